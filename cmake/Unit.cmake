@@ -1,0 +1,79 @@
+# Helpers that keep one library per folder, its tests and its benchmarks in
+# the same shape. Sources are globbed so that adding a file needs no edit here.
+
+function(unit_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror -Wno-unused-parameter)
+endfunction()
+
+# "ui/controls" -> "ui_controls"
+function(unit_name folder out)
+  string(REPLACE "/" "_" name "${folder}")
+  set(${out} ${name} PARENT_SCOPE)
+endfunction()
+
+# unit_library(<folder> [DEPS targets...]) builds src/<folder>/*.cpp into the
+# static library unit_<name>. A folder without sources yet gives an interface
+# target, so that later folders can already name it.
+function(unit_library folder)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  unit_name(${folder} name)
+  file(GLOB sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/${folder}/*.cpp)
+  set(deps)
+  foreach(dep ${ARG_DEPS})
+    if(TARGET unit_${dep})
+      list(APPEND deps unit_${dep})
+    else()
+      unit_name(${dep} depname)
+      if(TARGET unit_${depname})
+        list(APPEND deps unit_${depname})
+      else()
+        list(APPEND deps ${dep})
+      endif()
+    endif()
+  endforeach()
+  if(sources)
+    add_library(unit_${name} STATIC ${sources})
+    target_include_directories(unit_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(unit_${name} PUBLIC ${deps})
+    unit_warnings(unit_${name})
+  else()
+    add_library(unit_${name} INTERFACE)
+    target_include_directories(unit_${name} INTERFACE ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(unit_${name} INTERFACE ${deps})
+  endif()
+endfunction()
+
+# unit_tests(<folder>) builds tests/<folder>/*.cpp into test_<name>, linked
+# with the folder's library, and registers every test case with the CTest
+# label <folder>. tests/<folder>/support/*.cpp is test-only support code.
+function(unit_tests folder)
+  unit_name(${folder} name)
+  file(GLOB sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${folder}/*.cpp)
+  if(NOT sources)
+    return()
+  endif()
+  file(GLOB support CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/support/*.cpp)
+  add_executable(test_${name} ${sources} ${support})
+  target_include_directories(test_${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  target_link_libraries(test_${name} PRIVATE unit_${name} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_compile_definitions(test_${name} PRIVATE
+    UNIT_SOURCE_DIR="${PROJECT_SOURCE_DIR}" UNIT_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  unit_warnings(test_${name})
+  gtest_discover_tests(test_${name}
+    DISCOVERY_MODE PRE_TEST
+    PROPERTIES LABELS ${folder} TIMEOUT 300
+    WORKING_DIRECTORY ${PROJECT_BINARY_DIR})
+endfunction()
+
+# unit_benchmarks(<folder>) builds bench/<folder>/*.cpp into bench_<name>.
+# Benchmarks are built with everything else but never run by the tests.
+function(unit_benchmarks folder)
+  unit_name(${folder} name)
+  file(GLOB sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/bench/${folder}/*.cpp)
+  if(NOT sources)
+    return()
+  endif()
+  add_executable(bench_${name} ${sources})
+  target_link_libraries(bench_${name} PRIVATE unit_${name} benchmark::benchmark benchmark::benchmark_main)
+  unit_warnings(bench_${name})
+endfunction()

@@ -1,0 +1,7 @@
+// The program's entry. Start-up grows here issue by issue; for now the host
+// comes up and goes down cleanly.
+#include <cstdio>
+
+#include "app/startup.h"
+
+int main(int argc, char** argv) { return RunProgram(argc, argv); }

@@ -1,0 +1,58 @@
+#pragma once
+// The program's own heap: one reserved region, committed on demand. Every
+// MemAlloc block carries a 32-bit count word directly in front of the
+// address it returns (-1: no holder yet), which shared references use.
+
+#include <cstddef>
+#include <cstdint>
+#include <new>
+#include <utility>
+
+#ifndef UNIT_HEAP_REGION_BYTES
+#define UNIT_HEAP_REGION_BYTES (6u * 1024u * 1024u)
+#endif
+
+inline constexpr uint32_t kHeapRegionBytes = UNIT_HEAP_REGION_BYTES;
+// Addresses that MemAlloc returns are aligned for any C++ object.
+inline constexpr size_t kHeapAlignment = 16;
+
+// Returns a block of at least size bytes, or null when memory is exhausted
+// after the free-memory hook has given back all it could. Takes the system lock.
+void* MemAlloc(int32_t size);
+// Gives a MemAlloc block back; null is ignored. Takes the system lock.
+void MemFree(void* block);
+
+uint32_t GetHeapBytesInUse();
+uint32_t GetHeapPeak();
+
+// Locked entry points without the count word.
+void* HeapAllocRaw(uint32_t size);
+void HeapFreeRaw(void* p);
+void* HeapResizeRaw(void* p, uint32_t size);
+void* HeapCallocRaw(uint32_t n, uint32_t m);
+// Bytes left over if a block of size were taken now; negative when the heap
+// would have to grow.
+int32_t HeapFitQuery(uint32_t size);
+// Usable bytes of a MemAlloc block.
+uint32_t HeapUsableSize(const void* block);
+
+// True when p lies inside the heap's reserved region.
+bool HeapContains(const void* p);
+
+// Called, with the system lock held, when an allocation fails; returns true
+// when it freed something, so the allocation is tried again. Must not block.
+// The storage block cache binds it; until then nothing is freed.
+using tFreeSomeMemoryHook = bool (*)();
+void SetFreeSomeMemoryHook(tFreeSomeMemoryHook hook);
+
+// Class-level allocation for the objects the kernel shares between tasks
+// (messages, mailboxes, shared objects): they come from the program heap, so
+// that a task parked at any instruction never holds an allocator lock that
+// another thread needs, and so that shared references can count them.
+struct tHeapObject {
+  static void* operator new(size_t size);
+  static void* operator new(size_t size, const std::nothrow_t&) noexcept;
+  static void operator delete(void* p) noexcept;
+  static void* operator new[](size_t size) = delete;
+  static void operator delete[](void* p) = delete;
+};

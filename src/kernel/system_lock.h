@@ -1,0 +1,44 @@
+#pragma once
+// The one recursive system lock. It guards the scheduler, the heap, the
+// reference counts of shared blocks and the mailboxes.
+//
+// Lock protocol: an operation that can switch tasks (mail wait, mutex lock
+// and unlock, event-flag wait and set, yield, delay, task start) is never
+// called while the calling thread holds this lock at more than one level:
+// the switch releases one level and the thread is then parked with the rest
+// still held, which stops every other thread that needs the lock.
+
+#include <atomic>
+#include <cstdint>
+
+#include "platform/mutex.h"
+
+struct tSystemLock {
+  int16_t depth = 0;
+  // 0 until host start-up turns the lock on; while 0 enter and leave do nothing.
+  std::atomic<uint8_t> enabled{0};
+  std::atomic<int32_t> owner{0};
+  platform::Mutex section;
+};
+
+extern tSystemLock gSystemLock;
+
+void EnterSystemLock();
+void LeaveSystemLock();
+
+// Turns the lock on (host start-up) or off (tests that reset the kernel).
+void EnableSystemLock(bool on);
+
+// True when the calling thread holds the lock (always false while disabled).
+bool SystemLockHeldByMe();
+// Nesting depth of the holder; meaningful only to the holder.
+int SystemLockDepth();
+
+// Scoped form for code that does not switch tasks while holding it.
+class tSystemLockGuard {
+ public:
+  tSystemLockGuard() { EnterSystemLock(); }
+  ~tSystemLockGuard() { LeaveSystemLock(); }
+  tSystemLockGuard(const tSystemLockGuard&) = delete;
+  tSystemLockGuard& operator=(const tSystemLockGuard&) = delete;
+};
