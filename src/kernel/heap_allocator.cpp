@@ -95,8 +95,8 @@ char* tHeapRegion::Obtain(uint32_t size) {
     void* p = platform::ReserveAddressSpace(kHeapRegionBytes);
     if (!p) return nullptr;
     const uintptr_t b = reinterpret_cast<uintptr_t>(p);
-    end_.store(b + kHeapRegionBytes, std::memory_order_release);
     base_.store(b, std::memory_order_release);
+    end_.store(b + kHeapRegionBytes, std::memory_order_release);
     used_ = 0;
     committed_ = 0;
   }

@@ -91,9 +91,13 @@ class tHeapRegion {
   // Gives the whole range back to the host; the next Obtain reserves anew.
   void Release();
 
+  // Reservation publishes the base before the end, release clears the end
+  // first: a reader that sees an end sees its base.
   bool Contains(const void* p) const {
     const uintptr_t a = reinterpret_cast<uintptr_t>(p);
-    return a >= base_.load(std::memory_order_acquire) && a < end_.load(std::memory_order_acquire);
+    const uintptr_t e = end_.load(std::memory_order_acquire);
+    const uintptr_t b = base_.load(std::memory_order_acquire);
+    return b != 0 && a >= b && a < e;
   }
   bool Reserved() const { return base_.load(std::memory_order_relaxed) != 0; }
   char* Base() const { return reinterpret_cast<char*>(base_.load(std::memory_order_relaxed)); }
