@@ -45,6 +45,8 @@ class tString {
     Assign(other);
     return *this;
   }
+  // Assigning a temporary takes over its buffer (and capacity) instead of
+  // copying; the source is left empty, so no buffer is ever shared.
   tString& operator=(tString&& other) noexcept;
   ~tString() = default;
 
@@ -66,7 +68,8 @@ class tString {
   // Fixed-point text with exactly `decimals` digits after "." (none and no
   // point for 0), rounded half away from zero. A negative value keeps its "-"
   // even when it rounds to zero (-0.04, 1 decimal: "-0.0"). Capacity
-  // decimals + 15.
+  // decimals + 15. Shows scaled magnitudes up to 2^32 - 1; larger ones are
+  // shown as that.
   static tString FromFloat(float value, int decimals);
   static tString FromDouble(double value, int decimals);
   // From UTF-8: Latin-1 characters in bank 0, Cyrillic in bank 1, anything
