@@ -86,6 +86,16 @@ constexpr tWeightTable BuildCollationTable() {
     w[256 + kBank1ExtraLetters[i].upperCode] = weight;
     w[256 + kBank1ExtraLetters[i].lowerCode] = weight;
   }
+  // The Russian alphabet (0xC0-0xFF) after those, in its own order, with Yo
+  // between Ye and Zhe; left unordered, every Russian name of one length
+  // would compare equal and lists of them could not be sorted or searched.
+  for (int i = 0; i < 32; ++i) {
+    uint16_t weight = static_cast<uint16_t>(kRussianFirstWeight + 10 * i);
+    w[256 + 0xC0 + i] = weight;
+    w[256 + 0xE0 + i] = weight;
+  }
+  w[256 + kBank1ExtraLetters[0].upperCode] = kRussianYoWeight;
+  w[256 + kBank1ExtraLetters[0].lowerCode] = kRussianYoWeight;
   return w;
 }
 

@@ -61,6 +61,10 @@ bool UnitIsLetter(tUnit unit);
 // weights, so the table must not change.
 inline constexpr uint16_t kUnorderedWeight = 32767;  // a unit with no place in the order
 inline constexpr uint16_t kTopWeight = 32766;        // bank-0 0x01, above everything
+// Russian letters: A (0xC0/0xE0) has the first weight, each next letter 10
+// more; Yo (0x21/0x31) sorts between Ye (0xC5) and Zhe (0xC6).
+inline constexpr uint16_t kRussianFirstWeight = 1810;
+inline constexpr uint16_t kRussianYoWeight = kRussianFirstWeight + 10 * 5 + 5;
 extern const std::array<uint16_t, kBankCount * 256> kCollationTable;
 
 // Weight of a unit; units of banks 2 and above are unordered.

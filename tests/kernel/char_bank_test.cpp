@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "kernel/string.h"
 
@@ -113,12 +115,13 @@ TEST(Collation, WeightsOfTheTable) {
       {MakeUnit(0, 0xE5), 760},   {MakeUnit(0, 0xD0), 770},   {MakeUnit(0, 0xF0), 770},
       {MakeUnit(0, 0xD7), 32767}, {MakeUnit(0, 0xDE), 32767}, {MakeUnit(0, 0xF7), 32767},
       {MakeUnit(0, 0xFE), 32767}, {MakeUnit(1, 'A'), 1470},   {MakeUnit(1, 'o'), 1620},
-      {MakeUnit(1, 'Z'), 1730},   {MakeUnit(1, 0x21), 1740},  {MakeUnit(1, 0x31), 1740},
+      {MakeUnit(1, 'Z'), 1730},   {MakeUnit(1, 0x21), 1865},  {MakeUnit(1, 0x31), 1865},
       {MakeUnit(1, 0x40), 1750},  {MakeUnit(1, 0x32), 1750},  {MakeUnit(1, 0x23), 1760},
       {MakeUnit(1, 0x24), 1770},  {MakeUnit(1, 0x35), 1780},  {MakeUnit(1, 0x5E), 1790},
       {MakeUnit(1, 0x26), 1800},  {MakeUnit(1, 0x37), 1800},  {MakeUnit(1, 0x22), 32767},
-      {MakeUnit(1, 0x00), 32767}, {MakeUnit(1, ' '), 32767},  {MakeUnit(1, 0xC0), 32767},
-      {MakeUnit(1, 0xFF), 32767}, {MakeUnit(2, 'A'), 32767},
+      {MakeUnit(1, 0x00), 32767}, {MakeUnit(1, ' '), 32767},  {MakeUnit(1, 0xC0), 1810},
+      {MakeUnit(1, 0xE0), 1810},  {MakeUnit(1, 0xC5), 1860},  {MakeUnit(1, 0xC6), 1870},
+      {MakeUnit(1, 0xFF), 2120},  {MakeUnit(1, 0x80), 32767}, {MakeUnit(2, 'A'), 32767},
   };
   for (const auto& r : rows) {
     EXPECT_EQ(CollationWeight(r.unit), r.weight) << std::hex << r.unit;
@@ -159,6 +162,22 @@ TEST(Collation, Bank1LettersSortAfterBank0) {
   EXPECT_EQ(highestBank0, 770);
   EXPECT_EQ(lowestBank1, 1470);
   EXPECT_GT(CollationWeight(MakeUnit(0, 0x01)), CollationWeight(MakeUnit(1, 0x26)));
+}
+
+// Russian words in dictionary order (as a Russian reader sorts them) must come
+// out of the collation in the same order.
+TEST(Collation, RussianWordsSortInAlphabetOrder) {
+  const char* words[] = {"абажур", "Баня", "ёж", "Ель", "Ёлка", "жук", "Зима",
+                         "йод", "Мир", "Эхо", "юг", "Яблоко"};
+  std::vector<tString> sorted;
+  for (const char* w : words) sorted.push_back(tString::FromUtf8(w));
+  std::stable_sort(sorted.begin(), sorted.end(), [](const tString& a, const tString& b) {
+    return a.CompareCollated(b) < 0;
+  });
+  std::vector<std::string> got;
+  for (const tString& t : sorted) got.push_back(t.ToUtf8());
+  EXPECT_EQ(got, (std::vector<std::string>{"абажур", "Баня", "Ель", "ёж", "Ёлка", "жук", "Зима",
+                                           "йод", "Мир", "Эхо", "юг", "Яблоко"}));
 }
 
 // Bank-1 codes 0xC0-0xFF as Python decodes them from Windows-1251.

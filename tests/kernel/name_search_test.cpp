@@ -41,8 +41,11 @@ TEST(CollatedUnits, NextAndPrevious) {
       {MakeUnit(0, 0x00), true, MakeUnit(0, 0x02)},
       {MakeUnit(0, 0xD0), true, MakeUnit(1, 'A')},  // from bank 0 into bank 1
       {MakeUnit(1, 'A'), false, MakeUnit(0, 0xD0)},
-      {MakeUnit(1, 0x26), true, MakeUnit(0, 0x01)},   // after the last bank-1 letter
-      {MakeUnit(0, 0x00), false, MakeUnit(1, 0x26)},  // weight 0 wraps to the top
+      {MakeUnit(1, 0x26), true, MakeUnit(1, 0xC0)},   // the Russian alphabet follows
+      {MakeUnit(1, 0xC5), true, MakeUnit(1, 0x21)},   // Yo between Ye and Zhe
+      {MakeUnit(1, 0x31), true, MakeUnit(1, 0xC6)},
+      {MakeUnit(1, 0xDF), true, MakeUnit(0, 0x01)},   // after the last bank-1 letter
+      {MakeUnit(0, 0x00), false, MakeUnit(1, 0xDF)},  // weight 0 wraps to the top
       {MakeUnit(0, 0x07), true, MakeUnit(0, 0x03)},   // an unordered unit counts as weight 1
   };
   for (const auto& r : rows) {
