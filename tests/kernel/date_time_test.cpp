@@ -258,8 +258,11 @@ TEST(DaylightSaving, RuleStreamForm) {
   const tDstRule& tonga = kDstRegions[24].rule;
   tMemoryStream s;
   tonga.WriteTo(s);
-  const uint8_t expected[] = {0, 0, 0, 0, 6, 0, 0, 0,  1, 0, 10, 0, 0,
-                              0, 0, 0, 6, 0, 0, 0, 15, 0, 4, 0,  2, 0};
+  const uint8_t expected[] = {
+      0, 0, 0, 0, 6, 0, 0, 0, 1,  0, 10, 0,  // first Saturday from October 1
+      0, 0, 0, 0, 6, 0, 0, 0, 15, 0, 4,  0,  // first Saturday from April 15
+      2, 0,                                  // at 02:00
+  };
   ASSERT_EQ(s.WritePosition(), 26);
   EXPECT_EQ(std::memcmp(s.Buffer(), expected, sizeof expected), 0);
   tDstRule back;
