@@ -26,8 +26,9 @@ int32_t NextLine(int32_t i) {
   return i + 1 >= kDebugTraceLines ? 0 : i + 1;
 }
 
-void WriteToSink(const char* bytes, int32_t length) {
-  if (gTrace.sink && length > 0) gTrace.sink->Write(bytes, length);
+// Lines are zero-terminated within their buffer; an empty one sends nothing.
+void WriteToSink(const char* line) {
+  if (gTrace.sink && line[0]) gTrace.sink->WriteLine(line);
 }
 
 }  // namespace
@@ -56,8 +57,7 @@ void FlushDebugLog() {
   }
   EnterSystemLock();
   while (gTrace.readIndex != gTrace.writeIndex) {
-    const char* line = gTrace.lines[gTrace.readIndex];
-    WriteToSink(line, static_cast<int32_t>(strnlen(line, kDebugTraceLineBytes)));
+    WriteToSink(gTrace.lines[gTrace.readIndex]);
     gTrace.readIndex = NextLine(gTrace.readIndex);
   }
   LeaveSystemLock();
@@ -66,7 +66,7 @@ void FlushDebugLog() {
 void DebugWrite(const char* text) {
   if (!text) return;
   EnterSystemLock();
-  WriteToSink(text, static_cast<int32_t>(std::strlen(text)));
+  WriteToSink(text);
   LeaveSystemLock();
 }
 
@@ -77,7 +77,7 @@ void DebugValue(const char* text, int32_t value) {
   std::memmove(&gTrace.valueHistory[0], &gTrace.valueHistory[1], 4 * sizeof(int32_t));
   gTrace.valueHistory[4] = value;
   int n = snprintf(line, sizeof line, "%s%i\r", text, static_cast<int>(value));
-  if (n > 0) WriteToSink(line, static_cast<int32_t>(strnlen(line, sizeof line)));
+  if (n > 0) WriteToSink(line);
   LeaveSystemLock();
 }
 

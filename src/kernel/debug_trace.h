@@ -35,13 +35,14 @@ bool GetDebugOutput();
 void SetDebugDeveloperBuild(bool on);
 bool GetDebugDeveloperBuild();
 
-// Where the trace goes: serial port 1, bound by the serial ports. Write is
-// called with the system lock held and returns false when the port refused the
-// bytes (not open, queue full); the trace does not retry. While no sink is
+// Where the trace goes: serial port 1, bound by the host. WriteLine queues the
+// characters of a zero-terminated line without adding a separator; it is
+// called with the system lock held and returns false when the port refused
+// the line (not open, queue full); the trace does not retry. While no sink is
 // bound the flushed lines are lost, as on a closed port.
 class tDebugTraceSink {
  public:
-  virtual bool Write(const char* bytes, int32_t length) = 0;
+  virtual bool WriteLine(const char* line) const = 0;
 
  protected:
   ~tDebugTraceSink() = default;

@@ -15,13 +15,13 @@ namespace {
 // was held when it came.
 class tRecordingSink : public tDebugTraceSink {
  public:
-  bool Write(const char* bytes, int32_t length) override {
-    writes.emplace_back(bytes, static_cast<size_t>(length));
+  bool WriteLine(const char* line) const override {
+    writes.emplace_back(line);
     if (!SystemLockHeldByMe()) ++writesWithoutLock;
     return accept;
   }
-  std::vector<std::string> writes;
-  int writesWithoutLock = 0;
+  mutable std::vector<std::string> writes;
+  mutable int writesWithoutLock = 0;
   bool accept = true;
 };
 
