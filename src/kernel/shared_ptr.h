@@ -164,7 +164,8 @@ class tShared {
   explicit operator bool() const { return p_ != nullptr; }
   std::add_lvalue_reference_t<T> operator[](int32_t i) const { return p_[i]; }
   // Element count when the held block is an array, else -1.
-  int32_t Count() const { return p_ ? SharedArrayCount(p_) : -1; }
+  // An address outside the heap (a static object) has no front word to read.
+  int32_t Count() const { return HeapContains(p_) ? SharedArrayCount(p_) : -1; }
 
  private:
   T* p_ = nullptr;
