@@ -3,6 +3,8 @@
 #include <atomic>
 #include <cstring>
 
+#include "kernel/stream.h"
+
 void DeleteSubscriberArray(void* entries) {
   DeleteObject<tSubscriber>(entries);
 }
@@ -100,6 +102,26 @@ void tBlob::SetBytes(const void* bytes, int32_t size) {
 bool tBlob::IsEqual(const tBlob& other) const {
   if (size_ != other.size_) return false;
   return size_ == 0 || std::memcmp(Data(), other.Data(), static_cast<size_t>(size_)) == 0;
+}
+
+void tBlob::Write(tStream& stream) const {
+  stream.WriteInt(size_);
+  for (int32_t i = 0; i < size_; ++i) stream.WriteByte(At(i));
+}
+
+void tBlob::Read(tStream& stream) {
+  int32_t size = 0;
+  stream.ReadInt(size);
+  bytes_.Reset();
+  size_ = 0;
+  if (size <= 0) return;
+  void* block = MemAlloc(size);
+  if (!block) return;
+  uint8_t* bytes = static_cast<uint8_t*>(block);
+  std::memset(bytes, 0, static_cast<size_t>(size));
+  bytes_.Assign(block);
+  size_ = size;
+  for (int32_t i = 0; i < size; ++i) stream.ReadByte(bytes[i]);
 }
 
 namespace {

@@ -9,6 +9,8 @@
 #include "kernel/shared_object.h"
 #include "kernel/shared_ptr.h"
 
+class tStream;
+
 // Tag of a subscription that carries none.
 inline constexpr int32_t kNoSubscriberTag = 0x7FFFFFFF;
 
@@ -83,6 +85,12 @@ class tBlob {
 
   bool IsEqual(const tBlob& other) const;
   bool IsDifferent(const tBlob& other) const { return !IsEqual(other); }
+
+  // Stream form: int32 size, then the bytes one by one. Bytes a short stream
+  // cannot give read as 0; a negative size, or one the heap cannot hold,
+  // reads as an empty blob.
+  void Write(tStream& stream) const;
+  void Read(tStream& stream);
 
  private:
   // Replaces the bytes with a fresh copy; on memory exhaustion the blob is empty.

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+class tStream;
+
 struct tMailAddress {
   int16_t index = -1;  // registry slot 0..99
   int16_t sequence = 0;
@@ -13,6 +15,11 @@ struct tMailAddress {
     return index == other.index && sequence == other.sequence;
   }
   constexpr bool IsDifferent(const tMailAddress& other) const { return !IsEqual(other); }
+
+  // Stream form: the index, then the sequence, 16 bits each. A short stream
+  // leaves the fields it could not read unchanged.
+  void Write(tStream& stream) const;
+  void Read(tStream& stream);
 };
 
 // The address of no mailbox; an unregistered mailbox keeps it.

@@ -2,11 +2,26 @@
 
 #include <gtest/gtest.h>
 
+#include "kernel/stream.h"
+
 #include <cstring>
 #include <set>
 #include <vector>
 
 namespace {
+
+using tBytes = std::vector<uint8_t>;
+
+tBytes Written(const tStream& s) {
+  return tBytes(s.Buffer(), s.Buffer() + s.WritePosition());
+}
+
+// A memory stream whose readable data is exactly these bytes.
+void Load(tMemoryStream& m, const tBytes& bytes) {
+  m.Grow(static_cast<int32_t>(bytes.size()));
+  if (!bytes.empty()) std::memcpy(m.Buffer(), bytes.data(), bytes.size());
+  m.SetWritePosition(static_cast<int32_t>(bytes.size()));
+}
 
 // A subscriber object that records its destruction.
 struct tProbe : tSharedObject {
@@ -37,6 +52,23 @@ TEST(MailAddress, EmptyByDefaultAndComparedByIndexAndSequence) {
   EXPECT_TRUE(Address(5, 7).IsEqual(Address(5, 7)));
   EXPECT_TRUE(Address(5, 7).IsDifferent(Address(5, 8)));
   EXPECT_TRUE(Address(5, 7).IsDifferent(Address(6, 7)));
+}
+
+TEST(MailAddress, StreamFormIsIndexThenSequence) {
+  tMemoryStream out;
+  Address(0x0102, -2).Write(out);
+  EXPECT_EQ(Written(out), (tBytes{0x02, 0x01, 0xFE, 0xFF}));
+  tMailAddress back;
+  back.Read(out);
+  EXPECT_TRUE(back.IsEqual(Address(0x0102, -2)));
+
+  // A short stream keeps what it cannot read.
+  tMemoryStream shortStream;
+  Load(shortStream, {7, 0, 9});
+  tMailAddress partial{1, 1};
+  partial.Read(shortStream);
+  EXPECT_EQ(partial.index, 7);
+  EXPECT_EQ(partial.sequence, 1);
 }
 
 TEST_F(SubscriberListTest, FullListRefusesAndDropsTheObject) {
@@ -264,6 +296,40 @@ TEST(Blob, ReleasesItsBytes) {
     EXPECT_GE(GetHeapBytesInUse(), before + 200);
   }
   EXPECT_EQ(GetHeapBytesInUse(), before);
+}
+
+TEST(Blob, StreamFormIsSizeThenBytes) {
+  const uint8_t bytes[] = {0xAA, 0x00, 0x55};
+  tMemoryStream out;
+  tBlob::FromBytes(bytes, 3).Write(out);
+  tBlob().Write(out);
+  EXPECT_EQ(Written(out), (tBytes{3, 0, 0, 0, 0xAA, 0x00, 0x55, 0, 0, 0, 0}));
+  tBlob a = tBlob::FromBytes(bytes, 1), b = tBlob::FromBytes(bytes, 2);
+  a.Read(out);
+  b.Read(out);
+  EXPECT_TRUE(a.IsEqual(tBlob::FromBytes(bytes, 3)));
+  EXPECT_EQ(b.Size(), 0);
+}
+
+TEST(Blob, ShortOrBadStreamReadsSafely) {
+  struct Case {
+    tBytes stream;
+    tBytes expected;
+  } cases[] = {
+      {{4, 0, 0, 0, 1, 2}, {1, 2, 0, 0}},    // missing bytes read as 0
+      {{0xFF, 0xFF, 0xFF, 0xFF, 1, 2}, {}},  // negative size
+      {{2, 0}, {}},                          // no size at all
+      {{0, 0, 0, 0x7F}, {}},                 // more than the heap holds
+  };
+  for (const Case& c : cases) {
+    tMemoryStream in;
+    Load(in, c.stream);
+    const uint8_t old[] = {9, 9};
+    tBlob blob = tBlob::FromBytes(old, 2);
+    blob.Read(in);
+    ASSERT_EQ(blob.Size(), static_cast<int32_t>(c.expected.size()));
+    for (int32_t i = 0; i < blob.Size(); ++i) EXPECT_EQ(blob.At(i), c.expected[i]);
+  }
 }
 
 TEST(RequestNumber, CountsUpInCallOrder) {
