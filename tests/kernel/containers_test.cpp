@@ -216,6 +216,15 @@ TEST(SharedObject, EmptyArrayBlockIsOnlyFreed) {
   EXPECT_EQ(GetHeapBytesInUse(), before);
 }
 
+TEST(SharedObject, EmptyArrayGoesWithItsLastHolder) {
+  const uint32_t before = GetHeapBytesInUse();
+  {
+    tSharedObjectRef ref(static_cast<tSharedObject*>(AllocArrayBlock(0, sizeof(tSharedObject))));
+    EXPECT_GT(GetHeapBytesInUse(), before);
+  }
+  EXPECT_EQ(GetHeapBytesInUse(), before);
+}
+
 TEST(SharedObject, ArrayOfPlainSharedObjectsIsDestroyedAndFreed) {
   const uint32_t before = GetHeapBytesInUse();
   {
