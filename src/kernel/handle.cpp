@@ -4,7 +4,9 @@
 
 namespace {
 
-int16_t* CountOf(const tSharedPtr& block) { return block.AtShort(0); }
+int16_t* CountOf(const tSharedPtr& block) {
+  return block.AtShort(0);
+}
 
 // The count is 16 bits and wraps like one; computed unsigned.
 void Add(const tSharedPtr& block, int delta) {
