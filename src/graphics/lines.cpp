@@ -44,13 +44,14 @@ int Sign(int64_t v) {
   return (v > 0) - (v < 0);
 }
 
-// Rejection: both ends beyond the same edge. The clip rectangle is
-// inclusive, so a segment lying on an edge is drawn.
+// Rejection: both ends at or beyond the same edge. A segment lying exactly on
+// an edge counts as outside; screens draw their borders as rectangles, which
+// do not go through this test, and stored screens rely on this behaviour.
 bool OutX(const tClipRect& c, int64_t x1, int64_t x2) {
-  return (x1 < c.x1 && x2 < c.x1) || (x1 > c.x2 && x2 > c.x2);
+  return (x1 <= c.x1 && x2 <= c.x1) || (x1 >= c.x2 && x2 >= c.x2);
 }
 bool OutY(const tClipRect& c, int64_t y1, int64_t y2) {
-  return (y1 < c.y1 && y2 < c.y1) || (y1 > c.y2 && y2 > c.y2);
+  return (y1 <= c.y1 && y2 <= c.y1) || (y1 >= c.y2 && y2 >= c.y2);
 }
 
 // Cuts the segment to the clip rectangle; false when nothing is left.

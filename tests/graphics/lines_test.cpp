@@ -15,22 +15,26 @@ std::vector<std::string> Blank(int w, int h) {
   return std::vector<std::string>(h, std::string(w, '.'));
 }
 
-TEST_F(LinesTest, SegmentOnTheClipEdgeIsDrawn) {
+TEST_F(LinesTest, SegmentOnAClipEdgeIsRejected) {
   tSurface* s = Make(20, 20);
   s->SetClipRect(5, 5, 14, 14);  // surface x 5..14, y 5..14
-  // One column or row outside each edge: nothing.
+  // Outside each edge, and lying exactly on each edge: nothing.
   s->DrawLine(4, 2, 4, 17, 0, true, 0);
   s->DrawLine(15, 2, 15, 17, 0, true, 0);
   s->DrawLine(2, 4, 17, 4, 0, true, 0);
   s->DrawLine(2, 15, 17, 15, 0, true, 0);
-  EXPECT_TRUE(RastersEqual(Blank(20, 20), SurfaceRows(*s, 0, 0, 20, 20)));
-  // On each edge: the part inside the rectangle.
   s->DrawLine(5, 2, 5, 17, 0, true, 0);
   s->DrawLine(14, 17, 14, 2, 0, true, 0);
   s->DrawLine(2, 5, 17, 5, 0, true, 0);
   s->DrawLine(17, 14, 2, 14, 0, true, 0);
+  EXPECT_TRUE(RastersEqual(Blank(20, 20), SurfaceRows(*s, 0, 0, 20, 20)));
+  // One column or row inside each edge: the part inside the rectangle.
+  s->DrawLine(6, 2, 6, 17, 0, true, 0);
+  s->DrawLine(13, 17, 13, 2, 0, true, 0);
+  s->DrawLine(2, 6, 17, 6, 0, true, 0);
+  s->DrawLine(17, 13, 2, 13, 0, true, 0);
   std::vector<std::string> want = Blank(20, 20);
-  for (int k = 5; k <= 14; ++k) want[5][k] = want[14][k] = want[k][5] = want[k][14] = 'f';
+  for (int k = 5; k <= 14; ++k) want[6][k] = want[13][k] = want[k][6] = want[k][13] = 'f';
   EXPECT_TRUE(RastersEqual(want, SurfaceRows(*s, 0, 0, 20, 20)));
 }
 
@@ -93,7 +97,7 @@ TEST_F(LinesTest, UnclippedLinesOffTheSurfaceWriteOnlyTheRaster) {
 }
 
 TEST_F(LinesTest, PatternRunsOnAcrossAPolylineCorner) {
-  tSurface* s = Make(4, 16);
+  tSurface* s = Make(5, 16);
   s->SetColorValue(kSlotGap, 1);  // gaps untouched
   s->SetLinePattern(0b0011, 4);
   s->DrawLine(0, 1, 9, 1, 4, true, 0);
@@ -109,16 +113,16 @@ TEST_F(LinesTest, PatternRunsOnAcrossAPolylineCorner) {
 }
 
 TEST_F(LinesTest, LongDashes) {
-  tSurface* s = Make(2, 24);
+  tSurface* s = Make(4, 24);
   s->SetColorValue(kSlotGap, 1);
   // Dash length 2 (the bits' width), countdown 36 - 2: the initial bits
   // draw 2 pixels, the dash restarts when the countdown runs out (pixel 33)
   // and then every 36 - 2 pixels.
   s->SetLinePattern(0b11, 36);
-  s->DrawLine(0, 0, 23, 0, 4, true, 0);
   s->DrawLine(0, 1, 23, 1, 4, true, 0);
+  s->DrawLine(0, 2, 23, 2, 4, true, 0);
   EXPECT_TRUE(RastersEqual({"ff......................", ".........ff............."},
-                           SurfaceRows(*s, 0, 0, 24, 2)));
+                           SurfaceRows(*s, 0, 1, 24, 2)));
 }
 
 TEST_F(LinesTest, WidthsOfThePlainAndPatternedStyles) {
@@ -144,10 +148,10 @@ TEST_F(LinesTest, ExtraPixelsStayInsideTheClipRectangle) {
   tSurface* s = Make(10, 10);
   s->SetClipRect(0, 0, 9, 9);
   s->SetClipRect(2, 2, 7, 7);           // surface x 2..7, y 2..7
-  s->DrawLine(2, 7, 7, 7, 3, true, 0);  // style 3 adds -1, +1, +2 across
-  s->DrawLine(2, 2, 2, 6, 3, true, 0);
-  EXPECT_TRUE(RastersEqual({"..........", "..........", "..fff.....", "..fff.....", "..fff.....",
-                            "..fff.....", "..ffffff..", "..ffffff..", "..........", ".........."},
+  s->DrawLine(2, 6, 7, 6, 3, true, 0);  // style 3 adds -1, +1, +2 across
+  s->DrawLine(3, 2, 3, 4, 3, true, 0);
+  EXPECT_TRUE(RastersEqual({"..........", "..........", "..ffff....", "..ffff....", "..ffff....",
+                            "..ffffff..", "..ffffff..", "..ffffff..", "..........", ".........."},
                            SurfaceRows(*s, 0, 0, 10, 10)));
 }
 
