@@ -140,6 +140,9 @@ void tAudio::PlaySound(const tParamListRef& list, int32_t playMode, int32_t& han
     return;
   }
   list_ = list;
+  // Loop marks and repeat counts belong to the sound they are part of.
+  loopStart_.Reset();
+  repeat_ = 0;
   if (list_) {
     list_->Next(nullptr, step_);
   } else {

@@ -360,6 +360,31 @@ TEST_F(AudioTest, RepeatForeverPlaysUntilStopped) {
   EXPECT_EQ(device.blocks.size(), written);
 }
 
+TEST_F(AudioTest, RepeatWithoutLoopMarkRepeatsFromTheHeadOfItsOwnList) {
+  auto first = NewList();
+  first->AddLoop();
+  first->AddTone(2000, 60);
+  first->AddRepeat(kRepeatForever);
+  Play(first);
+  Drain(3);
+
+  auto second = NewList();
+  second->AddTone(1000, 60);
+  second->AddRest(40);
+  second->AddRepeat(2);
+  const size_t from = device.blocks.size();
+  Play(second);
+  Drain();
+  EXPECT_FALSE(audio->IsPlaying());
+  std::vector<int16_t> x;
+  for (size_t i = from; i < device.blocks.size(); ++i) {
+    auto m = device.Mono(i);
+    x.insert(x.end(), m.begin(), m.end());
+  }
+  EXPECT_EQ(ToneRuns(x), 2);
+  EXPECT_NEAR(PeakFrequency(x, 100, 300), 1000, 30);
+}
+
 TEST_F(AudioTest, RestIsSilenceOfItsLength) {
   auto list = NewList();
   list->AddTone(1000, 60);
