@@ -39,8 +39,12 @@ void SynthesiseOneBuffer(benchmark::State& state, bool sweep) {
   state.SetItemsProcessed(state.iterations() * 10000);
 }
 
-void BM_ToneBuffer(benchmark::State& state) { SynthesiseOneBuffer(state, false); }
-void BM_SweepBuffer(benchmark::State& state) { SynthesiseOneBuffer(state, true); }
+void BM_ToneBuffer(benchmark::State& state) {
+  SynthesiseOneBuffer(state, false);
+}
+void BM_SweepBuffer(benchmark::State& state) {
+  SynthesiseOneBuffer(state, true);
+}
 
 BENCHMARK(BM_ToneBuffer);
 BENCHMARK(BM_SweepBuffer);

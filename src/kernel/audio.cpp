@@ -18,7 +18,9 @@ constexpr int32_t kBlockValues = kBlockFrames * 2;
 // instead of holding the system lock for ever.
 constexpr int32_t kMaxSilentJumps = 65536;
 
-int16_t Narrow16(int32_t v) { return static_cast<int16_t>(v); }
+int16_t Narrow16(int32_t v) {
+  return static_cast<int16_t>(v);
+}
 
 // Phase increment per sample for a frequency, 1/1024 degree.
 int32_t PhaseIncrement(int32_t frequency) {
@@ -400,8 +402,8 @@ int32_t tAudio::FillTone(int16_t* buffer, int32_t room) {
 
 int32_t tAudio::FillSweep(int16_t* buffer, int32_t room) {
   int32_t increment = PhaseIncrement(sweepStart_);
-  const int64_t perMs =
-      static_cast<int64_t>(sweepEnd_ - sweepStart_) * 360000 / (static_cast<int64_t>(duration_) * 8000);
+  const int64_t perMs = static_cast<int64_t>(sweepEnd_ - sweepStart_) * 360000 /
+                        (static_cast<int64_t>(duration_) * 8000);
   const int32_t growth = static_cast<int32_t>(perMs * 1024 / 8000);
   if (StepEnvelope()) return 0;
   int32_t written = 0;
@@ -418,8 +420,8 @@ int32_t tAudio::FillSweep(int16_t* buffer, int32_t room) {
     if (StepEnvelope()) break;
   }
   // A release that follows goes on at the pitch the sweep reached.
-  frequency_ = Narrow16(static_cast<int32_t>(static_cast<int64_t>(increment) * kToneRate /
-                                             kPhaseFullTurn));
+  frequency_ =
+      Narrow16(static_cast<int32_t>(static_cast<int64_t>(increment) * kToneRate / kPhaseFullTurn));
   return written;
 }
 

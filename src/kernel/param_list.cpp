@@ -2,11 +2,15 @@
 
 #include <new>
 
-void ReleaseParamItem(void* item) { DeletePolymorphic<tParamItem>(item); }
+void ReleaseParamItem(void* item) {
+  DeletePolymorphic<tParamItem>(item);
+}
 
 tParamItem::~tParamItem() = default;
 
-tParamList::~tParamList() { Clear(); }
+tParamList::~tParamList() {
+  Clear();
+}
 
 void tParamList::PushBack(const tParamItemRef& item) {
   tParamItem* p = item.Get();
@@ -54,9 +58,13 @@ bool tParamList::AddTone(int16_t frequency, int16_t duration) {
   return Add(new (std::nothrow) tToneItem(frequency, duration));
 }
 
-bool tParamList::AddLoop() { return Add(new (std::nothrow) tLoopItem()); }
+bool tParamList::AddLoop() {
+  return Add(new (std::nothrow) tLoopItem());
+}
 
-bool tParamList::AddRepeat(int16_t count) { return Add(new (std::nothrow) tRepeatItem(count)); }
+bool tParamList::AddRepeat(int16_t count) {
+  return Add(new (std::nothrow) tRepeatItem(count));
+}
 
 bool tParamList::AddEnvelope(int16_t attackTime, int16_t attackLevel, int16_t decayTime,
                              int16_t sustainLevel, int16_t releaseTime) {
@@ -95,4 +103,6 @@ void MakeParamList(const tParamRow* rows, tParamListRef& out) {
   if (list) list->AppendRows(rows);
 }
 
-void ReleaseParamList(tParamListRef& list) { list.Reset(); }
+void ReleaseParamList(tParamListRef& list) {
+  list.Reset();
+}

@@ -123,8 +123,8 @@ class tParamList : public tHeapObject {
   bool AddRest(int16_t duration) { return AddTone(0, duration); }
   bool AddLoop();
   bool AddRepeat(int16_t count);
-  bool AddEnvelope(int16_t attackTime, int16_t attackLevel, int16_t decayTime,
-                   int16_t sustainLevel, int16_t releaseTime);
+  bool AddEnvelope(int16_t attackTime, int16_t attackLevel, int16_t decayTime, int16_t sustainLevel,
+                   int16_t releaseTime);
   bool AddSweep(int16_t startFrequency, int16_t endFrequency, int16_t duration);
 
   // Appends the rows of a static table up to its end row.

@@ -127,8 +127,8 @@ TEST(HostAudioOutput, SampleBuffersInOtherFormatsAreConverted) {
   slot.done.store(0);
   out.Write(slot);
   auto v = Render(out, 9);
-  EXPECT_EQ(v, (std::vector<int16_t>{0, 0, 0, 0, 32512, 32512, 32512, 32512, -32768, -32768,
-                                     -32768, -32768, 16384, 16384, 16384, 16384, 0, 0}));
+  EXPECT_EQ(v, (std::vector<int16_t>{0, 0, 0, 0, 32512, 32512, 32512, 32512, -32768, -32768, -32768,
+                                     -32768, 16384, 16384, 16384, 16384, 0, 0}));
   EXPECT_TRUE(slot.done.load());
 
   // 16-bit, three channels, 16000 per second: every other frame, first two channels.
@@ -192,7 +192,8 @@ TEST_P(HostAudioPlayback, SoundPlaysToItsEndAndTheOutputCloses) {
     EXPECT_EQ(handle, 0);
     EXPECT_TRUE(audio->IsPlaying());
     // 8 tones of 60 ms, a 100 ms rest and a release: about 0.7 s.
-    while (audio->IsPlaying() && std::chrono::steady_clock::now() - start < std::chrono::seconds(20)) {
+    while (audio->IsPlaying() &&
+           std::chrono::steady_clock::now() - start < std::chrono::seconds(20)) {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     const auto took = std::chrono::steady_clock::now() - start;

@@ -111,7 +111,9 @@ class AudioTest : public ::testing::Test {
   std::unique_ptr<tAudio> audio;
 };
 
-tParamListRef NewList() { return tParamListRef(new tParamList()); }
+tParamListRef NewList() {
+  return tParamListRef(new tParamList());
+}
 
 // Goertzel power of one frequency over the samples.
 double Power(const std::vector<int16_t>& x, size_t from, size_t n, double f) {
@@ -566,9 +568,9 @@ TEST(WavHeader, CanonicalFortyFourBytes) {
   uint8_t h[kWavHeaderBytes];
   WriteWavHeader(h, 8000, 2, 16, 1000);
   const uint8_t expected[kWavHeaderBytes] = {
-      'R', 'I', 'F', 'F', 0xC4, 0x0F, 0,    0,    'W', 'A',  'V',  'E', 'f', 'm', 't',
-      ' ', 16,  0,   0,   0,    1,    0,    2,    0,   0x40, 0x1F, 0,   0,   0,   0x7D,
-      0,   0,   4,   0,   16,   0,    'd',  'a',  't', 'a',  0xA0, 0x0F, 0,  0};
+      'R', 'I', 'F', 'F', 0xC4, 0x0F, 0,   0,   'W', 'A',  'V',  'E',  'f', 'm', 't',
+      ' ', 16,  0,   0,   0,    1,    0,   2,   0,   0x40, 0x1F, 0,    0,   0,   0x7D,
+      0,   0,   4,   0,   16,   0,    'd', 'a', 't', 'a',  0xA0, 0x0F, 0,   0};
   EXPECT_EQ(std::vector<uint8_t>(h, h + 44), std::vector<uint8_t>(expected, expected + 44));
   WriteWavHeader(h, 11025, 1, 8, 3);
   EXPECT_EQ(h[22], 1);
@@ -585,9 +587,9 @@ TEST(WavHeader, CanonicalFortyFourBytes) {
 TEST_F(AudioTest, AlarmSoundWavReadsBackWithAnIndependentReader) {
   // Loop; sweep 574 -> 683 Hz 300 ms; rest 100 ms; tone 683 Hz 100 ms; rest
   // 200 ms; repeat for ever: two passes.
-  const tParamRow rows[] = {{kParamLoop, 0, 0, 0, 0},    {kParamSweep, 574, 683, 300, 0},
-                            {kParamTone, 0, 0, 100, 0},  {kParamTone, 683, 0, 100, 0},
-                            {kParamTone, 0, 0, 200, 0},  {kParamRepeat, 0, 0, 0, -1},
+  const tParamRow rows[] = {{kParamLoop, 0, 0, 0, 0},   {kParamSweep, 574, 683, 300, 0},
+                            {kParamTone, 0, 0, 100, 0}, {kParamTone, 683, 0, 100, 0},
+                            {kParamTone, 0, 0, 200, 0}, {kParamRepeat, 0, 0, 0, -1},
                             {kParamEnd, 0, 0, 0, 0}};
   tParamListRef list;
   MakeParamList(rows, list);
@@ -596,7 +598,8 @@ TEST_F(AudioTest, AlarmSoundWavReadsBackWithAnIndependentReader) {
   audio->StopSound(handle);
   ASSERT_GE(device.blocks.size(), 8u);
   std::vector<uint8_t> data;
-  for (size_t i = 0; i < 8; ++i) data.insert(data.end(), device.blocks[i].begin(), device.blocks[i].end());
+  for (size_t i = 0; i < 8; ++i)
+    data.insert(data.end(), device.blocks[i].begin(), device.blocks[i].end());
   const int32_t frames = static_cast<int32_t>(data.size() / 4);
   // One pass: 2400 + 800 + 800 + 1600 frames.
   ASSERT_EQ(frames, 2 * 5600);

@@ -68,8 +68,9 @@ TEST(ParamList, PushBackLinksBothWaysAndNextWalksFromTheHead) {
   tParamItemRef after;
   list->Next(tail, after);
   EXPECT_FALSE(after);
-  EXPECT_EQ(Contents(*list), (std::vector<ItemValues>{
-                                 {kParamLoop, {}}, {kParamTone, {1024, 150}}, {kParamRepeat, {-1}}}));
+  EXPECT_EQ(
+      Contents(*list),
+      (std::vector<ItemValues>{{kParamLoop, {}}, {kParamTone, {1024, 150}}, {kParamRepeat, {-1}}}));
 }
 
 TEST(ParamList, PushBackOfANullItemIsSkipped) {
@@ -81,18 +82,24 @@ TEST(ParamList, PushBackOfANullItemIsSkipped) {
 
 TEST(ParamList, StaticRowsGiveTheirValuesAndSkipOtherKinds) {
   const tParamRow rows[] = {
-      {kParamLoop, 0, 0, 0, 0},      {kParamTone, 683, 9, 100, 9}, {kParamEnvelope, 1, 2, 3, 4},
-      {kParamSweep, 512, 683, 200, 9}, {7, 1, 1, 1, 1},            {kParamTone, 0, 0, 200, 0},
-      {kParamRepeat, 9, 9, 9, -1},   {kParamEnd, 0, 0, 0, 0},      {kParamTone, 1, 1, 1, 1},
+      {kParamLoop, 0, 0, 0, 0},
+      {kParamTone, 683, 9, 100, 9},
+      {kParamEnvelope, 1, 2, 3, 4},
+      {kParamSweep, 512, 683, 200, 9},
+      {7, 1, 1, 1, 1},
+      {kParamTone, 0, 0, 200, 0},
+      {kParamRepeat, 9, 9, 9, -1},
+      {kParamEnd, 0, 0, 0, 0},
+      {kParamTone, 1, 1, 1, 1},
   };
   tParamListRef list;
   MakeParamList(rows, list);
   ASSERT_TRUE(list);
   EXPECT_EQ(Contents(*list), (std::vector<ItemValues>{{kParamLoop, {}},
-                                                       {kParamTone, {683, 100}},
-                                                       {kParamSweep, {512, 683, 200}},
-                                                       {kParamTone, {0, 200}},
-                                                       {kParamRepeat, {-1}}}));
+                                                      {kParamTone, {683, 100}},
+                                                      {kParamSweep, {512, 683, 200}},
+                                                      {kParamTone, {0, 200}},
+                                                      {kParamRepeat, {-1}}}));
   EXPECT_EQ(list->Count(), 5);
 }
 
