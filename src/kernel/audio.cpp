@@ -4,6 +4,7 @@
 
 #include "kernel/interrupt.h"
 #include "kernel/numeric.h"
+#include "kernel/stream.h"
 #include "kernel/system_lock.h"
 
 namespace {
@@ -506,4 +507,30 @@ void tAudio::DrainRelease() {
     state_ = kEnvIdle;
     OnOutputEvent();
   }
+}
+
+tAudio& TheAudio() {
+  static tAudio* const audio = new tAudio();
+  return *audio;
+}
+
+void WritePcmSound(tStream& stream, const tPcmSound& sound) {
+  stream.WriteInt(sound.length)
+      .WriteInt(sound.sampleRate)
+      .WriteInt(sound.channels)
+      .WriteInt(sound.bitsPerSample);
+  if (sound.length > 0 && sound.data) stream.Write(sound.data.Get(), sound.length);
+}
+
+void ReadPcmSound(tStream& stream, tPcmSound& sound) {
+  int32_t length = 0;
+  stream.ReadInt(length)
+      .ReadInt(sound.sampleRate)
+      .ReadInt(sound.channels)
+      .ReadInt(sound.bitsPerSample);
+  if (length < 0) length = 0;
+  void* block = length > 0 ? AllocArrayBlock(length, 1) : nullptr;
+  sound.data.Assign(block);
+  sound.length = block ? length : 0;
+  if (block) stream.Read(block, length);
 }

@@ -13,8 +13,11 @@
 #include <thread>
 
 #include "kernel/audio_device.h"
+#include "kernel/audio_settings.h"
 #include "kernel/param_list.h"
 #include "kernel/shared_ptr.h"
+
+class tStream;
 
 inline constexpr int kAudioSlotCount = 5;
 // 16-bit values per sample buffer (1250 ms of stereo tone).
@@ -26,14 +29,6 @@ inline constexpr int32_t kPhaseFullTurn = 360 * 1024;
 inline constexpr int32_t kPlayInterrupt = 0;
 inline constexpr int32_t kPlayIfIdle = 1;
 
-// The sound settings (settings record 3).
-struct tSoundSettings {
-  bool keyPressSounds = true;
-  bool alarmSounds = true;
-  int32_t alarmStyle = 0;  // column of the alarms' default sounds: 0, 1 or 2
-  uint16_t volume = 1024;  // 0..1024, 1024 full scale
-};
-
 // A buffer of sound samples in its own format.
 struct tPcmSound {
   tSharedPtr data;
@@ -42,6 +37,13 @@ struct tPcmSound {
   int32_t channels = 0;
   int32_t bitsPerSample = 0;
 };
+
+// Stream form: int32 length, rate, channels and bits, then the length bytes.
+// Reading gives the sound a new zero-filled block of that length (a length
+// below 0 reads as 0; bytes the stream lacks stay zero); when the block
+// cannot be had the sound is left empty.
+void WritePcmSound(tStream& stream, const tPcmSound& sound);
+void ReadPcmSound(tStream& stream, tPcmSound& sound);
 
 // Envelope states.
 enum : int32_t {
@@ -82,8 +84,8 @@ class tAudio {
   // Plays a sample buffer in its own format.
   void PlayPcm(const tPcmSound& sound, int32_t playMode);
   void SetSoundSettings(const tSoundSettings& settings);
-  // Extra settings (record 104) mean nothing to this output.
-  void SetExtraSettings(const std::array<int16_t, 7>& values) { (void)values; }
+  // The extra settings (record 104) mean nothing to this output.
+  void SetExtraSettings(const tAudioExtraSettings& settings) { (void)settings; }
 
   // The output handed slots back (audio thread, inside the interrupt bracket).
   void OnOutputEvent();
@@ -147,3 +149,7 @@ class tAudio {
 
   std::thread thread_;
 };
+
+// The Audio service's one player, for the program's life (never destroyed:
+// its thread runs to the end).
+tAudio& TheAudio();

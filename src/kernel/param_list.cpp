@@ -2,6 +2,8 @@
 
 #include <new>
 
+#include "kernel/stream.h"
+
 void ReleaseParamItem(void* item) {
   DeletePolymorphic<tParamItem>(item);
 }
@@ -105,4 +107,89 @@ void MakeParamList(const tParamRow* rows, tParamListRef& out) {
 
 void ReleaseParamList(tParamListRef& list) {
   list.Reset();
+}
+
+void ReadParamList(tStream& stream, tParamListRef& out) {
+  tParamList* list = new (std::nothrow) tParamList();
+  out.Assign(list);
+  if (!list) return;
+  // Settings records come in memory streams, which mark a read that ran out;
+  // an item cut short there is not appended. A reader that cannot read
+  // leaves its target as it was, so a kind that cannot be read stays the end
+  // mark.
+  const auto* memory = dynamic_cast<const tMemoryStream*>(&stream);
+  const bool alreadyPast = memory && memory->ReadPastEnd();
+  auto ranOut = [&] { return memory && !alreadyPast && memory->ReadPastEnd(); };
+  for (;;) {
+    int16_t kind = kParamEnd;
+    int16_t v[5] = {};
+    stream.ReadShort(kind);
+    switch (kind) {
+      case kParamTone:
+        stream.ReadShort(v[0]).ReadShort(v[1]);
+        if (ranOut()) return;
+        list->AddTone(v[0], v[1]);
+        break;
+      case kParamLoop:
+        if (ranOut()) return;
+        list->AddLoop();
+        break;
+      case kParamRepeat:
+        stream.ReadShort(v[0]);
+        if (ranOut()) return;
+        list->AddRepeat(v[0]);
+        break;
+      case kParamEnvelope:
+        for (int16_t& x : v) stream.ReadShort(x);
+        if (ranOut()) return;
+        list->AddEnvelope(v[0], v[1], v[2], v[3], v[4]);
+        break;
+      case kParamSweep:
+        stream.ReadShort(v[0]).ReadShort(v[1]).ReadShort(v[2]);
+        if (ranOut()) return;
+        list->AddSweep(v[0], v[1], v[2]);
+        break;
+      default:
+        // The end mark, the end of the data, or a kind no list has.
+        return;
+    }
+  }
+}
+
+void WriteParamList(tStream& stream, const tParamList& list) {
+  tParamItemRef item;
+  list.Next(nullptr, item);
+  while (item) {
+    stream.WriteShort(static_cast<int16_t>(item->kind));
+    switch (item->kind) {
+      case kParamTone: {
+        const auto& t = static_cast<const tToneItem&>(*item);
+        stream.WriteShort(t.frequency).WriteShort(t.duration);
+        break;
+      }
+      case kParamRepeat:
+        stream.WriteShort(static_cast<const tRepeatItem&>(*item).count);
+        break;
+      case kParamEnvelope: {
+        const auto& e = static_cast<const tEnvelopeItem&>(*item);
+        stream.WriteShort(e.attackTime)
+            .WriteShort(e.attackLevel)
+            .WriteShort(e.decayTime)
+            .WriteShort(e.sustainLevel)
+            .WriteShort(e.releaseTime);
+        break;
+      }
+      case kParamSweep: {
+        const auto& s = static_cast<const tSweepItem&>(*item);
+        stream.WriteShort(s.startFrequency).WriteShort(s.endFrequency).WriteShort(s.duration);
+        break;
+      }
+      default:
+        break;
+    }
+    tParamItemRef next;
+    list.Next(item.Get(), next);
+    item = std::move(next);
+  }
+  stream.WriteShort(kParamEnd);
 }

@@ -7,7 +7,10 @@
 #include <cstdint>
 
 #include "kernel/heap.h"
+#include "kernel/shared_object.h"
 #include "kernel/shared_ptr.h"
+
+class tStream;
 
 // Item kinds; the numbers are those of the stream and static forms.
 enum : int32_t {
@@ -28,7 +31,7 @@ class tParamItem;
 void ReleaseParamItem(void* item);
 using tParamItemRef = tShared<tParamItem, &ReleaseParamItem>;
 
-class tParamItem : public tHeapObject {
+class tParamItem : public tSharedObject {
  public:
   virtual ~tParamItem();
   tParamItem(const tParamItem&) = delete;
@@ -145,3 +148,11 @@ using tParamListRef = tShared<tParamList>;
 void MakeParamList(const tParamRow* rows, tParamListRef& out);
 // Drops the holder's list.
 void ReleaseParamList(tParamListRef& list);
+
+// Stream form: item after item an int16 kind and the kind's values as
+// 16-bit integers in the order of their fields, then the int16 end mark.
+// Reading makes a new list in the holder and appends the items read; it
+// stops at the end mark, where the stream runs out, or at a kind that is not
+// an item kind (the rest of the record is skipped).
+void ReadParamList(tStream& stream, tParamListRef& out);
+void WriteParamList(tStream& stream, const tParamList& list);

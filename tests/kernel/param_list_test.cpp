@@ -1,5 +1,7 @@
 #include "kernel/param_list.h"
 
+#include "kernel/stream.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -139,6 +141,71 @@ TEST(ParamList, ClearEmptiesTheListAndItCanBeFilledAgain) {
   EXPECT_EQ(list->Tail(), nullptr);
   list->AddSweep(5, 6, 7);
   EXPECT_EQ(Contents(*list), (std::vector<ItemValues>{{kParamSweep, {5, 6, 7}}}));
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<uint8_t> Bytes(const tMemoryStream& s) {
+  return std::vector<uint8_t>(s.Buffer(), s.Buffer() + s.WritePosition());
+}
+
+TEST(ParamListStream, EveryKindWritesItsValuesAndReadsBackTheSame) {
+  tParamListRef list(new tParamList());
+  list->AddLoop();
+  list->AddTone(1024, 150);
+  list->AddEnvelope(10, 900, 20, 500, 30);
+  list->AddSweep(512, 2048, 100);
+  list->AddTone(0, 200);
+  list->AddRepeat(kRepeatForever);
+  tMemoryStream s;
+  WriteParamList(s, *list);
+  EXPECT_EQ(Bytes(s),
+            (std::vector<uint8_t>{1, 0,                                               // loop
+                                  0, 0, 0x00, 0x04, 150,  0,                          // tone
+                                  3, 0, 10,   0,    0x84, 3, 20,  0, 0xF4, 1, 30, 0,  // env
+                                  4, 0, 0,    2,    0,    8, 100, 0,                  // sweep
+                                  0, 0, 0,    0,    200,  0,                          // rest
+                                  2, 0, 0xFF, 0xFF,                                   // repeat
+                                  5, 0}));
+  tParamListRef back;
+  ReadParamList(s, back);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(Contents(*back), Contents(*list));
+  EXPECT_EQ(static_cast<tRepeatItem*>(back->Tail())->count, -1);
+  EXPECT_FALSE(s.ReadPastEnd());
+}
+
+TEST(ParamListStream, OnlyTheEndMarkGivesAnEmptyList) {
+  tMemoryStream s;
+  s.WriteShort(kParamEnd);
+  tParamListRef list;
+  list.Assign(new tParamList());
+  list->AddLoop();  // the holder's old list is replaced
+  ReadParamList(s, list);
+  ASSERT_TRUE(list);
+  EXPECT_EQ(list->Count(), 0);
+  EXPECT_EQ(list->Head(), nullptr);
+}
+
+TEST(ParamListStream, RecordCutShortGivesTheWholeItemsReadSoFar) {
+  tMemoryStream s;
+  s.WriteShort(kParamTone).WriteShort(440).WriteShort(100);
+  s.WriteShort(kParamSweep).WriteShort(100).WriteShort(200);  // duration missing
+  s.Grow(s.WritePosition());
+  tParamListRef list;
+  ReadParamList(s, list);
+  EXPECT_EQ(Contents(*list), (std::vector<ItemValues>{{kParamTone, {440, 100}}}));
+}
+
+TEST(ParamListStream, UnknownKindEndsTheList) {
+  tMemoryStream s;
+  s.WriteShort(kParamLoop).WriteShort(9).WriteShort(kParamTone).WriteShort(1).WriteShort(2);
+  s.WriteShort(kParamEnd);
+  tParamListRef list;
+  ReadParamList(s, list);
+  EXPECT_EQ(Contents(*list), (std::vector<ItemValues>{{kParamLoop, {}}}));
 }
 
 }  // namespace
