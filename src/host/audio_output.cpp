@@ -4,7 +4,9 @@
 
 #include <chrono>
 #include <cstring>
+#include <new>
 
+#include "kernel/audio.h"
 #include "kernel/interrupt.h"
 
 namespace {
@@ -194,4 +196,13 @@ bool tHostAudioOutput::WaitForEvent() {
 void tHostAudioOutput::Shutdown() {
   shutdown_.store(true);
   Signal();
+}
+
+// In static storage and never destroyed: SDL's thread and the audio thread
+// may use it until the process ends.
+void StartHostAudio() {
+  alignas(tHostAudioOutput) static unsigned char storage[sizeof(tHostAudioOutput)];
+  static tHostAudioOutput* const output = ::new (storage) tHostAudioOutput();
+  output->StartPlayback();
+  TheAudio().SetDevice(output);
 }

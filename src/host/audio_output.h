@@ -81,3 +81,8 @@ class tHostAudioOutput : public tAudioDevice {
   std::thread paced_;
   std::atomic<bool> pacedStop_{false};
 };
+
+// Binds the program's sound output to the Audio service's player and starts
+// it consuming; once, at host start-up. The player's own thread starts with
+// the Audio task (tAudio::Start).
+void StartHostAudio();

@@ -1,6 +1,7 @@
 #include "kernel/audio.h"
 
 #include <cstring>
+#include <new>
 
 #include "kernel/interrupt.h"
 #include "kernel/numeric.h"
@@ -509,8 +510,11 @@ void tAudio::DrainRelease() {
   }
 }
 
+// Built in static storage on first use and never destroyed: the audio
+// thread may run until the process ends.
 tAudio& TheAudio() {
-  static tAudio* const audio = new tAudio();
+  alignas(tAudio) static unsigned char storage[sizeof(tAudio)];
+  static tAudio* const audio = ::new (storage) tAudio();
   return *audio;
 }
 
