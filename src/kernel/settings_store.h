@@ -1,54 +1,44 @@
 #pragma once
-// The store of settings records. Every subsystem keeps its settings as
-// records (record id 0 .. 199, entry 0 .. 16) in the user data store, which
-// binds itself here at start-up; callers reach it only through the free
-// functions below. While no store is bound every load reports a missing
-// record, so callers run on their defaults, and saves and commits keep
-// nothing.
+// The settings records of every subsystem live in the user data store. The
+// subsystems below it load and save their records through this seam, which
+// the store binds at start-up; until then (and in tests without a store) a
+// load finds nothing and a save keeps nothing.
+//
+// Records are identified by a record id (0..199) and an entry (0..16); the
+// payload travels in a stream.
 
 #include <cstdint>
 
-#include "kernel/stream.h"
+class tStream;
 
-// Results. Load: kSettingsOk, kSettingsRecordMissing (the record id has no
-// data), kSettingsEntryMissing (the entry is missing or empty). Save:
-// kSettingsOk, kSettingsBadRecordId, kSettingsBadEntry, kSettingsNoRoom (the
-// store's memory budget would be exceeded). Commit: kSettingsOk or an error
-// code of the record store. Callers that only read treat every non-zero load
-// result as a missing record.
+// Results of the store's operations.
 enum : int32_t {
   kSettingsOk = 0,
-  kSettingsRecordMissing = 2,
-  kSettingsEntryMissing = 3,
-  kSettingsNoRoom = 2,
-  kSettingsBadRecordId = 3,
-  kSettingsBadEntry = 4,
+  kSettingsNoRecord = 2,  // load: the record id has no data; save: memory budget exceeded
+  kSettingsNoEntry = 3,   // load: the entry is missing or empty; save: bad record id
+  kSettingsBadEntry = 4,  // save: bad entry
 };
 
 class tSettingsStore {
  public:
   virtual ~tSettingsStore() = default;
-  // Puts the entry's stored payload into the stream, readable from its start
-  // and exactly that long; on failure the stream is left empty.
-  virtual int32_t LoadSettingsRecord(int32_t record, int32_t entry, tMemoryStream& stream) = 0;
-  // The payload is the stream's bytes from its start to its write position.
-  // It becomes the entry's content in memory, marked for writing to the
-  // non-volatile record store; an unchanged payload changes nothing.
-  virtual int32_t SaveSettingsRecord(int32_t record, int32_t entry, tMemoryStream& stream) = 0;
+  // Copies the stored payload into the stream, readable from its start, and
+  // returns 0; otherwise returns an error with the stream emptied.
+  virtual int32_t LoadSettingsRecord(int32_t record, int32_t entry, tStream& stream) = 0;
+  // Keeps the stream's written bytes as the entry's new content, marked for
+  // writing to the non-volatile store (nothing changes when they equal the
+  // stored bytes).
+  virtual int32_t SaveSettingsRecord(int32_t record, int32_t entry, tStream& stream) = 0;
   // Writes an entry that is marked for writing to the non-volatile store.
   virtual int32_t CommitSettingsRecord(int32_t record, int32_t entry) = 0;
 };
 
-// Binds the store (null unbinds). Start-up binds it before any task loads
-// settings.
+// Binds the store (null unbinds).
 void SetSettingsStore(tSettingsStore* store);
 tSettingsStore* GetSettingsStore();
 
-int32_t LoadSettingsRecord(int32_t record, int32_t entry, tMemoryStream& stream);
-int32_t SaveSettingsRecord(int32_t record, int32_t entry, tMemoryStream& stream);
+// The operations on the bound store; without one a load returns
+// kSettingsNoRecord and a save or commit does nothing and returns 0.
+int32_t LoadSettingsRecord(int32_t record, int32_t entry, tStream& stream);
+int32_t SaveSettingsRecord(int32_t record, int32_t entry, tStream& stream);
 int32_t CommitSettingsRecord(int32_t record, int32_t entry);
-
-// Makes a stream hold exactly the given payload, readable from its start
-// (for stores: the form a load hands back). False, with the stream empty,
-// when there is no memory for it.
-bool SetSettingsPayload(tMemoryStream& stream, const uint8_t* bytes, int32_t count);

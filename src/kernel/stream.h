@@ -28,12 +28,13 @@
 #include <cstdint>
 
 #include "kernel/heap.h"
+#include "kernel/shared_object.h"
 #include "kernel/shared_ptr.h"
 #include "kernel/string.h"
 
 class tMemoryStream;
 
-class tStream : public tHeapObject {
+class tStream : public tSharedObject {
  public:
   // The longest escaped text a string carries in a stream.
   static constexpr int32_t kMaxStringBytes = 1024;

@@ -3,15 +3,17 @@
 #include <atomic>
 
 #include "kernel/settings_store.h"
+#include "kernel/stream.h"
 
 namespace {
 
 std::atomic<tAviationFlagQuery> gAviationFlagQuery{nullptr};
 std::atomic<tTimeZoneReload> gTimeZoneReload{nullptr};
 
-// Stored settings go to memory first and then to the non-volatile store.
+// Kept in the store's memory and marked for the non-volatile store; the
+// caller commits (power-off commits every record).
 void Store(int32_t record, tMemoryStream& stream) {
-  if (SaveSettingsRecord(record, 0, stream) == kSettingsOk) CommitSettingsRecord(record, 0);
+  SaveSettingsRecord(record, 0, stream);
 }
 
 }  // namespace

@@ -51,16 +51,18 @@ inline constexpr int kDefaultDstRegion = 0;
 tUnitsSettings GetDefaultUnits();
 tDateTimeFormat GetDefaultDateTimeFormat();
 
-// Load the record; when it is missing, fill the defaults and store them. A
-// stored record shorter than its layout keeps the defaults for the fields it
-// lacks.
+// Load the record; when it is missing, fill the defaults and store them (not
+// committed). A stored record shorter than its layout keeps the defaults for
+// the fields it lacks.
 void LoadUnitsSettings(tUnitsSettings& settings);
 void LoadDateTimeFormat(tDateTimeFormat& format);
 // True when record 88 was read; false when the defaults were filled in (they
 // are not stored then).
 bool LoadTimeZoneSettings(int32_t& index, tDstRule& rule);
 
-// Store the record and commit it to the non-volatile store.
+// Store the record in the settings store's memory, marked for the
+// non-volatile store; committing it is the caller's (power-off commits every
+// record).
 void SaveUnitsSettings(const tUnitsSettings& settings);
 void SaveDateTimeFormat(const tDateTimeFormat& format);
 // Also has the positioning service reload the time zone, so that local time

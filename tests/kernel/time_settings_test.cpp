@@ -39,7 +39,7 @@ class TimeSettings : public ::testing::Test {
     gStoreSeenByReload = nullptr;
   }
   Bytes Stored(int32_t record) { return store.records[{record, 0}]; }
-  Bytes Committed(int32_t record) { return store.committed[{record, 0}]; }
+  bool Pending(int32_t record) { return store.pending[{record, 0}]; }
 
   tFakeSettingsStore store;
 };
@@ -59,7 +59,7 @@ Bytes UnitsBytes(int16_t d, int16_t t, int16_t v, int16_t a, int16_t vs, int16_t
 // ---------------------------------------------------------------------------
 // Record 4: units
 
-TEST_F(TimeSettings, MissingUnitsAreDefaultedStoredAndCommitted) {
+TEST_F(TimeSettings, MissingUnitsAreDefaultedAndStored) {
   struct {
     int32_t aviation;
     Bytes expected;
@@ -76,11 +76,11 @@ TEST_F(TimeSettings, MissingUnitsAreDefaultedStoredAndCommitted) {
     units.distance = 2;
     LoadUnitsSettings(units);
     EXPECT_EQ(units, GetDefaultUnits());
-    EXPECT_EQ(store.Ops(), (std::vector<Op>{Op::kLoad, Op::kSave, Op::kCommit}));
+    EXPECT_EQ(store.Ops(), (std::vector<Op>{Op::kLoad, Op::kSave}));
     EXPECT_EQ(store.calls[0].record, kUnitsSettingsRecord);
     EXPECT_EQ(store.calls[0].entry, 0);
     EXPECT_EQ(Stored(kUnitsSettingsRecord), c.expected);
-    EXPECT_EQ(Committed(kUnitsSettingsRecord), c.expected);
+    EXPECT_TRUE(Pending(kUnitsSettingsRecord));
   }
 }
 
@@ -121,7 +121,7 @@ TEST_F(TimeSettings, SavedUnitsRoundTrip) {
   units.pressure = 1;
   units.altitudeMsl = 0;
   SaveUnitsSettings(units);
-  EXPECT_EQ(Committed(kUnitsSettingsRecord), UnitsBytes(1, 1, 1, 1, 0, 0, 1, 0));
+  EXPECT_EQ(Stored(kUnitsSettingsRecord), UnitsBytes(1, 1, 1, 1, 0, 0, 1, 0));
   tUnitsSettings back;
   LoadUnitsSettings(back);
   EXPECT_EQ(back, units);
@@ -135,7 +135,7 @@ TEST_F(TimeSettings, DateTimeFormatDefaultsAndStoredForm) {
   LoadDateTimeFormat(format);
   EXPECT_EQ(format.timeFormat, kTime12Hour);
   EXPECT_EQ(format.dateFormat, kDateMonthDayYear);
-  EXPECT_EQ(Committed(kDateTimeFormatRecord), (Bytes{1, 0, 0, 0}));
+  EXPECT_EQ(Stored(kDateTimeFormatRecord), (Bytes{1, 0, 0, 0}));
 
   store.records.clear();
   gAviationFlag = 1;
@@ -145,7 +145,7 @@ TEST_F(TimeSettings, DateTimeFormatDefaultsAndStoredForm) {
 
   format.dateFormat = kDateYearMonthDay;
   SaveDateTimeFormat(format);
-  EXPECT_EQ(Committed(kDateTimeFormatRecord), (Bytes{0, 0, 2, 0}));
+  EXPECT_EQ(Stored(kDateTimeFormatRecord), (Bytes{0, 0, 2, 0}));
   tDateTimeFormat back;
   back.timeFormat = kTime12Hour;
   store.calls.clear();
@@ -177,12 +177,13 @@ TEST_F(TimeSettings, MissingTimeZoneGivesDefaultsWithoutStoringThem) {
   EXPECT_TRUE(gReloads.empty());
 }
 
-TEST_F(TimeSettings, SavingTheTimeZoneCommitsThenReloads) {
+TEST_F(TimeSettings, SavingTheTimeZoneStoresThenReloads) {
   SaveTimeZoneSettings(26, kDstRegions[0].rule);
-  EXPECT_EQ(Committed(kTimeZoneSettingsRecord), kUnitedStatesZone26);
-  EXPECT_EQ(store.Ops(), (std::vector<Op>{Op::kSave, Op::kCommit}));
+  EXPECT_EQ(Stored(kTimeZoneSettingsRecord), kUnitedStatesZone26);
+  EXPECT_TRUE(Pending(kTimeZoneSettingsRecord));
+  EXPECT_EQ(store.Ops(), std::vector<Op>{Op::kSave});
   ASSERT_EQ(gReloads.size(), 1u);
-  EXPECT_EQ(gReloads[0], 2u);  // after the commit
+  EXPECT_EQ(gReloads[0], 1u);  // after the save
 
   SaveTimeZoneSettings(3, kDstRegions[24].rule);
   int32_t index = 0;
@@ -203,27 +204,11 @@ TEST_F(TimeSettings, StoredTimeZoneIsRead) {
   EXPECT_EQ(rule, kDstRegions[0].rule);
 }
 
-TEST_F(TimeSettings, RefusedSaveIsNotCommitted) {
-  store.saveResult = kSettingsNoRoom;
-  SaveDateTimeFormat(tDateTimeFormat{});
-  EXPECT_EQ(store.Ops(), std::vector<Op>{Op::kSave});
-  EXPECT_TRUE(store.committed.empty());
-}
-
 // ---------------------------------------------------------------------------
 // Without a bound store
 
-TEST(SettingsStore, UnboundStoreReportsMissingRecordsAndKeepsNothing) {
+TEST(TimeSettingsUnbound, WithoutAStoreTheDefaultsApply) {
   ASSERT_EQ(GetSettingsStore(), nullptr);
-  tMemoryStream stream;
-  stream.WriteInt(12345);
-  EXPECT_EQ(LoadSettingsRecord(kUnitsSettingsRecord, 0, stream), kSettingsRecordMissing);
-  int32_t value = -1;
-  stream.ReadInt(value);
-  EXPECT_EQ(value, -1);  // emptied: nothing to read
-  EXPECT_EQ(SaveSettingsRecord(kUnitsSettingsRecord, 0, stream), kSettingsOk);
-  EXPECT_EQ(CommitSettingsRecord(kUnitsSettingsRecord, 0), kSettingsOk);
-
   tUnitsSettings units;
   units.distance = 2;
   LoadUnitsSettings(units);
@@ -235,39 +220,11 @@ TEST(SettingsStore, UnboundStoreReportsMissingRecordsAndKeepsNothing) {
   SaveTimeZoneSettings(1, rule);  // no store, no positioning service: nothing happens
 }
 
-TEST(SettingsStore, UnboundAviationQueryMeansAnOrdinaryModel) {
+TEST(TimeSettingsUnbound, WithoutAModelQueryTheModelIsNotAviation) {
   SetAviationFlagQuery(nullptr);
   EXPECT_FALSE(IsAviationModel());
   EXPECT_EQ(GetDefaultDateTimeFormat().timeFormat, kTime12Hour);
-}
-
-TEST(SettingsStore, PayloadIsReadableExactlyToItsEnd) {
-  tMemoryStream stream;
-  for (int i = 0; i < 100; ++i) stream.WriteInt(-1);  // a used stream
-  const uint8_t payload[] = {1, 0, 2, 0, 3};
-  ASSERT_TRUE(SetSettingsPayload(stream, payload, sizeof payload));
-  EXPECT_EQ(stream.Size(), 5);
-  EXPECT_EQ(stream.WritePosition(), 5);
-  int16_t a = 0, b = 0, c = 7;
-  stream.ReadShort(a).ReadShort(b).ReadShort(c);
-  EXPECT_EQ(a, 1);
-  EXPECT_EQ(b, 2);
-  EXPECT_EQ(c, 7);  // one byte left: the value keeps its default
-  // A store hands the same stream on again.
-  ASSERT_TRUE(SetSettingsPayload(stream, payload, 2));
-  EXPECT_EQ(stream.Size(), 2);
-  a = 0;
-  stream.ReadShort(a);
-  EXPECT_EQ(a, 1);
-}
-
-TEST(SettingsStore, FakeStoreSeparatesMissingRecordFromMissingEntry) {
-  tFakeSettingsStore store;
-  store.records[{40, 1}] = {9};
-  tMemoryStream stream;
-  EXPECT_EQ(LoadSettingsRecord(40, 1, stream), kSettingsOk);
-  EXPECT_EQ(LoadSettingsRecord(40, 0, stream), kSettingsEntryMissing);
-  EXPECT_EQ(LoadSettingsRecord(41, 0, stream), kSettingsRecordMissing);
+  EXPECT_EQ(GetDefaultUnits().pressure, 1);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "kernel/settings_store.h"
+#include "kernel/stream.h"
 
 class tFakeSettingsStore : public tSettingsStore {
  public:
@@ -31,18 +32,32 @@ class tFakeSettingsStore : public tSettingsStore {
   tFakeSettingsStore(const tFakeSettingsStore&) = delete;
   tFakeSettingsStore& operator=(const tFakeSettingsStore&) = delete;
 
-  int32_t LoadSettingsRecord(int32_t record, int32_t entry, tMemoryStream& stream) override {
+  // As the store hands a payload over: readable from its start exactly to
+  // its end (a memory stream is sized to it), or empty.
+  static void PutPayload(tStream& stream, const std::vector<uint8_t>& payload) {
+    const int32_t n = static_cast<int32_t>(payload.size());
+    stream.SetReadPosition(0);
+    stream.SetWritePosition(0);
+    if (n > 0) stream.Write(payload.data(), n);
+    if (auto* memory = dynamic_cast<tMemoryStream*>(&stream)) {
+      memory->Grow(n);
+      memory->ClearReadPastEnd();
+    }
+    stream.SetReadPosition(0);
+  }
+
+  int32_t LoadSettingsRecord(int32_t record, int32_t entry, tStream& stream) override {
     calls.push_back({tOp::kLoad, record, entry, {}});
     auto it = records.find({record, entry});
     if (it == records.end() || it->second.empty()) {
-      SetSettingsPayload(stream, nullptr, 0);
-      return HasRecord(record) ? kSettingsEntryMissing : kSettingsRecordMissing;
+      PutPayload(stream, {});
+      return HasRecord(record) ? kSettingsNoEntry : kSettingsNoRecord;
     }
-    SetSettingsPayload(stream, it->second.data(), static_cast<int32_t>(it->second.size()));
+    PutPayload(stream, it->second);
     return kSettingsOk;
   }
 
-  int32_t SaveSettingsRecord(int32_t record, int32_t entry, tMemoryStream& stream) override {
+  int32_t SaveSettingsRecord(int32_t record, int32_t entry, tStream& stream) override {
     std::vector<uint8_t> payload(stream.Buffer(), stream.Buffer() + stream.WritePosition());
     calls.push_back({tOp::kSave, record, entry, payload});
     if (saveResult != kSettingsOk) return saveResult;
