@@ -191,15 +191,12 @@ tRgbImage DrawKeyBitmap(const tRgbImage& face, const tKeyButton& key, bool press
   }
   const int shift = pressed ? 1 : 0;
   if (key.Label != nullptr) {
-    int scale = 2;
-    int tw = TextWidth(key.Label, scale);
-    if (tw > w - 8) {
-      scale = 1;
-      tw = TextWidth(key.Label, scale);
-    }
+    // Small bold capitals, as printed on a real keypad.
+    const int tw = TextWidth(key.Label, 1) + 1;
+    const int tx = (w - tw) / 2 + shift, ty = (h - kGlyphHeight) / 2 + shift;
     const uint32_t colour = key.UnitKey1 == kUnitKeyPower ? kPowerLabel : kLabel;
-    DrawPanelText(cap, (w - tw) / 2 + shift, (h - kGlyphHeight * scale) / 2 + shift, key.Label,
-                  scale, colour);
+    DrawPanelText(cap, tx, ty, key.Label, 1, colour);
+    DrawPanelText(cap, tx + 1, ty, key.Label, 1, colour);
   } else {
     // The arrows of the rocker.
     const int cx = w / 2 + shift, cy = h / 2 + shift;

@@ -48,7 +48,10 @@ tSdlBackend::tSdlBackend() : s_(new tState) {}
 
 tSdlBackend::~tSdlBackend() { Close(); }
 
-bool tSdlBackend::Open(const tWindowSetup& setup) {
+// The desktop's size is asked before the window is made, so video starts
+// with the first question.
+static bool StartVideo(bool& videoUp) {
+  if (videoUp) return true;
   // A click on the unit while another window has the focus is a key press
   // all the same.
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
@@ -57,7 +60,12 @@ bool tSdlBackend::Open(const tWindowSetup& setup) {
     DebugPrintf("Window: %s", SDL_GetError());
     return false;
   }
-  s_->videoUp = true;
+  videoUp = true;
+  return true;
+}
+
+bool tSdlBackend::Open(const tWindowSetup& setup) {
+  if (!StartVideo(s_->videoUp)) return false;
   Uint32 flags = SDL_WINDOW_SHOWN | (setup.frame ? SDL_WINDOW_RESIZABLE : SDL_WINDOW_BORDERLESS);
   s_->window = SDL_CreateWindow(setup.title.c_str(), setup.x, setup.y, setup.width, setup.height,
                                 flags);
@@ -229,12 +237,14 @@ void tSdlBackend::ClientSize(int& width, int& height) {
 
 tRect tSdlBackend::WorkArea() {
   SDL_Rect r{0, 0, 0, 0};
+  if (!StartVideo(s_->videoUp)) return tRect{};
   if (SDL_GetDisplayUsableBounds(0, &r) != 0) SDL_GetDisplayBounds(0, &r);
   return tRect{r.x, r.y, r.w, r.h};
 }
 
 tRect tSdlBackend::ScreenBounds() {
   SDL_Rect r{0, 0, 0, 0};
+  if (!StartVideo(s_->videoUp)) return tRect{};
   SDL_GetDisplayBounds(0, &r);
   return tRect{r.x, r.y, r.w, r.h};
 }
