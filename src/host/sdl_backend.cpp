@@ -18,6 +18,7 @@ struct tSdlBackend::tState {
   Display* display = nullptr;  // SDL's own X11 connection, when on X11
   Window xwindow = 0;
   bool shapeExtension = false;
+  bool shown = false;
   std::unique_ptr<tX11Clipboard> clipboard;
 };
 
@@ -66,7 +67,9 @@ static bool StartVideo(bool& videoUp) {
 
 bool tSdlBackend::Open(const tWindowSetup& setup) {
   if (!StartVideo(s_->videoUp)) return false;
-  Uint32 flags = SDL_WINDOW_SHOWN | (setup.frame ? SDL_WINDOW_RESIZABLE : SDL_WINDOW_BORDERLESS);
+  // Hidden until the first picture: the renderer may remake the window for
+  // its own visual, and the outline is applied before anyone sees it.
+  Uint32 flags = SDL_WINDOW_HIDDEN | (setup.frame ? SDL_WINDOW_RESIZABLE : SDL_WINDOW_BORDERLESS);
   s_->window = SDL_CreateWindow(setup.title.c_str(), setup.x, setup.y, setup.width, setup.height,
                                 flags);
   if (s_->window == nullptr) {
@@ -107,6 +110,7 @@ void tSdlBackend::Close() {
   s_->renderer = nullptr;
   s_->window = nullptr;
   s_->display = nullptr;
+  s_->shown = false;
   if (s_->videoUp) SDL_QuitSubSystem(SDL_INIT_VIDEO);
   s_->videoUp = false;
 }
@@ -188,6 +192,10 @@ void tSdlBackend::Present(const tRgbImage& face) {
   const SDL_Rect dst{r.x, r.y, r.w, r.h};
   SDL_RenderCopy(s_->renderer, s_->texture, nullptr, &dst);
   SDL_RenderPresent(s_->renderer);
+  if (!s_->shown) {
+    SDL_ShowWindow(s_->window);
+    s_->shown = true;
+  }
 }
 
 bool tSdlBackend::CanShape() { return s_->display != nullptr && s_->shapeExtension; }

@@ -63,6 +63,8 @@ pid_t Start(const std::vector<std::string>& argv, const std::vector<std::string>
   envp.push_back(nullptr);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
+  // Children never write into the test's own output.
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   if (!errPath.empty()) {
     posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                      0600);
@@ -95,7 +97,8 @@ std::string ReadText(const std::string& path) {
   return s.str();
 }
 
-bool WaitFor(const std::function<bool()>& done, int ms = 8000) {
+// Generous: a loaded machine starts a sanitized program slowly.
+bool WaitFor(const std::function<bool()>& done, int ms = 20000) {
   const auto deadline = Clock::now() + std::chrono::milliseconds(ms);
   while (Clock::now() < deadline) {
     if (done()) return true;
@@ -104,12 +107,18 @@ bool WaitFor(const std::function<bool()>& done, int ms = 8000) {
   return done();
 }
 
+// Windows come and go while we look (SDL may remake its window for a
+// renderer); errors about vanished ones are expected.
+int IgnoreXErrors(Display*, XErrorEvent*) { return 0; }
+
+// A mapped window with this exact title.
 Window FindWindow(Display* d, Window w, const std::string& title) {
   char* name = nullptr;
   if (XFetchName(d, w, &name) && name) {
     bool match = title == name;
     XFree(name);
-    if (match) return w;
+    XWindowAttributes a;
+    if (match && XGetWindowAttributes(d, w, &a) && a.map_state == IsViewable) return w;
   }
   Window root, parent, *children = nullptr;
   unsigned int n = 0;
@@ -178,10 +187,19 @@ class WindowSmokeTest : public ::testing::Test {
     display_ = ":" + number;
     d_ = XOpenDisplay(display_.c_str());
     ASSERT_NE(d_, nullptr);
+    XSetErrorHandler(IgnoreXErrors);
     me_ = XCreateSimpleWindow(d_, DefaultRootWindow(d_), 0, 0, 1, 1, 0, 0, 0);
   }
   void TearDown() override {
+    // A unit left running by a failed check goes before its display does.
+    for (pid_t unit : units_) {
+      if (unit > 0 && waitpid(unit, nullptr, WNOHANG) == 0) {
+        kill(unit, SIGKILL);
+        waitpid(unit, nullptr, 0);
+      }
+    }
     if (d_) XCloseDisplay(d_);
+    XSetErrorHandler(nullptr);
     if (xvfb_ > 0) {
       kill(xvfb_, SIGTERM);
       Wait(xvfb_, 5);
@@ -198,7 +216,17 @@ class WindowSmokeTest : public ::testing::Test {
     const std::string link = dir_ + "/" + name;
     unlink(link.c_str());
     EXPECT_EQ(symlink(program_.c_str(), link.c_str()), 0);
-    return Start({link}, {"DISPLAY=" + display_, "SDL_VIDEODRIVER=x11"}, dir_ + "/" + name + ".err");
+    // SDL opens the session bus and, by design, never shuts libdbus down;
+    // the leak check of our own code is the unit tests' business.
+    const char* asan = getenv("ASAN_OPTIONS");
+    std::string asanOptions =
+        std::string("ASAN_OPTIONS=") + (asan ? std::string(asan) + ":" : "") + "detect_leaks=0";
+    // SDL's software renderer spares the virtual display a software OpenGL.
+    units_.push_back(Start({link},
+                           {"DISPLAY=" + display_, "SDL_VIDEODRIVER=x11",
+                            "SDL_RENDER_DRIVER=software", asanOptions},
+                           dir_ + "/" + name + ".err"));
+    return units_.back();
   }
   int Xdotool(std::vector<std::string> args) {
     args.insert(args.begin(), "xdotool");
@@ -219,6 +247,7 @@ class WindowSmokeTest : public ::testing::Test {
 
   std::string program_, dir_, display_;
   pid_t xvfb_ = -1;
+  std::vector<pid_t> units_;
   Display* d_ = nullptr;
   Window me_ = 0;
 };
@@ -297,7 +326,7 @@ TEST_F(WindowSmokeTest, ShapedUnitTakesKeysCopiesTheScreenAndKeepsItsPlace) {
   close.xclient.data.l[1] = CurrentTime;
   XSendEvent(d_, w, False, NoEventMask, &close);
   XFlush(d_);
-  EXPECT_EQ(Wait(unit, 10), 0) << ReadText(dir_ + "/Coast350.err");
+  EXPECT_EQ(Wait(unit, 20), 0) << ReadText(dir_ + "/Coast350.err");
   int sx = 0, sy = 0;
   ASSERT_TRUE(ReadWindowPosition(dir_ + "/Coast350.ini", sx, sy));
   EXPECT_EQ(sx, 200);
@@ -322,7 +351,7 @@ TEST_F(WindowSmokeTest, StretchedAviationUnitOpensCentredInAFrame) {
   ASSERT_EQ(Xdotool({"windowfocus", "--sync", std::to_string(w)}), 0);
   EXPECT_FALSE(Shaped(w));
   ASSERT_EQ(Xdotool({"key", "ctrl+q"}), 0);
-  EXPECT_EQ(Wait(unit, 10), 0) << ReadText(dir_ + "/Aero640Stretch.err");
+  EXPECT_EQ(Wait(unit, 20), 0) << ReadText(dir_ + "/Aero640Stretch.err");
   int sx = 0, sy = 0;
   ASSERT_TRUE(ReadWindowPosition(dir_ + "/Aero640Stretch.ini", sx, sy));
   EXPECT_EQ(sx, (1024 - 277) / 2);
