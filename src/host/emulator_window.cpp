@@ -65,8 +65,7 @@ void PlaceWindow(bool haveSaved, int savedX, int savedY, int faceWidth, int face
 }
 
 std::string WindowTitle(const std::string& programFileName, bool frame) {
-  return programFileName +
-         (frame ? " Emulator" : " Emulator (Hold down power key to exit)");
+  return programFileName + (frame ? " Emulator" : " Emulator (Hold down power key to exit)");
 }
 
 std::string ExpandTabs(const char* text) {
@@ -174,18 +173,34 @@ void tEmulatorWindow::Finish() {
 
 void tEmulatorWindow::Handle(const tHostEvent& event) {
   switch (event.kind) {
-    case tHostEventKind::kKeyDown: OnKeyDown(event); break;
-    case tHostEventKind::kKeyUp: OnKeyUp(event); break;
-    case tHostEventKind::kMouseDown: OnMouseDown(event); break;
-    case tHostEventKind::kMouseMove: OnMouseMove(event); break;
-    case tHostEventKind::kMouseUp: OnMouseUp(event); break;
-    case tHostEventKind::kCloseRequest: PowerOff(); break;
+    case tHostEventKind::kKeyDown:
+      OnKeyDown(event);
+      break;
+    case tHostEventKind::kKeyUp:
+      OnKeyUp(event);
+      break;
+    case tHostEventKind::kMouseDown:
+      OnMouseDown(event);
+      break;
+    case tHostEventKind::kMouseMove:
+      OnMouseMove(event);
+      break;
+    case tHostEventKind::kMouseUp:
+      OnMouseUp(event);
+      break;
+    case tHostEventKind::kCloseRequest:
+      PowerOff();
+      break;
     case tHostEventKind::kMoved:
       savedX_ = event.x;
       savedY_ = event.y;
       break;
-    case tHostEventKind::kResized: OnResized(event.x, event.y); break;
-    case tHostEventKind::kExposed: needsPaint_ = true; break;
+    case tHostEventKind::kResized:
+      OnResized(event.x, event.y);
+      break;
+    case tHostEventKind::kExposed:
+      needsPaint_ = true;
+      break;
     case tHostEventKind::kFocusLost:
       // A key held on the keyboard gets no key-up once the focus is gone;
       // release it now rather than leave the unit's key down.
@@ -205,10 +220,17 @@ void tEmulatorWindow::OnKeyDown(const tHostEvent& event) {
   if (event.repeat) return;
   if (event.ctrl) {
     switch (event.pcKey) {
-      case kPcKeyC: ScreenCopy(); return;
-      case kPcKeyK: backend_.ShowKeyHelp(kKeyHelpTitle, ExpandTabs(kKeyHelpText).c_str()); return;
-      case kPcKeyQ: PowerOff(); return;
-      default: break;
+      case kPcKeyC:
+        ScreenCopy();
+        return;
+      case kPcKeyK:
+        backend_.ShowKeyHelp(kKeyHelpTitle, ExpandTabs(kKeyHelpText).c_str());
+        return;
+      case kPcKeyQ:
+        PowerOff();
+        return;
+      default:
+        break;
     }
   }
   int rows[kKeyButtonCount];

@@ -49,8 +49,8 @@ void FillRoundRect(tRgbImage& img, int x, int y, int w, int h, int r, uint32_t c
 }
 
 // Outline of `thickness` pixels in `rim`, inside filled with a gradient.
-void FramedRoundRect(tRgbImage& img, int x, int y, int w, int h, int r, int thickness,
-                     uint32_t rim, uint32_t top, uint32_t bottom) {
+void FramedRoundRect(tRgbImage& img, int x, int y, int w, int h, int r, int thickness, uint32_t rim,
+                     uint32_t top, uint32_t bottom) {
   FillRoundRect(img, x, y, w, h, r, rim);
   FillRoundRect(img, x + thickness, y + thickness, w - 2 * thickness, h - 2 * thickness,
                 std::max(0, r - thickness), top, bottom);
@@ -202,11 +202,20 @@ tRgbImage DrawKeyBitmap(const tRgbImage& face, const tKeyButton& key, bool press
     const int cx = w / 2 + shift, cy = h / 2 + shift;
     const int s = std::max(3, std::min(w, h) / 4);
     switch (key.UnitKey1) {
-      case kUnitKeyUp: FillTriangle(cap, cx - s, cy + s / 2, cx + s, cy + s / 2, cx, cy - s / 2 - 1, kLabel); break;
-      case kUnitKeyDown: FillTriangle(cap, cx - s, cy - s / 2, cx + s, cy - s / 2, cx, cy + s / 2 + 1, kLabel); break;
-      case kUnitKeyLeft: FillTriangle(cap, cx + s / 2, cy - s, cx + s / 2, cy + s, cx - s / 2 - 1, cy, kLabel); break;
-      case kUnitKeyRight: FillTriangle(cap, cx - s / 2, cy - s, cx - s / 2, cy + s, cx + s / 2 + 1, cy, kLabel); break;
-      default: break;
+      case kUnitKeyUp:
+        FillTriangle(cap, cx - s, cy + s / 2, cx + s, cy + s / 2, cx, cy - s / 2 - 1, kLabel);
+        break;
+      case kUnitKeyDown:
+        FillTriangle(cap, cx - s, cy - s / 2, cx + s, cy - s / 2, cx, cy + s / 2 + 1, kLabel);
+        break;
+      case kUnitKeyLeft:
+        FillTriangle(cap, cx + s / 2, cy - s, cx + s / 2, cy + s, cx - s / 2 - 1, cy, kLabel);
+        break;
+      case kUnitKeyRight:
+        FillTriangle(cap, cx - s / 2, cy - s, cx - s / 2, cy + s, cx + s / 2 + 1, cy, kLabel);
+        break;
+      default:
+        break;
     }
   }
   return cap;

@@ -32,12 +32,16 @@ static const tKeyButton kKeySet2[kKeyButtonCount] = {
 };
 // clang-format on
 
-const tKeyButton kProductButton = {
-    "PRODUCT", 1047, kPcKeySpace, kPcKeySpace, -1, -1, 1, 1, 1, 1, nullptr};
+const tKeyButton kProductButton = {"PRODUCT", 1047, kPcKeySpace, kPcKeySpace, -1,     -1,
+                                   1,         1,    1,           1,           nullptr};
 
-const tKeyButton* KeyButtonSet(int set) { return set == 1 ? kKeySet1 : kKeySet2; }
+const tKeyButton* KeyButtonSet(int set) {
+  return set == 1 ? kKeySet1 : kKeySet2;
+}
 
-int KeyButtonSetForFamily(int32_t family) { return family == 0 ? 1 : 2; }
+int KeyButtonSetForFamily(int32_t family) {
+  return family == 0 ? 1 : 2;
+}
 
 int FindKeyRowsForPcKey(const tKeyButton* set, int32_t pcKey, int rows[kKeyButtonCount]) {
   int n = 0;

@@ -110,8 +110,12 @@ const tModelCode kModelCodes[] = {
 };
 // clang-format on
 
-int ModelCount() { return static_cast<int>(sizeof kModelTable / sizeof kModelTable[0]); }
-int ModelCodeCount() { return static_cast<int>(sizeof kModelCodes / sizeof kModelCodes[0]); }
+int ModelCount() {
+  return static_cast<int>(sizeof kModelTable / sizeof kModelTable[0]);
+}
+int ModelCodeCount() {
+  return static_cast<int>(sizeof kModelCodes / sizeof kModelCodes[0]);
+}
 
 static_assert(sizeof kModelTable / sizeof kModelTable[0] == 77);
 static_assert(sizeof kModelCodes / sizeof kModelCodes[0] == 66);
@@ -186,7 +190,9 @@ void SetProgramFileName(const char* name) {
   s.value2Fallback = 2;
 }
 
-const char* GetProgramFileName() { return State().fileName; }
+const char* GetProgramFileName() {
+  return State().fileName;
+}
 
 int32_t SelectModel() {
   tModelState& s = State();
@@ -196,7 +202,9 @@ int32_t SelectModel() {
   return s.family;
 }
 
-const tModelRecord* SelectedModel() { return Row(); }
+const tModelRecord* SelectedModel() {
+  return Row();
+}
 
 int32_t GetAviationFlag() {
   tModelState& s = State();

@@ -8,7 +8,9 @@ const uint32_t kBaseColours[16] = {0x000000, 0x303030, 0x404040, 0x505050, 0x909
                                    0xA8A8A8, 0xB0B0B0, 0xB8B8B8, 0xC0C0C0, 0xC8C8C8, 0xD0D0D0,
                                    0xD8D8D8, 0xE0E0E0, 0xF0F0F0, 0xFFFFFF};
 
-int Clamp255(int v) { return v < 0 ? 0 : (v > 255 ? 255 : v); }
+int Clamp255(int v) {
+  return v < 0 ? 0 : (v > 255 ? 255 : v);
+}
 
 void Put32(uint8_t* p, uint32_t v) {
   p[0] = static_cast<uint8_t>(v);
@@ -26,7 +28,9 @@ uint32_t ScreenBaseColour(int index) {
 tScreenImage::tScreenImage() = default;
 tScreenImage::~tScreenImage() = default;
 
-uint8_t* tScreenImage::PaletteLocked() { return block_.get() + kScreenHeaderBytes; }
+uint8_t* tScreenImage::PaletteLocked() {
+  return block_.get() + kScreenHeaderBytes;
+}
 uint8_t* tScreenImage::PixelsLocked() {
   return block_.get() + kScreenHeaderBytes + kScreenPaletteBytes;
 }
@@ -39,9 +43,9 @@ void tScreenImage::Create() {
   Put32(h + 0, kScreenHeaderBytes);
   Put32(h + 4, kScreenWidth);
   Put32(h + 8, static_cast<uint32_t>(-kScreenHeight));  // top row first
-  h[12] = 1;                                             // planes
-  h[14] = 8;                                             // bits per pixel
-  Put32(h + 32, 256);                                    // colours used
+  h[12] = 1;                                            // planes
+  h[14] = 8;                                            // bits per pixel
+  Put32(h + 32, 256);                                   // colours used
   RebuildPaletteLocked();
   static const uint8_t kBlackFrame[kFrameBytes] = {};
   ConvertLocked(kBlackFrame);
@@ -135,7 +139,9 @@ void tScreenImage::SetBacklight(bool on) {
   generation_.fetch_add(1);
 }
 
-void tScreenImage::RequestCopy() { copyRequested_.store(true); }
+void tScreenImage::RequestCopy() {
+  copyRequested_.store(true);
+}
 
 void tScreenImage::TakeCopyNow() {
   platform::MutexGuard guard(lock_);
@@ -200,16 +206,38 @@ tScreenImage& TheScreenImage() {
   return image;
 }
 
-void CreateScreenImage() { TheScreenImage().Create(); }
-void FreeScreenImage() { TheScreenImage().Free(); }
-void CopyLcdToDib(const uint8_t* frame) { TheScreenImage().CopyLcdToDib(frame); }
-void GetScreenImageBits(uint8_t** bits) { TheScreenImage().GetBits(bits); }
-void SyncScreenImage(uint8_t** bits) { TheScreenImage().Sync(bits); }
-void SetLcdContrast(int16_t level) { TheScreenImage().SetContrast(level); }
-void SetLcdBrightness(int16_t level) { TheScreenImage().SetBrightness(level); }
-void SetLcdBacklight(bool on) { TheScreenImage().SetBacklight(on); }
+void CreateScreenImage() {
+  TheScreenImage().Create();
+}
+void FreeScreenImage() {
+  TheScreenImage().Free();
+}
+void CopyLcdToDib(const uint8_t* frame) {
+  TheScreenImage().CopyLcdToDib(frame);
+}
+void GetScreenImageBits(uint8_t** bits) {
+  TheScreenImage().GetBits(bits);
+}
+void SyncScreenImage(uint8_t** bits) {
+  TheScreenImage().Sync(bits);
+}
+void SetLcdContrast(int16_t level) {
+  TheScreenImage().SetContrast(level);
+}
+void SetLcdBrightness(int16_t level) {
+  TheScreenImage().SetBrightness(level);
+}
+void SetLcdBacklight(bool on) {
+  TheScreenImage().SetBacklight(on);
+}
 void HostBacklightChanged() {}
 void HostDisplayHook() {}
-int16_t GetDisplayAdjust() { return TheScreenImage().DisplayAdjust(); }
-void SetDisplayAdjust(int16_t value) { TheScreenImage().SetDisplayAdjust(value); }
-void AddStatusLine(const char* text) { TheScreenImage().AddStatusLine(text); }
+int16_t GetDisplayAdjust() {
+  return TheScreenImage().DisplayAdjust();
+}
+void SetDisplayAdjust(int16_t value) {
+  TheScreenImage().SetDisplayAdjust(value);
+}
+void AddStatusLine(const char* text) {
+  TheScreenImage().AddStatusLine(text);
+}

@@ -24,7 +24,7 @@ constexpr int kStatusLineBytes = 93;
 
 // One picture of the screen as it stood at one moment.
 struct tScreenSnapshot {
-  uint8_t pixels[kScreenPixels];      // palette indexes, top row first
+  uint8_t pixels[kScreenPixels];         // palette indexes, top row first
   uint8_t palette[kScreenPaletteBytes];  // blue, green, red, 0
 };
 

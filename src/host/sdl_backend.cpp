@@ -26,28 +26,45 @@ int32_t PcKeyFromSdl(int32_t key) {
   if (key >= SDLK_a && key <= SDLK_z) return kPcKeyA + (key - SDLK_a);
   switch (key) {
     case SDLK_RETURN:
-    case SDLK_KP_ENTER: return kPcKeyEnter;
-    case SDLK_ESCAPE: return kPcKeyEscape;
-    case SDLK_SPACE: return kPcKeySpace;
-    case SDLK_END: return kPcKeyEnd;
-    case SDLK_LEFT: return kPcKeyLeft;
-    case SDLK_UP: return kPcKeyUp;
-    case SDLK_RIGHT: return kPcKeyRight;
-    case SDLK_DOWN: return kPcKeyDown;
-    case SDLK_KP_PLUS: return kPcKeyNumpadPlus;
-    case SDLK_KP_MINUS: return kPcKeyNumpadMinus;
-    case SDLK_F1: return kPcKeyF1;
-    case SDLK_F2: return kPcKeyF2;
-    case SDLK_F3: return kPcKeyF3;
+    case SDLK_KP_ENTER:
+      return kPcKeyEnter;
+    case SDLK_ESCAPE:
+      return kPcKeyEscape;
+    case SDLK_SPACE:
+      return kPcKeySpace;
+    case SDLK_END:
+      return kPcKeyEnd;
+    case SDLK_LEFT:
+      return kPcKeyLeft;
+    case SDLK_UP:
+      return kPcKeyUp;
+    case SDLK_RIGHT:
+      return kPcKeyRight;
+    case SDLK_DOWN:
+      return kPcKeyDown;
+    case SDLK_KP_PLUS:
+      return kPcKeyNumpadPlus;
+    case SDLK_KP_MINUS:
+      return kPcKeyNumpadMinus;
+    case SDLK_F1:
+      return kPcKeyF1;
+    case SDLK_F2:
+      return kPcKeyF2;
+    case SDLK_F3:
+      return kPcKeyF3;
     case SDLK_LCTRL:
-    case SDLK_RCTRL: return kPcKeyControl;
-    default: return kPcKeyNone;
+    case SDLK_RCTRL:
+      return kPcKeyControl;
+    default:
+      return kPcKeyNone;
   }
 }
 
 tSdlBackend::tSdlBackend() : s_(new tState) {}
 
-tSdlBackend::~tSdlBackend() { Close(); }
+tSdlBackend::~tSdlBackend() {
+  Close();
+}
 
 // The desktop's size is asked before the window is made, so video starts
 // with the first question.
@@ -70,8 +87,8 @@ bool tSdlBackend::Open(const tWindowSetup& setup) {
   // Hidden until the first picture: the renderer may remake the window for
   // its own visual, and the outline is applied before anyone sees it.
   Uint32 flags = SDL_WINDOW_HIDDEN | (setup.frame ? SDL_WINDOW_RESIZABLE : SDL_WINDOW_BORDERLESS);
-  s_->window = SDL_CreateWindow(setup.title.c_str(), setup.x, setup.y, setup.width, setup.height,
-                                flags);
+  s_->window =
+      SDL_CreateWindow(setup.title.c_str(), setup.x, setup.y, setup.width, setup.height, flags);
   if (s_->window == nullptr) {
     DebugPrintf("Window: %s", SDL_GetError());
     Close();
@@ -121,7 +138,9 @@ bool tSdlBackend::NextEvent(tHostEvent& out, int timeoutMs) {
   while (got) {
     out = tHostEvent();
     switch (e.type) {
-      case SDL_QUIT: out.kind = tHostEventKind::kCloseRequest; return true;
+      case SDL_QUIT:
+        out.kind = tHostEventKind::kCloseRequest;
+        return true;
       case SDL_KEYDOWN:
       case SDL_KEYUP:
         out.kind = e.type == SDL_KEYDOWN ? tHostEventKind::kKeyDown : tHostEventKind::kKeyUp;
@@ -133,8 +152,8 @@ bool tSdlBackend::NextEvent(tHostEvent& out, int timeoutMs) {
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP:
         if (e.button.button != SDL_BUTTON_LEFT) break;
-        out.kind = e.type == SDL_MOUSEBUTTONDOWN ? tHostEventKind::kMouseDown
-                                                 : tHostEventKind::kMouseUp;
+        out.kind =
+            e.type == SDL_MOUSEBUTTONDOWN ? tHostEventKind::kMouseDown : tHostEventKind::kMouseUp;
         out.x = e.button.x;
         out.y = e.button.y;
         out.clicks = e.button.clicks;
@@ -146,7 +165,9 @@ bool tSdlBackend::NextEvent(tHostEvent& out, int timeoutMs) {
         return true;
       case SDL_WINDOWEVENT:
         switch (e.window.event) {
-          case SDL_WINDOWEVENT_CLOSE: out.kind = tHostEventKind::kCloseRequest; return true;
+          case SDL_WINDOWEVENT_CLOSE:
+            out.kind = tHostEventKind::kCloseRequest;
+            return true;
           case SDL_WINDOWEVENT_MOVED:
             out.kind = tHostEventKind::kMoved;
             out.x = e.window.data1;
@@ -159,12 +180,18 @@ bool tSdlBackend::NextEvent(tHostEvent& out, int timeoutMs) {
             return true;
           case SDL_WINDOWEVENT_EXPOSED:
           case SDL_WINDOWEVENT_SHOWN:
-          case SDL_WINDOWEVENT_RESTORED: out.kind = tHostEventKind::kExposed; return true;
-          case SDL_WINDOWEVENT_FOCUS_LOST: out.kind = tHostEventKind::kFocusLost; return true;
-          default: break;
+          case SDL_WINDOWEVENT_RESTORED:
+            out.kind = tHostEventKind::kExposed;
+            return true;
+          case SDL_WINDOWEVENT_FOCUS_LOST:
+            out.kind = tHostEventKind::kFocusLost;
+            return true;
+          default:
+            break;
         }
         break;
-      default: break;
+      default:
+        break;
     }
     got = SDL_PollEvent(&e);
   }
@@ -198,7 +225,9 @@ void tSdlBackend::Present(const tRgbImage& face) {
   }
 }
 
-bool tSdlBackend::CanShape() { return s_->display != nullptr && s_->shapeExtension; }
+bool tSdlBackend::CanShape() {
+  return s_->display != nullptr && s_->shapeExtension;
+}
 
 void tSdlBackend::SetShape(const std::vector<tFaceRun>* runs) {
   if (!CanShape()) return;
@@ -257,12 +286,18 @@ tRect tSdlBackend::ScreenBounds() {
   return tRect{r.x, r.y, r.w, r.h};
 }
 
-void tSdlBackend::GlobalMouse(int& x, int& y) { SDL_GetGlobalMouseState(&x, &y); }
+void tSdlBackend::GlobalMouse(int& x, int& y) {
+  SDL_GetGlobalMouseState(&x, &y);
+}
 
-void tSdlBackend::CaptureMouse(bool on) { SDL_CaptureMouse(on ? SDL_TRUE : SDL_FALSE); }
+void tSdlBackend::CaptureMouse(bool on) {
+  SDL_CaptureMouse(on ? SDL_TRUE : SDL_FALSE);
+}
 
 void tSdlBackend::ShowKeyHelp(const char* title, const char* text) {
   SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title, text, s_->window);
 }
 
-tImageClipboard* tSdlBackend::Clipboard() { return s_->clipboard.get(); }
+tImageClipboard* tSdlBackend::Clipboard() {
+  return s_->clipboard.get();
+}

@@ -10,9 +10,15 @@ namespace {
 std::atomic<bool> gHostExit{false};
 }
 
-void RequestHostExit() { gHostExit.store(true); }
-bool HostExitRequested() { return gHostExit.load(); }
-void ClearHostExit() { gHostExit.store(false); }
+void RequestHostExit() {
+  gHostExit.store(true);
+}
+bool HostExitRequested() {
+  return gHostExit.load();
+}
+void ClearHostExit() {
+  gHostExit.store(false);
+}
 
 void tKeyLogSink::Write(const char* what, int32_t key) {
   char line[48];

@@ -17,7 +17,9 @@ namespace {
 
 // Errors about requestors that went away while we answered them are not ours
 // to end the program for.
-int IgnoreErrors(Display*, XErrorEvent*) { return 0; }
+int IgnoreErrors(Display*, XErrorEvent*) {
+  return 0;
+}
 
 // The server's current time, read from the notice of a property change.
 Time ServerTime(Display* display, Window window, Atom property) {
@@ -45,8 +47,8 @@ std::unique_ptr<tX11Clipboard> tX11Clipboard::Open(const char* displayName) {
   Display* d = x->display;
   XSetWindowAttributes attributes;
   attributes.event_mask = PropertyChangeMask;
-  x->window = XCreateWindow(d, DefaultRootWindow(d), -10, -10, 1, 1, 0, CopyFromParent,
-                            InputOnly, CopyFromParent, CWEventMask, &attributes);
+  x->window = XCreateWindow(d, DefaultRootWindow(d), -10, -10, 1, 1, 0, CopyFromParent, InputOnly,
+                            CopyFromParent, CWEventMask, &attributes);
   x->clipboard = XInternAtom(d, "CLIPBOARD", False);
   x->targets = XInternAtom(d, "TARGETS", False);
   x->timestamp = XInternAtom(d, "TIMESTAMP", False);

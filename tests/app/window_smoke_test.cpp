@@ -12,9 +12,9 @@
 
 #include <algorithm>
 #include <chrono>
-#include <functional>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -109,7 +109,9 @@ bool WaitFor(const std::function<bool()>& done, int ms = 20000) {
 
 // Windows come and go while we look (SDL may remake its window for a
 // renderer); errors about vanished ones are expected.
-int IgnoreXErrors(Display*, XErrorEvent*) { return 0; }
+int IgnoreXErrors(Display*, XErrorEvent*) {
+  return 0;
+}
 
 // A mapped window with this exact title.
 Window FindWindow(Display* d, Window w, const std::string& title) {
@@ -138,8 +140,8 @@ bool ReadClipboard(Display* d, Window me, const char* target, std::vector<uint8_
   XConvertSelection(d, clipboard, XInternAtom(d, target, False), property, me, CurrentTime);
   XFlush(d);
   XEvent ev;
-  bool answered = WaitFor([&] { return XCheckTypedWindowEvent(d, me, SelectionNotify, &ev); },
-                          3000);
+  bool answered =
+      WaitFor([&] { return XCheckTypedWindowEvent(d, me, SelectionNotify, &ev); }, 3000);
   if (!answered || ev.xselection.property == None) return false;
   Atom type;
   int format = 0;
@@ -222,10 +224,10 @@ class WindowSmokeTest : public ::testing::Test {
     std::string asanOptions =
         std::string("ASAN_OPTIONS=") + (asan ? std::string(asan) + ":" : "") + "detect_leaks=0";
     // SDL's software renderer spares the virtual display a software OpenGL.
-    units_.push_back(Start({link},
-                           {"DISPLAY=" + display_, "SDL_VIDEODRIVER=x11",
-                            "SDL_RENDER_DRIVER=software", asanOptions},
-                           dir_ + "/" + name + ".err"));
+    units_.push_back(Start(
+        {link},
+        {"DISPLAY=" + display_, "SDL_VIDEODRIVER=x11", "SDL_RENDER_DRIVER=software", asanOptions},
+        dir_ + "/" + name + ".err"));
     return units_.back();
   }
   int Xdotool(std::vector<std::string> args) {
@@ -264,7 +266,8 @@ TEST_F(WindowSmokeTest, ShapedUnitTakesKeysCopiesTheScreenAndKeepsItsPlace) {
   const std::string id = std::to_string(w);
 
   XWindowAttributes a;
-  ASSERT_TRUE(WaitFor([&] { return XGetWindowAttributes(d_, w, &a) && a.map_state == IsViewable; }));
+  ASSERT_TRUE(
+      WaitFor([&] { return XGetWindowAttributes(d_, w, &a) && a.map_state == IsViewable; }));
   EXPECT_EQ(a.width, 279);
   EXPECT_EQ(a.height, 618);
   int x = 0, y = 0;
@@ -341,7 +344,8 @@ TEST_F(WindowSmokeTest, StretchedAviationUnitOpensCentredInAFrame) {
     return (w = FindWindow(d_, DefaultRootWindow(d_), "Aero640Stretch Emulator")) != 0;
   })) << ReadText(dir_ + "/Aero640Stretch.err");
   XWindowAttributes a;
-  ASSERT_TRUE(WaitFor([&] { return XGetWindowAttributes(d_, w, &a) && a.map_state == IsViewable; }));
+  ASSERT_TRUE(
+      WaitFor([&] { return XGetWindowAttributes(d_, w, &a) && a.map_state == IsViewable; }));
   EXPECT_EQ(a.width, 277);
   EXPECT_EQ(a.height, 610);
   int x = 0, y = 0;

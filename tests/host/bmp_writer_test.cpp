@@ -25,7 +25,9 @@ struct tParsedBmp {
 uint32_t U32(const std::vector<uint8_t>& b, size_t at) {
   return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (uint32_t(b[at + 3]) << 24);
 }
-uint16_t U16(const std::vector<uint8_t>& b, size_t at) { return uint16_t(b[at] | (b[at + 1] << 8)); }
+uint16_t U16(const std::vector<uint8_t>& b, size_t at) {
+  return uint16_t(b[at] | (b[at + 1] << 8));
+}
 
 bool Parse(const std::vector<uint8_t>& b, tParsedBmp& out) {
   if (b.size() < 54 || b[0] != 'B' || b[1] != 'M') return false;
@@ -74,9 +76,9 @@ std::string TempPath(const char* name) {
 
 const uint8_t kPalette[16 * 4] = {
     0x00, 0x00, 0x00, 0x77, 0x10, 0x20, 0x30, 0x77, 0xAA, 0xBB, 0xCC, 0x77, 0xFF, 0xFF, 0xFF, 0x77,
-    1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16,
-    17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32,
-    33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 48,
+    1,    2,    3,    4,    5,    6,    7,    8,    9,    10,   11,   12,   13,   14,   15,   16,
+    17,   18,   19,   20,   21,   22,   23,   24,   25,   26,   27,   28,   29,   30,   31,   32,
+    33,   34,   35,   36,   37,   38,   39,   40,   41,   42,   43,   44,   45,   46,   47,   48,
 };
 
 TEST(BmpWriter, ThreeByTwoAtFourBitsHasTheDocumentedLayout) {

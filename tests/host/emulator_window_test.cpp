@@ -307,7 +307,7 @@ TEST_F(EmulatorWindowTest, OtherFamiliesUseTheSecondKeyLayout) {
   EXPECT_EQ(backend_.Width(), 279);
   EXPECT_EQ(backend_.Height(), 618);
   EXPECT_EQ(window_.Keys(), KeyButtonSet(2));
-  Click(27 + 5, 522 + 5);  // ENTER of the second layout
+  Click(27 + 5, 522 + 5);     // ENTER of the second layout
   Click(106 + 30, 428 + 10);  // its UP arrow
   EXPECT_EQ(keys_.events, (std::vector<tKeyEvent>{{'p', 6}, {'r', 6}, {'p', 0}, {'r', 0}}));
 }
@@ -430,13 +430,8 @@ TEST_F(EmulatorWindowTest, SavedPositionIsRestoredAndFarAwayRecentres) {
   } cases[] = {
       {-32000, -32000, false},  // a minimised window's position
       {-279, 200, true},        // touches the left edge of the work area
-      {-280, 200, false},
-      {1280, 200, true},
-      {1281, 200, false},
-      {300, 32 - 618, true},
-      {300, 31 - 618, false},
-      {300, 1025, false},
-      {2147483647, 0, false},
+      {-280, 200, false},      {1280, 200, true},  {1281, 200, false},     {300, 32 - 618, true},
+      {300, 31 - 618, false},  {300, 1025, false}, {2147483647, 0, false},
   };
   for (const Case& c : cases) {
     int x = 0, y = 0;

@@ -36,13 +36,13 @@ TEST(KeyTables, PcKeysReachTheirUnitKeys) {
     int32_t pcKey;
     int32_t unitKey;
   } cases[] = {
-      {kPcKeyEnter, kUnitKeyEnter},      {kPcKeyEscape, kUnitKeyExit},
-      {kPcKeyF1, kUnitKeyPages},         {kPcKeyF2, kUnitKeyMenu},
-      {kPcKeyF3, kUnitKeyWaypoint},      {kPcKeyNumpadMinus, kUnitKeyZoomOut},
-      {kPcKeyA, kUnitKeyZoomOut},        {kPcKeyNumpadPlus, kUnitKeyZoomIn},
-      {kPcKeyZ, kUnitKeyZoomIn},         {kPcKeyEnd, kUnitKeyPower},
-      {kPcKeyUp, kUnitKeyUp},            {kPcKeyDown, kUnitKeyDown},
-      {kPcKeyLeft, kUnitKeyLeft},        {kPcKeyRight, kUnitKeyRight},
+      {kPcKeyEnter, kUnitKeyEnter}, {kPcKeyEscape, kUnitKeyExit},
+      {kPcKeyF1, kUnitKeyPages},    {kPcKeyF2, kUnitKeyMenu},
+      {kPcKeyF3, kUnitKeyWaypoint}, {kPcKeyNumpadMinus, kUnitKeyZoomOut},
+      {kPcKeyA, kUnitKeyZoomOut},   {kPcKeyNumpadPlus, kUnitKeyZoomIn},
+      {kPcKeyZ, kUnitKeyZoomIn},    {kPcKeyEnd, kUnitKeyPower},
+      {kPcKeyUp, kUnitKeyUp},       {kPcKeyDown, kUnitKeyDown},
+      {kPcKeyLeft, kUnitKeyLeft},   {kPcKeyRight, kUnitKeyRight},
   };
   for (int set = 1; set <= 2; ++set) {
     for (const Case& c : cases) {

@@ -105,14 +105,10 @@ TEST(FindModelRow, PrefixAndCaseRules) {
     const char* fileName;
     int row;
   } cases[] = {
-      {"Alpha1", 0},
-      {"ALPHA1", 0},
-      {"alpha1Stretch", 0},
+      {"Alpha1", 0},  {"ALPHA1", 0},    {"alpha1Stretch", 0},
       {"Alpha10", 0},  // the earlier row wins
       {"Alpha", -1},   // only a prefix of a model's name
-      {"Bet", -1},
-      {"beta-copy", 2},
-      {"", -1},
+      {"Bet", -1},    {"beta-copy", 2}, {"", -1},
       {"xBeta", -1},
   };
   for (const Case& c : cases) {

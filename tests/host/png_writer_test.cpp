@@ -32,9 +32,9 @@ TEST(PngWriter, ScreenSizedPictureDecodesToItsColours) {
   }
   std::vector<uint8_t> palette(256 * 4, 0);
   for (int i = 0; i < 16; ++i) {
-    palette[4 * i] = uint8_t(i * 16);      // blue
-    palette[4 * i + 1] = uint8_t(i * 8);   // green
-    palette[4 * i + 2] = uint8_t(255 - i); // red
+    palette[4 * i] = uint8_t(i * 16);       // blue
+    palette[4 * i + 1] = uint8_t(i * 8);    // green
+    palette[4 * i + 2] = uint8_t(255 - i);  // red
   }
   std::vector<uint8_t> png;
   ASSERT_TRUE(EncodePng(pixels.data(), w, h, palette.data(), 256, png));

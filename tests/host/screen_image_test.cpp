@@ -28,10 +28,9 @@ TEST(ScreenImage, StartsBlackWithTheHeaderOfATopDownPicture) {
   for (int i = 0; i < kScreenPixels; ++i) ASSERT_EQ(s.pixels[i], 0);
   uint8_t h[kScreenHeaderBytes];
   ASSERT_TRUE(image.Header(h));
-  const uint8_t expected[kScreenHeaderBytes] = {40, 0, 0, 0, 180, 0, 0, 0, 0x10, 0xFF, 0xFF, 0xFF,
-                                                1, 0, 8, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                                                0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0,
-                                                0, 0, 0, 0};
+  const uint8_t expected[kScreenHeaderBytes] = {
+      40, 0, 0, 0, 180, 0, 0, 0, 0x10, 0xFF, 0xFF, 0xFF, 1, 0, 8, 0, 0, 0, 0, 0,
+      0,  0, 0, 0, 0,   0, 0, 0, 0,    0,    0,    0,    0, 1, 0, 0, 0, 0, 0, 0};
   EXPECT_EQ(std::memcmp(h, expected, sizeof expected), 0);
   image.Free();
   EXPECT_FALSE(image.Snapshot(s));

@@ -16,12 +16,22 @@ TEST(SdlBackend, KeysMapToPcKeyCodes) {
   struct Case {
     int32_t sdl, pc;
   } cases[] = {
-      {SDLK_RETURN, kPcKeyEnter}, {SDLK_KP_ENTER, kPcKeyEnter}, {SDLK_ESCAPE, kPcKeyEscape},
-      {SDLK_F1, kPcKeyF1},        {SDLK_F2, kPcKeyF2},          {SDLK_F3, kPcKeyF3},
-      {SDLK_KP_MINUS, kPcKeyNumpadMinus}, {SDLK_KP_PLUS, kPcKeyNumpadPlus},
-      {SDLK_END, kPcKeyEnd},      {SDLK_UP, kPcKeyUp},          {SDLK_LEFT, kPcKeyLeft},
-      {SDLK_a, kPcKeyA},          {SDLK_z, kPcKeyZ},            {SDLK_c, kPcKeyC},
-      {SDLK_MINUS, kPcKeyNone},   {SDLK_F4, kPcKeyNone},
+      {SDLK_RETURN, kPcKeyEnter},
+      {SDLK_KP_ENTER, kPcKeyEnter},
+      {SDLK_ESCAPE, kPcKeyEscape},
+      {SDLK_F1, kPcKeyF1},
+      {SDLK_F2, kPcKeyF2},
+      {SDLK_F3, kPcKeyF3},
+      {SDLK_KP_MINUS, kPcKeyNumpadMinus},
+      {SDLK_KP_PLUS, kPcKeyNumpadPlus},
+      {SDLK_END, kPcKeyEnd},
+      {SDLK_UP, kPcKeyUp},
+      {SDLK_LEFT, kPcKeyLeft},
+      {SDLK_a, kPcKeyA},
+      {SDLK_z, kPcKeyZ},
+      {SDLK_c, kPcKeyC},
+      {SDLK_MINUS, kPcKeyNone},
+      {SDLK_F4, kPcKeyNone},
   };
   for (const Case& c : cases) EXPECT_EQ(PcKeyFromSdl(c.sdl), c.pc) << c.sdl;
 }

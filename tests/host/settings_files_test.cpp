@@ -61,8 +61,9 @@ TEST_F(SettingsFileTest, ReadsOtherLetterCaseSpacesAndWindowsLineEnds) {
 TEST_F(SettingsFileTest, WritingKeepsOtherSectionsAndLines) {
   Write("[Other]\nName=unit\n; note\n\n[WINDOW POSITION]\nX=1\nWidth=9\n\n[Last]\nA=1\n");
   ASSERT_TRUE(WriteWindowPosition(path_, 44, 55));
-  EXPECT_EQ(Read(),
-            "[Other]\nName=unit\n; note\n\n[WINDOW POSITION]\nX=44\nWidth=9\nY=55\n\n[Last]\nA=1\n");
+  EXPECT_EQ(
+      Read(),
+      "[Other]\nName=unit\n; note\n\n[WINDOW POSITION]\nX=44\nWidth=9\nY=55\n\n[Last]\nA=1\n");
 }
 
 TEST_F(SettingsFileTest, UnusableValuesCountAsMissing) {
