@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "graphics/display_settings.h"
+#include "graphics/screen_link.h"
 #include "graphics/surface.h"
 #include "kernel/stream.h"
 
@@ -342,7 +343,18 @@ void tDisplay::SetUserColors(const uint8_t* values, int count) {
   SetUserColorScheme(values, count);
 }
 
-tDisplay& TheDisplay() {
+namespace {
+
+tDisplay& MakeDisplay() {
   static tDisplay display;
+  display.SetHost(&TheScreenImageLink());
+  display.SetFrameSink(&TheScreenImageLink());
+  return display;
+}
+
+}  // namespace
+
+tDisplay& TheDisplay() {
+  static tDisplay& display = MakeDisplay();
   return display;
 }
