@@ -457,17 +457,21 @@ TEST_F(KernelTest, ProcessorTimeIsChargedPerTaskNumberWithASecondWindow) {
 TEST_F(KernelTest, WithStatisticsOnTheBracketChargesTheInterruptedTask) {
   bracket::spins = 0;
   gCpuStatisticsOn = true;
-  gCpuStatistics.lastCharge = platform::TickCount();
   StartKernel();
   tTask* spinner = new tTask(10, &bracket::SpinnerBody, nullptr, 4096, "Spinner");
   Start({spinner});
   ASSERT_TRUE(Moves(bracket::spins));
+  {
+    tInterruptGuard g;
+    gCpuStatistics = tCpuStatistics();
+    gCpuStatistics.lastCharge = platform::TickCount();
+  }
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
   {
     tInterruptGuard g;
   }
   EXPECT_GE(gCpuStatistics.total[spinner->taskNumber], 40000u);
-  EXPECT_LT(gCpuStatistics.total[idle_->taskNumber], 40000u);
+  EXPECT_EQ(gCpuStatistics.total[idle_->taskNumber], 0u);  // never ran meanwhile
 }
 
 }  // namespace
