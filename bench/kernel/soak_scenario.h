@@ -43,6 +43,7 @@ struct tSoakResult {
   uint32_t minDelayMs = 0;
   uint32_t maxDelayMs = 0;
   uint32_t worstTickWakeUs = 0;
+  uint32_t worstPingBatchMs = 0;  // 500 round trips
 };
 
 namespace soak {
@@ -56,6 +57,7 @@ struct tState {
   std::atomic<uint64_t> wakeWantedUs{0};
   std::atomic<uint32_t> worstWakeUs{0};
   std::atomic<uint32_t> powerCalls{0};
+  std::atomic<uint32_t> worstBatchMs{0};
   std::atomic<bool> stopReader{false};
   tTask* pingA = nullptr;
   tTask* pingB = nullptr;
@@ -93,12 +95,14 @@ inline void AtomicMax(std::atomic<uint32_t>& a, uint32_t v) {
 
 inline void PingA() {
   for (;;) {
+    const uint32_t t0 = platform::TickCount();
     for (int i = 0; i < 500; ++i) {
       Exclusive(1, 20);
       Wake(gState->pingB);
       Block();
       gState->pings.fetch_add(1, std::memory_order_relaxed);
     }
+    AtomicMax(gState->worstBatchMs, platform::TickCount() - t0);
     TaskDelay(100);  // let the lower tasks in
   }
 }
@@ -268,6 +272,7 @@ inline tSoakResult RunKernelSoak(uint32_t seconds) {
   r.minDelayMs = state.minDelay;
   r.maxDelayMs = state.maxDelay;
   r.worstTickWakeUs = state.worstWakeUs;
+  r.worstPingBatchMs = state.worstBatchMs;
 
   ShutdownKernelForTest();
   gTickHooks = tTickHooks();
@@ -282,7 +287,8 @@ inline void PrintSoakResult(const tSoakResult& r, FILE* out) {
                "kernel soak %.1f s: switches %llu, kernel ticks %llu, ping round trips %llu, "
                "spin A %llu, spin B %llu, delays %llu (%u..%u ms, %u out of bounds), "
                "tick wakes %llu (worst %u us), reader brackets %llu, reader wakes %llu, "
-               "raises %llu, idle passes %llu, exclusivity violations %u\n",
+               "raises %llu, idle passes %llu, worst ping batch %u ms, "
+               "exclusivity violations %u\n",
                r.seconds, static_cast<unsigned long long>(r.taskSwitches),
                static_cast<unsigned long long>(r.kernelTicks),
                static_cast<unsigned long long>(r.pingRoundTrips),
@@ -292,5 +298,6 @@ inline void PrintSoakResult(const tSoakResult& r, FILE* out) {
                r.worstTickWakeUs, static_cast<unsigned long long>(r.readerBrackets),
                static_cast<unsigned long long>(r.readerWakes),
                static_cast<unsigned long long>(r.raises),
-               static_cast<unsigned long long>(r.idlePasses), r.exclusivityViolations);
+               static_cast<unsigned long long>(r.idlePasses), r.worstPingBatchMs,
+               r.exclusivityViolations);
 }
