@@ -1,85 +1,196 @@
-// PROVISIONAL heap: C library blocks with the program heap's block layout.
-// Replaced by the region allocator; kept only so that other folders link.
+// The program heap: the binned allocator over one reserved region, the
+// count word of MemAlloc blocks, the accounting, and the out-of-memory retry.
+// Every entry point runs under the system lock (callers may hold it already).
 #include "kernel/heap.h"
 
-#include <cstdlib>
 #include <cstring>
-#include <set>
 
 #include "kernel/debug_trace.h"
+#include "kernel/heap_allocator.h"
+#include "kernel/heap_internal.h"
 #include "kernel/system_lock.h"
 
+using heap_detail::kUserOffset;
+using heap_detail::tHeapAllocator;
+
 namespace {
-platform::Mutex gProvisionalMutex;
-std::set<const void*>* gBlocks = nullptr;
-uint32_t gInUse = 0, gPeak = 0;
-tFreeSomeMemoryHook gHook = nullptr;
-constexpr size_t kHeader = 16;
+
+// Constant-initialised: global objects built before the program's entry
+// allocate from the heap, in whatever order their files are set up.
+constinit tHeapAllocator gAllocator;
+constinit uint32_t gBytesInUse = 0;
+constinit uint32_t gPeak = 0;
+// Chunk bytes of blocks of the raw entry points, which the accounting above
+// leaves out: the region must outlive them as well.
+constinit uint32_t gRawBytesInUse = 0;
+constinit tFreeSomeMemoryHook gFreeSomeMemory = nullptr;
+constinit thread_local bool tRouted = false;
+
+// Both kinds of block hand out chunk + 12: a MemAlloc block's count word
+// sits in the word before; a raw block leaves that word unused, which keeps
+// it 16-byte aligned too.
+constexpr uint32_t kFrontWordBytes = 4;
+
+char* ChunkOf(const void* block) {
+  return const_cast<char*>(static_cast<const char*>(block)) - kUserOffset;
+}
+void* UserOf(char* chunk) {
+  return chunk + kUserOffset;
+}
+
+// The region goes back to the host when the last block is freed. A later
+// allocation reserves it anew.
+void ReleaseWhenEmpty() {
+  if (gBytesInUse == 0 && gRawBytesInUse == 0) gAllocator.ReleaseAll();
+}
+
 }  // namespace
 
-void SetFreeSomeMemoryHook(tFreeSomeMemoryHook hook) { gHook = hook; }
+void SetFreeSomeMemoryHook(tFreeSomeMemoryHook hook) {
+  tSystemLockGuard lock;
+  gFreeSomeMemory = hook;
+}
 
 void* MemAlloc(int32_t size) {
-  if (size < 0) return nullptr;
-  char* raw = static_cast<char*>(std::aligned_alloc(kHeapAlignment, (kHeader + size + 15) & ~size_t{15}));
-  if (!raw) return nullptr;
-  uint32_t chunk = static_cast<uint32_t>(kHeader + size);
-  std::memcpy(raw, &chunk, 4);
-  int32_t count = -1;
-  std::memcpy(raw + kHeader - 4, &count, 4);
-  platform::MutexGuard g(gProvisionalMutex);
-  if (!gBlocks) gBlocks = new std::set<const void*>;
-  gBlocks->insert(raw + kHeader);
-  gInUse += chunk;
-  if (gInUse > gPeak) gPeak = gInUse;
-  return raw + kHeader;
+  tSystemLockGuard lock;
+  // A negative size asks for more than the region holds and fails like
+  // exhaustion.
+  const uint64_t request =
+      size < 0 ? uint64_t{kHeapRegionBytes} + 1 : uint64_t(size) + kFrontWordBytes;
+  char* chunk;
+  while (!(chunk = gAllocator.Allocate(request))) {
+    DebugPrintf("malloc failure --> Flash.Cache.FreeSomeMemory()");
+    if (!gFreeSomeMemory || !gFreeSomeMemory()) {
+      DebugPrintf("malloc failure --> returning 0!!");
+      return nullptr;
+    }
+  }
+  gBytesInUse += tHeapAllocator::ChunkSize(chunk);
+  if (gBytesInUse > gPeak) gPeak = gBytesInUse;
+  const int32_t noHolder = -1;
+  std::memcpy(chunk + kUserOffset - 4, &noHolder, 4);
+  return UserOf(chunk);
 }
 
 void MemFree(void* block) {
   if (!block) return;
-  char* raw = static_cast<char*>(block) - kHeader;
-  uint32_t chunk;
-  std::memcpy(&chunk, raw, 4);
-  {
-    platform::MutexGuard g(gProvisionalMutex);
-    gBlocks->erase(block);
-    gInUse -= chunk;
-  }
-  std::free(raw);
+  char* chunk = ChunkOf(block);
+  const uint32_t size = tHeapAllocator::ChunkSize(chunk);
+  tSystemLockGuard lock;
+  gBytesInUse -= size;
+  gAllocator.Free(chunk);
+  ReleaseWhenEmpty();
 }
 
-uint32_t GetHeapBytesInUse() { return gInUse; }
-uint32_t GetHeapPeak() { return gPeak; }
-void* HeapAllocRaw(uint32_t size) { return std::malloc(size ? size : 1); }
-void HeapFreeRaw(void* p) { std::free(p); }
-void* HeapResizeRaw(void* p, uint32_t size) { return std::realloc(p, size ? size : 1); }
-void* HeapCallocRaw(uint32_t n, uint32_t m) { return std::calloc(n ? n : 1, m ? m : 1); }
-int32_t HeapFitQuery(uint32_t) { return -1; }
+uint32_t GetHeapBytesInUse() {
+  tSystemLockGuard lock;
+  return gBytesInUse;
+}
+
+uint32_t GetHeapPeak() {
+  tSystemLockGuard lock;
+  return gPeak;
+}
+
+void* HeapAllocRaw(uint32_t size) {
+  tSystemLockGuard lock;
+  char* chunk = gAllocator.Allocate(uint64_t{size} + kFrontWordBytes);
+  if (!chunk) return nullptr;
+  gRawBytesInUse += tHeapAllocator::ChunkSize(chunk);
+  return UserOf(chunk);
+}
+
+void HeapFreeRaw(void* p) {
+  if (!p) return;
+  tSystemLockGuard lock;
+  char* chunk = ChunkOf(p);
+  gRawBytesInUse -= tHeapAllocator::ChunkSize(chunk);
+  gAllocator.Free(chunk);
+  ReleaseWhenEmpty();
+}
+
+void* HeapResizeRaw(void* p, uint32_t size) {
+  if (!p) return HeapAllocRaw(size);
+  tSystemLockGuard lock;
+  char* chunk = ChunkOf(p);
+  const uint32_t before = tHeapAllocator::ChunkSize(chunk);
+  char* moved = gAllocator.Resize(chunk, uint64_t{size} + kFrontWordBytes);
+  if (!moved) return nullptr;
+  gRawBytesInUse = gRawBytesInUse - before + tHeapAllocator::ChunkSize(moved);
+  return UserOf(moved);
+}
+
+void* HeapCallocRaw(uint32_t n, uint32_t m) {
+  // The product is taken wide: a wrapped 32-bit product would hand out a
+  // block smaller than the caller is about to fill.
+  const uint64_t bytes = uint64_t{n} * m;
+  if (bytes > kHeapRegionBytes) return nullptr;
+  void* p = HeapAllocRaw(static_cast<uint32_t>(bytes));
+  if (p) std::memset(p, 0, bytes);
+  return p;
+}
+
+int32_t HeapFitQuery(uint32_t size) {
+  tSystemLockGuard lock;
+  const int64_t rest = gAllocator.FitQuery(size);
+  return static_cast<int32_t>(rest < INT32_MIN ? INT32_MIN : rest);
+}
+
 uint32_t HeapUsableSize(const void* block) {
-  uint32_t chunk;
-  std::memcpy(&chunk, static_cast<const char*>(block) - kHeader, 4);
-  return chunk - kHeader;
+  return tHeapAllocator::ChunkSize(ChunkOf(block)) - 2 * kFrontWordBytes;
 }
 
 bool HeapContains(const void* p) {
-  if (!p) return false;
-  platform::MutexGuard g(gProvisionalMutex);
-  if (!gBlocks) return false;
-  // A held address may point at the first element of an array block.
-  auto it = gBlocks->upper_bound(p);
-  if (it == gBlocks->begin()) return false;
-  --it;
-  uint32_t chunk;
-  std::memcpy(&chunk, static_cast<const char*>(*it) - kHeader, 4);
-  return static_cast<const char*>(p) < static_cast<const char*>(*it) + (chunk - kHeader);
+  return gAllocator.Region().Contains(p);
+}
+
+void HeapRouteThisThread(bool on) {
+  tRouted = on;
+}
+bool HeapThisThreadRouted() {
+  return tRouted;
 }
 
 void* tHeapObject::operator new(size_t size) {
-  void* p = MemAlloc(static_cast<int32_t>(size));
+  void* p = size <= INT32_MAX ? MemAlloc(static_cast<int32_t>(size)) : nullptr;
   if (!p) throw std::bad_alloc();
   return p;
 }
 void* tHeapObject::operator new(size_t size, const std::nothrow_t&) noexcept {
-  return MemAlloc(static_cast<int32_t>(size));
+  return size <= INT32_MAX ? MemAlloc(static_cast<int32_t>(size)) : nullptr;
 }
-void tHeapObject::operator delete(void* p) noexcept { MemFree(p); }
+void tHeapObject::operator delete(void* p) noexcept {
+  MemFree(p);
+}
+
+// ----------------------------------------------------------- diagnostics --
+
+tHeapStats GetHeapStats() {
+  tSystemLockGuard lock;
+  const auto& region = gAllocator.Region();
+  return tHeapStats{region.Reserved(),    region.Used(),         region.CommittedBytes(),
+                    gAllocator.TopSize(), gAllocator.Obtained(), gAllocator.MaxObtained(),
+                    gRawBytesInUse};
+}
+
+uint32_t HeapChunkSize(const void* block) {
+  return tHeapAllocator::ChunkSize(ChunkOf(block));
+}
+
+uint32_t HeapChunkSizeForRequest(uint64_t n) {
+  return heap_detail::RequestToChunkSize(n);
+}
+
+int HeapBinIndex(uint32_t chunkSize) {
+  return heap_detail::BinIndex(chunkSize);
+}
+
+std::vector<uint32_t> HeapBinSizes(int bin) {
+  tSystemLockGuard lock;
+  return gAllocator.BinSizes(bin);
+}
+
+std::string HeapCheck() {
+  tSystemLockGuard lock;
+  return gAllocator.Check();
+}

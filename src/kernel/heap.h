@@ -16,6 +16,10 @@ inline constexpr uint32_t kHeapRegionBytes = UNIT_HEAP_REGION_BYTES;
 // Addresses that MemAlloc returns are aligned for any C++ object.
 inline constexpr size_t kHeapAlignment = 16;
 
+// A block costs its size plus 8 bytes (size word, count word), rounded up
+// to 16 and at least 32: MemAlloc(0) takes 32 bytes, MemAlloc(100) 112
+// (see kernel/heap_allocator.h for the layout).
+//
 // Returns a block of at least size bytes, or null when memory is exhausted
 // after the free-memory hook has given back all it could. Takes the system lock.
 void* MemAlloc(int32_t size);
@@ -38,6 +42,14 @@ uint32_t HeapUsableSize(const void* block);
 
 // True when p lies inside the heap's reserved region.
 bool HeapContains(const void* p);
+
+// While on, the calling thread's C++ allocations (global operator new) come
+// from this heap: every task thread turns it on when it starts, because a
+// task thread can be parked at any instruction and must never hold the C
+// library allocator's lock that another thread needs. The replacement of the
+// global operators lives in the emulator's entry (kernel/heap_routing.h).
+void HeapRouteThisThread(bool on);
+bool HeapThisThreadRouted();
 
 // Called, with the system lock held, when an allocation fails; returns true
 // when it freed something, so the allocation is tried again. Must not block.

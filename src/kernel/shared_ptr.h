@@ -86,7 +86,7 @@ template <class T, class... Args>
 T* HeapNew(Args&&... args) {
   void* p = MemAlloc(static_cast<int32_t>(sizeof(T)));
   if (!p) return nullptr;
-  return new (p) T(std::forward<Args>(args)...);
+  return ::new (p) T(std::forward<Args>(args)...);
 }
 
 // Builds an array of n default-constructed objects in one array block.
@@ -96,7 +96,7 @@ T* HeapNewArray(int32_t n) {
   void* p = AllocArrayBlock(n, sizeof(T));
   if (!p) return nullptr;
   T* t = static_cast<T*>(p);
-  for (int32_t i = 0; i < n; ++i) new (&t[i]) T();
+  for (int32_t i = 0; i < n; ++i) ::new (&t[i]) T();
   return t;
 }
 
@@ -164,7 +164,8 @@ class tShared {
   explicit operator bool() const { return p_ != nullptr; }
   std::add_lvalue_reference_t<T> operator[](int32_t i) const { return p_[i]; }
   // Element count when the held block is an array, else -1.
-  int32_t Count() const { return p_ ? SharedArrayCount(p_) : -1; }
+  // An address outside the heap (a static object) has no front word to read.
+  int32_t Count() const { return HeapContains(p_) ? SharedArrayCount(p_) : -1; }
 
  private:
   T* p_ = nullptr;

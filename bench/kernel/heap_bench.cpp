@@ -1,0 +1,84 @@
+// The program heap against the C library allocator: one allocation and its
+// free, at several sizes, and a churn over many live blocks. One block stays
+// allocated throughout, as in the running program: otherwise every free
+// would give the whole region back to the host.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <random>
+#include <vector>
+
+#include "kernel/heap.h"
+#include "kernel/system_lock.h"
+
+namespace {
+
+struct Anchor {
+  Anchor() : block(MemAlloc(16)) {}
+  ~Anchor() { MemFree(block); }
+  void* block;
+};
+
+void BM_MemAllocFree(benchmark::State& state) {
+  Anchor anchor;
+  const int32_t size = static_cast<int32_t>(state.range(0));
+  for (auto _ : state) {
+    void* p = MemAlloc(size);
+    benchmark::DoNotOptimize(p);
+    MemFree(p);
+  }
+}
+BENCHMARK(BM_MemAllocFree)->Arg(16)->Arg(100)->Arg(512)->Arg(4096)->Arg(65536);
+
+// As in the running program, with the system lock turned on.
+void BM_MemAllocFreeLocked(benchmark::State& state) {
+  EnableSystemLock(true);
+  BM_MemAllocFree(state);
+  EnableSystemLock(false);
+}
+BENCHMARK(BM_MemAllocFreeLocked)->Arg(100)->Arg(4096);
+
+void BM_MallocFree(benchmark::State& state) {
+  const size_t size = static_cast<size_t>(state.range(0));
+  for (auto _ : state) {
+    void* p = std::malloc(size);
+    benchmark::DoNotOptimize(p);
+    std::free(p);
+  }
+}
+BENCHMARK(BM_MallocFree)->Arg(16)->Arg(100)->Arg(512)->Arg(4096)->Arg(65536);
+
+// 1000 live blocks of mixed sizes; each step frees one at random and
+// allocates a new one in its place.
+template <class Alloc, class Free>
+void Churn(benchmark::State& state, Alloc alloc, Free release) {
+  std::mt19937 rng(7);
+  std::vector<uint32_t> sizes(4096);
+  for (auto& s : sizes) s = (rng() % 8 == 0) ? 512 + rng() % 8000 : 8 + rng() % 300;
+  std::vector<void*> live(1000);
+  size_t next = 0;
+  for (auto& p : live) p = alloc(sizes[next++ % sizes.size()]);
+  for (auto _ : state) {
+    const size_t i = rng() % live.size();
+    release(live[i]);
+    live[i] = alloc(sizes[next++ % sizes.size()]);
+    benchmark::DoNotOptimize(live[i]);
+  }
+  for (void* p : live) release(p);
+}
+
+void BM_MemChurn(benchmark::State& state) {
+  Anchor anchor;
+  Churn(
+      state, [](uint32_t n) { return MemAlloc(static_cast<int32_t>(n)); },
+      [](void* p) { MemFree(p); });
+}
+BENCHMARK(BM_MemChurn);
+
+void BM_MallocChurn(benchmark::State& state) {
+  Churn(
+      state, [](uint32_t n) { return std::malloc(n); }, [](void* p) { std::free(p); });
+}
+BENCHMARK(BM_MallocChurn);
+
+}  // namespace

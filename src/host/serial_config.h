@@ -1,0 +1,29 @@
+#pragma once
+// Which host device each unit serial port opens, from the emulator settings
+// file beside the program:
+//
+//   [SERIAL PORTS]
+//   Port0=/dev/ttyUSB0
+//   Port1=/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0
+//
+// Section and key names are matched without regard to case; blanks around
+// names and values and a pair of quotes around a value are ignored; lines
+// starting with ';' are comments. A port without an entry (or with an empty
+// one) opens the usual Linux serial device for its number.
+
+#include <cstdint>
+#include <string>
+
+class tSerialPorts;
+
+inline constexpr const char* kSerialSettingsSection = "SERIAL PORTS";
+
+// "/dev/ttyS<port>": unit port 0 is the first serial device.
+std::string DefaultSerialDevicePath(int16_t port);
+
+// The device path of unit port `port` (0..3) given by the settings file at
+// iniPath, or the default when the file, the section or the key is missing.
+std::string SerialDevicePathFromSettings(const char* iniPath, int16_t port);
+
+// Gives every port of `ports` its device path from the settings file.
+void ApplySerialSettings(tSerialPorts& ports, const char* iniPath);

@@ -1,0 +1,85 @@
+#include "host/serial_config.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+#include "host/serial_ports.h"
+#include "kernel/system_lock.h"
+#include "support/pty_peer.h"
+
+namespace {
+
+class SerialConfigTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char name[] = "/tmp/serial_config_test_XXXXXX";
+    int fd = mkstemp(name);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    path_ = name;
+  }
+  void TearDown() override { unlink(path_.c_str()); }
+
+  void WriteIni(const std::string& text) {
+    FILE* f = std::fopen(path_.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs(text.c_str(), f);
+    std::fclose(f);
+  }
+
+  std::string path_;
+};
+
+TEST_F(SerialConfigTest, DefaultsAreTheNumberedSerialDevices) {
+  EXPECT_EQ(DefaultSerialDevicePath(0), "/dev/ttyS0");
+  EXPECT_EQ(DefaultSerialDevicePath(3), "/dev/ttyS3");
+  EXPECT_EQ(SerialDevicePathFromSettings("/nonexistent/unit.ini", 1), "/dev/ttyS1");
+  EXPECT_EQ(SerialDevicePathFromSettings(nullptr, 2), "/dev/ttyS2");
+}
+
+TEST_F(SerialConfigTest, ReadsThePortsSectionBesideTheWindowPosition) {
+  struct Case {
+    const char* ini;
+    int16_t port;
+    const char* expected;
+  } cases[] = {
+      {"[WINDOW POSITION]\nX=10\nY=20\n[SERIAL PORTS]\nPort0=/dev/ttyUSB0\nPort1=/dev/ttyACM0\n", 1,
+       "/dev/ttyACM0"},
+      {"[SERIAL PORTS]\r\nPort0=/dev/ttyUSB0\r\n", 0, "/dev/ttyUSB0"},
+      {"[serial ports]\nport2 = /dev/ttyUSB2  \n", 2, "/dev/ttyUSB2"},
+      {"[ SERIAL PORTS ]\n  Port3=\"/dev/serial/by-id/usb 1\"\n", 3, "/dev/serial/by-id/usb 1"},
+      {"[SERIAL PORTS]\n;Port0=/dev/ttyUSB9\nPort0=/dev/ttyUSB0\nPort0=/dev/ttyUSB1\n", 0,
+       "/dev/ttyUSB0"},
+      // Another section's key, an empty value, a missing key: the default.
+      {"[WINDOW POSITION]\nPort0=/dev/ttyUSB0\n", 0, "/dev/ttyS0"},
+      {"[SERIAL PORTS]\nPort1=\n", 1, "/dev/ttyS1"},
+      {"[SERIAL PORTS]\nPort1=/dev/ttyUSB1\n", 2, "/dev/ttyS2"},
+      {"[SERIAL PORTS]\nPort10=/dev/ttyUSB1\nPort1\n", 1, "/dev/ttyS1"},
+      {"", 0, "/dev/ttyS0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ini);
+    WriteIni(c.ini);
+    EXPECT_EQ(SerialDevicePathFromSettings(path_.c_str(), c.port), c.expected);
+  }
+}
+
+TEST_F(SerialConfigTest, PortsOpenTheDevicesTheSettingsName) {
+  EnableSystemLock(true);
+  {
+    tPtyPeer peer;
+    ASSERT_TRUE(peer.Ok());
+    WriteIni("[WINDOW POSITION]\nX=1\nY=2\n\n[SERIAL PORTS]\nPort2=" + peer.Path() + "\n");
+    tSerialPorts ports;
+    ApplySerialSettings(ports, path_.c_str());
+    ASSERT_TRUE(ports.Open(2, 4800, nullptr, nullptr));
+    EXPECT_TRUE(ports.Write(2, "hi", 2));
+    EXPECT_EQ(peer.Read(3, 2000), (std::vector<uint8_t>{0, 'h', 'i'}));
+  }
+  EnableSystemLock(false);
+}
+
+}  // namespace
