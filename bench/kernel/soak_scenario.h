@@ -59,6 +59,8 @@ struct tState {
   std::atomic<uint32_t> powerCalls{0};
   std::atomic<uint32_t> worstBatchMs{0};
   std::atomic<bool> stopReader{false};
+  bool tokenA = false;  // guarded by the system lock
+  bool tokenB = false;
   tTask* pingA = nullptr;
   tTask* pingB = nullptr;
   tTask* tickWoken = nullptr;
@@ -80,10 +82,6 @@ inline void Block() {
   EnterSystemLock();
   BlockCurrentTask(kWaitEventFlags);
 }
-inline void Wake(tTask* t) {
-  EnterSystemLock();
-  WakeTask(t);
-}
 inline void AtomicMin(std::atomic<uint32_t>& a, uint32_t v) {
   for (uint32_t cur = a.load(); v < cur && !a.compare_exchange_weak(cur, v);) {
   }
@@ -93,13 +91,36 @@ inline void AtomicMax(std::atomic<uint32_t>& a, uint32_t v) {
   }
 }
 
+// A binary semaphore of a task: a post that finds the task not yet waiting
+// (the time slice may have put it behind its partner) is kept, not lost.
+inline void Post(tTask* t, bool& token) {
+  EnterSystemLock();
+  token = true;
+  if (t->state == kTaskWaiting) {
+    WakeTask(t);
+  } else {
+    LeaveSystemLock();
+  }
+}
+inline void Pend(bool& token) {
+  for (;;) {
+    EnterSystemLock();
+    if (token) {
+      token = false;
+      LeaveSystemLock();
+      return;
+    }
+    BlockCurrentTask(kWaitEventFlags);
+  }
+}
+
 inline void PingA() {
   for (;;) {
     const uint32_t t0 = platform::TickCount();
     for (int i = 0; i < 500; ++i) {
       Exclusive(1, 20);
-      Wake(gState->pingB);
-      Block();
+      Post(gState->pingB, gState->tokenB);
+      Pend(gState->tokenA);
       gState->pings.fetch_add(1, std::memory_order_relaxed);
     }
     AtomicMax(gState->worstBatchMs, platform::TickCount() - t0);
@@ -108,9 +129,9 @@ inline void PingA() {
 }
 inline void PingB() {
   for (;;) {
-    Block();
+    Pend(gState->tokenB);
     Exclusive(2, 20);
-    Wake(gState->pingA);
+    Post(gState->pingA, gState->tokenA);
   }
 }
 inline void SpinA() {

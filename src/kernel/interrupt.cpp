@@ -11,7 +11,7 @@
 // parks once more and lets go once.
 void EnterInterrupt() {
   EnterSystemLock();
-  if (gCpuStatisticsOn) ChargeCpuTime(gCurrentTask ? gCurrentTask->taskNumber : 0);
+  if (CpuStatisticsOn()) ChargeCpuTime(gCurrentTask ? gCurrentTask->taskNumber : 0);
   if (gCurrentTask) {
     // A switch that is under way completes first.
     gSwitchDone.Wait();
@@ -36,7 +36,7 @@ void LeaveInterrupt() {
     gCurrentTask = head;
     CountTaskSwitch();
   }
-  if (gCpuStatisticsOn) ChargeCpuTime(0);
+  if (CpuStatisticsOn()) ChargeCpuTime(0);
   if (gCurrentTask) gCurrentTask->thread.Resume();
   LeaveSystemLock();
 }

@@ -173,8 +173,8 @@ struct tCpuStatistics {
   uint32_t snapshot[kMaxTasks + 1] = {};
   uint32_t lastSnapshot = 0;
 };
-// Follows the debug trace's output switch (bound there once the trace exists).
-extern bool gCpuStatisticsOn;
+// Statistics run while the debug trace's output switch is on (SetDebugOutput).
+bool CpuStatisticsOn();
 extern tCpuStatistics gCpuStatistics;
 // Lock held.
 void ChargeCpuTime(int32_t taskNumber);

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <vector>
 
+#include "kernel/debug_trace.h"
 #include "kernel/kernel_internal.h"
 #include "kernel_fixture.h"
 #include "platform/clock.h"
@@ -456,7 +457,7 @@ TEST_F(KernelTest, ProcessorTimeIsChargedPerTaskNumberWithASecondWindow) {
 
 TEST_F(KernelTest, WithStatisticsOnTheBracketChargesTheInterruptedTask) {
   bracket::spins = 0;
-  gCpuStatisticsOn = true;
+  SetDebugOutput(true);
   StartKernel();
   tTask* spinner = new tTask(10, &bracket::SpinnerBody, nullptr, 4096, "Spinner");
   Start({spinner});
@@ -472,6 +473,7 @@ TEST_F(KernelTest, WithStatisticsOnTheBracketChargesTheInterruptedTask) {
   }
   EXPECT_GE(gCpuStatistics.total[spinner->taskNumber], 40000u);
   EXPECT_EQ(gCpuStatistics.total[idle_->taskNumber], 0u);  // never ran meanwhile
+  SetDebugOutput(false);
 }
 
 }  // namespace
