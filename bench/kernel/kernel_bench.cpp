@@ -94,9 +94,8 @@ void BM_TaskSwitchRoundTrip(benchmark::State& state) {
     done.Wait();
     trips += kBatch;
   }
-  state.counters["round_trip_us"] =
-      benchmark::Counter(static_cast<double>(trips) / 1e6,
-                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["round_trip_us"] = benchmark::Counter(
+      static_cast<double>(trips) / 1e6, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   StopKernel();
 }
 BENCHMARK(BM_TaskSwitchRoundTrip)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -153,7 +152,8 @@ BENCHMARK(BM_IdleKernelCpu)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTim
 
 void BM_KernelSoak(benchmark::State& state) {
   uint32_t seconds = 60;
-  if (const char* s = std::getenv("UNIT_SOAK_SECONDS")) seconds = static_cast<uint32_t>(std::atoi(s));
+  if (const char* s = std::getenv("UNIT_SOAK_SECONDS"))
+    seconds = static_cast<uint32_t>(std::atoi(s));
   for (auto _ : state) {
     const tSoakResult r = RunKernelSoak(seconds);
     PrintSoakResult(r, stderr);

@@ -185,7 +185,9 @@ inline void Raiser() {
 }
 
 // Tick duties: count kernel ticks; every 50 ms wake the TickWoken task.
-inline void MailScanHook() { gState->kernelTicks.fetch_add(1, std::memory_order_relaxed); }
+inline void MailScanHook() {
+  gState->kernelTicks.fetch_add(1, std::memory_order_relaxed);
+}
 inline void PowerHook(int32_t, int32_t) {
   tState& s = *gState;
   if (s.powerCalls.fetch_add(1) % 10 != 0) return;
@@ -304,21 +306,19 @@ inline tSoakResult RunKernelSoak(uint32_t seconds) {
 }
 
 inline void PrintSoakResult(const tSoakResult& r, FILE* out) {
-  std::fprintf(out,
-               "kernel soak %.1f s: switches %llu, kernel ticks %llu, ping round trips %llu, "
-               "spin A %llu, spin B %llu, delays %llu (%u..%u ms, %u out of bounds), "
-               "tick wakes %llu (worst %u us), reader brackets %llu, reader wakes %llu, "
-               "raises %llu, idle passes %llu, worst ping batch %u ms, "
-               "exclusivity violations %u\n",
-               r.seconds, static_cast<unsigned long long>(r.taskSwitches),
-               static_cast<unsigned long long>(r.kernelTicks),
-               static_cast<unsigned long long>(r.pingRoundTrips),
-               static_cast<unsigned long long>(r.spinA), static_cast<unsigned long long>(r.spinB),
-               static_cast<unsigned long long>(r.delays), r.minDelayMs, r.maxDelayMs,
-               r.delayOutOfBounds, static_cast<unsigned long long>(r.tickWakes),
-               r.worstTickWakeUs, static_cast<unsigned long long>(r.readerBrackets),
-               static_cast<unsigned long long>(r.readerWakes),
-               static_cast<unsigned long long>(r.raises),
-               static_cast<unsigned long long>(r.idlePasses), r.worstPingBatchMs,
-               r.exclusivityViolations);
+  std::fprintf(
+      out,
+      "kernel soak %.1f s: switches %llu, kernel ticks %llu, ping round trips %llu, "
+      "spin A %llu, spin B %llu, delays %llu (%u..%u ms, %u out of bounds), "
+      "tick wakes %llu (worst %u us), reader brackets %llu, reader wakes %llu, "
+      "raises %llu, idle passes %llu, worst ping batch %u ms, "
+      "exclusivity violations %u\n",
+      r.seconds, static_cast<unsigned long long>(r.taskSwitches),
+      static_cast<unsigned long long>(r.kernelTicks),
+      static_cast<unsigned long long>(r.pingRoundTrips), static_cast<unsigned long long>(r.spinA),
+      static_cast<unsigned long long>(r.spinB), static_cast<unsigned long long>(r.delays),
+      r.minDelayMs, r.maxDelayMs, r.delayOutOfBounds, static_cast<unsigned long long>(r.tickWakes),
+      r.worstTickWakeUs, static_cast<unsigned long long>(r.readerBrackets),
+      static_cast<unsigned long long>(r.readerWakes), static_cast<unsigned long long>(r.raises),
+      static_cast<unsigned long long>(r.idlePasses), r.worstPingBatchMs, r.exclusivityViolations);
 }

@@ -26,8 +26,7 @@ void LeaveInterrupt() {
   tTask* current = gCurrentTask;
   tTask* head = gReadyTasks.head;
   if (gInterruptNesting == 0 && current && head &&
-      (head->priority > current->priority ||
-       (gTimeSlice && head->priority == current->priority))) {
+      (head->priority > current->priority || (gTimeSlice && head->priority == current->priority))) {
     // The task switched away stays parked until it is made current again.
     gReadyTasks.PopHead();
     current->state = kTaskReady;
@@ -41,4 +40,6 @@ void LeaveInterrupt() {
   LeaveSystemLock();
 }
 
-void NameHostThread(const char* name) { platform::SetCurrentThreadName(name); }
+void NameHostThread(const char* name) {
+  platform::SetCurrentThreadName(name);
+}

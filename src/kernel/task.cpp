@@ -51,7 +51,6 @@ constexpr size_t kMinHostStack = 4u << 20;
 constexpr size_t kMinHostStack = 1u << 20;
 #endif
 
-
 void TaskThreadStart(void* arg);
 
 // The current task gives the processor to the head of the ready list; it has
@@ -152,9 +151,13 @@ void KernelFatal(const char* message) {
   abort();
 }
 
-bool CpuStatisticsOn() { return GetDebugOutput(); }
+bool CpuStatisticsOn() {
+  return GetDebugOutput();
+}
 
-void CountTaskSwitch() { gTaskSwitches += 1; }
+void CountTaskSwitch() {
+  gTaskSwitches += 1;
+}
 uint32_t GetTaskSwitchCount() {
   tSystemLockGuard guard;
   return gTaskSwitches;
@@ -204,8 +207,7 @@ tTask* tTaskList::PopHead() {
 tTask::tTask(uint8_t priority, tTaskEntry entry, void* stackBuffer, int32_t stackSize,
              const char* name)
     : priority(priority), normalPriority(priority), basePriority(priority), entry(entry) {
-  this->stackSize =
-      (reinterpret_cast<uintptr_t>(stackBuffer) % 4 != 0) ? stackSize - 4 : stackSize;
+  this->stackSize = (reinterpret_cast<uintptr_t>(stackBuffer) % 4 != 0) ? stackSize - 4 : stackSize;
   std::strncpy(this->name, name ? name : "", sizeof this->name - 1);
 
   EnterSystemLock();
@@ -456,7 +458,9 @@ void ChargeCpuTimeAt(int32_t taskNumber, uint32_t now) {
   s.lastCharge = now;
 }
 
-void ChargeCpuTime(int32_t taskNumber) { ChargeCpuTimeAt(taskNumber, platform::TickCount()); }
+void ChargeCpuTime(int32_t taskNumber) {
+  ChargeCpuTimeAt(taskNumber, platform::TickCount());
+}
 
 void ShutdownKernelForTest() {
   StopTickThreadForTest();

@@ -65,8 +65,7 @@ class tTask : public tHeapObject {
   // and on no list. When the thread cannot be created (more than kMaxTasks
   // tasks, or the host refuses), the task has no thread, is ended, and
   // StartTask ignores it.
-  tTask(uint8_t priority, tTaskEntry entry, void* stackBuffer, int32_t stackSize,
-        const char* name);
+  tTask(uint8_t priority, tTaskEntry entry, void* stackBuffer, int32_t stackSize, const char* name);
   tTask(const tTask&) = delete;
   tTask& operator=(const tTask&) = delete;
 

@@ -24,10 +24,10 @@ namespace {
 // Per-thread parking state. Plain volatile words: only the thread itself and
 // its own signal handler touch them, so a compiler barrier is all they need.
 struct ParkTls {
-  Thread* self;                // set only in suspendable threads
-  volatile int noPark;         // depth of no-park regions
-  volatile int parkPoint;      // depth of park points
-  volatile int pending;        // a park arrived inside a region
+  Thread* self;            // set only in suspendable threads
+  volatile int noPark;     // depth of no-park regions
+  volatile int parkPoint;  // depth of park points
+  volatile int pending;    // a park arrived inside a region
 };
 
 // initial-exec: the handler must reach it without calling into the dynamic
@@ -36,7 +36,9 @@ thread_local ParkTls gPark __attribute__((tls_model("initial-exec"))) = {nullptr
 
 int gParkSignal = 0;
 
-inline void Barrier() { std::atomic_signal_fence(std::memory_order_seq_cst); }
+inline void Barrier() {
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+}
 
 void ParkHandler(int) {
   const int savedErrno = errno;
@@ -68,7 +70,9 @@ void SetUpParking() {
 
 // Blocks the park signal in the main thread before any other thread exists,
 // so that every thread inherits the blocked signal.
-__attribute__((constructor(101))) void SetUpParkingEarly() { SetUpParking(); }
+__attribute__((constructor(101))) void SetUpParkingEarly() {
+  SetUpParking();
+}
 
 void SetParkSignalBlocked(bool blocked) {
   sigset_t set;
@@ -129,7 +133,9 @@ void LeaveNoParkRegion() {
   }
 }
 
-bool InNoParkRegion() { return gPark.noPark > 0; }
+bool InNoParkRegion() {
+  return gPark.noPark > 0;
+}
 
 // While a suspendable thread sits at its outermost park point, other threads
 // see it there: a Suspend then needs no signal, since the thread parks before
@@ -171,7 +177,9 @@ void SetCurrentThreadPriority(ThreadPriority priority) {
   setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), NiceOf(priority));
 }
 
-void YieldThread() { sched_yield(); }
+void YieldThread() {
+  sched_yield();
+}
 
 Thread::~Thread() = default;
 

@@ -41,7 +41,9 @@ inline tTask* CurrentTaskNow() {
 }
 
 // For task bodies: the running task's own control block.
-inline tTask* Me() { return gCurrentTask; }
+inline tTask* Me() {
+  return gCurrentTask;
+}
 
 // For task bodies: wait until some other context makes this task ready.
 inline void BlockMe() {

@@ -298,7 +298,9 @@ TEST_F(KernelTest, TheBracketWorksBeforeAnyTaskRuns) {
 
 namespace ending {
 tEventLog log;
-void ShortBody() { log.Add(1); }
+void ShortBody() {
+  log.Add(1);
+}
 void NextBody() {
   log.Add(2);
   for (;;) BlockMe();
@@ -468,9 +470,7 @@ TEST_F(KernelTest, WithStatisticsOnTheBracketChargesTheInterruptedTask) {
     gCpuStatistics.lastCharge = platform::TickCount();
   }
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  {
-    tInterruptGuard g;
-  }
+  { tInterruptGuard g; }
   EXPECT_GE(gCpuStatistics.total[spinner->taskNumber], 40000u);
   EXPECT_EQ(gCpuStatistics.total[idle_->taskNumber], 0u);  // never ran meanwhile
   SetDebugOutput(false);
