@@ -1,6 +1,5 @@
 #include "graphics/display.h"
 
-#include <chrono>
 #include <utility>
 #include <vector>
 
@@ -27,13 +26,6 @@ tSurface* SurfaceOf(const tHandle& handle) {
 }
 
 }  // namespace
-
-uint32_t HostMilliseconds() {
-  using namespace std::chrono;
-  static const steady_clock::time_point start = steady_clock::now();
-  const auto ms = duration_cast<milliseconds>(steady_clock::now() - start).count();
-  return static_cast<uint32_t>(static_cast<uint64_t>(ms));
-}
 
 void WriteDisplayInfo(tStream& stream, const tDisplayInfo& info) {
   for (int16_t v : info.values) stream.WriteShort(v);

@@ -11,7 +11,6 @@
 
 #include <atomic>
 #include <cstdint>
-#include <mutex>
 
 #include "graphics/colour_scheme.h"
 #include "graphics/display_host.h"
@@ -19,6 +18,8 @@
 #include "graphics/image_list.h"
 #include "graphics/surface.h"
 #include "kernel/handle.h"
+#include "kernel/system_lock.h"
+#include "platform/clock.h"
 
 class tPixelBuffer;
 class tStream;
@@ -34,10 +35,8 @@ struct tDisplayInfo {
 // the double.
 void WriteDisplayInfo(tStream& stream, const tDisplayInfo& info);
 
-// Milliseconds of a free-running host clock; wraps after 2^32.
+// Milliseconds of a free-running clock that wraps after 2^32.
 using tMillisecondClock = uint32_t (*)();
-// The host's clock: milliseconds since the program first asked.
-uint32_t HostMilliseconds();
 
 // True while the unit runs on external power.
 using tExternalPowerQuery = bool (*)();
@@ -54,7 +53,7 @@ class tDisplay : public tDisplayPort {
 
   // ---- bindings (static set-up and tests) ---------------------------------
   // Each may be null: without a host nothing is told, without a sink nothing
-  // is shown, without a clock the host's is used, without a power query the
+  // is shown, without a clock the host's millisecond tick is used, without a power query the
   // unit runs on batteries, without a font table every entry is empty.
   void SetHost(tDisplayHost* host) { host_ = host; }
   void SetFrameSink(tFrameSink* sink) { sink_ = sink; }
@@ -155,19 +154,18 @@ class tDisplay : public tDisplayPort {
 
  private:
   // TODO(kernel mutex): becomes the kernel's recursive mutex with priority
-  // inheritance, which waits as a task, once the kernel has one. Until then a
-  // host lock: a task parked while holding it would block every other task
-  // that draws.
+  // inheritance once the kernel has one. Until then the display is guarded
+  // by the system lock: a task holding it cannot be switched away, so no
+  // other task can find the display half changed, and none can wait in the
+  // host for a lock that a parked task holds. Nothing here may wait for a
+  // task switch while holding it.
   class tMutex {
    public:
-    void Lock() { m_.lock(); }
-    void Unlock() { m_.unlock(); }
-
-   private:
-    std::recursive_mutex m_;
+    void Lock() { EnterSystemLock(); }
+    void Unlock() { LeaveSystemLock(); }
   };
 
-  uint32_t Now() const { return clock_ ? clock_() : HostMilliseconds(); }
+  uint32_t Now() const { return clock_ ? clock_() : platform::TickCount(); }
   bool ValidList(int list) const { return list >= 0 && list < kImageListCount; }
   // Stores a picture; levels turn its bytes into grey levels, scheme pictures
   // keep their pixels as the entry's source.

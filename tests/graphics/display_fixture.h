@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,12 +29,16 @@ class tRecordingHost : public tDisplayHost {
     calls.push_back(on ? "backlight on" : "backlight off");
   }
   void BacklightChanged(bool on) override { calls.push_back(on ? "changed on" : "changed off"); }
-  void DisplayHook() override { calls.push_back("hook"); }
+  void DisplayHook() override {
+    calls.push_back("hook");
+    if (onHook) onHook();
+  }
 
   int16_t contrast = -99;
   int16_t brightness = -99;
   bool backlight = false;
   std::vector<std::string> calls;
+  std::function<void()> onHook;
 };
 
 // The clock the display reads, and the power the unit runs on.

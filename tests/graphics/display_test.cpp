@@ -8,6 +8,7 @@
 #include "graphics/display_settings.h"
 #include "graphics/surface.h"
 #include "kernel/stream.h"
+#include "kernel/system_lock.h"
 
 namespace {
 
@@ -184,9 +185,17 @@ TEST_F(DisplayTest, ShowSurfacePresentsTheFrame) {
   EXPECT_EQ(sink.frames.size(), 2u);
 }
 
-TEST_F(DisplayTest, SyncHostRunsTheHostHook) {
+TEST_F(DisplayTest, SyncHostRunsTheHostHookUnderTheDisplayLock) {
+  // The display is guarded by the system lock, so that a task inside it is
+  // never switched away.
+  EnableSystemLock(true);
+  bool held = false;
+  host.onHook = [&] { held = SystemLockHeldByMe(); };
   display.SyncHost();
+  EXPECT_FALSE(SystemLockHeldByMe());
+  EnableSystemLock(false);
   EXPECT_EQ(host.calls, std::vector<std::string>{"hook"});
+  EXPECT_TRUE(held);
 }
 
 TEST_F(DisplayTest, DisplayInfoAndItsStreamForm) {
