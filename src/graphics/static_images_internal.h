@@ -20,12 +20,15 @@ std::span<const tStaticImage> WaypointSymbols();
 // The 27 map icons of list 2.
 std::span<const tStaticImage> MapIcons();
 
-// A table entry over a picture's constant bytes.
+// A table entry over a picture's constant bytes. The buffer keeps pointing
+// at them, so the picture must be a constexpr object of static storage,
+// never a temporary.
 template <int W, int H>
 tStaticImage Entry(int16_t list, int16_t index, tImageKind kind,
                    const pictures::tPicture<W, H>& picture) {
   return tStaticImage{list, index, kind, tPixelBuffer(PackSize(W, H), picture.pixels.data())};
 }
+// Entries of list 0 (scheme and colour-value pictures) and of list 2.
 template <int W, int H>
 tStaticImage Scheme(int16_t index, const pictures::tPicture<W, H>& picture) {
   return Entry(kSystemImageList, index, tImageKind::kScheme, picture);
