@@ -6,9 +6,11 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "host/bmp_writer.h"
 #include "kernel/heap.h"
 #include "kernel/shared_ptr.h"
 
@@ -270,54 +272,14 @@ TEST(StaticImages, PositionArrowHeadingsTurnClockwise) {
 
 // --- Contact sheet ----------------------------------------------------------
 
-// A 24-bit bitmap file of our own for the sheet (rows bottom-up, padded to
-// four bytes).
-bool WriteBmp(const std::string& path, int w, int h, const std::vector<uint32_t>& rgb) {
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return false;
-  const int stride = (w * 3 + 3) & ~3;
-  const uint32_t image = static_cast<uint32_t>(stride) * h;
-  auto put16 = [&](uint32_t v) {
-    std::fputc(static_cast<int>(v & 0xFF), f);
-    std::fputc(static_cast<int>((v >> 8) & 0xFF), f);
-  };
-  auto put32 = [&](uint32_t v) {
-    put16(v & 0xFFFF);
-    put16(v >> 16);
-  };
-  std::fputc('B', f);
-  std::fputc('M', f);
-  put32(54 + image);
-  put32(0);
-  put32(54);
-  put32(40);
-  put32(static_cast<uint32_t>(w));
-  put32(static_cast<uint32_t>(h));
-  put16(1);
-  put16(24);
-  put32(0);
-  put32(image);
-  put32(2835);
-  put32(2835);
-  put32(0);
-  put32(0);
-  std::vector<uint8_t> row(static_cast<size_t>(stride), 0);
-  for (int y = h - 1; y >= 0; --y) {
-    for (int x = 0; x < w; ++x) {
-      const uint32_t c = rgb[static_cast<size_t>(y) * w + x];
-      row[x * 3 + 0] = static_cast<uint8_t>(c);
-      row[x * 3 + 1] = static_cast<uint8_t>(c >> 8);
-      row[x * 3 + 2] = static_cast<uint8_t>(c >> 16);
-    }
-    std::fwrite(row.data(), 1, row.size(), f);
-  }
-  return std::fclose(f) == 0;
-}
-
-// The panel's 16 greys.
-constexpr uint32_t kPanelGreys[16] = {0x000000, 0x303030, 0x404040, 0x505050, 0x909090, 0xA0A0A0,
-                                      0xA8A8A8, 0xB0B0B0, 0xB8B8B8, 0xC0C0C0, 0xC8C8C8, 0xD0D0D0,
-                                      0xD8D8D8, 0xE0E0E0, 0xF0F0F0, 0xFFFFFF};
+// The sheet's colours, as palette indexes: the panel's 16 greys first, then
+// the sheet's background and the tints of transparent pixels by day and by
+// night.
+constexpr uint32_t kSheetColours[] = {0x000000, 0x303030, 0x404040, 0x505050, 0x909090,
+                                      0xA0A0A0, 0xA8A8A8, 0xB0B0B0, 0xB8B8B8, 0xC0C0C0,
+                                      0xC8C8C8, 0xD0D0D0, 0xD8D8D8, 0xE0E0E0, 0xF0F0F0,
+                                      0xFFFFFF, 0x707880, 0xC8DCF0, 0x203050};
+constexpr uint8_t kSheetBackground = 16, kClearByDay = 17, kClearByNight = 18, kLabel = 15;
 
 // Digits and a colon, 3 x 5, for the labels.
 constexpr const char* kGlyphs[11] = {"111101101101111", "010110010010111", "111001111100111",
@@ -327,13 +289,12 @@ constexpr const char* kGlyphs[11] = {"111101101101111", "010110010010111", "1110
 
 class tSheet {
  public:
-  tSheet(int w, int h) : w_(w), h_(h), rgb_(static_cast<size_t>(w) * h, 0x707880) {}
-  void Put(int x, int y, uint32_t c) {
-    if (x >= 0 && x < w_ && y >= 0 && y < h_) rgb_[static_cast<size_t>(y) * w_ + x] = c;
-  }
-  void Block(int x, int y, int s, uint32_t c) {
+  tSheet(int w, int h) : w_(w), h_(h), pixels_(static_cast<size_t>(w) * h, kSheetBackground) {}
+  void Block(int x, int y, int s, uint8_t colour) {
     for (int dy = 0; dy < s; ++dy) {
-      for (int dx = 0; dx < s; ++dx) Put(x + dx, y + dy, c);
+      for (int dx = 0; dx < s; ++dx) {
+        if (x + dx < w_ && y + dy < h_) pixels_[static_cast<size_t>(y + dy) * w_ + x + dx] = colour;
+      }
     }
   }
   void Text(int x, int y, const std::string& text) {
@@ -342,17 +303,25 @@ class tSheet {
       if (g < 0 || g > 10) continue;
       for (int r = 0; r < 5; ++r) {
         for (int c = 0; c < 3; ++c) {
-          if (kGlyphs[g][r * 3 + c] == '1') Block(x + c * 2, y + r * 2, 2, 0xFFFFFF);
+          if (kGlyphs[g][r * 3 + c] == '1') Block(x + c * 2, y + r * 2, 2, kLabel);
         }
       }
       x += 8;
     }
   }
-  bool Save(const std::string& path) const { return WriteBmp(path, w_, h_, rgb_); }
+  bool Save(const std::string& path) const {
+    std::vector<uint8_t> palette;
+    for (uint32_t c : kSheetColours) {
+      palette.insert(palette.end(), {static_cast<uint8_t>(c), static_cast<uint8_t>(c >> 8),
+                                     static_cast<uint8_t>(c >> 16), 0});
+    }
+    return WriteBmpFile(path.c_str(), pixels_.data(), h_, w_, 8, palette.data(),
+                        static_cast<int32_t>(std::size(kSheetColours)));
+  }
 
  private:
   int w_, h_;
-  std::vector<uint32_t> rgb_;
+  std::vector<uint8_t> pixels_;
 };
 
 // Every picture at four times its size, by day (left) and by night (right):
@@ -399,7 +368,8 @@ TEST(StaticImages, ContactSheetShowsEveryPicture) {
       for (int py = 0; py < h; ++py) {
         for (int px = 0; px < w; ++px) {
           const int level = LevelOf(image, image.buffer.Pixels()[py * w + px], night == 1);
-          const uint32_t c = level == 1 ? (night ? 0x203050u : 0xC8DCF0u) : kPanelGreys[level];
+          const uint8_t c =
+              level == 1 ? (night ? kClearByNight : kClearByDay) : static_cast<uint8_t>(level);
           sheet.Block(left + px * kScale, top + py * kScale, kScale, c);
         }
       }
@@ -412,7 +382,8 @@ TEST(StaticImages, ContactSheetShowsEveryPicture) {
   std::fseek(f, 0, SEEK_END);
   const long size = std::ftell(f);
   std::fclose(f);
-  EXPECT_EQ(size, 54L + static_cast<long>((kWidth * 3 + 3) & ~3) * height);
+  EXPECT_EQ(size, 54L + 4L * static_cast<long>(std::size(kSheetColours)) +
+                      static_cast<long>((kWidth + 3) & ~3) * height);
 }
 
 }  // namespace
