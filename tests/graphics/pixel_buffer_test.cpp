@@ -15,9 +15,15 @@ using tBytes = std::vector<uint8_t>;
 
 class PixelBufferTest : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_EQ(GetHeapBytesInUse(), 0u); }
+  // Other tests of the program may keep heap blocks; only this test's own
+  // count.
+  void SetUp() override { before_ = GetHeapBytesInUse(); }
   // Every array a test made has gone with its last holder.
-  void TearDown() override { EXPECT_EQ(GetHeapBytesInUse(), 0u); }
+  void TearDown() override { EXPECT_EQ(GetHeapBytesInUse(), before_); }
+  uint32_t Held() const { return GetHeapBytesInUse() - before_; }
+
+ private:
+  uint32_t before_ = 0;
 };
 
 int32_t CountOf(const tPixelBuffer& b) {
@@ -77,13 +83,12 @@ TEST_F(PixelBufferTest, PackedSizeKeepsWidthLowAndHeightHigh) {
 TEST_F(PixelBufferTest, SetSizeWithAZeroHalfReleasesTheArray) {
   tPixelBuffer b(PackSize(40, 30));
   ASSERT_NE(b.Pixels(), nullptr);
-  const uint32_t held = GetHeapBytesInUse();
-  EXPECT_GE(held, 1200u);
+  EXPECT_GE(Held(), 1200u);
   b.SetSize(PackSize(40, 0));
   EXPECT_EQ(b.Pixels(), nullptr);
   EXPECT_EQ(b.Width(), 40);
   EXPECT_EQ(b.Height(), 0);
-  EXPECT_EQ(GetHeapBytesInUse(), 0u);
+  EXPECT_EQ(Held(), 0u);
   // A new size with both halves gives a fresh array of that many bytes.
   b.SetSize(PackSize(2, 5));
   ASSERT_NE(b.Pixels(), nullptr);
@@ -128,11 +133,11 @@ TEST_F(PixelBufferTest, CopiesShareTheArrayAndCountTheirHolders) {
 
 TEST_F(PixelBufferTest, AssigningReleasesTheOldArray) {
   tPixelBuffer a = ThreeByTwo();
-  const uint32_t one = GetHeapBytesInUse();
+  const uint32_t one = Held();
   tPixelBuffer b(PackSize(3, 2));
-  EXPECT_GT(GetHeapBytesInUse(), one);
+  EXPECT_GT(Held(), one);
   b = a;
-  EXPECT_EQ(GetHeapBytesInUse(), one);
+  EXPECT_EQ(Held(), one);
   EXPECT_EQ(CountOf(a), -3);
 }
 
@@ -287,7 +292,7 @@ TEST_F(PixelBufferTest, ArraysOfBuffersReleaseEveryElement) {
   // holder and nothing else is left.
   EXPECT_EQ(CountOf(kept), -2);
   kept = tPixelBuffer();
-  EXPECT_EQ(GetHeapBytesInUse(), 0u);
+  EXPECT_EQ(Held(), 0u);
 }
 
 }  // namespace

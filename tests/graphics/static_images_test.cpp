@@ -209,6 +209,7 @@ TEST(StaticImages, EveryPixelIsAValueOfItsKind) {
 // The pixel bytes lie outside the heap: sharing them counts nothing, and
 // copying and dropping buffers leaves them as they were.
 TEST(StaticImages, PixelBytesLieOutsideTheHeapAndSurviveCopies) {
+  const uint32_t before = GetHeapBytesInUse();
   // Make sure the heap's region exists, so the test means something.
   void* block = MemAlloc(16);
   ASSERT_NE(block, nullptr);
@@ -220,7 +221,7 @@ TEST(StaticImages, PixelBytesLieOutsideTheHeapAndSurviveCopies) {
 
   const tStaticImage* arrow = FindStaticImage(0, 155);
   ASSERT_NE(arrow, nullptr);
-  const std::vector<uint8_t> before(arrow->buffer.Pixels(),
+  const std::vector<uint8_t> pixels(arrow->buffer.Pixels(),
                                     arrow->buffer.Pixels() + arrow->buffer.ByteCount());
   {
     tPixelBuffer a = arrow->buffer;
@@ -230,8 +231,8 @@ TEST(StaticImages, PixelBytesLieOutsideTheHeapAndSurviveCopies) {
   }
   EXPECT_EQ(std::vector<uint8_t>(arrow->buffer.Pixels(),
                                  arrow->buffer.Pixels() + arrow->buffer.ByteCount()),
-            before);
-  EXPECT_EQ(GetHeapBytesInUse(), 0u);
+            pixels);
+  EXPECT_EQ(GetHeapBytesInUse(), before);
 }
 
 // Each heading of the position arrow is the previous one turned by 22.5
