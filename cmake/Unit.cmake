@@ -58,6 +58,9 @@ function(unit_tests folder)
   add_executable(test_${name} ${sources} ${support})
   target_include_directories(test_${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(test_${name} PRIVATE unit_${name} GTest::gtest GTest::gmock GTest::gtest_main)
+  # GoogleTest's headers are most of every test file's compile time.
+  target_precompile_headers(test_${name} PRIVATE <gtest/gtest.h> <gmock/gmock.h> <string> <vector>
+                            <map> <memory> <functional> <algorithm> <cstdint> <cstring>)
   target_compile_definitions(test_${name} PRIVATE
     UNIT_SOURCE_DIR="${PROJECT_SOURCE_DIR}" UNIT_BINARY_DIR="${PROJECT_BINARY_DIR}")
   unit_warnings(test_${name})
