@@ -114,13 +114,23 @@ int tDisplay::ClearImageList(int list) {
   return 0;
 }
 
-int tDisplay::StoreImage(int list, int index, const tSharedPtr& pixels, int16_t w, int16_t h,
-                         uint32_t anchor, bool scheme) {
+int tDisplay::SetImage(int list, int index, const tPixelBuffer& buffer, uint32_t anchor) {
+  if (buffer.Width() == 0 || buffer.Height() == 0) return 0;
+  return StoreImage(list, index, buffer, anchor, false);
+}
+
+int tDisplay::SetSchemeImage(int list, int index, const tPixelBuffer& buffer, uint32_t anchor) {
+  return StoreImage(list, index, buffer, anchor, true);
+}
+
+int tDisplay::StoreImage(int list, int index, const tPixelBuffer& buffer, uint32_t anchor,
+                         bool scheme) {
   if (!ValidList(list)) return 2;
   tDisplayGuard lock(*this);
   tImageList& l = lists_[list];
   if (index < 0 || index >= l.imageCount) return 1;
-  const bool hasPixels = pixels && w > 0 && h > 0;
+  const int16_t w = buffer.Width(), h = buffer.Height();
+  const uint8_t* pixels = buffer.Pixels();
 
   tImage entry;
   entry.anchorX = static_cast<int16_t>(anchor & 0xFFFF);
@@ -128,17 +138,15 @@ int tDisplay::StoreImage(int list, int index, const tSharedPtr& pixels, int16_t 
   entry.substituteLevel = kImageSubstituteLevel;
   uint8_t levels[256];
   if (scheme) {
-    entry.source = pixels;
-    entry.sourceWidth = w;
-    entry.sourceHeight = h;
-    if (hasPixels) entry.checksum = ByteSum(pixels.AtByte(0), int32_t{w} * h);
+    entry.source = buffer;
+    if (pixels) entry.checksum = ByteSum(pixels, buffer.ByteCount());
     LogicalColorLevels(currentGrey_, ::ColorScheme(scheme_), levels);
   } else {
     ColorValueLevels(currentGrey_, levels);
   }
   // Converted before it is shared, so that equal entries take the new
   // raster along with the rest of the entry.
-  if (hasPixels) entry.raster = ConvertPixels(pixels.AtByte(0), w, h, levels);
+  entry.raster = ConvertPixels(pixels, w, h, levels);
   if (!scheme && entry.raster) {
     const tRaster& r = entry.raster[0];
     entry.checksum = ByteSum(r.Bytes(), r.stride * r.height);
@@ -168,7 +176,7 @@ void tDisplay::ReconvertSchemeImages() {
   for (tImageList& l : lists_) {
     for (int16_t i = 0; i < l.imageCount; ++i) {
       tImage* e = l.At(i);
-      if (!e->source) continue;
+      if (!e->HasSource()) continue;
       tRasterArray fresh;
       bool found = false;
       for (const auto& [before, after] : done) {
@@ -179,7 +187,7 @@ void tDisplay::ReconvertSchemeImages() {
         }
       }
       if (!found) {
-        fresh = ConvertPixels(e->source.AtByte(0), e->sourceWidth, e->sourceHeight, levels);
+        fresh = ConvertPixels(e->source.Pixels(), e->source.Width(), e->source.Height(), levels);
         if (e->raster) done.emplace_back(e->raster, fresh);
       }
       e->raster = fresh;
@@ -194,6 +202,15 @@ int tDisplay::SetSymbolImage(int list, int image, int32_t symbol) {
   if (image < 0 || image >= l.imageCount) return 2;
   if (symbol < kFirstSymbolId || symbol - kFirstSymbolId >= l.symbolCount) return 1;
   *l.symbols.AtInt(symbol - kFirstSymbolId) = image;
+  return 0;
+}
+
+int tDisplay::GetImage(int list, int index, tPixelBuffer& out) {
+  if (!ValidList(list)) return 2;
+  tDisplayGuard lock(*this);
+  const tImageList& l = lists_[list];
+  if (index < 0 || index >= l.imageCount || !l.At(index)->HasSource()) return 1;
+  out = l.At(index)->source;
   return 0;
 }
 

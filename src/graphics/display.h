@@ -16,12 +16,12 @@
 #include "graphics/display_host.h"
 #include "graphics/display_port.h"
 #include "graphics/image_list.h"
+#include "graphics/pixel_buffer.h"
 #include "graphics/surface.h"
 #include "kernel/handle.h"
 #include "kernel/system_lock.h"
 #include "platform/clock.h"
 
-class tPixelBuffer;
 class tStream;
 struct tDisplaySettings;
 
@@ -169,8 +169,7 @@ class tDisplay : public tDisplayPort {
   bool ValidList(int list) const { return list >= 0 && list < kImageListCount; }
   // Stores a picture; levels turn its bytes into grey levels, scheme pictures
   // keep their pixels as the entry's source.
-  int StoreImage(int list, int index, const tSharedPtr& pixels, int16_t w, int16_t h,
-                 uint32_t anchor, bool scheme);
+  int StoreImage(int list, int index, const tPixelBuffer& buffer, uint32_t anchor, bool scheme);
   // Makes every other entry holding the same picture a copy of this one.
   void ShareEqualImages(const tImage* entry);
   // Converts every scheme image again through the scheme in use.

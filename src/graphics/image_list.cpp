@@ -18,12 +18,14 @@ bool tImage::SamePicture(const tImage& other) const {
   // A colour-value picture and a logical-colour one are never the same
   // picture, whatever their bytes: one is converted again on a scheme change
   // and the other must not be.
-  if (static_cast<bool>(source) != static_cast<bool>(other.source)) return false;
-  if (source) {
-    if (sourceWidth != other.sourceWidth || sourceHeight != other.sourceHeight) return false;
-    if (source.Get() == other.source.Get()) return true;
-    const size_t n = static_cast<size_t>(sourceWidth) * static_cast<size_t>(sourceHeight);
-    return std::memcmp(source.Get(), other.source.Get(), n) == 0;
+  if (HasSource() != other.HasSource()) return false;
+  if (HasSource()) {
+    if (source.Width() != other.source.Width() || source.Height() != other.source.Height()) {
+      return false;
+    }
+    if (source.Pixels() == other.source.Pixels()) return true;
+    return std::memcmp(source.Pixels(), other.source.Pixels(),
+                       static_cast<size_t>(source.ByteCount())) == 0;
   }
   if (!raster || !other.raster) return false;
   const tRaster& a = raster[0];

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "graphics/colour_scheme.h"
+#include "graphics/pixel_buffer.h"
 #include "graphics/raster.h"
 #include "kernel/shared_ptr.h"
 
@@ -23,11 +24,9 @@ inline constexpr uint8_t kImageSubstituteLevel = 2;
 struct tImage {
   // The picture as one plane of the surface format; none for an empty entry.
   tRasterArray raster;
-  // Scheme images only: the logical-colour bytes they were made from (rows of
-  // sourceWidth bytes, top row first), converted again on a scheme change.
-  tSharedPtr source;
-  int16_t sourceWidth = 0;
-  int16_t sourceHeight = 0;
+  // Scheme images only: the logical-colour picture they were made from
+  // (sharing its pixels), converted again on a scheme change.
+  tPixelBuffer source;
   // The point that the canvas places at the drawing position when asked to.
   int16_t anchorX = 0;
   int16_t anchorY = 0;
@@ -37,6 +36,7 @@ struct tImage {
   int16_t checksum = 0;
 
   bool IsEmpty() const { return !raster; }
+  bool HasSource() const { return source.Pixels() != nullptr; }
   // Size in canvas order (the raster's sides exchanged); 0 x 0 when empty.
   void GetCanvasSize(int16_t* width, int16_t* height) const;
   // True when both hold the same picture: same kind (with or without a
