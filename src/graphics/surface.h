@@ -277,8 +277,10 @@ class tSurface : public tHandleTarget {
   // and its rows by rowStep on the raster, cut to the clip rectangle.
   void DrawBits(const uint8_t* bits, int rowBytes, int cols, int rows, int ox, int oy, int bitDx,
                 int bitDy, int rowDx, int rowDy, uint8_t level);
-  void DrawTextPasses(int x, int y, int flags, int angle, const tString& text, int first,
-                      int last, uint8_t selectedLevel);
+  // The outline, shadow and text passes of DrawText; when selecting, units
+  // first..last are drawn in selectedLevel and the others in slot 1.
+  void DrawTextPasses(int x, int y, int flags, int angle, const tString& text, bool selecting,
+                      int first, int last, uint8_t selectedLevel);
 
   tDisplayPort& display_;
   tRaster raster_;

@@ -232,8 +232,8 @@ void tSurface::RenderTextRotated(int x, int y, int flags, int angle, const tStri
   }
 }
 
-void tSurface::DrawTextPasses(int x, int y, int flags, int angle, const tString& text, int first,
-                              int last, uint8_t selectedLevel) {
+void tSurface::DrawTextPasses(int x, int y, int flags, int angle, const tString& text,
+                              bool selecting, int first, int last, uint8_t selectedLevel) {
   if (!attr_.font || text.IsEmpty() || !raster_.pixels) return;
   auto render = [&](int px, int py, tTextPass pass) {
     if (pass.first > pass.last) pass.selectedLevel = pass.level;
@@ -255,15 +255,15 @@ void tSurface::DrawTextPasses(int x, int y, int flags, int angle, const tString&
     return;
   }
   if (outline) render(x, y, outlines);
-  if (first > last && (flags & kTextEmphasis)) {
-    render(x, y, {false, Slot(EmphasisSlot(flags)), 0, 0, -1});
-  } else {
+  if (selecting) {
     render(x, y, {false, Slot(kSlotText), selectedLevel, first, last});
+  } else {
+    render(x, y, {false, Slot((flags & kTextEmphasis) ? EmphasisSlot(flags) : kSlotText), 0, 0, -1});
   }
 }
 
 void tSurface::DrawText(int x, int y, int flags, int angle, const tString& text) {
-  DrawTextPasses(x, y, flags, angle, text, 0, -1, 0);
+  DrawTextPasses(x, y, flags, angle, text, false, 0, -1, 0);
 }
 
 void tSurface::DrawTextSelected(int x, int y, int flags, const tString& text, int first, int last,
@@ -283,7 +283,7 @@ void tSurface::DrawTextSelected(int x, int y, int flags, const tString& text, in
     if (a1 <= a2)
       for (int b = b1; b <= b2; ++b) ClipSpanV(x - b, y + a1, y + a2, box);
   }
-  DrawTextPasses(x, y, flags, kCanvasUpright, text, first, last, Slot(EmphasisSlot(flags)));
+  DrawTextPasses(x, y, flags, kCanvasUpright, text, true, first, last, Slot(EmphasisSlot(flags)));
 }
 
 void tSurface::FitText(int font, const tString& text, int width, int height, int* outFont,
