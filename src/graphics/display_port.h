@@ -15,7 +15,7 @@ struct tImageEntry {
   tRasterArray planes;  // shared with the list; the first plane is the picture
   int16_t anchorX = 0;  // the point placed at the drawing position when asked
   int16_t anchorY = 0;
-  uint8_t level = 2;    // drawn for the image's levels 2 and 3
+  uint8_t level = 2;  // drawn for the image's levels 2 and 3
 };
 
 class tDisplayPort {

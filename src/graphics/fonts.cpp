@@ -12,8 +12,8 @@ namespace {
 // Families: 1-5 (plain), 8-13 (bold; 11 the controls' default), 18-21
 // (capitals), 22-23 (large numbers), 30-33 (small faces).
 const tFont* const kFontTable[kFontTableSize] = {
-    nullptr,  &kFont1,  &kFont2,  &kFont3,  &kFont4,  &kFont5,  nullptr,  nullptr,  // 0-7
-    &kFont8,  &kFont9,  &kFont10, &kFont11, &kFont12, &kFont13, nullptr,  nullptr,  // 8-15
+    nullptr,  &kFont1,  &kFont2,  &kFont3,  &kFont4,  &kFont5,  nullptr,  nullptr,   // 0-7
+    &kFont8,  &kFont9,  &kFont10, &kFont11, &kFont12, &kFont13, nullptr,  nullptr,   // 8-15
     nullptr,  nullptr,  &kFont18, &kFont19, &kFont20, &kFont21, &kFont22, &kFont23,  // 16-23
     nullptr,  nullptr,  nullptr,  nullptr,  nullptr,  nullptr,  &kFont30, &kFont31,  // 24-31
     &kFont32, &kFont33,                                                              // 32-33

@@ -62,18 +62,18 @@ struct tGlyph {
 
 class tFont {
  public:
-  int16_t height;        // line height in pixels
-  uint8_t lineGap;       // added between lines
-  uint8_t spacing;       // added after every character
-  uint8_t lead;          // subtracted from the line advance; rows above the capitals
-  uint8_t capHeight;     // rows of the capitals
+  int16_t height;         // line height in pixels
+  uint8_t lineGap;        // added between lines
+  uint8_t spacing;        // added after every character
+  uint8_t lead;           // subtracted from the line advance; rows above the capitals
+  uint8_t capHeight;      // rows of the capitals
   uint8_t outlineMargin;  // M: blank columns beside every glyph, outline thickness
-  uint8_t diagMetric1;   // diagonal set: line height / 1.4142 (not used in drawing)
-  uint8_t diagSpacing;   // 0: no diagonal set; else the spacing between diagonal glyphs
-  uint8_t diagMetric2;   // diagonal set: lead / 1.4142 (not used in drawing)
-  uint8_t diagMetric3;   // diagonal set: cap height / 1.4142 (not used in drawing)
-  uint8_t map[2][256];   // character code to glyph index, per bank
-  uint8_t end;           // 0
+  uint8_t diagMetric1;    // diagonal set: line height / 1.4142 (not used in drawing)
+  uint8_t diagSpacing;    // 0: no diagonal set; else the spacing between diagonal glyphs
+  uint8_t diagMetric2;    // diagonal set: lead / 1.4142 (not used in drawing)
+  uint8_t diagMetric3;    // diagonal set: cap height / 1.4142 (not used in drawing)
+  uint8_t map[2][256];    // character code to glyph index, per bank
+  uint8_t end;            // 0
   const tGlyph* glyphs[2];
 
   // A new line starts this many pixels below the previous one.

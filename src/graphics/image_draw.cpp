@@ -7,7 +7,7 @@ namespace {
 
 // The ring drawn around an image with a halo: every offset within two
 // pixels, one diagonally.
-constexpr int kHaloOffsets[12][2] = {{0, 1},  {0, -1}, {0, -2},  {0, 2},   {1, 0},  {1, 1},
+constexpr int kHaloOffsets[12][2] = {{0, 1},  {0, -1}, {0, -2}, {0, 2},   {1, 0}, {1, 1},
                                      {1, -1}, {-1, 0}, {-1, 1}, {-1, -1}, {2, 0}, {-2, 0}};
 
 constexpr int kFirstSymbol = 10000;
@@ -41,17 +41,31 @@ void tSurface::DrawImage(int x, int y, int index, bool useOffsets, bool halo) {
     tRaster* silhouette = HeapNewArray<tRaster>(1);
     tRasterArray planes(silhouette);
     if (silhouette &&
-        silhouette->SetSize(static_cast<uint16_t>(picture.width) |
-                                (static_cast<uint32_t>(static_cast<uint16_t>(picture.height)) << 16),
-                            false) &&
+        silhouette->SetSize(
+            static_cast<uint16_t>(picture.width) |
+                (static_cast<uint32_t>(static_cast<uint16_t>(picture.height)) << 16),
+            false) &&
         silhouette->pixels) {
       const uint8_t ring = Slot(kSlotImage);
       for (int py = 0; py < picture.height; ++py)
         for (int px = 0; px < picture.width; ++px)
-          silhouette->Put(px, py, picture.Get(px, py) == kTransparentLevel ? kTransparentLevel
-                                                                             : ring);
+          silhouette->Put(px, py,
+                          picture.Get(px, py) == kTransparentLevel ? kTransparentLevel : ring);
       for (const auto& o : kHaloOffsets) DrawBitmap(x + o[0], y + o[1], planes, ring, true);
     }
   }
   DrawBitmap(x, y, entry.planes, entry.level, true);
+}
+
+void tSurface::DrawPixelBuffer(int x, int y, const uint8_t* pixels, int width, int height) {
+  if (!pixels || !raster_.pixels) return;
+  // Canvas column i, row j of the picture is surface pixel (x - j, y + i).
+  for (int j = 0; j < height; ++j)
+    for (int i = 0; i < width; ++i) {
+      const uint8_t v = pixels[j * width + i];
+      if (v == 255) continue;
+      const int sx = x - j, sy = y + i;
+      if (!attr_.clip.Contains(sx, sy)) continue;
+      raster_.Put(sx, sy, v == 254 ? Slot(kSlotColor) : display_.GreyLevel(v));
+    }
 }

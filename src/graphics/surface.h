@@ -206,6 +206,11 @@ class tSurface : public tHandleTarget {
   // by its anchor with useOffsets, with a ring of slot 16 around it with
   // halo. An invalid index draws nothing.
   void DrawImage(int x, int y, int index, bool useOffsets, bool halo);
+  // An 8-bit picture (width x height bytes, canvas orientation, top row
+  // first) with its top-left corner on the canvas point that is surface
+  // (x, y): bytes go through the grey table, 255 is transparent and 254
+  // draws slot 0. Cut to the clip rectangle.
+  void DrawPixelBuffer(int x, int y, const uint8_t* pixels, int width, int height);
   // The area width x height at (sx, sy) of source to (dx, dy); the parts
   // off the source are filled with slot 5; transparent copies draw slot 0
   // and slot 5 for the source's levels 2 and 3.
@@ -228,8 +233,7 @@ class tSurface : public tHandleTarget {
   static tTextSize MeasureText(const tFont* font, const tString& text) {
     return ::MeasureText(font, text);
   }
-  static tTextRange MeasureTextRange(const tFont* font, const tString& text, int first,
-                                     int last) {
+  static tTextRange MeasureTextRange(const tFont* font, const tString& text, int first, int last) {
     return ::MeasureTextRange(font, text, first, last);
   }
   static tTextSize WrapText(const tFont* font, const tString& text, int width, tString* out) {

@@ -91,7 +91,8 @@ void tSurface::DrawBits(const uint8_t* bits, int rowBytes, int cols, int rows, i
   if (!visible) return;
   const int32_t pitch = raster_.pitch;
   const int32_t rowBits = rowBytes * 8;
-  const int32_t start = raster_.NibbleIndex(ox + b0 * bitDx + r0 * rowDx, oy + b0 * bitDy + r0 * rowDy);
+  const int32_t start =
+      raster_.NibbleIndex(ox + b0 * bitDx + r0 * rowDx, oy + b0 * bitDy + r0 * rowDy);
   if (bitDx == 1 && rowDy == 1) {
     ExpandBits(raster_.Bytes(), start, bits, r0 * rowBits + b0, b1 - b0 + 1, r1 - r0 + 1, pitch,
                rowBits, level);
@@ -105,8 +106,7 @@ void tSurface::DrawBits(const uint8_t* bits, int rowBytes, int cols, int rows, i
   }
 }
 
-void tSurface::RenderTextAxis(int x, int y, int flags, const tString& text,
-                              const tTextPass& pass) {
+void tSurface::RenderTextAxis(int x, int y, int flags, const tString& text, const tTextPass& pass) {
   const tFont& f = *attr_.font;
   const int m = f.outlineMargin;
   const tTextSize size = ::MeasureText(&f, text);
@@ -135,8 +135,8 @@ void tSurface::RenderTextAxis(int x, int y, int flags, const tString& text,
         DrawBits(g.Outline(), g.RowBytes(), g.advance + 2 * m, g.rows + 2 * m, penX, lineY + g.top,
                  1, 0, 0, 1, pass.LevelOf(i));
       } else {
-        DrawBits(g.bitmap, g.RowBytes(), g.advance + 2 * m, g.rows, penX, lineY + g.top, 1, 0, 0,
-                 1, pass.LevelOf(i));
+        DrawBits(g.bitmap, g.RowBytes(), g.advance + 2 * m, g.rows, penX, lineY + g.top, 1, 0, 0, 1,
+                 pass.LevelOf(i));
       }
     }
     penX += f.spacing + g.advance;
@@ -258,7 +258,8 @@ void tSurface::DrawTextPasses(int x, int y, int flags, int angle, const tString&
   if (selecting) {
     render(x, y, {false, Slot(kSlotText), selectedLevel, first, last});
   } else {
-    render(x, y, {false, Slot((flags & kTextEmphasis) ? EmphasisSlot(flags) : kSlotText), 0, 0, -1});
+    render(x, y,
+           {false, Slot((flags & kTextEmphasis) ? EmphasisSlot(flags) : kSlotText), 0, 0, -1});
   }
 }
 

@@ -37,8 +37,7 @@ int TextHeight(const tFont& font, int lines) {
 // Builds the wrapped text and keeps the width of its widest line.
 class tWrapper {
  public:
-  tWrapper(const tFont& font, int width, tString* out)
-      : font_(font), width_(width), out_(*out) {}
+  tWrapper(const tFont& font, int width, tString* out) : font_(font), width_(width), out_(*out) {}
 
   void Run(const tString& text) {
     const int n = text.Length();

@@ -16,17 +16,17 @@
 
 // Placement and drawing flags of DrawText.
 enum tTextFlag : int {
-  kTextCentreAlong = 0x1,    // centred along the text on the point
-  kTextCentreAcross = 0x2,   // the text's cell centred across on the point
-  kTextEmphasis = 0x4,       // emphasised levels (and no shadow)
-  kTextAltEmphasis = 0x10,   // the second emphasis / selection colours
-  kTextShadow = 0x20,        // a shadow one pixel beside the text
-  kTextEndAlong = 0x40,      // the last pixel column on the point
-  kTextEndAcross = 0x80,     // the cell ends on the point
-  kTextCapsBottom = 0x100,   // the bottom of the capitals on the point
-  kTextCapsCentre = 0x200,   // the capitals centred on the point
-  kTextOutline = 0x400,      // glyph outlines first, in slot 2
-  kTextCapsTop = 0x800,      // the top of the capitals on the point
+  kTextCentreAlong = 0x1,   // centred along the text on the point
+  kTextCentreAcross = 0x2,  // the text's cell centred across on the point
+  kTextEmphasis = 0x4,      // emphasised levels (and no shadow)
+  kTextAltEmphasis = 0x10,  // the second emphasis / selection colours
+  kTextShadow = 0x20,       // a shadow one pixel beside the text
+  kTextEndAlong = 0x40,     // the last pixel column on the point
+  kTextEndAcross = 0x80,    // the cell ends on the point
+  kTextCapsBottom = 0x100,  // the bottom of the capitals on the point
+  kTextCapsCentre = 0x200,  // the capitals centred on the point
+  kTextOutline = 0x400,     // glyph outlines first, in slot 2
+  kTextCapsTop = 0x800,     // the top of the capitals on the point
 };
 
 struct tTextSize {

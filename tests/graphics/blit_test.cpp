@@ -27,7 +27,8 @@ TEST(NibbleCopyTest, OpaqueCopiesMatchAPixelByPixelCopy) {
             const int d = dstStart + r * dstPitch + i, s = srcStart + r * srcPitch + i;
             const uint8_t v = Nib(src, s);
             uint8_t& e = expected[d >> 1];
-            e = (d & 1) ? static_cast<uint8_t>((e & 0xF0) | v) : static_cast<uint8_t>((e & 0x0F) | (v << 4));
+            e = (d & 1) ? static_cast<uint8_t>((e & 0xF0) | v)
+                        : static_cast<uint8_t>((e & 0x0F) | (v << 4));
           }
         tSurface::CopyOpaque(dst.data(), dstStart, src.data(), srcStart, width, rows, dstPitch,
                              srcPitch);
@@ -74,8 +75,8 @@ TEST_F(BlitTest, DrawBitmapClipsAndSubstitutes) {
   s->FillBox(0, 0, 7, 7, 9);
   const tRasterArray p = Picture({"1234", "5123"});
   s->DrawBitmap(5, 6, p, 0xC, true);  // cut to 3 x 2
-  EXPECT_TRUE(RastersEqual({"99999999", "99999999", "99999999", "99999999", "99999999",
-                            "99999999", "999999cc", "9999959c"},
+  EXPECT_TRUE(RastersEqual({"99999999", "99999999", "99999999", "99999999", "99999999", "99999999",
+                            "999999cc", "9999959c"},
                            SurfaceRows(*s, 0, 0, 8, 8)));
   s->SetClipRect(0, 0, 7, 5);  // canvas rows 0..5: surface x 2..7
   s->DrawBitmap(-1, -1, p, 0xC, false);
@@ -104,8 +105,8 @@ TEST_F(ImageTest, ImagesAndSymbols) {
   tSurface* s = Make(12, 12);
   s->DrawImage(5, 5, 0, false, false);  // no image list selected
   s->SelectImageList(4);
-  EXPECT_TRUE(RastersEqual(std::vector<std::string>(12, "............"),
-                           SurfaceRows(*s, 0, 0, 12, 12)));
+  EXPECT_TRUE(
+      RastersEqual(std::vector<std::string>(12, "............"), SurfaceRows(*s, 0, 0, 12, 12)));
   // The canvas point is the top-left corner: the raster's last column on x.
   s->DrawImage(8, 2, 0, false, false);
   EXPECT_TRUE(RastersEqual({"............", ".....e..e...", "......44....", "............"},
@@ -124,8 +125,8 @@ TEST_F(ImageTest, ImagesAndSymbols) {
   tSurface* none = Make(12, 12);
   none->SelectImageList(4);
   for (int index : {10002, 3, 1, -1, 9999}) none->DrawImage(8, 2, index, false, false);
-  EXPECT_TRUE(RastersEqual(std::vector<std::string>(12, "............"),
-                           SurfaceRows(*none, 0, 0, 12, 12)));
+  EXPECT_TRUE(
+      RastersEqual(std::vector<std::string>(12, "............"), SurfaceRows(*none, 0, 0, 12, 12)));
   EXPECT_EQ(display.lockDepth, 0);
 }
 
@@ -147,10 +148,26 @@ TEST_F(ImageTest, HaloRingsTheOpaquePixels) {
   EXPECT_EQ(t->GetPixel(4, 3), 0);
 }
 
+TEST_F(BlitTest, PixelBuffersTurnIntoTheRaster) {
+  tSurface* s = Make(8, 8);
+  s->SetColorValue(kSlotColor, 0xC);
+  // Canvas rows "a b c" and "d 255 254" (values through the fake grey
+  // table: v & 15); top-left on the canvas point (1, 2), surface (5, 1).
+  const uint8_t picture[] = {0x1A, 0x1B, 0x2C, 0x3D, 255, 254};
+  s->DrawPixelBuffer(8 - 1 - 2, 1, picture, 3, 2);
+  EXPECT_TRUE(RastersEqual({"........", "....da..", ".....b..", "....cc..", "........"},
+                           SurfaceRows(*s, 0, 0, 8, 5)));
+  EXPECT_TRUE(RastersEqual({"......", ".abc..", ".d.c.."}, CanvasRows(*s, 0, 1, 6, 3)));
+  s->SetClipRect(0, 0, 7, 1);  // canvas rows 0..1 only
+  s->DrawPixelBuffer(8 - 1 - 1, 0, picture, 3, 2);
+  EXPECT_TRUE(RastersEqual({"......", "abc...", ".abc.."}, CanvasRows(*s, 0, 0, 6, 3)));
+}
+
 TEST_F(BlitTest, BlitsFillWhatLiesOffTheSource) {
   tSurface* src = Make(4, 6);  // a 6 x 4 raster
   for (int y = 0; y < 4; ++y)
-    for (int x = 0; x < 6; ++x) src->PutPixel(x, y, static_cast<uint8_t>(x == 0 ? 2 : (x == 1 ? 3 : 8 + y)));
+    for (int x = 0; x < 6; ++x)
+      src->PutPixel(x, y, static_cast<uint8_t>(x == 0 ? 2 : (x == 1 ? 3 : 8 + y)));
   tSurface* d = Make(12, 12);
   d->SetColorValue(kSlotColor, 0xA);
   d->SetColorValue(kSlotFill, 0xB);

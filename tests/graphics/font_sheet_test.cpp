@@ -56,7 +56,7 @@ bool WriteGreyBmp(const std::string& path, const tSurface& s) {
 }
 
 constexpr int kSheetWidth = 760;  // a multiple of 4: BMP rows need no padding
-constexpr int kUpright = -90;  // canvas-upright text on the surface
+constexpr int kUpright = -90;     // canvas-upright text on the surface
 
 // Draws on a surface, or (without one) only lays the sheet out.
 class tSheet {
@@ -104,14 +104,16 @@ int DrawSheet(tSurface* s) {
       "\xD0\xB1\xD1\x83\xD0\xBB\xD0\xBE\xD0\xBA");
   const tString latin = tString::FromUtf8(
       "The quick brown fox jumps over the lazy dog. 0123456789 \xC3\x80\xC3\xA9\xC3\xB1\xC3\xBC "
-      "12\xC2\xB0" "34'");
+      "12\xC2\xB0"
+      "34'");
   int y = 4;
   for (int font = 0; font < kFontTableSize; ++font) {
     const tFont* f = FontEntry(font);
     if (!f) continue;
     char title[96];
-    std::snprintf(title, sizeof title, "Font %d: height %d, cap %d, lead %d, spacing %d, margin %d%s",
-                  font, f->height, f->capHeight, f->lead, f->spacing, f->outlineMargin,
+    std::snprintf(title, sizeof title,
+                  "Font %d: height %d, cap %d, lead %d, spacing %d, margin %d%s", font, f->height,
+                  f->capHeight, f->lead, f->spacing, f->outlineMargin,
                   f->HasDiagonalSet() ? ", diagonal set" : "");
     sheet.Text(4, y, 8, Text(title));
     y += 16;
@@ -121,8 +123,8 @@ int DrawSheet(tSurface* s) {
       int column = 0;
       for (int code = 0; code < 256; ++code) {
         if (!f->map[bank][code]) continue;
-        sheet.Unit(4 + column * cell, y, font, MakeUnit(static_cast<uint8_t>(bank),
-                                                        static_cast<uint8_t>(code)));
+        sheet.Unit(4 + column * cell, y, font,
+                   MakeUnit(static_cast<uint8_t>(bank), static_cast<uint8_t>(code)));
         if (++column == perRow) {
           column = 0;
           y += f->LineAdvance() + 3;
@@ -153,8 +155,8 @@ int DrawSheet(tSurface* s) {
     s->SetColorValue(kSlotText, 0);
     s->SetColorValue(kSlotTextBox, 15);
     s->SelectFont(11);
-    s->DrawTextSelected(s->Raster().width - 1 - (y + 30), 4, 0, Text("Part of it selected"), 5,
-                        9, 2, 2);
+    s->DrawTextSelected(s->Raster().width - 1 - (y + 30), 4, 0, Text("Part of it selected"), 5, 9,
+                        2, 2);
   }
   y += 60;
   // Rotated text: wheels in fonts with a diagonal set and without.

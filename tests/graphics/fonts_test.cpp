@@ -145,9 +145,8 @@ TEST(FontTableTest, GlyphRecordsAgreeWithTheirBitmaps) {
     for (int bank = 0; bank < 2; ++bank) {
       for (int i = 1; i < GlyphCount(f, bank); ++i) {
         const tGlyph& g = f.glyphs[bank][i];
-        const std::string what =
-            "font " + std::to_string(r.font) + " bank " + std::to_string(bank) + " glyph " +
-            std::to_string(i);
+        const std::string what = "font " + std::to_string(r.font) + " bank " +
+                                 std::to_string(bank) + " glyph " + std::to_string(i);
         ASSERT_GE(g.advance, 0) << what;
         ASSERT_EQ(g.rowBits % 8, 0) << what;
         ASSERT_GE(g.rowBits, g.advance + 2 * m) << what;

@@ -19,8 +19,8 @@ class tFakeDisplay : public tDisplayPort {
  public:
   struct tList {
     std::vector<tRasterArray> images;
-    std::vector<int> symbols;            // image index of symbol k
-    std::vector<tImageEntry> entries;    // anchor and level of image i, when given
+    std::vector<int> symbols;          // image index of symbol k
+    std::vector<tImageEntry> entries;  // anchor and level of image i, when given
   };
 
   void Lock() override {

@@ -75,9 +75,9 @@ TEST_F(TextDrawTest, GlyphPixelsOnTheSmallFont) {
   s->DrawText(4, 2, 0, 0, Text("AB.A"));
   // A at 4..6, B at 8..9, "." at 11, A at 13..15 (each glyph's ink where
   // the pen is, one spacing between them); capitals on rows 3..5.
-  EXPECT_TRUE(RastersEqual({"................", ".....9..9.....9.", "....9.9.99...9.9",
-                            "....999.99.9.999"},
-                           SurfaceRows(*s, 0, 2, 16, 4)));
+  EXPECT_TRUE(
+      RastersEqual({"................", ".....9..9.....9.", "....9.9.99...9.9", "....999.99.9.999"},
+                   SurfaceRows(*s, 0, 2, 16, 4)));
   // A second line starts H + g - l = 6 rows lower, at the start x.
   tSurface* t = Small(16, 20);
   t->DrawText(4, 2, 0, 0, Text("B\nA"));
@@ -98,9 +98,9 @@ TEST_F(TextDrawTest, EveryPlacementFlagOnTheSmallFont) {
       {kTextCentreAcross, "AB", 0, -3},
       {kTextEndAlong, "AB", -5, 0},
       {kTextEndAcross, "AB", 0, -5},
-      {kTextCapsBottom, "AB", 0, -3},   // H - c - l - h + 1
-      {kTextCapsCentre, "AB", 0, -2},   // (c + 2l + h - H) >> 1
-      {kTextCapsTop, "AB", 0, -1},      // l
+      {kTextCapsBottom, "AB", 0, -3},  // H - c - l - h + 1
+      {kTextCapsCentre, "AB", 0, -2},  // (c + 2l + h - H) >> 1
+      {kTextCapsTop, "AB", 0, -1},     // l
       {kTextCentreAlong | kTextCapsBottom, "AB", -3, -3},
       {kTextCentreAcross, "A\nB", 0, -6},
       {kTextEndAcross, "A\nB", 0, -11},
@@ -113,11 +113,13 @@ TEST_F(TextDrawTest, EveryPlacementFlagOnTheSmallFont) {
     plain->DrawText(15, 15, 0, 0, Text(c.text));
     tSurface* placed = Small(40, 40);
     placed->DrawText(15 - c.dx, 15 - c.dy, c.flags, 0, Text(c.text));
-    EXPECT_TRUE(RastersEqual(SurfaceRows(*plain, 0, 0, 40, 40), SurfaceRows(*placed, 0, 0, 40, 40)));
+    EXPECT_TRUE(
+        RastersEqual(SurfaceRows(*plain, 0, 0, 40, 40), SurfaceRows(*placed, 0, 0, 40, 40)));
     // The general renderer at a whole turn places the text the same way.
     tSurface* turned = Small(40, 40);
     turned->DrawText(15 - c.dx, 15 - c.dy, c.flags, 360, Text(c.text));
-    EXPECT_TRUE(RastersEqual(SurfaceRows(*plain, 0, 0, 40, 40), SurfaceRows(*turned, 0, 0, 40, 40)));
+    EXPECT_TRUE(
+        RastersEqual(SurfaceRows(*plain, 0, 0, 40, 40), SurfaceRows(*turned, 0, 0, 40, 40)));
   }
 }
 
@@ -126,9 +128,9 @@ TEST_F(TextDrawTest, OutlinesAndShadows) {
   s->DrawText(2, 2, kTextOutline, 0, Text("A"));
   // The ring of slot 2 around the glyph (one pixel, four neighbours),
   // then the glyph in slot 1.
-  EXPECT_TRUE(RastersEqual({"........", "...2....", "..292...", ".29292..", ".29992..",
-                            "..222...", "........"},
-                           SurfaceRows(*s, 0, 1, 8, 7)));
+  EXPECT_TRUE(RastersEqual(
+      {"........", "...2....", "..292...", ".29292..", ".29992..", "..222...", "........"},
+      SurfaceRows(*s, 0, 1, 8, 7)));
   // A transparent slot 2 draws no outline.
   tSurface* clear = Small(8, 8);
   clear->SetColorValue(kSlotTextBox, 1);
@@ -359,7 +361,8 @@ TEST_F(TextDrawTest, ClippingAndNothingToDraw) {
     for (int y = 0; y < 30; ++y)
       for (int x = 0; x < 30; ++x) {
         const bool inside = x >= 6 && x <= 20 && y >= 3 && y <= 10;
-        EXPECT_EQ(c2->GetPixel(x, y), inside ? s->GetPixel(x, y) : 0) << angle << " " << x << "," << y;
+        EXPECT_EQ(c2->GetPixel(x, y), inside ? s->GetPixel(x, y) : 0)
+            << angle << " " << x << "," << y;
       }
   }
   // Text wholly outside the clip, no font, an empty text: nothing.

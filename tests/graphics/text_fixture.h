@@ -59,8 +59,8 @@ class tPictureFont {
   std::vector<std::vector<uint8_t>> bits_;
 };
 
-inline tPictureFont::tPictureFont(int height, int gap, int spacing, int lead, int cap,
-                                  int margin, const std::vector<tPicture>& glyphs) {
+inline tPictureFont::tPictureFont(int height, int gap, int spacing, int lead, int cap, int margin,
+                                  const std::vector<tPicture>& glyphs) {
   font_.height = static_cast<int16_t>(height);
   font_.lineGap = static_cast<uint8_t>(gap);
   font_.spacing = static_cast<uint8_t>(spacing);
@@ -115,8 +115,8 @@ class TextTest : public ::testing::Test {
  protected:
   tSurface* Make(int canvasW, int canvasH) {
     tHandle h;
-    EXPECT_EQ(CreateSurface(display, static_cast<int16_t>(canvasW),
-                            static_cast<int16_t>(canvasH), false, 0, h),
+    EXPECT_EQ(CreateSurface(display, static_cast<int16_t>(canvasW), static_cast<int16_t>(canvasH),
+                            false, 0, h),
               0);
     handles.push_back(h);
     tSurface* s = static_cast<tSurface*>(h.Get());

@@ -216,11 +216,11 @@ enum class tBank1 { kNone, kFull, kCaps };
 struct tFontSpec {
   int number;
   int height, lineGap, spacing, lead, cap, margin;
-  int diagSpacing;     // 0: no diagonal set
-  const char* face;    // DejaVu file name; null for the hand-drawn faces
+  int diagSpacing;   // 0: no diagonal set
+  const char* face;  // DejaVu file name; null for the hand-drawn faces
   tSet set;
   tBank1 bank1;
-  int blank;           // blank advance; -1: from the cap height
+  int blank;                      // blank advance; -1: from the cap height
   std::map<char32_t, int> widen;  // ink width changes of single glyphs
 };
 
@@ -236,23 +236,111 @@ const std::vector<tFontSpec>& Specs() {
       {8, 12, 1, 1, 3, 7, 2, 0, "DejaVuSans-Bold.ttf", tSet::kFull, tBank1::kFull, -1, {}},
       {9, 13, 1, 1, 3, 8, 2, 1, "DejaVuSans-Bold.ttf", tSet::kFull, tBank1::kFull, -1, {}},
       {10, 16, 2, 1, 3, 10, 2, 1, "DejaVuSans-Bold.ttf", tSet::kFullPlus, tBank1::kFull, -1, {}},
-      {11, 18, 2, 2, 3, 12, 2, 2, "DejaVuSans-Bold.ttf", tSet::kFullPlus, tBank1::kFull, 1,
+      {11,
+       18,
+       2,
+       2,
+       3,
+       12,
+       2,
+       2,
+       "DejaVuSans-Bold.ttf",
+       tSet::kFullPlus,
+       tBank1::kFull,
+       1,
        {{U'B', -1}, {U'C', 1}, {U'D', 1}}},
-      {12, 23, 2, 2, 4, 15, 2, 0, "DejaVuSansCondensed-Bold.ttf", tSet::kFull, tBank1::kFull, -1,
+      {12,
+       23,
+       2,
+       2,
+       4,
+       15,
+       2,
+       0,
+       "DejaVuSansCondensed-Bold.ttf",
+       tSet::kFull,
+       tBank1::kFull,
+       -1,
        {}},
       {13, 23, 2, 2, 4, 15, 2, 2, "DejaVuSans-Bold.ttf", tSet::kFull, tBank1::kFull, -1, {}},
-      {18, 13, 1, 1, 3, 8, 2, 0, "DejaVuSansCondensed-Bold.ttf", tSet::kCaps, tBank1::kCaps, -1,
+      {18,
+       13,
+       1,
+       1,
+       3,
+       8,
+       2,
+       0,
+       "DejaVuSansCondensed-Bold.ttf",
+       tSet::kCaps,
+       tBank1::kCaps,
+       -1,
        {}},
-      {19, 16, 2, 1, 3, 10, 2, 0, "DejaVuSansCondensed-Bold.ttf", tSet::kCaps, tBank1::kCaps, -1,
+      {19,
+       16,
+       2,
+       1,
+       3,
+       10,
+       2,
+       0,
+       "DejaVuSansCondensed-Bold.ttf",
+       tSet::kCaps,
+       tBank1::kCaps,
+       -1,
        {}},
-      {20, 18, 2, 2, 3, 12, 2, 0, "DejaVuSansCondensed-Bold.ttf", tSet::kCapsLess, tBank1::kCaps,
-       -1, {}},
-      {21, 23, 2, 2, 4, 15, 2, 0, "DejaVuSansCondensed-Bold.ttf", tSet::kCapsLess, tBank1::kCaps,
-       -1, {}},
-      {22, 22, 2, 2, 0, 22, 2, 0, "DejaVuSansCondensed-Bold.ttf", tSet::kNumbersBig, tBank1::kNone,
-       -1, {}},
-      {23, 29, 2, 3, 0, 29, 2, 0, "DejaVuSansCondensed-Bold.ttf", tSet::kNumbersBig, tBank1::kNone,
-       -1, {}},
+      {20,
+       18,
+       2,
+       2,
+       3,
+       12,
+       2,
+       0,
+       "DejaVuSansCondensed-Bold.ttf",
+       tSet::kCapsLess,
+       tBank1::kCaps,
+       -1,
+       {}},
+      {21,
+       23,
+       2,
+       2,
+       4,
+       15,
+       2,
+       0,
+       "DejaVuSansCondensed-Bold.ttf",
+       tSet::kCapsLess,
+       tBank1::kCaps,
+       -1,
+       {}},
+      {22,
+       22,
+       2,
+       2,
+       0,
+       22,
+       2,
+       0,
+       "DejaVuSansCondensed-Bold.ttf",
+       tSet::kNumbersBig,
+       tBank1::kNone,
+       -1,
+       {}},
+      {23,
+       29,
+       2,
+       3,
+       0,
+       29,
+       2,
+       0,
+       "DejaVuSansCondensed-Bold.ttf",
+       tSet::kNumbersBig,
+       tBank1::kNone,
+       -1,
+       {}},
       {30, 5, 1, 1, 0, 5, 0, 0, nullptr, tSet::kNumbersTiny, tBank1::kNone, 1, {}},
       {31, 5, 1, 1, 0, 5, 2, 0, nullptr, tSet::kTiny, tBank1::kNone, 1, {}},
       {32, 5, 1, 1, 0, 5, 2, 0, nullptr, tSet::kTinyPlus, tBank1::kNone, 1, {}},
@@ -313,8 +401,8 @@ std::vector<tCode> Bank0Codes(tSet set) {
       break;
     case tSet::kCapsDigits:
       for (int c = 0x20; c <= 0x7E; ++c)
-        if (c == ' ' || c == '-' || c == '.' || (c >= '0' && c <= '9') ||
-            (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))
+        if (c == ' ' || c == '-' || c == '.' || (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') ||
+            (c >= 'a' && c <= 'z'))
           codes.push_back({c, upper(c)});
       codes.push_back({0xB0, U'\u00B0'});
       break;
@@ -344,12 +432,12 @@ std::vector<tCode> Bank1Codes(tBank1 kind) {
 struct tGlyphData {
   char32_t cp = 0;
   int advance = 0;
-  int top = 0;    // row of the first ink row in the line
+  int top = 0;      // row of the first ink row in the line
   int inkLeft = 0;  // blank columns in front of the ink, within the advance
   tImage ink;       // trimmed
   // Diagonal set
   bool hasDiag = false;
-  tImage diag;      // trimmed ink, drawn at 45 degrees
+  tImage diag;               // trimmed ink, drawn at 45 degrees
   int diagX = 0, diagY = 0;  // corner of the trimmed ink relative to the pen
   int diagAdvance = 0;
 };
@@ -521,7 +609,8 @@ tGlyphData MakeGlyph(const tFontSpec& s, const tFace* face, char32_t cp, int* cl
       std::fprintf(stderr, "no drawn glyph for U+%04X\n", static_cast<unsigned>(cp));
       std::exit(1);
     }
-    ink = tImage(static_cast<int>(std::string(d->rows[0]).size()), static_cast<int>(d->rows.size()));
+    ink =
+        tImage(static_cast<int>(std::string(d->rows[0]).size()), static_cast<int>(d->rows.size()));
     for (int y = 0; y < ink.h; ++y)
       for (int x = 0; x < ink.w; ++x) ink.Set(x, y, d->rows[y][x] == '#');
     above = s.cap;
@@ -757,8 +846,8 @@ void Generate(const tFontSpec& s, const std::string& outDir) {
   }
   out += "    },\n    0,\n    {kBank0, kBank1},\n};\n";
 
-  const std::string path = outDir + "/font_data_" + (s.number < 10 ? "0" : "") +
-                           std::to_string(s.number) + ".cpp";
+  const std::string path =
+      outDir + "/font_data_" + (s.number < 10 ? "0" : "") + std::to_string(s.number) + ".cpp";
   FILE* f = std::fopen(path.c_str(), "w");
   if (!f) {
     std::fprintf(stderr, "cannot write %s\n", path.c_str());
