@@ -4,6 +4,19 @@
 // an empty entry ends a family, and stepping to the next smaller font means
 // taking the entry before while it is present.
 //
+// Character sets. Full sets (fonts 1-5, 8-13): bank 0 blank to "~", the
+// Latin-1 letters 0xC0-0xFF but for the multiplication and division signs
+// and the Icelandic eth and thorn, and the signs inverted exclamation mark,
+// the two angle quotes, degree, plus-minus and inverted question mark
+// (fonts 10 and 11 also superscript two and three and the middle dot);
+// bank 1 the Russian letters 0xC0-0xFF, Yo and yo (0x21, 0x31) and the
+// blank. Fonts 18-21: printable ASCII (20 and 21 without the grave accent)
+// and the degree sign, small letters drawn as capitals, in bank 1 the
+// Russian capitals and the blank. Fonts 22, 23: blank, "-", ".", "/",
+// digits, ":" and degree; 30: blank, "-", ".", digits, degree; 31: printable
+// ASCII without ` ~ ^ { } | \ @ & $, capitals only; 32: 31 with degree, "@"
+// and "&"; 33: blank, "-", ".", digits, letters (as capitals) and degree.
+//
 // A font is constant data: line metrics, a glyph map per character bank
 // (bank 0 and bank 1) from character code to glyph index, and a glyph table
 // per bank. Glyph 0 of each bank is the missing glyph: every unmapped code
@@ -26,6 +39,7 @@
 // and its first row diagTop rows above it; the pen then moves by
 // diagAdvance x 1.4142 + the diagonal spacing along the text.
 
+#include <cstddef>
 #include <cstdint>
 
 #include "kernel/char_bank.h"
@@ -87,6 +101,14 @@ class tFont {
     return glyphs[bank][map[bank][UnitChar(unit)]];
   }
 };
+
+// The fixed part of both records keeps its byte layout; the pointers that
+// follow are as wide as the host's.
+static_assert(offsetof(tGlyph, rows) == 2 && offsetof(tGlyph, rowBits) == 6 &&
+              offsetof(tGlyph, diagColumns) == 8 && offsetof(tGlyph, diagAdvance) == 13 &&
+              offsetof(tGlyph, bitmap) == 16);
+static_assert(offsetof(tFont, lineGap) == 2 && offsetof(tFont, diagMetric3) == 10 &&
+              offsetof(tFont, map) == 11 && offsetof(tFont, end) == 523);
 
 // Entry index of the font table; null for an empty entry or an index outside
 // 0..33.

@@ -1,6 +1,7 @@
 #include "graphics/text_layout.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -185,11 +186,16 @@ tTextRange MeasureTextRange(const tFont* font, const tString& text, int first, i
 }
 
 tTextSize WrapText(const tFont* font, const tString& text, int width, tString* out) {
-  out->Clear();
-  if (!font) return {};
-  tWrapper wrapper(*font, width, out);
-  wrapper.Run(text);
-  return wrapper.Size();
+  // Built apart, so that the output may be the text itself.
+  tString wrapped;
+  tTextSize size;
+  if (font) {
+    tWrapper wrapper(*font, width, &wrapped);
+    wrapper.Run(text);
+    size = wrapper.Size();
+  }
+  *out = std::move(wrapped);
+  return size;
 }
 
 int GetFontMetrics(int font, int16_t* height, int16_t* lead, int16_t* capHeight,
@@ -230,22 +236,24 @@ int WrapText(int font, const tString& text, int width, tString* out, tTextSize* 
 
 void WrapTextToFit(int font, const tString& text, int width, int heightLimit, int* outFont,
                    tString* out, tTextSize* size) {
+  const tString source = text;  // the output may be the text itself
   *size = {};
   *outFont = font;
   for (int f = font; FontEntry(f); --f) {
-    const tTextSize wrapped = WrapText(FontEntry(f), text, width, out);
+    const tTextSize wrapped = WrapText(FontEntry(f), source, width, out);
     if (wrapped.height < heightLimit) {
       *outFont = f;
       *size = wrapped;
       return;
     }
   }
-  *out = text;
-  *size = MeasureText(FontEntry(font), text);
+  *out = source;
+  *size = MeasureText(FontEntry(font), source);
 }
 
-void FitTextIn(tFontLookup lookup, void* context, int font, const tString& text, int width,
+void FitTextIn(tFontLookup lookup, void* context, int font, const tString& input, int width,
                int height, int* outFont, tString* out, tTextSize* size) {
+  const tString text = input;  // the output may be the text itself
   *outFont = font;
   const tFont* f = font >= 0 && font < kFontTableSize ? lookup(context, font) : nullptr;
   if (font > kLastFittedFont || !f) {

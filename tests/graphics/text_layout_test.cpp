@@ -168,6 +168,23 @@ TEST(TextLayoutTest, WrappingCutsLongWordsAndKeepsEveryUnit) {
   EXPECT_EQ(size.width | size.height, 0);
 }
 
+TEST(TextLayoutTest, TheOutputMayBeTheTextItself) {
+  tString t = Text("AB CD");
+  EXPECT_EQ(WrapText(F(11), t, 30, &t).height, 35);
+  EXPECT_EQ(Lines(t), "AB|CD");
+  int font = 0;
+  tTextSize size;
+  t = Text("AB CD EF GH AB CD EF GH");
+  const int w = MeasureText(F(11), t).width / 4;
+  tString expected;
+  WrapText(F(11), t, w, &expected);
+  FitText(11, t, w, 200, &font, &t, &size);
+  EXPECT_EQ(Lines(t), Lines(expected));
+  t = Text("Track log full");
+  WrapTextToFit(11, t, 5, 5, &font, &t, &size);
+  EXPECT_EQ(Lines(t), "Track log full");
+}
+
 TEST(TextLayoutTest, ChoosingAFontForAHeight) {
   // From 11 (cap 12) to target 10: past 10 (cap 10, not below 10) to 9.
   EXPECT_EQ(ChooseFontForHeight(Text("12"), 11, 10, 200), 9);
