@@ -46,6 +46,8 @@ endfunction()
 # unit_tests(<folder>) builds tests/<folder>/*.cpp into test_<name>, linked
 # with the folder's library, and registers every test case with the CTest
 # label <folder>. tests/<folder>/support/*.cpp is test-only support code.
+set(UNIT_TEST_SHARDS 4 CACHE STRING "CTest shards per test binary")
+
 function(unit_tests folder)
   unit_name(${folder} name)
   file(GLOB sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${folder}/*.cpp)
@@ -56,13 +58,24 @@ function(unit_tests folder)
   add_executable(test_${name} ${sources} ${support})
   target_include_directories(test_${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(test_${name} PRIVATE unit_${name} GTest::gtest GTest::gmock GTest::gtest_main)
+  # GoogleTest's headers are most of every test file's compile time.
+  target_precompile_headers(test_${name} PRIVATE <gtest/gtest.h> <gmock/gmock.h> <string> <vector>
+                            <map> <memory> <functional> <algorithm> <cstdint> <cstring>)
   target_compile_definitions(test_${name} PRIVATE
     UNIT_SOURCE_DIR="${PROJECT_SOURCE_DIR}" UNIT_BINARY_DIR="${PROJECT_BINARY_DIR}")
   unit_warnings(test_${name})
-  gtest_discover_tests(test_${name}
-    DISCOVERY_MODE PRE_TEST
-    PROPERTIES LABELS ${folder} TIMEOUT 300
-    WORKING_DIRECTORY ${PROJECT_BINARY_DIR})
+  # A few shards per binary: one process per test case costs a sanitizer
+  # start-up each, which dominates on a small machine; one process per binary
+  # leaves cores idle on a large one.
+  set(shards ${UNIT_TEST_SHARDS})
+  math(EXPR last "${shards} - 1")
+  foreach(i RANGE ${last})
+    add_test(NAME ${name}/${i} COMMAND test_${name} --gtest_brief=1
+             WORKING_DIRECTORY ${PROJECT_BINARY_DIR})
+    set_tests_properties(${name}/${i} PROPERTIES
+      LABELS ${folder} TIMEOUT 600
+      ENVIRONMENT "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${i}")
+  endforeach()
 endfunction()
 
 # unit_benchmarks(<folder>) builds bench/<folder>/*.cpp into bench_<name>.
