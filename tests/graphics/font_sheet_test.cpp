@@ -6,53 +6,24 @@
 #include <string>
 #include <vector>
 
+#include "host/bmp_writer.h"
 #include "text_fixture.h"
 
 namespace {
 
-// A minimal 8-bit grey BMP writer for the sheet (16 grey levels).
+// The sheet as a 16-grey BMP through the project's bitmap writer, in canvas
+// orientation.
 bool WriteGreyBmp(const std::string& path, const tSurface& s) {
-  const int w = s.Raster().height, h = s.Raster().width;  // canvas orientation
-  const int rowBytes = (w + 3) & ~3;
-  const uint32_t pixelOffset = 14 + 40 + 256 * 4;
-  const uint32_t fileSize = pixelOffset + static_cast<uint32_t>(rowBytes * h);
-  std::vector<uint8_t> out;
-  auto u16 = [&](uint32_t v) {
-    out.push_back(static_cast<uint8_t>(v));
-    out.push_back(static_cast<uint8_t>(v >> 8));
-  };
-  auto u32 = [&](uint32_t v) {
-    u16(v & 0xFFFF);
-    u16(v >> 16);
-  };
-  out.push_back('B');
-  out.push_back('M');
-  u32(fileSize);
-  u32(0);
-  u32(pixelOffset);
-  u32(40);
-  u32(static_cast<uint32_t>(w));
-  u32(static_cast<uint32_t>(h));
-  u16(1);
-  u16(8);
-  u32(0);
-  u32(static_cast<uint32_t>(rowBytes * h));
-  u32(2835);
-  u32(2835);
-  u32(256);
-  u32(0);
-  for (int i = 0; i < 256; ++i) {
-    const uint8_t g = static_cast<uint8_t>((i & 15) * 17);
-    out.insert(out.end(), {g, g, g, 0});
+  const int w = s.Raster().height, h = s.Raster().width;
+  std::vector<uint8_t> pixels(static_cast<size_t>(w) * h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) pixels[y * w + x] = s.GetPixel(s.Raster().width - 1 - y, x);
+  std::vector<uint8_t> palette;
+  for (int i = 0; i < 16; ++i) {
+    const uint8_t g = static_cast<uint8_t>(i * 17);
+    palette.insert(palette.end(), {g, g, g, 0});
   }
-  for (int y = h - 1; y >= 0; --y) {
-    for (int x = 0; x < w; ++x) out.push_back(s.GetPixel(s.Raster().width - 1 - y, x));
-    for (int x = w; x < rowBytes; ++x) out.push_back(0);
-  }
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return false;
-  const bool ok = std::fwrite(out.data(), 1, out.size(), f) == out.size();
-  return std::fclose(f) == 0 && ok;
+  return WriteBmpFile(path.c_str(), pixels.data(), h, w, 8, palette.data(), 16);
 }
 
 constexpr int kSheetWidth = 760;  // a multiple of 4: BMP rows need no padding
@@ -144,12 +115,13 @@ int DrawSheet(tSurface* s) {
   }
   // Flags: shadow, outline, emphasis, selection.
   sheet.Text(4, y, 11, Text("Shadow"), kTextShadow);
-  sheet.Text(120, y, 11, Text("Outline"), kTextOutline);
+  if (s) s->SetColorValue(kSlotTextBox, 7);
+  sheet.Text(120, y, 11, Text("Grey outline"), kTextOutline);
   if (s) {
     s->SetColorValue(kSlotTextBox, 0);
     s->SetColorValue(kSlotText, 15);
   }
-  sheet.Text(240, y, 11, Text("White on black"), kTextOutline);
+  sheet.Text(260, y, 11, Text("White on black"), kTextOutline);
   sheet.Text(420, y, 13, Text("Big outline"), kTextOutline);
   if (s) {
     s->SetColorValue(kSlotText, 0);
@@ -186,7 +158,7 @@ TEST_F(FontSheetTest, WritesTheSampleSheet) {
   std::fseek(f, 0, SEEK_END);
   const long size = std::ftell(f);
   std::fclose(f);
-  EXPECT_EQ(size, 14 + 40 + 1024 + kSheetWidth * height);
+  EXPECT_EQ(size, 14 + 40 + 16 * 4 + kSheetWidth * height);
 }
 
 }  // namespace
