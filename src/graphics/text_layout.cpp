@@ -108,6 +108,10 @@ class tWrapper {
       while (j < end && IsBlank(text.At(j))) ++j;
       while (j < end && !IsSeparator(text.At(j))) ++j;
       const int separatorWidth = UnitWidth(font_, separator);
+      if (!IsBlank(separator) && i == end) {
+        Append(separator);  // a hyphen that ends the text ends its word
+        break;
+      }
       if (line_ + separatorWidth + Measure(text, i, j) <= width_) {
         Append(separator);
         Place(text, i, j);
@@ -251,7 +255,7 @@ void WrapTextToFit(int font, const tString& text, int width, int heightLimit, in
   *size = MeasureText(FontEntry(font), source);
 }
 
-void FitTextIn(tFontLookup lookup, void* context, int font, const tString& input, int width,
+void FitTextIn(tFontSource lookup, void* context, int font, const tString& input, int width,
                int height, int* outFont, tString* out, tTextSize* size) {
   const tString text = input;  // the output may be the text itself
   *outFont = font;

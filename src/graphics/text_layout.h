@@ -100,6 +100,6 @@ int ChooseFontForHeight(const tString& text, int font, int target, int width);
 
 // The same fitting over any font table (the surface's fonts come through the
 // display).
-using tFontLookup = const tFont* (*)(void* context, int index);
-void FitTextIn(tFontLookup lookup, void* context, int font, const tString& text, int width,
+using tFontSource = const tFont* (*)(void* context, int index);
+void FitTextIn(tFontSource lookup, void* context, int font, const tString& text, int width,
                int height, int* outFont, tString* out, tTextSize* size);

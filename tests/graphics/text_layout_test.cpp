@@ -108,6 +108,9 @@ TEST(TextLayoutTest, WrappingInFontEleven) {
       {"AB\nCD", 200, "AB|CD", 25, 35},
       // A blank with nothing after it that fits starts the next line.
       {"AB ", 25, "AB|", 23, 35},
+      // A hyphen that ends the text stays on its line.
+      {"AB-", 25, "AB-", -1, 18},
+      {"AB- CD", 30, "AB-| CD", -1, 35},
   };
   for (const tWrapCase& c : cases) {
     SCOPED_TRACE(std::string(c.text) + " at " + std::to_string(c.width));
