@@ -1,19 +1,44 @@
-// PROVISIONAL interrupt bracket: only the system lock, until the scheduler
-// exists. Replaced by the task kernel.
 #include "kernel/interrupt.h"
 
-#include <pthread.h>
-
-#include <cstring>
-
+#include "kernel/kernel_internal.h"
 #include "kernel/system_lock.h"
+#include "kernel/task.h"
+#include "platform/thread.h"
 
-void EnterInterrupt() { EnterSystemLock(); }
-void LeaveInterrupt() { LeaveSystemLock(); }
-
-void NameHostThread(const char* name) {
-  char shortName[16];
-  std::strncpy(shortName, name, 15);
-  shortName[15] = 0;
-  pthread_setname_np(pthread_self(), shortName);
+// The bracket holds the system lock from EnterInterrupt to LeaveInterrupt and
+// parks the running task thread meanwhile, so that the host thread inside it
+// is the only one doing kernel work. Brackets nest on one thread: each level
+// parks once more and lets go once.
+void EnterInterrupt() {
+  EnterSystemLock();
+  if (gCpuStatisticsOn) ChargeCpuTime(gCurrentTask ? gCurrentTask->taskNumber : 0);
+  if (gCurrentTask) {
+    // A switch that is under way completes first.
+    gSwitchDone.Wait();
+    gCurrentTask->thread.Suspend();
+  }
+  gInterruptNesting = static_cast<int16_t>(gInterruptNesting + 1);
+  gTimeSlice = 0;
 }
+
+void LeaveInterrupt() {
+  gInterruptNesting = static_cast<int16_t>(gInterruptNesting - 1);
+  tTask* current = gCurrentTask;
+  tTask* head = gReadyTasks.head;
+  if (gInterruptNesting == 0 && current && head &&
+      (head->priority > current->priority ||
+       (gTimeSlice && head->priority == current->priority))) {
+    // The task switched away stays parked until it is made current again.
+    gReadyTasks.PopHead();
+    current->state = kTaskReady;
+    gReadyTasks.Insert(current);
+    head->state = kTaskRunning;
+    gCurrentTask = head;
+    CountTaskSwitch();
+  }
+  if (gCpuStatisticsOn) ChargeCpuTime(0);
+  if (gCurrentTask) gCurrentTask->thread.Resume();
+  LeaveSystemLock();
+}
+
+void NameHostThread(const char* name) { platform::SetCurrentThreadName(name); }

@@ -1,0 +1,191 @@
+#pragma once
+// The unit's real-time kernel, played on host threads.
+//
+// Every task has a host thread of its own, but only the current task's thread
+// runs: every other task thread is parked (platform/thread.h). A switch from
+// one task to another is handed to the context-switch thread, which parks the
+// outgoing thread and lets the incoming one go. The tick thread (kernel/tick.h)
+// plays the unit's 5 ms timer interrupt through the interrupt bracket
+// (kernel/interrupt.h). The system lock (kernel/system_lock.h) guards every
+// field and list here.
+//
+// Who may call what:
+//  - Kernel context is the current task's thread, or a host thread inside
+//    EnterInterrupt/LeaveInterrupt. Scheduler operations are called only
+//    there. Inside the bracket none of them switches: WakeTask, StartTask,
+//    MakeTaskReady and TaskYield only make tasks ready, and the switch happens
+//    when the bracket ends. BlockCurrentTask, TaskDelay, SetTemporaryPriority
+//    and RestorePriority need a current task and are for task threads only.
+//  - An operation that can switch tasks is called with the system lock held at
+//    most once (see each operation) and never inside a no-park region: the
+//    switch parks the caller, and it must not be parked holding anything.
+//  - Inside the interrupt bracket: no C library allocation, no stdio or locale
+//    call, no exception, no SDL. The task thread the bracket parked may have
+//    been stopped anywhere in its own code; the bracket holds the system lock
+//    and must finish without waiting for anything that task could hold.
+//  - A task thread wraps every blocking host call and every host-library call
+//    that takes internal locks (file I/O, C library allocation, stdio, locale,
+//    thread creation) in a platform::NoParkRegion, so that it is never parked
+//    holding a host-library lock that another thread needs. Regions are kept
+//    short; the bracket waits for their end.
+//  - The Idle task sleeps on the host clock (in a no-park region; the sleep
+//    itself is a park point), it never spins.
+
+#include <cstdint>
+
+#include "kernel/heap.h"
+#include "platform/thread.h"
+
+using tTaskEntry = void (*)();
+
+enum : int32_t {
+  kTaskNew = 0,
+  kTaskReady = 1,
+  kTaskRunning = 2,
+  kTaskWaiting = 3,
+  kTaskDelayed = 4,
+  kTaskEnded = 5,
+};
+
+// Why a task waits.
+enum : int32_t {
+  kWaitMailbox = 1,
+  kWaitMutex = 2,
+  kWaitEventFlags = 3,
+};
+
+// Task numbers run from 1 to kMaxTasks; 0 is the interrupt context ("IRQ").
+inline constexpr int32_t kMaxTasks = 20;
+
+// The task control block. Allocated from the program heap and never freed
+// while the kernel runs.
+class tTask : public tHeapObject {
+ public:
+  // Creates the task's thread, parked before its entry runs; the task is new
+  // and on no list. When the thread cannot be created (more than kMaxTasks
+  // tasks, or the host refuses), the task has no thread, is ended, and
+  // StartTask ignores it.
+  tTask(uint8_t priority, tTaskEntry entry, void* stackBuffer, int32_t stackSize,
+        const char* name);
+  tTask(const tTask&) = delete;
+  tTask& operator=(const tTask&) = delete;
+
+  bool HasThread() const { return hasThread; }
+  const char* Name() const { return name; }
+
+  int32_t threadId = 0;  // host id of the task's thread
+  platform::Thread thread;
+  int32_t stackSize = 0;
+  int32_t state = kTaskNew;
+  int32_t waitReason = 0;
+  uint8_t priority = 0;        // effective priority used for scheduling
+  uint8_t normalPriority = 0;  // given at creation
+  uint8_t basePriority = 0;    // where the effective priority returns when the last mutex goes
+  int32_t temporaryTimeLeft = -1;
+  int32_t mutexesHeld = 0;
+  int32_t delayLeft = 0;  // 100 ms ticks left of a TaskDelay
+  tTask* next = nullptr;
+  tTask* previous = nullptr;
+  int32_t taskNumber = 0;
+
+  tTaskEntry entry = nullptr;
+  bool hasThread = false;
+  char name[32] = {};
+};
+
+// A list of tasks ordered by falling effective priority; a task goes in
+// behind every task of equal or higher priority (first come, first served
+// among equals). A task is on at most one list; the running task on none.
+struct tTaskList {
+  int16_t count = 0;
+  tTask* head = nullptr;
+  tTask* tail = nullptr;
+
+  void Insert(tTask* task);
+  void Unlink(tTask* task);
+  tTask* PopHead();
+};
+
+extern tTaskList gReadyTasks;
+extern tTaskList gWaitingTasks;
+extern tTaskList gDelayedTasks;
+extern tTask* gCurrentTask;
+// Non-zero while a host thread is inside the interrupt bracket.
+extern int16_t gInterruptNesting;
+// Set by the 100 ms kernel tick, cleared by every EnterInterrupt: when set,
+// LeaveInterrupt rotates the running task behind a ready task of equal priority.
+extern uint8_t gTimeSlice;
+// Entry 0 is "IRQ", entries 1..kMaxTasks the task names by task number.
+extern const char* gTaskNames[kMaxTasks + 1];
+
+// Lock protocol of the operations below:
+//  - StartFirstTask, StartTask, TaskDelay, SetTemporaryPriority and
+//    RestorePriority take the system lock themselves: call them without it.
+//  - BlockCurrentTask, WakeTask and TaskYield are called with the lock held at
+//    exactly one level and always return with it released.
+//  - MakeTaskReady and ResortTask are called with the lock held and keep it.
+
+// Makes the task current and running and lets its thread go. Once, at start.
+void StartFirstTask(tTask* task);
+// A new task becomes ready, or runs at once when it outranks the current task.
+void StartTask(tTask* task);
+// The current task waits (reason kWaitMailbox..kWaitEventFlags) until it is
+// made ready again; the head of the ready list runs.
+void BlockCurrentTask(int32_t reason);
+// A waiting task becomes ready, and runs at once when it outranks the current task.
+void WakeTask(tTask* task);
+// A waiting task leaves the waiting list and becomes ready; no switch (a mail
+// post, an event-flag set, a wait time-out). Follow it with TaskYield.
+void MakeTaskReady(tTask* task);
+// Puts a task whose effective priority changed back in order on the list that
+// matches its state (ready, waiting or delayed); the running task and a task
+// on no list stay as they are.
+void ResortTask(tTask* task);
+// Gives the processor to a ready task of strictly higher priority, if any.
+void TaskYield();
+// Sleeps the current task for ms / 100 kernel ticks (100 ms each); below one
+// tick it only yields. A delay of n ticks lasts between n - 1 and n periods.
+void TaskDelay(int32_t ms);
+// Gives the current task another priority, for ms milliseconds (-1: until
+// RestorePriority); while the task holds a mutex it takes effect when the
+// last mutex goes.
+void SetTemporaryPriority(uint8_t priority, int32_t ms);
+void RestorePriority();
+
+// Hands the processor from one task to another through the context-switch
+// thread; the caller is from's thread, holding the lock once, which is left.
+void SwitchTask(tTask* from, tTask* to);
+
+// The host thread that carries out every switch.
+void StartContextSwitchThread();
+
+// The 100 ms kernel tick's own work, inside the bracket: temporary priorities
+// that run out, delays that end, and the time slice.
+void AgeTemporaryPriorities();
+void CountDownDelays();
+
+// Processor statistics, kept only while the switch is on. Each charge adds
+// the host time since the previous charge to one task number (0: "IRQ").
+struct tCpuStatistics {
+  uint32_t lastCharge = 0;
+  uint32_t total[kMaxTasks + 1] = {};   // microseconds
+  uint32_t window[kMaxTasks + 1] = {};  // microseconds of the current second
+  uint32_t snapshot[kMaxTasks + 1] = {};
+  uint32_t lastSnapshot = 0;
+};
+// Follows the debug trace's output switch (bound there once the trace exists).
+extern bool gCpuStatisticsOn;
+extern tCpuStatistics gCpuStatistics;
+// Lock held.
+void ChargeCpuTime(int32_t taskNumber);
+void ChargeCpuTimeAt(int32_t taskNumber, uint32_t now);
+
+// Times the current task changed hands (a diagnostic for tests and benchmarks).
+uint32_t GetTaskSwitchCount();
+
+// Takes the whole kernel down, so that the next test starts from nothing:
+// stops the tick and context-switch threads, ends every task thread (parked
+// ones are abandoned where they stand), frees the tasks and clears every list
+// and global. Called from a host thread that is not a task thread, with every
+// other host thread that uses the kernel already stopped. Tests only.
+void ShutdownKernelForTest();

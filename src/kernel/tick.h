@@ -1,0 +1,59 @@
+#pragma once
+// The tick thread: the unit's 5 ms timer interrupt. Every tick runs inside the
+// interrupt bracket; every 10 ms it polls the serial ports, every tick it
+// advances the GPS clock, every 100 ms it runs the kernel tick and the
+// EventGenerator's tick, every second the Flash server's tick, and every tick
+// the Tests service's power sample. When the host stalls it for more than a
+// second, it drops the missed ticks and starts its schedule again from now.
+
+#include <cstdint>
+
+// The duties of later subsystems, bound by them at static set-up (before the
+// tick thread starts). A null hook does nothing. Each runs inside the
+// interrupt bracket and follows its rules (kernel/interrupt.h).
+struct tTickHooks {
+  // First step of the 100 ms kernel tick: the mailbox registry's time-outs.
+  void (*mailTimeoutScan)() = nullptr;
+  // Every 10 ms.
+  void (*pollSerialPorts)() = nullptr;
+  // Every tick, with the milliseconds since the previous tick.
+  void (*advanceGpsClock)(uint32_t ms) = nullptr;
+  // Every 100 ms, after the kernel tick.
+  void (*eventGeneratorTick)() = nullptr;
+  // Every second.
+  void (*flashSecondTick)() = nullptr;
+  // Every tick, with the level 240 and the source 2.
+  void (*powerSample)(int32_t level, int32_t source) = nullptr;
+};
+extern tTickHooks gTickHooks;
+
+// The 100 ms kernel tick (inside the bracket): mail time-outs, temporary
+// priorities, delays, and the time slice.
+void KernelTick();
+
+// The tick thread's timetable; the thread drives it from the host clock, and
+// tests drive it with times of their own.
+class tTickSchedule {
+ public:
+  // t: the host time at start (every mark starts there); first: the time the
+  // first period is counted from.
+  void Start(uint32_t t, uint32_t first);
+  // Moves on to the next tick (5 ms later) and returns how long to sleep
+  // before it, given the host time now; 0 means at once. More than a second
+  // late, the schedule restarts from now.
+  uint32_t Advance(uint32_t now);
+  // Runs the duties of the tick Advance moved to, inside the interrupt bracket.
+  void RunDuties();
+  uint32_t Next() const { return next_; }
+
+ private:
+  uint32_t next_ = 0;
+  uint32_t mark10_ = 0;
+  uint32_t mark100Kernel_ = 0;
+  uint32_t mark100Events_ = 0;
+  uint32_t mark1000_ = 0;
+  uint32_t previous_ = 0;
+};
+
+// Starts the tick thread (host start-up, once the first task runs).
+void StartTickThread();

@@ -1,0 +1,30 @@
+#pragma once
+// A manual-reset event: once Set it stays set, releasing every waiter, until
+// Reset. A Set that happens before a Wait is never lost. Waits are park points
+// (see platform/thread.h): they take no lock, so a suspendable thread may be
+// parked inside them.
+
+#include <atomic>
+#include <cstdint>
+
+namespace platform {
+
+class Event {
+ public:
+  explicit Event(bool initiallySet = false) : state_(initiallySet ? 1 : 0) {}
+  Event(const Event&) = delete;
+  Event& operator=(const Event&) = delete;
+
+  void Set();
+  void Reset();
+  bool IsSet() const { return state_.load() != 0; }
+  void Wait();
+  // True when the event was set within ms milliseconds.
+  bool WaitFor(uint32_t ms);
+
+ private:
+  std::atomic<uint32_t> state_;
+  std::atomic<uint32_t> waiters_{0};
+};
+
+}  // namespace platform
