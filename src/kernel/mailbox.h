@@ -9,10 +9,11 @@
 // mailboxes to the Initialization task's shared one), and counts down the
 // waits that have a time-out on the 100 ms kernel tick.
 //
-// Everything here runs under the system lock. Wait and a request's PostMail
-// block the calling task: call them from a task, never holding the lock.
-// Notifications may also be posted from a host thread inside the interrupt
-// bracket; the task they wake runs when the bracket ends.
+// Everything here runs under the system lock. PostMail and Wait can switch
+// tasks: call them without holding the lock. Wait and a request's PostMail
+// block the calling task, so only tasks call them. Notifications may also be
+// posted from a host thread inside the interrupt bracket; the task they wake
+// runs when the bracket ends.
 
 #include <cstdint>
 
