@@ -20,6 +20,7 @@ struct tScene {
   std::atomic<int> logCount{0};
   std::atomic<int32_t> result[6];
   std::atomic<uint32_t> elapsedMs{0};
+  std::atomic<int32_t> waitMs{0};
   std::atomic<bool> clientDone{false};
   std::atomic<bool> serviceDone{false};
 
@@ -29,6 +30,7 @@ struct tScene {
     logCount = 0;
     for (auto& r : result) r = -1;
     elapsedMs = 0;
+    waitMs = 0;
     clientDone = false;
     serviceDone = false;
   }
@@ -44,6 +46,13 @@ struct tScene {
 };
 tScene gScene;
 
+// Kernel ticks so far: bound to the tick's 100 ms EventGenerator duty, which
+// runs in the same bracket right after each mail time-out scan.
+std::atomic<int> gTicks{0};
+void CountTick() {
+  ++gTicks;
+}
+
 tMessage* NewMessage(int32_t component, int16_t code) {
   return new tMessage(component, code);
 }
@@ -52,6 +61,7 @@ class MailboxTaskTest : public ::testing::Test {
  protected:
   void SetUp() override {
     gScene.Clear();
+    gTicks = 0;
     harness_ = std::make_unique<tTaskHarness>();
     for (auto& b : gScene.box) {
       boxes_.push_back(std::make_unique<tMailbox>());
@@ -61,6 +71,11 @@ class MailboxTaskTest : public ::testing::Test {
   void TearDown() override {
     harness_.reset();  // the kernel stops before the mailboxes go
     boxes_.clear();
+  }
+
+  void StartTick() {
+    gTickHooks.eventGeneratorTick = &CountTick;
+    harness_->StartTick();
   }
 
   std::vector<std::unique_ptr<tMailbox>> boxes_;
@@ -135,7 +150,9 @@ TEST_F(MailboxTaskTest, APostFromInsideTheInterruptBracketWakesTheWaiterWhenTheB
 // -------------------------------------------------------------- time-outs --
 
 void TimedWaiterBody() {
-  gScene.result[0] = gScene.box[0]->Wait(static_cast<int32_t>(gScene.elapsedMs.load()));
+  const int before = gTicks;
+  gScene.result[0] = gScene.box[0]->Wait(gScene.waitMs);
+  gScene.result[5] = gTicks - before;
   gScene.result[1] = gScene.box[0]->QueueCount();
   tMessageRef m;
   gScene.box[0]->Take(m);
@@ -145,25 +162,23 @@ void TimedWaiterBody() {
 
 TEST_F(MailboxTaskTest, AWaitWithNoMailEndsWithTheTimeOutStatus) {
   harness_->Start();
-  harness_->StartTick();
-  gScene.elapsedMs = 200;  // the wait's time-out here
+  StartTick();
+  gScene.waitMs = 250;  // two ticks
   tTask* waiter = new tTask(100, &TimedWaiterBody, nullptr, 4096, "Waiter");
-  const uint32_t start = platform::TickCount();
   tTaskHarness::Run({waiter});
   ASSERT_TRUE(WaitUntil([] { return gScene.clientDone.load(); }));
-  const uint32_t took = platform::TickCount() - start;
   EXPECT_EQ(gScene.result[0].load(), kMailTimeout);
+  EXPECT_GE(gScene.result[5].load(), 2);
   // The status message that ended the wait was taken off the queue.
   EXPECT_EQ(gScene.result[1].load(), 0);
   EXPECT_EQ(gScene.result[2].load(), -1);
-  EXPECT_GE(took, 90u);
   EXPECT_EQ(gMailboxRegistry.TimeoutListCount(), 0);
 }
 
 TEST_F(MailboxTaskTest, MailBeforeTheTimeOutEndsTheCountDown) {
   harness_->Start();
-  harness_->StartTick();
-  gScene.elapsedMs = 500;
+  StartTick();
+  gScene.waitMs = 500;
   tTask* waiter = new tTask(100, &TimedWaiterBody, nullptr, 4096, "Waiter");
   tTaskHarness::Run({waiter});
   ASSERT_TRUE(WaitUntil([&] { return tTaskHarness::StateOf(waiter) == kTaskWaiting; }));
@@ -228,7 +243,7 @@ TEST_F(MailboxTaskTest, ARequestWaitsForItsReplyWhicheverSideRunsHigher) {
     TearDown();
     SetUp();
     harness_->Start();
-    harness_->StartTick();
+    StartTick();
     tTask* service = new tTask(100, &ServiceBody, nullptr, 4096, "Service");
     tTaskHarness::Run({service});
     ASSERT_TRUE(WaitUntil([&] { return tTaskHarness::StateOf(service) == kTaskWaiting; }));
@@ -262,9 +277,9 @@ void TimingOutClientBody() {
   tMailbox* replies = gScene.box[1];
   tMessageRef request(NewMessage(kComponent, kFirstRequestCode + 1));
   request->replyTo = replies->Address();
-  const uint32_t start = platform::TickCount();
+  const int before = gTicks;
   gScene.result[0] = PostMail(gScene.box[0]->Address(), request, 300);
-  gScene.elapsedMs = platform::TickCount() - start;
+  gScene.result[5] = gTicks - before;
   gScene.result[1] = replies->QueueCount();
   // What a client does after a failed request: the reply mailbox gets a new
   // address, so that a late reply is refused.
@@ -276,15 +291,14 @@ void TimingOutClientBody() {
 
 TEST_F(MailboxTaskTest, ARequestTimesOutAfterItsWaitAndTheLateReplyIsRefused) {
   harness_->Start();
-  harness_->StartTick();
+  StartTick();
   tTask* service = new tTask(100, &SlowServiceBody, nullptr, 4096, "Service");
   tTask* client = new tTask(50, &TimingOutClientBody, nullptr, 4096, "Client");
   tTaskHarness::Run({service, client});
   ASSERT_TRUE(WaitUntil([] { return gScene.clientDone.load() && gScene.serviceDone.load(); }));
   EXPECT_EQ(gScene.result[0].load(), kMailTimeout);
-  // 300 ms are three kernel ticks: between two and three tick periods.
-  EXPECT_GE(gScene.elapsedMs.load(), 150u);
-  EXPECT_LT(gScene.elapsedMs.load(), 5000u);
+  // 300 ms are three kernel ticks, counted from the wait's start.
+  EXPECT_GE(gScene.result[5].load(), 3);
   EXPECT_EQ(gScene.result[1].load(), 0);
   EXPECT_EQ(gScene.result[3].load(), kMailBadAddress);
   EXPECT_EQ(gScene.result[2].load(), 0);

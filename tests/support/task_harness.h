@@ -47,18 +47,17 @@ class tTaskHarness {
   tTaskHarness(const tTaskHarness&) = delete;
   tTaskHarness& operator=(const tTaskHarness&) = delete;
 
-  // The first task runs at once; Idle is made ready behind it.
+  // The first task runs at once, with Idle already ready behind it: the
+  // first task may end or block before this returns.
   void Start(tTask* first = nullptr) {
     idle_ = new tTask(0, &IdleTask, nullptr, 3000, "Idle");
     if (first) {
-      StartFirstTask(first);
-      StartContextSwitchThread();
-      tInterruptGuard bracket;
       StartTask(idle_);
+      StartFirstTask(first);
     } else {
       StartFirstTask(idle_);
-      StartContextSwitchThread();
     }
+    StartContextSwitchThread();
   }
 
   // The 5 ms tick with the 100 ms mail time-out scan.
