@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  libsdl2-dev
+  libsdl2-dev libx11-dev libxext-dev zlib1g-dev libpng-dev
   xvfb xdotool
   python3
 )

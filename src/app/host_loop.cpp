@@ -1,11 +1,15 @@
 #include "app/host_loop.h"
 
+#include <poll.h>
 #include <signal.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
-#include "host/host_exit.h"
+#include "host/key_log_sink.h"
+#include "host/unit_link.h"
+#include "host/window_main.h"
 
 namespace {
 
@@ -15,6 +19,8 @@ void TerminationSignalMask(sigset_t* set) {
   sigaddset(set, SIGTERM);
 }
 
+// Until the unit has a power-off sequence of its own, a termination signal
+// ends the program as the end of that sequence would.
 void OnTerminationSignal(int) {
   const int savedErrno = errno;
   RequestHostExit();
@@ -27,6 +33,8 @@ void PrepareTerminationSignals() {
   sigset_t set;
   TerminationSignalMask(&set);
   pthread_sigmask(SIG_BLOCK, &set, nullptr);
+  // Installed before the window's library starts, which then leaves the two
+  // signals to us.
   struct sigaction action;
   std::memset(&action, 0, sizeof action);
   action.sa_handler = &OnTerminationSignal;
@@ -36,11 +44,32 @@ void PrepareTerminationSignals() {
   sigaction(SIGTERM, &action, nullptr);
 }
 
-void RunHostLoop() {
+void RunHeadless() {
+  sigset_t blocked;
+  pthread_sigmask(SIG_BLOCK, nullptr, &blocked);
+  sigset_t waiting = blocked;
+  sigdelset(&waiting, SIGINT);
+  sigdelset(&waiting, SIGTERM);
+  const timespec step = {0, 50 * 1000 * 1000};
+  // The signals are let through only while the thread sleeps here, so one
+  // that arrives between the check and the sleep is taken by the sleep.
+  while (!HostExitRequested()) ppoll(nullptr, 0, &step, &waiting);
+}
+
+int RunHostLoop(const std::string& programPath) {
   sigset_t set;
   TerminationSignalMask(&set);
-  // A signal that came while blocked is delivered as soon as it is unblocked.
+  // The window loop looks at the request after every event and at least
+  // every few milliseconds; a signal that came while blocked is delivered now.
   pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
-  WaitForHostExit();
+  // Until the KeyServer takes them, key presses are written to standard error.
+  tKeyLogSink keys;
+  int exitCode = RunEmulatorWindow(programPath, &keys, nullptr);
   pthread_sigmask(SIG_BLOCK, &set, nullptr);
+  if (exitCode != 0 && !HostExitRequested()) {
+    std::fprintf(stderr, "unitemu: no window could be opened; running without one\n");
+    RunHeadless();
+    exitCode = 0;
+  }
+  return exitCode;
 }

@@ -1,14 +1,18 @@
 #pragma once
-// What the main thread does while the unit runs. Without a window it waits
-// for the request to end the program; a termination signal (SIGINT, SIGTERM)
-// counts as that request. The emulator window takes this over with its own
-// message loop.
+// What the main thread does while the unit runs: the emulator window's loop,
+// until the unit has powered off. A termination signal (SIGINT, SIGTERM)
+// counts as the request to end. Where no window can be opened (no display)
+// the program runs without one and waits for that request.
+
+#include <string>
 
 // Blocks the termination signals in the calling (main) thread, so that every
-// thread created later inherits the block and only the main thread's wait
-// receives them, and installs their handler. First thing in the entry,
-// before any thread exists.
+// thread created from it later inherits the block, and installs their
+// handler. First thing in the entry, before any thread exists.
 void PrepareTerminationSignals();
 
-// Runs until the program is asked to end.
-void RunHostLoop();
+// Runs until the program is asked to end; returns the process exit code.
+int RunHostLoop(const std::string& programPath);
+
+// Waits without a window until the program is asked to end.
+void RunHeadless();

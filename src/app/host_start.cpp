@@ -4,20 +4,22 @@
 #include <new>
 
 #include "app/task_table.h"
+#include "host/model_table.h"
+#include "host/program_files.h"
 #include "host/serial_config.h"
 #include "host/serial_ports.h"
 #include "host/unit_files.h"
 #include "kernel/system_lock.h"
 #include "kernel/task.h"
 #include "kernel/tick.h"
-#include "platform/program_path.h"
 
-bool HostStart() {
+bool HostStart(const std::string& programPath) {
   EnableSystemLock(true);
-  if (!SetUnitFileNames(platform::ExecutablePath())) {
+  if (!SetUnitFileNames(programPath)) {
     std::fprintf(stderr, "unitemu: cannot tell where the program file is\n");
     return false;
   }
+  SetProgramFileName(FileNameWithoutExtension(programPath).c_str());
   if (gSerialPorts.Built()) ApplySerialSettings(*gSerialPorts, EmulatorSettingsFileName());
 
   tTask* initialization =

@@ -1,21 +1,21 @@
 #include "app/startup.h"
 
+#include <string>
+
 #include "app/host_loop.h"
 #include "app/host_start.h"
 #include "app/static_setup.h"
 #include "app/test_switches.h"
+#include "host/program_files.h"
 #include "kernel/system_lock.h"
 
 int RunProgram(int argc, char** argv) {
   PrepareTerminationSignals();
   StaticSetUp();
   ApplyTestSwitches(CommandLineArguments(argc, argv), gTestSwitches);
-  int exitCode = 0;
-  if (HostStart()) {
-    RunHostLoop();
-  } else {
-    exitCode = 1;
-  }
+  const std::string programPath = ResolveProgramPath(argc > 0 ? argv[0] : nullptr);
+  int exitCode = 1;
+  if (HostStart(programPath)) exitCode = RunHostLoop(programPath);
   HostEnd();
   StaticTearDown();
   EnableSystemLock(false);

@@ -2,7 +2,9 @@
 
 #include <new>
 
+#include "host/model_table.h"
 #include "kernel/idle.h"
+#include "platform/thread.h"
 
 tServiceHandler gServiceHandlers[kMailboxSlots] = {};
 
@@ -66,7 +68,12 @@ void RunInitialization(const tTaskRow* rows, int16_t count) {
 }
 
 void InitializationTask() {
-  // The emulated model is chosen here once the model table is built in; until
-  // then the default model stands.
+  {
+    // The model is chosen before any service starts, since their defaults
+    // depend on it; the window may ask first, on its own thread, under the
+    // model table's host lock, which this task must not be parked holding.
+    platform::NoParkRegion region;
+    SelectModel();
+  }
   RunInitialization(kTaskTable, kTaskTableRows);
 }

@@ -3,16 +3,18 @@
 
 #include <cstdint>
 
+#include "kernel/debug_trace.h"
+
 class tSerialPorts;
 
-class tSerialTraceSink {
+class tSerialTraceSink : public tDebugTraceSink {
  public:
   explicit tSerialTraceSink(tSerialPorts& ports, int16_t port = 1) : ports_(ports), port_(port) {}
 
   // Queues the characters of line, without its terminating zero and without
   // adding any separator. False when the port refused it (not open, queue
   // full); the line is not kept for a retry.
-  bool WriteLine(const char* line) const;
+  bool WriteLine(const char* line) const override;
 
  private:
   tSerialPorts& ports_;

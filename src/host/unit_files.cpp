@@ -1,7 +1,8 @@
 #include "host/unit_files.h"
 
 #include <cstring>
-#include <filesystem>
+
+#include "host/program_files.h"
 
 namespace {
 
@@ -19,11 +20,10 @@ bool Keep(const std::string& name, char (&buffer)[kUnitFileNameBytes]) {
 }  // namespace
 
 bool UnitFileNamesFor(const std::string& programPath, tUnitFileNames& names) {
-  const std::filesystem::path program(programPath);
-  if (programPath.empty() || !program.has_filename()) return false;
-  names.memory = std::filesystem::path(program).replace_extension(".dat").string();
-  names.settings = std::filesystem::path(program).replace_extension(".ini").string();
-  names.flash = std::filesystem::path(program).replace_extension(".fl0").string();
+  if (programPath.empty() || programPath.back() == '/') return false;
+  names.memory = UnitFileName(programPath, ".dat");
+  names.settings = UnitFileName(programPath, ".ini");
+  names.flash = UnitFileName(programPath, ".fl0");
   return names.memory.size() < kUnitFileNameBytes && names.settings.size() < kUnitFileNameBytes &&
          names.flash.size() < kUnitFileNameBytes;
 }

@@ -2,8 +2,8 @@
 // The three files of the emulated unit, beside the program file and named
 // after it: the unit's non-volatile memory (".dat"), the emulator settings
 // (".ini") and the flash image (".fl0"). Only the program file's own
-// extension is replaced, so a dotted folder or a program file without an
-// extension keeps them where they belong.
+// extension is replaced (host/program_files.h), so a dotted folder or a
+// program file without an extension keeps them where they belong.
 
 #include <cstddef>
 #include <string>
@@ -17,9 +17,9 @@ struct tUnitFileNames {
   std::string flash;     // ".fl0"
 };
 
-// The names for a program at programPath (absolute, links resolved). False
-// for an empty path or one that ends in a folder, or when a name would not
-// fit in kUnitFileNameBytes.
+// The names for a program at programPath (absolute; see ResolveProgramPath).
+// False for an empty path or one that ends in a folder, or when a name would
+// not fit in kUnitFileNameBytes.
 bool UnitFileNamesFor(const std::string& programPath, tUnitFileNames& names);
 
 // Keeps the names for the program's life (host start-up, once); false as

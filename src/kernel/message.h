@@ -7,6 +7,7 @@
 
 #include "kernel/heap.h"
 #include "kernel/mail_address.h"
+#include "kernel/shared_object.h"
 #include "kernel/shared_ptr.h"
 
 class tMessage;
@@ -20,10 +21,10 @@ using tMessageRef = tShared<tMessage, &ReleaseMessage>;
 // mailbox its reply-to address names.
 inline constexpr int16_t kFirstRequestCode = 10000;
 
-class tMessage : public tHeapObject {
+class tMessage : public tSharedObject {
  public:
   tMessage(int32_t componentId = 0, int16_t code = 0) : componentId(componentId), code(code) {}
-  virtual ~tMessage();
+  ~tMessage() override;
   tMessage(const tMessage&) = delete;
   tMessage& operator=(const tMessage&) = delete;
 

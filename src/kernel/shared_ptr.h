@@ -86,7 +86,7 @@ template <class T, class... Args>
 T* HeapNew(Args&&... args) {
   void* p = MemAlloc(static_cast<int32_t>(sizeof(T)));
   if (!p) return nullptr;
-  return new (p) T(std::forward<Args>(args)...);
+  return ::new (p) T(std::forward<Args>(args)...);
 }
 
 // Builds an array of n default-constructed objects in one array block.
@@ -96,7 +96,7 @@ T* HeapNewArray(int32_t n) {
   void* p = AllocArrayBlock(n, sizeof(T));
   if (!p) return nullptr;
   T* t = static_cast<T*>(p);
-  for (int32_t i = 0; i < n; ++i) new (&t[i]) T();
+  for (int32_t i = 0; i < n; ++i) ::new (&t[i]) T();
   return t;
 }
 

@@ -43,9 +43,10 @@ std::set<std::string> ThreadNames(pid_t pid) {
   return names;
 }
 
-// Starts the program with its output in outputFile; -1 when it cannot.
+// Starts the program with its output in outputFile and the given variables
+// added to (or replacing those in) the environment; -1 when it cannot.
 pid_t Launch(const std::string& program, const std::vector<std::string>& arguments,
-             const std::string& outputFile) {
+             const std::vector<std::string>& variables, const std::string& outputFile) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
@@ -58,13 +59,26 @@ pid_t Launch(const std::string& program, const std::vector<std::string>& argumen
   posix_spawnattr_setsigmask(&attributes, &none);
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
 
+  std::vector<std::string> environment;
+  for (char** e = environ; *e; ++e) {
+    const std::string entry = *e;
+    bool replaced = false;
+    for (const std::string& v : variables) {
+      if (entry.compare(0, v.find('=') + 1, v, 0, v.find('=') + 1) == 0) replaced = true;
+    }
+    if (!replaced) environment.push_back(entry);
+  }
+  environment.insert(environment.end(), variables.begin(), variables.end());
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(program.c_str()));
   for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
+  std::vector<char*> envp;
+  for (const std::string& e : environment) envp.push_back(const_cast<char*>(e.c_str()));
+  envp.push_back(nullptr);
   pid_t pid = -1;
   const int failed =
-      posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
+      posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
   return failed ? -1 : pid;
@@ -88,30 +102,44 @@ std::string ReadFile(const std::string& path) {
   return s.str();
 }
 
-TEST(Program, StartsHeadlessRunsItsTasksAndEndsCleanlyOnATerminationSignal) {
+// The program runs from a link in a folder with a dot in its name, once with
+// a window (on SDL's display-less driver) and once where no window can be
+// opened at all.
+TEST(Program, StartsRunsItsTasksAndEndsCleanlyOnATerminationSignal) {
   ASSERT_TRUE(std::filesystem::exists(ProgramPath())) << ProgramPath() << " is not built";
+  const std::filesystem::path root =
+      std::filesystem::path(::testing::TempDir()) / ("program_test_" + std::to_string(getpid()));
+  const std::filesystem::path folder = root / "units.v2";
+  std::filesystem::create_directories(folder);
+  const std::filesystem::path link = folder / "Emu";
+  std::filesystem::create_symlink(ProgramPath(), link);
+
   struct tCase {
     int signal;
     std::vector<std::string> arguments;
+    const char* videoDriver;
+    bool window;
   };
-  const tCase cases[] = {{SIGTERM, {}}, {SIGINT, {"LCDTEST"}}};
+  const tCase cases[] = {{SIGTERM, {}, "dummy", true},
+                         {SIGINT, {"LCDTEST"}, "no-such-driver", false}};
   for (const tCase& c : cases) {
-    SCOPED_TRACE(c.signal);
-    const std::string output = ::testing::TempDir() + "unitemu_output_" + std::to_string(getpid()) +
-                               "_" + std::to_string(c.signal) + ".txt";
-    const pid_t pid = Launch(ProgramPath(), c.arguments, output);
+    SCOPED_TRACE(c.videoDriver);
+    const std::string output = (root / "output.txt").string();
+    const pid_t pid =
+        Launch(link.string(), c.arguments,
+               {std::string("SDL_VIDEODRIVER=") + c.videoDriver, "SDL_AUDIODRIVER=dummy"}, output);
     ASSERT_GT(pid, 0);
 
     // The kernel's host threads and the Idle task are up.
     const std::set<std::string> expected = {"Idle", "TickThread", "ContextSwitchTh"};
     bool up = false;
-    for (int i = 0; i < 1000 && !up; ++i) {
+    for (int i = 0; i < 2000 && !up; ++i) {
       const std::set<std::string> names = ThreadNames(pid);
       up = std::includes(names.begin(), names.end(), expected.begin(), expected.end());
       if (!up) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     EXPECT_TRUE(up);
-    // Let it run a few hundred kernel ticks.
+    // Let it run a few dozen kernel ticks.
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
 
     ASSERT_EQ(kill(pid, c.signal), 0);
@@ -126,8 +154,13 @@ TEST(Program, StartsHeadlessRunsItsTasksAndEndsCleanlyOnATerminationSignal) {
     EXPECT_EQ(WEXITSTATUS(status), 0) << text;
     EXPECT_EQ(text.find("Sanitizer"), std::string::npos) << text;
     EXPECT_EQ(text.find("runtime error"), std::string::npos) << text;
-    std::filesystem::remove(output);
+    // The window keeps its place in the settings file beside the program,
+    // named after it; nothing is cut at the folder's dot.
+    EXPECT_EQ(std::filesystem::exists(folder / "Emu.ini"), c.window) << text;
+    EXPECT_FALSE(std::filesystem::exists(root / "units.ini"));
+    std::filesystem::remove(folder / "Emu.ini");
   }
+  std::filesystem::remove_all(root);
 }
 
 }  // namespace

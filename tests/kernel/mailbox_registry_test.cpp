@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "kernel/debug_trace.h"
 #include "kernel/mailbox.h"
 #include "kernel/system_lock.h"
 
@@ -16,6 +18,7 @@ class MailboxRegistryTest : public ::testing::Test {
   void SetUp() override {
     EnableSystemLock(true);
     gMailboxRegistry.Clear();
+    ResetDebugTrace();
   }
   void TearDown() override {
     boxes_.clear();
@@ -90,8 +93,10 @@ TEST_F(MailboxRegistryTest, RegistrationAfterTheLastSlotWrapsToTheLowestFreeOne)
 
 TEST_F(MailboxRegistryTest, TheHundredAndFirstMailboxStaysUnregisteredAndTakesNoMail) {
   std::vector<tMailbox*> boxes = Fill(100);
+  EXPECT_TRUE(PeekDebugTraceLines().empty());
   tMailbox* extra = NewBox();
   EXPECT_TRUE(Same(extra->Address(), kEmptyMailAddress));
+  EXPECT_EQ(PeekDebugTraceLines(), std::vector<std::string>{"Mailbox registry full!"});
   EXPECT_EQ(gMailboxRegistry.RegisteredCount(), 101);
   EXPECT_EQ(gMailboxRegistry.PeakCount(), 101);
   EXPECT_EQ(Post(extra->Address()), kMailBadAddress);
@@ -154,10 +159,18 @@ TEST_F(MailboxRegistryTest, MessagesComeOutInOrderStampedWithTheAddressedIndex) 
 }
 
 TEST_F(MailboxRegistryTest, TheFiveHundredAndFirstMessageIsRefusedAndStaysWithItsSender) {
+  NewBox();
   tMailbox* box = NewBox();
+  tMailbox* forwarder = NewBox();
+  forwarder->ForwardTo(box->Address());
   for (int i = 0; i < kMailboxQueueLimit; ++i) ASSERT_EQ(Post(box->Address()), kMailOk) << i;
+  EXPECT_TRUE(PeekDebugTraceLines().empty());
   tMessageRef refused = Message(5, 1);
   EXPECT_EQ(PostMail(box->Address(), refused, kNoTimeout), kMailboxFull);
+  // Through a forwarding the delivery slot is named.
+  EXPECT_EQ(PostMail(forwarder->Address(), refused, kNoTimeout), kMailboxFull);
+  EXPECT_EQ(PeekDebugTraceLines(),
+            (std::vector<std::string>{"Mailbox full - 1", "Mailbox full - 1"}));
   EXPECT_EQ(box->QueueCount(), kMailboxQueueLimit);
   // Only the sender holds it.
   EXPECT_EQ(*SharedCountWord(refused.Get()), -2);

@@ -3,8 +3,10 @@
 
 #include <atomic>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "kernel/debug_trace.h"
 #include "kernel/interrupt.h"
 #include "kernel/mailbox.h"
 #include "kernel/task.h"
@@ -62,6 +64,7 @@ class MailboxTaskTest : public ::testing::Test {
   void SetUp() override {
     gScene.Clear();
     gTicks = 0;
+    ResetDebugTrace();
     harness_ = std::make_unique<tTaskHarness>();
     for (auto& b : gScene.box) {
       boxes_.push_back(std::make_unique<tMailbox>());
@@ -169,6 +172,8 @@ TEST_F(MailboxTaskTest, AWaitWithNoMailEndsWithTheTimeOutStatus) {
   ASSERT_TRUE(WaitUntil([] { return gScene.clientDone.load(); }));
   EXPECT_EQ(gScene.result[0].load(), kMailTimeout);
   EXPECT_GE(gScene.result[5].load(), 2);
+  EXPECT_EQ(PeekDebugTraceLines(), (std::vector<std::string>{"Timeout waiting for mail 0",
+                                                             "Timeout waiting for mail (Waiter)"}));
   // The status message that ended the wait was taken off the queue.
   EXPECT_EQ(gScene.result[1].load(), 0);
   EXPECT_EQ(gScene.result[2].load(), -1);

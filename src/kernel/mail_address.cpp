@@ -1,0 +1,11 @@
+#include "kernel/mail_address.h"
+
+#include "kernel/stream.h"
+
+void tMailAddress::Write(tStream& stream) const {
+  stream.WriteShort(index).WriteShort(sequence);
+}
+
+void tMailAddress::Read(tStream& stream) {
+  stream.ReadShort(index).ReadShort(sequence);
+}
