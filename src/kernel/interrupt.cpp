@@ -11,7 +11,7 @@
 // parks once more and lets go once.
 void EnterInterrupt() {
   EnterSystemLock();
-  if (gCpuStatisticsOn) ChargeCpuTime(gCurrentTask ? gCurrentTask->taskNumber : 0);
+  if (CpuStatisticsOn()) ChargeCpuTime(gCurrentTask ? gCurrentTask->taskNumber : 0);
   if (gCurrentTask) {
     // A switch that is under way completes first.
     gSwitchDone.Wait();
@@ -26,8 +26,7 @@ void LeaveInterrupt() {
   tTask* current = gCurrentTask;
   tTask* head = gReadyTasks.head;
   if (gInterruptNesting == 0 && current && head &&
-      (head->priority > current->priority ||
-       (gTimeSlice && head->priority == current->priority))) {
+      (head->priority > current->priority || (gTimeSlice && head->priority == current->priority))) {
     // The task switched away stays parked until it is made current again.
     gReadyTasks.PopHead();
     current->state = kTaskReady;
@@ -36,9 +35,11 @@ void LeaveInterrupt() {
     gCurrentTask = head;
     CountTaskSwitch();
   }
-  if (gCpuStatisticsOn) ChargeCpuTime(0);
+  if (CpuStatisticsOn()) ChargeCpuTime(0);
   if (gCurrentTask) gCurrentTask->thread.Resume();
   LeaveSystemLock();
 }
 
-void NameHostThread(const char* name) { platform::SetCurrentThreadName(name); }
+void NameHostThread(const char* name) {
+  platform::SetCurrentThreadName(name);
+}

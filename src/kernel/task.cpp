@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 
 #include "kernel/debug_trace.h"
@@ -18,7 +19,6 @@ int16_t gInterruptNesting = 0;
 uint8_t gTimeSlice = 0;
 const char* gTaskNames[kMaxTasks + 1] = {};
 
-bool gCpuStatisticsOn = false;
 tCpuStatistics gCpuStatistics;
 
 platform::Event gSwitchRequest;
@@ -52,12 +52,6 @@ constexpr size_t kMinHostStack = 4u << 20;
 constexpr size_t kMinHostStack = 1u << 20;
 #endif
 
-// Every task thread routes its heap use here; the single place where the
-// program heap is told which threads are task threads.
-void RouteHeapForTaskThread() {
-  // To be wired: HeapRouteThisThread(true), once kernel/heap.h declares it.
-}
-
 void TaskThreadStart(void* arg);
 
 // The current task gives the processor to the head of the ready list; it has
@@ -67,7 +61,7 @@ void SwitchToReadyHead(tTask* outgoing) {
   if (!next) KernelFatal("kernel: no ready task to run (the Idle task must never block)");
   next->state = kTaskRunning;
   gCurrentTask = next;
-  if (gCpuStatisticsOn) ChargeCpuTime(outgoing->taskNumber);
+  if (CpuStatisticsOn()) ChargeCpuTime(outgoing->taskNumber);
   SwitchTask(outgoing, next);
 }
 
@@ -77,7 +71,7 @@ void PreemptCurrentBy(tTask* task) {
   gReadyTasks.Insert(outgoing);
   task->state = kTaskRunning;
   gCurrentTask = task;
-  if (gCpuStatisticsOn) ChargeCpuTime(outgoing->taskNumber);
+  if (CpuStatisticsOn()) ChargeCpuTime(outgoing->taskNumber);
   SwitchTask(outgoing, task);
 }
 
@@ -134,14 +128,16 @@ void TaskExit() {
   next->state = kTaskRunning;
   gCurrentTask = next;
   CountTaskSwitch();
-  if (gCpuStatisticsOn) ChargeCpuTime(ended->taskNumber);
+  if (CpuStatisticsOn()) ChargeCpuTime(ended->taskNumber);
   next->thread.Resume();
 }
 
 void TaskThreadStart(void* arg) {
   tTask* task = static_cast<tTask*>(arg);
   NameHostThread(task->name);
-  RouteHeapForTaskThread();
+  // A task thread may be parked at any instruction: its C++ allocations come
+  // from the program heap, never from the C library's allocator.
+  HeapRouteThisThread(true);
   task->entry();
   TaskExit();
   LeaveSystemLock();
@@ -156,7 +152,13 @@ void KernelFatal(const char* message) {
   abort();
 }
 
-void CountTaskSwitch() { gTaskSwitches += 1; }
+bool CpuStatisticsOn() {
+  return GetDebugOutput();
+}
+
+void CountTaskSwitch() {
+  gTaskSwitches += 1;
+}
 uint32_t GetTaskSwitchCount() {
   tSystemLockGuard guard;
   return gTaskSwitches;
@@ -206,8 +208,7 @@ tTask* tTaskList::PopHead() {
 tTask::tTask(uint8_t priority, tTaskEntry entry, void* stackBuffer, int32_t stackSize,
              const char* name)
     : priority(priority), normalPriority(priority), basePriority(priority), entry(entry) {
-  this->stackSize =
-      (reinterpret_cast<uintptr_t>(stackBuffer) % 4 != 0) ? stackSize - 4 : stackSize;
+  this->stackSize = (reinterpret_cast<uintptr_t>(stackBuffer) % 4 != 0) ? stackSize - 4 : stackSize;
   std::strncpy(this->name, name ? name : "", sizeof this->name - 1);
 
   EnterSystemLock();
@@ -458,7 +459,9 @@ void ChargeCpuTimeAt(int32_t taskNumber, uint32_t now) {
   s.lastCharge = now;
 }
 
-void ChargeCpuTime(int32_t taskNumber) { ChargeCpuTimeAt(taskNumber, platform::TickCount()); }
+void ChargeCpuTime(int32_t taskNumber) {
+  ChargeCpuTimeAt(taskNumber, platform::TickCount());
+}
 
 void ShutdownKernelForTest() {
   StopTickThreadForTest();
@@ -490,7 +493,6 @@ void ShutdownKernelForTest() {
   MemFree(gRaisedTasks.elements);
   gRaisedTasks = tRaisedTaskList();
   gCpuStatistics = tCpuStatistics();
-  gCpuStatisticsOn = false;
   gOutgoing = nullptr;
   gIncoming = nullptr;
   gStopSwitchThread = false;

@@ -65,8 +65,7 @@ class tTask : public tHeapObject {
   // and on no list. When the thread cannot be created (more than kMaxTasks
   // tasks, or the host refuses), the task has no thread, is ended, and
   // StartTask ignores it.
-  tTask(uint8_t priority, tTaskEntry entry, void* stackBuffer, int32_t stackSize,
-        const char* name);
+  tTask(uint8_t priority, tTaskEntry entry, void* stackBuffer, int32_t stackSize, const char* name);
   tTask(const tTask&) = delete;
   tTask& operator=(const tTask&) = delete;
 
@@ -173,8 +172,8 @@ struct tCpuStatistics {
   uint32_t snapshot[kMaxTasks + 1] = {};
   uint32_t lastSnapshot = 0;
 };
-// Follows the debug trace's output switch (bound there once the trace exists).
-extern bool gCpuStatisticsOn;
+// Statistics run while the debug trace's output switch is on (SetDebugOutput).
+bool CpuStatisticsOn();
 extern tCpuStatistics gCpuStatistics;
 // Lock held.
 void ChargeCpuTime(int32_t taskNumber);

@@ -45,9 +45,13 @@ uint64_t MonotonicMicroseconds() {
   return static_cast<uint64_t>(ts.tv_sec) * 1000000u + static_cast<uint64_t>(ts.tv_nsec) / 1000u;
 }
 
-timespec MonotonicDeadline(uint32_t ms) { return AddMs(Now(), ms); }
+timespec MonotonicDeadline(uint32_t ms) {
+  return AddMs(Now(), ms);
+}
 
-void SleepMs(uint32_t ms) { SleepUntil(MonotonicDeadline(ms)); }
+void SleepMs(uint32_t ms) {
+  SleepUntil(MonotonicDeadline(ms));
+}
 
 void SleepUntilTick(uint32_t tick) {
   const int32_t left = TickDiff(tick, TickCount());

@@ -17,7 +17,9 @@ void Event::Set() {
   if (state_.exchange(1) == 0 && waiters_.load() != 0) FutexWake(&state_, INT_MAX);
 }
 
-void Event::Reset() { state_.store(0); }
+void Event::Reset() {
+  state_.store(0);
+}
 
 void Event::Wait() {
   if (state_.load() != 0) return;

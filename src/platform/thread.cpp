@@ -24,10 +24,10 @@ namespace {
 // Per-thread parking state. Plain volatile words: only the thread itself and
 // its own signal handler touch them, so a compiler barrier is all they need.
 struct ParkTls {
-  Thread* self;                // set only in suspendable threads
-  volatile int noPark;         // depth of no-park regions
-  volatile int parkPoint;      // depth of park points
-  volatile int pending;        // a park arrived inside a region
+  Thread* self;            // set only in suspendable threads
+  volatile int noPark;     // depth of no-park regions
+  volatile int parkPoint;  // depth of park points
+  volatile int pending;    // a park arrived inside a region
 };
 
 // initial-exec: the handler must reach it without calling into the dynamic
@@ -36,7 +36,9 @@ thread_local ParkTls gPark __attribute__((tls_model("initial-exec"))) = {nullptr
 
 int gParkSignal = 0;
 
-inline void Barrier() { std::atomic_signal_fence(std::memory_order_seq_cst); }
+inline void Barrier() {
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+}
 
 void ParkHandler(int) {
   const int savedErrno = errno;
@@ -68,7 +70,9 @@ void SetUpParking() {
 
 // Blocks the park signal in the main thread before any other thread exists,
 // so that every thread inherits the blocked signal.
-__attribute__((constructor(101))) void SetUpParkingEarly() { SetUpParking(); }
+__attribute__((constructor(101))) void SetUpParkingEarly() {
+  SetUpParking();
+}
 
 void SetParkSignalBlocked(bool blocked) {
   sigset_t set;
@@ -129,21 +133,34 @@ void LeaveNoParkRegion() {
   }
 }
 
-bool InNoParkRegion() { return gPark.noPark > 0; }
+bool InNoParkRegion() {
+  return gPark.noPark > 0;
+}
 
+// While a suspendable thread sits at its outermost park point, other threads
+// see it there: a Suspend then needs no signal, since the thread parks before
+// it leaves (it checks its suspend count on the way out, after it has stopped
+// showing itself there; the Suspend raises the count before it looks).
 ParkPoint::ParkPoint() {
   gPark.parkPoint = gPark.parkPoint + 1;
   Barrier();
+  Thread* self = gPark.self;
+  if (self && gPark.parkPoint == 1) self->atParkPoint_.store(1);
   // A park deferred earlier in the enclosing region is taken here; one that
   // arrives from now on is taken by the handler itself.
   if (gPark.pending) {
     gPark.pending = 0;
     Barrier();
-    if (gPark.self) ParkThread(gPark.self);
+    if (self) ParkThread(self);
   }
 }
 
 ParkPoint::~ParkPoint() {
+  Thread* self = gPark.self;
+  if (self && gPark.parkPoint == 1) {
+    self->atParkPoint_.store(0);
+    if (self->count_.load() > 0 || self->abandon_.load()) ParkThread(self);
+  }
   Barrier();
   gPark.parkPoint = gPark.parkPoint - 1;
   Barrier();
@@ -160,7 +177,9 @@ void SetCurrentThreadPriority(ThreadPriority priority) {
   setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), NiceOf(priority));
 }
 
-void YieldThread() { sched_yield(); }
+void YieldThread() {
+  sched_yield();
+}
 
 Thread::~Thread() = default;
 
@@ -206,6 +225,7 @@ bool Thread::Start(Routine routine, void* arg, const Options& options) {
   request_.store(startSuspended_ ? 1 : 0);
   ack_.store(0);
   wake_.store(0);
+  atParkPoint_.store(0);
   abandon_.store(0);
 
   pthread_attr_t attr;
@@ -251,6 +271,8 @@ uint32_t Thread::Suspend() {
   MutexGuard guard(control_);
   const uint32_t previous = count_.fetch_add(1);
   if (previous != 0) return previous;
+  // Stopped in one of this layer's own waits: it parks before it goes on.
+  if (atParkPoint_.load()) return previous;
   const uint32_t r = request_.fetch_add(1) + 1;
   // A thread still in its previous park (just let go) re-checks and answers.
   wake_.fetch_add(1);
@@ -285,6 +307,9 @@ void Thread::Abandon() {
   count_.store(0);
   wake_.fetch_add(1);
   FutexWake(&wake_, INT_MAX);
+  // A thread that never got further than a park point's wait is fetched out
+  // of it by the signal.
+  if (atParkPoint_.load()) syscall(SYS_tgkill, getpid(), Id(), gParkSignal);
 }
 
 void Thread::SetPriority(ThreadPriority priority) {

@@ -105,7 +105,9 @@ class Thread {
   int32_t Id() const { return tid_.load(std::memory_order_acquire); }
 
   // Suspendable threads only; never on the calling thread itself. Both return
-  // the previous suspend count.
+  // the previous suspend count. A thread stopped in one of this layer's own
+  // waits (a park point) counts as parked at once: it parks itself before it
+  // leaves the wait.
   uint32_t Suspend();
   uint32_t Resume();
   uint32_t SuspendCount() const { return count_.load(std::memory_order_acquire); }
@@ -137,9 +139,11 @@ class Thread {
   std::atomic<uint32_t> ack_{0};      // the last request the parked thread answered
   std::atomic<uint32_t> wake_{0};     // futex word the parked thread sleeps on
   std::atomic<uint32_t> abandon_{0};
+  std::atomic<uint32_t> atParkPoint_{0};  // at an outermost park point
   sigjmp_buf exit_{};
 
   friend void ParkThread(Thread* self);
+  friend class ParkPoint;
 };
 
 // The real-time signal used for parking.

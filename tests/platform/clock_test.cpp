@@ -19,8 +19,8 @@ TEST(Clock, TickDiffIsRightAcrossTheWrap) {
     uint32_t later, earlier;
     int32_t diff;
   } cases[] = {
-      {5u, 0xFFFFFFFBu, 10},  {0xFFFFFFFBu, 5u, -10}, {0u, 0u, 0},
-      {100u, 40u, 60},        {0u, 0xFFFFFFFFu, 1},   {0x7FFFFFFFu, 0u, 0x7FFFFFFF},
+      {5u, 0xFFFFFFFBu, 10}, {0xFFFFFFFBu, 5u, -10}, {0u, 0u, 0},
+      {100u, 40u, 60},       {0u, 0xFFFFFFFFu, 1},   {0x7FFFFFFFu, 0u, 0x7FFFFFFF},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(TickDiff(c.later, c.earlier), c.diff) << c.later << " - " << c.earlier;

@@ -1,0 +1,97 @@
+#pragma once
+// A fresh kernel per test: the system lock on, the Idle task as the first
+// running task and the context-switch thread; no tick thread unless a test
+// starts one. Task bodies here never allocate or print (they may be parked at
+// any instruction); they write into fixed logs that the test thread reads.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include "kernel/idle.h"
+#include "kernel/interrupt.h"
+#include "kernel/system_lock.h"
+#include "kernel/task.h"
+#include "kernel/tick.h"
+
+// Append-only record of events, written by tasks, read by the test.
+struct tEventLog {
+  static constexpr int kCapacity = 256;
+  std::atomic<int> count{0};
+  int entries[kCapacity] = {};
+
+  void Add(int value) {
+    const int i = count.fetch_add(1);
+    if (i < kCapacity) entries[i] = value;
+  }
+  std::vector<int> Entries() const {
+    const int n = count.load() < kCapacity ? count.load() : kCapacity;
+    return std::vector<int>(entries, entries + n);
+  }
+  void Clear() { count = 0; }
+};
+
+// The task that runs now (read inside the bracket, which parks it).
+inline tTask* CurrentTaskNow() {
+  tInterruptGuard bracket;
+  return gCurrentTask;
+}
+
+// For task bodies: the running task's own control block.
+inline tTask* Me() {
+  return gCurrentTask;
+}
+
+// For task bodies: wait until some other context makes this task ready.
+inline void BlockMe() {
+  EnterSystemLock();
+  BlockCurrentTask(kWaitEventFlags);
+}
+
+// Polls until the condition holds; false after a generous time.
+template <class Pred>
+bool WaitUntil(Pred pred, int ms = 5000) {
+  for (int i = 0; i < ms; ++i) {
+    if (pred()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return pred();
+}
+
+class KernelTest : public ::testing::Test {
+ protected:
+  void SetUp() override { EnableSystemLock(true); }
+  void TearDown() override {
+    ShutdownKernelForTest();
+    gTickHooks = tTickHooks();
+    gIdlePassHook = nullptr;
+    EnableSystemLock(false);
+  }
+
+  // The Idle task runs first; the other tasks are started inside a bracket.
+  void StartKernel() {
+    idle_ = new tTask(0, &IdleTask, nullptr, 3000, "Idle");
+    StartFirstTask(idle_);
+    StartContextSwitchThread();
+  }
+  void Start(std::initializer_list<tTask*> tasks) {
+    tInterruptGuard bracket;
+    for (tTask* t : tasks) StartTask(t);
+  }
+  // Makes waiting tasks ready, in this order, inside one bracket.
+  void Ready(std::initializer_list<tTask*> tasks) {
+    tInterruptGuard bracket;
+    EnterSystemLock();
+    for (tTask* t : tasks) MakeTaskReady(t);
+    LeaveSystemLock();
+  }
+  bool IsWaiting(tTask* t) {
+    tInterruptGuard bracket;
+    return t->state == kTaskWaiting;
+  }
+
+  tTask* idle_ = nullptr;
+};

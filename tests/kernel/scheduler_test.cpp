@@ -1,0 +1,479 @@
+// The scheduler's rules, driven deterministically: tasks block and are made
+// ready from the test thread inside the interrupt bracket, and the tick's
+// duties run from the test thread with times of its own.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <vector>
+
+#include "kernel/debug_trace.h"
+#include "kernel/kernel_internal.h"
+#include "kernel_fixture.h"
+#include "platform/clock.h"
+
+namespace {
+
+using Log = std::vector<int>;
+
+// One tick of the schedule, on time.
+void Tick(tTickSchedule& s) {
+  s.Advance(s.Next() + 5);
+  s.RunDuties();
+}
+void Ticks(tTickSchedule& s, int n) {
+  for (int i = 0; i < n; ++i) Tick(s);
+}
+
+bool StandsStill(const std::atomic<uint64_t>& c, int ms = 20) {
+  const uint64_t before = c.load();
+  std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+  return c.load() == before;
+}
+bool Moves(const std::atomic<uint64_t>& c) {
+  const uint64_t before = c.load();
+  return WaitUntil([&] { return c.load() != before; });
+}
+
+// ---------------------------------------------------------------------------
+
+namespace order {
+tEventLog log;
+void Body() {
+  const int n = Me()->taskNumber;
+  log.Add(n);
+  BlockMe();
+  log.Add(100 + n);
+  for (;;) BlockMe();
+}
+}  // namespace order
+
+TEST_F(KernelTest, EqualPrioritiesRunInTheOrderTheyBecameReady) {
+  order::log.Clear();
+  StartKernel();
+  tTask* a = new tTask(10, &order::Body, nullptr, 4096, "A");
+  tTask* b = new tTask(10, &order::Body, nullptr, 4096, "B");
+  tTask* c = new tTask(10, &order::Body, nullptr, 4096, "C");
+  ASSERT_EQ(a->taskNumber, 2);
+  Start({a, b, c});
+  ASSERT_TRUE(WaitUntil([&] { return IsWaiting(a) && IsWaiting(b) && IsWaiting(c); }));
+  EXPECT_EQ(order::log.Entries(), (Log{2, 3, 4}));
+
+  Ready({c, a, b});
+  ASSERT_TRUE(WaitUntil([&] { return order::log.count == 6 && IsWaiting(b); }));
+  EXPECT_EQ(order::log.Entries(), (Log{2, 3, 4, 104, 102, 103}));
+  EXPECT_EQ(CurrentTaskNow(), idle_);
+}
+
+// ---------------------------------------------------------------------------
+
+namespace wake {
+tEventLog log;
+tTask* high;
+tTask* equal;
+bool byMailPost;  // make ready and yield, as a mail post does; else WakeTask
+void Wake(tTask* t) {
+  EnterSystemLock();
+  if (byMailPost) {
+    MakeTaskReady(t);
+    TaskYield();
+  } else {
+    WakeTask(t);
+  }
+}
+void HighBody() {
+  log.Add(10);
+  BlockMe();
+  log.Add(11);
+  for (;;) BlockMe();
+}
+void EqualBody() {
+  log.Add(20);
+  BlockMe();
+  log.Add(21);
+  for (;;) BlockMe();
+}
+void WakerBody() {
+  log.Add(30);
+  Wake(equal);
+  log.Add(31);
+  Wake(high);
+  log.Add(32);
+  for (;;) BlockMe();
+}
+}  // namespace wake
+
+class WakeTest : public KernelTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(WakeTest, AWokenHigherTaskPreemptsAtOnceAnEqualOneDoesNot) {
+  wake::log.Clear();
+  wake::byMailPost = GetParam();
+  StartKernel();
+  wake::high = new tTask(20, &wake::HighBody, nullptr, 4096, "High");
+  wake::equal = new tTask(10, &wake::EqualBody, nullptr, 4096, "Equal");
+  tTask* waker = new tTask(10, &wake::WakerBody, nullptr, 4096, "Waker");
+  Start({wake::high, wake::equal, waker});
+  ASSERT_TRUE(WaitUntil([&] { return wake::log.count == 7; }));
+  // The preempted waker went behind the equal task it had woken.
+  EXPECT_EQ(wake::log.Entries(), (Log{10, 20, 30, 31, 11, 21, 32}));
+  ASSERT_TRUE(WaitUntil([&] { return CurrentTaskNow() == idle_; }));
+}
+
+INSTANTIATE_TEST_SUITE_P(ByWakeTaskOrByMailPost, WakeTest, ::testing::Bool());
+
+// ---------------------------------------------------------------------------
+
+namespace spin {
+std::atomic<uint64_t> counters[kMaxTasks + 1];
+void Body() {
+  std::atomic<uint64_t>& c = counters[Me()->taskNumber];
+  for (;;) c.fetch_add(1, std::memory_order_relaxed);
+}
+void Reset() {
+  for (auto& c : counters) c = 0;
+}
+}  // namespace spin
+
+TEST_F(KernelTest, EqualTasksTakeTurnsOnlyAtTheTimeSlice) {
+  spin::Reset();
+  StartKernel();
+  tTask* a = new tTask(10, &spin::Body, nullptr, 4096, "A");
+  tTask* b = new tTask(10, &spin::Body, nullptr, 4096, "B");
+  tTask* c = new tTask(10, &spin::Body, nullptr, 4096, "C");
+  tTask* low = new tTask(5, &spin::Body, nullptr, 4096, "Low");
+  auto counter = [](tTask* t) -> std::atomic<uint64_t>& { return spin::counters[t->taskNumber]; };
+  Start({a, b, c, low});
+  ASSERT_TRUE(Moves(counter(a)));
+  tTickSchedule s;
+  s.Start(0, 0);
+
+  tTask* expected[] = {b, c, a, b};
+  tTask* running = a;
+  for (tTask* next : expected) {
+    Ticks(s, 19);  // the 5 ms ticks between kernel ticks never rotate
+    EXPECT_EQ(CurrentTaskNow(), running);
+    Tick(s);  // the 100 ms kernel tick: the running task goes behind its equals
+    EXPECT_EQ(CurrentTaskNow(), next);
+    EXPECT_TRUE(Moves(counter(next)));
+    EXPECT_TRUE(StandsStill(counter(running)));
+    running = next;
+  }
+  EXPECT_EQ(counter(low).load(), 0u);
+  EXPECT_EQ(idle_->state, kTaskReady);
+}
+
+// ---------------------------------------------------------------------------
+
+namespace delay {
+tEventLog log;
+tTask* other;
+void DelayerBody() {
+  log.Add(1);
+  TaskDelay(250);
+  log.Add(2);
+  EnterSystemLock();
+  MakeTaskReady(other);
+  LeaveSystemLock();
+  TaskDelay(99);  // below one tick: a yield, and the equal task does not get in
+  log.Add(3);
+  for (;;) BlockMe();
+}
+void OtherBody() {
+  log.Add(10);
+  BlockMe();
+  log.Add(11);
+  for (;;) BlockMe();
+}
+}  // namespace delay
+
+TEST_F(KernelTest, DelayOf250LastsTwoKernelTicksAndOf99IsAYield) {
+  delay::log.Clear();
+  StartKernel();
+  tTask* delayer = new tTask(10, &delay::DelayerBody, nullptr, 4096, "Delayer");
+  delay::other = new tTask(10, &delay::OtherBody, nullptr, 4096, "Other");
+  Start({delayer, delay::other});
+  ASSERT_TRUE(WaitUntil([&] { return IsWaiting(delay::other); }));
+  EXPECT_EQ(delayer->state, kTaskDelayed);
+  EXPECT_EQ(delay::log.Entries(), (Log{1, 10}));
+
+  tTickSchedule s;
+  s.Start(0, 0);
+  Ticks(s, 20);  // first kernel tick
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_EQ(delay::log.Entries(), (Log{1, 10}));
+  EXPECT_EQ(delayer->delayLeft, 1);
+  Ticks(s, 19);
+  EXPECT_EQ(delay::log.Entries(), (Log{1, 10}));
+  Tick(s);  // second kernel tick: ready, and it outranks Idle
+  ASSERT_TRUE(WaitUntil([&] { return delay::log.count == 5; }));
+  EXPECT_EQ(delay::log.Entries(), (Log{1, 10, 2, 3, 11}));
+}
+
+// ---------------------------------------------------------------------------
+
+namespace bracket {
+tEventLog log;
+std::atomic<uint64_t> spins;
+void SpinnerBody() {
+  for (;;) spins.fetch_add(1, std::memory_order_relaxed);
+}
+void HighBody() {
+  log.Add(1);
+  for (;;) {
+    BlockMe();
+    log.Add(2);
+  }
+}
+}  // namespace bracket
+
+TEST_F(KernelTest, NoSwitchInsideTheBracketTheSwitchComesAtItsEnd) {
+  bracket::log.Clear();
+  bracket::spins = 0;
+  StartKernel();
+  tTask* high = new tTask(20, &bracket::HighBody, nullptr, 4096, "High");
+  tTask* spinner = new tTask(10, &bracket::SpinnerBody, nullptr, 4096, "Spinner");
+  Start({high, spinner});
+  ASSERT_TRUE(WaitUntil([&] { return IsWaiting(high) && bracket::spins > 0; }));
+
+  // A post from the tick thread: make ready, then yield.
+  EnterInterrupt();
+  EnterSystemLock();
+  MakeTaskReady(high);
+  TaskYield();
+  EXPECT_TRUE(SystemLockHeldByMe());
+  EXPECT_EQ(gCurrentTask, spinner);
+  EXPECT_EQ(high->state, kTaskReady);
+  std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_EQ(bracket::log.count, 1);
+  LeaveInterrupt();
+  ASSERT_TRUE(WaitUntil([&] { return bracket::log.count == 2 && IsWaiting(high); }));
+
+  // WakeTask and StartTask inside the bracket only make ready as well.
+  tTask* late = new tTask(30, &bracket::HighBody, nullptr, 4096, "Late");
+  EnterInterrupt();
+  EnterSystemLock();
+  WakeTask(high);
+  StartTask(late);
+  EXPECT_EQ(gCurrentTask, spinner);
+  LeaveInterrupt();
+  ASSERT_TRUE(WaitUntil([&] { return bracket::log.count == 4 && IsWaiting(high); }));
+  EXPECT_EQ(bracket::log.Entries(), (Log{1, 2, 1, 2}));  // Late first, then High
+  EXPECT_TRUE(Moves(bracket::spins));
+}
+
+TEST_F(KernelTest, TheBracketParksTheRunningTaskAndNests) {
+  bracket::spins = 0;
+  StartKernel();
+  tTask* spinner = new tTask(10, &bracket::SpinnerBody, nullptr, 4096, "Spinner");
+  Start({spinner});
+  ASSERT_TRUE(Moves(bracket::spins));
+  EnterInterrupt();
+  EXPECT_EQ(gInterruptNesting, 1);
+  EXPECT_TRUE(StandsStill(bracket::spins));
+  EnterInterrupt();
+  EXPECT_EQ(gInterruptNesting, 2);
+  LeaveInterrupt();
+  EXPECT_TRUE(StandsStill(bracket::spins));
+  EXPECT_EQ(spinner->thread.SuspendCount(), 1u);
+  LeaveInterrupt();
+  EXPECT_EQ(gInterruptNesting, 0);
+  EXPECT_TRUE(Moves(bracket::spins));
+}
+
+TEST_F(KernelTest, TheBracketWorksBeforeAnyTaskRuns) {
+  EnterInterrupt();
+  EXPECT_TRUE(SystemLockHeldByMe());
+  EXPECT_EQ(gInterruptNesting, 1);
+  LeaveInterrupt();
+  EXPECT_FALSE(SystemLockHeldByMe());
+  EXPECT_EQ(gInterruptNesting, 0);
+  // Before start-up turns the lock on, too.
+  EnableSystemLock(false);
+  EnterInterrupt();
+  LeaveInterrupt();
+  EXPECT_EQ(gInterruptNesting, 0);
+  EnableSystemLock(true);
+}
+
+// ---------------------------------------------------------------------------
+
+namespace ending {
+tEventLog log;
+void ShortBody() {
+  log.Add(1);
+}
+void NextBody() {
+  log.Add(2);
+  for (;;) BlockMe();
+}
+}  // namespace ending
+
+TEST_F(KernelTest, ATaskWhoseEntryReturnsEndsAndTheNextReadyTaskRuns) {
+  ending::log.Clear();
+  StartKernel();
+  tTask* brief = new tTask(20, &ending::ShortBody, nullptr, 4096, "Short");
+  tTask* next = new tTask(10, &ending::NextBody, nullptr, 4096, "Next");
+  Start({brief, next});
+  ASSERT_TRUE(WaitUntil([&] { return IsWaiting(next); }));
+  EXPECT_EQ(ending::log.Entries(), (Log{1, 2}));
+  EXPECT_EQ(brief->state, kTaskEnded);
+  EXPECT_EQ(brief->taskNumber, 2);  // an ended task keeps its number and block
+  EXPECT_EQ(CurrentTaskNow(), idle_);
+}
+
+// ---------------------------------------------------------------------------
+
+namespace starting {
+tEventLog log;
+tTask* high;
+tTask* equal;
+void InitBody() {
+  log.Add(1);
+  StartTask(equal);
+  log.Add(2);
+  StartTask(high);
+  log.Add(3);
+  for (;;) BlockMe();
+}
+void HighBody() {
+  log.Add(10);
+  for (;;) BlockMe();
+}
+void EqualBody() {
+  log.Add(20);
+  for (;;) BlockMe();
+}
+}  // namespace starting
+
+TEST_F(KernelTest, AStartedTaskRunsAtOnceOnlyWhenItOutranksTheStarter) {
+  starting::log.Clear();
+  StartKernel();
+  tTask* init = new tTask(50, &starting::InitBody, nullptr, 4096, "Init");
+  starting::high = new tTask(100, &starting::HighBody, nullptr, 4096, "High");
+  starting::equal = new tTask(50, &starting::EqualBody, nullptr, 4096, "Equal");
+  Start({init});
+  ASSERT_TRUE(WaitUntil([&] { return starting::log.count == 5; }));
+  // The preempted starter went behind the equal task it had started.
+  EXPECT_EQ(starting::log.Entries(), (Log{1, 2, 10, 20, 3}));
+}
+
+// ---------------------------------------------------------------------------
+
+namespace raised {
+tEventLog log;
+tTask* rival;
+std::atomic<bool> release;
+void RaisedBody() {
+  SetTemporaryPriority(30, 250);
+  log.Add(1);
+  EnterSystemLock();
+  WakeTask(rival);  // 20 < 30: no switch
+  log.Add(2);
+  while (!release) {
+  }
+  log.Add(3);
+  SetTemporaryPriority(40, -1);
+  log.Add(Me()->priority);
+  RestorePriority();
+  log.Add(Me()->priority);
+  for (;;) BlockMe();
+}
+void RivalBody() {
+  log.Add(10);
+  BlockMe();
+  log.Add(11);
+  for (;;) BlockMe();
+}
+}  // namespace raised
+
+TEST_F(KernelTest, ATimedTemporaryPriorityRunsOutAtTheKernelTick) {
+  raised::log.Clear();
+  raised::release = false;
+  StartKernel();
+  raised::rival = new tTask(20, &raised::RivalBody, nullptr, 4096, "Rival");
+  tTask* task = new tTask(10, &raised::RaisedBody, nullptr, 4096, "Raised");
+  Start({raised::rival, task});
+  ASSERT_TRUE(WaitUntil([&] { return raised::log.count == 3; }));
+  EXPECT_EQ(task->priority, 30);
+  EXPECT_EQ(task->normalPriority, 10);
+
+  tTickSchedule s;
+  s.Start(0, 0);
+  Ticks(s, 20);  // 250 - 99 - 100 = 51 ms left
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_EQ(raised::log.Entries(), (Log{10, 1, 2}));
+  Ticks(s, 20);  // runs out: back to 10, and the rival (20) takes over at once
+  ASSERT_TRUE(WaitUntil([&] { return raised::log.count == 4; }));
+  EXPECT_EQ(raised::log.Entries(), (Log{10, 1, 2, 11}));
+  EXPECT_EQ(task->priority, 10);
+  EXPECT_EQ(task->temporaryTimeLeft, -49);
+
+  raised::release = true;
+  ASSERT_TRUE(WaitUntil([&] { return raised::log.count == 7; }));
+  EXPECT_EQ(raised::log.Entries(), (Log{10, 1, 2, 11, 3, 40, 10}));
+}
+
+// ---------------------------------------------------------------------------
+
+TEST_F(KernelTest, TasksAreNumberedAndTheTwentyFirstIsRefused) {
+  StartKernel();
+  EXPECT_STREQ(gTaskNames[0], "IRQ");
+  EXPECT_STREQ(gTaskNames[1], "Idle");
+  std::vector<tTask*> tasks;
+  for (int i = 2; i <= kMaxTasks; ++i) {
+    tasks.push_back(new tTask(10, &order::Body, nullptr, 600, "T"));
+    EXPECT_EQ(tasks.back()->taskNumber, i);
+    EXPECT_TRUE(tasks.back()->HasThread());
+  }
+  tTask* extra = new tTask(10, &order::Body, nullptr, 600, "Extra");
+  EXPECT_FALSE(extra->HasThread());
+  EXPECT_EQ(extra->state, kTaskEnded);
+  Start({extra});
+  EXPECT_EQ(gReadyTasks.count, 0);
+  delete extra;  // never registered, so the kernel does not free it
+}
+
+// ---------------------------------------------------------------------------
+
+TEST_F(KernelTest, ProcessorTimeIsChargedPerTaskNumberWithASecondWindow) {
+  tCpuStatistics& s = gCpuStatistics;
+  s.lastCharge = 1000;
+  s.lastSnapshot = 1000;
+  ChargeCpuTimeAt(3, 1005);
+  EXPECT_EQ(s.total[3], 5000u);
+  EXPECT_EQ(s.window[3], 5000u);
+  ChargeCpuTimeAt(4, 1005);  // nothing spent: the window still shows it ran
+  EXPECT_EQ(s.total[4], 0u);
+  EXPECT_EQ(s.window[4], 1u);
+  ChargeCpuTimeAt(0, 1900);
+  EXPECT_EQ(s.window[0], 895000u);
+  ChargeCpuTimeAt(3, 2001);  // more than a second since the last snapshot
+  EXPECT_EQ(s.snapshot[3], 5000u + 101000u);
+  EXPECT_EQ(s.snapshot[0], 895000u);
+  EXPECT_EQ(s.snapshot[4], 1u);
+  EXPECT_EQ(s.window[3], 0u);
+  EXPECT_EQ(s.lastSnapshot, 2001u);
+  EXPECT_EQ(s.total[3], 106000u);
+  ChargeCpuTimeAt(21, 2100);  // out of range: ignored
+  EXPECT_EQ(s.lastCharge, 2001u);
+}
+
+TEST_F(KernelTest, WithStatisticsOnTheBracketChargesTheInterruptedTask) {
+  bracket::spins = 0;
+  SetDebugOutput(true);
+  StartKernel();
+  tTask* spinner = new tTask(10, &bracket::SpinnerBody, nullptr, 4096, "Spinner");
+  Start({spinner});
+  ASSERT_TRUE(Moves(bracket::spins));
+  {
+    tInterruptGuard g;
+    gCpuStatistics = tCpuStatistics();
+    gCpuStatistics.lastCharge = platform::TickCount();
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  { tInterruptGuard g; }
+  EXPECT_GE(gCpuStatistics.total[spinner->taskNumber], 40000u);
+  EXPECT_EQ(gCpuStatistics.total[idle_->taskNumber], 0u);  // never ran meanwhile
+  SetDebugOutput(false);
+}
+
+}  // namespace
