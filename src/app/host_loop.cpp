@@ -66,9 +66,13 @@ int RunHostLoop(const std::string& programPath) {
   tKeyLogSink keys;
   int exitCode = RunEmulatorWindow(programPath, &keys, nullptr);
   pthread_sigmask(SIG_BLOCK, &set, nullptr);
-  if (exitCode != 0 && !HostExitRequested()) {
-    std::fprintf(stderr, "unitemu: no window could be opened; running without one\n");
-    RunHeadless();
+  if (exitCode != 0) {
+    // No window: the unit runs on until it is asked to end (which may have
+    // happened already, while the window was being tried).
+    if (!HostExitRequested()) {
+      std::fprintf(stderr, "unitemu: no window could be opened; running without one\n");
+      RunHeadless();
+    }
     exitCode = 0;
   }
   return exitCode;

@@ -139,6 +139,14 @@ TEST(Program, StartsRunsItsTasksAndEndsCleanlyOnATerminationSignal) {
       if (!up) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     EXPECT_TRUE(up);
+    if (!c.window) {
+      bool headless = false;
+      for (int i = 0; i < 2000 && !headless; ++i) {
+        headless = ReadFile(output).find("running without one") != std::string::npos;
+        if (!headless) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+      EXPECT_TRUE(headless) << ReadFile(output);
+    }
     // Let it run a few dozen kernel ticks.
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
 
