@@ -48,7 +48,11 @@ endfunction()
 # label <folder>. tests/<folder>/support/*.cpp is test-only support code.
 set(UNIT_TEST_SHARDS 4 CACHE STRING "CTest shards per test binary")
 
+# ISOLATED: one process per test case, for folders whose tests start host
+# threads that may outlive a test case (SDL, serial readers), since a test case
+# turns the system lock on and off around itself.
 function(unit_tests folder)
+  cmake_parse_arguments(ARG "ISOLATED" "" "" ${ARGN})
   unit_name(${folder} name)
   file(GLOB sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${folder}/*.cpp)
   if(NOT sources)
@@ -67,6 +71,13 @@ function(unit_tests folder)
   # A few shards per binary: one process per test case costs a sanitizer
   # start-up each, which dominates on a small machine; one process per binary
   # leaves cores idle on a large one.
+  if(ARG_ISOLATED)
+    gtest_discover_tests(test_${name}
+      DISCOVERY_MODE PRE_TEST
+      PROPERTIES LABELS ${folder} TIMEOUT 300
+      WORKING_DIRECTORY ${PROJECT_BINARY_DIR})
+    return()
+  endif()
   set(shards ${UNIT_TEST_SHARDS})
   math(EXPR last "${shards} - 1")
   foreach(i RANGE ${last})

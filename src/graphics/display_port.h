@@ -10,6 +10,14 @@
 class tFont;       // a font of the display's font table
 class tImageList;  // one of the display's 100 image lists
 
+// What drawing an image needs of one entry of an image list.
+struct tImageEntry {
+  tRasterArray planes;  // shared with the list; the first plane is the picture
+  int16_t anchorX = 0;  // the point placed at the drawing position when asked
+  int16_t anchorY = 0;
+  uint8_t level = 2;  // drawn for the image's levels 2 and 3
+};
+
 class tDisplayPort {
  public:
   virtual ~tDisplayPort() = default;
@@ -20,14 +28,22 @@ class tDisplayPort {
 
   // The grey table: colour value 0..255 to grey level 0..15.
   virtual uint8_t GreyLevel(uint8_t value) = 0;
-  // Entry index (0..33) of the font table; null when empty.
-  virtual tFont* Font(int index) = 0;
+  // Entry index (0..33) of the font table; null when empty. Fonts are
+  // constant data.
+  virtual const tFont* Font(int index) = 0;
   // Image list index (0..99).
   virtual tImageList* ImageList(int index) = 0;
   // Under Lock: the number of images of a list, and the planes of one image
   // (none for an empty entry).
   virtual int ImageCount(const tImageList* list) = 0;
   virtual tRasterArray ImagePlanes(const tImageList* list, int index) = 0;
+  // Under Lock: the number of symbols of a list, and the image index that
+  // symbol k (id 10000 + k, 0 <= k < count) names.
+  virtual int SymbolCount(const tImageList* list) = 0;
+  virtual int SymbolImage(const tImageList* list, int symbol) = 0;
+  // Under Lock: a copy of image index (0 <= index < count) of a list, its
+  // planes shared; false for an empty entry.
+  virtual bool GetImageEntry(const tImageList* list, int index, tImageEntry* out) = 0;
 
   // Under Lock: the total of surface memory, which surfaces raise and lower.
   virtual int32_t SurfaceBytes() = 0;

@@ -164,7 +164,7 @@ void tSurface::SetColorValue(int slot, int value) {
 
 void tSurface::SelectFont(int index) {
   if (index < 0 || index >= kFontCount) return;
-  tFont* font = display_.Font(index);
+  const tFont* font = display_.Font(index);
   if (!font) {
     DebugPrintf("%i", index);
     return;

@@ -12,6 +12,7 @@
 
 #include "graphics/display_port.h"
 #include "graphics/raster.h"
+#include "graphics/text_layout.h"
 #include "kernel/handle.h"
 #include "kernel/shared_ptr.h"
 
@@ -64,7 +65,7 @@ struct tClipRect {
 };
 
 struct tDrawAttributes {
-  tFont* font = nullptr;
+  const tFont* font = nullptr;
   // Line pattern: bit 0 is the next pixel; a set bit leaving at bit 0
   // re-enters at rotateIn (1 << (length - 1); 0 for long dashes). A new
   // surface draws patterned lines solid.
@@ -178,6 +179,69 @@ class tSurface : public tHandleTarget {
   void PatternPixel(int x, int y);
   bool MaskBit(int x, int y) const;
 
+  // ==== text, images and blits (blit.cpp, image_draw.cpp, text_draw.cpp) ====
+
+  // Raw copies between 4-bit pixel blocks. Pixels are addressed as nibble
+  // indices from each block's start (2 x byte offset + (x & 1); an even
+  // index is bits 4-7 of its byte); pitches are nibbles per row. Nothing
+  // happens for a width or row count of 0.
+  static void CopyOpaque(uint8_t* dst, int32_t dstNibble, const uint8_t* src, int32_t srcNibble,
+                         int width, int rows, int32_t dstPitch, int32_t srcPitch);
+  // Source level 1 keeps the destination; 2 and 3 become level2 and level3.
+  static void CopyTransparent(uint8_t* dst, int32_t dstNibble, const uint8_t* src,
+                              int32_t srcNibble, int width, int rows, int32_t dstPitch,
+                              int32_t srcPitch, uint8_t level2, uint8_t level3);
+  // Every set bit of a 1-bit source (most significant bit first) writes
+  // level; along a row the destination steps one nibble per bit, and after
+  // each row both step by their row steps (which may be negative).
+  static void ExpandBits(uint8_t* dst, int32_t dstNibble, const uint8_t* bits, int32_t srcBit,
+                         int width, int rows, int32_t dstRowStep, int32_t srcRowStep,
+                         uint8_t level);
+
+  // The first plane at (x, y), cut to the clip rectangle; transparent
+  // copies draw level for the plane's levels 2 and 3.
+  void DrawBitmap(int x, int y, const tRasterArray& planes, uint8_t level, bool transparent);
+  // Image index of the selected image list (10000 + k: symbol k), its
+  // top-left corner on the canvas point (x, y) (surface coordinates), moved
+  // by its anchor with useOffsets, with a ring of slot 16 around it with
+  // halo. An invalid index draws nothing.
+  void DrawImage(int x, int y, int index, bool useOffsets, bool halo);
+  // An 8-bit picture (width x height bytes, canvas orientation, top row
+  // first) with its top-left corner on the canvas point that is surface
+  // (x, y): bytes go through the grey table, 255 is transparent and 254
+  // draws slot 0. Cut to the clip rectangle.
+  void DrawPixelBuffer(int x, int y, const uint8_t* pixels, int width, int height);
+  // The area width x height at (sx, sy) of source to (dx, dy); the parts
+  // off the source are filled with slot 5; transparent copies draw slot 0
+  // and slot 5 for the source's levels 2 and 3.
+  void BlitFrom(int width, int height, const tRaster& source, int sx, int sy, int dx, int dy,
+                bool transparent);
+  // Moves the pixels of the rectangle x1..x2, y1..y2 (inclusive, cut to the
+  // raster) by (ox, oy); what would land off the raster is dropped.
+  void Scroll(int x1, int y1, int x2, int y2, int ox, int oy);
+
+  // Text in the selected font at a surface angle in degrees (0: along +x);
+  // flags are tTextFlag values. The canvas passes its angle minus 90.
+  void DrawText(int x, int y, int flags, int angle, const tString& text);
+  // Canvas-upright text whose units first..last are drawn emphasised on a
+  // box (slot 11, or 13 with kTextAltEmphasis) reaching padBefore pixels
+  // ahead of unit first and padAfter beyond unit last.
+  void DrawTextSelected(int x, int y, int flags, const tString& text, int first, int last,
+                        int padBefore, int padAfter);
+  // Measuring in a font (see text_layout.h); FitText steps through the
+  // display's fonts.
+  static tTextSize MeasureText(const tFont* font, const tString& text) {
+    return ::MeasureText(font, text);
+  }
+  static tTextRange MeasureTextRange(const tFont* font, const tString& text, int first, int last) {
+    return ::MeasureTextRange(font, text, first, last);
+  }
+  static tTextSize WrapText(const tFont* font, const tString& text, int width, tString* out) {
+    return ::WrapText(font, text, width, out);
+  }
+  void FitText(int font, const tString& text, int width, int height, int* outFont, tString* out,
+               tTextSize* size);
+
  private:
   struct tPathState {
     int32_t firstRow = 0;
@@ -207,6 +271,20 @@ class tSurface : public tHandleTarget {
   void DrawLineInLevel(int x1, int y1, int x2, int y2, int style, uint8_t level);
   void DrawLargeCircle(int cx, int cy, int r, int style);
   void FillTriangle(const tPoint32 v[3]);
+
+  // ==== text rendering (text_draw.cpp) ====
+  struct tTextPass;
+  void RenderTextAxis(int x, int y, int flags, const tString& text, const tTextPass& pass);
+  void RenderTextRotated(int x, int y, int flags, int angle, const tString& text,
+                         const tTextPass& pass);
+  // A 1-bit bitmap of cols x rows at origin, its bits stepping by bitStep
+  // and its rows by rowStep on the raster, cut to the clip rectangle.
+  void DrawBits(const uint8_t* bits, int rowBytes, int cols, int rows, int ox, int oy, int bitDx,
+                int bitDy, int rowDx, int rowDy, uint8_t level);
+  // The outline, shadow and text passes of DrawText; when selecting, units
+  // first..last are drawn in selectedLevel and the others in slot 1.
+  void DrawTextPasses(int x, int y, int flags, int angle, const tString& text, bool selecting,
+                      int first, int last, uint8_t selectedLevel);
 
   tDisplayPort& display_;
   tRaster raster_;

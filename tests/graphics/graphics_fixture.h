@@ -19,6 +19,8 @@ class tFakeDisplay : public tDisplayPort {
  public:
   struct tList {
     std::vector<tRasterArray> images;
+    std::vector<int> symbols;          // image index of symbol k
+    std::vector<tImageEntry> entries;  // anchor and level of image i, when given
   };
 
   void Lock() override {
@@ -30,8 +32,8 @@ class tFakeDisplay : public tDisplayPort {
     mutex_.unlock();
   }
   uint8_t GreyLevel(uint8_t value) override { return static_cast<uint8_t>(value & 15); }
-  tFont* Font(int index) override {
-    return index < 20 ? reinterpret_cast<tFont*>(&fonts_[index]) : nullptr;
+  const tFont* Font(int index) override {
+    return index < 20 ? reinterpret_cast<const tFont*>(&fonts_[index]) : nullptr;
   }
   tImageList* ImageList(int index) override { return reinterpret_cast<tImageList*>(&lists[index]); }
   int ImageCount(const tImageList* list) override {
@@ -41,6 +43,22 @@ class tFakeDisplay : public tDisplayPort {
   tRasterArray ImagePlanes(const tImageList* list, int index) override {
     EXPECT_GT(lockDepth, 0);
     return reinterpret_cast<const tList*>(list)->images[index];
+  }
+  int SymbolCount(const tImageList* list) override {
+    EXPECT_GT(lockDepth, 0);
+    return static_cast<int>(reinterpret_cast<const tList*>(list)->symbols.size());
+  }
+  int SymbolImage(const tImageList* list, int symbol) override {
+    EXPECT_GT(lockDepth, 0);
+    return reinterpret_cast<const tList*>(list)->symbols[symbol];
+  }
+  bool GetImageEntry(const tImageList* list, int index, tImageEntry* out) override {
+    EXPECT_GT(lockDepth, 0);
+    const tList& l = *reinterpret_cast<const tList*>(list);
+    if (!l.images[index]) return false;
+    if (index < static_cast<int>(l.entries.size())) *out = l.entries[index];
+    out->planes = l.images[index];
+    return true;
   }
   int32_t SurfaceBytes() override { return surfaceBytes; }
   void AddSurfaceBytes(int32_t delta) override {

@@ -151,7 +151,7 @@ TEST_F(SurfaceTest, LinePatternsAndLongDashes) {
 TEST_F(SurfaceTest, FontAndImageListSelection) {
   tSurface* s = Make(8, 8);
   s->SelectFont(2);
-  tFont* two = s->Attributes().font;
+  const tFont* two = s->Attributes().font;
   EXPECT_NE(two, nullptr);
   s->SelectFont(25);  // an empty entry: traced, not selected
   EXPECT_EQ(s->Attributes().font, two);

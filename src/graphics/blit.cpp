@@ -1,0 +1,185 @@
+// Raster copies, bitmaps, blits between surfaces and scrolling. Copies are
+// addressed in nibbles so that any pixel offset works; where source and
+// destination share a nibble parity whole bytes are copied.
+#include <algorithm>
+#include <cstring>
+
+#include "graphics/surface.h"
+#include "kernel/heap.h"
+
+namespace {
+
+uint8_t GetNibble(const uint8_t* block, int32_t n) {
+  const uint8_t b = block[n >> 1];
+  return (n & 1) ? (b & 15) : (b >> 4);
+}
+
+void PutNibble(uint8_t* block, int32_t n, uint8_t level) {
+  uint8_t& b = block[n >> 1];
+  b = (n & 1) ? static_cast<uint8_t>((b & 0xF0) | (level & 15))
+              : static_cast<uint8_t>((b & 0x0F) | ((level & 15) << 4));
+}
+
+}  // namespace
+
+void tSurface::CopyOpaque(uint8_t* dst, int32_t dstNibble, const uint8_t* src, int32_t srcNibble,
+                          int width, int rows, int32_t dstPitch, int32_t srcPitch) {
+  if (width <= 0 || rows <= 0) return;
+  const bool sameParity = ((dstNibble ^ srcNibble) & 1) == 0;
+  for (int r = 0; r < rows; ++r, dstNibble += dstPitch, srcNibble += srcPitch) {
+    if (!sameParity) {
+      for (int i = 0; i < width; ++i) PutNibble(dst, dstNibble + i, GetNibble(src, srcNibble + i));
+      continue;
+    }
+    int32_t d = dstNibble, s = srcNibble;
+    int n = width;
+    if (d & 1) {
+      PutNibble(dst, d++, GetNibble(src, s++));
+      --n;
+    }
+    if (n >= 2) {
+      std::memmove(dst + (d >> 1), src + (s >> 1), static_cast<size_t>(n >> 1));
+      d += n & ~1;
+      s += n & ~1;
+      n &= 1;
+    }
+    if (n) PutNibble(dst, d, GetNibble(src, s));
+  }
+}
+
+void tSurface::CopyTransparent(uint8_t* dst, int32_t dstNibble, const uint8_t* src,
+                               int32_t srcNibble, int width, int rows, int32_t dstPitch,
+                               int32_t srcPitch, uint8_t level2, uint8_t level3) {
+  if (width <= 0 || rows <= 0) return;
+  for (int r = 0; r < rows; ++r, dstNibble += dstPitch, srcNibble += srcPitch) {
+    for (int i = 0; i < width; ++i) {
+      uint8_t v = GetNibble(src, srcNibble + i);
+      if (v == kTransparentLevel) continue;
+      if (v == 2) v = level2;
+      if (v == 3) v = level3;
+      PutNibble(dst, dstNibble + i, v);
+    }
+  }
+}
+
+void tSurface::ExpandBits(uint8_t* dst, int32_t dstNibble, const uint8_t* bits, int32_t srcBit,
+                          int width, int rows, int32_t dstRowStep, int32_t srcRowStep,
+                          uint8_t level) {
+  if (width <= 0 || rows <= 0) return;
+  for (int r = 0; r < rows; ++r, dstNibble += dstRowStep, srcBit += srcRowStep) {
+    for (int i = 0; i < width; ++i) {
+      const int32_t b = srcBit + i;
+      if ((bits[b >> 3] >> (7 - (b & 7))) & 1) PutNibble(dst, dstNibble + i, level);
+    }
+  }
+}
+
+void tSurface::DrawBitmap(int x, int y, const tRasterArray& planes, uint8_t level,
+                          bool transparent) {
+  if (!planes || !raster_.pixels) return;
+  const tRaster& p = planes[0];
+  if (!p.pixels || p.width <= 0 || p.height <= 0) return;
+  const tClipRect& c = attr_.clip;
+  const int x1 = std::max<int>(x, c.x1), y1 = std::max<int>(y, c.y1);
+  const int x2 = std::min<int>(x + p.width - 1, c.x2), y2 = std::min<int>(y + p.height - 1, c.y2);
+  if (x1 > x2 || y1 > y2) return;
+  const int32_t dst = raster_.NibbleIndex(x1, y1), src = p.NibbleIndex(x1 - x, y1 - y);
+  if (transparent) {
+    CopyTransparent(raster_.Bytes(), dst, p.Bytes(), src, x2 - x1 + 1, y2 - y1 + 1, raster_.pitch,
+                    p.pitch, level, level);
+  } else {
+    CopyOpaque(raster_.Bytes(), dst, p.Bytes(), src, x2 - x1 + 1, y2 - y1 + 1, raster_.pitch,
+               p.pitch);
+  }
+}
+
+void tSurface::BlitFrom(int width, int height, const tRaster& source, int sx, int sy, int dx,
+                        int dy, bool transparent) {
+  if (width <= 0 || height <= 0 || !raster_.pixels) return;
+  const uint8_t border = Slot(kSlotFill);
+  // The parts that lie off the source are filled, left, right, top, bottom.
+  if (sx < 0) {
+    const int n = std::min(-sx, width);
+    FillBox(dx, dy, dx + n - 1, dy + height - 1, border);
+    dx += n;
+    sx += n;
+    width -= n;
+    if (width <= 0) return;
+  }
+  if (sx + width > source.width) {
+    const int n = std::min(sx + width - source.width, width);
+    FillBox(dx + width - n, dy, dx + width - 1, dy + height - 1, border);
+    width -= n;
+    if (width <= 0) return;
+  }
+  if (sy < 0) {
+    const int n = std::min(-sy, height);
+    FillBox(dx, dy, dx + width - 1, dy + n - 1, border);
+    dy += n;
+    sy += n;
+    height -= n;
+    if (height <= 0) return;
+  }
+  if (sy + height > source.height) {
+    const int n = std::min(sy + height - source.height, height);
+    FillBox(dx, dy + height - n, dx + width - 1, dy + height - 1, border);
+    height -= n;
+    if (height <= 0) return;
+  }
+  if (!source.pixels) return;
+  // The rest, cut to the clip rectangle.
+  const tClipRect& c = attr_.clip;
+  const int x1 = std::max<int>(dx, c.x1), y1 = std::max<int>(dy, c.y1);
+  const int x2 = std::min<int>(dx + width - 1, c.x2), y2 = std::min<int>(dy + height - 1, c.y2);
+  if (x1 > x2 || y1 > y2) return;
+  const int32_t dst = raster_.NibbleIndex(x1, y1);
+  const int32_t src = source.NibbleIndex(sx + (x1 - dx), sy + (y1 - dy));
+  if (transparent) {
+    CopyTransparent(raster_.Bytes(), dst, source.Bytes(), src, x2 - x1 + 1, y2 - y1 + 1,
+                    raster_.pitch, source.pitch, Slot(kSlotColor), Slot(kSlotFill));
+  } else {
+    CopyOpaque(raster_.Bytes(), dst, source.Bytes(), src, x2 - x1 + 1, y2 - y1 + 1, raster_.pitch,
+               source.pitch);
+  }
+}
+
+void tSurface::Scroll(int x1, int y1, int x2, int y2, int ox, int oy) {
+  if ((ox == 0 && oy == 0) || !raster_.pixels) return;
+  if (x1 > x2) std::swap(x1, x2);
+  if (y1 > y2) std::swap(y1, y2);
+  x1 = std::max(x1, 0);
+  y1 = std::max(y1, 0);
+  x2 = std::min(x2, Width() - 1);
+  y2 = std::min(y2, Height() - 1);
+  // Pixels that would land off the raster are not moved.
+  x1 = std::max(x1, -ox);
+  x2 = std::min(x2, Width() - 1 - ox);
+  y1 = std::max(y1, -oy);
+  y2 = std::min(y2, Height() - 1 - oy);
+  if (x1 > x2 || y1 > y2) return;
+  const int width = x2 - x1 + 1;
+  uint8_t* bytes = raster_.Bytes();
+  // A row moving right would overwrite its own source: it goes through a
+  // row buffer (from the program heap, as task code allocates).
+  uint8_t* row = nullptr;
+  if (ox > 0) {
+    row = static_cast<uint8_t*>(MemAlloc(width / 2 + 2));
+    if (!row) return;
+  }
+  auto move = [&](int y) {
+    const int32_t src = raster_.NibbleIndex(x1, y), dst = raster_.NibbleIndex(x1 + ox, y + oy);
+    if (row) {
+      const int32_t tmp = x1 & 1;  // the source's parity keeps the byte copy
+      CopyOpaque(row, tmp, bytes, src, width, 1, 0, 0);
+      CopyOpaque(bytes, dst, row, tmp, width, 1, 0, 0);
+    } else {
+      CopyOpaque(bytes, dst, bytes, src, width, 1, 0, 0);
+    }
+  };
+  if (oy > 0) {
+    for (int y = y2; y >= y1; --y) move(y);
+  } else {
+    for (int y = y1; y <= y2; ++y) move(y);
+  }
+  MemFree(row);
+}
