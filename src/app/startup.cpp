@@ -1,18 +1,23 @@
 #include "app/startup.h"
 
-#include "host/key_log_sink.h"
-#include "host/model_table.h"
+#include <string>
+
+#include "app/host_loop.h"
+#include "app/host_start.h"
+#include "app/static_setup.h"
+#include "app/test_switches.h"
 #include "host/program_files.h"
-#include "host/window_main.h"
 #include "kernel/system_lock.h"
 
 int RunProgram(int argc, char** argv) {
-  EnableSystemLock(true);
+  PrepareTerminationSignals();
+  StaticSetUp();
+  ApplyTestSwitches(CommandLineArguments(argc, argv), gTestSwitches);
   const std::string programPath = ResolveProgramPath(argc > 0 ? argv[0] : nullptr);
-  SetProgramFileName(FileNameWithoutExtension(UnitFileName(programPath, ".ini")).c_str());
-  // Until the KeyServer takes them, key presses are written to standard error.
-  tKeyLogSink keys;
-  const int exitCode = RunEmulatorWindow(programPath, &keys, nullptr);
+  int exitCode = 1;
+  if (HostStart(programPath)) exitCode = RunHostLoop(programPath);
+  HostEnd();
+  StaticTearDown();
   EnableSystemLock(false);
   return exitCode;
 }

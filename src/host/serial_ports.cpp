@@ -21,10 +21,10 @@
 #include "kernel/system_lock.h"
 #include "platform/serial_device.h"
 
-tSerialPorts gSerialPorts;
+constinit tStaticObject<tSerialPorts> gSerialPorts;
 
 void PollSerialPorts() {
-  gSerialPorts.Poll();
+  if (gSerialPorts.Built()) gSerialPorts->Poll();
 }
 
 namespace {

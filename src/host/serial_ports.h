@@ -18,6 +18,7 @@
 #include <mutex>
 
 #include "kernel/shared_ptr.h"
+#include "kernel/static_object.h"
 
 // Receives the bytes of one read: a shared buffer of which the callee gets one
 // reference (it may keep the buffer; the reference is released when the
@@ -113,8 +114,8 @@ class tSerialPorts {
   int16_t runningThreads_ = 0;
 };
 
-// The program's one manager of serial ports.
-extern tSerialPorts gSerialPorts;
+// The program's one manager of serial ports, built by the static set-up.
+extern tStaticObject<tSerialPorts> gSerialPorts;
 
 // Binds to the tick thread's 10 ms serial hook.
 void PollSerialPorts();

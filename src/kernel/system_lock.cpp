@@ -1,6 +1,6 @@
 #include "kernel/system_lock.h"
 
-tSystemLock gSystemLock;
+constinit tSystemLock gSystemLock;
 
 // The host section is held at one level only, however deep the owner nests;
 // the owner id tells a nested entry from a contender.

@@ -7,7 +7,6 @@
 
 namespace platform {
 
-Mutex::Mutex() { pthread_mutex_init(&mutex_, nullptr); }
 Mutex::~Mutex() { pthread_mutex_destroy(&mutex_); }
 void Mutex::Lock() { pthread_mutex_lock(&mutex_); }
 // A thread parked between giving the mutex up and waking its waiter would

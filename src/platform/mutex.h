@@ -8,9 +8,11 @@
 
 namespace platform {
 
+// Constant-initialised, so that a global mutex is usable before any
+// constructor of the program has run.
 class Mutex {
  public:
-  Mutex();
+  constexpr Mutex() noexcept : mutex_(PTHREAD_MUTEX_INITIALIZER) {}
   ~Mutex();
   Mutex(const Mutex&) = delete;
   Mutex& operator=(const Mutex&) = delete;

@@ -1,0 +1,79 @@
+#include "app/host_loop.h"
+
+#include <poll.h>
+#include <signal.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "host/key_log_sink.h"
+#include "host/unit_link.h"
+#include "host/window_main.h"
+
+namespace {
+
+void TerminationSignalMask(sigset_t* set) {
+  sigemptyset(set);
+  sigaddset(set, SIGINT);
+  sigaddset(set, SIGTERM);
+}
+
+// Until the unit has a power-off sequence of its own, a termination signal
+// ends the program as the end of that sequence would.
+void OnTerminationSignal(int) {
+  const int savedErrno = errno;
+  RequestHostExit();
+  errno = savedErrno;
+}
+
+}  // namespace
+
+void PrepareTerminationSignals() {
+  sigset_t set;
+  TerminationSignalMask(&set);
+  pthread_sigmask(SIG_BLOCK, &set, nullptr);
+  // Installed before the window's library starts, which then leaves the two
+  // signals to us.
+  struct sigaction action;
+  std::memset(&action, 0, sizeof action);
+  action.sa_handler = &OnTerminationSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+}
+
+void RunHeadless() {
+  sigset_t blocked;
+  pthread_sigmask(SIG_BLOCK, nullptr, &blocked);
+  sigset_t waiting = blocked;
+  sigdelset(&waiting, SIGINT);
+  sigdelset(&waiting, SIGTERM);
+  const timespec step = {0, 50 * 1000 * 1000};
+  // The signals are let through only while the thread sleeps here, so one
+  // that arrives between the check and the sleep is taken by the sleep.
+  while (!HostExitRequested()) ppoll(nullptr, 0, &step, &waiting);
+}
+
+int RunHostLoop(const std::string& programPath) {
+  sigset_t set;
+  TerminationSignalMask(&set);
+  // The window loop looks at the request after every event and at least
+  // every few milliseconds; a signal that came while blocked is delivered now.
+  pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+  // Until the KeyServer takes them, key presses are written to standard error.
+  tKeyLogSink keys;
+  int exitCode = RunEmulatorWindow(programPath, &keys, nullptr);
+  pthread_sigmask(SIG_BLOCK, &set, nullptr);
+  if (exitCode != 0) {
+    // No window: the unit runs on until it is asked to end (which may have
+    // happened already, while the window was being tried).
+    if (!HostExitRequested()) {
+      std::fprintf(stderr, "unitemu: no window could be opened; running without one\n");
+      RunHeadless();
+    }
+    exitCode = 0;
+  }
+  return exitCode;
+}

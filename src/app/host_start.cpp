@@ -1,0 +1,43 @@
+#include "app/host_start.h"
+
+#include <cstdio>
+#include <new>
+
+#include "app/task_table.h"
+#include "host/model_table.h"
+#include "host/program_files.h"
+#include "host/serial_config.h"
+#include "host/serial_ports.h"
+#include "host/unit_files.h"
+#include "kernel/system_lock.h"
+#include "kernel/task.h"
+#include "kernel/tick.h"
+
+bool HostStart(const std::string& programPath) {
+  EnableSystemLock(true);
+  if (!SetUnitFileNames(programPath)) {
+    std::fprintf(stderr, "unitemu: cannot tell where the program file is\n");
+    return false;
+  }
+  SetProgramFileName(FileNameWithoutExtension(programPath).c_str());
+  if (gSerialPorts.Built()) ApplySerialSettings(*gSerialPorts, EmulatorSettingsFileName());
+
+  tTask* initialization =
+      new (std::nothrow) tTask(kInitializationPriority, &InitializationTask, nullptr,
+                               kInitializationStackBytes, "Initialization");
+  if (!initialization || !initialization->HasThread()) {
+    std::fprintf(stderr, "unitemu: the first task cannot be created\n");
+    return false;
+  }
+  StartFirstTask(initialization);
+  StartContextSwitchThread();
+  StartTickThread();
+  return true;
+}
+
+void HostEnd() {
+  // The kernel's take-down: the tick thread stops, the running task is
+  // parked, the context-switch thread ends and every task thread is ended
+  // where it stands.
+  ShutdownKernelForTest();
+}

@@ -1,0 +1,24 @@
+#include "app/static_setup.h"
+
+#include "app/task_table.h"
+#include "host/serial_ports.h"
+#include "kernel/mailbox.h"
+#include "kernel/tick.h"
+
+void StaticSetUp() {
+  // Kernel and host. (The system lock's section, the context-switch events and
+  // the task lists are constant-initialised; the heap reserves its region on
+  // first use.)
+  gSerialPorts.Build();
+  gMailboxRegistry.Clear();
+  ClearServiceHandlers();
+
+  // The tick thread's duties that exist so far.
+  gTickHooks.mailTimeoutScan = &ScanMailTimeouts;
+  gTickHooks.pollSerialPorts = &PollSerialPorts;
+}
+
+void StaticTearDown() {
+  gTickHooks = tTickHooks();
+  gSerialPorts.Destroy();
+}

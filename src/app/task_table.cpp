@@ -1,0 +1,79 @@
+#include "app/task_table.h"
+
+#include <new>
+
+#include "host/model_table.h"
+#include "kernel/idle.h"
+#include "platform/thread.h"
+
+tServiceHandler gServiceHandlers[kMailboxSlots] = {};
+
+namespace {
+
+// The unit's stacks. The host gives every task thread a stack of its own; a
+// row's buffer marks it as a task and keeps the size the unit had.
+alignas(4) uint8_t gIdleStack[3000];
+
+void ServeSharedMailbox(tMailbox& shared) {
+  tMessageRef message;
+  for (;;) {
+    // Only a time-out can end a wait without mail, and this one has none.
+    if (shared.Wait(kNoTimeout) != kMailOk) continue;
+    if (shared.Take(message) != kMailOk) continue;
+    const int16_t index = message->mailboxIndex;
+    if (index >= 0 && index < kMailboxSlots && gServiceHandlers[index]) {
+      gServiceHandlers[index](message);
+    }
+    message.Reset();
+  }
+}
+
+}  // namespace
+
+const tTaskRow kTaskTable[] = {
+    {0, &IdleTask, nullptr, gIdleStack, sizeof gIdleStack, "Idle"},
+};
+const int16_t kTaskTableRows = sizeof kTaskTable / sizeof kTaskTable[0];
+
+void ClearServiceHandlers() {
+  for (tServiceHandler& handler : gServiceHandlers) handler = nullptr;
+}
+
+void RunInitialization(const tTaskRow* rows, int16_t count) {
+  tMailboxRef shared;
+  bool serviceRows = false;
+  for (int16_t i = 0; i < count; ++i) {
+    const tTaskRow& row = rows[i];
+    if (row.stackBuffer) {
+      // A task the heap cannot hold is left out.
+      tTask* task = new (std::nothrow) tTask(static_cast<uint8_t>(row.priority), row.taskEntry,
+                                             row.stackBuffer, row.stackSize, row.name);
+      if (task) StartTask(task);
+      continue;
+    }
+    if (!serviceRows) {
+      serviceRows = true;
+      shared.Assign(new (std::nothrow) tMailbox());
+    }
+    tServiceInit init;
+    init.sharedMailbox = shared;
+    if (row.serviceStart) row.serviceStart(init);
+    if (init.mailboxIndex >= 0 && init.mailboxIndex < kMailboxSlots) {
+      gServiceHandlers[init.mailboxIndex] = init.handler;
+    }
+  }
+  // Nothing can be delivered to a shared mailbox that has no address.
+  if (!serviceRows || !shared || shared->Address().index < 0) return;
+  ServeSharedMailbox(*shared);
+}
+
+void InitializationTask() {
+  {
+    // The model is chosen before any service starts, since their defaults
+    // depend on it; the window may ask first, on its own thread, under the
+    // model table's host lock, which this task must not be parked holding.
+    platform::NoParkRegion region;
+    SelectModel();
+  }
+  RunInitialization(kTaskTable, kTaskTableRows);
+}

@@ -1,0 +1,174 @@
+// The emulator program itself: it starts without a window, creates its
+// tasks, and ends cleanly (exit code 0, no sanitizer finding) when asked to
+// by a termination signal.
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+std::string ProgramPath() {
+  return std::string(UNIT_BINARY_DIR) + "/unitemu";
+}
+
+std::set<std::string> ThreadNames(pid_t pid) {
+  std::set<std::string> names;
+  const std::string dir = "/proc/" + std::to_string(pid) + "/task";
+  DIR* d = opendir(dir.c_str());
+  if (!d) return names;
+  while (dirent* e = readdir(d)) {
+    if (e->d_name[0] == '.') continue;
+    std::ifstream comm(dir + "/" + e->d_name + "/comm");
+    std::string name;
+    if (std::getline(comm, name)) names.insert(name);
+  }
+  closedir(d);
+  return names;
+}
+
+// Starts the program with its output in outputFile and the given variables
+// added to (or replacing those in) the environment; -1 when it cannot.
+pid_t Launch(const std::string& program, const std::vector<std::string>& arguments,
+             const std::vector<std::string>& variables, const std::string& outputFile) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0644);
+  posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t none;
+  sigemptyset(&none);
+  posix_spawnattr_setsigmask(&attributes, &none);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
+
+  std::vector<std::string> environment;
+  for (char** e = environ; *e; ++e) {
+    const std::string entry = *e;
+    bool replaced = false;
+    for (const std::string& v : variables) {
+      if (entry.compare(0, v.find('=') + 1, v, 0, v.find('=') + 1) == 0) replaced = true;
+    }
+    if (!replaced) environment.push_back(entry);
+  }
+  environment.insert(environment.end(), variables.begin(), variables.end());
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(program.c_str()));
+  for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  std::vector<char*> envp;
+  for (const std::string& e : environment) envp.push_back(const_cast<char*>(e.c_str()));
+  envp.push_back(nullptr);
+  pid_t pid = -1;
+  const int failed =
+      posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attributes);
+  return failed ? -1 : pid;
+}
+
+// The wait status, or -1 when the program has not ended in time.
+int WaitForEnd(pid_t pid, std::chrono::milliseconds limit) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  int status = 0;
+  while (std::chrono::steady_clock::now() < end) {
+    if (waitpid(pid, &status, WNOHANG) == pid) return status;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return -1;
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// The program runs from a link in a folder with a dot in its name, once with
+// a window (on SDL's display-less driver) and once where no window can be
+// opened at all.
+TEST(Program, StartsRunsItsTasksAndEndsCleanlyOnATerminationSignal) {
+  ASSERT_TRUE(std::filesystem::exists(ProgramPath())) << ProgramPath() << " is not built";
+  const std::filesystem::path root =
+      std::filesystem::path(::testing::TempDir()) / ("program_test_" + std::to_string(getpid()));
+  const std::filesystem::path folder = root / "units.v2";
+  std::filesystem::create_directories(folder);
+  const std::filesystem::path link = folder / "Emu";
+  std::filesystem::create_symlink(ProgramPath(), link);
+
+  struct tCase {
+    int signal;
+    std::vector<std::string> arguments;
+    const char* videoDriver;
+    bool window;
+  };
+  const tCase cases[] = {{SIGTERM, {}, "dummy", true},
+                         {SIGINT, {"LCDTEST"}, "no-such-driver", false}};
+  for (const tCase& c : cases) {
+    SCOPED_TRACE(c.videoDriver);
+    const std::string output = (root / "output.txt").string();
+    const pid_t pid =
+        Launch(link.string(), c.arguments,
+               {std::string("SDL_VIDEODRIVER=") + c.videoDriver, "SDL_AUDIODRIVER=dummy"}, output);
+    ASSERT_GT(pid, 0);
+
+    // The kernel's host threads and the Idle task are up.
+    const std::set<std::string> expected = {"Idle", "TickThread", "ContextSwitchTh"};
+    bool up = false;
+    for (int i = 0; i < 2000 && !up; ++i) {
+      const std::set<std::string> names = ThreadNames(pid);
+      up = std::includes(names.begin(), names.end(), expected.begin(), expected.end());
+      if (!up) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(up);
+    if (!c.window) {
+      bool headless = false;
+      for (int i = 0; i < 2000 && !headless; ++i) {
+        headless = ReadFile(output).find("running without one") != std::string::npos;
+        if (!headless) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+      EXPECT_TRUE(headless) << ReadFile(output);
+    }
+    // Let it run a few dozen kernel ticks.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+
+    ASSERT_EQ(kill(pid, c.signal), 0);
+    const int status = WaitForEnd(pid, std::chrono::seconds(20));
+    if (status == -1) {
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+      FAIL() << "the program did not end";
+    }
+    const std::string text = ReadFile(output);
+    EXPECT_TRUE(WIFEXITED(status)) << text;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << text;
+    EXPECT_EQ(text.find("Sanitizer"), std::string::npos) << text;
+    EXPECT_EQ(text.find("runtime error"), std::string::npos) << text;
+    // The window keeps its place in the settings file beside the program,
+    // named after it; nothing is cut at the folder's dot.
+    EXPECT_EQ(std::filesystem::exists(folder / "Emu.ini"), c.window) << text;
+    EXPECT_FALSE(std::filesystem::exists(root / "units.ini"));
+    std::filesystem::remove(folder / "Emu.ini");
+  }
+  std::filesystem::remove_all(root);
+}
+
+}  // namespace

@@ -1,0 +1,36 @@
+#include "app/static_setup.h"
+
+#include <gtest/gtest.h>
+
+#include "app/task_table.h"
+#include "host/serial_ports.h"
+#include "kernel/mailbox.h"
+#include "kernel/tick.h"
+
+namespace {
+
+void SomeHandler(tMessageRef&) {}
+
+TEST(StaticSetUp, BuildsTheGlobalsClearsTheTablesAndBindsTheTickDutiesThatExist) {
+  tMailbox leftOver;
+  gServiceHandlers[leftOver.Address().index] = &SomeHandler;
+  ASSERT_FALSE(gSerialPorts.Built());
+
+  StaticSetUp();
+  EXPECT_TRUE(gSerialPorts.Built());
+  EXPECT_FALSE(gSerialPorts->IsOpen(0));
+  EXPECT_EQ(gMailboxRegistry.RegisteredCount(), 0);
+  EXPECT_EQ(gMailboxRegistry.NextFreeSlot(), 0);
+  for (tServiceHandler h : gServiceHandlers) EXPECT_EQ(h, nullptr);
+  EXPECT_EQ(gTickHooks.mailTimeoutScan, &ScanMailTimeouts);
+  EXPECT_EQ(gTickHooks.pollSerialPorts, &PollSerialPorts);
+
+  StaticTearDown();
+  EXPECT_FALSE(gSerialPorts.Built());
+  EXPECT_EQ(gTickHooks.mailTimeoutScan, nullptr);
+  EXPECT_EQ(gTickHooks.pollSerialPorts, nullptr);
+  // Without the object the tick's serial duty does nothing.
+  PollSerialPorts();
+}
+
+}  // namespace

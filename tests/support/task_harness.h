@@ -1,0 +1,82 @@
+#pragma once
+// A real kernel for one test: the system lock on, a cleared mailbox registry,
+// a first task (the Idle task unless the test gives one), the context-switch
+// thread, and on request the tick thread with the mail time-out scan.
+//
+// Task bodies must not allocate from the C library, print or use GoogleTest
+// assertions (a task can be parked at any instruction); they record what they
+// see in fixed atomics that the test thread reads. The test thread is not a
+// task: it touches kernel state only inside the interrupt bracket.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "kernel/idle.h"
+#include "kernel/interrupt.h"
+#include "kernel/mailbox.h"
+#include "kernel/system_lock.h"
+#include "kernel/task.h"
+#include "kernel/tick.h"
+
+// Polls until the condition holds; false after a generous time.
+template <class Pred>
+bool WaitUntil(Pred pred, int ms = 10000) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (std::chrono::steady_clock::now() < end) {
+    if (pred()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return pred();
+}
+
+class tTaskHarness {
+ public:
+  tTaskHarness() {
+    EnableSystemLock(true);
+    gMailboxRegistry.Clear();
+  }
+  ~tTaskHarness() {
+    ShutdownKernelForTest();
+    gTickHooks = tTickHooks();
+    gMailboxRegistry.Clear();
+    EnableSystemLock(false);
+  }
+  tTaskHarness(const tTaskHarness&) = delete;
+  tTaskHarness& operator=(const tTaskHarness&) = delete;
+
+  // The first task runs at once, with Idle already ready behind it: the
+  // first task may end or block before this returns.
+  void Start(tTask* first = nullptr) {
+    idle_ = new tTask(0, &IdleTask, nullptr, 3000, "Idle");
+    if (first) {
+      StartTask(idle_);
+      StartFirstTask(first);
+    } else {
+      StartFirstTask(idle_);
+    }
+    StartContextSwitchThread();
+  }
+
+  // The 5 ms tick with the 100 ms mail time-out scan.
+  void StartTick() {
+    gTickHooks.mailTimeoutScan = &ScanMailTimeouts;
+    StartTickThread();
+  }
+
+  // Starts tasks from the test thread, inside one bracket.
+  static void Run(std::initializer_list<tTask*> tasks) {
+    tInterruptGuard bracket;
+    for (tTask* t : tasks) StartTask(t);
+  }
+
+  static int32_t StateOf(tTask* task) {
+    tInterruptGuard bracket;
+    return task->state;
+  }
+
+ private:
+  tTask* idle_ = nullptr;
+};
