@@ -50,8 +50,8 @@ class tDisplay : public tDisplayPort {
 
   // ---- bindings (static set-up and tests) ---------------------------------
   // Each may be null: without a host nothing is told, without a sink nothing
-  // is shown, without a clock the host's millisecond tick is used, without a power query the
-  // unit runs on batteries.
+  // is shown, without a clock the host's millisecond tick is used, without a
+  // power query the unit runs on batteries.
   void SetHost(tDisplayHost* host) { host_ = host; }
   void SetFrameSink(tFrameSink* sink) { sink_ = sink; }
   void SetClock(tMillisecondClock clock) { clock_ = clock; }
@@ -162,8 +162,8 @@ class tDisplay : public tDisplayPort {
 
   uint32_t Now() const { return clock_ ? clock_() : platform::TickCount(); }
   bool ValidList(int list) const { return list >= 0 && list < kImageListCount; }
-  // Stores a picture; levels turn its bytes into grey levels, scheme pictures
-  // keep their pixels as the entry's source.
+  // Stores a picture of colour values, or of logical colours (whose buffer
+  // stays with the entry as its source), then shares it with equal entries.
   int StoreImage(int list, int index, const tPixelBuffer& buffer, uint32_t anchor, bool scheme);
   // Makes every other entry holding the same picture a copy of this one.
   void ShareEqualImages(const tImage* entry);
