@@ -1,6 +1,7 @@
 #include "app/static_setup.h"
 
 #include "app/task_table.h"
+#include "graphics/graphics_service.h"
 #include "host/model_table.h"
 #include "host/serial_ports.h"
 #include "host/serial_trace_sink.h"
@@ -20,11 +21,20 @@ tStaticObject<tSerialTraceSink> gTraceSink;
 // work; until the event generator exists, the flush is all there is of it.
 void TraceFlushTick() { FlushDebugLog(); }
 
+// Services below the registry in the build register through this.
+void RegisterWithRegistry(int16_t component, uint8_t order, tMailAddress address, tStream& info) {
+  tComponentInfo values;
+  info.SetReadPosition(0);
+  for (int16_t& v : values.value) info.ReadShort(v);
+  gComponentRegistry.Get()->Register(component, order, address, values);
+}
+
 }  // namespace
 
 void StaticSetUp() {
   // Component registry: empty lists, a free mutex, no watchers.
   gComponentRegistry.Build();
+  SetComponentRegistration(&RegisterWithRegistry);
 
   // Kernel and host. (The system lock's section, the context-switch events and
   // the task lists are constant-initialised; the heap reserves its region on
@@ -45,6 +55,7 @@ void StaticSetUp() {
 
 void StaticTearDown() {
   gTickHooks = tTickHooks();
+  SetComponentRegistration(nullptr);
   SetDebugTraceSink(nullptr);
   gTraceSink.Destroy();
   SetAviationFlagQuery(nullptr);

@@ -4,6 +4,7 @@
 
 #include "app/task_table.h"
 #include "host/serial_ports.h"
+#include "kernel/debug_trace.h"
 #include "kernel/mailbox.h"
 #include "kernel/tick.h"
 
@@ -24,6 +25,15 @@ TEST(StaticSetUp, BuildsTheGlobalsClearsTheTablesAndBindsTheTickDutiesThatExist)
   for (tServiceHandler h : gServiceHandlers) EXPECT_EQ(h, nullptr);
   EXPECT_EQ(gTickHooks.mailTimeoutScan, &ScanMailTimeouts);
   EXPECT_EQ(gTickHooks.pollSerialPorts, &PollSerialPorts);
+  // The 100 ms duty flushes the debug trace out on serial port 1.
+  ASSERT_NE(gTickHooks.eventGeneratorTick, nullptr);
+  ResetDebugTrace();
+  SetDebugOutput(true);
+  DebugPrintf("flushed %d", 1);
+  EXPECT_EQ(PeekDebugTraceLines().size(), 1u);
+  gTickHooks.eventGeneratorTick();
+  EXPECT_TRUE(PeekDebugTraceLines().empty());
+  SetDebugOutput(false);
 
   StaticTearDown();
   EXPECT_FALSE(gSerialPorts.Built());
