@@ -10,6 +10,7 @@
 #include "kernel/static_object.h"
 #include "kernel/tick.h"
 #include "kernel/time_settings.h"
+#include "ui/controls/entry_charsets.h"
 
 namespace {
 
@@ -25,6 +26,9 @@ void TraceFlushTick() { FlushDebugLog(); }
 void StaticSetUp() {
   // Component registry: empty lists, a free mutex, no watchers.
   gComponentRegistry.Build();
+
+  // Entry character sets of every language (strings from the heap).
+  gEntryCharSets.Build();
 
   // Kernel and host. (The system lock's section, the context-switch events and
   // the task lists are constant-initialised; the heap reserves its region on
@@ -49,5 +53,6 @@ void StaticTearDown() {
   gTraceSink.Destroy();
   SetAviationFlagQuery(nullptr);
   gSerialPorts.Destroy();
+  gEntryCharSets.Destroy();
   gComponentRegistry.Destroy();
 }
