@@ -11,6 +11,7 @@
 #include "kernel/static_object.h"
 #include "kernel/tick.h"
 #include "kernel/time_settings.h"
+#include "ui/controls/entry_charsets.h"
 
 namespace {
 
@@ -36,6 +37,9 @@ void StaticSetUp() {
   gComponentRegistry.Build();
   SetComponentRegistration(&RegisterWithRegistry);
 
+  // Entry character sets of every language (strings from the heap).
+  gEntryCharSets.Build();
+
   // Kernel and host. (The system lock's section, the context-switch events and
   // the task lists are constant-initialised; the heap reserves its region on
   // first use.)
@@ -60,5 +64,6 @@ void StaticTearDown() {
   gTraceSink.Destroy();
   SetAviationFlagQuery(nullptr);
   gSerialPorts.Destroy();
+  gEntryCharSets.Destroy();
   gComponentRegistry.Destroy();
 }

@@ -7,6 +7,7 @@
 #include "kernel/debug_trace.h"
 #include "kernel/mailbox.h"
 #include "kernel/tick.h"
+#include "ui/controls/entry_charsets.h"
 
 namespace {
 
@@ -16,10 +17,13 @@ TEST(StaticSetUp, BuildsTheGlobalsClearsTheTablesAndBindsTheTickDutiesThatExist)
   tMailbox leftOver;
   gServiceHandlers[leftOver.Address().index] = &SomeHandler;
   ASSERT_FALSE(gSerialPorts.Built());
+  ASSERT_FALSE(gEntryCharSets.Built());
 
   StaticSetUp();
   EXPECT_TRUE(gSerialPorts.Built());
   EXPECT_FALSE(gSerialPorts->IsOpen(0));
+  ASSERT_TRUE(gEntryCharSets.Built());
+  EXPECT_EQ(gEntryCharSets->Get(0, kEntryLatitude).Length(), 2);
   EXPECT_EQ(gMailboxRegistry.RegisteredCount(), 0);
   EXPECT_EQ(gMailboxRegistry.NextFreeSlot(), 0);
   for (tServiceHandler h : gServiceHandlers) EXPECT_EQ(h, nullptr);
@@ -37,6 +41,7 @@ TEST(StaticSetUp, BuildsTheGlobalsClearsTheTablesAndBindsTheTickDutiesThatExist)
 
   StaticTearDown();
   EXPECT_FALSE(gSerialPorts.Built());
+  EXPECT_FALSE(gEntryCharSets.Built());
   EXPECT_EQ(gTickHooks.mailTimeoutScan, nullptr);
   EXPECT_EQ(gTickHooks.pollSerialPorts, nullptr);
   // Without the object the tick's serial duty does nothing.
