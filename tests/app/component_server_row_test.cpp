@@ -1,6 +1,7 @@
 // The program's task table on the real kernel: the ComponentServer row
 // becomes a task that outranks the Initialization task, so component 1 is
-// registered before the table walk goes on.
+// registered before the table walk goes on; the service rows then register
+// their components and the walk goes on serving their mail.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -8,6 +9,7 @@
 #include "app/static_setup.h"
 #include "app/task_table.h"
 #include "kernel/component_registry.h"
+#include "kernel/tests_service.h"
 #include "support/task_harness.h"
 
 namespace {
@@ -15,10 +17,20 @@ namespace {
 std::atomic<int> gServerAddressSeen{-2};
 
 // Runs the program's table the way the Initialization task does, and looks
-// at the registry as soon as the walk is done.
-void Walker() {
-  RunInitialization(kTaskTable, kTaskTableRows);
+// at the registry as soon as the first service row starts.
+void FirstServiceSeesTheServer(tServiceInit& init) {
   gServerAddressSeen = gComponentRegistry->ServerAddress(kComponentServerId).index;
+  TestsTask(init);
+}
+void Walker() {
+  tTaskRow rows[64];
+  int16_t n = 0;
+  for (int16_t i = 0; i < kTaskTableRows && n < 64; ++i) {
+    rows[n] = kTaskTable[i];
+    if (rows[n].serviceStart == &TestsTask) rows[n].serviceStart = &FirstServiceSeesTheServer;
+    ++n;
+  }
+  RunInitialization(rows, n);
 }
 
 TEST(TaskTable, TheComponentServerRowRunsFirstAndRegistersComponentOne) {
@@ -39,8 +51,9 @@ TEST(TaskTable, TheComponentServerRowRunsFirstAndRegistersComponentOne) {
     tTask* walker = new tTask(kInitializationPriority, &Walker, nullptr, kInitializationStackBytes,
                               "Initialization");
     kernel.Start(walker);
-    ASSERT_TRUE(WaitUntil([&] { return tTaskHarness::StateOf(walker) == kTaskEnded; }));
+    ASSERT_TRUE(WaitUntil([&] { return gComponentRegistry->ServerAddress(kAlarmsId).index >= 0; }));
     EXPECT_GE(gServerAddressSeen.load(), 0);
+    EXPECT_EQ(gComponentRegistry->ServerAddress(kTestsId).index, gTests->Address().index);
     EXPECT_TRUE(gComponentRegistry->ReadyEvent().IsSet());
   }
   StaticTearDown();
