@@ -3,14 +3,20 @@
 #include "app/task_table.h"
 #include "graphics/graphics_service.h"
 #include "host/model_table.h"
+#include "host/screen_image.h"
 #include "host/serial_ports.h"
 #include "host/serial_trace_sink.h"
+#include "host/unit_link.h"
+#include "kernel/alarms.h"
 #include "kernel/component_registry.h"
 #include "kernel/debug_trace.h"
+#include "kernel/idle.h"
 #include "kernel/mailbox.h"
 #include "kernel/static_object.h"
+#include "kernel/tests_service.h"
 #include "kernel/tick.h"
 #include "kernel/time_settings.h"
+#include "platform/clock.h"
 #include "ui/controls/entry_charsets.h"
 
 namespace {
@@ -55,6 +61,17 @@ void StaticSetUp() {
   SetDebugTraceSink(&gTraceSink.Build(*gSerialPorts.Get(), 1));
   // Date and units defaults depend on whether the model is an aviation unit.
   SetAviationFlagQuery(&GetAviationFlag);
+
+  // Alarms and Tests services; the Tests service samples the power on every
+  // tick and hears from the Idle task while it waits for an idle processor.
+  gAlarms.Build();
+  gTests.Build();
+  gTestsHostHooks.programFileName = &GetProgramFileName;
+  gTestsHostHooks.setLcdBacklight = &SetLcdBacklight;
+  gTestsHostHooks.requestHostExit = &RequestHostExit;
+  gTestsHostHooks.hostTickMs = &platform::TickCount;
+  gTickHooks.powerSample = &TestsPowerSample;
+  gIdlePassHook = &SignalIdle;
 }
 
 void StaticTearDown() {
@@ -63,6 +80,12 @@ void StaticTearDown() {
   SetDebugTraceSink(nullptr);
   gTraceSink.Destroy();
   SetAviationFlagQuery(nullptr);
+  gIdlePassHook = nullptr;
+  gTestsHostHooks = tTestsHostHooks();
+  gTests.Destroy();
+  gAlarms.Destroy();
+  gTestsMailbox.Reset();
+  gAlarmsMailbox.Reset();
   gSerialPorts.Destroy();
   gEntryCharSets.Destroy();
   gComponentRegistry.Destroy();

@@ -4,8 +4,10 @@
 
 #include "graphics/graphics_service.h"
 #include "host/model_table.h"
+#include "kernel/alarms.h"
 #include "kernel/component_registry.h"
 #include "kernel/idle.h"
+#include "kernel/tests_service.h"
 #include "platform/thread.h"
 
 tServiceHandler gServiceHandlers[kMailboxSlots] = {};
@@ -37,7 +39,9 @@ const tTaskRow kTaskTable[] = {
     {0, &IdleTask, nullptr, gIdleStack, sizeof gIdleStack, "Idle"},
     {kComponentServerPriority, &ComponentServerTask, nullptr, gComponentServerStack,
      sizeof gComponentServerStack, "ComponentServer"},
+    {70, nullptr, &TestsTask, nullptr, 0, "Tests"},
     {kGraphicsServicePriority, nullptr, &GraphicsTask, nullptr, 0, "Graphics"},
+    {130, nullptr, &AlarmsTask, nullptr, 0, "Alarms"},
 };
 const int16_t kTaskTableRows = sizeof kTaskTable / sizeof kTaskTable[0];
 

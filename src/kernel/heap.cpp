@@ -173,6 +173,11 @@ tHeapStats GetHeapStats() {
                     gRawBytesInUse};
 }
 
+char* GetHeapRegionBase() {
+  tSystemLockGuard lock;
+  return gAllocator.Region().Base();
+}
+
 uint32_t HeapChunkSize(const void* block) {
   return tHeapAllocator::ChunkSize(ChunkOf(block));
 }

@@ -16,6 +16,9 @@ struct tHeapStats {
   uint32_t rawBytesInUse;  // chunk bytes of blocks of the raw entry points
 };
 tHeapStats GetHeapStats();
+// The start of the heap's region (null while it is not reserved); the
+// committed part is GetHeapStats().committed bytes from there.
+char* GetHeapRegionBase();
 
 // The chunk size behind a block of MemAlloc or the raw entry points.
 uint32_t HeapChunkSize(const void* block);

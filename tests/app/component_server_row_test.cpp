@@ -1,27 +1,37 @@
 // The program's task table on the real kernel: the ComponentServer row
 // becomes a task that outranks the Initialization task, so component 1 is
-// registered before the table walk goes on.
+// registered before the table walk goes on; the service rows then register
+// their components and the walk goes on serving their mail.
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <vector>
 
 #include "app/static_setup.h"
 #include "app/task_table.h"
+#include "graphics/graphics_service.h"
 #include "kernel/component_registry.h"
+#include "kernel/tests_service.h"
 #include "support/task_harness.h"
 
 namespace {
 
 std::atomic<int> gServerAddressSeen{-2};
-std::vector<tTaskRow> gTaskRows;
 
-// Runs the task rows of the program's table the way the Initialization task
-// does (without the service rows, whose shared mailbox it would serve for
-// ever), and looks at the registry as soon as the walk is done.
-void Walker() {
-  RunInitialization(gTaskRows.data(), static_cast<int16_t>(gTaskRows.size()));
+// Runs the program's table the way the Initialization task does, and looks
+// at the registry as soon as the first service row starts.
+void FirstServiceSeesTheServer(tServiceInit& init) {
   gServerAddressSeen = gComponentRegistry->ServerAddress(kComponentServerId).index;
+  TestsTask(init);
+}
+void Walker() {
+  tTaskRow rows[64];
+  int16_t n = 0;
+  for (int16_t i = 0; i < kTaskTableRows && n < 64; ++i) {
+    rows[n] = kTaskTable[i];
+    if (rows[n].serviceStart == &TestsTask) rows[n].serviceStart = &FirstServiceSeesTheServer;
+    ++n;
+  }
+  RunInitialization(rows, n);
 }
 
 TEST(TaskTable, TheComponentServerRowRunsFirstAndRegistersComponentOne) {
@@ -30,10 +40,6 @@ TEST(TaskTable, TheComponentServerRowRunsFirstAndRegistersComponentOne) {
     if (kTaskTable[i].taskEntry == &ComponentServerTask) row = &kTaskTable[i];
   }
   ASSERT_NE(row, nullptr);
-  gTaskRows.clear();
-  for (int16_t i = 0; i < kTaskTableRows; ++i) {
-    if (kTaskTable[i].stackBuffer) gTaskRows.push_back(kTaskTable[i]);
-  }
   EXPECT_EQ(row->priority, 255);
   EXPECT_EQ(row->stackSize, 600);
   EXPECT_NE(row->stackBuffer, nullptr);
@@ -46,9 +52,12 @@ TEST(TaskTable, TheComponentServerRowRunsFirstAndRegistersComponentOne) {
     tTask* walker = new tTask(kInitializationPriority, &Walker, nullptr, kInitializationStackBytes,
                               "Initialization");
     kernel.Start(walker);
-    ASSERT_TRUE(WaitUntil([&] { return tTaskHarness::StateOf(walker) == kTaskEnded; }));
+    ASSERT_TRUE(WaitUntil([&] { return gComponentRegistry->ServerAddress(kAlarmsId).index >= 0; }));
     EXPECT_GE(gServerAddressSeen.load(), 0);
+    EXPECT_EQ(gComponentRegistry->ServerAddress(kTestsId).index, gTests->Address().index);
     EXPECT_TRUE(gComponentRegistry->ReadyEvent().IsSet());
+    // Graphics, a row between Tests and Alarms, registered with no address.
+    EXPECT_EQ(gComponentRegistry->Count(kGraphicsComponentId), 1);
   }
   StaticTearDown();
   EXPECT_FALSE(gComponentRegistry.Built());
