@@ -2,10 +2,14 @@
 
 #include "app/task_table.h"
 #include "host/serial_ports.h"
+#include "kernel/component_registry.h"
 #include "kernel/mailbox.h"
 #include "kernel/tick.h"
 
 void StaticSetUp() {
+  // Component registry: empty lists, a free mutex, no watchers.
+  gComponentRegistry.Build();
+
   // Kernel and host. (The system lock's section, the context-switch events and
   // the task lists are constant-initialised; the heap reserves its region on
   // first use.)
@@ -21,4 +25,5 @@ void StaticSetUp() {
 void StaticTearDown() {
   gTickHooks = tTickHooks();
   gSerialPorts.Destroy();
+  gComponentRegistry.Destroy();
 }

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "host/model_table.h"
+#include "kernel/component_registry.h"
 #include "kernel/idle.h"
 #include "platform/thread.h"
 
@@ -13,6 +14,7 @@ namespace {
 // The unit's stacks. The host gives every task thread a stack of its own; a
 // row's buffer marks it as a task and keeps the size the unit had.
 alignas(4) uint8_t gIdleStack[3000];
+alignas(4) uint8_t gComponentServerStack[kComponentServerStackBytes];
 
 void ServeSharedMailbox(tMailbox& shared) {
   tMessageRef message;
@@ -32,6 +34,8 @@ void ServeSharedMailbox(tMailbox& shared) {
 
 const tTaskRow kTaskTable[] = {
     {0, &IdleTask, nullptr, gIdleStack, sizeof gIdleStack, "Idle"},
+    {kComponentServerPriority, &ComponentServerTask, nullptr, gComponentServerStack,
+     sizeof gComponentServerStack, "ComponentServer"},
 };
 const int16_t kTaskTableRows = sizeof kTaskTable / sizeof kTaskTable[0];
 

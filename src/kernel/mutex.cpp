@@ -1,0 +1,107 @@
+#include "kernel/mutex.h"
+
+#include "kernel/kernel_internal.h"
+#include "kernel/system_lock.h"
+#include "kernel/task.h"
+
+namespace {
+
+// 16-bit counters wrap as 16-bit numbers do; computed unsigned.
+int16_t Plus(int16_t value, int delta) {
+  return static_cast<int16_t>(static_cast<uint16_t>(value) + static_cast<uint16_t>(delta));
+}
+
+}  // namespace
+
+void tMutex::Lock() {
+  EnterSystemLock();
+  CheckWaitContext(tWaitContext::kTaskOrSetUp, "mutex lock");
+  tTask* current = gCurrentTask;
+  lockCount_ = Plus(lockCount_, 1);
+
+  if (lockCount_ == 1) {
+    owner_ = current;
+    if (current) {
+      savedPriority_ = current->priority;
+      current->mutexesHeld += 1;
+    }
+    LeaveSystemLock();
+    return;
+  }
+  if (owner_ == current) {
+    nesting_ = Plus(nesting_, 1);
+    LeaveSystemLock();
+    return;
+  }
+
+  // Before the kernel runs a task there is nobody to block; a mutex left
+  // taken by the set-up is a fault of the set-up.
+  if (!current) KernelFatal("kernel: mutex contended outside a task");
+  // Another task holds it: lend it this task's priority while this one waits.
+  if (owner_ && owner_->priority < current->priority) {
+    owner_->priority = current->priority;
+    ResortTask(owner_);
+  }
+  tWaitRecord record(current);
+  waiters_.Insert(&record);
+  BlockCurrentTask(kWaitMutex);
+  // Unlock took the record off the queue and made this task the owner.
+}
+
+void tMutex::Unlock() {
+  EnterSystemLock();
+  CheckWaitContext(tWaitContext::kTaskOrSetUp, "mutex unlock");
+  if (lockCount_ <= 0) {
+    // Not held: an unlock too many would leave the count below zero, and every
+    // later Lock would wait for an owner that does not exist.
+    LeaveSystemLock();
+    return;
+  }
+  lockCount_ = Plus(lockCount_, -1);
+
+  if (lockCount_ > 0) {
+    if (nesting_ > 0) {
+      nesting_ = Plus(nesting_, -1);
+      LeaveSystemLock();
+      return;
+    }
+    // The owner's last level goes while tasks wait: hand it to the first.
+    if (tTask* owner = owner_) {
+      owner->mutexesHeld -= 1;
+      owner->priority = owner->mutexesHeld == 0 ? owner->basePriority : savedPriority_;
+      ResortTask(owner);
+    }
+    tWaitRecord* first = waiters_.First();
+    if (!first) {
+      // Only an unbalanced unlock by another task gets here.
+      owner_ = nullptr;
+      LeaveSystemLock();
+      return;
+    }
+    waiters_.Remove(first);
+    tTask* next = first->task;
+    owner_ = next;
+    next->mutexesHeld += 1;
+    savedPriority_ = next->priority;
+    WakeTask(next);
+    return;
+  }
+
+  tTask* owner = owner_;
+  owner_ = nullptr;
+  if (owner) {
+    owner->mutexesHeld -= 1;
+    if (owner->mutexesHeld == 0 && owner->priority != owner->basePriority) {
+      // The lent priority goes; a ready task that outranks the owner now runs.
+      owner->priority = owner->basePriority;
+      ResortTask(owner);
+      TaskYield();
+      return;
+    }
+  }
+  LeaveSystemLock();
+}
+
+void ReleaseMutexArray(void* first) {
+  DeleteObject<tMutex>(first);
+}
