@@ -1,10 +1,26 @@
 #include "app/static_setup.h"
 
 #include "app/task_table.h"
+#include "host/model_table.h"
 #include "host/serial_ports.h"
+#include "host/serial_trace_sink.h"
 #include "kernel/component_registry.h"
+#include "kernel/debug_trace.h"
 #include "kernel/mailbox.h"
+#include "kernel/static_object.h"
 #include "kernel/tick.h"
+#include "kernel/time_settings.h"
+
+namespace {
+
+// The debug trace goes out on serial port 1.
+tStaticObject<tSerialTraceSink> gTraceSink;
+
+// The event generator's 100 ms tick flushes the debug trace before its own
+// work; until the event generator exists, the flush is all there is of it.
+void TraceFlushTick() { FlushDebugLog(); }
+
+}  // namespace
 
 void StaticSetUp() {
   // Component registry: empty lists, a free mutex, no watchers.
@@ -20,10 +36,18 @@ void StaticSetUp() {
   // The tick thread's duties that exist so far.
   gTickHooks.mailTimeoutScan = &ScanMailTimeouts;
   gTickHooks.pollSerialPorts = &PollSerialPorts;
+  gTickHooks.eventGeneratorTick = &TraceFlushTick;
+
+  SetDebugTraceSink(&gTraceSink.Build(*gSerialPorts.Get(), 1));
+  // Date and units defaults depend on whether the model is an aviation unit.
+  SetAviationFlagQuery(&GetAviationFlag);
 }
 
 void StaticTearDown() {
   gTickHooks = tTickHooks();
+  SetDebugTraceSink(nullptr);
+  gTraceSink.Destroy();
+  SetAviationFlagQuery(nullptr);
   gSerialPorts.Destroy();
   gComponentRegistry.Destroy();
 }
