@@ -23,9 +23,7 @@ class CanvasTest : public ::testing::Test {
  protected:
   static constexpr int kTestList = 57;
 
-  void SetUp() override {
-    TheDisplay().SetFrameSink(&sink);
-  }
+  void SetUp() override { TheDisplay().SetFrameSink(&sink); }
   void TearDown() override {
     canvas.Attach(tHandle());
     handles.clear();
@@ -37,9 +35,9 @@ class CanvasTest : public ::testing::Test {
   // distinct levels in the slots that shapes use.
   tHandle MakeSurface(int w, int h, bool mask = false) {
     tHandle out;
-    EXPECT_EQ(TheDisplay().CreateSurface(static_cast<int16_t>(w), static_cast<int16_t>(h), mask,
-                                         0, out),
-              0);
+    EXPECT_EQ(
+        TheDisplay().CreateSurface(static_cast<int16_t>(w), static_cast<int16_t>(h), mask, 0, out),
+        0);
     handles.push_back(out);
     tCanvas c(out);
     c.SetColorValue(kSlotColor, GreyValue(15));
