@@ -1,6 +1,6 @@
 #pragma once
 // Canvas tests draw through the program's display object, as the rest of the
-// system does: frames go to a recorder, and the
+// system does, in colour scheme 0: frames go to a recorder, and the
 // test's image list is emptied again afterwards.
 
 #include <gtest/gtest.h>
@@ -10,6 +10,7 @@
 
 #include "graphics/canvas.h"
 #include "graphics/display.h"
+#include "graphics/display_settings.h"
 #include "graphics/fonts.h"
 #include "graphics/screen_link.h"
 #include "graphics_fixture.h"
@@ -23,7 +24,15 @@ class CanvasTest : public ::testing::Test {
  protected:
   static constexpr int kTestList = 57;
 
-  void SetUp() override { TheDisplay().SetFrameSink(&sink); }
+  void SetUp() override {
+    TheDisplay().SetFrameSink(&sink);
+    // Colours are those of scheme 0, whatever an earlier test chose.
+    tDisplaySettings settings;
+    settings.colorScheme = 0;
+    settings.brightness = 10;
+    settings.backlightTimeout = 0;
+    TheDisplay().ApplySettings(settings);
+  }
   void TearDown() override {
     canvas.Attach(tHandle());
     handles.clear();

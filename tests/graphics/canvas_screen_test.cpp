@@ -157,7 +157,7 @@ class CanvasWindowTest : public CanvasScreenTest {
   }
   void TearDown() override {
     window_.Finish();
-    TheScreenImage().SetBacklight(false);
+    TheDisplay().SetBacklight(0);
     unlink(config_.settingsPath.c_str());
     unlink(config_.screenCopyPath.c_str());
     rmdir(dir_.c_str());
@@ -172,9 +172,8 @@ class CanvasWindowTest : public CanvasScreenTest {
 
 TEST_F(CanvasWindowTest, ShownScreenReadBackFromTheWindowMatchesTheGolden) {
   ASSERT_TRUE(window_.Open(config_));
-  TheScreenImage().SetContrast(10);
-  TheScreenImage().SetBrightness(10);
-  TheScreenImage().SetBacklight(true);
+  // A lit panel at neutral contrast and brightness (set by the fixture).
+  TheDisplay().SetBacklight(1);
   // The program's display object presents to the host's screen image.
   TheDisplay().SetFrameSink(&TheScreenImageLink());
 
