@@ -56,8 +56,8 @@ TEST(TaskTable, TheComponentServerRowRunsFirstAndRegistersComponentOne) {
     EXPECT_GE(gServerAddressSeen.load(), 0);
     EXPECT_EQ(gComponentRegistry->ServerAddress(kTestsId).index, gTests->Address().index);
     EXPECT_TRUE(gComponentRegistry->ReadyEvent().IsSet());
-    // Graphics, a row between Tests and Alarms, registered with no address.
-    EXPECT_EQ(gComponentRegistry->Count(kGraphicsComponentId), 1);
+    // Graphics, a row between Tests and Alarms, has run its start-up.
+    EXPECT_TRUE(GraphicsMailbox());
   }
   StaticTearDown();
   EXPECT_FALSE(gComponentRegistry.Built());
