@@ -3,6 +3,7 @@
 #include <new>
 
 #include "host/model_table.h"
+#include "kernel/audio_task.h"
 #include "kernel/component_registry.h"
 #include "kernel/idle.h"
 #include "platform/thread.h"
@@ -15,6 +16,7 @@ namespace {
 // row's buffer marks it as a task and keeps the size the unit had.
 alignas(4) uint8_t gIdleStack[3000];
 alignas(4) uint8_t gComponentServerStack[kComponentServerStackBytes];
+alignas(4) uint8_t gAudioStack[kAudioStackBytes];
 
 void ServeSharedMailbox(tMailbox& shared) {
   tMessageRef message;
@@ -36,6 +38,7 @@ const tTaskRow kTaskTable[] = {
     {0, &IdleTask, nullptr, gIdleStack, sizeof gIdleStack, "Idle"},
     {kComponentServerPriority, &ComponentServerTask, nullptr, gComponentServerStack,
      sizeof gComponentServerStack, "ComponentServer"},
+    {kAudioPriority, &AudioTask, nullptr, gAudioStack, sizeof gAudioStack, "Audio"},
 };
 const int16_t kTaskTableRows = sizeof kTaskTable / sizeof kTaskTable[0];
 
