@@ -183,10 +183,13 @@ void tAudio::StopSound(int32_t handle) {
   currentHandle_ = -1;
 }
 
+// The loop start is an item of the list: it goes with it.
 void tAudio::EndSoundState() {
   amplitude_ = 0;
   state_ = kEnvIdle;
   step_.Reset();
+  loopStart_.Reset();
+  repeat_ = 0;
   list_.Reset();
 }
 

@@ -15,6 +15,7 @@
 #include "kernel/audio_task.h"
 #include "kernel/component_registry.h"
 #include "kernel/event_flags.h"
+#include "kernel/heap.h"
 #include "support/task_harness.h"
 
 namespace {
@@ -130,6 +131,7 @@ void Task() {
 class AudioServiceTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    heapBefore_ = GetHeapBytesInUse();
     client::stage = 0;
     kernel_.emplace();
     gComponentRegistry.Build();
@@ -154,6 +156,9 @@ class AudioServiceTest : public ::testing::Test {
     client::forever.Reset();
     delete client::go;
     gComponentRegistry.Destroy();
+    // The player keeps nothing of a stopped sound; the client's mailbox went
+    // with it.
+    EXPECT_EQ(GetHeapBytesInUse(), heapBefore_);
   }
 
   static void Go() {
@@ -172,14 +177,15 @@ class AudioServiceTest : public ::testing::Test {
     output_.Signal();
     return true;
   }
-  template <class Pred>
-  bool Under(Pred pred) {
+  template <class Read>
+  static auto Under(Read read) {
     tInterruptGuard bracket;
-    return pred();
+    return read();
   }
 
   std::optional<tTaskHarness> kernel_;
   tRecordingOutput output_;
+  uint32_t heapBefore_ = 0;
 };
 
 TEST_F(AudioServiceTest, AudioTaskRegistersAndTheClientPlaysStopsAndSyncs) {
@@ -224,13 +230,17 @@ TEST_F(AudioServiceTest, AudioTaskRegistersAndTheClientPlaysStopsAndSyncs) {
   EXPECT_EQ(client::foreverHandle.load(), client::firstHandle.load() + 1);
   EXPECT_EQ(client::refusedHandle.load(), -1);
   EXPECT_EQ(client::staleStopPlaying.load(), 1);
+  // The pre-fill stops at the repeat (the last item): the tone, then the
+  // tone again after the first jump back.
+  EXPECT_EQ(Under([&] { return output_.queue.size(); }), 2u);
   const int written = Under([&] { return output_.blocksWritten; });
   for (int i = 0; i < 12; ++i) {
     ASSERT_TRUE(PlayOneBlock());
-    // Every block handed back is replaced: the sound never runs dry.
+    // Every free slot is filled again: the sound never runs dry.
     ASSERT_TRUE(WaitUntil([&] { return Under([&] { return output_.queue.size() == 5; }); }));
   }
-  EXPECT_EQ(Under([&] { return output_.blocksWritten; }), written + 12);
+  // Three slots that were free from the start, and one for each block played.
+  EXPECT_EQ(Under([&] { return output_.blocksWritten; }), written + 3 + 12);
   EXPECT_TRUE(Under([] { return TheAudio().IsPlaying(); }));
 
   // Stopped with its handle: the output is reset and closed at once.
