@@ -205,9 +205,8 @@ TEST_F(AudioServiceTest, AudioTaskRegistersAndTheClientPlaysStopsAndSyncs) {
   EXPECT_EQ(client::lookupInfo[0].load(), 2);
   EXPECT_EQ(client::lookupInfo[1].load(), 0);
   EXPECT_EQ(client::lookupInfo[2].load(), 0);
-  EXPECT_TRUE(Under([&] {
-    return audioTask->state == kTaskWaiting && audioTask->waitReason == kWaitMailbox;
-  }));
+  EXPECT_TRUE(Under(
+      [&] { return audioTask->state == kTaskWaiting && audioTask->waitReason == kWaitMailbox; }));
 
   // Two tones go out at once in the tone format.
   EXPECT_GE(client::firstHandle.load(), 0);
