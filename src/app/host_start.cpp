@@ -4,11 +4,13 @@
 #include <new>
 
 #include "app/task_table.h"
+#include "host/audio_output.h"
 #include "host/model_table.h"
 #include "host/program_files.h"
 #include "host/serial_config.h"
 #include "host/serial_ports.h"
 #include "host/unit_files.h"
+#include "kernel/audio.h"
 #include "kernel/system_lock.h"
 #include "kernel/task.h"
 #include "kernel/tick.h"
@@ -21,6 +23,10 @@ bool HostStart(const std::string& programPath) {
   }
   SetProgramFileName(FileNameWithoutExtension(programPath).c_str());
   if (gSerialPorts.Built()) ApplySerialSettings(*gSerialPorts, EmulatorSettingsFileName());
+
+  // The sound output is bound before any task runs, so that the Audio task
+  // starts the player's thread on it.
+  StartHostAudio();
 
   tTask* initialization =
       new (std::nothrow) tTask(kInitializationPriority, &InitializationTask, nullptr,
@@ -36,6 +42,9 @@ bool HostStart(const std::string& programPath) {
 }
 
 void HostEnd() {
+  // The audio thread works inside the interrupt bracket: it ends before the
+  // kernel it would enter.
+  TheAudio().Stop();
   // The kernel's take-down: the tick thread stops, the running task is
   // parked, the context-switch thread ends and every task thread is ended
   // where it stands.

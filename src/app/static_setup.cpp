@@ -1,5 +1,6 @@
 #include "app/static_setup.h"
 
+
 #include "app/task_table.h"
 #include "graphics/graphics_service.h"
 #include "host/model_table.h"
@@ -8,6 +9,8 @@
 #include "host/serial_trace_sink.h"
 #include "host/unit_link.h"
 #include "kernel/alarms.h"
+#include "kernel/audio.h"
+#include "kernel/audio_task.h"
 #include "kernel/component_registry.h"
 #include "kernel/debug_trace.h"
 #include "kernel/idle.h"
@@ -45,6 +48,10 @@ void StaticSetUp() {
 
   // Entry character sets of every language (strings from the heap).
   gEntryCharSets.Build();
+
+  // Audio: the player (its output event belongs to the output the host
+  // binds; its thread starts with the Audio task).
+  TheAudio();
 
   // Kernel and host. (The system lock's section, the context-switch events and
   // the task lists are constant-initialised; the heap reserves its region on
@@ -88,5 +95,6 @@ void StaticTearDown() {
   gAlarmsMailbox.Reset();
   gSerialPorts.Destroy();
   gEntryCharSets.Destroy();
+  ReleaseAudioMailbox();
   gComponentRegistry.Destroy();
 }

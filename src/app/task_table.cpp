@@ -5,6 +5,7 @@
 #include "graphics/graphics_service.h"
 #include "host/model_table.h"
 #include "kernel/alarms.h"
+#include "kernel/audio_task.h"
 #include "kernel/component_registry.h"
 #include "kernel/idle.h"
 #include "kernel/tests_service.h"
@@ -18,6 +19,7 @@ namespace {
 // row's buffer marks it as a task and keeps the size the unit had.
 alignas(4) uint8_t gIdleStack[3000];
 alignas(4) uint8_t gComponentServerStack[kComponentServerStackBytes];
+alignas(4) uint8_t gAudioStack[kAudioStackBytes];
 
 void ServeSharedMailbox(tMailbox& shared) {
   tMessageRef message;
@@ -39,6 +41,7 @@ const tTaskRow kTaskTable[] = {
     {0, &IdleTask, nullptr, gIdleStack, sizeof gIdleStack, "Idle"},
     {kComponentServerPriority, &ComponentServerTask, nullptr, gComponentServerStack,
      sizeof gComponentServerStack, "ComponentServer"},
+    {kAudioPriority, &AudioTask, nullptr, gAudioStack, sizeof gAudioStack, "Audio"},
     {70, nullptr, &TestsTask, nullptr, 0, "Tests"},
     {kGraphicsServicePriority, nullptr, &GraphicsTask, nullptr, 0, "Graphics"},
     {130, nullptr, &AlarmsTask, nullptr, 0, "Alarms"},

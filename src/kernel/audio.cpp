@@ -7,6 +7,7 @@
 #include "kernel/numeric.h"
 #include "kernel/stream.h"
 #include "kernel/system_lock.h"
+#include "platform/thread.h"
 
 namespace {
 
@@ -87,7 +88,11 @@ tAudio::~tAudio() {
 
 void tAudio::Start() {
   for (tAudioSlot& slot : slots_) slot.done.store(1);
-  if (device_ && !thread_.joinable()) thread_ = std::thread([this] { ThreadMain(); });
+  if (!device_ || thread_.joinable()) return;
+  // Called by the Audio task: thread creation takes the host library's
+  // locks, which a task parked in the middle would hold for good.
+  platform::NoParkRegion region;
+  thread_ = std::thread([this] { ThreadMain(); });
 }
 
 void tAudio::Stop() {
@@ -130,7 +135,12 @@ int16_t tAudio::SustainLevel() const {
   return sustainLevel_;
 }
 
+void tAudio::Sync() {
+  tMutexGuard guard(mutex_);
+}
+
 void tAudio::SetSoundSettings(const tSoundSettings& settings) {
+  tMutexGuard guard(mutex_);
   tSystemLockGuard lock;
   volume_ = settings.volume;
   attackLevel_ = Narrow16(baseAttackLevel_ * volume_ / 1024);
@@ -138,6 +148,7 @@ void tAudio::SetSoundSettings(const tSoundSettings& settings) {
 }
 
 void tAudio::PlaySound(const tParamListRef& list, int32_t playMode, int32_t& handle) {
+  tMutexGuard guard(mutex_);
   tSystemLockGuard lock;
   if ((playMode == kPlayIfIdle && playing_) || samplePlaying_) {
     handle = -1;
@@ -163,6 +174,7 @@ void tAudio::PlaySound(const tParamListRef& list, int32_t playMode, int32_t& han
 }
 
 void tAudio::StopSound(int32_t handle) {
+  tMutexGuard guard(mutex_);
   tSystemLockGuard lock;
   if (handle != currentHandle_ || !playing_) return;
   if (!samplePlaying_) CloseOutput();
@@ -171,10 +183,13 @@ void tAudio::StopSound(int32_t handle) {
   currentHandle_ = -1;
 }
 
+// The loop start is an item of the list: it goes with it.
 void tAudio::EndSoundState() {
   amplitude_ = 0;
   state_ = kEnvIdle;
   step_.Reset();
+  loopStart_.Reset();
+  repeat_ = 0;
   list_.Reset();
 }
 
@@ -192,6 +207,7 @@ void tAudio::CloseOutput() {
 }
 
 void tAudio::PlayPcm(const tPcmSound& sound, int32_t playMode) {
+  tMutexGuard guard(mutex_);
   tSystemLockGuard lock;
   if (sound.length <= 1 || !sound.data) return;
   if (playMode == kPlayIfIdle && deviceOpen_) return;

@@ -5,8 +5,11 @@
 // them through the bound output, one buffer per tone, refilling a buffer each
 // time the output hands one back.
 //
-// Task side: PlaySound, StopSound, PlayPcm and SetSoundSettings. Output side:
-// OnOutputEvent, run by the audio thread inside the interrupt bracket.
+// Task side: PlaySound, StopSound, PlayPcm and SetSoundSettings, each under
+// the audio mutex and then the system lock, so they are for tasks only (or
+// for code that runs before the kernel has a task). Callers that hold a
+// mutex of their own take it first. Output side: OnOutputEvent, run by the
+// audio thread inside the interrupt bracket under the system lock alone.
 
 #include <array>
 #include <cstdint>
@@ -14,6 +17,7 @@
 
 #include "kernel/audio_device.h"
 #include "kernel/audio_settings.h"
+#include "kernel/mutex.h"
 #include "kernel/param_list.h"
 #include "kernel/shared_ptr.h"
 
@@ -87,6 +91,10 @@ class tAudio {
   // The extra settings (record 104) mean nothing to this output.
   void SetExtraSettings(const tAudioExtraSettings& settings) { (void)settings; }
 
+  // Returns once no task-side operation is running (takes and leaves the
+  // audio mutex).
+  void Sync();
+
   // The output handed slots back (audio thread, inside the interrupt bracket).
   void OnOutputEvent();
 
@@ -138,6 +146,7 @@ class tAudio {
   bool playing_ = false;
   int32_t currentHandle_ = -1;
   int32_t nextHandle_ = 0;
+  tMutex mutex_;
   int32_t phase_ = 0;
 
   tAudioDevice* device_ = nullptr;
