@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <vector>
 
 #include "app/static_setup.h"
 #include "app/task_table.h"
@@ -14,9 +15,12 @@
 namespace {
 
 std::atomic<int> gAudioIndexAfterWalk{-2};
+std::vector<tTaskRow> gTaskRows;
 
+// The task rows of the program's table; with its service rows the walk would
+// go on serving their mail for ever.
 void Walker() {
-  RunInitialization(kTaskTable, kTaskTableRows);
+  RunInitialization(gTaskRows.data(), static_cast<int16_t>(gTaskRows.size()));
   gAudioIndexAfterWalk = gComponentRegistry->ServerAddress(kAudioId).index;
 }
 
@@ -35,6 +39,10 @@ TEST(TaskTable, TheAudioRowStartsTheAudioTaskWhichRegistersComponentThree) {
   EXPECT_NE(row.stackBuffer, nullptr);
   EXPECT_STREQ(row.name, "Audio");
 
+  gTaskRows.clear();
+  for (int16_t i = 0; i < kTaskTableRows; ++i) {
+    if (kTaskTable[i].stackBuffer) gTaskRows.push_back(kTaskTable[i]);
+  }
   {
     tTaskHarness kernel;
     StaticSetUp();
