@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "graphics/display_settings.h"
+#include "graphics/fonts.h"
 #include "graphics/screen_link.h"
 #include "graphics/surface.h"
 #include "kernel/stream.h"
@@ -40,9 +41,8 @@ tDisplay::~tDisplay() = default;
 
 // ---- tDisplayPort -----------------------------------------------------------
 
-tFont* tDisplay::Font(int index) {
-  if (!fonts_ || index < 0 || index >= kFontCount) return nullptr;
-  return fonts_(index);
+const tFont* tDisplay::Font(int index) {
+  return FontEntry(index);
 }
 
 tImageList* tDisplay::ImageList(int index) {
@@ -56,6 +56,26 @@ int tDisplay::ImageCount(const tImageList* list) {
 tRasterArray tDisplay::ImagePlanes(const tImageList* list, int index) {
   if (!list || index < 0 || index >= list->imageCount || !list->images) return {};
   return list->images[index].raster;
+}
+
+int tDisplay::SymbolCount(const tImageList* list) {
+  return list ? list->symbolCount : 0;
+}
+
+int tDisplay::SymbolImage(const tImageList* list, int symbol) {
+  if (!list || symbol < 0 || symbol >= list->symbolCount || !list->symbols) return -1;
+  return *list->symbols.AtInt(symbol);
+}
+
+bool tDisplay::GetImageEntry(const tImageList* list, int index, tImageEntry* out) {
+  if (!list || index < 0 || index >= list->imageCount || !list->images) return false;
+  const tImage& e = list->images[index];
+  if (e.IsEmpty()) return false;
+  out->planes = e.raster;
+  out->anchorX = e.anchorX;
+  out->anchorY = e.anchorY;
+  out->level = e.substituteLevel;
+  return true;
 }
 
 uint8_t* tDisplay::ScreenImageBits(int32_t* bytes) {
@@ -224,15 +244,6 @@ int tDisplay::GetImageSize(int list, int index, int16_t* width, int16_t* height)
   if (e.IsEmpty()) return 1;
   e.GetCanvasSize(width, height);
   return 0;
-}
-
-bool tDisplay::CopyImage(const tImageList* list, int32_t index, tImage* out) {
-  if (!list) return false;
-  tDisplayGuard lock(*this);
-  const tImage* e = list->Find(index);
-  if (!e || e->IsEmpty()) return false;
-  *out = *e;
-  return true;
 }
 
 // ---- surfaces and screen ----------------------------------------------------

@@ -41,9 +41,6 @@ using tMillisecondClock = uint32_t (*)();
 // True while the unit runs on external power.
 using tExternalPowerQuery = bool (*)();
 
-// Entries 0..33 of the font table; null for an empty entry.
-using tFontLookup = tFont* (*)(int index);
-
 class tDisplay : public tDisplayPort {
  public:
   tDisplay();
@@ -53,13 +50,12 @@ class tDisplay : public tDisplayPort {
 
   // ---- bindings (static set-up and tests) ---------------------------------
   // Each may be null: without a host nothing is told, without a sink nothing
-  // is shown, without a clock the host's millisecond tick is used, without a power query the
-  // unit runs on batteries, without a font table every entry is empty.
+  // is shown, without a clock the host's millisecond tick is used, without a
+  // power query the unit runs on batteries.
   void SetHost(tDisplayHost* host) { host_ = host; }
   void SetFrameSink(tFrameSink* sink) { sink_ = sink; }
   void SetClock(tMillisecondClock clock) { clock_ = clock; }
   void SetExternalPowerQuery(tExternalPowerQuery query) { externalPower_ = query; }
-  void SetFontLookup(tFontLookup lookup) { fonts_ = lookup; }
 
   // The Graphics service's start hook; there is nothing to start.
   void Start() {}
@@ -68,10 +64,13 @@ class tDisplay : public tDisplayPort {
   void Lock() override { mutex_.Lock(); }
   void Unlock() override { mutex_.Unlock(); }
   uint8_t GreyLevel(uint8_t value) override { return currentGrey_[value]; }
-  tFont* Font(int index) override;
+  const tFont* Font(int index) override;
   tImageList* ImageList(int index) override;
   int ImageCount(const tImageList* list) override;
   tRasterArray ImagePlanes(const tImageList* list, int index) override;
+  int SymbolCount(const tImageList* list) override;
+  int SymbolImage(const tImageList* list, int symbol) override;
+  bool GetImageEntry(const tImageList* list, int index, tImageEntry* out) override;
   int32_t SurfaceBytes() override { return surfaceBytes_; }
   void AddSurfaceBytes(int32_t delta) override { surfaceBytes_ += delta; }
   uint8_t* ScreenImageBits(int32_t* bytes) override;
@@ -112,10 +111,6 @@ class tDisplay : public tDisplayPort {
   int GetImage(int list, int index, tPixelBuffer& out);
   // Size in canvas order. 2 bad list, 1 bad index or empty entry (0 x 0).
   int GetImageSize(int list, int index, int16_t* width, int16_t* height);
-  // A copy of the entry an index names (an image index, or a symbol id from
-  // 10000 on), sharing its planes, for drawing outside the mutex. False when
-  // the index names no image.
-  bool CopyImage(const tImageList* list, int32_t index, tImage* out);
 
   // ---- surfaces and screen ------------------------------------------------
   // Makes a surface of canvas size w x h within the surface budget and gives
@@ -167,8 +162,8 @@ class tDisplay : public tDisplayPort {
 
   uint32_t Now() const { return clock_ ? clock_() : platform::TickCount(); }
   bool ValidList(int list) const { return list >= 0 && list < kImageListCount; }
-  // Stores a picture; levels turn its bytes into grey levels, scheme pictures
-  // keep their pixels as the entry's source.
+  // Stores a picture of colour values, or of logical colours (whose buffer
+  // stays with the entry as its source), then shares it with equal entries.
   int StoreImage(int list, int index, const tPixelBuffer& buffer, uint32_t anchor, bool scheme);
   // Makes every other entry holding the same picture a copy of this one.
   void ShareEqualImages(const tImage* entry);
@@ -195,7 +190,6 @@ class tDisplay : public tDisplayPort {
   tFrameSink* sink_ = nullptr;
   tMillisecondClock clock_ = nullptr;
   tExternalPowerQuery externalPower_ = nullptr;
-  tFontLookup fonts_ = nullptr;
 };
 
 // The one display object of the program.

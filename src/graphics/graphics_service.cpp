@@ -1,31 +1,41 @@
 #include "graphics/graphics_service.h"
 
 #include <atomic>
+#include <new>
 
 #include "graphics/display.h"
 #include "kernel/stream.h"
 
 namespace {
-std::atomic<tGraphicsServiceLinks*> gLinks{nullptr};
+std::atomic<tRegisterComponent> gRegistration{nullptr};
 }  // namespace
 
 void WriteGraphicsComponentInfo(tStream& stream) {
   stream.WriteShort(2).WriteShort(0).WriteShort(0);
 }
 
-void SetGraphicsServiceLinks(tGraphicsServiceLinks* links) {
-  gLinks.store(links);
+tMailboxRef& GraphicsMailbox() {
+  static tMailboxRef mailbox;
+  return mailbox;
 }
 
-void StartGraphicsService(tMailAddress sharedMailbox) {
-  tGraphicsServiceLinks* links = gLinks.load();
-  // Nothing posts to the graphics mailbox; a failure to make it is not reported.
-  if (links) links->MakeForwardedMailbox(sharedMailbox);
-  TheDisplay().Start();
-  if (!links) return;
+void SetComponentRegistration(tRegisterComponent registration) {
+  gRegistration.store(registration);
+}
+
+void RegisterGraphicsComponent() {
+  tRegisterComponent registration = gRegistration.load();
+  if (!registration) return;
   tMemoryStream info;
   WriteGraphicsComponentInfo(info);
   // The component has no mailbox of its own to be reached at.
-  links->RegisterComponent(kGraphicsComponentId, kGraphicsRegistrationOrder, kEmptyMailAddress,
-                           info);
+  registration(kGraphicsComponentId, kGraphicsRegistrationOrder, kEmptyMailAddress, info);
+}
+
+void GraphicsTask(tServiceInit& init) {
+  tMailboxRef& mailbox = GraphicsMailbox();
+  mailbox.Assign(new (std::nothrow) tMailbox());
+  if (mailbox && init.sharedMailbox) mailbox->ForwardTo(init.sharedMailbox->Address());
+  TheDisplay().Start();
+  RegisterGraphicsComponent();
 }

@@ -11,6 +11,8 @@
 #include <cstdint>
 
 #include "kernel/mail_address.h"
+#include "kernel/mailbox.h"
+#include "kernel/service_init.h"
 
 class tStream;
 
@@ -21,23 +23,23 @@ inline constexpr uint8_t kGraphicsRegistrationOrder = 128;
 inline constexpr int32_t kGraphicsInfoBytes = 6;
 void WriteGraphicsComponentInfo(tStream& stream);
 
-// What the start-up needs of the kernel's message road: the mailboxes and
-// the component registry. Bound by the composition root; while nothing is
-// bound the start-up makes no mailbox and registers nothing.
-class tGraphicsServiceLinks {
- public:
-  virtual ~tGraphicsServiceLinks() = default;
-  // Makes the graphics mailbox, held for the program's life, and forwards it
-  // to the mailbox at shared. False when no mailbox could be had.
-  virtual bool MakeForwardedMailbox(tMailAddress shared) = 0;
-  // Registers a component; the result is not looked at.
-  virtual void RegisterComponent(int16_t component, uint8_t order, tMailAddress address,
-                                 tStream& info) = 0;
-};
-void SetGraphicsServiceLinks(tGraphicsServiceLinks* links);
+// The start-up routine of the task-table row, run once by the
+// Initialization task: makes the graphics mailbox and forwards it to the
+// shared mailbox, runs the display's start hook and registers the component.
+// It hands back no message handler (init keeps mailbox index -1), so the
+// Initialization task serves no mail for this service. Nothing is reported:
+// without a mailbox there is simply nothing forwarded.
+void GraphicsTask(tServiceInit& init);
 
-// The start-up routine's work, run once by the Initialization task with the
-// address of its shared mailbox: the graphics mailbox, the display's start
-// hook, the registration. It hands back no message handler, so the
-// Initialization task serves no mail for this service.
-void StartGraphicsService(tMailAddress sharedMailbox);
+// The graphics mailbox; empty until the start-up has run. Nothing posts to it.
+tMailboxRef& GraphicsMailbox();
+
+// Registering a component with the component registry (its result is not
+// looked at). Bound by the composition root; while nothing is bound the
+// graphics component is not registered.
+using tRegisterComponent = void (*)(int16_t component, uint8_t order, tMailAddress address,
+                                    tStream& info);
+void SetComponentRegistration(tRegisterComponent registration);
+// Registers component 10, order 128, with no mail address and the
+// information record, through the bound registration.
+void RegisterGraphicsComponent();

@@ -36,16 +36,6 @@ bool tImage::SamePicture(const tImage& other) const {
   return std::memcmp(a.Bytes(), b.Bytes(), static_cast<size_t>(a.stride) * a.height) == 0;
 }
 
-const tImage* tImageList::Find(int32_t index) const {
-  if (index >= kFirstSymbolId) {
-    const int32_t symbol = index - kFirstSymbolId;
-    if (symbol >= symbolCount || !symbols) return nullptr;
-    index = *symbols.AtInt(symbol);
-  }
-  if (index < 0 || index >= imageCount || !images) return nullptr;
-  return &images[index];
-}
-
 bool tImageList::Grow(int16_t newImages, int16_t newSymbols) {
   tShared<tImage> grownImages;
   if (newImages > imageCount) {

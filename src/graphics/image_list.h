@@ -51,10 +51,6 @@ struct tImageList {
   int16_t symbolCount = 0;
   tSharedPtr symbols;  // symbolCount int32 image indexes; entry i is symbol 10000 + i
 
-  // The entry an index names: below 10000 an image index, from 10000 on a
-  // symbol id mapped through the symbol table. Null for an index that names
-  // nothing (out of range, or a symbol mapped outside the list).
-  const tImage* Find(int32_t index) const;
   tImage* At(int32_t index) const { return &images[index]; }
   // Grows to at least the given counts, keeping every entry; smaller counts
   // change nothing. False (nothing changed) when memory ran out.

@@ -186,9 +186,12 @@ TEST_F(DisplayTest, ImageSizeOfEmptyEntriesAndBadNumbers) {
   EXPECT_EQ(display.GetImageSize(3, 0, &w, &h), 1);
   EXPECT_EQ(w, 0);
   EXPECT_EQ(h, 0);
-  tImage copy;
-  EXPECT_FALSE(display.CopyImage(display.ImageList(3), 0, &copy));
-  EXPECT_FALSE(display.CopyImage(display.ImageList(3), 10000, &copy));
+  tDisplayLock lock(display);
+  tImageEntry entry;
+  EXPECT_FALSE(display.GetImageEntry(display.ImageList(3), 0, &entry));
+  EXPECT_FALSE(display.GetImageEntry(display.ImageList(3), 4, &entry));
+  EXPECT_EQ(display.SymbolCount(display.ImageList(3)), 0);
+  EXPECT_EQ(display.SymbolImage(display.ImageList(3), 0), -1);
 }
 
 }  // namespace

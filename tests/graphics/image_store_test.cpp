@@ -177,22 +177,45 @@ TEST_F(ImageStoreTest, ReplacingAPictureLeavesItsFormerTwinsAlone) {
   EXPECT_TRUE(RastersEqual({"4"}, Rows(Entry(1, 0))));
 }
 
-TEST_F(ImageStoreTest, SymbolsNameImagesForDrawing) {
-  ASSERT_EQ(display.SetImage(0, 6, Picture(2, 3, {16, 16, 16, 16, 16, 16}), Packed(1, 1)), 0);
+TEST_F(ImageStoreTest, SurfacesDrawStoredPicturesBySymbolOrIndex) {
+  // A 2 x 3 picture of level 9 with a transparent middle, anchored at (1, 1).
+  ASSERT_EQ(display.SetImage(0, 6, Picture(2, 3, {25, 25, 255, 255, 25, 25}), Packed(1, 1)), 0);
   ASSERT_EQ(display.SetSymbolImage(0, 6, 10001), 0);
-  tImage copy;
-  ASSERT_TRUE(display.CopyImage(display.ImageList(0), 10001, &copy));
-  EXPECT_EQ(copy.raster.Get(), Entry(0, 6).raster.Get());
-  ASSERT_TRUE(display.CopyImage(display.ImageList(0), 6, &copy));
-  EXPECT_FALSE(display.CopyImage(display.ImageList(0), 10002, &copy));  // beyond the table
-  // Symbol 10000 still names image 0, which is empty.
-  EXPECT_FALSE(display.CopyImage(display.ImageList(0), 10000, &copy));
+  tImageEntry entry;
+  {
+    tDisplayLock lock(display);
+    const tImageList* list = display.ImageList(0);
+    EXPECT_EQ(display.SymbolCount(list), 2);
+    EXPECT_EQ(display.SymbolImage(list, 1), 6);
+    EXPECT_EQ(display.SymbolImage(list, 2), -1);
+    ASSERT_TRUE(display.GetImageEntry(list, 6, &entry));
+    EXPECT_FALSE(display.GetImageEntry(list, 0, &entry) && entry.planes);
+  }
+  EXPECT_EQ(entry.anchorX, 1);
+  EXPECT_EQ(entry.anchorY, 1);
+  EXPECT_EQ(entry.level, 2);
+
+  tSurface* bySymbol = static_cast<tSurface*>(Surface(10, 10).Get());
+  tSurface* byIndex = static_cast<tSurface*>(Surface(10, 10).Get());
+  bySymbol->SelectImageList(0);
+  byIndex->SelectImageList(0);
+  bySymbol->DrawImage(6, 4, 10001, false, false);
+  byIndex->DrawImage(6, 4, 6, false, false);
+  const std::vector<std::string> drawn = SurfaceRows(*byIndex, 0, 0, 10, 10);
+  EXPECT_TRUE(RastersEqual(drawn, SurfaceRows(*bySymbol, 0, 0, 10, 10)));
+  // The four opaque pixels, and nothing of the transparent ones.
+  int nines = 0, others = 0;
+  for (const std::string& row : drawn) {
+    for (char c : row) {
+      nines += c == '9';
+      others += c != '9' && c != '.';
+    }
+  }
+  EXPECT_EQ(nines, 4);
+  EXPECT_EQ(others, 0);
   // The surfaces take an image's planes as a fill pattern.
-  tHandle& h = Surface();
-  tSurface* s = static_cast<tSurface*>(h.Get());
-  s->SelectImageList(0);
-  s->SelectFillPattern(6);
-  EXPECT_EQ(s->Attributes().fillPattern.Get(), Entry(0, 6).raster.Get());
+  byIndex->SelectFillPattern(6);
+  EXPECT_EQ(byIndex->Attributes().fillPattern.Get(), Entry(0, 6).raster.Get());
 }
 
 }  // namespace

@@ -42,13 +42,22 @@ TEST_F(SystemImageListTest, EveryBuiltInPictureOfTheListIsInPlace) {
 }
 
 TEST_F(SystemImageListTest, WaypointSymbolsNameImagesFrom76On) {
-  tImage symbol, image;
-  for (int32_t i = 0; i < 44; ++i) {
-    ASSERT_TRUE(display.CopyImage(&List(), 10000 + i, &symbol));
-    ASSERT_TRUE(display.CopyImage(&List(), 76 + i, &image));
-    EXPECT_EQ(symbol.raster.Get(), image.raster.Get()) << "symbol " << 10000 + i;
+  {
+    tDisplayLock lock(display);
+    for (int i = 0; i < 44; ++i) EXPECT_EQ(display.SymbolImage(&List(), i), 76 + i);
   }
-  EXPECT_FALSE(display.CopyImage(&List(), 10044, &symbol));
+  // Drawn by symbol id or by index, a waypoint symbol is the same picture.
+  for (int i : {0, 17, 43}) {
+    tSurface* bySymbol = static_cast<tSurface*>(Surface(30, 30).Get());
+    tSurface* byIndex = static_cast<tSurface*>(Surface(30, 30).Get());
+    bySymbol->SelectImageList(0);
+    byIndex->SelectImageList(0);
+    bySymbol->DrawImage(25, 2, 10000 + i, false, false);
+    byIndex->DrawImage(25, 2, 76 + i, false, false);
+    const auto drawn = SurfaceRows(*byIndex, 0, 0, 30, 30);
+    EXPECT_TRUE(RastersEqual(drawn, SurfaceRows(*bySymbol, 0, 0, 30, 30))) << "symbol " << i;
+    EXPECT_NE(drawn, SurfaceRows(*static_cast<tSurface*>(Surface(30, 30).Get()), 0, 0, 30, 30));
+  }
 }
 
 TEST_F(SystemImageListTest, PixelsOfTransparentValueDrawTransparent) {
@@ -72,10 +81,8 @@ TEST_F(SystemImageListTest, PixelsOfTransparentValueDrawTransparent) {
 }
 
 TEST_F(SystemImageListTest, SchemePicturesFollowTheScheme) {
-  tImage before;
-  ASSERT_TRUE(display.CopyImage(&List(), 8, &before));  // arrow up, a scheme picture
-  tImage colourValue;
-  ASSERT_TRUE(display.CopyImage(&List(), 44, &colourValue));
+  const tImage before = *List().At(8);  // arrow up, a scheme picture
+  const tImage colourValue = *List().At(44);
   tDisplaySettings s;
   s.colorScheme = 2;
   display.ApplySettings(s);
