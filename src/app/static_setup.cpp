@@ -1,6 +1,7 @@
 #include "app/static_setup.h"
 
 #include "app/task_table.h"
+#include "graphics/graphics_service.h"
 #include "host/model_table.h"
 #include "host/serial_ports.h"
 #include "host/serial_trace_sink.h"
@@ -10,6 +11,7 @@
 #include "kernel/static_object.h"
 #include "kernel/tick.h"
 #include "kernel/time_settings.h"
+#include "ui/controls/entry_charsets.h"
 
 namespace {
 
@@ -20,11 +22,23 @@ tStaticObject<tSerialTraceSink> gTraceSink;
 // work; until the event generator exists, the flush is all there is of it.
 void TraceFlushTick() { FlushDebugLog(); }
 
+// Services below the registry in the build register through this.
+void RegisterWithRegistry(int16_t component, uint8_t order, tMailAddress address, tStream& info) {
+  tComponentInfo values;
+  info.SetReadPosition(0);
+  for (int16_t& v : values.value) info.ReadShort(v);
+  gComponentRegistry.Get()->Register(component, order, address, values);
+}
+
 }  // namespace
 
 void StaticSetUp() {
   // Component registry: empty lists, a free mutex, no watchers.
   gComponentRegistry.Build();
+  SetComponentRegistration(&RegisterWithRegistry);
+
+  // Entry character sets of every language (strings from the heap).
+  gEntryCharSets.Build();
 
   // Kernel and host. (The system lock's section, the context-switch events and
   // the task lists are constant-initialised; the heap reserves its region on
@@ -45,9 +59,11 @@ void StaticSetUp() {
 
 void StaticTearDown() {
   gTickHooks = tTickHooks();
+  SetComponentRegistration(nullptr);
   SetDebugTraceSink(nullptr);
   gTraceSink.Destroy();
   SetAviationFlagQuery(nullptr);
   gSerialPorts.Destroy();
+  gEntryCharSets.Destroy();
   gComponentRegistry.Destroy();
 }

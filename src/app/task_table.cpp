@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "graphics/graphics_service.h"
 #include "host/model_table.h"
 #include "kernel/component_registry.h"
 #include "kernel/idle.h"
@@ -36,6 +37,7 @@ const tTaskRow kTaskTable[] = {
     {0, &IdleTask, nullptr, gIdleStack, sizeof gIdleStack, "Idle"},
     {kComponentServerPriority, &ComponentServerTask, nullptr, gComponentServerStack,
      sizeof gComponentServerStack, "ComponentServer"},
+    {kGraphicsServicePriority, nullptr, &GraphicsTask, nullptr, 0, "Graphics"},
 };
 const int16_t kTaskTableRows = sizeof kTaskTable / sizeof kTaskTable[0];
 

@@ -29,8 +29,8 @@ void DrawBox(tCanvas& canvas, const tString& wrapped, int x1, int y1, int x2, in
 
 bool DrawBeside(tCanvas& canvas, const tString& text, const tTextBoxRect& r, int font,
                 tPoint* corner) {
-  if (r.left < 0 || r.left > r.right || r.right >= kScreenWidth || r.top < 0 ||
-      r.top > r.bottom || r.bottom >= kScreenHeight)
+  if (r.left < 0 || r.left > r.right || r.right >= kScreenWidth || r.top < 0 || r.top > r.bottom ||
+      r.bottom >= kScreenHeight)
     return false;
   if (text.IsEmpty()) return true;
   int16_t width = 0, height = 0;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <vector>
 
 #include "app/static_setup.h"
 #include "app/task_table.h"
@@ -13,11 +14,13 @@
 namespace {
 
 std::atomic<int> gServerAddressSeen{-2};
+std::vector<tTaskRow> gTaskRows;
 
-// Runs the program's table the way the Initialization task does, and looks
-// at the registry as soon as the walk is done.
+// Runs the task rows of the program's table the way the Initialization task
+// does (without the service rows, whose shared mailbox it would serve for
+// ever), and looks at the registry as soon as the walk is done.
 void Walker() {
-  RunInitialization(kTaskTable, kTaskTableRows);
+  RunInitialization(gTaskRows.data(), static_cast<int16_t>(gTaskRows.size()));
   gServerAddressSeen = gComponentRegistry->ServerAddress(kComponentServerId).index;
 }
 
@@ -27,6 +30,10 @@ TEST(TaskTable, TheComponentServerRowRunsFirstAndRegistersComponentOne) {
     if (kTaskTable[i].taskEntry == &ComponentServerTask) row = &kTaskTable[i];
   }
   ASSERT_NE(row, nullptr);
+  gTaskRows.clear();
+  for (int16_t i = 0; i < kTaskTableRows; ++i) {
+    if (kTaskTable[i].stackBuffer) gTaskRows.push_back(kTaskTable[i]);
+  }
   EXPECT_EQ(row->priority, 255);
   EXPECT_EQ(row->stackSize, 600);
   EXPECT_NE(row->stackBuffer, nullptr);

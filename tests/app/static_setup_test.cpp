@@ -4,8 +4,10 @@
 
 #include "app/task_table.h"
 #include "host/serial_ports.h"
+#include "kernel/debug_trace.h"
 #include "kernel/mailbox.h"
 #include "kernel/tick.h"
+#include "ui/controls/entry_charsets.h"
 
 namespace {
 
@@ -15,18 +17,31 @@ TEST(StaticSetUp, BuildsTheGlobalsClearsTheTablesAndBindsTheTickDutiesThatExist)
   tMailbox leftOver;
   gServiceHandlers[leftOver.Address().index] = &SomeHandler;
   ASSERT_FALSE(gSerialPorts.Built());
+  ASSERT_FALSE(gEntryCharSets.Built());
 
   StaticSetUp();
   EXPECT_TRUE(gSerialPorts.Built());
   EXPECT_FALSE(gSerialPorts->IsOpen(0));
+  ASSERT_TRUE(gEntryCharSets.Built());
+  EXPECT_EQ(gEntryCharSets->Get(0, kEntryLatitude).Length(), 2);
   EXPECT_EQ(gMailboxRegistry.RegisteredCount(), 0);
   EXPECT_EQ(gMailboxRegistry.NextFreeSlot(), 0);
   for (tServiceHandler h : gServiceHandlers) EXPECT_EQ(h, nullptr);
   EXPECT_EQ(gTickHooks.mailTimeoutScan, &ScanMailTimeouts);
   EXPECT_EQ(gTickHooks.pollSerialPorts, &PollSerialPorts);
+  // The 100 ms duty flushes the debug trace out on serial port 1.
+  ASSERT_NE(gTickHooks.eventGeneratorTick, nullptr);
+  ResetDebugTrace();
+  SetDebugOutput(true);
+  DebugPrintf("flushed %d", 1);
+  EXPECT_EQ(PeekDebugTraceLines().size(), 1u);
+  gTickHooks.eventGeneratorTick();
+  EXPECT_TRUE(PeekDebugTraceLines().empty());
+  SetDebugOutput(false);
 
   StaticTearDown();
   EXPECT_FALSE(gSerialPorts.Built());
+  EXPECT_FALSE(gEntryCharSets.Built());
   EXPECT_EQ(gTickHooks.mailTimeoutScan, nullptr);
   EXPECT_EQ(gTickHooks.pollSerialPorts, nullptr);
   // Without the object the tick's serial duty does nothing.

@@ -1,6 +1,6 @@
 #pragma once
 // Canvas tests draw through the program's display object, as the rest of the
-// system does: frames go to a recorder, and the
+// system does, in colour scheme 0: frames go to a recorder, and the
 // test's image list is emptied again afterwards.
 
 #include <gtest/gtest.h>
@@ -10,6 +10,7 @@
 
 #include "graphics/canvas.h"
 #include "graphics/display.h"
+#include "graphics/display_settings.h"
 #include "graphics/fonts.h"
 #include "graphics/screen_link.h"
 #include "graphics_fixture.h"
@@ -25,6 +26,12 @@ class CanvasTest : public ::testing::Test {
 
   void SetUp() override {
     TheDisplay().SetFrameSink(&sink);
+    // Colours are those of scheme 0, whatever an earlier test chose.
+    tDisplaySettings settings;
+    settings.colorScheme = 0;
+    settings.brightness = 10;
+    settings.backlightTimeout = 0;
+    TheDisplay().ApplySettings(settings);
   }
   void TearDown() override {
     canvas.Attach(tHandle());
@@ -37,9 +44,9 @@ class CanvasTest : public ::testing::Test {
   // distinct levels in the slots that shapes use.
   tHandle MakeSurface(int w, int h, bool mask = false) {
     tHandle out;
-    EXPECT_EQ(TheDisplay().CreateSurface(static_cast<int16_t>(w), static_cast<int16_t>(h), mask,
-                                         0, out),
-              0);
+    EXPECT_EQ(
+        TheDisplay().CreateSurface(static_cast<int16_t>(w), static_cast<int16_t>(h), mask, 0, out),
+        0);
     handles.push_back(out);
     tCanvas c(out);
     c.SetColorValue(kSlotColor, GreyValue(15));

@@ -369,8 +369,8 @@ TEST_F(CanvasTest, ShowHandsTheSurfaceToTheScreen) {
   ASSERT_EQ(sink.frames.size(), 1u);
   EXPECT_EQ(sink.frames[0].width, 240);
   EXPECT_EQ(sink.frames[0].height, 180);
-  EXPECT_EQ(0, std::memcmp(sink.frames[0].bytes.data(), s.Raster().Bytes(),
-                           sink.frames[0].bytes.size()));
+  EXPECT_EQ(
+      0, std::memcmp(sink.frames[0].bytes.data(), s.Raster().Bytes(), sink.frames[0].bytes.size()));
   canvas.UseScreenImage();
   EXPECT_EQ(sink.frames.size(), 2u);
 }

@@ -148,11 +148,13 @@ TEST_F(TextBoxTest, CentredBoxHangsFromThePoint) {
     tCanvasBox box;
   };
   const tCase cases[] = {
-      {"middle", {90, 100}, {90 - (t.width + 4) / 2, 100, 90 - (t.width + 4) / 2 + t.width + 3,
-                             103 + t.height}},
+      {"middle",
+       {90, 100},
+       {90 - (t.width + 4) / 2, 100, 90 - (t.width + 4) / 2 + t.width + 3, 103 + t.height}},
       {"left edge", {0, 50}, {0, 50, t.width + 3, 53 + t.height}},
-      {"bottom", {90, 230}, {90 - (t.width + 4) / 2, 236 - t.height,
-                             90 - (t.width + 4) / 2 + t.width + 3, 239}},
+      {"bottom",
+       {90, 230},
+       {90 - (t.width + 4) / 2, 236 - t.height, 90 - (t.width + 4) / 2 + t.width + 3, 239}},
   };
   for (const tCase& c : cases) {
     const tSurface& s = Screen();
