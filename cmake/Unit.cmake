@@ -68,9 +68,11 @@ function(unit_tests folder)
   target_compile_definitions(test_${name} PRIVATE
     UNIT_SOURCE_DIR="${PROJECT_SOURCE_DIR}" UNIT_BINARY_DIR="${PROJECT_BINARY_DIR}")
   unit_warnings(test_${name})
-  # A few shards per binary: one process per test case costs a sanitizer
-  # start-up each, which dominates on a small machine; one process per binary
-  # leaves cores idle on a large one.
+  # Test code is mostly assertion macros: optimising it costs build time and
+  # buys nothing.
+  if(UNIT_SANITIZE)
+    target_compile_options(test_${name} PRIVATE -O0)
+  endif()
   if(ARG_ISOLATED)
     gtest_discover_tests(test_${name}
       DISCOVERY_MODE PRE_TEST
@@ -78,6 +80,9 @@ function(unit_tests folder)
       WORKING_DIRECTORY ${PROJECT_BINARY_DIR})
     return()
   endif()
+  # A few shards per binary: one process per test case costs a sanitizer
+  # start-up each, which dominates on a small machine; one process per binary
+  # leaves cores idle on a large one.
   set(shards ${UNIT_TEST_SHARDS})
   math(EXPR last "${shards} - 1")
   foreach(i RANGE ${last})
