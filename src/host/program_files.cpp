@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/program_path.h"
+
 namespace {
 
 bool IsFile(const std::string& path) {
@@ -31,13 +33,6 @@ size_t ExtensionStart(const std::string& path) {
 
 }  // namespace
 
-std::string ExecutablePath() {
-  char buffer[PATH_MAX];
-  ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-  if (n <= 0) return std::string();
-  return std::string(buffer, static_cast<size_t>(n));
-}
-
 std::string ResolveProgramPath(const char* argv0) {
   if (argv0 != nullptr && argv0[0] != 0) {
     std::string name(argv0);
@@ -57,7 +52,7 @@ std::string ResolveProgramPath(const char* argv0) {
       }
     }
   }
-  return ExecutablePath();
+  return platform::ExecutablePath();
 }
 
 std::string UnitFileName(const std::string& programPath, const char* extension) {

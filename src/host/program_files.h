@@ -11,9 +11,6 @@
 
 std::string ResolveProgramPath(const char* argv0);
 
-// The real path of the running executable, or "" when it cannot be read.
-std::string ExecutablePath();
-
 // The program path with the extension of its file-name part replaced by
 // `extension` (".ini", ".dat", ...). Dots in folder names are left alone.
 std::string UnitFileName(const std::string& programPath, const char* extension);

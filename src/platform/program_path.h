@@ -1,8 +1,7 @@
 #pragma once
-// Where the running program file really is. The command line's first word
-// may be a relative name, a name found through PATH or a link; the host
-// files that live next to the program (and the model, chosen by the program
-// file's name) must not depend on how the program was started.
+// Where the running program file really is, every link resolved. The host
+// prefers the path the program was started as (a link named after a model
+// selects that model) and falls back to this one.
 
 #include <string>
 

@@ -9,6 +9,7 @@
 
 #include "host/ini_file.h"
 #include "host/program_files.h"
+#include "platform/program_path.h"
 
 namespace {
 
@@ -123,9 +124,9 @@ TEST(ProgramFiles, ProgramPathIsTheNameItWasStartedAs) {
   EXPECT_EQ(ResolveProgramPath("./real"), dir + "/./real");
   ASSERT_EQ(chdir(cwd), 0);
   // A name that names nothing falls back to the running executable.
-  EXPECT_EQ(ResolveProgramPath("/nonexistent/prog"), ExecutablePath());
-  EXPECT_EQ(ResolveProgramPath(nullptr), ExecutablePath());
-  EXPECT_FALSE(ExecutablePath().empty());
+  EXPECT_EQ(ResolveProgramPath("/nonexistent/prog"), platform::ExecutablePath());
+  EXPECT_EQ(ResolveProgramPath(nullptr), platform::ExecutablePath());
+  EXPECT_FALSE(platform::ExecutablePath().empty());
   unlink(link.c_str());
   unlink(target.c_str());
   rmdir(dir.c_str());
