@@ -1,0 +1,542 @@
+#include "ui/controls/list_control.h"
+
+#include <algorithm>
+
+#include "graphics/surface.h"
+#include "graphics/text_layout.h"
+
+namespace {
+
+constexpr int kBar = 11;  // a scroll bar's width
+constexpr int32_t kFastestStep = 5;
+constexpr int16_t kRepeatsBeforeFaster = 5;
+constexpr int kSidewaysStep = 20;
+
+// Rectangle styles.
+constexpr int kStyleFill = 0;
+constexpr int kStyleFrame = 8;
+
+// Logical colours.
+constexpr int kFrameColor = 5;
+constexpr int kPlainFillColor = 6;
+constexpr int kHeaderLineColor = 4;
+constexpr int kListShadowText = 19;
+constexpr int kListShadow = 0;
+constexpr int kListEmphasisShadow = 20;
+constexpr int kListEmphasisBoth = 21;
+constexpr int kPlainShadowText = 15;
+constexpr int kPlainShadow = 16;
+constexpr int kPlainEmphasisShadow = 17;
+constexpr int kPlainEmphasisBoth = 18;
+
+constexpr int kSlotEmphasisShadow = 14;
+constexpr int kSlotEmphasisBoth = 15;
+
+// The blinking markers above and below the selected row, in image list 0.
+constexpr int kImageMarkerAbove = 59;
+constexpr int kImageMarkerBelow = 60;
+
+// The selection bar's y is kept near the list so that far rows cannot wrap.
+constexpr int64_t kBarYMin = -100;
+constexpr int64_t kBarYMax = 10000;
+
+int32_t Narrow32(int64_t v) {
+  return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+}
+int16_t Narrow16(int64_t v) {
+  return static_cast<int16_t>(std::clamp<int64_t>(v, INT16_MIN, INT16_MAX));
+}
+
+}  // namespace
+
+tListControl::tListControl(uint32_t position, uint32_t size, const tCanvasRef& canvas, bool title)
+    : tEditableControl(position, size, canvas),
+      vScroll_(PackPoint(x2_ - 2, y1_ + 2), PackPoint(0, height_ - 4), canvas, true),
+      hScroll_(PackPoint(x1_ + 2, y2_ - 2), PackPoint(width_ - 4, 0), canvas, false),
+      title_(title ? 1 : 0) {
+  Clear();
+}
+
+void tListControl::Clear() {
+  columns_.Clear();
+  rowCount_ = selection_ = top_ = 0;
+  downRepeats_ = upRepeats_ = 0;
+  contentWidth_ = hOffset_ = rowHeight_ = headerHeight_ = textRaise_ = deepestDescent_ = 0;
+  step_ = 1;
+  header_ = 0;
+  for (tScrollBar* bar : {&vScroll_, &hScroll_}) {
+    bar->SetRange(0, 0);
+    bar->SetVisibleRange(0, 0);
+    bar->SetVisible(false);
+  }
+}
+
+void tListControl::AddColumn(int32_t kind, int16_t leftX, int16_t rightX, int32_t font,
+                             TextProvider textProvider, IconProvider iconProvider, void* context) {
+  tListColumn* column = columns_.Append();
+  if (!column) return;
+  int16_t h = 0, lead = 0, cap = 0, outline = 0;
+  GetFontMetrics(font, &h, &lead, &cap, &outline);
+  rowHeight_ = std::max<int16_t>(rowHeight_, Narrow16(h - lead + 2));
+  if (headerHeight_ == 0) headerHeight_ = rowHeight_;
+  deepestDescent_ = std::max<int16_t>(deepestDescent_, Narrow16(h - lead - cap));
+  column->kind = kind;
+  column->leftX = leftX;
+  column->rightX = rightX;
+  column->font = font;
+  column->baseline = Narrow16(lead + cap);
+  column->context = context;
+  column->textProvider = textProvider;
+  column->iconProvider = iconProvider;
+  contentWidth_ = std::max(contentWidth_, rightX);
+}
+
+void tListControl::CountRow(int32_t column) {
+  if (column == 0 && rowCount_ < INT32_MAX) ++rowCount_;
+}
+
+tTextCell* tListControl::NewTextCell(int32_t column) {
+  tListColumn* c = columns_.At(column);
+  tTextCell* cell = c ? c->textCells.Append() : nullptr;
+  if (cell) CountRow(column);
+  return cell;
+}
+
+tIconCell* tListControl::NewIconCell(int32_t column) {
+  tListColumn* c = columns_.At(column);
+  tIconCell* cell = c ? c->iconCells.Append() : nullptr;
+  if (cell) CountRow(column);
+  return cell;
+}
+
+void tListControl::AddTextCell(int32_t column, const tString& text, uint8_t enabled) {
+  if (tTextCell* cell = NewTextCell(column)) {
+    cell->text = text;
+    cell->enabled = enabled;
+    Layout();
+  }
+}
+
+void tListControl::AddIconCell(int32_t column, int32_t imageList, int32_t imageIndex) {
+  if (tIconCell* cell = NewIconCell(column)) {
+    cell->imageList = imageList;
+    cell->imageIndex = imageIndex;
+    Layout();
+  }
+}
+
+void tListControl::AddDrawnCell(int32_t column, IconProvider provider, void* context) {
+  if (tIconCell* cell = NewIconCell(column)) {
+    cell->provider = provider;
+    cell->context = context;
+    Layout();
+  }
+}
+
+void tListControl::AddTextProviderCell(int32_t column, CellTextProvider provider, void* context,
+                                       uint8_t enabled) {
+  if (tTextCell* cell = NewTextCell(column)) {
+    cell->provider = provider;
+    cell->context = context;
+    cell->enabled = enabled;
+    Layout();
+  }
+}
+
+void tListControl::SetRowText(int32_t column, const tString& text) {
+  tListColumn* c = columns_.At(column);
+  if (!c) return;
+  c->title = text;
+  const bool was = header_ != 0;
+  header_ = 1;
+  if (!was) Layout();
+}
+
+void tListControl::SetRowCount(int32_t rows) {
+  rowCount_ = std::max<int32_t>(rows, 0);
+  Layout();
+}
+
+int32_t tListControl::GetVisibleRows() const {
+  // No row fits while the row height is not positive (before the first
+  // column is added).
+  if (rowHeight_ <= 0) return 0;
+  const int32_t space =
+      height_ - 5 - TitleHeight() - HeaderSpace() - (hScroll_.IsVisible() ? kBar : 0);
+  return std::max<int32_t>(0, space / rowHeight_);
+}
+
+int32_t tListControl::PreferredHeight() const {
+  int64_t h = static_cast<int64_t>(rowHeight_) * rowCount_ + 4;
+  if (width_ - 4 < contentWidth_) h += kBar;
+  return Narrow32(h);
+}
+
+bool tListControl::NeedsHScroll(bool verticalShown) const {
+  return width_ - 4 - (verticalShown ? kBar : 0) < contentWidth_;
+}
+
+bool tListControl::NeedsVScroll(bool horizontalShown) const {
+  // The title is not taken off here, only the header band.
+  return vAllowed_ && height_ - 4 - (horizontalShown ? kBar : 0) - (header_ ? headerHeight_ : 0) <
+                          static_cast<int64_t>(rowHeight_) * rowCount_;
+}
+
+void tListControl::Layout() {
+  bool vertical = NeedsVScroll(false);
+  const bool horizontal = NeedsHScroll(vertical);
+  vertical = NeedsVScroll(horizontal);
+  LayoutHScroll(vertical);
+  LayoutVScroll(horizontal);
+}
+
+void tListControl::LayoutHScroll(bool verticalNeeded) {
+  const int32_t available = width_ - 4 - (verticalNeeded ? kBar : 0);
+  if (available >= contentWidth_) {
+    hScroll_.SetVisible(false);
+    return;
+  }
+  hScroll_.SetVisible(hAllowed_ != 0);
+  hScroll_.SetRect(PackPoint(x1_ + 2, y2_ - 12), PackPoint(x1_ + 2 + available - 1, y2_ - 2));
+  hScroll_.SetRange(0, contentWidth_);
+  hScroll_.SetVisibleRange(hOffset_, hOffset_ + available);
+}
+
+void tListControl::LayoutVScroll(bool horizontalNeeded) {
+  if (!vAllowed_ || rowHeight_ <= 0) {
+    vScroll_.SetVisible(false);
+    return;
+  }
+  const int32_t area = height_ - 4 - TitleHeight() - HeaderSpace() -
+                       (horizontalNeeded && hAllowed_ ? kBar : 0);
+  const int64_t total =
+      (static_cast<int64_t>(rowCount_) + (area % rowHeight_ != 0 ? 1 : 0)) * rowHeight_;
+  if (area >= total) {
+    vScroll_.SetVisible(false);
+    return;
+  }
+  const int32_t y = y1_ + TitleHeight() + HeaderSpace() + 2;
+  vScroll_.SetVisible(true);
+  vScroll_.SetMinThumb(rowHeight_);
+  vScroll_.SetRect(PackPoint(x2_ - 12, y), PackPoint(x2_ - 2, y + area - 1));
+  vScroll_.SetRange(0, Narrow32(total));
+  const int64_t first = static_cast<int64_t>(top_) * rowHeight_;
+  vScroll_.SetVisibleRange(Narrow32(first), Narrow32(first + area));
+}
+
+void tListControl::ScrollTo(int32_t row) {
+  row = rowCount_ > 0 ? std::clamp<int32_t>(row, 0, rowCount_ - 1) : 0;
+  const int32_t rows = GetVisibleRows();
+  if (static_cast<int64_t>(row) + rows > rowCount_) {
+    top_ = std::max<int32_t>(0, rowCount_ - rows);
+  } else {
+    top_ = row;
+  }
+  Layout();
+}
+
+void tListControl::Select(int32_t row, bool centre) {
+  row = rowCount_ > 0 ? std::clamp<int32_t>(row, 0, rowCount_ - 1) : 0;
+  const int32_t rows = GetVisibleRows();
+  if (rows >= rowCount_) {
+    top_ = 0;
+    selection_ = row;
+    Layout();
+    return;
+  }
+  int64_t top = top_;
+  if (centre) {
+    if (row < rows / 2) {
+      top = 0;
+    } else if (row > static_cast<int64_t>(rowCount_) - (rows + 1) / 2) {
+      top = rowCount_ - rows;
+    } else {
+      top = row - rows / 2;
+    }
+  } else if (row < top || (row == top && row > 0)) {
+    // One row of context above the selection.
+    top = row > 0 ? row - 1 : 0;
+  } else if (row >= top + rows - 1) {
+    top = row == rowCount_ - 1 ? rowCount_ - rows : row - rows + 1;
+  }
+  ScrollTo(Narrow32(top));
+  selection_ = row;
+  Layout();
+}
+
+void tListControl::AllowVScroll(bool on) {
+  vAllowed_ = on ? 1 : 0;
+  if (!on) vScroll_.SetVisible(false);
+}
+
+void tListControl::ShowScrollBar(bool on) {
+  hAllowed_ = on ? 1 : 0;
+  if (!on) hScroll_.SetVisible(false);
+}
+
+void tListControl::SetEditing(bool on) {
+  savedSelection_ = selection_;
+  editing_ = on ? 1 : 0;
+}
+
+void tListControl::CancelEdit() {
+  editing_ = 0;
+  Select(savedSelection_, true);
+}
+
+int32_t tListControl::RepeatStep(int16_t* repeats) {
+  if (accelerate_ && *repeats >= kRepeatsBeforeFaster) {
+    step_ = std::min(step_ + 1, kFastestStep);
+  } else {
+    // Held without acceleration the count stops where it no longer matters.
+    if (*repeats < INT16_MAX) ++*repeats;
+    step_ = 1;
+  }
+  return step_;
+}
+
+bool tListControl::OnDown(bool pressed) {
+  if (!pressed) {
+    downRepeats_ = 0;
+    step_ = 1;
+    return false;
+  }
+  const int32_t step = RepeatStep(&downRepeats_);
+  const int32_t last = rowCount_ - 1;
+  if (!cursor_) {
+    // Without the cursor DOWN moves on from the last visible row.
+    selection_ = Narrow32(std::min<int64_t>(static_cast<int64_t>(top_) + GetVisibleRows() - 1,
+                                            last));
+  }
+  const bool atEnd = selection_ == last;
+  Select(Narrow32(std::min<int64_t>(static_cast<int64_t>(selection_) + step, last)), false);
+  return atEnd;
+}
+
+bool tListControl::OnUp(bool pressed) {
+  if (!pressed) {
+    upRepeats_ = 0;
+    step_ = 1;
+    return false;
+  }
+  const int32_t step = RepeatStep(&upRepeats_);
+  if (!cursor_) selection_ = top_;
+  const bool atEnd = selection_ == 0;
+  Select(std::max<int32_t>(selection_ - step, 0), false);
+  return atEnd;
+}
+
+bool tListControl::OnRight(bool pressed) {
+  if (!pressed) return false;
+  if (!hScroll_.IsVisible() && hAllowed_) return true;
+  const int32_t available = hScroll_.Width();
+  if (available + hOffset_ + kSidewaysStep < contentWidth_) {
+    hOffset_ = Narrow16(hOffset_ + kSidewaysStep);
+  } else if (hOffset_ < contentWidth_ - available) {
+    hOffset_ = Narrow16(contentWidth_ - available);
+  } else {
+    return true;
+  }
+  LayoutHScroll(vScroll_.IsVisible());
+  return false;
+}
+
+bool tListControl::OnLeft(bool pressed) {
+  if (!pressed) return false;
+  if (!hScroll_.IsVisible() && hAllowed_) return true;
+  if (hOffset_ > kSidewaysStep) {
+    hOffset_ = Narrow16(hOffset_ - kSidewaysStep);
+  } else if (hOffset_ > 0) {
+    hOffset_ = 0;
+  } else {
+    return true;
+  }
+  LayoutHScroll(vScroll_.IsVisible());
+  return false;
+}
+
+bool tListControl::RowText(tListColumn& column, int32_t row, tString* text, uint8_t* enabled) {
+  *text = tString();
+  *enabled = 1;
+  if (column.textProvider) {
+    column.textProvider(column.context, row, text, enabled);
+    return true;
+  }
+  tTextCell* cell = column.textCells.At(row);
+  if (!cell) return false;
+  if (cell->provider) {
+    if (cell->provider(cell->context, row, text)) {
+      cell->text = *text;
+      cell->provider = nullptr;
+    }
+  } else {
+    *text = cell->text;
+  }
+  *enabled = cell->enabled;
+  return true;
+}
+
+bool tListControl::RowImage(tListColumn& column, int32_t row, int32_t* list, int32_t* index) {
+  if (column.iconProvider) {
+    *list = 0;
+    *index = -1;
+    column.iconProvider(column.context, row, list, index);
+    return true;
+  }
+  tIconCell* cell = column.iconCells.At(row);
+  if (!cell) return false;
+  *list = cell->imageList;
+  *index = cell->imageIndex;
+  if (cell->provider && cell->provider(cell->context, row, list, index)) {
+    cell->imageList = *list;
+    cell->imageIndex = *index;
+    cell->provider = nullptr;
+  }
+  return true;
+}
+
+int tListControl::RowsRight() const {
+  return x2_ - 2 - (vScroll_.IsVisible() ? kBar : 0);
+}
+
+int tListControl::RowsBottom() const {
+  return y2_ - 2 - (hScroll_.IsVisible() ? kBar : 0);
+}
+
+void tListControl::Draw(bool active) {
+  tCanvas* canvas = canvas_.Get();
+  if (!visible_ || !canvas) return;
+  if (title_) DrawCaptionBand(active);
+  const int listTop = y1_ + TitleHeight();
+
+  int style = 0, flags = 0;
+  CurrentEntryLook(active, &style, &flags);
+
+  canvas->SetColor(kSlotFill, kFrameColor);
+  canvas->DrawRect(x1_, listTop, x2_, y2_, kStyleFrame);
+  canvas->SetColor(kSlotFill, kPlainFillColor);
+  const int left = x1_ + 2;
+  const int headerTop = listTop + 2;
+  int top = headerTop;
+
+  if (header_) {
+    canvas->DrawRect(left, top, x2_ - 2, top + headerHeight_ - 1, kStyleFill);
+    canvas->SetColor(kSlotColor, kHeaderLineColor);
+    canvas->DrawHLine(left, top + headerHeight_, x2_ - 2);
+    top += headerHeight_ + 1;
+  }
+  const int right = RowsRight();
+  const int bottom = RowsBottom();
+
+  if (cursor_) {
+    const int64_t y = std::clamp<int64_t>(
+        top + (static_cast<int64_t>(selection_) - top_) * rowHeight_, kBarYMin, kBarYMax);
+    const int barTop = std::max<int>(static_cast<int>(y), top);
+    const int barBottom = std::min<int>(static_cast<int>(y) + rowHeight_ - 1, bottom);
+    if (barTop <= barBottom && left <= right) canvas->DrawRect(left, barTop, right, barBottom, style);
+  }
+
+  canvas->SetColor(kSlotShadowText, kListShadowText);
+  canvas->SetColor(kSlotShadow, kListShadow);
+  canvas->SetColor(kSlotEmphasisShadow, kListEmphasisShadow);
+  canvas->SetColor(kSlotEmphasisBoth, kListEmphasisBoth);
+
+  // The selected row's y in a text column, where the markers go.
+  bool selectedShown = false;
+  int32_t selectedY = 0;
+  const int32_t columns = columns_.Count();
+  for (int32_t c = 0; c < columns; ++c) {
+    tListColumn& column = *columns_.At(c);
+    const int colX = left + column.leftX - hOffset_;
+    const int colRight = c == columns - 1 ? right : left + column.rightX - hOffset_;
+
+    if (header_) {
+      // A title may run on over the next column when that one has none.
+      const tListColumn* next = columns_.At(c + 1);
+      const int clipRight = next && next->title.Length() > 0 ? std::min(colRight, right) : x2_;
+      canvas->SetClipRect(std::max(colX, left), headerTop + 1, clipRight,
+                          headerTop + headerHeight_);
+      canvas->SelectFont(font_);
+      canvas->DrawText(colX + 2, top - 2, column.title, kTextEndAcross, 0);
+    }
+    if (rowHeight_ <= 0) continue;
+
+    if (column.kind == kTextColumn) {
+      canvas->SelectFont(column.font);
+      int32_t y = top + 1;
+      for (int32_t row = top_; y < bottom + 1 && row < rowCount_; ++row, y += rowHeight_) {
+        tString text;
+        uint8_t enabled = 1;
+        if (!RowText(column, row, &text, &enabled)) break;
+        int textFlags = cursor_ && row == selection_ ? flags : 0;
+        if (!enabled) textFlags |= kTextShadow;
+        if (row == selection_) {
+          selectedShown = true;
+          selectedY = y;
+        }
+        canvas->SetClipRect(std::max(colX, left), y - 1, std::min(colRight, right),
+                            std::min<int32_t>(y + rowHeight_ - 2, bottom));
+        canvas->DrawText(
+            colX + 2, y + rowHeight_ - column.baseline - deepestDescent_ - textRaise_ - 2, text,
+            textFlags, 0);
+      }
+    } else {
+      const int32_t half = rowHeight_ / 2;
+      int32_t centre = top + half;
+      for (int32_t row = top_; centre < bottom + half && row < rowCount_;
+           ++row, centre += rowHeight_) {
+        int32_t list = 0, index = -1;
+        if (!RowImage(column, row, &list, &index)) break;
+        const int32_t rowTop = centre - half;
+        canvas->SetClipRect(std::max(colX, left), rowTop, std::min(colRight, right),
+                            std::min<int32_t>(rowTop + rowHeight_ - 1, bottom));
+        canvas->SelectImageList(list);
+        canvas->DrawImage((colX + colRight) / 2, centre, index, true, false);
+      }
+    }
+  }
+
+  canvas->SetClipRect(x1_, y1_, x2_, y2_);
+  if (markers_) {
+    if (markerPhase_ && selectedShown) {
+      // The markers are the system list's, whatever list an icon column chose.
+      canvas->SelectImageList(0);
+      const int x = (x1_ + x2_) / 2 - 7;
+      canvas->DrawImage(x, selectedY - 11, kImageMarkerAbove, false, false);
+      canvas->DrawImage(x, selectedY + rowHeight_ + 1, kImageMarkerBelow, false, false);
+    }
+    // The phase changes every second drawing.
+    if (markerCountdown_ == 0) {
+      markerPhase_ = markerPhase_ ? 0 : 1;
+      markerCountdown_ = 1;
+    } else {
+      --markerCountdown_;
+    }
+  }
+
+  canvas->SetColor(kSlotShadowText, kPlainShadowText);
+  canvas->SetColor(kSlotShadow, kPlainShadow);
+  canvas->SetColor(kSlotEmphasisShadow, kPlainEmphasisShadow);
+  canvas->SetColor(kSlotEmphasisBoth, kPlainEmphasisBoth);
+  canvas->SelectImageList(0);
+
+  for (tScrollBar* bar : {&vScroll_, &hScroll_}) {
+    if (!bar->IsVisible()) continue;
+    canvas->SetClipRect(bar->X1(), bar->Y1(), bar->X2(), bar->Y2());
+    bar->Draw(active);
+  }
+  if (vScroll_.IsVisible() && hScroll_.IsVisible()) {
+    canvas->DrawRect(vScroll_.X1(), hScroll_.Y1(), vScroll_.X2(), hScroll_.Y2(), kStyleFill);
+  }
+}
+
+void tListControl::DrawHelp() {
+  if (!cursor_) return;
+  const int64_t y = static_cast<int64_t>(y1_) + TitleHeight() + 2 + HeaderSpace() +
+                    (static_cast<int64_t>(selection_) - top_) * rowHeight_;
+  const int bottom = RowsBottom();
+  if (y >= bottom) return;
+  // A row scrolled out above lies off the screen: the help box refuses it.
+  const int rowTop = static_cast<int>(std::max<int64_t>(y, INT16_MIN));
+  DrawHelpBeside(x1_ + 2, rowTop, RowsRight(), std::min<int>(rowTop + rowHeight_, bottom));
+}
