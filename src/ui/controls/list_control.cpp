@@ -207,8 +207,8 @@ void tListControl::LayoutVScroll(bool horizontalNeeded) {
     vScroll_.SetVisible(false);
     return;
   }
-  const int32_t area = height_ - 4 - TitleHeight() - HeaderSpace() -
-                       (horizontalNeeded && hAllowed_ ? kBar : 0);
+  const int32_t area =
+      height_ - 4 - TitleHeight() - HeaderSpace() - (horizontalNeeded && hAllowed_ ? kBar : 0);
   const int64_t total =
       (static_cast<int64_t>(rowCount_) + (area % rowHeight_ != 0 ? 1 : 0)) * rowHeight_;
   if (area >= total) {
@@ -305,8 +305,8 @@ bool tListControl::OnDown(bool pressed) {
   const int32_t last = rowCount_ - 1;
   if (!cursor_) {
     // Without the cursor DOWN moves on from the last visible row.
-    selection_ = Narrow32(std::min<int64_t>(static_cast<int64_t>(top_) + GetVisibleRows() - 1,
-                                            last));
+    selection_ =
+        Narrow32(std::min<int64_t>(static_cast<int64_t>(top_) + GetVisibleRows() - 1, last));
   }
   const bool atEnd = selection_ == last;
   Select(Narrow32(std::min<int64_t>(static_cast<int64_t>(selection_) + step, last)), false);
@@ -433,7 +433,8 @@ void tListControl::Draw(bool active) {
         top + (static_cast<int64_t>(selection_) - top_) * rowHeight_, kBarYMin, kBarYMax);
     const int barTop = std::max<int>(static_cast<int>(y), top);
     const int barBottom = std::min<int>(static_cast<int>(y) + rowHeight_ - 1, bottom);
-    if (barTop <= barBottom && left <= right) canvas->DrawRect(left, barTop, right, barBottom, style);
+    if (barTop <= barBottom && left <= right)
+      canvas->DrawRect(left, barTop, right, barBottom, style);
   }
 
   canvas->SetColor(kSlotShadowText, kListShadowText);
@@ -476,9 +477,9 @@ void tListControl::Draw(bool active) {
         }
         canvas->SetClipRect(std::max(colX, left), y - 1, std::min(colRight, right),
                             std::min<int32_t>(y + rowHeight_ - 2, bottom));
-        canvas->DrawText(
-            colX + 2, y + rowHeight_ - column.baseline - deepestDescent_ - textRaise_ - 2, text,
-            textFlags, 0);
+        canvas->DrawText(colX + 2,
+                         y + rowHeight_ - column.baseline - deepestDescent_ - textRaise_ - 2, text,
+                         textFlags, 0);
       }
     } else {
       const int32_t half = rowHeight_ / 2;

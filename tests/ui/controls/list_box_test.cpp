@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -65,18 +68,18 @@ TEST(ListBoxKeys, SelectionScrollsWithOneEntryOfContext) {
   tEditingList t(54, 20);
   ASSERT_EQ(t.list->GetVisibleRows(), 5);
   RunSteps(t, {{kDown, 1, 0, kChanged},
-          {kDown, 2, 0, kChanged},
-          {kDown, 3, 0, kChanged},
-          {kDown, 4, 0, kChanged},  // the last visible row
-          {kDown, 5, 1, kChanged},
-          {kDown, 6, 2, kChanged},
-          {kUp, 5, 2, kChanged},
-          {kUp, 4, 2, kChanged},
-          {kUp, 3, 2, kChanged},
-          {kUp, 2, 2, kChanged},  // the top row: no scrolling yet
-          {kUp, 1, 0, kChanged},  // above the top: one entry of context
-          {kUp, 0, 0, kChanged},
-          {kUp, 0, 0, kClick}});
+               {kDown, 2, 0, kChanged},
+               {kDown, 3, 0, kChanged},
+               {kDown, 4, 0, kChanged},  // the last visible row
+               {kDown, 5, 1, kChanged},
+               {kDown, 6, 2, kChanged},
+               {kUp, 5, 2, kChanged},
+               {kUp, 4, 2, kChanged},
+               {kUp, 3, 2, kChanged},
+               {kUp, 2, 2, kChanged},  // the top row: no scrolling yet
+               {kUp, 1, 0, kChanged},  // above the top: one entry of context
+               {kUp, 0, 0, kChanged},
+               {kUp, 0, 0, kClick}});
   t.list->Select(19, false);
   EXPECT_EQ(t.list->GetTop(), 15);
   RunSteps(t, {{kDown, 19, 15, kClick}, {kUp, 18, 15, kChanged}});
@@ -112,7 +115,8 @@ TEST(ListBoxKeys, HeldUpAcceleratesToTheFirstEntry) {
   EXPECT_EQ(t.list->GetTop(), 0);
   t.dialog.Key(kUp, true);
   tLog log;
-  for (size_t i = 0; i < std::size(expected); ++i) log.insert(log.end(), kChanged.begin(), kChanged.end());
+  for (size_t i = 0; i < std::size(expected); ++i)
+    log.insert(log.end(), kChanged.begin(), kChanged.end());
   log.push_back("click");
   EXPECT_EQ(t.dialog.TakeLog(), log);
 }
@@ -135,26 +139,26 @@ TEST(ListBoxKeys, ExactlyOnePageAndOneMore) {
   {
     tEditingList t(54, 5);
     RunSteps(t, {{kDown, 1, 0, kChanged},
-            {kDown, 2, 0, kChanged},
-            {kDown, 3, 0, kChanged},
-            {kDown, 4, 0, kChanged},
-            {kDown, 4, 0, kClick}});
+                 {kDown, 2, 0, kChanged},
+                 {kDown, 3, 0, kChanged},
+                 {kDown, 4, 0, kChanged},
+                 {kDown, 4, 0, kClick}});
     t.list->ScrollTo(3);
     EXPECT_EQ(t.list->GetTop(), 0) << "a full page never scrolls";
   }
   {
     tEditingList t(54, 6);
     RunSteps(t, {{kDown, 1, 0, kChanged},
-            {kDown, 2, 0, kChanged},
-            {kDown, 3, 0, kChanged},
-            {kDown, 4, 0, kChanged},
-            {kDown, 5, 1, kChanged},
-            {kDown, 5, 1, kClick},
-            {kUp, 4, 1, kChanged},
-            {kUp, 3, 1, kChanged},
-            {kUp, 2, 1, kChanged},
-            {kUp, 1, 1, kChanged},
-            {kUp, 0, 0, kChanged}});
+                 {kDown, 2, 0, kChanged},
+                 {kDown, 3, 0, kChanged},
+                 {kDown, 4, 0, kChanged},
+                 {kDown, 5, 1, kChanged},
+                 {kDown, 5, 1, kClick},
+                 {kUp, 4, 1, kChanged},
+                 {kUp, 3, 1, kChanged},
+                 {kUp, 2, 1, kChanged},
+                 {kUp, 1, 1, kChanged},
+                 {kUp, 0, 0, kChanged}});
     t.list->ScrollTo(5);
     EXPECT_EQ(t.list->GetTop(), 1);
   }
@@ -184,10 +188,10 @@ TEST(ListBoxSelect, CentredAndPlainSelection) {
     bool centre;
     int top;
   } cases[] = {
-      {0, true, 0},    {1, true, 0},    {2, true, 0},    {3, true, 1},   {10, true, 8},
-      {17, true, 15},  {18, true, 15},  {19, true, 15},  {7, false, 6},  {8, false, 8},
-      {11, false, 8},  {12, false, 8},  {13, false, 9},  {19, false, 15}, {0, false, 0},
-      {-5, false, 0},  {25, false, 15},
+      {0, true, 0},   {1, true, 0},    {2, true, 0},   {3, true, 1},    {10, true, 8},
+      {17, true, 15}, {18, true, 15},  {19, true, 15}, {7, false, 6},   {8, false, 8},
+      {11, false, 8}, {12, false, 8},  {13, false, 9}, {19, false, 15}, {0, false, 0},
+      {-5, false, 0}, {25, false, 15},
   };
   for (const auto& k : cases) {
     std::unique_ptr<tListBox> list(NewList(54, 20));
@@ -451,6 +455,53 @@ const tTextRaster kListWithBars = {
     ".222222222222222222222222222222222222222222222222222222222222.",
     "..............................................................",
 };
+const tTextRaster kListFramedRows = {
+    "..............................................................",
+    ".bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb2.",
+    ".b44444444444444444444444444444444444444444444444444444444482.",
+    ".b4bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb82.",
+    ".b4bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb82.",
+    ".b4bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb82.",
+    ".b4bbbbbbbbbbbbbbbbbbbbbb##bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb82.",
+    ".b4bbbbbbbbbbbbbbbbbbbbb#bb#b###b###bbbbbbbbbbbbbbbbbbbbbbb82.",
+    ".b4bbbbbbbbbbbbbbbbbbbbb#bb#b#b#b###bbbbbbbbbbbbbbbbbbbbbbb82.",
+    ".b4bbbbbbbbbbbbbbbbbbbbb#bb#b#b#b#bbbbbbbbbbbbbbbbbbbbbbbbb82.",
+    ".b4bbbbbbbbbbbbbbbbbbbbbb##bb#b#b###bbbbbbbbbbbbbbbbbbbbbbb82.",
+    ".b4bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb82.",
+    ".b4bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb82.",
+    ".b4bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb82.",
+    ".b4bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb82.",
+    ".b4bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb82.",
+    ".b4bbbbbbbbb22222222222222222222222222222222222224bbbbbbbbb82.",
+    ".b4bbbbbbbbb288888888888888888888888888888888888b4bbbbbbbbb82.",
+    ".b4bbbbbbbbb28bbbbbbbbbbbb#bbbbbbbbbbbbbbbbbbbbbb4bbbbbbbbb82.",
+    ".b4bbbbbbbbb28bbbbbb#####b#bbbbbbbbbbbbbbbbbbbbbb4bbbbbbbbb82.",
+    ".b4bbbbbbbbb28bbbbbbbb#bbb###b##b###b###bbbbbbbbb4bbbbbbbbb82.",
+    ".b4bbbbbbbbb28bbbbbbbb#bbb#b#b#bb###b###bbbbbbbbb4bbbbbbbbb82.",
+    ".b4bbbbbbbbb28bbbbbbbb#bbb#b#b#bb#bbb#bbbbbbbbbbb4bbbbbbbbb82.",
+    ".b4bbbbbbbbb28bbbbbbbb#bbb#b#b#bb###b###bbbbbbbbb4bbbbbbbbb82.",
+    ".b4bbbbbbbbb28bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb4bbbbbbbbb82.",
+    ".b4bbbbbbbbb28bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb4bbbbbbbbb82.",
+    ".b4bbbbbbbbb28bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb4bbbbbbbbb82.",
+    ".b4bbbbbbbbb2bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb4bbbbbbbbb82.",
+    ".b4bbbbbbbbb44444444444444444444444444444444444444bbbbbbbbb82.",
+    ".b4bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb82.",
+    ".b4bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb82.",
+    ".b4bbbbbbbbbbbbbbbbbbbb#bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb82.",
+    ".b4bbbbbbbbbbbbbbbb###b#bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb82.",
+    ".b4bbbbbbbbbbbbbbbb#bbb#b###b#bb#b###b###bbbbbbbbbbbbbbbbbb82.",
+    ".b4bbbbbbbbbbbbbbbb###b#b###bb##bb###b#b#bbbbbbbbbbbbbbbbbb82.",
+    ".b4bbbbbbbbbbbbbbbb#bbb#b#bbbb##bb#bbb#b#bbbbbbbbbbbbbbbbbb82.",
+    ".b4bbbbbbbbbbbbbbbb###b#b###bb##bb###b#b#bbbbbbbbbbbbbbbbbb82.",
+    ".b4bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb82.",
+    ".b4bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb82.",
+    ".b4bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb82.",
+    ".b4bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb82.",
+    ".b4bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb82.",
+    ".b88888888888888888888888888888888888888888888888888888888882.",
+    ".222222222222222222222222222222222222222222222222222222222222.",
+    "..............................................................",
+};
 // clang-format on
 
 TEST_F(ControlImageTest, ListBoxWithBothScrollBars) {
@@ -471,6 +522,20 @@ TEST_F(ControlImageTest, ListBoxWithBothScrollBars) {
   ASSERT_TRUE(list.HScroll().IsVisible());
   DrawClipped(list, true);
   EXPECT_RASTER(Read(), kListWithBars);
+}
+
+TEST_F(ControlImageTest, FramedRowsBoxTheSelectionAroundTheWidestEntry) {
+  NewCanvas(62, 45);
+  tListBox list(PackPoint(1, 1), PackPoint(60, 43), canvas_, false, 8);
+  list.SetFramedRows(true);
+  list.SetFont(1);
+  for (const char* s : {"One", "Three", "Eleven"}) list.AddItem(tString::FromText(s), 1);
+  list.Select(1, false);
+  list.SetFocus(true);
+  list.SetEditing(true);
+  ASSERT_FALSE(list.VScroll().IsVisible());
+  DrawClipped(list, true);
+  EXPECT_RASTER(Read(), kListFramedRows);
 }
 
 }  // namespace
