@@ -34,8 +34,7 @@ bool IsWordLetter(tUnit unit) {
 
 }  // namespace
 
-tEditField::tEditField(uint32_t position, uint32_t size, const tCanvasRef& canvas,
-                       bool labelAbove)
+tEditField::tEditField(uint32_t position, uint32_t size, const tCanvasRef& canvas, bool labelAbove)
     : tEditableControl(position, size, canvas), labelAbove_(labelAbove) {
   halfHeightCaption_ = 1;
 }
@@ -128,7 +127,8 @@ void tEditField::SetText(const tString& text) {
         SetCharIndex(i, static_cast<int16_t>(SetOf(s).Find(textSegment ? UnitToLower(u) : u)));
         if (!IsDigitSegment(s) || significant) return;
         const tEntrySegment& seg = segments_[s];
-        if (u != kZeroUnit || p == seg.length - 1 || (i + 1 < n && editText_.At(i + 1) == kBlankUnit)) {
+        if (u != kZeroUnit || p == seg.length - 1 ||
+            (i + 1 < n && editText_.At(i + 1) == kBlankUnit)) {
           significant = true;
         } else if (i < displayText_.Length()) {
           displayText_.SetAt(i, seg.displayFill);
@@ -164,7 +164,8 @@ tString tEditField::GetText() const {
         end += segments_[s].length;
         if (out.IsEmpty()) out.AppendUnit(kZeroUnit);
         const int32_t target = std::min<int32_t>(end, tString::kMaxUnits);
-        if (out.Length() < target) out.InsertRepeated(target - out.Length(), kBlankUnit, out.Length());
+        if (out.Length() < target)
+          out.InsertRepeated(target - out.Length(), kBlankUnit, out.Length());
       });
   return out;
 }
@@ -262,9 +263,8 @@ bool tEditField::OnUp(bool pressed) {
 }
 
 bool tEditField::AtFirstEditablePosition() const {
-  return cursor_ == 0 ||
-         (positionInSegment_ == 0 && (currentSegment_ == 0 || currentSegment_ == 1) &&
-          IsLiteral(0));
+  return cursor_ == 0 || (positionInSegment_ == 0 &&
+                          (currentSegment_ == 0 || currentSegment_ == 1) && IsLiteral(0));
 }
 
 bool tEditField::OnLeft(bool pressed) {
@@ -364,6 +364,10 @@ void tEditField::CancelEdit() {
 
 // ---- layout and drawing ------------------------------------------------------------
 
+int tEditField::BoxLeftBesideLabel() const {
+  return x1_ + width_ * captionPercent_ / 100;
+}
+
 void tEditField::UpdateScroll() {
   tTextSize size, offset, range;
   GetTextExtentWrapped(valueFont_, editText_, cursor_, cursor_, &size, &offset, &range);
@@ -373,7 +377,9 @@ void tEditField::UpdateScroll() {
   cursorY_ = offset.height;
   cursorWidth_ = static_cast<int16_t>(range.width - 1);
   cursorHeight_ = static_cast<int16_t>(range.height - 1);
-  const int visible = width_ - 7;
+  // The value runs from three pixels inside the box to three pixels before
+  // its right edge; beside the label the box starts after the label's share.
+  const int visible = captionPercentOn_ ? x2_ - BoxLeftBesideLabel() - 7 : width_ - 7;
   int scroll = scroll_;
   if (scroll > cursorX_) scroll = cursorX_;
   if (scroll + visible < cursorX_ + cursorWidth_) scroll = cursorX_ + cursorWidth_ - visible;
@@ -387,18 +393,16 @@ void tEditField::Draw(bool active) {
   if (!canvas) return;
 
   const bool beside = captionPercentOn_ != 0;
-  const int h = cursorHeight_;
-  int box;  // the box's left edge beside the label, else its top
-  int top, bottom;
+  const int h = cursorHeight_;  // the value's height less 1
+  int box;                      // the box's left edge beside the label, else its top
+  int top;                      // of the value
   if (beside) {
-    box = x1_ + width_ * captionPercent_ / 100;
+    box = BoxLeftBesideLabel();
     top = y1_ + 1;
-    bottom = top + h;
   } else {
     box = labelAbove_ ? y1_ + textHeight_ + 2 : y1_;
     box = std::min(box, y2_ - 4);
     top = box + ((y2_ - box) >> 1) - (h >> 1);
-    bottom = top + h;
   }
 
   const int cursorFlags = active ? kTextEmphasis : kTextEmphasis | kTextAltEmphasis;
@@ -407,7 +411,7 @@ void tEditField::Draw(bool active) {
     const bool plain = active && !editing_;
     labelFlags = plain ? kTextEmphasis : kTextEmphasis | kTextAltEmphasis;
     const int style = plain ? kStyleFocusActive : kStyleFocusInactive;
-    const tRect frame = beside       ? tRect(x1_, y1_, box, y2_)
+    const tRect frame = beside        ? tRect(x1_, y1_, box, y2_)
                         : labelAbove_ ? tRect(x1_, y1_, x2_, box - 1)
                                       : tRect(x1_, y1_, x2_, y2_);
     DrawRectangle(*canvas, frame, style);
@@ -457,12 +461,18 @@ void tEditField::Draw(bool active) {
   }
 
   if (editing_) {
-    // The cursor box reaches the margins of the value within its box; beside
-    // the label the value sits one pixel below the box's top edge.
-    const int before = beside ? 0 : top - box - 2;
-    const int after = beside ? std::max(0, y2_ - bottom - 2) : y2_ - bottom - 2;
+    // The cursor box covers the cursor unit across the whole inside of the
+    // value box, not only the line's height: from two pixels below the box's
+    // top to two pixels above its bottom, clear of its sunken edge.
+    const int boxTop = (beside ? y1_ : box) + 2;
+    const int boxBottom = y2_ - 2;
+    const int left = std::max<int>(x + cursorX_, beside ? box + 3 : x1_ + 2);
+    const int right = std::min<int>(x + cursorX_ + cursorWidth_, x2_ - 2);
+    if (left <= right && cursor_ < editText_.Length())
+      DrawRectangle(*canvas, tRect(left, boxTop, right, boxBottom),
+                    active ? kStyleFocusActive : kStyleFocusInactive);
     canvas->DrawTextSelection(tPoint{static_cast<int16_t>(x), static_cast<int16_t>(y)}, editText_,
-                              cursorFlags, cursor_, cursor_, before, after);
+                              cursorFlags, cursor_, cursor_, 0, 0);
   } else {
     canvas->DrawText(x, y, displayText_, 0, 0);
   }

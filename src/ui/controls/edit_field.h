@@ -205,4 +205,6 @@ class tEditField : public tEditableControl {
   // segment's value stays within its limits.
   bool FirstDigitFits(int segment) const;
   bool AtFirstEditablePosition() const;
+  // With the caption percent on: the label's right edge, where the box starts.
+  int BoxLeftBesideLabel() const;
 };

@@ -22,9 +22,14 @@ constexpr tEntrySegment Literal(char c) {
 
 constexpr tEntrySegment kTime24Hour[] = {Digits(2, 0, 23), Literal(':'), Digits(2, 0, 59),
                                          Literal(':'), Digits(2, 0, 59)};
-constexpr tEntrySegment kTime12Hour[] = {
-    Digits(2, 0, 12), Literal(':'), Digits(2, 0, 59),  Literal(':'),
-    Digits(2, 0, 59), Literal(' '), {kEntryAmPm, 1, 0, 0, CharUnit('A')}, Literal('M')};
+constexpr tEntrySegment kTime12Hour[] = {Digits(2, 0, 12),
+                                         Literal(':'),
+                                         Digits(2, 0, 59),
+                                         Literal(':'),
+                                         Digits(2, 0, 59),
+                                         Literal(' '),
+                                         {kEntryAmPm, 1, 0, 0, CharUnit('A')},
+                                         Literal('M')};
 constexpr tEntrySegment kTimeHours[] = {Digits(2, 0, 99), Literal(':'), Digits(2, 0, 59),
                                         Literal(':'), Digits(2, 0, 59)};
 

@@ -215,11 +215,11 @@ TEST_F(EditFieldTest, AUnitOutsideItsSetBecomesTheSetsFirstUnit) {
 // ---- cursor walks -----------------------------------------------------------------
 
 struct tWalkStep {
-  char key;       // 'R' or 'L'
-  int cursor;     // afterwards
-  int segment;    // afterwards
-  int position;   // afterwards
-  bool refused;   // the key had no effect (key click)
+  char key;      // 'R' or 'L'
+  int cursor;    // afterwards
+  int segment;   // afterwards
+  int position;  // afterwards
+  bool refused;  // the key had no effect (key click)
 };
 
 void Walk(tTestField& f, const std::vector<tWalkStep>& steps) {
@@ -313,9 +313,9 @@ TEST_F(EditFieldTest, LeftAtTheStartClearsOnlyOnAFreshPress) {
   PlayKeys(dialog_, "R R L+ L+ L+");
   EXPECT_EQ(Shown(f->EditText()), "12:34:56");
   EXPECT_EQ(f->GetCursor(), 0);
-  EXPECT_EQ(dialog_.TakeLog(), (std::vector<std::string>{"changed 0", "redraw", "changed 0",
-                                                         "redraw", "changed 0", "redraw",
-                                                         "changed 0", "redraw", "click"}));
+  EXPECT_EQ(dialog_.TakeLog(),
+            (std::vector<std::string>{"changed 0", "redraw", "changed 0", "redraw", "changed 0",
+                                      "redraw", "changed 0", "redraw", "click"}));
   PlayKeys(dialog_, "L- L");
   EXPECT_EQ(Shown(f->EditText()), "00:00:00");
 }
@@ -353,7 +353,11 @@ TEST_F(EditFieldTest, CaseRuleCapitalisesWords) {
       {"new york", false, "New York"},
       {"NEW-YORK", false, "New-York"},
       {"new york", true, "NEW YORK"},
-      {"stra\xc3\x9f" "e", false, "Stra\xc3\x9f" "e"},
+      {"stra\xc3\x9f"
+       "e",
+       false,
+       "Stra\xc3\x9f"
+       "e"},
       {"\xc3\xbast\xc3\xad nad labem", false, "\xc3\x9ast\xc3\xad Nad Labem"},
       {"\xd0\xbc\xd0\xbe\xd1\x81\xd0\xba\xd0\xb2\xd0\xb0", false,
        "\xd0\x9c\xd0\xbe\xd1\x81\xd0\xba\xd0\xb2\xd0\xb0"},  // Moskva
@@ -448,30 +452,42 @@ TEST_F(EditFieldTest, TheCursorStaysWithinAShortText) {
 
 // ---- scrolling --------------------------------------------------------------------
 
+// The value box's visible width: the control's less the margins, or beside
+// the label only the box's share.
 TEST_F(EditFieldTest, ScrollKeepsTheCursorUnitInView) {
-  tTextField f(0, PackPoint(40, 30), tCanvasRef(), true);
-  f.SetMaxLength(0, 30);
-  f.SetText(Utf8("the quick brown fox"));
-  f.SetEditing(true);
-  const int visible = 40 - 7;
-  int widest = 0;
-  auto check = [&]() {
-    tTextSize size, offset, range;
-    GetTextExtentWrapped(f.ValueFont(), f.EditText(), f.GetCursor(), f.GetCursor(), &size, &offset,
-                         &range);
-    EXPECT_GE(f.Scroll(), 0);
-    EXPECT_LE(f.Scroll(), offset.width) << "cursor " << f.GetCursor();
-    EXPECT_LE(offset.width + range.width - 1 - f.Scroll(), visible) << "cursor " << f.GetCursor();
-    widest = std::max<int>(widest, f.Scroll());
-  };
-  while (!f.OnRight(true)) check();
-  EXPECT_EQ(f.GetCursor(), 29);
-  EXPECT_GT(widest, 0);
-  while (f.GetCursor() > 0) {
-    f.OnLeft(true);
-    check();
+  const struct {
+    const char* name;
+    int width;
+    int captionPercent;  // 0: label above
+    int visible;
+  } cases[] = {{"label above", 40, 0, 40 - 7}, {"label beside", 80, 50, 79 - 40 - 7}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    tTextField f(0, PackPoint(k.width, 30), tCanvasRef(), k.captionPercent == 0);
+    f.SetCaptionPercent(k.captionPercent != 0, k.captionPercent);
+    f.SetMaxLength(0, 30);
+    f.SetText(Utf8("the quick brown fox"));
+    f.SetEditing(true);
+    int widest = 0;
+    auto check = [&]() {
+      tTextSize size, offset, range;
+      GetTextExtentWrapped(f.ValueFont(), f.EditText(), f.GetCursor(), f.GetCursor(), &size,
+                           &offset, &range);
+      EXPECT_GE(f.Scroll(), 0);
+      EXPECT_LE(f.Scroll(), offset.width) << "cursor " << f.GetCursor();
+      EXPECT_LE(offset.width + range.width - 1 - f.Scroll(), k.visible)
+          << "cursor " << f.GetCursor();
+      widest = std::max<int>(widest, f.Scroll());
+    };
+    while (!f.OnRight(true)) check();
+    EXPECT_EQ(f.GetCursor(), 29);
+    EXPECT_GT(widest, 0);
+    while (f.GetCursor() > 0) {
+      f.OnLeft(true);
+      check();
+    }
+    EXPECT_EQ(f.Scroll(), 0);
   }
-  EXPECT_EQ(f.Scroll(), 0);
 }
 
 }  // namespace

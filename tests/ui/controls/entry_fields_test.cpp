@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,7 @@ TEST_F(EntryFieldsTest, NewNumberFieldHoldsFourDigits) {
 }
 
 TEST_F(EntryFieldsTest, NumberFormatSegments) {
+  // clang-format off
   const struct {
     const char* name;
     tNumberFormat format;
@@ -72,6 +74,7 @@ TEST_F(EntryFieldsTest, NumberFormatSegments) {
        {kEntrySign, kEntryDigits, kEntryLiteral, kEntryBlankOrDigit},
        {1, 2, 1, 1}},
   };
+  // clang-format on
   for (const auto& k : cases) {
     SCOPED_TRACE(k.name);
     std::unique_ptr<tNumberField> f(NewNumberField(k.format));
@@ -84,6 +87,7 @@ TEST_F(EntryFieldsTest, NumberFormatSegments) {
 }
 
 TEST_F(EntryFieldsTest, NumberSetters) {
+  // clang-format off
   const struct {
     const char* name;
     tNumberFormat format;
@@ -107,6 +111,7 @@ TEST_F(EntryFieldsTest, NumberSetters) {
       {"the most negative integer", {0, INT32_MAX, 0, true, false}, false, INT32_MIN,
        "-2147483647", "-2147483647"},
   };
+  // clang-format on
   for (const auto& k : cases) {
     SCOPED_TRACE(k.name);
     std::unique_ptr<tNumberField> f(NewNumberField(k.format));
@@ -139,6 +144,7 @@ struct tNumberScenario {
 };
 
 TEST_F(EntryFieldsTest, NumberFieldScenarios) {
+  // clang-format off
   const tNumberScenario cases[] = {
       {"the last digit up", {0, 9999, 0, false, false}, 42, "E R3 U", "0043", "~~43", 43},
       {"down from 0 takes the highest first digit that fits",
@@ -156,6 +162,7 @@ TEST_F(EntryFieldsTest, NumberFieldScenarios) {
       {"a later digit is not held to the maximum", {0, 90, 0, false, false}, 90, "E R U3",
        "93", "93", 93},
   };
+  // clang-format on
   for (const auto& k : cases) {
     for (const char* leave : {"E", "X"}) {
       SCOPED_TRACE(std::string(k.name) + ", leaving with " + leave);
@@ -198,6 +205,7 @@ struct tTimeScenario {
 
 // The owner writes the time in its format and reads the text back.
 TEST_F(EntryFieldsTest, TimeFieldScenarios) {
+  // clang-format off
   const tTimeScenario cases[] = {
       {"24-hour: hours and minutes", kTimeField24Hour, {7, 5, 0}, "E U R R U E", "17:15:00",
        {17, 15, 0}},
@@ -212,11 +220,12 @@ TEST_F(EntryFieldsTest, TimeFieldScenarios) {
        "10:00:00 AM", {10, 0, 0}},
       {"hours to 99", kTimeFieldHours, {0, 0, 0}, "E D R D E", "99:00:00", {99, 0, 0}},
   };
+  // clang-format on
   for (const auto& k : cases) {
     SCOPED_TRACE(k.name);
-    const int32_t mode = k.format == kTimeField12Hour ? kTime12Hour
+    const int32_t mode = k.format == kTimeField12Hour   ? kTime12Hour
                          : k.format == kTimeField24Hour ? kTime24Hour
-                                                         : kTimeElapsed;
+                                                        : kTimeElapsed;
     tDateTime time;
     time.hours = k.initial.hours;
     time.minutes = k.initial.minutes;
@@ -279,6 +288,7 @@ struct tTextScenario {
 };
 
 TEST_F(EntryFieldsTest, TextFieldScenarios) {
+  // clang-format off
   const tTextScenario cases[] = {
       {"English letters, capitalised", 0, "", "E U16 R U E", "Pa"},
       {"down from the blank gives the last of the set", 0, "", "E D E", "9"},
@@ -290,6 +300,7 @@ TEST_F(EntryFieldsTest, TextFieldScenarios) {
       {"Russian letters", 7, "", "E U5 R U E", "\xd0\x94\xd0\xb0"},                  // "Да"
       {"Russian, lower case after a letter", 7, "\xd0\xbc", "E R U E", "\xd0\x9c\xd0\xb0"},  // "Ма"
   };
+  // clang-format on
   for (const auto& k : cases) {
     SCOPED_TRACE(k.name);
     tTestDialog dialog;
