@@ -113,7 +113,8 @@ tDetailEntry* tDetailList::Append(bool endsRow, int16_t indentation) {
   entry->endsRow = endsRow;
   entry->indentation = indentation;
   const tDetailEntry* before = entries_.last.Get();
-  if (!before || before->endsRow) contentHeight_ = static_cast<int16_t>(contentHeight_ + lineHeight_);
+  if (!before || before->endsRow)
+    contentHeight_ = static_cast<int16_t>(contentHeight_ + lineHeight_);
   entries_.PushBack(entry);
   return entry;
 }
@@ -125,11 +126,12 @@ void tDetailList::AddItem(const tString& text, bool endsRow, int16_t indentation
       entry->text = text;
       tTextSize size;
       GetTextExtent(listFont_, text, &size);
-      widestRow_ = std::max<int16_t>(widestRow_, static_cast<int16_t>(size.width + indentation + 6));
+      widestRow_ =
+          std::max<int16_t>(widestRow_, static_cast<int16_t>(size.width + indentation + 6));
     }
   } else {
-    const int width = width_ - indentation - 7 -
-                      (verticalAllowed_ ? tScrollBar::ScrollBarWidth() : 0);
+    const int width =
+        width_ - indentation - 7 - (verticalAllowed_ ? tScrollBar::ScrollBarWidth() : 0);
     tString wrapped;
     tTextSize size;
     WrapText(listFont_, text, width, &wrapped, &size);
@@ -217,7 +219,8 @@ void tDetailList::UpdateScrollBars() {
   const bool horizontal = w < widestRow_;
   horizontalBar_.SetVisible(horizontal);
   if (horizontal) {
-    horizontalBar_.SetRect(PackPoint(x1_ + 2, y2_ - 2 - bw + 1), PackPoint(x1_ + 2 + w - 1, y2_ - 2));
+    horizontalBar_.SetRect(PackPoint(x1_ + 2, y2_ - 2 - bw + 1),
+                           PackPoint(x1_ + 2 + w - 1, y2_ - 2));
     horizontalBar_.SetRange(0, widestRow_);
     LayOutHorizontalRange();
   }

@@ -192,8 +192,7 @@ void tTreeList::SetFont(int32_t font) {
 
 // ---- adding and finding ----------------------------------------------------
 
-void tTreeList::Add(const tString& text, int32_t parentId, bool atRoot, uint8_t tag,
-                    bool checked) {
+void tTreeList::Add(const tString& text, int32_t parentId, bool atRoot, uint8_t tag, bool checked) {
   const int32_t id = itemCount_;
   // The id is taken even when the item cannot be placed, so that the ids of
   // the items after it stay the ones their caller counted.

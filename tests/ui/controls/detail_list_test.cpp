@@ -234,10 +234,10 @@ TEST(DetailListKeysTest, EndsAndLiningUpTheRows) {
   // Ten rows (170) on a page of 100: the end is 70, not a whole line.
   std::unique_ptr<tDetailList> list(NewList(100, 104, 10));
   const tScrollStep steps[] = {
-      {true, false, 17}, {true, false, 34}, {true, false, 51}, {true, false, 68},
-      {true, false, 70},  // the rest of the way
-      {true, true, 70},   // at the end
-      {false, false, 68},  // first lines the rows up
+      {true, false, 17},  {true, false, 34},  {true, false, 51},
+      {true, false, 68},  {true, false, 70},  // the rest of the way
+      {true, true, 70},                       // at the end
+      {false, false, 68},                     // first lines the rows up
       {false, false, 51}, {false, false, 34}, {false, false, 17},
       {false, false, 0},  // the last line
       {false, true, 0},   // at the top

@@ -63,8 +63,8 @@ std::string Dump(const tTreeItem* item) {
 }
 
 // ids 0..8:  A(A1 A2(A2a A2b) A3) B(B1) C
-const std::vector<tNode> kTree = {{"A", -1},  {"A1", 0}, {"A2", 0}, {"A2a", 2}, {"A2b", 2},
-                                  {"A3", 0},  {"B", -1}, {"B1", 6}, {"C", -1}};
+const std::vector<tNode> kTree = {{"A", -1}, {"A1", 0}, {"A2", 0}, {"A2a", 2}, {"A2b", 2},
+                                  {"A3", 0}, {"B", -1}, {"B1", 6}, {"C", -1}};
 
 tTreeList* NewTree(uint32_t size, bool title = false) {
   return new tTreeList(PackPoint(0, 0), size, tCanvasRef(), title, 8);
@@ -247,36 +247,36 @@ struct tStep {
 // A(A1 A2(A2a A2b) A3) B(B1) C, run in a ten-line box (the tree always
 // fits, top line 0) and in a three-line box.
 const tStep kSteps[] = {
-    {tKey::kRight, false, 6, 0, 0, 0},   // A opens
-    {tKey::kDown, false, 6, 1, 1, 0},    //
-    {tKey::kDown, false, 6, 2, 2, 0},    // on A2
-    {tKey::kEnter, true, 8, 2, 2, 0},    // ENT opens A2
-    {tKey::kDown, false, 8, 3, 3, 1},    //
-    {tKey::kDown, false, 8, 4, 4, 2},    // on A2b
-    {tKey::kLeft, false, 6, 2, 2, 1},    // closes A2, onto it; one line above it stays
-    {tKey::kRight, false, 8, 2, 2, 1},   // opens it again
-    {tKey::kUp, false, 8, 1, 1, 0},      //
-    {tKey::kUp, false, 8, 0, 0, 0},      //
-    {tKey::kLeft, false, 3, 0, 0, 0},    // closes A with all under it
-    {tKey::kLeft, true, 3, 0, 0, 0},     // a root that is closed: nothing
-    {tKey::kEnter, true, 8, 0, 0, 0},    // A opens, A2 still open under it
-    {tKey::kEnter, true, 3, 0, 0, 0},    // and closes again
-    {tKey::kRight, false, 8, 0, 0, 0},   //
-    {tKey::kRight, true, 8, 0, 0, 0},    // already open
-    {tKey::kDown, false, 8, 1, 1, 0},    //
-    {tKey::kDown, false, 8, 2, 2, 0},    //
-    {tKey::kDown, false, 8, 3, 3, 1},    //
-    {tKey::kDown, false, 8, 4, 4, 2},    //
-    {tKey::kDown, false, 8, 5, 5, 3},    //
-    {tKey::kDown, false, 8, 6, 6, 4},    // on B
-    {tKey::kRight, false, 9, 6, 6, 4},   // B opens
-    {tKey::kDown, false, 9, 7, 7, 5},    // on B1
-    {tKey::kEnter, false, 9, 7, 7, 5},   // a leaf: ENT is the dialog's (editing)
-    {tKey::kLeft, false, 8, 6, 6, 5},    // closes B, onto it
-    {tKey::kDown, false, 8, 7, 8, 5},    // on C, the last line
-    {tKey::kDown, true, 8, 7, 8, 5},     // no wrap: stays
-    {tKey::kRight, true, 8, 7, 8, 5},    // a leaf: nothing
-    {tKey::kUp, false, 8, 6, 6, 5},      //
+    {tKey::kRight, false, 6, 0, 0, 0},  // A opens
+    {tKey::kDown, false, 6, 1, 1, 0},   //
+    {tKey::kDown, false, 6, 2, 2, 0},   // on A2
+    {tKey::kEnter, true, 8, 2, 2, 0},   // ENT opens A2
+    {tKey::kDown, false, 8, 3, 3, 1},   //
+    {tKey::kDown, false, 8, 4, 4, 2},   // on A2b
+    {tKey::kLeft, false, 6, 2, 2, 1},   // closes A2, onto it; one line above it stays
+    {tKey::kRight, false, 8, 2, 2, 1},  // opens it again
+    {tKey::kUp, false, 8, 1, 1, 0},     //
+    {tKey::kUp, false, 8, 0, 0, 0},     //
+    {tKey::kLeft, false, 3, 0, 0, 0},   // closes A with all under it
+    {tKey::kLeft, true, 3, 0, 0, 0},    // a root that is closed: nothing
+    {tKey::kEnter, true, 8, 0, 0, 0},   // A opens, A2 still open under it
+    {tKey::kEnter, true, 3, 0, 0, 0},   // and closes again
+    {tKey::kRight, false, 8, 0, 0, 0},  //
+    {tKey::kRight, true, 8, 0, 0, 0},   // already open
+    {tKey::kDown, false, 8, 1, 1, 0},   //
+    {tKey::kDown, false, 8, 2, 2, 0},   //
+    {tKey::kDown, false, 8, 3, 3, 1},   //
+    {tKey::kDown, false, 8, 4, 4, 2},   //
+    {tKey::kDown, false, 8, 5, 5, 3},   //
+    {tKey::kDown, false, 8, 6, 6, 4},   // on B
+    {tKey::kRight, false, 9, 6, 6, 4},  // B opens
+    {tKey::kDown, false, 9, 7, 7, 5},   // on B1
+    {tKey::kEnter, false, 9, 7, 7, 5},  // a leaf: ENT is the dialog's (editing)
+    {tKey::kLeft, false, 8, 6, 6, 5},   // closes B, onto it
+    {tKey::kDown, false, 8, 7, 8, 5},   // on C, the last line
+    {tKey::kDown, true, 8, 7, 8, 5},    // no wrap: stays
+    {tKey::kRight, true, 8, 7, 8, 5},   // a leaf: nothing
+    {tKey::kUp, false, 8, 6, 6, 5},     //
 };
 
 TEST(TreeListKeysTest, OpenCloseSequenceCountsTheShownLines) {
@@ -302,8 +302,16 @@ TEST(TreeListKeysTest, OpenCloseSequenceCountsTheShownLines) {
 
 TEST(TreeListKeysTest, LeftOnAChildBelowTheParentsPageStartsAboveTheParent) {
   tTreeList tree(0, Lines(3), tCanvasRef(), false, 8);
-  Build(tree, {{"p", -1}, {"q", -1}, {"r", -1}, {"s", -1}, {"A", -1}, {"a1", 4}, {"a2", 4},
-               {"a3", 4}, {"a4", 4}, {"a5", 4}});
+  Build(tree, {{"p", -1},
+               {"q", -1},
+               {"r", -1},
+               {"s", -1},
+               {"A", -1},
+               {"a1", 4},
+               {"a2", 4},
+               {"a3", 4},
+               {"a4", 4},
+               {"a5", 4}});
   tree.SetCurrentLine(4, false);
   Key(tree, tKey::kRight);
   tree.SetCurrentLine(9, false);
@@ -414,25 +422,24 @@ TEST_P(TreeListLineTest, TopLineFollowsTheCursor) {
   EXPECT_EQ(tree.GetCurrentId(), ((k.to % k.lines) + k.lines) % k.lines);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, TreeListLineTest,
-    ::testing::Values(
-        // Five lines a page.
-        tLineCase{"OnThePage", 20, false, 0, 3, false, 0},
-        tLineCase{"BelowThePage", 20, false, 0, 4, false, 0},
-        tLineCase{"PastThePage", 20, false, 0, 7, false, 3},
-        tLineCase{"LastLine", 20, false, 0, 19, false, 15},
-        tLineCase{"AboveKeepsOneLine", 20, false, 10, 5, false, 4},
-        tLineCase{"BackToFirst", 20, false, 10, 0, false, 0},
-        tLineCase{"CentreNearStart", 20, false, 0, 1, true, 0},
-        tLineCase{"CentreMiddle", 20, false, 0, 10, true, 8},
-        tLineCase{"CentreNearEnd", 20, false, 0, 18, true, 15},
-        tLineCase{"CentreShortList", 4, false, 0, 3, true, 0},
-        tLineCase{"WrapToFirstKeepsTheLastAbove", 20, true, 19, 0, false, -1},
-        tLineCase{"WrapCentreTurnsRound", 20, true, 0, 1, true, -1},
-        tLineCase{"WrapFittingListStaysAtTop", 5, true, 4, 0, false, 0},
-        tLineCase{"WrapFittingListCentred", 5, true, 0, 4, true, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, TreeListLineTest,
+                         ::testing::Values(
+                             // Five lines a page.
+                             tLineCase{"OnThePage", 20, false, 0, 3, false, 0},
+                             tLineCase{"BelowThePage", 20, false, 0, 4, false, 0},
+                             tLineCase{"PastThePage", 20, false, 0, 7, false, 3},
+                             tLineCase{"LastLine", 20, false, 0, 19, false, 15},
+                             tLineCase{"AboveKeepsOneLine", 20, false, 10, 5, false, 4},
+                             tLineCase{"BackToFirst", 20, false, 10, 0, false, 0},
+                             tLineCase{"CentreNearStart", 20, false, 0, 1, true, 0},
+                             tLineCase{"CentreMiddle", 20, false, 0, 10, true, 8},
+                             tLineCase{"CentreNearEnd", 20, false, 0, 18, true, 15},
+                             tLineCase{"CentreShortList", 4, false, 0, 3, true, 0},
+                             tLineCase{"WrapToFirstKeepsTheLastAbove", 20, true, 19, 0, false, -1},
+                             tLineCase{"WrapCentreTurnsRound", 20, true, 0, 1, true, -1},
+                             tLineCase{"WrapFittingListStaysAtTop", 5, true, 4, 0, false, 0},
+                             tLineCase{"WrapFittingListCentred", 5, true, 0, 4, true, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TreeListTest, CancelEditGoesBackToTheSavedLineCentred) {
   tTreeList tree(0, Lines(5), tCanvasRef(), false, 8);
@@ -508,6 +515,21 @@ TEST(TreeListTest, ScrollBarsAppearAndLeaveRoomForEachOther) {
   EXPECT_FALSE(tree.VerticalBar().IsVisible());
 }
 
+TEST(TreeListTest, TitleTakesItsRowAboveTheBox) {
+  tTreeList tree(PackPoint(4, 20), PackPoint(120, 100), tCanvasRef(), true, 8);
+  tree.SetText(Text("Data"));
+  const int th = tree.TextHeight();
+  ASSERT_GT(th, 0);
+  EXPECT_EQ(tree.LinesPerPage(), (100 - th - 6) / kLine);
+  for (int i = 0; i < 8; ++i) tree.AddRootItem(tString::FromInt(i), false);
+  ASSERT_TRUE(tree.VerticalBar().IsVisible());
+  const int h = 100 - 4 - th - 2;
+  EXPECT_EQ(tree.VerticalBar().GetRect(),
+            tRect(123 - 12, 20 + th + 4, 123 - 2, 20 + th + 4 + h - 1));
+  // The content counts a part line as a whole one.
+  EXPECT_EQ(tree.VerticalBar().Maximum(), kLine * (8 + (h % kLine != 0 ? 1 : 0)));
+}
+
 TEST(TreeListTest, LeftAndRightScrollAcrossByTwentyPixels) {
   tTreeList tree(0, PackPoint(60, 3 * kLine + 4 + 11), tCanvasRef(), false, 8);
   tree.AddRootItem(Text("x"), false);
@@ -558,7 +580,7 @@ TEST(TreeListTest, OpeningIsAChangeAlsoWithTheScrollAtItsEnd) {
 struct tCheckCase {
   const char* name;
   int32_t mode;
-  int16_t max;     // -1: not set
+  int16_t max;        // -1: not set
   const char* start;  // initial check marks of the four leaves, "x" checked
   std::vector<int> presses;
   const char* marks;  // after the presses
@@ -640,8 +662,7 @@ TEST(TreeListDialogTest, EnterOpensBranchesAndEditsOnLeaves) {
   dialog.Tap(tHarnessKey::kDown);
   dialog.Tap(tHarnessKey::kDown);
   EXPECT_EQ(tree->CurrentLine(), 2);
-  EXPECT_EQ(dialog.TakeLog(),
-            (std::vector<std::string>{"redraw", "changed 0", "redraw", "click"}));
+  EXPECT_EQ(dialog.TakeLog(), (std::vector<std::string>{"redraw", "changed 0", "redraw", "click"}));
   dialog.Tap(tHarnessKey::kExit);
   EXPECT_FALSE(tree->IsEditing());
 }
@@ -650,23 +671,23 @@ TEST(TreeListDialogTest, EnterOpensBranchesAndEditsOnLeaves) {
 
 TEST(TreeListTest, SortOrdersAndFoldsTheTree) {
   tTreeList tree(0, Lines(10), tCanvasRef(), false, 8);
-  Build(tree, {{"Root1", -1},   // 0
-               {"b10", 0},      // 1
-               {"b9", 0},       // 2
-               {"Group", 0},    // 3
-               {"g2", 3},       // 4
-               {"g1", 3},       // 5
-               {"a", 0},        // 6
-               {"Root2", -1},   // 7: a root without children goes
-               {"Root3", -1},   // 8
-               {"Only", 8},     // 9: the only child hands its children up
-               {"y", 9},        // 10
-               {"x", 9},        // 11
-               {"Single", 0},   // 12: one child takes its place
-               {"s", 12},       // 13
-               {"Chain", 0},    // 14: and so does a chain of them
-               {"Link", 14},    // 15
-               {"end", 15}});   // 16
+  Build(tree, {{"Root1", -1},  // 0
+               {"b10", 0},     // 1
+               {"b9", 0},      // 2
+               {"Group", 0},   // 3
+               {"g2", 3},      // 4
+               {"g1", 3},      // 5
+               {"a", 0},       // 6
+               {"Root2", -1},  // 7: a root without children goes
+               {"Root3", -1},  // 8
+               {"Only", 8},    // 9: the only child hands its children up
+               {"y", 9},       // 10
+               {"x", 9},       // 11
+               {"Single", 0},  // 12: one child takes its place
+               {"s", 12},      // 13
+               {"Chain", 0},   // 14: and so does a chain of them
+               {"Link", 14},   // 15
+               {"end", 15}});  // 16
   tree.FindItem(0)->open = true;
   tree.FindItem(3)->open = true;
   tree.Sort();
@@ -686,6 +707,65 @@ TEST(TreeListTest, SortOrdersAndFoldsTheTree) {
 // ---- drawing ---------------------------------------------------------------
 
 // clang-format off
+const tTextRaster kFlatWrapped = {
+    "..................................................................................",
+    ".bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb2.",
+    ".b4444444444444444444444444444444444444444444444444444444444444444444444444444482.",
+    ".b4.................................................................8888888888482.",
+    ".b4.................................................................8bbbbbbbbb482.",
+    ".b4.....#############...............................................8bbbbbbbbb482.",
+    ".b4.....#..........##...............................................8bbbb#bbbb482.",
+    ".b4.....#.........###...............................................8bbb###bbb482.",
+    ".b4.....#........####....########...................................8bb#####bb482.",
+    ".b4.....#.......###.#....########...................................8b#######b482.",
+    ".b4.....##.....###..#.........##....................................8bbbbbbbbb482.",
+    ".b4.....###...###...#........##.....................................8bbbbbbbbb482.",
+    ".b4.....####.###....#.......##......................................8bbbbbbbbb482.",
+    ".b4.....#.#####.....#......##.......................................4444444444482.",
+    ".b4.....#..###......#.....##........................................8888888888482.",
+    ".b4.....#...#.......#....########...................................8bbbbbbbbb482.",
+    ".b4.....#...........#....########...................................8bbbbbbbbb482.",
+    ".b4.....#############...............................................8bbbbbbbbb482.",
+    ".b4.................................................................8bbbbbbbbb482.",
+    ".b4.................................................................8bbbbbbbbb482.",
+    ".b4aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa8bbbbbbbbb482.",
+    ".b4aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa8bbbbbbbbb482.",
+    ".b4aaaaa#############aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa8bbbbbbbbb482.",
+    ".b4aaaaa#...........#aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa8bbbbbbbbb482.",
+    ".b4aaaaa#...........#aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa8bbbbbbbbb482.",
+    ".b4aaaaa#...........#aaaa##aaaa#aaaa##aaaaaaaaaaaaaaaaaaaaaaaaaaaaaa8bbbbbbbbb482.",
+    ".b4aaaaa#...........#aaaa##aaa###aaa##aaaaaaaaaaaaaaaaaaaaaaaaaaaaaa8bbbbbbbbb482.",
+    ".b4aaaaa#...........#aaaaa##aa###aa##aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa8bbbbbbbbb482.",
+    ".b4aaaaa#...........#aaaaa##aa#a#aa##aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa8bbbbbbbbb482.",
+    ".b4aaaaa#...........#aaaaa##a##a##a##aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa8bbbbbbbbb482.",
+    ".b4aaaaa#...........#aaaaa##a##a##a##aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa8bbbbbbbbb482.",
+    ".b4aaaaa#...........#aaaaaa#a#aaa#a#aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa8bbbbbbbbb482.",
+    ".b4aaaaa#...........#aaaaaa###aaa###aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa8bbbbbbbbb482.",
+    ".b4aaaaa#...........#aaaaaa###aaa###aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa8bbbbbbbbb482.",
+    ".b4aaaaa#############aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa8bbbbbbbbb482.",
+    ".b4aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa4444444444482.",
+    ".b4aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa.#.#.#.#.#.82.",
+    ".b4.................................................................#.#.#.#.#.#82.",
+    ".b4..................................................................#.#.#.#.#.82.",
+    ".b4.....#############...............................................#.#.#.#.#.#82.",
+    ".b4.....#...........#................................................#.#.#.#.#.82.",
+    ".b4.....#...........#...............................................#.#.#.#.#.#82.",
+    ".b4.....#...........#....###....###..................................#.#.#.#.#.82.",
+    ".b4.....#...........#.....##....##..................................8888888888482.",
+    ".b4.....#...........#......##..##...................................8bbbbbbbbb482.",
+    ".b4.....#...........#.......####....................................8bbbbbbbbb482.",
+    ".b4.....#...........#.......####....................................8bbbbbbbbb482.",
+    ".b4.....#...........#.......####....................................8b#######b482.",
+    ".b4.....#...........#......##..##...................................8bb#####bb482.",
+    ".b4.....#...........#.....##....##..................................8bbb###bbb482.",
+    ".b4.....#...........#....###....###.................................8bbbb#bbbb482.",
+    ".b4.....#############...............................................8bbbbbbbbb482.",
+    ".b4.................................................................8bbbbbbbbb482.",
+    ".b4.................................................................4444444444482.",
+    ".b8888888888888888888888888888888888888888888888888888888888888888888888888888882.",
+    ".22222222222222222222222222222222222222222222222222222222222222222222222222222222.",
+    "..................................................................................",
+};
 const tTextRaster kTreeConnectors = {
     "......................................................................................................",
     ".bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb2.",
@@ -791,6 +871,21 @@ TEST_F(ControlImageTest, TreeWithConnectors) {
   tree.SetCurrentLine(1, false);
   DrawClipped(tree, true);
   EXPECT_RASTER(Read(), kTreeConnectors);
+}
+
+// A flat list turned round: the last item above the first, which holds the
+// cursor (focused, not editing); no connectors, boxes or indentation.
+TEST_F(ControlImageTest, FlatListTurnedRound) {
+  NewCanvas(82, 3 * kLine + 4 + 2);
+  tTreeList tree(PackPoint(1, 1), Lines(3, 80), canvas_, false, 8);
+  for (const char* s : {"w", "x", "y", "z"}) tree.AddRootItem(Text(s), s[0] == 'z');
+  tree.SetWrap(true);
+  tree.SetCurrentLine(3, false);
+  EXPECT_FALSE(tree.OnDown(true));
+  ASSERT_EQ(tree.TopLine(), -1);
+  tree.SetFocus(true);
+  DrawClipped(tree, true);
+  EXPECT_RASTER(Read(), kFlatWrapped);
 }
 
 }  // namespace
