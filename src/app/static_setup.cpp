@@ -10,6 +10,7 @@
 #include "host/unit_link.h"
 #include "kernel/alarms.h"
 #include "kernel/audio.h"
+#include "kernel/audio_sound_port.h"
 #include "kernel/audio_task.h"
 #include "kernel/component_registry.h"
 #include "kernel/debug_trace.h"
@@ -26,6 +27,9 @@ namespace {
 
 // The debug trace goes out on serial port 1.
 tStaticObject<tSerialTraceSink> gTraceSink;
+
+// The Alarms and Tests services sound through the Audio service.
+tStaticObject<tAudioSoundPort> gAudioSoundPort;
 
 // The event generator's 100 ms tick flushes the debug trace before its own
 // work; until the event generator exists, the flush is all there is of it.
@@ -50,8 +54,10 @@ void StaticSetUp() {
   gEntryCharSets.Build();
 
   // Audio: the player (its output event belongs to the output the host
-  // binds; its thread starts with the Audio task).
+  // binds; its thread starts with the Audio task), and the sound seam of
+  // the services that play through it.
   TheAudio();
+  SetSoundPort(&gAudioSoundPort.Build());
 
   // Kernel and host. (The system lock's section, the context-switch events and
   // the task lists are constant-initialised; the heap reserves its region on
@@ -91,6 +97,8 @@ void StaticTearDown() {
   gTestsHostHooks = tTestsHostHooks();
   gTests.Destroy();
   gAlarms.Destroy();
+  SetSoundPort(nullptr);
+  gAudioSoundPort.Destroy();
   gTestsMailbox.Reset();
   gAlarmsMailbox.Reset();
   gSerialPorts.Destroy();

@@ -4,8 +4,10 @@
 
 #include "app/task_table.h"
 #include "host/serial_ports.h"
+#include "kernel/audio_sound_port.h"
 #include "kernel/debug_trace.h"
 #include "kernel/mailbox.h"
+#include "kernel/service_ports.h"
 #include "kernel/tick.h"
 #include "ui/controls/entry_charsets.h"
 
@@ -38,8 +40,11 @@ TEST(StaticSetUp, BuildsTheGlobalsClearsTheTablesAndBindsTheTickDutiesThatExist)
   gTickHooks.eventGeneratorTick();
   EXPECT_TRUE(PeekDebugTraceLines().empty());
   SetDebugOutput(false);
+  // The services' sounds go to the Audio service.
+  EXPECT_NE(dynamic_cast<tAudioSoundPort*>(GetSoundPort()), nullptr);
 
   StaticTearDown();
+  EXPECT_EQ(GetSoundPort(), nullptr);
   EXPECT_FALSE(gSerialPorts.Built());
   EXPECT_FALSE(gEntryCharSets.Built());
   EXPECT_EQ(gTickHooks.mailTimeoutScan, nullptr);
