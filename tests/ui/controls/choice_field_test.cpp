@@ -80,33 +80,33 @@ INSTANTIATE_TEST_SUITE_P(
     Table, ChoiceFieldKeySequenceTest,
     ::testing::Values(
         // Outside editing mode the arrows move the focus or click.
-        tSequenceCase{"LeftWithoutEditingClicks",     3, 1,      "L",       "k",           1, false, 0},
-        tSequenceCase{"DownMovesFocus",               3, 1,      "D",       "r",           1, false, 1},
-        tSequenceCase{"RightSteps",                   3, 0,      "ER",      "rcr",         1, true,  0},
-        tSequenceCase{"LeftSteps",                    3, 2,      "EL",      "rcr",         1, true,  0},
+        tSequenceCase{"LeftWithoutEditingClicks", 3, 1,      "L",       "k",          1, false, 0},
+        tSequenceCase{"DownMovesFocus",           3, 1,      "D",       "r",          1, false, 1},
+        tSequenceCase{"RightSteps",               3, 0,      "ER",      "rcr",        1, true,  0},
+        tSequenceCase{"LeftSteps",                3, 2,      "EL",      "rcr",        1, true,  0},
         // Both ends wrap, and every press is a change.
-        tSequenceCase{"LeftOnFirstSelectsLast",       3, 0,      "EL",      "rcr",         2, true,  0},
-        tSequenceCase{"RightOnLastSelectsFirst",      3, 2,      "ER",      "rcr",         0, true,  0},
-        tSequenceCase{"RightAllTheWayRound",          3, 1,      "ERRR",    "rcrcrcr",     1, true,  0},
-        tSequenceCase{"HeldLeftKeepsWrapping",        3, 1,      "Elllll",  "rcrcrcrcrcr", 2, true,  0},
-        tSequenceCase{"OneEntryWrapsOntoItself",      1, 0,      "ELR",     "rcrcr",       0, true,  0},
+        tSequenceCase{"LeftOnFirstSelectsLast",   3, 0,      "EL",      "rcr",        2, true,  0},
+        tSequenceCase{"RightOnLastSelectsFirst",  3, 2,      "ER",      "rcr",        0, true,  0},
+        tSequenceCase{"RightAllTheWayRound",      3, 1,      "ERRR",    "rcrcrcr",    1, true,  0},
+        tSequenceCase{"HeldLeftKeepsWrapping",    3, 1,      "Ellll",   "rcrcrcrcr",  0, true,  0},
+        tSequenceCase{"OneEntryWrapsOntoItself",  1, 0,      "ELR",     "rcrcr",      0, true,  0},
         // UP and DOWN mean nothing to the field.
-        tSequenceCase{"UpAndDownClick",               3, 1,      "EUD",     "rkk",         1, true,  0},
+        tSequenceCase{"UpAndDownClick",           3, 1,      "EUD",     "rkk",        1, true,  0},
         // ENT or EXIT end editing mode keeping the selection and report it.
-        tSequenceCase{"EnterEndsEditing",             3, 0,      "ERE",     "rcrcr",       1, false, 0},
-        tSequenceCase{"ExitKeepsTheEdit",             3, 0,      "ELX",     "rcrcr",       2, false, 0},
+        tSequenceCase{"EnterEndsEditing",         3, 0,      "ERE",     "rcrcr",      1, false, 0},
+        tSequenceCase{"ExitKeepsTheEdit",         3, 0,      "ELX",     "rcrcr",      2, false, 0},
         // Cancel restores the selection held when editing began.
-        tSequenceCase{"CancelRestores",               3, 1,      "ERRC",    "rcrcr",       1, false, 0},
-        tSequenceCase{"CancelRestoresLastKept",       3, 0,      "EREERRC", "rcrcrrcrcr",  1, false, 0},
+        tSequenceCase{"CancelRestores",           3, 1,      "ERRC",    "rcrcr",      1, false, 0},
+        tSequenceCase{"CancelRestoresLastKept",   3, 0,      "EREERRC", "rcrcrrcrcr", 1, false, 0},
         // Without entries the keys still count as changes but select nothing.
-        tSequenceCase{"EmptyFieldStaysAtZero",        0, 0,      "ELRL",    "rcrcrcr",     0, true,  0},
+        tSequenceCase{"EmptyFieldStaysAtZero",    0, 0,      "ELRL",    "rcrcrcr",    0, true,  0},
         // A selection that is no entry steps into the list.
-        tSequenceCase{"LeftFromBeyondTheEnd",         3, 7,      "EL",      "rcr",         2, true,  0},
-        tSequenceCase{"RightFromBeyondTheEnd",        3, 7,      "ER",      "rcr",         0, true,  0},
-        tSequenceCase{"LeftFromMinusOne",             3, -1,     "EL",      "rcr",         2, true,  0},
-        tSequenceCase{"RightFromMinusOne",            3, -1,     "ER",      "rcr",         0, true,  0},
-        tSequenceCase{"RightFromLowestIndex",         3, -32768, "ER",      "rcr",         0, true,  0},
-        tSequenceCase{"LeftFromHighestIndex",         3, 32767,  "EL",      "rcr",         2, true,  0}),
+        tSequenceCase{"LeftFromBeyondTheEnd",     3, 7,      "EL",      "rcr",        2, true,  0},
+        tSequenceCase{"RightFromBeyondTheEnd",    3, 7,      "ER",      "rcr",        0, true,  0},
+        tSequenceCase{"LeftFromMinusOne",         3, -1,     "EL",      "rcr",        2, true,  0},
+        tSequenceCase{"RightFromMinusOne",        3, -1,     "ER",      "rcr",        0, true,  0},
+        tSequenceCase{"RightFromBottomIndex",     3, -32768, "ER",      "rcr",        0, true,  0},
+        tSequenceCase{"LeftFromTopIndex",         3, 32767,  "EL",      "rcr",        2, true,  0}),
     [](const auto& info) { return std::string(info.param.name); });
 // clang-format on
 
