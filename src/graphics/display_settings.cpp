@@ -5,19 +5,6 @@
 #include "kernel/settings_store.h"
 #include "kernel/stream.h"
 
-namespace {
-
-// Loads a record into the reader; false when it is missing or ran short.
-template <class Read>
-bool LoadRecord(int32_t record, Read read) {
-  tMemoryStream stream;
-  if (LoadSettingsRecord(record, 0, stream) != kSettingsOk) return false;
-  read(stream);
-  return !stream.ReadPastEnd();
-}
-
-}  // namespace
-
 void WriteDisplaySettings(tStream& stream, const tDisplaySettings& s) {
   // The contrast travels as an offset from its neutral level, in tenths.
   const float contrast = static_cast<float>((s.contrast - 10) * 0.1);
@@ -60,10 +47,9 @@ void ReadColorTable(tStream& stream, tColorTable& t) {
 
 void LoadDisplaySettings(tDisplaySettings& out) {
   out = tDisplaySettings();
-  if (LoadRecord(kDisplaySettingsRecord, [&](tStream& s) { ReadDisplaySettings(s, out); })) return;
-  tMemoryStream stream;
-  WriteDisplaySettings(stream, out);
-  SaveSettingsRecord(kDisplaySettingsRecord, 0, stream);
+  LoadSettingsRecordOrStore(
+      kDisplaySettingsRecord, [&](tStream& s) { ReadDisplaySettings(s, out); },
+      [&](tStream& s) { WriteDisplaySettings(s, out); });
 }
 
 void SaveDisplaySettings(const tDisplaySettings& s) {
@@ -79,10 +65,9 @@ void SaveDisplaySettings(const tDisplaySettings& s, tDisplay& display) {
 
 void LoadColorTable(tColorTable& out) {
   out = tColorTable();
-  if (LoadRecord(kColorTableRecord, [&](tStream& s) { ReadColorTable(s, out); })) return;
-  tMemoryStream stream;
-  WriteColorTable(stream, out);
-  SaveSettingsRecord(kColorTableRecord, 0, stream);
+  LoadSettingsRecordOrStore(
+      kColorTableRecord, [&](tStream& s) { ReadColorTable(s, out); },
+      [&](tStream& s) { WriteColorTable(s, out); });
 }
 
 void SaveColorTable(const tColorTable& t) {

@@ -10,15 +10,6 @@ namespace {
 
 std::atomic<tSoundSettingsListeners*> gListeners{nullptr};
 
-// Loads a record into the reader; false when it is missing or ran short.
-template <class Read>
-bool LoadRecord(int32_t record, Read read) {
-  tMemoryStream stream;
-  if (LoadSettingsRecord(record, 0, stream) != kSettingsOk) return false;
-  read(stream);
-  return !stream.ReadPastEnd();
-}
-
 }  // namespace
 
 void WriteSoundSettings(tStream& stream, const tSoundSettings& s) {
@@ -67,10 +58,9 @@ void SetSoundSettingsListeners(tSoundSettingsListeners* listeners) {
 
 void LoadSoundSettings(tSoundSettings& out) {
   out = tSoundSettings();
-  if (LoadRecord(kSoundSettingsRecord, [&](tStream& s) { ReadSoundSettings(s, out); })) return;
-  tMemoryStream stream;
-  WriteSoundSettings(stream, out);
-  SaveSettingsRecord(kSoundSettingsRecord, 0, stream);
+  LoadSettingsRecordOrStore(
+      kSoundSettingsRecord, [&](tStream& s) { ReadSoundSettings(s, out); },
+      [&](tStream& s) { WriteSoundSettings(s, out); });
 }
 
 void SaveSoundSettings(const tSoundSettings& s) {
@@ -86,12 +76,9 @@ void SaveSoundSettings(const tSoundSettings& s) {
 
 void LoadAudioExtraSettings(tAudioExtraSettings& out) {
   out = tAudioExtraSettings();
-  if (LoadRecord(kAudioExtraSettingsRecord, [&](tStream& s) { ReadAudioExtraSettings(s, out); })) {
-    return;
-  }
-  tMemoryStream stream;
-  WriteAudioExtraSettings(stream, out);
-  SaveSettingsRecord(kAudioExtraSettingsRecord, 0, stream);
+  LoadSettingsRecordOrStore(
+      kAudioExtraSettingsRecord, [&](tStream& s) { ReadAudioExtraSettings(s, out); },
+      [&](tStream& s) { WriteAudioExtraSettings(s, out); });
 }
 
 void SaveAudioExtraSettings(const tAudioExtraSettings& s) {

@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-class tStream;
+#include "kernel/stream.h"
 
 // Results of the store's operations.
 enum : int32_t {
@@ -42,3 +42,24 @@ tSettingsStore* GetSettingsStore();
 int32_t LoadSettingsRecord(int32_t record, int32_t entry, tStream& stream);
 int32_t SaveSettingsRecord(int32_t record, int32_t entry, tStream& stream);
 int32_t CommitSettingsRecord(int32_t record, int32_t entry);
+
+// Loads entry 0 of a record and hands it to read; false when the record is
+// missing or its payload ran short.
+template <class Read>
+bool LoadSettingsRecordWith(int32_t record, Read read) {
+  tMemoryStream stream;
+  if (LoadSettingsRecord(record, 0, stream) != kSettingsOk) return false;
+  read(stream);
+  return !stream.ReadPastEnd();
+}
+
+// The load of a settings record whose value already holds its defaults: when
+// the record is missing or short, what the value then holds is stored as the
+// record (written by write), so that the next load finds it.
+template <class Read, class Write>
+void LoadSettingsRecordOrStore(int32_t record, Read read, Write write) {
+  if (LoadSettingsRecordWith(record, read)) return;
+  tMemoryStream stream;
+  write(stream);
+  SaveSettingsRecord(record, 0, stream);
+}

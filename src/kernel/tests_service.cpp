@@ -270,18 +270,8 @@ void tTestsClient::SetTestFlag(bool on) {
 
 void tTestsClient::GetTestFlag(bool& out) {
   out = false;
-  tMemoryStream stream;
-  if (LoadSettingsRecord(kTestFlagRecord, 0, stream) == kSettingsOk) {
-    bool value = false;
-    stream.ReadBool(value);
-    if (!stream.ReadPastEnd()) {
-      out = value;
-      return;
-    }
-  }
-  tMemoryStream record;
-  record.WriteBool(out);
-  SaveSettingsRecord(kTestFlagRecord, 0, record);
+  LoadSettingsRecordOrStore(
+      kTestFlagRecord, [&](tStream& s) { s.ReadBool(out); }, [&](tStream& s) { s.WriteBool(out); });
 }
 
 void tTestsClient::GetBatteryLevel(int32_t& level, bool& externalPower) {

@@ -29,42 +29,6 @@ void ReleaseDetailEntry(void* p) {
   DeleteObject<tDetailEntry>(p);
 }
 
-// ---- tDetailEntryList -------------------------------------------------------
-
-void tDetailEntryList::PushBack(tDetailEntry* entry) {
-  if (!entry) return;
-  entry->previous = last;
-  entry->next.Reset();
-  if (last) {
-    last->next.Assign(entry);
-  } else {
-    first.Assign(entry);
-  }
-  last.Assign(entry);
-  ++count;
-}
-
-tDetailEntry* tDetailEntryList::Next(const tDetailEntry* entry) const {
-  return entry ? entry->next.Get() : first.Get();
-}
-
-tDetailEntry* tDetailEntryList::Prev(const tDetailEntry* entry) const {
-  return entry ? entry->previous.Get() : last.Get();
-}
-
-void tDetailEntryList::Clear() {
-  tDetailEntryRef entry = first;
-  first.Reset();
-  last.Reset();
-  count = 0;
-  while (entry) {
-    tDetailEntryRef next = entry->next;
-    entry->next.Reset();
-    entry->previous.Reset();
-    entry = next;
-  }
-}
-
 // ---- tDetailList ------------------------------------------------------------
 
 tDetailList::tDetailList(uint32_t position, uint32_t size, const tCanvasRef& canvas, bool title)

@@ -19,6 +19,7 @@
 #include "kernel/shared_ptr.h"
 #include "kernel/string.h"
 #include "ui/controls/focus_control.h"
+#include "ui/controls/linked_ref_list.h"
 #include "ui/controls/scroll_bar.h"
 
 class tDetailEntry;
@@ -39,23 +40,12 @@ class tDetailEntry {
 };
 
 // The entries in order. Neighbours hold each other, so Clear unlinks them.
-class tDetailEntryList {
+class tDetailEntryList : public tLinkedRefList<tDetailEntry, tDetailEntryRef> {
  public:
-  tDetailEntryList() = default;
-  tDetailEntryList(const tDetailEntryList&) = delete;
-  tDetailEntryList& operator=(const tDetailEntryList&) = delete;
   ~tDetailEntryList() { Clear(); }
-
-  int16_t count = 0;
-  tDetailEntryRef first;
-  tDetailEntryRef last;
-
-  void PushBack(tDetailEntry* entry);
-  // The first entry for null.
-  tDetailEntry* Next(const tDetailEntry* entry) const;
-  // The last entry for null.
-  tDetailEntry* Prev(const tDetailEntry* entry) const;
-  void Clear();
+  void Clear() {
+    ClearWith([](tDetailEntry*) {});
+  }
 };
 
 class tDetailList : public tEditableControl {

@@ -73,75 +73,12 @@ tTreeItem* tTreeItem::PrevInOrder(bool openOnly) const {
 
 // ---- tTreeItemList ----------------------------------------------------------
 
-void tTreeItemList::PushBack(tTreeItem* item) {
-  InsertBefore(item, nullptr);
-}
-
-void tTreeItemList::InsertBefore(tTreeItem* item, tTreeItem* before) {
-  if (!item) return;
-  if (!before) {
-    item->previous = last;
-    item->next.Reset();
-    if (last) {
-      last->next.Assign(item);
-    } else {
-      first.Assign(item);
-    }
-    last.Assign(item);
-  } else {
-    item->next.Assign(before);
-    item->previous = before->previous;
-    if (before->previous) {
-      before->previous->next.Assign(item);
-    } else {
-      first.Assign(item);
-    }
-    before->previous.Assign(item);
-  }
-  ++count;
-}
-
-void tTreeItemList::Remove(tTreeItem* item) {
-  if (!item) return;
-  // Held here: unlinking drops the references that may keep it alive.
-  tTreeItemRef keep(item);
-  if (item->previous) {
-    item->previous->next = item->next;
-  } else {
-    first = item->next;
-  }
-  if (item->next) {
-    item->next->previous = item->previous;
-  } else {
-    last = item->previous;
-  }
-  item->next.Reset();
-  item->previous.Reset();
-  --count;
-}
-
-tTreeItem* tTreeItemList::Next(const tTreeItem* item) const {
-  return item ? item->next.Get() : first.Get();
-}
-
-tTreeItem* tTreeItemList::Prev(const tTreeItem* item) const {
-  return item ? item->previous.Get() : last.Get();
-}
-
 void tTreeItemList::Clear() {
-  tTreeItemRef item = first;
-  first.Reset();
-  last.Reset();
-  count = 0;
-  while (item) {
-    tTreeItemRef next = item->next;
+  ClearWith([](tTreeItem* item) {
     if (item->children) item->children->Clear();
     item->children.Reset();
     item->parent.Reset();
-    item->next.Reset();
-    item->previous.Reset();
-    item = next;
-  }
+  });
 }
 
 // ---- tTreeList --------------------------------------------------------------

@@ -22,6 +22,7 @@
 #include "kernel/shared_ptr.h"
 #include "kernel/string.h"
 #include "ui/controls/focus_control.h"
+#include "ui/controls/linked_ref_list.h"
 #include "ui/controls/scroll_bar.h"
 
 class tTreeItem;
@@ -57,26 +58,9 @@ class tTreeItem {
 };
 
 // A doubly linked list of sibling items.
-class tTreeItemList {
+class tTreeItemList : public tLinkedRefList<tTreeItem, tTreeItemRef> {
  public:
-  tTreeItemList() = default;
-  tTreeItemList(const tTreeItemList&) = delete;
-  tTreeItemList& operator=(const tTreeItemList&) = delete;
   ~tTreeItemList() { Clear(); }
-
-  int16_t count = 0;
-  tTreeItemRef first;
-  tTreeItemRef last;
-
-  void PushBack(tTreeItem* item);
-  // Links item in front of before; a null before appends.
-  void InsertBefore(tTreeItem* item, tTreeItem* before);
-  // Unlinks item; its next and previous are cleared.
-  void Remove(tTreeItem* item);
-  // The first item for null.
-  tTreeItem* Next(const tTreeItem* item) const;
-  // The last item for null.
-  tTreeItem* Prev(const tTreeItem* item) const;
   // Drops every item, unlinking each one and everything under it.
   void Clear();
 };
