@@ -19,6 +19,15 @@ int16_t RoundFloatToShort(float x);
 // Truncation toward zero with the same out-of-range rule.
 int32_t TruncateToInt(double x);
 
+// The nearest int16 / int32 to a value computed wider, for results kept in a
+// narrower field.
+constexpr int16_t SaturateToShort(int64_t v) {
+  return static_cast<int16_t>(v < INT16_MIN ? INT16_MIN : v > INT16_MAX ? INT16_MAX : v);
+}
+constexpr int32_t SaturateToInt(int64_t v) {
+  return static_cast<int32_t>(v < INT32_MIN ? INT32_MIN : v > INT32_MAX ? INT32_MAX : v);
+}
+
 // Memo cache: the coordinate and map code evaluates the same arguments again
 // and again. 4096 slots, each holding the last argument and result of
 // whichever function used it. Callable from any task; takes the system lock.

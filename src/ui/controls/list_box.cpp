@@ -5,6 +5,7 @@
 #include "graphics/surface.h"
 #include "graphics/text_box.h"
 #include "graphics/text_layout.h"
+#include "kernel/numeric.h"
 
 namespace {
 
@@ -37,10 +38,6 @@ constexpr int kPlainTextBox = 8;
 // Colour slots the rows use besides those of surface.h.
 constexpr int kSlotEmphasisShadow = 14;
 constexpr int kSlotEmphasisBoth = 15;
-
-int16_t Narrow(int32_t v) {
-  return static_cast<int16_t>(std::clamp<int32_t>(v, INT16_MIN, INT16_MAX));
-}
 
 }  // namespace
 
@@ -80,7 +77,7 @@ void tListBox::AddItem(const tString& text, uint8_t enabled) {
   ++count_;
   tTextSize size;
   GetTextExtent(listFont_, text, &size);
-  widest_ = std::max<int16_t>(widest_, Narrow(size.width + 6));
+  widest_ = std::max<int16_t>(widest_, SaturateToShort(size.width + 6));
   Layout();
 }
 
@@ -88,7 +85,7 @@ int16_t tListBox::GetVisibleRows() const {
   // No rows fit while the row height is not positive.
   if (rowHeight_ <= 0) return 0;
   const int32_t space = height_ - 4 - TitleHeight() - (hScroll_.IsVisible() ? kBar : 0);
-  return Narrow(std::max<int32_t>(0, space / rowHeight_));
+  return SaturateToShort(std::max<int32_t>(0, space / rowHeight_));
 }
 
 int32_t tListBox::PreferredHeight() const {
@@ -154,9 +151,9 @@ void tListBox::ScrollTo(int32_t index) {
   index = count_ > 0 ? std::clamp<int32_t>(index, 0, count_ - 1) : 0;
   const int32_t rows = GetVisibleRows();
   if (index + rows > count_) {
-    top_ = Narrow(std::max<int32_t>(0, count_ - rows));
+    top_ = SaturateToShort(std::max<int32_t>(0, count_ - rows));
   } else {
-    top_ = Narrow(index);
+    top_ = SaturateToShort(index);
   }
   Layout();
 }
@@ -172,7 +169,7 @@ void tListBox::Select(int32_t index, bool centre) {
   const int32_t rows = GetVisibleRows();
   if (rows >= count_) {
     top_ = 0;
-    selection_ = Narrow(index);
+    selection_ = SaturateToShort(index);
     Layout();
     return;
   }
@@ -192,7 +189,7 @@ void tListBox::Select(int32_t index, bool centre) {
     top = index == count_ - 1 ? count_ - rows : index - rows + 1;
   }
   ScrollTo(top);
-  selection_ = Narrow(index);
+  selection_ = SaturateToShort(index);
   Layout();
 }
 
@@ -265,9 +262,9 @@ bool tListBox::OnRight(bool pressed) {
   if (!hScroll_.IsVisible()) return true;
   const int32_t available = hScroll_.Width();
   if (available + hOffset_ + kSidewaysStep < widest_) {
-    hOffset_ = Narrow(hOffset_ + kSidewaysStep);
+    hOffset_ = SaturateToShort(hOffset_ + kSidewaysStep);
   } else if (hOffset_ < widest_ - available) {
-    hOffset_ = Narrow(widest_ - available);
+    hOffset_ = SaturateToShort(widest_ - available);
   } else {
     return true;
   }
@@ -279,7 +276,7 @@ bool tListBox::OnLeft(bool pressed) {
   if (!pressed) return false;
   if (!hScroll_.IsVisible()) return true;
   if (hOffset_ > kSidewaysStep) {
-    hOffset_ = Narrow(hOffset_ - kSidewaysStep);
+    hOffset_ = SaturateToShort(hOffset_ - kSidewaysStep);
   } else if (hOffset_ > 0) {
     hOffset_ = 0;
   } else {
@@ -370,7 +367,8 @@ tRect tListBox::SelectedRowRect() const {
   const int32_t y = y1_ + TitleHeight() + 2 + (selection_ - top_) * rowHeight_;
   const int32_t right = x2_ - 2 - (vScroll_.IsVisible() ? kBar : 0);
   const int32_t bottom = y2_ - 2 - (hScroll_.IsVisible() ? kBar : 0);
-  return tRect(x1_ + 2, Narrow(y), right, Narrow(std::min<int32_t>(y + rowHeight_ - 1, bottom)));
+  return tRect(x1_ + 2, SaturateToShort(y), right,
+               SaturateToShort(std::min<int32_t>(y + rowHeight_ - 1, bottom)));
 }
 
 void tListBox::DrawHelp() {

@@ -4,6 +4,7 @@
 
 #include "graphics/surface.h"
 #include "graphics/text_layout.h"
+#include "kernel/numeric.h"
 
 namespace {
 
@@ -40,13 +41,6 @@ constexpr int kImageMarkerBelow = 60;
 constexpr int64_t kBarYMin = -100;
 constexpr int64_t kBarYMax = 10000;
 
-int32_t Narrow32(int64_t v) {
-  return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
-}
-int16_t Narrow16(int64_t v) {
-  return static_cast<int16_t>(std::clamp<int64_t>(v, INT16_MIN, INT16_MAX));
-}
-
 }  // namespace
 
 tListControl::tListControl(uint32_t position, uint32_t size, const tCanvasRef& canvas, bool title)
@@ -77,14 +71,14 @@ void tListControl::AddColumn(int32_t kind, int16_t leftX, int16_t rightX, int32_
   if (!column) return;
   int16_t h = 0, lead = 0, cap = 0, outline = 0;
   GetFontMetrics(font, &h, &lead, &cap, &outline);
-  rowHeight_ = std::max<int16_t>(rowHeight_, Narrow16(h - lead + 2));
+  rowHeight_ = std::max<int16_t>(rowHeight_, SaturateToShort(h - lead + 2));
   if (headerHeight_ == 0) headerHeight_ = rowHeight_;
-  deepestDescent_ = std::max<int16_t>(deepestDescent_, Narrow16(h - lead - cap));
+  deepestDescent_ = std::max<int16_t>(deepestDescent_, SaturateToShort(h - lead - cap));
   column->kind = kind;
   column->leftX = leftX;
   column->rightX = rightX;
   column->font = font;
-  column->baseline = Narrow16(lead + cap);
+  column->baseline = SaturateToShort(lead + cap);
   column->context = context;
   column->textProvider = textProvider;
   column->iconProvider = iconProvider;
@@ -169,7 +163,7 @@ int32_t tListControl::GetVisibleRows() const {
 int32_t tListControl::PreferredHeight() const {
   int64_t h = static_cast<int64_t>(rowHeight_) * rowCount_ + 4;
   if (width_ - 4 < contentWidth_) h += kBar;
-  return Narrow32(h);
+  return SaturateToInt(h);
 }
 
 bool tListControl::NeedsHScroll(bool verticalShown) const {
@@ -219,9 +213,9 @@ void tListControl::LayoutVScroll(bool horizontalNeeded) {
   vScroll_.SetVisible(true);
   vScroll_.SetMinThumb(rowHeight_);
   vScroll_.SetRect(PackPoint(x2_ - 12, y), PackPoint(x2_ - 2, y + area - 1));
-  vScroll_.SetRange(0, Narrow32(total));
+  vScroll_.SetRange(0, SaturateToInt(total));
   const int64_t first = static_cast<int64_t>(top_) * rowHeight_;
-  vScroll_.SetVisibleRange(Narrow32(first), Narrow32(first + area));
+  vScroll_.SetVisibleRange(SaturateToInt(first), SaturateToInt(first + area));
 }
 
 void tListControl::ScrollTo(int32_t row) {
@@ -259,7 +253,7 @@ void tListControl::Select(int32_t row, bool centre) {
   } else if (row >= top + rows - 1) {
     top = row == rowCount_ - 1 ? rowCount_ - rows : row - rows + 1;
   }
-  ScrollTo(Narrow32(top));
+  ScrollTo(SaturateToInt(top));
   selection_ = row;
   Layout();
 }
@@ -306,10 +300,10 @@ bool tListControl::OnDown(bool pressed) {
   if (!cursor_) {
     // Without the cursor DOWN moves on from the last visible row.
     selection_ =
-        Narrow32(std::min<int64_t>(static_cast<int64_t>(top_) + GetVisibleRows() - 1, last));
+        SaturateToInt(std::min<int64_t>(static_cast<int64_t>(top_) + GetVisibleRows() - 1, last));
   }
   const bool atEnd = selection_ == last;
-  Select(Narrow32(std::min<int64_t>(static_cast<int64_t>(selection_) + step, last)), false);
+  Select(SaturateToInt(std::min<int64_t>(static_cast<int64_t>(selection_) + step, last)), false);
   return atEnd;
 }
 
@@ -331,9 +325,9 @@ bool tListControl::OnRight(bool pressed) {
   if (!hScroll_.IsVisible() && hAllowed_) return true;
   const int32_t available = hScroll_.Width();
   if (available + hOffset_ + kSidewaysStep < contentWidth_) {
-    hOffset_ = Narrow16(hOffset_ + kSidewaysStep);
+    hOffset_ = SaturateToShort(hOffset_ + kSidewaysStep);
   } else if (hOffset_ < contentWidth_ - available) {
-    hOffset_ = Narrow16(contentWidth_ - available);
+    hOffset_ = SaturateToShort(contentWidth_ - available);
   } else {
     return true;
   }
@@ -345,7 +339,7 @@ bool tListControl::OnLeft(bool pressed) {
   if (!pressed) return false;
   if (!hScroll_.IsVisible() && hAllowed_) return true;
   if (hOffset_ > kSidewaysStep) {
-    hOffset_ = Narrow16(hOffset_ - kSidewaysStep);
+    hOffset_ = SaturateToShort(hOffset_ - kSidewaysStep);
   } else if (hOffset_ > 0) {
     hOffset_ = 0;
   } else {

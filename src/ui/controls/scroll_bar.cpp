@@ -1,4 +1,5 @@
 #include "ui/controls/scroll_bar.h"
+#include "kernel/numeric.h"
 
 #include <algorithm>
 
@@ -42,7 +43,7 @@ void tScrollBar::SetVisibleRange(int32_t first, int32_t last) {
     l = maximum_;
   }
   if (l < f) l = f;
-  firstVisible_ = static_cast<int32_t>(std::clamp<int64_t>(f, INT32_MIN, INT32_MAX));
+  firstVisible_ = SaturateToInt(f);
   lastVisible_ = static_cast<int32_t>(l);
   UpdateThumb();
 }
@@ -86,8 +87,8 @@ void tScrollBar::UpdateThumb() {
       start = 0;
     }
   }
-  thumbStart_ = static_cast<int16_t>(std::clamp<int64_t>(start, INT16_MIN, INT16_MAX));
-  thumbEnd_ = static_cast<int16_t>(std::clamp<int64_t>(end, INT16_MIN, INT16_MAX));
+  thumbStart_ = SaturateToShort(start);
+  thumbEnd_ = SaturateToShort(end);
 }
 
 void tScrollBar::Draw(bool active) {

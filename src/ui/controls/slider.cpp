@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "graphics/text_layout.h"
+#include "kernel/numeric.h"
 
 namespace {
 constexpr int kStyleGroove = 22;
@@ -14,9 +15,6 @@ constexpr int kImageTick = 65;
 // the middle.
 constexpr int kMinTickSpacing = 5;
 
-int16_t ClampTo16(int64_t v) {
-  return static_cast<int16_t>(std::clamp<int64_t>(v, INT16_MIN, INT16_MAX));
-}
 }  // namespace
 
 tSlider::tSlider(uint32_t position, uint32_t size, const tCanvasRef& canvas, bool captionShown)
@@ -74,8 +72,8 @@ void tSlider::Layout() {
   tickSpacing_ = static_cast<int16_t>(spacing);
   // Halvings rounded down, also for a width of 0.
   const int32_t left = int32_t{x1_} + ((int32_t{width_} - 1) >> 1) - (length >> 1) - 1;
-  trackLeft_ = ClampTo16(left);
-  trackRight_ = ClampTo16(int64_t{left} + length);
+  trackLeft_ = SaturateToShort(left);
+  trackRight_ = SaturateToShort(int64_t{left} + length);
 }
 
 void tSlider::UpdateKnob() {
@@ -92,7 +90,7 @@ void tSlider::UpdateKnob() {
     // An empty range: the knob rests at the start of the track.
     x = trackLeft_ - knobWidth_ / 2;
   }
-  knobX_ = ClampTo16(x);
+  knobX_ = SaturateToShort(x);
 }
 
 void tSlider::SetValue(int16_t v) {

@@ -5,6 +5,7 @@
 
 #include "graphics/surface.h"
 #include "graphics/text_layout.h"
+#include "kernel/numeric.h"
 
 namespace {
 
@@ -23,10 +24,6 @@ constexpr int16_t kRepeatsBeforeFaster = 5;
 constexpr int16_t kMostAcceleration = 10;
 
 constexpr int64_t kFullTurn = 360;
-
-int32_t Narrow(int64_t v) {
-  return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
-}
 
 // The caption's height in the control font as the constructor finds it:
 // the caption is still empty then, and an empty text measures one line.
@@ -96,11 +93,11 @@ bool tSpinField::OnUp(bool pressed) {
   const int64_t v = value_, lo = minimum_, hi = maximum_;
   if (crossing_ && angleMode_) {
     if (lo <= v && v <= kFullTurn - d) {
-      value_ = Narrow(v + d);
+      value_ = SaturateToInt(v + d);
     } else if (0 <= v && v <= hi - d) {
-      value_ = Narrow(v + d);
+      value_ = SaturateToInt(v + d);
     } else if (v > kFullTurn - d) {
-      value_ = Narrow(v + d - kFullTurn);
+      value_ = SaturateToInt(v + d - kFullTurn);
     } else if (wrap_) {
       value_ = minimum_;
     } else {
@@ -109,7 +106,7 @@ bool tSpinField::OnUp(bool pressed) {
     return false;
   }
   if (v <= hi - d) {
-    value_ = Narrow(v + d);
+    value_ = SaturateToInt(v + d);
   } else if (v < hi) {
     value_ = maximum_;
   } else if (wrap_ && v == hi) {
@@ -131,11 +128,11 @@ bool tSpinField::OnDown(bool pressed) {
   const int64_t v = value_, lo = minimum_, hi = maximum_;
   if (crossing_ && angleMode_) {
     if (d <= v && v <= hi) {
-      value_ = Narrow(v - d);
+      value_ = SaturateToInt(v - d);
     } else if (lo + d <= v && v <= kFullTurn) {
-      value_ = Narrow(v - d);
+      value_ = SaturateToInt(v - d);
     } else if (v < d) {
-      value_ = Narrow(v - d + kFullTurn);
+      value_ = SaturateToInt(v - d + kFullTurn);
     } else if (wrap_) {
       value_ = maximum_;
     } else {
@@ -144,7 +141,7 @@ bool tSpinField::OnDown(bool pressed) {
     return false;
   }
   if (v >= lo + d) {
-    value_ = Narrow(v - d);
+    value_ = SaturateToInt(v - d);
   } else if (v > lo) {
     value_ = minimum_;
   } else if (wrap_ && v == lo) {

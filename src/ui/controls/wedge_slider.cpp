@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "graphics/line_stepper.h"
+#include "kernel/numeric.h"
 
 namespace {
 constexpr int kStyleTrack = 23;
@@ -17,9 +18,6 @@ constexpr int kZoneColors[3][2] = {{90, 91}, {92, 93}, {94, 95}};
 constexpr int16_t kPlainRepeats = 4;
 constexpr int32_t kMaxSteps = 5;
 
-int16_t ClampTo16(int64_t v) {
-  return static_cast<int16_t>(std::clamp<int64_t>(v, INT16_MIN, INT16_MAX));
-}
 }  // namespace
 
 tWedgeSlider::tWedgeSlider(uint32_t position, uint32_t size, const tCanvasRef& canvas)
@@ -37,18 +35,18 @@ void tWedgeSlider::OnLayout() {
 
 void tWedgeSlider::PlaceParts() {
   const int32_t inner = int32_t{height_} - 4;
-  wedgeCentre_ = ClampTo16(int32_t{x1_} + ((int32_t{width_} - kTrackWidth) >> 1));
-  thumbLeft_ = ClampTo16(int32_t{x1_} + ((int32_t{width_} - kThumbWidth) >> 1));
-  lowerZoneTop_ = ClampTo16(int32_t{y1_} + inner * 2 / 3);
-  upperZoneBottom_ = ClampTo16(int32_t{y1_} + inner / 3);
+  wedgeCentre_ = SaturateToShort(int32_t{x1_} + ((int32_t{width_} - kTrackWidth) >> 1));
+  thumbLeft_ = SaturateToShort(int32_t{x1_} + ((int32_t{width_} - kThumbWidth) >> 1));
+  lowerZoneTop_ = SaturateToShort(int32_t{y1_} + inner * 2 / 3);
+  upperZoneBottom_ = SaturateToShort(int32_t{y1_} + inner / 3);
 }
 
 void tWedgeSlider::Layout() {
   const int32_t h = height_;
-  trackLength_ = ClampTo16(h - 4);
+  trackLength_ = SaturateToShort(h - 4);
   // One row lower for an even height.
-  trackBottom_ = ClampTo16(int32_t{y2_} - 2 + (((h - 4) >> 1) - ((h - 5) >> 1)));
-  trackTop_ = ClampTo16(int32_t{trackBottom_} - trackLength_);
+  trackBottom_ = SaturateToShort(int32_t{y2_} - 2 + (((h - 4) >> 1) - ((h - 5) >> 1)));
+  trackTop_ = SaturateToShort(int32_t{trackBottom_} - trackLength_);
 }
 
 void tWedgeSlider::UpdateThumb() {
@@ -58,7 +56,7 @@ void tWedgeSlider::UpdateThumb() {
     rise =
         (int64_t{value_} - minimum_) * (int64_t{trackLength_} - 4) / (int32_t{maximum_} - minimum_);
   }
-  thumbTop_ = ClampTo16(int64_t{trackBottom_} - rise - 4);
+  thumbTop_ = SaturateToShort(int64_t{trackBottom_} - rise - 4);
 }
 
 void tWedgeSlider::SetValue(int16_t value) {
