@@ -1,6 +1,5 @@
 #include "app/static_setup.h"
 
-
 #include "app/task_table.h"
 #include "graphics/graphics_service.h"
 #include "host/model_table.h"

@@ -10,11 +10,12 @@
 
 #include <cstdint>
 
+#include "kernel/date_time.h"
 #include "kernel/static_object.h"
 #include "kernel/string.h"
 
 // Rows: the UI languages in the order of the UI text tables.
-inline constexpr int kEntryLanguageCount = 11;
+inline constexpr int kEntryLanguageCount = kLanguageCount;
 inline constexpr int kEntryRussianLanguage = 7;
 
 // Columns: the segment kinds of an entry field's format.
