@@ -56,8 +56,3 @@ void tHeadlessBackend::MoveResize(int x, int y, int width, int height) {
   Resize(width, height);
   Move(x, y);
 }
-
-void tHeadlessBackend::ShowKeyHelp(const char* title, const char* text) {
-  keyHelp_ = std::string(title) + "\n" + text;
-  ++keyHelpCount_;
-}

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "host/serial_ports.h"
+#include "kernel/debug_trace.h"
 
 namespace {
 
@@ -63,4 +64,20 @@ void ApplySerialSettings(tSerialPorts& ports, const char* iniPath) {
   for (int16_t port = 0; port < kSerialPortCount; ++port) {
     ports.SetDevicePath(port, SerialDevicePathFromSettings(iniPath, port).c_str());
   }
+}
+
+bool DebugTraceFromSettings(const char* iniPath) {
+  if (!iniPath) return false;
+  const std::string value = LookUp(iniPath, kSerialSettingsSection, "DebugTrace");
+  for (const char* on : {"on", "1", "yes", "true"}) {
+    if (SameName(value, on)) return true;
+  }
+  return false;
+}
+
+bool StartDebugTraceOutput(tSerialPorts& ports, const char* iniPath) {
+  if (!DebugTraceFromSettings(iniPath)) return false;
+  SetDebugOutput(true);
+  // A device that cannot be opened says so on standard error.
+  return ports.OpenPort(1, kDebugTraceRate, nullptr, nullptr) == tSerialOpenResult::kOpened;
 }

@@ -27,3 +27,16 @@ std::string SerialDevicePathFromSettings(const char* iniPath, int16_t port);
 
 // Gives every port of `ports` its device path from the settings file.
 void ApplySerialSettings(tSerialPorts& ports, const char* iniPath);
+
+// The debug trace goes out on unit port 1 when the same section says
+//
+//   DebugTrace=on        (also 1, yes, true; anything else is off)
+//
+// at kDebugTraceRate bits per second. Until the communication set-up of the
+// unit exists, this is the only way to switch it on.
+inline constexpr int32_t kDebugTraceRate = 115200;
+bool DebugTraceFromSettings(const char* iniPath);
+
+// Switches the trace output on and opens port 1 for it when the settings
+// ask for it; true when the port is open for the trace.
+bool StartDebugTraceOutput(tSerialPorts& ports, const char* iniPath);

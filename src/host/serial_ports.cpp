@@ -14,6 +14,7 @@
 #include <new>
 #include <thread>
 
+#include "host/host_notice.h"
 #include "host/serial_config.h"
 #include "kernel/debug_trace.h"
 #include "kernel/heap.h"
@@ -52,6 +53,20 @@ void ClearWake(int fd) {
   uint64_t value;
   ssize_t ignored = read(fd, &value, sizeof value);
   (void)ignored;
+}
+
+// Why a device could not be opened, in the words of someone who set its path.
+const char* OpenFailureText(int error) {
+  switch (error) {
+    case ENODEV:
+      return "not a device";
+    case ENOTTY:
+      return "not a serial line";
+    case EBUSY:
+      return "in use by another program";
+    default:
+      return std::strerror(error);
+  }
 }
 
 }  // namespace
@@ -214,9 +229,19 @@ void tSerialPortThread::Run() {
 bool tSerialPortThread::OpenDevice() {
   int error = 0;
   fd_ = platform::OpenSerialDevice(port_.Path, &error);
+  tSerialPorts& m = *port_.Manager;
   if (fd_ < 0) {
     DebugPrintf("ComPort %li: cannot open %s (%s)", static_cast<long>(port_.Index), port_.Path,
-                std::strerror(error));
+                OpenFailureText(error));
+    // Said once a port and path: services retry their ports often.
+    EnterSystemLock();
+    const bool first = !m.openFailureShown_[port_.Index];
+    m.openFailureShown_[port_.Index] = true;
+    LeaveSystemLock();
+    if (first) {
+      HostNotice("serial port %li: cannot open %s (%s); the port stays closed",
+                 static_cast<long>(port_.Index), port_.Path, OpenFailureText(error));
+    }
     return false;
   }
   EnterSystemLock();
@@ -240,6 +265,7 @@ bool tSerialPortThread::OpenDevice() {
   EnterSystemLock();
   bool stop = port_.StopRequested != 0;
   if (!stop) port_.Closing = 0;
+  m.openFailureShown_[port_.Index] = false;
   LeaveSystemLock();
   return !stop;
 }
@@ -425,6 +451,7 @@ bool tSerialPorts::SetDevicePath(int16_t port, const char* path) {
   if (!ValidPort(port) || !path || std::strlen(path) >= kSerialPathBytes) return false;
   tSystemLockGuard g;
   std::snprintf(devicePaths_[port], kSerialPathBytes, "%s", path);
+  openFailureShown_[port] = false;
   return true;
 }
 

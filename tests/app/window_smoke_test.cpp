@@ -102,6 +102,16 @@ std::string ReadText(const std::string& path) {
   return s.str();
 }
 
+// The lines the unit's keys wrote, without the program's own notices.
+std::string KeyLines(const std::string& path) {
+  std::istringstream in(ReadText(path));
+  std::string out;
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("unitemu: ", 0) != 0) out += line + "\n";
+  }
+  return out;
+}
+
 // Generous: a loaded machine starts a sanitized program slowly.
 bool WaitFor(const std::function<bool()>& done, int ms = 20000) {
   const auto deadline = Clock::now() + std::chrono::milliseconds(ms);
@@ -288,8 +298,34 @@ TEST_F(WindowSmokeTest, ShapedUnitTakesKeysCopiesTheScreenAndKeepsItsPlace) {
   const std::string expected =
       "key press 6\nkey release 6\nkey press 9\nkey release 9\nkey press 10\nkey release 10\n"
       "key press 11\nkey release 11\nkey press 6\nkey release 6\n";
-  EXPECT_TRUE(WaitFor([&] { return ReadText(dir_ + "/Coast350.err") == expected; }))
+  EXPECT_TRUE(WaitFor([&] { return KeyLines(dir_ + "/Coast350.err") == expected; }))
       << ReadText(dir_ + "/Coast350.err");
+  EXPECT_NE(ReadText(dir_ + "/Coast350.err").find("unitemu: window through SDL's x11 video driver"),
+            std::string::npos);
+
+  // Dragged by the face, with no window manager to do it: the window
+  // follows the pointer step by step.
+  ASSERT_EQ(Xdotool({"mousemove", "--window", id, "140", "100", "mousedown", "1"}), 0);
+  for (int step = 1; step <= 3; ++step) {
+    ASSERT_EQ(Xdotool({"mousemove_relative", "--", "20", "10"}), 0);
+    EXPECT_TRUE(WaitFor(
+        [&] {
+          Origin(w, x, y);
+          return x == 100 + 20 * step && y == 50 + 10 * step;
+        },
+        5000))
+        << step << ": " << x << "," << y;
+  }
+  ASSERT_EQ(Xdotool({"mouseup", "1"}), 0);
+
+  // The key help is drawn in the window; the key that closes it reaches
+  // nothing, the next one does.
+  ASSERT_EQ(Xdotool({"key", "ctrl+k"}), 0);
+  ASSERT_EQ(Xdotool({"key", "Return"}), 0);
+  ASSERT_EQ(Xdotool({"key", "Escape"}), 0);
+  EXPECT_TRUE(WaitFor([&] {
+    return KeyLines(dir_ + "/Coast350.err") == expected + "key press 5\nkey release 5\n";
+  })) << ReadText(dir_ + "/Coast350.err");
 
   // Screen copy: the clipboard offers the picture as PNG and BMP.
   ASSERT_EQ(Xdotool({"key", "ctrl+c"}), 0);
@@ -359,9 +395,28 @@ TEST_F(WindowSmokeTest, StretchedAviationUnitOpensCentredInAFrame) {
   EXPECT_EQ(y, (768 - 610) / 2);
   ASSERT_EQ(Xdotool({"windowfocus", "--sync", std::to_string(w)}), 0);
   EXPECT_FALSE(Shaped(w));
+  // The key help open does not hold up the end of the program.
+  ASSERT_EQ(Xdotool({"key", "ctrl+k"}), 0);
+  ASSERT_EQ(Xdotool({"key", "Escape"}), 0);
+  ASSERT_EQ(Xdotool({"key", "ctrl+k"}), 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  ASSERT_EQ(kill(unit, SIGTERM), 0);
+  EXPECT_EQ(Wait(unit, 20), 0) << ReadText(dir_ + "/Aero640Stretch.err");
+  EXPECT_EQ(KeyLines(dir_ + "/Aero640Stretch.err"), "");
+  int sx = 0, sy = 0;
+  ASSERT_TRUE(ReadWindowPosition(dir_ + "/Aero640Stretch.ini", sx, sy));
+  EXPECT_EQ(sx, (1024 - 277) / 2);
+  EXPECT_EQ(sy, (768 - 610) / 2);
+
+  // Started again, it ends on its exit key.
+  unit = Launch("Aero640Stretch");
+  ASSERT_GT(unit, 0);
+  ASSERT_TRUE(WaitFor([&] {
+    return (w = FindWindow(d_, DefaultRootWindow(d_), "Aero640Stretch Emulator")) != 0;
+  })) << ReadText(dir_ + "/Aero640Stretch.err");
+  ASSERT_EQ(Xdotool({"windowfocus", "--sync", std::to_string(w)}), 0);
   ASSERT_EQ(Xdotool({"key", "ctrl+q"}), 0);
   EXPECT_EQ(Wait(unit, 20), 0) << ReadText(dir_ + "/Aero640Stretch.err");
-  int sx = 0, sy = 0;
   ASSERT_TRUE(ReadWindowPosition(dir_ + "/Aero640Stretch.ini", sx, sy));
   EXPECT_EQ(sx, (1024 - 277) / 2);
   EXPECT_EQ(sy, (768 - 610) / 2);

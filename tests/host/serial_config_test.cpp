@@ -7,7 +7,10 @@
 #include <string>
 
 #include "host/serial_ports.h"
+#include "host/serial_trace_sink.h"
+#include "kernel/debug_trace.h"
 #include "kernel/system_lock.h"
+#include "platform/serial_device.h"
 #include "support/pty_peer.h"
 
 namespace {
@@ -79,6 +82,58 @@ TEST_F(SerialConfigTest, PortsOpenTheDevicesTheSettingsName) {
     EXPECT_TRUE(ports.Write(2, "hi", 2));
     EXPECT_EQ(peer.Read(3, 2000), (std::vector<uint8_t>{0, 'h', 'i'}));
   }
+  EnableSystemLock(false);
+}
+
+// Until the unit's communication set-up exists, the settings file switches
+// the debug trace on: port 1 opens for it and the flushed lines go out there.
+TEST_F(SerialConfigTest, TheSettingsFileSwitchesTheDebugTraceOnPortOne) {
+  struct Case {
+    const char* ini;
+    bool on;
+  } cases[] = {
+      {"[SERIAL PORTS]\nDebugTrace=on\n", true},
+      {"[serial ports]\ndebugtrace = YES\n", true},
+      {"[SERIAL PORTS]\nDebugTrace=1\n", true},
+      {"[SERIAL PORTS]\nDebugTrace=true\n", true},
+      {"[SERIAL PORTS]\nDebugTrace=off\n", false},
+      {"[SERIAL PORTS]\nDebugTrace=\n", false},
+      {"[SERIAL PORTS]\nDebugTrace=2\n", false},
+      {"[WINDOW POSITION]\nDebugTrace=on\n", false},
+      {"", false},
+  };
+  for (const Case& c : cases) {
+    WriteIni(c.ini);
+    EXPECT_EQ(DebugTraceFromSettings(path_.c_str()), c.on) << c.ini;
+  }
+  EXPECT_FALSE(DebugTraceFromSettings(nullptr));
+  EXPECT_FALSE(DebugTraceFromSettings("/nonexistent/unit.ini"));
+
+  EnableSystemLock(true);
+  ResetDebugTrace();
+  {
+    tPtyPeer peer;
+    ASSERT_TRUE(peer.Ok());
+    tSerialPorts ports;
+    tSerialTraceSink sink(ports);
+    SetDebugTraceSink(&sink);
+    WriteIni("[SERIAL PORTS]\nDebugTrace=off\nPort1=" + peer.Path() + "\n");
+    ApplySerialSettings(ports, path_.c_str());
+    EXPECT_FALSE(StartDebugTraceOutput(ports, path_.c_str()));
+    EXPECT_FALSE(GetDebugOutput());
+    EXPECT_FALSE(ports.IsOpen(1));
+
+    WriteIni("[SERIAL PORTS]\nDebugTrace=on\nPort1=" + peer.Path() + "\n");
+    ASSERT_TRUE(StartDebugTraceOutput(ports, path_.c_str()));
+    EXPECT_TRUE(GetDebugOutput());
+    EXPECT_EQ(platform::SerialLineRate(peer.Master()), kDebugTraceRate);
+    EXPECT_EQ(peer.Read(1, 2000), (std::vector<uint8_t>{0}));
+    DebugPrintf("hello %d\n", 42);
+    FlushDebugLog();
+    EXPECT_EQ(peer.Read(9, 2000), Bytes("hello 42\n"));
+    SetDebugTraceSink(nullptr);
+  }
+  ResetDebugTrace();
   EnableSystemLock(false);
 }
 
