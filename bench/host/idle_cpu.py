@@ -10,10 +10,9 @@ the runs, and the goal (under 2 % of one core).
 
 import argparse
 import collections
-import sys
 import time
 
-from unit_process import DEFAULT_BINARY, MapWatcher, Unit, VirtualDisplay, find_binary, median
+from unit_process import DEFAULT_BINARY, VirtualDisplay, find_binary, median, start_unit
 
 GOAL_PERCENT = 2.0
 SETTLE_SECONDS = 2
@@ -40,15 +39,7 @@ def run_mode(binary, model, display, runs, seconds):
     totals, switch_totals = [], []
     threads = collections.defaultdict(lambda: ([], []))
     for run in range(runs):
-        watcher = MapWatcher(display.name) if display else None
-        unit = Unit(binary, model, display=display.name if display else None)
-        if watcher:
-            mapped = watcher.wait_for_map(timeout=20)
-            watcher.close()
-            if mapped is None:
-                print(unit.stderr(), file=sys.stderr)
-                unit.stop()
-                raise SystemExit("no window was mapped within 20 s")
+        unit, _ = start_unit(binary, model, display)
         time.sleep(SETTLE_SECONDS)
         per_name, total, switches = measure(unit, seconds)
         code = unit.stop()

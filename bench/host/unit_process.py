@@ -9,6 +9,7 @@ import shutil
 import signal
 import statistics
 import subprocess
+import sys
 import tempfile
 import time
 
@@ -171,6 +172,22 @@ class Unit:
             code = self.process.returncode
         shutil.rmtree(self.folder, ignore_errors=True)
         return code
+
+
+def start_unit(binary, model, display=None):
+    """Starts the unit; on a display, waits until its window is mapped.
+    Returns the unit and the monotonic time of the map (None headless)."""
+    watcher = MapWatcher(display.name) if display else None
+    unit = Unit(binary, model, display=display.name if display else None)
+    if watcher is None:
+        return unit, None
+    mapped = watcher.wait_for_map(timeout=20)
+    watcher.close()
+    if mapped is None:
+        print(unit.stderr(), file=sys.stderr)
+        unit.stop()
+        raise SystemExit("no window was mapped within 20 s")
+    return unit, mapped
 
 
 def median(values):

@@ -8,10 +8,9 @@ the runs and the goal (under 300 ms, under 30 MB).
 """
 
 import argparse
-import sys
 import time
 
-from unit_process import DEFAULT_BINARY, MapWatcher, Unit, VirtualDisplay, find_binary, median
+from unit_process import DEFAULT_BINARY, VirtualDisplay, find_binary, median, start_unit
 
 START_GOAL_MS = 300
 RESIDENT_GOAL_MB = 30
@@ -29,14 +28,7 @@ def main():
     starts, residents, threads = [], [], []
     try:
         for run in range(args.runs):
-            watcher = MapWatcher(display.name)
-            unit = Unit(binary, args.model, display=display.name)
-            mapped = watcher.wait_for_map(timeout=20)
-            watcher.close()
-            if mapped is None:
-                print(unit.stderr(), file=sys.stderr)
-                unit.stop()
-                raise SystemExit("no window was mapped within 20 s")
+            unit, mapped = start_unit(binary, args.model, display)
             time.sleep(2)
             starts.append((mapped - unit.started) * 1000)
             residents.append(unit.resident_kib() / 1024)

@@ -145,6 +145,10 @@ tEmulatorWindow::tEmulatorWindow(tWindowBackend& backend, tScreenImage& screen, 
                                  tUnitControl* unit)
     : backend_(backend), screen_(screen), keySink_(keys), unit_(unit) {}
 
+tEmulatorWindow::~tEmulatorWindow() {
+  if (open_) screen_.SetChangeListener(nullptr, nullptr);
+}
+
 bool tEmulatorWindow::Open(const tEmulatorWindowConfig& config) {
   config_ = config;
   geometry_ = FaceGeometryForFamily(config.family);
@@ -302,7 +306,9 @@ void tEmulatorWindow::Handle(const tHostEvent& event) {
 void tEmulatorWindow::OnKeyDown(const tHostEvent& event) {
   if (event.repeat) return;
   if (keyHelp_) {
-    // The key that closes the help does nothing else.
+    // The key that closes the help does nothing else. Control alone is on
+    // its way to Ctrl+K, which closes it too.
+    if (event.pcKey == kPcKeyControl) return;
     keyHelp_ = false;
     needsPaint_ = true;
     return;

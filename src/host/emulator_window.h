@@ -39,6 +39,9 @@ class tEmulatorWindow {
   // window ends the loop at once.
   tEmulatorWindow(tWindowBackend& backend, tScreenImage& screen, tKeySink* keys,
                   tUnitControl* unit);
+  ~tEmulatorWindow();
+  tEmulatorWindow(const tEmulatorWindow&) = delete;
+  tEmulatorWindow& operator=(const tEmulatorWindow&) = delete;
 
   bool Open(const tEmulatorWindowConfig& config);
   // Handles the events that arrive within `timeoutMs` (sooner when a new

@@ -249,8 +249,8 @@ bool tSdlBackend::NextEvent(tHostEvent& out, int timeoutMs) {
         out.pcKey = PcKeyFromSdl(e.key.keysym.sym);
         out.repeat = e.key.repeat != 0;
         out.ctrl = (e.key.keysym.mod & KMOD_CTRL) != 0;
-        if (out.pcKey != kPcKeyNone) return true;
-        break;
+        // Also keys the unit has no use for (kPcKeyNone): they close the key help.
+        return true;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP:
         if (e.button.button != SDL_BUTTON_LEFT) break;

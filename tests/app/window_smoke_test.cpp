@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -290,6 +291,11 @@ TEST_F(WindowSmokeTest, ShapedUnitTakesKeysCopiesTheScreenAndKeepsItsPlace) {
   EXPECT_EQ(x, 100);
   EXPECT_EQ(y, 50);
   EXPECT_TRUE(WaitFor([&] { return Shaped(w); }));
+  // The face is plain pixels: no OpenGL renderer with its thread per core.
+  for (const auto& task :
+       std::filesystem::directory_iterator("/proc/" + std::to_string(unit) + "/task")) {
+    EXPECT_EQ(ReadText((task.path() / "comm").string()).find("llvmpipe"), std::string::npos);
+  }
 
   // Keys on the keyboard, then a click on ENTER of the second key layout.
   ASSERT_EQ(Xdotool({"windowfocus", "--sync", id}), 0);

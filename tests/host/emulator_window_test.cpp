@@ -535,7 +535,19 @@ TEST_F(EmulatorWindowTest, KeyHelpIsDrawnOverTheFaceWithoutStoppingTheLoop) {
   Step();
   EXPECT_FALSE(window_.KeyHelpShown());
   EXPECT_TRUE(keys_.events.empty());
-  // So does a click, even on a key.
+  // Ctrl+K toggles it: Control alone leaves it open.
+  Push(Key(tHostEventKind::kKeyDown, kPcKeyK, true));
+  Push(Key(tHostEventKind::kKeyDown, kPcKeyControl, true));
+  Step();
+  EXPECT_TRUE(window_.KeyHelpShown());
+  Push(Key(tHostEventKind::kKeyDown, kPcKeyK, true));
+  Step();
+  EXPECT_FALSE(window_.KeyHelpShown());
+  // A key the unit has no use for closes it too; so does a click, even on a key.
+  Push(Key(tHostEventKind::kKeyDown, kPcKeyK, true));
+  Push(Key(tHostEventKind::kKeyDown, kPcKeyNone));
+  Step();
+  EXPECT_FALSE(window_.KeyHelpShown());
   Push(Key(tHostEventKind::kKeyDown, kPcKeyK, true));
   Step();
   ASSERT_TRUE(window_.KeyHelpShown());
