@@ -156,9 +156,6 @@ bool tSdlBackend::StartVideo() {
   // A click on the unit while another window has the focus is a key press
   // all the same.
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-  // The window's pixels stay in memory we write: on a machine without a GPU
-  // a texture path means a software OpenGL with a thread per core.
-  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   std::string why;
   const std::vector<std::string> candidates =
       VideoDriverCandidates(std::getenv("SDL_VIDEODRIVER"), std::getenv("DISPLAY"),
@@ -178,6 +175,10 @@ bool tSdlBackend::StartVideo() {
     return false;
   }
   HostNotice("window through SDL's %s video driver", s_->driver.c_str());
+  // On X11 the window's pixels go from memory we write straight to the
+  // server: a texture path would mean, on a machine without a GPU, a software
+  // OpenGL with a thread per core. (Wayland has only the texture path.)
+  if (s_->driver == "x11") SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   s_->wakeEvent = SDL_RegisterEvents(1);
   return true;
 }
