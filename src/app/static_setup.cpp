@@ -22,6 +22,8 @@
 #include "platform/clock.h"
 #include "ui/controls/entry_charsets.h"
 
+namespace app {
+
 namespace {
 
 // The debug trace goes out on serial port 1.
@@ -105,3 +107,5 @@ void StaticTearDown() {
   ReleaseAudioMailbox();
   gComponentRegistry.Destroy();
 }
+
+}  // namespace app

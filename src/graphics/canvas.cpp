@@ -3,6 +3,8 @@
 #include "graphics/display.h"
 #include "kernel/mutex.h"
 
+namespace graphics {
+
 namespace {
 
 int16_t Narrow(int v) {
@@ -259,3 +261,5 @@ void tCanvas::ClosePath() {
 void tCanvas::FillPath() {
   if (S()) S()->FillPath();
 }
+
+}  // namespace graphics

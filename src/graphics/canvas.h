@@ -20,13 +20,19 @@
 
 #include <cstdint>
 
+#include "graphics/layer.h"
 #include "graphics/raster.h"
 #include "graphics/surface.h"
 #include "kernel/handle.h"
 #include "kernel/string.h"
 
-class tDisplay;
+namespace kernel {
 class tMutex;
+}  // namespace kernel
+
+namespace graphics {
+
+class tDisplay;
 
 struct tPoint {
   int16_t x = 0;
@@ -171,3 +177,5 @@ class tCanvas : public tCanvasBase {
   // The surface's own width: its landscape columns.
   int W() const { return surface_.Get()->Raster().width; }
 };
+
+}  // namespace graphics

@@ -7,6 +7,8 @@
 
 #include "kernel/debug_trace.h"
 
+namespace graphics {
+
 // Colour slots:
 //   0      the current colour: pixels, lines, spans, frames, outlines
 //   1      plain text;  2 text background box, wrapped or rotated text
@@ -352,3 +354,5 @@ int CreateSurface(tDisplayPort& display, int16_t w, int16_t h, bool withEdgeMask
   }
   return 0;
 }
+
+}  // namespace graphics

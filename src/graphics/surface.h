@@ -11,10 +11,13 @@
 #include <cstdint>
 
 #include "graphics/display_port.h"
+#include "graphics/layer.h"
 #include "graphics/raster.h"
 #include "graphics/text_layout.h"
 #include "kernel/handle.h"
 #include "kernel/shared_ptr.h"
+
+namespace graphics {
 
 inline constexpr int kColorSlots = 18;
 inline constexpr int kAttributeStackDepth = 10;
@@ -231,13 +234,13 @@ class tSurface : public tHandleTarget {
   // Measuring in a font (see text_layout.h); FitText steps through the
   // display's fonts.
   static tTextSize MeasureText(const tFont* font, const tString& text) {
-    return ::MeasureText(font, text);
+    return graphics::MeasureText(font, text);
   }
   static tTextRange MeasureTextRange(const tFont* font, const tString& text, int first, int last) {
-    return ::MeasureTextRange(font, text, first, last);
+    return graphics::MeasureTextRange(font, text, first, last);
   }
   static tTextSize WrapText(const tFont* font, const tString& text, int width, tString* out) {
-    return ::WrapText(font, text, width, out);
+    return graphics::WrapText(font, text, width, out);
   }
   void FitText(int font, const tString& text, int width, int height, int* outFont, tString* out,
                tTextSize* size);
@@ -316,3 +319,5 @@ int CreateSurface(tDisplayPort& display, int16_t w, int16_t h, bool withEdgeMask
 // The offset from a thick line's centre to one of its edges, for a line of
 // extent (dx, dy) and half width half.
 tPoint32 ThickLineOffset(int dx, int dy, int half);
+
+}  // namespace graphics

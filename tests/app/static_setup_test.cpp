@@ -11,6 +11,8 @@
 #include "kernel/tick.h"
 #include "ui/controls/entry_charsets.h"
 
+using namespace app;
+
 namespace {
 
 void SomeHandler(tMessageRef&) {}

@@ -8,6 +8,8 @@
 #include "kernel/mutex.h"
 #include "text_fixture.h"
 
+using namespace graphics;
+
 namespace {
 
 // ---- coordinates ------------------------------------------------------------

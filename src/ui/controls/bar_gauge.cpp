@@ -4,6 +4,8 @@
 
 #include "graphics/text_layout.h"
 
+namespace ui::controls {
+
 namespace {
 
 // Logical colours.
@@ -261,3 +263,5 @@ void tBarGauge::DrawScale(tCanvas& c, int fill) {
   }
   c.SetColor(kSlotFill, kColourFrame);
 }
+
+}  // namespace ui::controls

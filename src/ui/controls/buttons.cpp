@@ -5,6 +5,8 @@
 #include "graphics/text_box.h"
 #include "graphics/text_layout.h"
 
+namespace ui::controls {
+
 namespace {
 constexpr int kStyleButton = 4;
 constexpr int kStyleButtonPressed = 8;
@@ -53,3 +55,5 @@ void tBoxControl::Draw(bool active) {
 void tBoxControl::DrawHelp() {
   DrawHelpBeside(x1_, y1_, x1_ + textWidth_ + 13, y1_);
 }
+
+}  // namespace ui::controls

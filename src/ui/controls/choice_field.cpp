@@ -3,6 +3,8 @@
 #include "graphics/surface.h"
 #include "graphics/text_layout.h"
 
+namespace ui::controls {
+
 namespace {
 
 // Rectangle and line styles.
@@ -166,3 +168,5 @@ void tChoiceField::Draw(bool active) {
     canvas->SetColor(kSlotEmphasisBoth, kPlainEmphasisBoth);
   }
 }
+
+}  // namespace ui::controls

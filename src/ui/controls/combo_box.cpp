@@ -5,6 +5,8 @@
 #include "graphics/surface.h"
 #include "graphics/text_layout.h"
 
+namespace ui::controls {
+
 namespace {
 
 constexpr int32_t kListFrameStyle = 25;
@@ -122,3 +124,5 @@ void tComboBox::Draw(bool active) {
 
   if (editing_) list_.Draw(active);
 }
+
+}  // namespace ui::controls

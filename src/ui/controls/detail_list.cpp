@@ -5,6 +5,8 @@
 #include "graphics/display.h"
 #include "graphics/text_layout.h"
 
+namespace ui::controls {
+
 namespace {
 
 // Key repeat: the presses counted before the step first grows, the count
@@ -316,3 +318,5 @@ void tDetailList::Draw(bool active) {
                      kCornerStyle);
   }
 }
+
+}  // namespace ui::controls

@@ -7,6 +7,8 @@
 #include "kernel/char_bank.h"
 #include "ui/controls/entry_charsets.h"
 
+namespace ui::controls {
+
 namespace {
 
 constexpr tUnit kZeroUnit = CharUnit('0');
@@ -477,3 +479,5 @@ void tEditField::Draw(bool active) {
     canvas->DrawText(x, y, displayText_, 0, 0);
   }
 }
+
+}  // namespace ui::controls

@@ -2,6 +2,8 @@
 
 #include "graphics/text_layout.h"
 
+namespace ui::controls {
+
 namespace {
 constexpr int kStyleGap = 0;
 constexpr int kStyleFrame = 12;
@@ -35,3 +37,5 @@ void tTextCtrl::Draw(bool active) {
   }
   DrawCaption(x, y1_, flags);
 }
+
+}  // namespace ui::controls

@@ -7,6 +7,8 @@
 #include "graphics/text_layout.h"
 #include "kernel/numeric.h"
 
+namespace ui::controls {
+
 namespace {
 
 constexpr int kBar = 11;  // a scroll bar's width
@@ -375,3 +377,5 @@ void tListBox::DrawHelp() {
   const tRect r = SelectedRowRect();
   DrawHelpBeside(r.x1, r.y1, r.x2, r.y2);
 }
+
+}  // namespace ui::controls

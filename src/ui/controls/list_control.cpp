@@ -6,6 +6,8 @@
 #include "graphics/text_layout.h"
 #include "kernel/numeric.h"
 
+namespace ui::controls {
+
 namespace {
 
 constexpr int kBar = 11;  // a scroll bar's width
@@ -535,3 +537,5 @@ void tListControl::DrawHelp() {
   const int rowTop = static_cast<int>(std::max<int64_t>(y, INT16_MIN));
   DrawHelpBeside(x1_ + 2, rowTop, RowsRight(), std::min<int>(rowTop + rowHeight_, bottom));
 }
+
+}  // namespace ui::controls

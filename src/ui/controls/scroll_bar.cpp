@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+namespace ui::controls {
+
 namespace {
 // Rectangle styles of the bar's parts.
 constexpr int kStyleTrack = 13;  // pattern fill
@@ -113,3 +115,5 @@ void tScrollBar::Draw(bool active) {
     canvas->DrawImage(x2_ - a / 2 - 1, y1_ + height_ / 2 - 3, kImageRight, false, false);
   }
 }
+
+}  // namespace ui::controls

@@ -2,6 +2,8 @@
 
 #include "graphics/line_stepper.h"
 
+namespace ui::controls {
+
 namespace {
 
 // Raw colour values of the outlines.
@@ -187,3 +189,5 @@ void tShadedBar::DrawBlocks(tCanvas& c) {
   c.DrawLine(right + 9, y1_ + 2, right + 9, y2_ - 2, kLineThin, true, 0);
   c.DrawLine(left - 2, y2_ - 3, right + 9, y2_ - 3, kLineThin, true, 0);
 }
+
+}  // namespace ui::controls

@@ -5,6 +5,8 @@
 #include "graphics/text_layout.h"
 #include "kernel/numeric.h"
 
+namespace ui::controls {
+
 namespace {
 constexpr int kStyleGroove = 22;
 // Images of the current image list.
@@ -197,3 +199,5 @@ void tSlider::Draw(bool active) {
     }
   }
 }
+
+}  // namespace ui::controls

@@ -7,6 +7,8 @@
 #include "graphics/text_layout.h"
 #include "kernel/numeric.h"
 
+namespace ui::controls {
+
 namespace {
 
 // The buttons' column, and the number field beside it.
@@ -179,3 +181,5 @@ void tSpinField::Draw(bool active) {
 
   if (tNumberField* field = numberField_.Get()) field->Draw(false);
 }
+
+}  // namespace ui::controls

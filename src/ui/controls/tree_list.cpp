@@ -4,6 +4,8 @@
 
 #include "graphics/text_layout.h"
 
+namespace ui::controls {
+
 namespace {
 
 constexpr int kIndent = 20;
@@ -693,3 +695,5 @@ void tTreeList::DrawHelp() {
   const int bottom = std::min(top + lineHeight_ - 1, AreaBottom());
   DrawHelpBeside(x1_ + 2, top, AreaRight(), bottom);
 }
+
+}  // namespace ui::controls
