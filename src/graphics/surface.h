@@ -115,6 +115,9 @@ class tSurface : public tHandleTarget {
   // ---- attributes -------------------------------------------------------
   // Canvas coordinates; ordered and clamped to the raster.
   void SetClipRect(int x1, int y1, int x2, int y2);
+  // Narrows the clip rectangle to its overlap with the given one (canvas
+  // coordinates, as SetClipRect); no overlap leaves an empty clip.
+  void IntersectClipRect(int x1, int y1, int x2, int y2);
   void SetColorValue(int slot, int value);
   void SelectFont(int index);
   void SelectImageList(int index);
@@ -124,8 +127,15 @@ class tSurface : public tHandleTarget {
   void SetMarkerPhase(int n) {
     attr_.markerCountdown = static_cast<int32_t>(static_cast<uint32_t>(n) * 4u);
   }
+  // The unit's own stack of ten states: a push beyond ten (or one the heap
+  // cannot hold) is dropped and a restore of the empty stack changes
+  // nothing. Each such event is counted in StackFaults, so that a scoped
+  // saver can tell that the code inside it left the stack unbalanced.
   void SaveState();
   void RestoreState();
+  uint32_t StackFaults() const { return stackFaults_; }
+  // Puts back attributes taken earlier from Attributes().
+  void RestoreAttributes(const tDrawAttributes& saved) { attr_ = saved; }
   // Without a caller: slot 5 from two parts; halving bright colours; testing
   // the fill pattern for a two-level checkerboard.
   void SetFillColorPair(int a, int b);
@@ -258,6 +268,8 @@ class tSurface : public tHandleTarget {
   };
   struct tLineContext;
 
+  // A canvas rectangle turned, ordered and clamped to the raster.
+  tClipRect CanvasClip(int x1, int y1, int x2, int y2) const;
   bool AllocateEdgeMask();
   void ClearEdgeMask();
   uint8_t Slot(int slot) const { return attr_.slots[slot]; }
@@ -300,6 +312,7 @@ class tSurface : public tHandleTarget {
   tDrawAttributes attr_;
   int32_t depth_ = 0;
   tShared<tDrawAttributes> stack_[kAttributeStackDepth];
+  uint32_t stackFaults_ = 0;
   // The phase of the wave line (style 15), carried from one line to the next.
   int32_t waveIndex_ = 0;
 };

@@ -20,6 +20,7 @@ tButton::tButton(uint32_t position, uint32_t size, const tCanvasRef& canvas)
 void tButton::Draw(bool active) {
   tCanvas* canvas = canvas_.Get();
   if (!visible_ || !canvas) return;
+  tCanvasStateSaver saver(*canvas);
   const int tw = textWidth_, th = textHeight_;
   canvas->DrawRect(x1_, y1_, x2_, y2_, pressed_ ? kStyleButtonPressed : kStyleButton);
   int flags = kTextCapsTop | kTextCentreAlong;
@@ -40,6 +41,7 @@ void tButton::Draw(bool active) {
 void tBoxControl::Draw(bool active) {
   tCanvas* canvas = canvas_.Get();
   if (!visible_ || !canvas) return;
+  tCanvasStateSaver saver(*canvas);
   int flags = kTextCapsTop;
   if (hasFocus_) {
     tRect mark(x1_ + 12, y1_, std::min<int>(x2_, x1_ + textWidth_ + 13),

@@ -96,6 +96,7 @@ void tScrollBar::UpdateThumb() {
 void tScrollBar::Draw(bool active) {
   tCanvas* canvas = canvas_.Get();
   if (!visible_ || noRoom_ || !canvas) return;
+  tCanvasStateSaver saver(*canvas);
   const int a = arrowSize_;
   const int thumbStyle = thumbHighlight_ ? kStyleThumbHighlight : kStyleBox;
   canvas->SelectFillPattern(0);

@@ -139,6 +139,7 @@ void tShadedBar::DrawRow(int x, int y) {
 void tShadedBar::Draw(bool active) {
   tCanvas* c = canvas_.Get();
   if (!visible_ || !c) return;
+  tCanvasStateSaver saver(*c);
   // The outlines sit 2 to 4 pixels inside the edges and the wedge's rows
   // divide by the height less 8: a smaller bar would turn them inside out.
   if (width_ <= kMinimumSide || height_ <= kMinimumSide) return;

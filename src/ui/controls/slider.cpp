@@ -166,6 +166,7 @@ bool tSlider::OnDown(bool pressed) {
 void tSlider::Draw(bool active) {
   tCanvas* canvas = canvas_.Get();
   if (!visible_ || !canvas) return;
+  tCanvasStateSaver saver(*canvas);
   const int t = textHeight_;
   const int trackY = y1_ + t + knobHeight_ / 2 + 1;
   // The groove, the knob and the ticks need rows below the caption; without

@@ -157,6 +157,7 @@ bool tSpinField::OnDown(bool pressed) {
 void tSpinField::Draw(bool active) {
   tCanvas* canvas = canvas_.Get();
   if (!visible_ || !canvas) return;
+  tCanvasStateSaver saver(*canvas);
   int b = y1_;
   if (captionShown_) {
     DrawCaptionBand(active);
