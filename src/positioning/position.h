@@ -23,6 +23,8 @@ namespace positioning {
 inline constexpr double kPi = 3.141592653589793;
 inline constexpr double kTwoPi = 6.283185307179586;
 inline constexpr double kHalfPi = 1.5707963267948966;
+// Radians per degree: limits given in degrees are compared in radians through it.
+inline constexpr double kDegree = kPi / 180.0;
 
 inline constexpr double kMercatorRadius = 6356752.3142;
 // 1 / kMercatorRadius as the unit has always used it.
