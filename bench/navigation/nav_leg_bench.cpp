@@ -5,6 +5,8 @@
 #include "navigation/nav_leg.h"
 #include "navigation/segment.h"
 
+using namespace navigation;
+
 namespace {
 
 // Argument 1 runs with the system lock on, as in the running unit, where
@@ -15,7 +17,6 @@ class tLockForBenchmark {
   ~tLockForBenchmark() { EnableSystemLock(false); }
 };
 
-using namespace navigation;
 
 // One update per fix: the position moves a little each time, as it does at
 // the fix rate; every memoised function takes the system lock.

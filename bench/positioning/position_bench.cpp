@@ -4,6 +4,8 @@
 
 #include "positioning/position.h"
 
+using namespace positioning;
+
 namespace {
 
 // Argument 1 runs with the system lock on, as in the running unit, where
@@ -14,7 +16,6 @@ class tLockForBenchmark {
   ~tLockForBenchmark() { EnableSystemLock(false); }
 };
 
-using namespace positioning;
 
 // A fresh position each pass, so that the trigonometric memo misses as it
 // does for a moving fix; the second benchmark repeats one position (a map

@@ -17,6 +17,7 @@
 
 #include <cstdint>
 
+#include "navigation/layer.h"
 #include "positioning/position.h"
 
 namespace navigation {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "navigation/layer.h"
 #include "positioning/position.h"
 
 namespace navigation {

@@ -16,7 +16,11 @@
 
 #include <cstdint>
 
+#include "positioning/layer.h"
+
+namespace kernel {
 class tStream;
+}
 
 namespace positioning {
 
