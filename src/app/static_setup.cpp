@@ -20,6 +20,7 @@
 #include "kernel/tick.h"
 #include "kernel/time_settings.h"
 #include "platform/clock.h"
+#include "storage/block_cache.h"
 #include "ui/controls/entry_charsets.h"
 
 namespace {
@@ -57,6 +58,10 @@ void StaticSetUp() {
   // the services that play through it.
   TheAudio();
   SetSoundPort(&gAudioSoundPort.Build());
+
+  // Storage: the block cache gives memory back when an allocation fails.
+  storage::gBlockCache.Build();
+  SetFreeSomeMemoryHook(&storage::BlockCacheFreeSomeMemory);
 
   // Kernel and host. (The system lock's section, the context-switch events and
   // the task lists are constant-initialised; the heap reserves its region on
@@ -103,5 +108,7 @@ void StaticTearDown() {
   gSerialPorts.Destroy();
   gEntryCharSets.Destroy();
   ReleaseAudioMailbox();
+  SetFreeSomeMemoryHook(nullptr);
+  storage::gBlockCache.Destroy();
   gComponentRegistry.Destroy();
 }
