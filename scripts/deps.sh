@@ -9,6 +9,8 @@ packages=(
   libsdl2-dev libx11-dev libxext-dev zlib1g-dev libpng-dev
   xvfb xdotool
   python3
+  # Test-only oracles of the FAT code: mkfs.fat/fsck.fat, mtools, sfdisk.
+  dosfstools mtools fdisk
 )
 
 missing=()

@@ -4,6 +4,7 @@
 
 #include "kernel/char_bank.h"
 #include "kernel/static_object.h"
+#include "storage/card_device.h"
 #include "storage/drive_device.h"
 
 namespace storage {
@@ -46,6 +47,8 @@ tBuilder BuilderOf(int32_t kind) {
   switch (kind) {
     case kDriveKind:
       return &Build<tDriveDevice>;
+    case kFatImageKind:
+      return &Build<tFatImageDevice>;
     default:
       return nullptr;
   }
