@@ -16,8 +16,10 @@ namespace {
 constexpr uint32_t kSectorBytes = 512;
 constexpr uint32_t kFat12MaxClusters = 4084;
 constexpr uint32_t kFat16MaxClusters = 65524;
-// A FAT16 FAT never needs more than 65536 entries.
-constexpr uint32_t kFat16MaxFatSectors = 256;
+// A FAT16 FAT holds at most 65536 entries (256 sectors); a few sectors more
+// keep a 2 GB card's count within FAT16's.
+constexpr uint32_t kFat16MaxFatSectors = 512;
+constexpr char kDefaultLabel[] = "VARIRA     ";
 
 struct tClusterRow {
   uint32_t upTo;
@@ -190,7 +192,7 @@ int32_t FatFormat(int16_t volume) {
   sector[36] = 0x80;
   sector[38] = 0x29;
   Put32(sector + 39, static_cast<uint32_t>(platform::TickCount()));
-  std::memcpy(sector + 43, "VARIRA     ", 11);
+  std::memcpy(sector + 43, kDefaultLabel, 11);
   std::memcpy(sector + 54, plan.type == 16 ? "FAT16   " : "FAT12   ", 8);
   std::memcpy(sector + kBootProgramOffset, kBootProgram, sizeof kBootProgram);
   std::memcpy(sector + kBootProgramOffset + sizeof kBootProgram, kBootMessage, sizeof kBootMessage);
@@ -205,6 +207,13 @@ int32_t FatFormat(int16_t volume) {
   if (plan.type == 16) sector[3] = 0xFF;
   ok = ok && card->WriteSectors(kFormatVolumeStart + 1, sector, 1);
   ok = ok && card->WriteSectors(kFormatVolumeStart + 1 + plan.fatSectors, sector, 1);
+
+  // The root folder names the volume as the boot sector does, so that the
+  // two agree until the label is set.
+  std::memset(sector, 0, sizeof sector);
+  std::memcpy(sector, kDefaultLabel, 11);
+  sector[11] = 0x08;
+  ok = ok && card->WriteSectors(kFormatVolumeStart + 1 + 2 * plan.fatSectors, sector, 1);
 
   FatResetVolume(volume);
   fat::SetLastError(ok ? kFatOk : kFatNoSpace);

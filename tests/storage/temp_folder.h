@@ -45,8 +45,14 @@ class tTempFolder {
     Write(relative, std::vector<uint8_t>(text.begin(), text.end()));
   }
   std::vector<uint8_t> Read(const std::string& relative) const {
-    std::ifstream in(std::filesystem::path(path_) / relative, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    const std::filesystem::path file = std::filesystem::path(path_) / relative;
+    std::error_code error;
+    const auto size = std::filesystem::file_size(file, error);
+    if (error) return {};
+    std::vector<uint8_t> bytes(static_cast<size_t>(size));
+    std::ifstream in(file, std::ios::binary);
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return bytes;
   }
   bool Exists(const std::string& relative) const {
     return std::filesystem::exists(std::filesystem::symlink_status(std::filesystem::path(path_) / relative));
