@@ -6,43 +6,18 @@
 #include <cstring>
 #include <vector>
 
+#include "memory_card.h"
 #include "storage/card_device.h"
 #include "storage/fat_volume.h"
 
 namespace {
 
 using namespace storage;
+using fuzz::tMemoryCard;
 
 constexpr size_t kMaxCardBytes = 4 << 20;
 constexpr int32_t kMaxReadBytes = 256 << 10;
 
-// A card in memory, of the kind the FAT library serves.
-class tMemoryCard : public tFatDevice {
- public:
-  explicit tMemoryCard(std::vector<uint8_t> bytes) : tFatDevice(0, 0, kCardKind), bytes_(std::move(bytes)) {}
-  bool IsMediaPresent() override { return true; }
-  int32_t GetMediaId() override { return 1; }
-  void GetSectorCount(int32_t& count) override {
-    sectorSize_ = 512;
-    count = static_cast<int32_t>(bytes_.size() / 512);
-  }
-  int GetMaxReadSectors() const override { return 16; }
-  int GetMaxWriteSectors() const override { return 16; }
-  const uint8_t* ReadSectors(int32_t first, int count) override {
-    if (first < 0 || count <= 0 || count > 16 || (uint64_t(first) + count) * 512 > bytes_.size()) return nullptr;
-    std::memcpy(buffer_, bytes_.data() + size_t(first) * 512, size_t(count) * 512);
-    return buffer_;
-  }
-  bool WriteSectors(int32_t first, const uint8_t* data, int count) override {
-    if (first < 0 || count <= 0 || (uint64_t(first) + count) * 512 > bytes_.size()) return false;
-    std::memcpy(bytes_.data() + size_t(first) * 512, data, size_t(count) * 512);
-    return true;
-  }
-
- private:
-  std::vector<uint8_t> bytes_;
-  uint8_t buffer_[16 * 512];
-};
 
 tSectorCard* gCard = nullptr;
 tSectorCard* Source(int16_t volume) {
@@ -55,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > kMaxCardBytes) return 0;
   std::vector<uint8_t> bytes(data, data + size);
   bytes.resize((size + 511) / 512 * 512 + 512 * 64, 0);
-  tMemoryCard card(std::move(bytes));
+  tMemoryCard card(std::move(bytes), 0);
   gCard = &card;
   SetFatVolumeSource(&Source);
   card.Mount();

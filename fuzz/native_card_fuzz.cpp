@@ -6,41 +6,17 @@
 #include <cstring>
 #include <vector>
 
+#include "memory_card.h"
 #include "storage/card_device.h"
 
 namespace {
 
 using namespace storage;
+using fuzz::tMemoryCard;
 
 constexpr int32_t kBlock = tFatDevice::kBlockBytes;
 constexpr int32_t kCardBlocks = 96;
 
-class tMemoryCard : public tFatDevice {
- public:
-  explicit tMemoryCard(std::vector<uint8_t> bytes) : tFatDevice(0, 1, kCardKind), bytes_(std::move(bytes)) {}
-  bool IsMediaPresent() override { return true; }
-  int32_t GetMediaId() override { return 1; }
-  void GetSectorCount(int32_t& count) override {
-    sectorSize_ = 512;
-    count = static_cast<int32_t>(bytes_.size() / 512);
-  }
-  int GetMaxReadSectors() const override { return 16; }
-  int GetMaxWriteSectors() const override { return 16; }
-  const uint8_t* ReadSectors(int32_t first, int count) override {
-    if (first < 0 || count <= 0 || count > 16 || (uint64_t(first) + count) * 512 > bytes_.size()) return nullptr;
-    std::memcpy(buffer_, bytes_.data() + size_t(first) * 512, size_t(count) * 512);
-    return buffer_;
-  }
-  bool WriteSectors(int32_t first, const uint8_t* data, int count) override {
-    if (first < 0 || count <= 0 || (uint64_t(first) + count) * 512 > bytes_.size()) return false;
-    std::memcpy(bytes_.data() + size_t(first) * 512, data, size_t(count) * 512);
-    return true;
-  }
-
- private:
-  std::vector<uint8_t> bytes_;
-  uint8_t buffer_[16 * 512];
-};
 
 }  // namespace
 
@@ -63,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       for (size_t j = 0; j < blocks; ++j) std::memcpy(&card[j * 2 * kBlock], &image[j * kBlock], kBlock);
     }
   }
-  tMemoryCard device(std::move(card));
+  tMemoryCard device(std::move(card), 1);
   device.Mount();
   if (!device.IsMounted()) return 0;
   for (int16_t i = 0; i < device.FileSlotCount(); ++i) {
