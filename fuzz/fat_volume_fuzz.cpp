@@ -18,7 +18,6 @@ using fuzz::tMemoryCard;
 constexpr size_t kMaxCardBytes = 4 << 20;
 constexpr int32_t kMaxReadBytes = 256 << 10;
 
-
 tSectorCard* gCard = nullptr;
 tSectorCard* Source(int16_t volume) {
   return volume == 0 ? gCard : nullptr;

@@ -17,7 +17,6 @@ using fuzz::tMemoryCard;
 constexpr int32_t kBlock = tFatDevice::kBlockBytes;
 constexpr int32_t kCardBlocks = 96;
 
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -85,7 +85,11 @@ tFatDevice::tFatDevice(int16_t instance, int16_t deviceIndex, int32_t kind)
 
 tFatDevice::~tFatDevice() {
   CloseOwnHandles();
-  if (fatMode_) FatUnmountVolume(DeviceIndex());
+  if (fatMode_) {
+    FatUnmountVolume(DeviceIndex());
+    // Other mounts of the volume counted on this card: none may use it now.
+    FatResetVolume(DeviceIndex());
+  }
 }
 
 int32_t tFatDevice::OpenFatHandles() {
