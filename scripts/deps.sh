@@ -11,6 +11,8 @@ packages=(
   python3
   # Test-only: independent geodesy tools the positioning tests compare against.
   proj-bin geographiclib-tools
+  # Test-only oracles of the FAT code: mkfs.fat/fsck.fat, mtools, sfdisk.
+  dosfstools mtools fdisk
 )
 
 missing=()

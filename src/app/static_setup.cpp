@@ -22,6 +22,7 @@
 #include "platform/clock.h"
 #include "positioning/grids.h"
 #include "ui/controls/coordinate_field.h"
+#include "storage/block_cache.h"
 #include "ui/controls/entry_charsets.h"
 
 namespace app {
@@ -74,6 +75,10 @@ void StaticSetUp() {
   TheAudio();
   SetSoundPort(&gAudioSoundPort.Build());
 
+  // Storage: the block cache gives memory back when an allocation fails.
+  storage::gBlockCache.Build();
+  SetFreeSomeMemoryHook(&storage::BlockCacheFreeSomeMemory);
+
   // Kernel and host. (The system lock's section, the context-switch events and
   // the task lists are constant-initialised; the heap reserves its region on
   // first use.)
@@ -119,6 +124,8 @@ void StaticTearDown() {
   gSerialPorts.Destroy();
   gEntryCharSets.Destroy();
   ReleaseAudioMailbox();
+  SetFreeSomeMemoryHook(nullptr);
+  storage::gBlockCache.Destroy();
   gComponentRegistry.Destroy();
 }
 
