@@ -10,6 +10,8 @@
 #include "host/unit_link.h"
 #include "host/window_main.h"
 
+namespace app {
+
 namespace {
 
 void TerminationSignalMask(sigset_t* set) {
@@ -75,3 +77,5 @@ int RunHostLoop(const std::string& programPath) {
   }
   return exitCode;
 }
+
+}  // namespace app

@@ -20,7 +20,12 @@
 #include "kernel/tick.h"
 #include "kernel/time_settings.h"
 #include "platform/clock.h"
+#include "positioning/grids.h"
+#include "ui/controls/coordinate_field.h"
+#include "storage/block_cache.h"
 #include "ui/controls/entry_charsets.h"
+
+namespace app {
 
 namespace {
 
@@ -42,6 +47,16 @@ void RegisterWithRegistry(int16_t component, uint8_t order, tMailAddress address
   gComponentRegistry.Get()->Register(component, order, address, values);
 }
 
+// The coordinate field's grid digits are limited to each grid's valid area.
+class tGridTableLimits : public tCoordinateGridPort {
+ public:
+  tCoordinateGridLimits GridLimits(int32_t row) const override {
+    const positioning::tGridDefinition& g = positioning::GridAt(row);
+    return tCoordinateGridLimits{g.minimumEasting, g.maximumEasting, g.minimumNorthing,
+                                 g.maximumNorthing};
+  }
+};
+
 }  // namespace
 
 void StaticSetUp() {
@@ -51,12 +66,18 @@ void StaticSetUp() {
 
   // Entry character sets of every language (strings from the heap).
   gEntryCharSets.Build();
+  // Grid coordinate limits, before any screen builds a coordinate field.
+  LoadCoordinateGridLimits(tGridTableLimits());
 
   // Audio: the player (its output event belongs to the output the host
   // binds; its thread starts with the Audio task), and the sound seam of
   // the services that play through it.
   TheAudio();
   SetSoundPort(&gAudioSoundPort.Build());
+
+  // Storage: the block cache gives memory back when an allocation fails.
+  storage::gBlockCache.Build();
+  SetFreeSomeMemoryHook(&storage::BlockCacheFreeSomeMemory);
 
   // Kernel and host. (The system lock's section, the context-switch events and
   // the task lists are constant-initialised; the heap reserves its region on
@@ -103,5 +124,9 @@ void StaticTearDown() {
   gSerialPorts.Destroy();
   gEntryCharSets.Destroy();
   ReleaseAudioMailbox();
+  SetFreeSomeMemoryHook(nullptr);
+  storage::gBlockCache.Destroy();
   gComponentRegistry.Destroy();
 }
+
+}  // namespace app

@@ -16,6 +16,8 @@
 #include "kernel/interrupt.h"
 #include "platform/clock.h"
 
+namespace host {
+
 namespace {
 
 int16_t ReadSample(const uint8_t* p, int32_t bits) {
@@ -317,3 +319,5 @@ void StartHostAudio() {
   output->StartPlayback();
   TheAudio().SetDevice(output);
 }
+
+}  // namespace host

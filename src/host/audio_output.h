@@ -19,9 +19,12 @@
 #include <thread>
 #include <vector>
 
+#include "host/layer.h"
 #include "kernel/audio_device.h"
 #include "platform/event.h"
 #include "platform/mutex.h"
+
+namespace host {
 
 // What the machine offers for sound, looked at before SDL is asked: asking
 // SDL's drivers blindly prints a page of library complaints on a machine
@@ -127,3 +130,5 @@ class tHostAudioOutput : public tAudioDevice {
 // it consuming; once, at host start-up. The player's own thread starts with
 // the Audio task (tAudio::Start).
 void StartHostAudio();
+
+}  // namespace host

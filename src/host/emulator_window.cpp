@@ -13,6 +13,8 @@
 #include "kernel/interrupt.h"
 #include "platform/clock.h"
 
+namespace host {
+
 tRect FitFace(int faceWidth, int faceHeight, int clientWidth, int clientHeight) {
   tRect r;
   if (faceWidth <= 0 || faceHeight <= 0 || clientWidth <= 0 || clientHeight <= 0) return r;
@@ -638,3 +640,5 @@ void tEmulatorWindow::DrawKeyHelp(tRgbImage& image) const {
     line += kHelpLineHeight;
   }
 }
+
+}  // namespace host

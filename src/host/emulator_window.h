@@ -12,9 +12,12 @@
 
 #include "host/face_art.h"
 #include "host/key_tables.h"
+#include "host/layer.h"
 #include "host/screen_image.h"
 #include "host/unit_link.h"
 #include "host/window_backend.h"
+
+namespace host {
 
 // Shortest time between two pictures of the unit's screen: changes that come
 // faster are shown together.
@@ -152,3 +155,5 @@ std::string WindowTitle(const std::string& programFileName, bool frame);
 // font: a line with tabs is a row of two columns, the second column starting
 // at the same character in every row; other lines are wrapped at blanks.
 std::vector<std::string> LayOutKeyHelp(const char* text, int width);
+
+}  // namespace host

@@ -1,5 +1,7 @@
 #include "host/headless_backend.h"
 
+namespace host {
+
 tHeadlessBackend::tHeadlessBackend() = default;
 
 bool tHeadlessBackend::Open(const tWindowSetup& setup) {
@@ -56,3 +58,5 @@ void tHeadlessBackend::MoveResize(int x, int y, int width, int height) {
   Resize(width, height);
   Move(x, y);
 }
+
+}  // namespace host

@@ -9,7 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "host/layer.h"
 #include "host/window_backend.h"
+
+namespace host {
 
 class tHeadlessBackend : public tWindowBackend {
  public:
@@ -79,3 +82,5 @@ class tHeadlessBackend : public tWindowBackend {
   std::atomic<int> wakes_{0};
   tImageClipboard* clipboard_ = nullptr;
 };
+
+}  // namespace host

@@ -5,6 +5,8 @@
 #include <cstdarg>
 #include <cstdio>
 
+namespace host {
+
 void HostNotice(const char* format, ...) {
   char line[512];
   int n = std::snprintf(line, sizeof line, "unitemu: ");
@@ -19,3 +21,5 @@ void HostNotice(const char* format, ...) {
   ssize_t ignored = write(STDERR_FILENO, line, static_cast<size_t>(n));
   (void)ignored;
 }
+
+}  // namespace host

@@ -1,5 +1,7 @@
 #include "host/key_tables.h"
 
+namespace host {
+
 // clang-format off
 static const tKeyButton kKeySet1[kKeyButtonCount] = {
   {"ZOUT",       1032, kPcKeyNumpadMinus, kPcKeyA,  kUnitKeyZoomOut,  -1,  85, 532, 54, 53, "ZOUT"},
@@ -61,3 +63,5 @@ const char kKeyHelpText[] =
     "Screen Copy\tCtrl+C\nKeys\t\tCtrl+K\nExit\t\tCtrl+Q\n\n"
     "Drag the unit to move the window. "
     "A double click switches between the unit's outline and a resizable frame.";
+
+}  // namespace host

@@ -15,6 +15,8 @@
 #include "kernel/debug_trace.h"
 #include "platform/thread.h"
 
+namespace host {
+
 struct tSdlBackend::tState {
   std::vector<std::string> accepted;
   bool videoTried = false;
@@ -439,3 +441,5 @@ void tSdlBackend::CaptureMouse(bool on) {
 tImageClipboard* tSdlBackend::Clipboard() {
   return s_->clipboard.get();
 }
+
+}  // namespace host

@@ -10,7 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "host/layer.h"
 #include "host/window_backend.h"
+
+namespace host {
 
 // SDL's video drivers that show a window to a person.
 std::vector<std::string> DisplayVideoDrivers();
@@ -63,3 +66,5 @@ class tSdlBackend : public tWindowBackend {
 
 // The PC key code (tPcKey) of an SDL key code; 0 for keys the unit has no use for.
 int32_t PcKeyFromSdl(int32_t sdlKey);
+
+}  // namespace host

@@ -7,6 +7,8 @@
 #include "host/serial_ports.h"
 #include "kernel/debug_trace.h"
 
+namespace host {
+
 namespace {
 
 std::string Trim(const std::string& s) {
@@ -81,3 +83,5 @@ bool StartDebugTraceOutput(tSerialPorts& ports, const char* iniPath) {
   // A device that cannot be opened says so on standard error.
   return ports.OpenPort(1, kDebugTraceRate, nullptr, nullptr) == tSerialOpenResult::kOpened;
 }
+
+}  // namespace host

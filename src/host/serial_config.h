@@ -14,6 +14,10 @@
 #include <cstdint>
 #include <string>
 
+#include "host/layer.h"
+
+namespace host {
+
 class tSerialPorts;
 
 inline constexpr const char* kSerialSettingsSection = "SERIAL PORTS";
@@ -40,3 +44,5 @@ bool DebugTraceFromSettings(const char* iniPath);
 // Switches the trace output on and opens port 1 for it when the settings
 // ask for it; true when the port is open for the trace.
 bool StartDebugTraceOutput(tSerialPorts& ports, const char* iniPath);
+
+}  // namespace host

@@ -8,6 +8,8 @@
 #include "host/key_log_sink.h"
 #include "platform/futex.h"
 
+namespace host {
+
 namespace {
 // A futex word rather than a flag, so that a headless wait sleeps on it and
 // a signal handler can end that wait.
@@ -47,3 +49,5 @@ void tKeyLogSink::Write(const char* what, int32_t key) {
   ssize_t ignored = write(fd_, line, static_cast<size_t>(n));
   (void)ignored;
 }
+
+}  // namespace host

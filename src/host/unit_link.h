@@ -6,6 +6,10 @@
 
 #include <cstdint>
 
+#include "host/layer.h"
+
+namespace host {
+
 class tKeySink {
  public:
   virtual ~tKeySink() = default;
@@ -34,3 +38,5 @@ void ClearHostExit();
 // Sleeps until RequestHostExit was called; a signal whose handler does not
 // call it leaves the sleep going on.
 void WaitForHostExit();
+
+}  // namespace host

@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "host/face_art.h"
+#include "host/layer.h"
+
+namespace host {
 
 enum class tHostEventKind {
   kKeyDown,
@@ -100,3 +103,5 @@ class tWindowBackend {
   // Null where there is no clipboard.
   virtual tImageClipboard* Clipboard() = 0;
 };
+
+}  // namespace host

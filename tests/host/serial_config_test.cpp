@@ -13,6 +13,8 @@
 #include "platform/serial_device.h"
 #include "support/pty_peer.h"
 
+using namespace host;
+
 namespace {
 
 class SerialConfigTest : public ::testing::Test {

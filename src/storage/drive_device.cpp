@@ -1,0 +1,331 @@
+#include "storage/drive_device.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstring>
+
+#include "host/unit_files.h"
+#include "platform/thread.h"
+#include "storage/file_types.h"
+
+namespace storage {
+
+namespace {
+
+constexpr const char* kChartFolders[] = {"Navionic", "Charts"};
+constexpr const char* kFolderLabel = "Map directory";
+constexpr int kDirectoryFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+
+// Reads or writes all n bytes at offset unless the file ends or fails.
+ssize_t ReadFully(int fd, uint8_t* buffer, size_t n, off_t offset) {
+  size_t done = 0;
+  while (done < n) {
+    ssize_t got = pread(fd, buffer + done, n - done, offset + static_cast<off_t>(done));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    done += static_cast<size_t>(got);
+  }
+  return static_cast<ssize_t>(done);
+}
+
+bool WriteFully(int fd, const uint8_t* data, size_t n, off_t offset) {
+  size_t done = 0;
+  while (done < n) {
+    ssize_t put = pwrite(fd, data + done, n - done, offset + static_cast<off_t>(done));
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) return false;
+    done += static_cast<size_t>(put);
+  }
+  return true;
+}
+
+}  // namespace
+
+tDriveDevice::tDriveDevice(int16_t instance, int16_t deviceIndex)
+    : tStorageDevice(instance, deviceIndex, kDriveKind) {
+  fileSlotCount_ = kFileSlots;
+  present_ = false;
+  mounted_ = true;
+  sectorSize_ = kUnmountedSectorBytes;
+  AllocateBlockBuffer(kUnmountedSectorBytes);
+  freeBytes_ = 0;
+}
+
+tDriveDevice::~tDriveDevice() {
+  CloseHostFiles();
+}
+
+void tDriveDevice::CloseHostFiles() {
+  platform::NoParkRegion region;
+  for (tEntry& entry : entries_) {
+    if (entry.fd >= 0) close(entry.fd);
+    entry.fd = -1;
+  }
+}
+
+std::string tDriveDevice::FolderRoot(int16_t instance) {
+  const std::string flash = FlashImageFileName();
+  const size_t slash = flash.rfind('/');
+  const std::string folder = slash == std::string::npos ? std::string(".") : flash.substr(0, slash);
+  return folder + "/Maps" + std::to_string(instance);
+}
+
+const tDriveDevice::tEntry* tDriveDevice::EntryAt(int16_t index) const {
+  if (index < 0 || static_cast<size_t>(index) >= entries_.size()) return nullptr;
+  return &entries_[static_cast<size_t>(index)];
+}
+
+tDriveDevice::tEntry* tDriveDevice::EntryAt(int16_t index) {
+  if (index < 0 || static_cast<size_t>(index) >= entries_.size()) return nullptr;
+  return &entries_[static_cast<size_t>(index)];
+}
+
+int tDriveDevice::OpenFolder(tFolder folder, bool create) const {
+  if (root_.empty()) return -1;
+  // The root itself may be reached through links (a mount point, a folder
+  // the user linked as Maps0); nothing below it is.
+  int fd = open(root_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0 || folder == tFolder::kRoot) return fd;
+  for (const char* name : kChartFolders) {
+    if (create && mkdirat(fd, name, 0755) != 0 && errno != EEXIST) {
+      close(fd);
+      return -1;
+    }
+    const int next = openat(fd, name, kDirectoryFlags);
+    close(fd);
+    if (next < 0) return -1;
+    fd = next;
+  }
+  return fd;
+}
+
+int tDriveDevice::OpenEntry(const tEntry& entry, int flags) const {
+  const int folder = OpenFolder(entry.folder, false);
+  if (folder < 0) return -1;
+  const int fd = openat(folder, entry.name.c_str(), flags | O_NOFOLLOW | O_CLOEXEC);
+  close(folder);
+  return fd;
+}
+
+void tDriveDevice::ListFolder(tFolder folder) {
+  const int fd = OpenFolder(folder, false);
+  if (fd < 0) return;
+  DIR* dir = fdopendir(fd);
+  if (!dir) {
+    close(fd);
+    return;
+  }
+  struct tFound {
+    std::string name;
+    int32_t size;
+  };
+  std::vector<tFound> found;
+  while (const dirent* entry = readdir(dir)) {
+    struct stat st;
+    if (fstatat(dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    // Folders, links and devices are not files of the card; a file too
+    // large for the unit's 32-bit offsets could not be read whole.
+    if (!S_ISREG(st.st_mode) || st.st_size > INT32_MAX) continue;
+    found.push_back({entry->d_name, static_cast<int32_t>(st.st_size)});
+  }
+  closedir(dir);
+  std::sort(found.begin(), found.end(),
+            [](const tFound& a, const tFound& b) { return a.name < b.name; });
+  for (tFound& file : found) {
+    if (entries_.size() >= static_cast<size_t>(kFileSlots)) break;
+    tEntry entry;
+    entry.folder = folder;
+    entry.type = FileTypeFromName(tString::FromUtf8(file.name));
+    entry.name = std::move(file.name);
+    entry.size = file.size;
+    entries_.push_back(std::move(entry));
+  }
+}
+
+void tDriveDevice::Mount() {
+  platform::NoParkRegion region;
+  CloseHostFiles();
+  entries_.clear();
+  if (!removable_) root_ = FolderRoot(Instance());
+  ListFolder(tFolder::kRoot);
+  ListFolder(tFolder::kCharts);
+  mounted_ = true;
+  present_ = true;
+  freeBytes_ = 0;
+  if (sectorSize_ != kSectorBytes) {
+    sectorSize_ = kSectorBytes;
+    AllocateBlockBuffer(kSectorBytes);
+  }
+  if (removable_) ComputeFreeSpace();
+}
+
+void tDriveDevice::ComputeFreeSpace() {
+  uint64_t bytes;
+  if (VolumeFreeBytes(root_, bytes)) freeBytes_ = bytes;
+}
+
+void tDriveDevice::ScanRemovableDrives() {
+  if (!settingsRead_) {
+    settings_ = RemovableMediaSettingsFrom(EmulatorSettingsFileName());
+    settingsRead_ = true;
+  }
+  const std::vector<std::string> volumes = FindRemovableVolumes(settings_);
+  // The drive taken last time stays taken while it is there.
+  if (!root_.empty() && std::find(volumes.begin(), volumes.end(), root_) != volumes.end()) return;
+  root_ = volumes.empty() ? std::string() : volumes.front();
+}
+
+int32_t tDriveDevice::GetMediaId() {
+  if (Instance() == 0) return 1;
+  platform::NoParkRegion region;
+  removable_ = true;
+  ScanRemovableDrives();
+  return root_.empty() ? -1 : VolumeMediaId(root_);
+}
+
+bool tDriveDevice::IsValidFile(int16_t index) const {
+  return EntryAt(index) != nullptr;
+}
+
+int32_t tDriveDevice::CheckFileName(const tString& name) const {
+  if (name.IsEmpty()) return kNameIllegal;
+  if (CheckLegalFileName(name) != kNameLegal) return kNameIllegal;
+  // Legal characters, but a name of dots only would name a folder.
+  bool dotsOnly = true;
+  for (int i = 0; i < name.Length() && dotsOnly; ++i) dotsOnly = name.At(i) == CharUnit('.');
+  if (dotsOnly) return kNameIllegal;
+  return name.ToUtf8().size() <= NAME_MAX ? kNameLegal : kNameIllegal;
+}
+
+int32_t tDriveDevice::GetFileSize(int16_t index) const {
+  const tEntry* entry = EntryAt(index);
+  return entry ? entry->size : 0;
+}
+
+int32_t tDriveDevice::GetFileType(int16_t index) const {
+  const tEntry* entry = EntryAt(index);
+  return entry ? entry->type : 0;
+}
+
+tString tDriveDevice::GetFileName(int16_t index) const {
+  const tEntry* entry = EntryAt(index);
+  if (!entry || entry->name.empty()) return tString();
+  std::string path = root_ + "/";
+  if (entry->folder == tFolder::kCharts) path += std::string(kChartFolders[0]) + "/" + kChartFolders[1] + "/";
+  return tString::FromUtf8(path + entry->name);
+}
+
+tString tDriveDevice::GetLabel() const {
+  if (!removable_) return tString::FromText(kFolderLabel);
+  tString label = tString::FromUtf8(VolumeLabel(root_));
+  if (label.Length() > kLabelMax) label.Delete(kLabelMax, label.Length() - 1);
+  return label;
+}
+
+int32_t tDriveDevice::CreateFile(int32_t fileId, const tString& name, int32_t time,
+                                 uint8_t attributes, int32_t fileType, int32_t announcedSize,
+                                 int16_t& outIndex) {
+  outIndex = -1;
+  if (!mounted_ || !removable_ || root_.empty()) return kCreateNotWritable;
+  if (CheckFileName(name) != kNameLegal) return kCreateIllegalName;
+  if (entries_.size() >= static_cast<size_t>(kFileSlots)) return kCreateNoFreeSlot;
+
+  platform::NoParkRegion region;
+  tEntry entry;
+  entry.folder = fileType == kChartFileType ? tFolder::kCharts : tFolder::kRoot;
+  entry.name = name.ToUtf8();
+  int32_t result = kCreateOk;
+  const int folder = OpenFolder(entry.folder, true);
+  if (folder < 0) {
+    result = kCreateRefused;
+  } else {
+    // A file of that name already on the card is never cut short.
+    entry.fd = openat(folder, entry.name.c_str(),
+                      O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (entry.fd < 0) result = errno == EEXIST ? kCreateNameExists : kCreateRefused;
+    close(folder);
+  }
+  if (result == kCreateOk) {
+    entry.type = FileTypeFromName(name);
+    entry.size = 0;
+    entry.writeOpens = 1;
+    entry.tag = fileId;
+    entries_.push_back(std::move(entry));
+    outIndex = static_cast<int16_t>(entries_.size() - 1);
+  }
+  ComputeFreeSpace();
+  return result;
+}
+
+bool tDriveDevice::OpenForWrite(int16_t index) {
+  tEntry* entry = EntryAt(index);
+  // Only the removable drive is written; without a host file to write to,
+  // an append would be lost while reported as done.
+  if (!entry || !removable_ || entry->name.empty()) return false;
+  if (entry->fd < 0) {
+    platform::NoParkRegion region;
+    entry->fd = OpenEntry(*entry, O_RDWR);
+    if (entry->fd < 0) return false;
+  }
+  ++entry->writeOpens;
+  return true;
+}
+
+void tDriveDevice::CloseWrite(int16_t index, int32_t finalSize) {
+  tEntry* entry = EntryAt(index);
+  if (!entry || entry->fd < 0) return;
+  if (--entry->writeOpens > 0) return;
+  platform::NoParkRegion region;
+  // Blocks are written whole: the last one carries padding past the end.
+  if (finalSize >= 0 && ftruncate(entry->fd, finalSize) == 0) entry->size = finalSize;
+  close(entry->fd);
+  entry->fd = -1;
+  entry->writeOpens = 0;
+  ComputeFreeSpace();
+}
+
+void tDriveDevice::SetFileTag(int16_t index, int32_t tag) {
+  if (tEntry* entry = EntryAt(index)) entry->tag = tag;
+}
+
+int32_t tDriveDevice::GetFileTag(int16_t index) const {
+  const tEntry* entry = EntryAt(index);
+  return entry ? entry->tag : -1;
+}
+
+const uint8_t* tDriveDevice::ReadBlock(int16_t index, int32_t offset) {
+  tEntry* entry = EntryAt(index);
+  if (!entry || entry->name.empty() || offset < 0 || !BlockBuffer()) return nullptr;
+  platform::NoParkRegion region;
+  const int fd = OpenEntry(*entry, O_RDONLY);
+  if (fd < 0) {
+    // The file has gone: later reads of it fail at once.
+    entry->name.clear();
+    return nullptr;
+  }
+  uint8_t* buffer = BlockBuffer();
+  const ssize_t got = ReadFully(fd, buffer, static_cast<size_t>(sectorSize_), offset);
+  close(fd);
+  if (got < 0) return nullptr;
+  std::memset(buffer + got, 0, static_cast<size_t>(sectorSize_ - got));
+  return buffer;
+}
+
+void tDriveDevice::WriteBlock(int16_t index, int32_t offset, const uint8_t* data) {
+  tEntry* entry = EntryAt(index);
+  if (!entry || entry->fd < 0 || offset < 0 || !data) return;
+  platform::NoParkRegion region;
+  if (WriteFully(entry->fd, data, static_cast<size_t>(sectorSize_), offset)) {
+    const int64_t end = int64_t{offset} + sectorSize_;
+    if (end > entry->size && end <= INT32_MAX) entry->size = static_cast<int32_t>(end);
+  }
+  ComputeFreeSpace();
+}
+
+}  // namespace storage
