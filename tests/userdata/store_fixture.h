@@ -1,0 +1,112 @@
+#pragma once
+// A record store file in a folder of its own per test, the replayed records
+// collected as they come, and the debug trace read back.
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "kernel/debug_trace.h"
+#include "log_image.h"
+#include "userdata/record_store.h"
+
+namespace userdata_test {
+
+using userdata::tRecordStore;
+
+// A folder removed with everything in it when the value goes.
+class tTempFolder {
+ public:
+  tTempFolder() {
+    const char* base = getenv("TMPDIR");
+    std::string pattern = std::string(base && base[0] ? base : "/tmp") + "/record_store_XXXXXX";
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back(0);
+    if (mkdtemp(name.data())) path_ = name.data();
+  }
+  ~tTempFolder() {
+    std::error_code ignored;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
+  }
+  tTempFolder(const tTempFolder&) = delete;
+  tTempFolder& operator=(const tTempFolder&) = delete;
+
+  const std::string& Path() const { return path_; }
+  std::string File(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+// The rest of the record the store's stream holds.
+inline tBytes StreamData(tRecordStore& store) {
+  const int32_t n = std::max(store.Size() - store.ReadPosition(), 0);
+  tBytes data(static_cast<size_t>(n));
+  if (n > 0) store.Read(data.data(), n);
+  return data;
+}
+
+struct tReplayed {
+  int32_t offset;
+  int32_t type;
+  tBytes data;
+};
+
+// The replay callback is a plain function: it reports to the fixture of the
+// test that runs.
+inline tRecordStore* gReplayStore = nullptr;
+inline std::vector<tReplayed>* gReplayed = nullptr;
+inline void CollectReplay(int32_t offset, int32_t type) {
+  gReplayed->push_back({offset, type, StreamData(*gReplayStore)});
+}
+
+// Commits one record of the type with the data; returns Commit's answer.
+inline int32_t CommitBytes(tRecordStore& store, int32_t type, const tBytes& data,
+                           int32_t& offset) {
+  store.BeginRecord(type);
+  if (!data.empty()) store.Write(data.data(), static_cast<int32_t>(data.size()));
+  return store.Commit(offset);
+}
+
+class tStoreTest : public ::testing::Test {
+ protected:
+  tStoreTest() : path_(folder_.File("unit.dat")) { ResetDebugTrace(); }
+  ~tStoreTest() override {
+    gReplayStore = nullptr;
+    gReplayed = nullptr;
+  }
+
+  // Opens store on the test's file, collecting what it replays.
+  int32_t OpenStore(tRecordStore& store) {
+    replayed_.clear();
+    gReplayStore = &store;
+    gReplayed = &replayed_;
+    return store.Open(path_.c_str(), &CollectReplay);
+  }
+  int32_t OpenImage(tRecordStore& store, const tLogImage& image) {
+    image.Save(path_);
+    return OpenStore(store);
+  }
+  tBytes FileBytes() const { return tLogImage::LoadFile(path_); }
+  std::vector<int32_t> ReplayedOffsets() const {
+    std::vector<int32_t> offsets;
+    for (const tReplayed& r : replayed_) offsets.push_back(r.offset);
+    return offsets;
+  }
+  static std::vector<std::string> Trace() { return PeekDebugTraceLines(); }
+  static bool Traced(const std::string& line) {
+    std::vector<std::string> lines = PeekDebugTraceLines();
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+  }
+
+  tTempFolder folder_;
+  std::string path_;
+  std::vector<tReplayed> replayed_;
+};
+
+}  // namespace userdata_test
