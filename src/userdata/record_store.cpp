@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bitset>
 #include <cerrno>
 #include <cstring>
 
@@ -309,25 +310,43 @@ void tRecordStore::Scan(tScan& scan) {
 }
 
 void tRecordStore::Replay(const tScan& scan, tRecordReplayCallback replay) {
-  if (!replay || scan.gapLength == kRecordStoreBytes) return;
+  if (scan.gapLength == kRecordStoreBytes) return;
   auto deliver = [this, replay](int32_t offset, const uint8_t* bytes, uint8_t type,
                                 uint16_t length) {
+    if (!replay) return;
     std::memcpy(record_, bytes, static_cast<size_t>(length + kRecordOverheadBytes));
     ExposeRecord(length);
     replay(offset, type);
   };
-  auto skip = [](int32_t, uint8_t) {};
+  // A record torn by a crash leaves its header in the garbage just before
+  // the write offset, claiming bytes that the records written from now on
+  // will fill: its checksum could then match by chance and take them in.
+  // Such marks, by their distance back from the write offset, are zeroed
+  // once the walk is done.
+  const int32_t frontier = scan.gapStart;
+  std::bitset<kMaxRecordBytes> strayMarks;
+  auto note = [frontier, &strayMarks](int32_t offset, uint8_t byte) {
+    if (byte != kRecordMark) return;
+    const int32_t back = DistanceForward(offset, frontier);
+    if (back <= kMaxRecordBytes) strayMarks.set(static_cast<size_t>(back - 1));
+  };
   // Log order: from the end of the free gap round to the write offset. The
   // byte before the gap's end is erased, so the walk meets the same records
   // as the scan did.
   const int32_t gapEnd = (scan.gapStart + scan.gapLength) % kRecordStoreBytes;
   if (scan.gapLength == 0) {
-    Walk(0, kRecordStoreBytes, false, deliver, skip);
+    Walk(0, kRecordStoreBytes, false, deliver, note);
   } else if (gapEnd < scan.gapStart) {
-    Walk(gapEnd, scan.gapStart, false, deliver, skip);
+    Walk(gapEnd, scan.gapStart, false, deliver, note);
   } else {
-    Walk(gapEnd, kRecordStoreBytes, false, deliver, skip);
-    Walk(0, scan.gapStart, false, deliver, skip);
+    Walk(gapEnd, kRecordStoreBytes, false, deliver, note);
+    Walk(0, scan.gapStart, false, deliver, note);
+  }
+  const uint8_t zero = 0;
+  for (int32_t back = 1; back <= kMaxRecordBytes; ++back) {
+    if (strayMarks[static_cast<size_t>(back - 1)]) {
+      WriteAt((frontier - back + kRecordStoreBytes) % kRecordStoreBytes, &zero, 1);
+    }
   }
 }
 
@@ -510,7 +529,10 @@ bool tRecordStore::Compact(tRecordMoveCallback move) {
   // Copies must not land in the sector about to be erased. A write offset
   // inside it moves on to the next sector when the bytes it skips are free;
   // they count as garbage, so that erasing the sector takes a whole
-  // sector's worth off the count.
+  // sector's worth off the count. Otherwise nothing is copied: with the
+  // write offset at the sector's first byte (a full log) a sector of garbage
+  // alone can still be erased; with the write offset further in, the sector
+  // holds the newest records as well as the oldest and must stay.
   bool writeInSector = write_ >= sector && write_ < sector + kRecordSectorBytes;
   if (writeInSector) {
     const int32_t skipped = sector + kRecordSectorBytes - write_;
@@ -519,6 +541,8 @@ bool tRecordStore::Compact(tRecordMoveCallback move) {
       AddGarbage(skipped);
       write_ = next;
       writeInSector = false;
+    } else if (write_ != sector) {
+      return true;
     }
   }
 

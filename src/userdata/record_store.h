@@ -205,8 +205,10 @@ class tRecordStore : public tStream {
   void Close();
   // Brings a file shorter than the store up to full size with erased bytes.
   bool Extend(int64_t size);
-  // Finds the gap, sets the offsets and counts; then replays.
+  // Finds the gap and sets the offsets and counts.
   void Scan(tScan& scan);
+  // Walks the log oldest first, handing each valid record to replay (may be
+  // null), and zeroes stray record marks just before the write offset.
   void Replay(const tScan& scan, tRecordReplayCallback replay);
   // Calls onRecord(offset, bytes, type, length) for every valid record and
   // onOther(offset, byte) for every other byte of [from, to), in file

@@ -285,10 +285,10 @@ struct tBadRecordCase {
 class RecordReadRefuses : public tStoreTest, public ::testing::WithParamInterface<tBadRecordCase> {};
 
 TEST_P(RecordReadRefuses, WithItsTraceAndTypeAndLengthZero) {
-  tLogImage image;
-  image.PutBytes(100, GetParam().bytes);
   tRecordStore store;
-  ASSERT_EQ(OpenImage(store, image), 0);
+  ASSERT_EQ(OpenStore(store), 0);
+  const tBytes& bytes = GetParam().bytes;
+  ASSERT_TRUE(store.WriteAt(100, bytes.data(), static_cast<int32_t>(bytes.size())));
   ResetDebugTrace();
   int32_t type = 5;
   uint16_t length = 5;
@@ -351,6 +351,7 @@ TEST_F(RecordWrite, ARecordThatWouldRunPastTheEndOfTheFileIsNotValid) {
   tRecordStore store;
   ASSERT_EQ(OpenImage(store, image), 0);
   EXPECT_TRUE(replayed_.empty());
+  ASSERT_TRUE(store.WriteAt(kFileBytes - 9, cut.data(), 8));
   ResetDebugTrace();
   EXPECT_EQ(store.Read(kFileBytes - 9, type, length), kRecordInvalid);
   EXPECT_EQ(Trace(), std::vector<std::string>{"DS: Invalid object size"});
