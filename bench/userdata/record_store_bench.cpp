@@ -6,35 +6,19 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "userdata/record_store.h"
+#include "userdata/temp_folder.h"
 
 namespace {
 
 using namespace userdata;
+using userdata_test::tTempFolder;
 
 constexpr int32_t kSmallData = 24;  // a settings entry, say: 30 bytes on file
-
-class tBenchFolder {
- public:
-  tBenchFolder() {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base && base[0] ? base : "/tmp") + "/record_bench_XXXXXX";
-    if (mkdtemp(pattern.data())) path_ = pattern;
-  }
-  ~tBenchFolder() {
-    std::error_code ignored;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-  }
-  std::string File(const char* name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
 
 void WriteSmallRecord(tRecordStore& store, int32_t i) {
   store.BeginRecord(kRecordSettings);
@@ -43,7 +27,7 @@ void WriteSmallRecord(tRecordStore& store, int32_t i) {
 }
 
 void BM_CommitSmallRecord(benchmark::State& state) {
-  tBenchFolder folder;
+  tTempFolder folder;
   const std::string path = folder.File("unit.dat");
   auto store = std::make_unique<tRecordStore>();
   store->Open(path.c_str(), nullptr);
@@ -67,7 +51,7 @@ BENCHMARK(BM_CommitSmallRecord);
 // Items replaced in turn, as settings are: commit the new record, delete the
 // old one, and a compaction step whenever garbage has piled up.
 void BM_ReplaceSmallRecord(benchmark::State& state) {
-  tBenchFolder folder;
+  tTempFolder folder;
   const std::string path = folder.File("unit.dat");
   tRecordStore store;
   store.Open(path.c_str(), nullptr);
@@ -102,7 +86,7 @@ BENCHMARK(BM_ReplaceSmallRecord);
 
 // The baseline: the same 30 bytes appended to a plain file, no fsync.
 void BM_AppendToPlainFile(benchmark::State& state) {
-  tBenchFolder folder;
+  tTempFolder folder;
   const std::string path = folder.File("plain.log");
   const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
   uint8_t record[kSmallData + kRecordOverheadBytes] = {0x5A, 7, kSmallData, 0};
@@ -139,7 +123,7 @@ void CountReplay(int32_t, int32_t) {
 // A store filled with small records up to its reserve, one in ten of them
 // deleted: about 7900 live records to replay.
 void BM_OpenFullStore(benchmark::State& state) {
-  tBenchFolder folder;
+  tTempFolder folder;
   const std::string path = folder.File("unit.dat");
   {
     tRecordStore store;
@@ -168,7 +152,7 @@ BENCHMARK(BM_OpenFullStore)->Unit(benchmark::kMillisecond);
 // The baseline: a plain file of the same number of 30-byte records read
 // back and walked record by record.
 void BM_ReadAppendedFile(benchmark::State& state) {
-  tBenchFolder folder;
+  tTempFolder folder;
   const std::string path = folder.File("plain.log");
   const int32_t count = 7900;
   {

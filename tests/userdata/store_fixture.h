@@ -3,45 +3,19 @@
 // collected as they come, and the debug trace read back.
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "kernel/debug_trace.h"
 #include "log_image.h"
+#include "temp_folder.h"
 #include "userdata/record_store.h"
 
 namespace userdata_test {
 
 using userdata::tRecordStore;
-
-// A folder removed with everything in it when the value goes.
-class tTempFolder {
- public:
-  tTempFolder() {
-    const char* base = getenv("TMPDIR");
-    std::string pattern = std::string(base && base[0] ? base : "/tmp") + "/record_store_XXXXXX";
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back(0);
-    if (mkdtemp(name.data())) path_ = name.data();
-  }
-  ~tTempFolder() {
-    std::error_code ignored;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-  }
-  tTempFolder(const tTempFolder&) = delete;
-  tTempFolder& operator=(const tTempFolder&) = delete;
-
-  const std::string& Path() const { return path_; }
-  std::string File(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
 
 // The rest of the record the store's stream holds.
 inline tBytes StreamData(tRecordStore& store) {

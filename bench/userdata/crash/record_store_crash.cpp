@@ -7,10 +7,10 @@
 // Exit status 0 when every promise held.
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "userdata/crash_harness.h"
+#include "userdata/temp_folder.h"
 
 int main(int argc, char** argv) {
   using namespace userdata_test;
@@ -20,13 +20,12 @@ int main(int argc, char** argv) {
   if (argc > 3) options.liveLimit = std::atoll(argv[3]);
   options.reportEvery = 100;
 
-  const char* base = std::getenv("TMPDIR");
-  std::string pattern = std::string(base && base[0] ? base : "/tmp") + "/record_crash_XXXXXX";
-  if (!mkdtemp(pattern.data())) {
-    std::perror("mkdtemp");
+  tTempFolder folder;
+  if (folder.Path().empty()) {
+    std::perror("no temporary folder");
     return 2;
   }
-  options.folder = pattern;
+  options.folder = folder.Path();
 
   const tCrashRunReport report = RunCrashHarness(options);
   std::printf("kills: %d (seed %u)\n", report.kills, options.seed);
@@ -40,7 +39,5 @@ int main(int argc, char** argv) {
   for (const std::string& problem : report.problems) std::printf("PROBLEM %s\n", problem.c_str());
   std::printf("%s\n", report.problems.empty() ? "every item old or new, nothing committed lost"
                                               : "FAILED");
-  std::error_code ignored;
-  std::filesystem::remove_all(options.folder, ignored);
   return report.problems.empty() ? 0 : 1;
 }
