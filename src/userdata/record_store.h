@@ -95,7 +95,8 @@ enum : int32_t {
 
 // Called by Open for each valid record, oldest first, with the record's data
 // waiting in the store's stream (read position at the first data byte).
-// The callback may read, delete and commit records.
+// The callback may read, delete and commit records; Read and Delete reuse
+// the record buffer, so it reads its record's data first.
 using tRecordReplayCallback = void (*)(int32_t offset, int32_t type);
 // Called by Compact after a live record was copied: true when the record's
 // owner now refers to the new offset, false when nothing refers to the
