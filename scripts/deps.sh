@@ -9,6 +9,8 @@ packages=(
   libsdl2-dev libx11-dev libxext-dev zlib1g-dev libpng-dev
   xvfb xdotool
   python3
+  # Test-only: independent geodesy tools the positioning tests compare against.
+  proj-bin geographiclib-tools
 )
 
 missing=()

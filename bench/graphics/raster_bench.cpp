@@ -8,6 +8,8 @@
 
 #include "graphics/surface.h"
 
+using namespace graphics;
+
 namespace {
 
 class tBenchDisplay : public tDisplayPort {

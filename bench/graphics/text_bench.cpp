@@ -7,6 +7,8 @@
 #include "graphics/surface.h"
 #include "graphics/text_layout.h"
 
+using namespace graphics;
+
 namespace {
 
 class tBenchDisplay : public tDisplayPort {

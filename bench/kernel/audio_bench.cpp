@@ -6,6 +6,8 @@
 
 #include "kernel/audio.h"
 
+using namespace kernel;
+
 namespace {
 
 class SinkDevice : public tAudioDevice {

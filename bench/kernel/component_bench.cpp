@@ -18,6 +18,8 @@
 #include "kernel/task.h"
 #include "platform/event.h"
 
+using namespace kernel;
+
 namespace {
 
 constexpr int kBatch = 1000;

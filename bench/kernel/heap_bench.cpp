@@ -11,6 +11,8 @@
 #include "kernel/heap.h"
 #include "kernel/system_lock.h"
 
+using namespace kernel;
+
 namespace {
 
 struct Anchor {

@@ -17,6 +17,8 @@
 #include "platform/event.h"
 #include "soak_scenario.h"
 
+using namespace kernel;
+
 namespace {
 
 void Block() {

@@ -4,6 +4,8 @@
 
 #include "kernel/numeric.h"
 
+using namespace kernel;
+
 namespace {
 
 // The memo cache pays off only when a hit costs less than the evaluation.

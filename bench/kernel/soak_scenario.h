@@ -25,6 +25,8 @@
 #include "platform/clock.h"
 #include "platform/thread.h"
 
+namespace kernel {
+
 struct tSoakResult {
   double seconds = 0;
   uint64_t taskSwitches = 0;
@@ -322,3 +324,5 @@ inline void PrintSoakResult(const tSoakResult& r, FILE* out) {
       static_cast<unsigned long long>(r.readerWakes), static_cast<unsigned long long>(r.raises),
       static_cast<unsigned long long>(r.idlePasses), r.worstPingBatchMs, r.exclusivityViolations);
 }
+
+}  // namespace kernel

@@ -11,6 +11,8 @@
 #include "host/unit_link.h"
 #include "host/window_main.h"
 
+namespace app {
+
 namespace {
 
 void TerminationSignalMask(sigset_t* set) {
@@ -77,3 +79,5 @@ int RunHostLoop(const std::string& programPath) {
   }
   return exitCode;
 }
+
+}  // namespace app

@@ -6,6 +6,10 @@
 
 #include <string>
 
+#include "app/layer.h"
+
+namespace app {
+
 // Blocks the termination signals in the calling (main) thread, so that every
 // thread created from it later inherits the block, and installs their
 // handler. First thing in the entry, before any thread exists.
@@ -16,3 +20,5 @@ int RunHostLoop(const std::string& programPath);
 
 // Waits without a window until the program is asked to end.
 void RunHeadless();
+
+}  // namespace app

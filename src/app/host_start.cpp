@@ -15,6 +15,8 @@
 #include "kernel/task.h"
 #include "kernel/tick.h"
 
+namespace app {
+
 bool HostStart(const std::string& programPath) {
   EnableSystemLock(true);
   if (!SetUnitFileNames(programPath)) {
@@ -50,3 +52,5 @@ void HostEnd() {
   // where it stands.
   ShutdownKernelForTest();
 }
+
+}  // namespace app

@@ -9,6 +9,8 @@
 #include "host/program_files.h"
 #include "kernel/system_lock.h"
 
+namespace app {
+
 int RunProgram(int argc, char** argv) {
   PrepareTerminationSignals();
   StaticSetUp();
@@ -21,3 +23,5 @@ int RunProgram(int argc, char** argv) {
   EnableSystemLock(false);
   return exitCode;
 }
+
+}  // namespace app

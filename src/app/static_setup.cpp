@@ -20,7 +20,11 @@
 #include "kernel/tick.h"
 #include "kernel/time_settings.h"
 #include "platform/clock.h"
+#include "positioning/grids.h"
+#include "ui/controls/coordinate_field.h"
 #include "ui/controls/entry_charsets.h"
+
+namespace app {
 
 namespace {
 
@@ -42,6 +46,16 @@ void RegisterWithRegistry(int16_t component, uint8_t order, tMailAddress address
   gComponentRegistry.Get()->Register(component, order, address, values);
 }
 
+// The coordinate field's grid digits are limited to each grid's valid area.
+class tGridTableLimits : public tCoordinateGridPort {
+ public:
+  tCoordinateGridLimits GridLimits(int32_t row) const override {
+    const positioning::tGridDefinition& g = positioning::GridAt(row);
+    return tCoordinateGridLimits{g.minimumEasting, g.maximumEasting, g.minimumNorthing,
+                                 g.maximumNorthing};
+  }
+};
+
 }  // namespace
 
 void StaticSetUp() {
@@ -51,6 +65,8 @@ void StaticSetUp() {
 
   // Entry character sets of every language (strings from the heap).
   gEntryCharSets.Build();
+  // Grid coordinate limits, before any screen builds a coordinate field.
+  LoadCoordinateGridLimits(tGridTableLimits());
 
   // Audio: the player (its output event belongs to the output the host
   // binds; its thread starts with the Audio task), and the sound seam of
@@ -105,3 +121,5 @@ void StaticTearDown() {
   ReleaseAudioMailbox();
   gComponentRegistry.Destroy();
 }
+
+}  // namespace app

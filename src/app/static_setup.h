@@ -10,5 +10,11 @@
 // or registers a mailbox (the mailbox registry is cleared late in the order).
 // Each subsystem adds its group when it is built.
 
+#include "app/layer.h"
+
+namespace app {
+
 void StaticSetUp();
 void StaticTearDown();
+
+}  // namespace app

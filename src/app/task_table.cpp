@@ -11,6 +11,8 @@
 #include "kernel/tests_service.h"
 #include "platform/thread.h"
 
+namespace app {
+
 tServiceHandler gServiceHandlers[kMailboxSlots] = {};
 
 namespace {
@@ -90,3 +92,5 @@ void InitializationTask() {
   }
   RunInitialization(kTaskTable, kTaskTableRows);
 }
+
+}  // namespace app

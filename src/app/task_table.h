@@ -16,9 +16,12 @@
 
 #include <cstdint>
 
+#include "app/layer.h"
 #include "kernel/mailbox.h"
 #include "kernel/service_init.h"
 #include "kernel/task.h"
+
+namespace app {
 
 struct tTaskRow {
   int32_t priority;            // 0..255; unused for a service row
@@ -48,3 +51,5 @@ void RunInitialization(const tTaskRow* rows, int16_t count);
 // mail stamped with an index that has none is dropped.
 extern tServiceHandler gServiceHandlers[kMailboxSlots];
 void ClearServiceHandlers();
+
+}  // namespace app

@@ -1,5 +1,7 @@
 #include "app/test_switches.h"
 
+namespace app {
+
 constinit tTestSwitchState gTestSwitches;
 
 std::string CommandLineArguments(int argc, char** argv) {
@@ -24,3 +26,5 @@ void ApplyTestSwitches(std::string_view arguments, tTestSwitchTarget& target) {
     target.SwitchAlarmsOff();
   }
 }
+
+}  // namespace app

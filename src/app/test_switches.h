@@ -9,6 +9,10 @@
 #include <string>
 #include <string_view>
 
+#include "app/layer.h"
+
+namespace app {
+
 inline constexpr int32_t kTestModeNormal = 0;
 inline constexpr int32_t kTestModeTest = 1;
 inline constexpr int32_t kTestModeLcd = 2;
@@ -46,3 +50,5 @@ class tTestSwitchState final : public tTestSwitchTarget {
 };
 
 extern constinit tTestSwitchState gTestSwitches;
+
+}  // namespace app

@@ -8,6 +8,8 @@
 #include "kernel/alarms.h"
 #include "kernel/service_ports.h"
 
+namespace graphics {
+
 namespace {
 
 // Margins around the text: beside the symbol 37 on the left and 3 on the
@@ -141,3 +143,5 @@ void tAlarmDialog::OnExit(bool press) {
   if (press) return;
   tAlarmsClient().ClearAlarm(shownKind_);
 }
+
+}  // namespace graphics

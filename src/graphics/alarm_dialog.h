@@ -23,7 +23,10 @@
 #include <cstdint>
 
 #include "graphics/canvas.h"
+#include "graphics/layer.h"
 #include "kernel/string.h"
+
+namespace graphics {
 
 class tAlarmDialog {
  public:
@@ -88,3 +91,5 @@ class tAlarmDialog {
   int32_t shownKind_ = -1;
   uint8_t wide_ = 0;
 };
+
+}  // namespace graphics

@@ -6,6 +6,8 @@
 #include "graphics/surface.h"
 #include "kernel/numeric.h"
 
+namespace graphics {
+
 namespace {
 
 // The point of radius r at angle a on a large circle: (sin a, cos a) from
@@ -144,3 +146,5 @@ void tSurface::DrawArc(int cx, int cy, int r1, int r2, int a1, int a2) {
   ClosePath();
   FillPath();
 }
+
+}  // namespace graphics

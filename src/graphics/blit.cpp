@@ -7,6 +7,8 @@
 #include "graphics/surface.h"
 #include "kernel/heap.h"
 
+namespace graphics {
+
 namespace {
 
 uint8_t GetNibble(const uint8_t* block, int32_t n) {
@@ -183,3 +185,5 @@ void tSurface::Scroll(int x1, int y1, int x2, int y2, int ox, int oy) {
   }
   MemFree(row);
 }
+
+}  // namespace graphics

@@ -1,7 +1,11 @@
 #include "graphics/canvas.h"
 
+#include <cassert>
+
 #include "graphics/display.h"
 #include "kernel/mutex.h"
+
+namespace graphics {
 
 namespace {
 
@@ -101,12 +105,30 @@ void tCanvas::SetClipRect(int x1, int y1, int x2, int y2) {
   if (S()) S()->SetClipRect(Narrow(x1), Narrow(y1), Narrow(x2), Narrow(y2));
 }
 
+void tCanvas::IntersectClipRect(int x1, int y1, int x2, int y2) {
+  if (S()) S()->IntersectClipRect(Narrow(x1), Narrow(y1), Narrow(x2), Narrow(y2));
+}
+
 void tCanvas::SaveState() {
   if (S()) S()->SaveState();
 }
 
 void tCanvas::RestoreState() {
   if (S()) S()->RestoreState();
+}
+
+tCanvasStateSaver::tCanvasStateSaver(tCanvas& canvas) : surface_(canvas.S()) {
+  if (!surface_) return;
+  saved_ = surface_->Attributes();
+  depth_ = surface_->StackDepth();
+  faults_ = surface_->StackFaults();
+}
+
+tCanvasStateSaver::~tCanvasStateSaver() {
+  if (!surface_) return;
+  assert(surface_->StackDepth() == depth_ && "a save or restore inside the block is unpaired");
+  assert(surface_->StackFaults() == faults_ && "a push inside the block was dropped");
+  surface_->RestoreAttributes(saved_);
 }
 
 // ---- primitives ---------------------------------------------------------------
@@ -259,3 +281,5 @@ void tCanvas::ClosePath() {
 void tCanvas::FillPath() {
   if (S()) S()->FillPath();
 }
+
+}  // namespace graphics

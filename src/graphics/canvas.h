@@ -20,13 +20,19 @@
 
 #include <cstdint>
 
+#include "graphics/layer.h"
 #include "graphics/raster.h"
 #include "graphics/surface.h"
 #include "kernel/handle.h"
 #include "kernel/string.h"
 
-class tDisplay;
+namespace kernel {
 class tMutex;
+}  // namespace kernel
+
+namespace graphics {
+
+class tDisplay;
 
 struct tPoint {
   int16_t x = 0;
@@ -96,6 +102,10 @@ class tCanvas : public tCanvasBase {
   void SetMarkerPhase(int n);
   // Ordered and clamped to the surface; edges included.
   void SetClipRect(int x1, int y1, int x2, int y2);
+  // Narrows the clip to its overlap with the rectangle (edges included);
+  // drawing inside a tCanvasStateSaver narrows rather than replaces.
+  void IntersectClipRect(int x1, int y1, int x2, int y2);
+  // The surface's own stack of ten states (see tSurface::SaveState).
   void SaveState();
   void RestoreState();
 
@@ -167,7 +177,30 @@ class tCanvas : public tCanvasBase {
   static tDisplay& Display();
 
  private:
+  friend class tCanvasStateSaver;
   tSurface* S() const { return surface_.Get(); }
   // The surface's own width: its landscape columns.
   int W() const { return surface_.Get()->Raster().width; }
 };
+
+// Keeps the canvas's drawing state (clip, colours, font, image list, line
+// and fill patterns) and puts it back when the block ends, however the
+// block is left. Savers nest without limit: each holds its state itself,
+// not on the surface's stack of ten. The code inside must leave that stack
+// as it found it (no dropped push, no restore too many); the test build
+// asserts that it does.
+class tCanvasStateSaver {
+ public:
+  explicit tCanvasStateSaver(tCanvas& canvas);
+  ~tCanvasStateSaver();
+  tCanvasStateSaver(const tCanvasStateSaver&) = delete;
+  tCanvasStateSaver& operator=(const tCanvasStateSaver&) = delete;
+
+ private:
+  tSurface* surface_;
+  tDrawAttributes saved_;
+  int32_t depth_ = 0;
+  uint32_t faults_ = 0;
+};
+
+}  // namespace graphics

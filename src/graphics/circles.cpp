@@ -4,6 +4,8 @@
 
 #include "graphics/surface.h"
 
+namespace graphics {
+
 void tSurface::DrawCircle(int cx, int cy, int r, int style) {
   if (!raster_.pixels) return;
   if (r >= 180 && style != 2) {
@@ -184,3 +186,5 @@ void tSurface::DrawEllipse(int cx, int cy, int rx, int ry, int style) {
   pass(style, filled ? fill : attr_.slots[kSlotColor]);
   if (style == 3 || style == 5) pass(0, attr_.slots[kSlotColor]);
 }
+
+}  // namespace graphics

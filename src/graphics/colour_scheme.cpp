@@ -3,6 +3,8 @@
 #include <array>
 #include <cstring>
 
+namespace graphics {
+
 namespace {
 
 // clang-format off
@@ -77,3 +79,5 @@ void SetUserColorScheme(const uint8_t* values, int count) {
 void ResetUserColorScheme() {
   std::memcpy(gSchemes[kUserColorScheme].data(), kBuiltInSchemes[kUserColorScheme], kLogicalColors);
 }
+
+}  // namespace graphics

@@ -10,6 +10,10 @@
 
 #include <cstdint>
 
+#include "graphics/layer.h"
+
+namespace graphics {
+
 inline constexpr int kGreyTableSize = 256;
 inline constexpr int kLogicalColors = 100;
 inline constexpr int kColorSchemes = 4;
@@ -30,3 +34,5 @@ const uint8_t* ColorScheme(int scheme);
 void SetUserColorScheme(const uint8_t* values, int count);
 // Puts the user's scheme back to its built-in table.
 void ResetUserColorScheme();
+
+}  // namespace graphics

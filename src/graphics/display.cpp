@@ -9,6 +9,8 @@
 #include "graphics/surface.h"
 #include "kernel/stream.h"
 
+namespace graphics {
+
 namespace {
 
 class tDisplayGuard {
@@ -87,7 +89,7 @@ uint8_t* tDisplay::ScreenImageBits(int32_t* bytes) {
 
 int tDisplay::GetSchemeColor(int logical, uint8_t* value) {
   tDisplayGuard lock(*this);
-  *value = logical >= 0 && logical < kLogicalColors ? ::ColorScheme(scheme_)[logical] : 0;
+  *value = logical >= 0 && logical < kLogicalColors ? graphics::ColorScheme(scheme_)[logical] : 0;
   return 0;
 }
 
@@ -160,7 +162,7 @@ int tDisplay::StoreImage(int list, int index, const tPixelBuffer& buffer, uint32
   if (scheme) {
     entry.source = buffer;
     if (pixels) entry.checksum = ByteSum(pixels, buffer.ByteCount());
-    LogicalColorLevels(currentGrey_, ::ColorScheme(scheme_), levels);
+    LogicalColorLevels(currentGrey_, graphics::ColorScheme(scheme_), levels);
   } else {
     ColorValueLevels(currentGrey_, levels);
   }
@@ -189,7 +191,7 @@ void tDisplay::ShareEqualImages(const tImage* entry) {
 
 void tDisplay::ReconvertSchemeImages() {
   uint8_t levels[256];
-  LogicalColorLevels(currentGrey_, ::ColorScheme(scheme_), levels);
+  LogicalColorLevels(currentGrey_, graphics::ColorScheme(scheme_), levels);
   // Entries that shared a raster before share the new one. The old rasters
   // are held until the end, so that no new one can take an old one's address.
   std::vector<std::pair<tRasterArray, tRasterArray>> done;
@@ -251,7 +253,7 @@ int tDisplay::GetImageSize(int list, int index, int16_t* width, int16_t* height)
 int tDisplay::CreateSurface(int16_t w, int16_t h, bool withEdgeMask, int kind, tHandle& out) {
   // The budget check and the construction run under the mutex; the handle is
   // registered outside it.
-  return ::CreateSurface(*this, w, h, withEdgeMask, kind, out);
+  return graphics::CreateSurface(*this, w, h, withEdgeMask, kind, out);
 }
 
 int tDisplay::GetSurfaceSize(const tHandle& surface, int16_t* width, int16_t* height) {
@@ -378,3 +380,5 @@ tDisplay& TheDisplay() {
   static tDisplay& display = MakeDisplay();
   return display;
 }
+
+}  // namespace graphics

@@ -16,13 +16,19 @@
 #include "graphics/display_host.h"
 #include "graphics/display_port.h"
 #include "graphics/image_list.h"
+#include "graphics/layer.h"
 #include "graphics/pixel_buffer.h"
 #include "graphics/surface.h"
 #include "kernel/handle.h"
 #include "kernel/system_lock.h"
 #include "platform/clock.h"
 
+namespace kernel {
 class tStream;
+}  // namespace kernel
+
+namespace graphics {
+
 struct tDisplaySettings;
 
 // Fixed facts about the screen that nothing reads any more; kept with their
@@ -194,3 +200,5 @@ class tDisplay : public tDisplayPort {
 
 // The one display object of the program.
 tDisplay& TheDisplay();
+
+}  // namespace graphics

@@ -7,6 +7,10 @@
 
 #include <cstdint>
 
+#include "graphics/layer.h"
+
+namespace graphics {
+
 class tDisplayHost {
  public:
   virtual ~tDisplayHost() = default;
@@ -26,3 +30,5 @@ class tDisplayHost {
     return nullptr;
   }
 };
+
+}  // namespace graphics

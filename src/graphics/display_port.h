@@ -5,7 +5,10 @@
 
 #include <cstdint>
 
+#include "graphics/layer.h"
 #include "graphics/raster.h"
+
+namespace graphics {
 
 class tFont;       // a font of the display's font table
 class tImageList;  // one of the display's 100 image lists
@@ -72,3 +75,5 @@ class tFrameSink {
   // copies what it needs before it returns.
   virtual void PresentFrame(const tRaster& frame) = 0;
 };
+
+}  // namespace graphics

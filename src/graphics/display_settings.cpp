@@ -5,6 +5,8 @@
 #include "kernel/settings_store.h"
 #include "kernel/stream.h"
 
+namespace graphics {
+
 void WriteDisplaySettings(tStream& stream, const tDisplaySettings& s) {
   // The contrast travels as an offset from its neutral level, in tenths.
   const float contrast = static_cast<float>((s.contrast - 10) * 0.1);
@@ -80,3 +82,5 @@ void SaveColorTable(const tColorTable& t, tDisplay& display) {
   SaveSettingsRecord(kColorTableRecord, 0, stream);
   if (t.count > 0 && t.values) display.SetUserColors(t.values.AtByte(0), t.count);
 }
+
+}  // namespace graphics

@@ -5,10 +5,16 @@
 
 #include <cstdint>
 
+#include "graphics/layer.h"
 #include "kernel/shared_ptr.h"
 
-class tDisplay;
+namespace kernel {
 class tStream;
+}  // namespace kernel
+
+namespace graphics {
+
+class tDisplay;
 
 inline constexpr int32_t kDisplaySettingsRecord = 1;
 inline constexpr int32_t kColorTableRecord = 2;
@@ -59,3 +65,5 @@ void LoadColorTable(tColorTable& out);
 // keep their colours until they are converted again.
 void SaveColorTable(const tColorTable& t);
 void SaveColorTable(const tColorTable& t, tDisplay& display);
+
+}  // namespace graphics

@@ -7,6 +7,8 @@
 // left), then its outline bitmap (2 rows more, starting 1 rows higher).
 #include "graphics/fonts.h"
 
+namespace graphics {
+
 namespace {
 
 // U+0020: advance 1, top 0
@@ -3074,3 +3076,5 @@ const tFont kFont1 = {
     0,
     {kBank0, kBank1},
 };
+
+}  // namespace graphics

@@ -9,6 +9,8 @@
 // form.
 #include "graphics/fonts.h"
 
+namespace graphics {
+
 namespace {
 
 // U+0020: advance 1, top 0
@@ -10358,3 +10360,5 @@ const tFont kFont2 = {
     0,
     {kBank0, kBank1},
 };
+
+}  // namespace graphics

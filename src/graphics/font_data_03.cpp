@@ -7,6 +7,8 @@
 // left), then its outline bitmap (4 rows more, starting 2 rows higher).
 #include "graphics/fonts.h"
 
+namespace graphics {
+
 namespace {
 
 // U+0020: advance 1, top 0
@@ -6104,3 +6106,5 @@ const tFont kFont3 = {
     0,
     {kBank0, kBank1},
 };
+
+}  // namespace graphics

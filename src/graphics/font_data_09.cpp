@@ -9,6 +9,8 @@
 // form.
 #include "graphics/fonts.h"
 
+namespace graphics {
+
 namespace {
 
 // U+0020: advance 1, top 0
@@ -11614,3 +11616,5 @@ const tFont kFont9 = {
     0,
     {kBank0, kBank1},
 };
+
+}  // namespace graphics

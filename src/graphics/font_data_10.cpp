@@ -9,6 +9,8 @@
 // form.
 #include "graphics/fonts.h"
 
+namespace graphics {
+
 namespace {
 
 // U+0020: advance 2, top 0
@@ -13789,3 +13791,5 @@ const tFont kFont10 = {
     0,
     {kBank0, kBank1},
 };
+
+}  // namespace graphics

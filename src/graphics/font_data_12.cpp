@@ -7,6 +7,8 @@
 // left), then its outline bitmap (4 rows more, starting 2 rows higher).
 #include "graphics/fonts.h"
 
+namespace graphics {
+
 namespace {
 
 // U+0020: advance 2, top 0
@@ -9060,3 +9062,5 @@ const tFont kFont12 = {
     0,
     {kBank0, kBank1},
 };
+
+}  // namespace graphics

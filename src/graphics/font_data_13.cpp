@@ -9,6 +9,8 @@
 // form.
 #include "graphics/fonts.h"
 
+namespace graphics {
+
 namespace {
 
 // U+0020: advance 2, top 0
@@ -17978,3 +17980,5 @@ const tFont kFont13 = {
     0,
     {kBank0, kBank1},
 };
+
+}  // namespace graphics

@@ -7,6 +7,8 @@
 // left), then its outline bitmap (4 rows more, starting 2 rows higher).
 #include "graphics/fonts.h"
 
+namespace graphics {
+
 namespace {
 
 // U+0020: advance 5, top 0
@@ -783,3 +785,5 @@ const tFont kFont22 = {
     0,
     {kBank0, kBank1},
 };
+
+}  // namespace graphics

@@ -7,6 +7,8 @@
 // left), then its outline bitmap (0 rows more, starting 0 rows higher).
 #include "graphics/fonts.h"
 
+namespace graphics {
+
 namespace {
 
 // U+0020: advance 1, top 0
@@ -270,3 +272,5 @@ const tFont kFont30 = {
     0,
     {kBank0, kBank1},
 };
+
+}  // namespace graphics

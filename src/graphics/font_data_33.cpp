@@ -7,6 +7,8 @@
 // left), then its outline bitmap (4 rows more, starting 2 rows higher).
 #include "graphics/fonts.h"
 
+namespace graphics {
+
 namespace {
 
 // U+0020: advance 1, top 0
@@ -1025,3 +1027,5 @@ const tFont kFont33 = {
     0,
     {kBank0, kBank1},
 };
+
+}  // namespace graphics

@@ -1,5 +1,7 @@
 #include "graphics/fonts.h"
 
+namespace graphics {
+
 // The glyph data of each font is generated (font_data_*.cpp, by
 // tools/fontgen).
 extern const tFont kFont1, kFont2, kFont3, kFont4, kFont5;
@@ -25,3 +27,5 @@ const tFont* FontEntry(int index) {
   if (index < 0 || index >= kFontTableSize) return nullptr;
   return kFontTable[index];
 }
+
+}  // namespace graphics

@@ -42,7 +42,10 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "graphics/layer.h"
 #include "kernel/char_bank.h"
+
+namespace graphics {
 
 inline constexpr int kFontTableSize = 34;
 // Fonts that text fitting may change: 0..26; the small faces above keep
@@ -117,3 +120,5 @@ const tFont* FontEntry(int index);
 inline bool IsValidFont(int index) {
   return FontEntry(index) != nullptr;
 }
+
+}  // namespace graphics

@@ -6,6 +6,8 @@
 #include "graphics/display.h"
 #include "kernel/stream.h"
 
+namespace graphics {
+
 namespace {
 std::atomic<tRegisterComponent> gRegistration{nullptr};
 }  // namespace
@@ -39,3 +41,5 @@ void GraphicsTask(tServiceInit& init) {
   TheDisplay().Start();
   RegisterGraphicsComponent();
 }
+
+}  // namespace graphics

@@ -10,11 +10,16 @@
 
 #include <cstdint>
 
+#include "graphics/layer.h"
 #include "kernel/mail_address.h"
 #include "kernel/mailbox.h"
 #include "kernel/service_init.h"
 
+namespace kernel {
 class tStream;
+}  // namespace kernel
+
+namespace graphics {
 
 inline constexpr int16_t kGraphicsComponentId = 10;
 inline constexpr int32_t kGraphicsServicePriority = 180;
@@ -43,3 +48,5 @@ void SetComponentRegistration(tRegisterComponent registration);
 // Registers component 10, order 128, with no mail address and the
 // information record, through the bound registration.
 void RegisterGraphicsComponent();
+
+}  // namespace graphics

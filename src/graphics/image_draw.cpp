@@ -3,6 +3,8 @@
 // happens outside it on the caller's surface.
 #include "graphics/surface.h"
 
+namespace graphics {
+
 namespace {
 
 // The ring drawn around an image with a halo: every offset within two
@@ -69,3 +71,5 @@ void tSurface::DrawPixelBuffer(int x, int y, const uint8_t* pixels, int width, i
       raster_.Put(sx, sy, v == 254 ? Slot(kSlotColor) : display_.GreyLevel(v));
     }
 }
+
+}  // namespace graphics

@@ -4,6 +4,8 @@
 
 #include "kernel/stream.h"
 
+namespace graphics {
+
 void tImage::GetCanvasSize(int16_t* width, int16_t* height) const {
   if (!raster) {
     *width = *height = 0;
@@ -115,3 +117,5 @@ void WriteSymbol(tStream& stream, int32_t symbol) {
 void ReadSymbol(tStream& stream, int32_t& symbol) {
   stream.ReadInt(symbol);
 }
+
+}  // namespace graphics

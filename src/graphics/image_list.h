@@ -10,11 +10,16 @@
 #include <cstdint>
 
 #include "graphics/colour_scheme.h"
+#include "graphics/layer.h"
 #include "graphics/pixel_buffer.h"
 #include "graphics/raster.h"
 #include "kernel/shared_ptr.h"
 
+namespace kernel {
 class tStream;
+}  // namespace kernel
+
+namespace graphics {
 
 inline constexpr int32_t kFirstSymbolId = 10000;
 // The level that stored images draw their placeholder levels 2 and 3 in
@@ -79,3 +84,5 @@ int16_t ByteSum(const uint8_t* bytes, int32_t n);
 // with fewer than four bytes left leaves the symbol as it was.
 void WriteSymbol(tStream& stream, int32_t symbol);
 void ReadSymbol(tStream& stream, int32_t& symbol);
+
+}  // namespace graphics

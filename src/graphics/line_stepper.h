@@ -6,6 +6,10 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "graphics/layer.h"
+
+namespace graphics {
+
 // plot(x, y) for every pixel from (x1, y1) to (x2, y2).
 template <class Plot>
 void StepLine(int x1, int y1, int x2, int y2, Plot&& plot) {
@@ -94,3 +98,5 @@ void StepLineInterpolated(int x1, int y1, int x2, int y2, int e, int f, Plot&& p
     }
   }
 }
+
+}  // namespace graphics

@@ -7,6 +7,8 @@
 #include "graphics/surface.h"
 #include "kernel/numeric.h"
 
+namespace graphics {
+
 namespace {
 
 // The wave (style 15): stroke ends in fifths of the tick vector.
@@ -429,3 +431,5 @@ void tSurface::DrawThickLine(int x1, int y1, int x2, int y2, int extra) {
                            ClipSpanH(x, y, other);
                        });
 }
+
+}  // namespace graphics

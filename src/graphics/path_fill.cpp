@@ -15,6 +15,8 @@
 
 #include "graphics/surface.h"
 
+namespace graphics {
+
 namespace {
 int Sign(int v) {
   return (v > 0) - (v < 0);
@@ -201,3 +203,5 @@ void tSurface::FillPath() {
     for (int x = 0; x < w; ++x)
       if (MaskBit(x, y)) PatternPixel(x, y);
 }
+
+}  // namespace graphics

@@ -16,6 +16,10 @@
 #include <initializer_list>
 #include <string_view>
 
+#include "graphics/layer.h"
+
+namespace graphics {
+
 namespace pictures {
 
 // --- Pixel values -----------------------------------------------------------
@@ -325,3 +329,5 @@ constexpr tPicture<W, H> Blank(uint8_t value) {
 }
 
 }  // namespace pictures
+
+}  // namespace graphics

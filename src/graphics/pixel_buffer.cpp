@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace graphics {
+
 tPixelBuffer::tPixelBuffer(uint32_t packedSize, const void* pixels)
     : pixels_(const_cast<void*>(pixels)),
       width_(PackedWidth(packedSize)),
@@ -71,3 +73,5 @@ void ReadPixelBuffer(tStream& stream, tPixelBuffer& buffer) {
 void ReleasePixelBufferArray(void* first) {
   DeleteObject<tPixelBuffer>(first);
 }
+
+}  // namespace graphics

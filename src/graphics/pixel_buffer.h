@@ -17,8 +17,11 @@
 
 #include <cstdint>
 
+#include "graphics/layer.h"
 #include "kernel/shared_ptr.h"
 #include "kernel/stream.h"
+
+namespace graphics {
 
 // A size packed into one word: width in bits 0-15, height in bits 16-31.
 constexpr uint32_t PackSize(int16_t width, int16_t height) {
@@ -91,3 +94,5 @@ void ReadPixelBuffer(tStream& stream, tPixelBuffer& buffer);
 void ReleasePixelBufferArray(void* first);
 
 using tPixelBufferArray = tShared<tPixelBuffer, &ReleasePixelBufferArray>;
+
+}  // namespace graphics

@@ -1,5 +1,7 @@
 #include "graphics/raster.h"
 
+namespace graphics {
+
 bool tRaster::SetSize(uint32_t packed, bool exchange) {
   int16_t lo = static_cast<int16_t>(packed & 0xFFFF);
   int16_t hi = static_cast<int16_t>(packed >> 16);
@@ -47,3 +49,5 @@ bool tRaster::ReadFrom(tStream& s) {
   for (int32_t i = 0, n = b ? height * stride : 0; i < n; ++i) s.ReadByte(b[i]);
   return true;
 }
+
+}  // namespace graphics

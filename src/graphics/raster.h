@@ -5,8 +5,11 @@
 
 #include <cstdint>
 
+#include "graphics/layer.h"
 #include "kernel/shared_ptr.h"
 #include "kernel/stream.h"
+
+namespace graphics {
 
 struct tRaster {
   tSharedPtr pixels;   // stride x height bytes, or none
@@ -56,3 +59,5 @@ struct tRaster {
 
 // The planes of an image (a shared array of rasters); the first is the picture.
 using tRasterArray = tShared<tRaster>;
+
+}  // namespace graphics

@@ -5,6 +5,8 @@
 // they were: every segment is drawn in a level of its own.
 #include "graphics/surface.h"
 
+namespace graphics {
+
 void tSurface::CanvasBox(int l, int t, int r, int b, uint8_t level) {
   const int w = Width();
   FillBox(w - 1 - b, l, w - 1 - t, r, level);
@@ -194,3 +196,5 @@ void tSurface::DrawRect(int x1, int y1, int x2, int y2, int style, int /*extra*/
       break;
   }
 }
+
+}  // namespace graphics

@@ -2,6 +2,8 @@
 
 #include "host/screen_image.h"
 
+namespace graphics {
+
 void tScreenImageLink::PresentFrame(const tRaster& frame) {
   // The host reads a whole frame; a smaller raster would be read past its end.
   if (frame.width != kScreenHeight || frame.height != kScreenWidth || !frame.Bytes()) return;
@@ -9,15 +11,15 @@ void tScreenImageLink::PresentFrame(const tRaster& frame) {
 }
 
 void tScreenImageLink::SetLcdContrast(int16_t level) {
-  ::SetLcdContrast(level);
+  host::SetLcdContrast(level);
 }
 
 void tScreenImageLink::SetLcdBrightness(int16_t level) {
-  ::SetLcdBrightness(level);
+  host::SetLcdBrightness(level);
 }
 
 void tScreenImageLink::SetLcdBacklight(bool on) {
-  ::SetLcdBacklight(on);
+  host::SetLcdBacklight(on);
 }
 
 void tScreenImageLink::BacklightChanged(bool) {
@@ -39,3 +41,5 @@ tScreenImageLink& TheScreenImageLink() {
   static tScreenImageLink link;
   return link;
 }
+
+}  // namespace graphics

@@ -4,6 +4,9 @@
 
 #include "graphics/display_host.h"
 #include "graphics/display_port.h"
+#include "graphics/layer.h"
+
+namespace graphics {
 
 class tScreenImageLink : public tDisplayHost, public tFrameSink {
  public:
@@ -20,3 +23,5 @@ class tScreenImageLink : public tDisplayHost, public tFrameSink {
 
 // The link the program's display object is bound to.
 tScreenImageLink& TheScreenImageLink();
+
+}  // namespace graphics

@@ -5,6 +5,8 @@
 
 #include "graphics/static_images_internal.h"
 
+namespace graphics {
+
 namespace {
 
 int ListOrder(int16_t list) {
@@ -61,3 +63,5 @@ const tStaticImage* FindStaticImage(int16_t list, int16_t index) {
   }
   return nullptr;
 }
+
+}  // namespace graphics

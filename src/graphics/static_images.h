@@ -15,7 +15,10 @@
 #include <cstdint>
 #include <span>
 
+#include "graphics/layer.h"
 #include "graphics/pixel_buffer.h"
+
+namespace graphics {
 
 enum class tImageKind : uint8_t {
   kScheme,       // pixel bytes are logical colours (stored with SetSchemeImage)
@@ -47,3 +50,5 @@ std::span<const tStaticImage* const> StaticImages();
 // The picture at an index of list 0 or 2; null for an index no built-in
 // picture takes.
 const tStaticImage* FindStaticImage(int16_t list, int16_t index);
+
+}  // namespace graphics

@@ -9,6 +9,8 @@
 
 #include "graphics/static_images_internal.h"
 
+namespace graphics {
+
 namespace static_images {
 namespace {
 
@@ -94,3 +96,5 @@ std::span<const tStaticImage> Arrows() {
 }
 
 }  // namespace static_images
+
+}  // namespace graphics

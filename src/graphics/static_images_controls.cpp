@@ -5,6 +5,8 @@
 
 #include "graphics/static_images_internal.h"
 
+namespace graphics {
+
 namespace static_images {
 namespace {
 
@@ -436,3 +438,5 @@ std::span<const tStaticImage> Controls() {
 }
 
 }  // namespace static_images
+
+}  // namespace graphics

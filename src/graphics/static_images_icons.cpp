@@ -4,6 +4,8 @@
 
 #include "graphics/static_images_internal.h"
 
+namespace graphics {
+
 namespace static_images {
 namespace {
 
@@ -347,3 +349,5 @@ std::span<const tStaticImage> Icons() {
 }
 
 }  // namespace static_images
+
+}  // namespace graphics

@@ -4,8 +4,11 @@
 
 #include <span>
 
+#include "graphics/layer.h"
 #include "graphics/picture_source.h"
 #include "graphics/static_images.h"
+
+namespace graphics {
 
 namespace static_images {
 
@@ -43,3 +46,5 @@ tStaticImage MapIcon(int16_t index, const pictures::tPicture<W, H>& picture) {
 }
 
 }  // namespace static_images
+
+}  // namespace graphics

@@ -6,6 +6,8 @@
 
 #include "graphics/static_images_internal.h"
 
+namespace graphics {
+
 namespace static_images {
 namespace {
 
@@ -639,3 +641,5 @@ std::span<const tStaticImage> MapIcons() {
 }
 
 }  // namespace static_images
+
+}  // namespace graphics

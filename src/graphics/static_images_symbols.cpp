@@ -10,6 +10,8 @@
 
 #include "graphics/static_images_internal.h"
 
+namespace graphics {
+
 namespace static_images {
 namespace {
 
@@ -1074,3 +1076,5 @@ std::span<const tStaticImage> WaypointSymbols() {
 }
 
 }  // namespace static_images
+
+}  // namespace graphics

@@ -7,6 +7,8 @@
 
 #include "kernel/debug_trace.h"
 
+namespace graphics {
+
 // Colour slots:
 //   0      the current colour: pixels, lines, spans, frames, outlines
 //   1      plain text;  2 text background box, wrapped or rotated text
@@ -145,16 +147,27 @@ void tSurface::Present(tFrameSink& sink) {
 
 // ---- attributes ---------------------------------------------------------
 
-void tSurface::SetClipRect(int x1, int y1, int x2, int y2) {
+tClipRect tSurface::CanvasClip(int x1, int y1, int x2, int y2) const {
   const int w = Width();
   int sx1 = w - 1 - y2, sx2 = w - 1 - y1;
   int sy1 = x1, sy2 = x2;
   if (sx1 > sx2) std::swap(sx1, sx2);
   if (sy1 > sy2) std::swap(sy1, sy2);
   auto clamp = [](int v, int hi) { return v < 0 ? 0 : (v > hi ? hi : v); };
-  attr_.clip = {
-      static_cast<int16_t>(clamp(sx1, w - 1)), static_cast<int16_t>(clamp(sy1, Height() - 1)),
-      static_cast<int16_t>(clamp(sx2, w - 1)), static_cast<int16_t>(clamp(sy2, Height() - 1))};
+  return {static_cast<int16_t>(clamp(sx1, w - 1)), static_cast<int16_t>(clamp(sy1, Height() - 1)),
+          static_cast<int16_t>(clamp(sx2, w - 1)), static_cast<int16_t>(clamp(sy2, Height() - 1))};
+}
+
+void tSurface::SetClipRect(int x1, int y1, int x2, int y2) {
+  attr_.clip = CanvasClip(x1, y1, x2, y2);
+}
+
+void tSurface::IntersectClipRect(int x1, int y1, int x2, int y2) {
+  const tClipRect a = attr_.clip;
+  const tClipRect b = CanvasClip(x1, y1, x2, y2);
+  const tClipRect both = {std::max(a.x1, b.x1), std::max(a.y1, b.y1), std::min(a.x2, b.x2),
+                          std::min(a.y2, b.y2)};
+  attr_.clip = both.x1 <= both.x2 && both.y1 <= both.y2 ? both : tClipRect{};
 }
 
 void tSurface::SetColorValue(int slot, int value) {
@@ -201,15 +214,23 @@ void tSurface::SetLinePattern(uint32_t bits, int length) {
 }
 
 void tSurface::SaveState() {
-  if (depth_ >= kAttributeStackDepth) return;
-  tDrawAttributes* saved = HeapNew<tDrawAttributes>(attr_);
-  if (!saved) return;  // no memory: the push is dropped
+  tDrawAttributes* saved =
+      depth_ < kAttributeStackDepth ? HeapNew<tDrawAttributes>(attr_) : nullptr;
+  if (!saved) {
+    // Full, or no memory: the push is dropped, and the restore that answers
+    // it will take the caller's state.
+    ++stackFaults_;
+    return;
+  }
   stack_[depth_].Assign(saved);
   ++depth_;
 }
 
 void tSurface::RestoreState() {
-  if (depth_ <= 0) return;
+  if (depth_ <= 0) {
+    ++stackFaults_;
+    return;
+  }
   --depth_;
   attr_ = *stack_[depth_];
   stack_[depth_].Reset();
@@ -352,3 +373,5 @@ int CreateSurface(tDisplayPort& display, int16_t w, int16_t h, bool withEdgeMask
   }
   return 0;
 }
+
+}  // namespace graphics

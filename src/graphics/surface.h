@@ -11,10 +11,13 @@
 #include <cstdint>
 
 #include "graphics/display_port.h"
+#include "graphics/layer.h"
 #include "graphics/raster.h"
 #include "graphics/text_layout.h"
 #include "kernel/handle.h"
 #include "kernel/shared_ptr.h"
+
+namespace graphics {
 
 inline constexpr int kColorSlots = 18;
 inline constexpr int kAttributeStackDepth = 10;
@@ -112,6 +115,9 @@ class tSurface : public tHandleTarget {
   // ---- attributes -------------------------------------------------------
   // Canvas coordinates; ordered and clamped to the raster.
   void SetClipRect(int x1, int y1, int x2, int y2);
+  // Narrows the clip rectangle to its overlap with the given one (canvas
+  // coordinates, as SetClipRect); no overlap leaves an empty clip.
+  void IntersectClipRect(int x1, int y1, int x2, int y2);
   void SetColorValue(int slot, int value);
   void SelectFont(int index);
   void SelectImageList(int index);
@@ -121,8 +127,15 @@ class tSurface : public tHandleTarget {
   void SetMarkerPhase(int n) {
     attr_.markerCountdown = static_cast<int32_t>(static_cast<uint32_t>(n) * 4u);
   }
+  // The unit's own stack of ten states: a push beyond ten (or one the heap
+  // cannot hold) is dropped and a restore of the empty stack changes
+  // nothing. Each such event is counted in StackFaults, so that a scoped
+  // saver can tell that the code inside it left the stack unbalanced.
   void SaveState();
   void RestoreState();
+  uint32_t StackFaults() const { return stackFaults_; }
+  // Puts back attributes taken earlier from Attributes().
+  void RestoreAttributes(const tDrawAttributes& saved) { attr_ = saved; }
   // Without a caller: slot 5 from two parts; halving bright colours; testing
   // the fill pattern for a two-level checkerboard.
   void SetFillColorPair(int a, int b);
@@ -231,13 +244,13 @@ class tSurface : public tHandleTarget {
   // Measuring in a font (see text_layout.h); FitText steps through the
   // display's fonts.
   static tTextSize MeasureText(const tFont* font, const tString& text) {
-    return ::MeasureText(font, text);
+    return graphics::MeasureText(font, text);
   }
   static tTextRange MeasureTextRange(const tFont* font, const tString& text, int first, int last) {
-    return ::MeasureTextRange(font, text, first, last);
+    return graphics::MeasureTextRange(font, text, first, last);
   }
   static tTextSize WrapText(const tFont* font, const tString& text, int width, tString* out) {
-    return ::WrapText(font, text, width, out);
+    return graphics::WrapText(font, text, width, out);
   }
   void FitText(int font, const tString& text, int width, int height, int* outFont, tString* out,
                tTextSize* size);
@@ -255,6 +268,8 @@ class tSurface : public tHandleTarget {
   };
   struct tLineContext;
 
+  // A canvas rectangle turned, ordered and clamped to the raster.
+  tClipRect CanvasClip(int x1, int y1, int x2, int y2) const;
   bool AllocateEdgeMask();
   void ClearEdgeMask();
   uint8_t Slot(int slot) const { return attr_.slots[slot]; }
@@ -297,6 +312,7 @@ class tSurface : public tHandleTarget {
   tDrawAttributes attr_;
   int32_t depth_ = 0;
   tShared<tDrawAttributes> stack_[kAttributeStackDepth];
+  uint32_t stackFaults_ = 0;
   // The phase of the wave line (style 15), carried from one line to the next.
   int32_t waveIndex_ = 0;
 };
@@ -316,3 +332,5 @@ int CreateSurface(tDisplayPort& display, int16_t w, int16_t h, bool withEdgeMask
 // The offset from a thick line's centre to one of its edges, for a line of
 // extent (dx, dy) and half width half.
 tPoint32 ThickLineOffset(int dx, int dy, int half);
+
+}  // namespace graphics

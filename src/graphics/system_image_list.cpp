@@ -3,6 +3,8 @@
 #include "graphics/display.h"
 #include "graphics/static_images.h"
 
+namespace graphics {
+
 void FillSystemImageList(tDisplay& display) {
   display.SetImageListSize(kSystemImageList, kSystemImageListSize, kWaypointSymbolCount);
   for (const tStaticImage* image : StaticImages()) {
@@ -20,3 +22,5 @@ void FillSystemImageList(tDisplay& display) {
     display.SetSymbolImage(kSystemImageList, kFirstWaypointSymbolImage + i, kFirstSymbolId + i);
   }
 }
+
+}  // namespace graphics

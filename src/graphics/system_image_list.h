@@ -3,6 +3,10 @@
 // waypoint symbols, position arrows and compass pictures. The page manager
 // fills it once at start-up.
 
+#include "graphics/layer.h"
+
+namespace graphics {
+
 class tDisplay;
 
 // Sizes list 0 (261 images, 44 symbols), stores each built-in picture of the
@@ -10,3 +14,5 @@ class tDisplay;
 // pictures with SetSchemeImage, colour-value pictures with SetImage) and lets
 // symbols 10000..10043 name the waypoint symbols, images 76..119.
 void FillSystemImageList(tDisplay& display);
+
+}  // namespace graphics

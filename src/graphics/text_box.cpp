@@ -4,6 +4,8 @@
 #include "graphics/text_layout.h"
 #include "host/screen_image.h"
 
+namespace graphics {
+
 namespace {
 
 // Lines are wrapped to the screen's width less the box's frame and margin.
@@ -92,3 +94,5 @@ bool DrawCentredTextBox(tCanvas& canvas, const tString& text, tPoint point) {
   DrawBox(canvas, wrapped, x1, y1, x2, y2);
   return true;
 }
+
+}  // namespace graphics

@@ -10,7 +10,10 @@
 // out.
 
 #include "graphics/canvas.h"
+#include "graphics/layer.h"
 #include "kernel/string.h"
+
+namespace graphics {
 
 struct tTextBoxRect {
   int left = 0, top = 0, right = 0, bottom = 0;
@@ -26,3 +29,5 @@ bool DrawTextBoxCorner(tCanvas& canvas, const tString& text, const tTextBoxRect&
 // Centred on the point's x, its top at the point's y (moved up to end at the
 // last row when it would not fit), in the default font.
 bool DrawCentredTextBox(tCanvas& canvas, const tString& text, tPoint point);
+
+}  // namespace graphics

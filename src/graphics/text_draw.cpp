@@ -7,6 +7,8 @@
 #include "graphics/surface.h"
 #include "kernel/numeric.h"
 
+namespace graphics {
+
 struct tSurface::tTextPass {
   bool outline = false;  // the glyphs' outline bitmaps instead of the glyphs
   uint8_t level = 0;     // units outside first..last
@@ -109,7 +111,7 @@ void tSurface::DrawBits(const uint8_t* bits, int rowBytes, int cols, int rows, i
 void tSurface::RenderTextAxis(int x, int y, int flags, const tString& text, const tTextPass& pass) {
   const tFont& f = *attr_.font;
   const int m = f.outlineMargin;
-  const tTextSize size = ::MeasureText(&f, text);
+  const tTextSize size = graphics::MeasureText(&f, text);
   int along, across;
   Placement(f, size.width, size.height, flags, &along, &across);
   x += along - m;
@@ -183,7 +185,7 @@ void tSurface::RenderTextRotated(int x, int y, int flags, int angle, const tStri
   const int32_t dx = (IntCosDeg(phi) * 64) >> 16, dy = (IntSinDeg(phi) * 64) >> 16;
   const int32_t ax = -dy, ay = dx;
 
-  const tTextSize size = ::MeasureText(&f, text);
+  const tTextSize size = graphics::MeasureText(&f, text);
   int along, across;
   Placement(f, size.width, size.height, flags, &along, &across);
   int32_t lineX = x * 64 + along * dx + across * ax;
@@ -275,7 +277,7 @@ void tSurface::DrawTextSelected(int x, int y, int flags, const tString& text, in
   // Canvas-upright text runs along +y of the surface, its lines along -x.
   constexpr int kCanvasUpright = -90;
   if (first <= last) {
-    const tTextRange r = ::MeasureTextRange(f, text, first, last);
+    const tTextRange r = graphics::MeasureTextRange(f, text, first, last);
     int along, across;
     Placement(*f, r.size.width, r.size.height, flags, &along, &across);
     const int a1 = along + r.offsetX - padBefore, a2 = along + r.offsetX + r.width - 1 + padAfter;
@@ -291,3 +293,5 @@ void tSurface::FitText(int font, const tString& text, int width, int height, int
                        tString* out, tTextSize* size) {
   FitTextIn(&DisplayFont, &display_, font, text, width, height, outFont, out, size);
 }
+
+}  // namespace graphics

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+namespace graphics {
+
 namespace {
 
 constexpr uint8_t kLineFeed = 10;
@@ -311,3 +313,5 @@ int ChooseFontForHeight(const tString& text, int font, int target, int width) {
   while (FontEntry(result - 1) && MeasureText(FontEntry(result), text).width > width) --result;
   return result;
 }
+
+}  // namespace graphics

@@ -12,7 +12,10 @@
 #include <cstdint>
 
 #include "graphics/fonts.h"
+#include "graphics/layer.h"
 #include "kernel/string.h"
+
+namespace graphics {
 
 // Placement and drawing flags of DrawText.
 enum tTextFlag : int {
@@ -103,3 +106,5 @@ int ChooseFontForHeight(const tString& text, int font, int target, int width);
 using tFontSource = const tFont* (*)(void* context, int index);
 void FitTextIn(tFontSource lookup, void* context, int font, const tString& text, int width,
                int height, int* outFont, tString* out, tTextSize* size);
+
+}  // namespace graphics

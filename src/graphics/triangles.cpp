@@ -7,6 +7,8 @@
 #include "graphics/surface.h"
 #include "kernel/numeric.h"
 
+namespace graphics {
+
 namespace {
 int Sign(int64_t v) {
   return (v > 0) - (v < 0);
@@ -100,3 +102,5 @@ void tSurface::FillQuad(const tPoint32 points[4], int percent) {
   DrawTriangle(second, 2, 0, 0, {}, 0);
   attr_.slots[kSlotFill] = keep;
 }
+
+}  // namespace graphics

@@ -9,6 +9,8 @@
 #include "kernel/audio.h"
 #include "kernel/interrupt.h"
 
+namespace host {
+
 namespace {
 
 int16_t ReadSample(const uint8_t* p, int32_t bits) {
@@ -206,3 +208,5 @@ void StartHostAudio() {
   output->StartPlayback();
   TheAudio().SetDevice(output);
 }
+
+}  // namespace host

@@ -13,8 +13,11 @@
 #include <cstdint>
 #include <thread>
 
+#include "host/layer.h"
 #include "kernel/audio_device.h"
 #include "platform/mutex.h"
+
+namespace host {
 
 class tHostAudioOutput : public tAudioDevice {
  public:
@@ -86,3 +89,5 @@ class tHostAudioOutput : public tAudioDevice {
 // it consuming; once, at host start-up. The player's own thread starts with
 // the Audio task (tAudio::Start).
 void StartHostAudio();
+
+}  // namespace host

@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+namespace host {
+
 namespace {
 
 void Put16(std::vector<uint8_t>& out, uint32_t v) {
@@ -91,3 +93,5 @@ bool WriteBmpFile(const char* path, const uint8_t* pixels, int32_t height, int32
   if (!ok) unlink(path);
   return ok;
 }
+
+}  // namespace host

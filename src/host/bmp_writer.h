@@ -6,6 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "host/layer.h"
+
+namespace host {
+
 // `pixels` holds `height` rows of `width` bytes, top row first, each a palette
 // index; `depth` is 1, 2, 4 or 8 bits per pixel (index bits above the depth
 // are dropped); `palette` holds `colours` entries of four bytes (blue, green,
@@ -18,3 +22,5 @@ bool EncodeBmp(const uint8_t* pixels, int32_t height, int32_t width, int32_t dep
 // file is left behind.
 bool WriteBmpFile(const char* path, const uint8_t* pixels, int32_t height, int32_t width,
                   int32_t depth, const uint8_t* palette, int32_t colours);
+
+}  // namespace host

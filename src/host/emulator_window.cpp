@@ -10,6 +10,8 @@
 #include "kernel/debug_trace.h"
 #include "kernel/interrupt.h"
 
+namespace host {
+
 tRect FitFace(int faceWidth, int faceHeight, int clientWidth, int clientHeight) {
   tRect r;
   if (faceWidth <= 0 || faceHeight <= 0 || clientWidth <= 0 || clientHeight <= 0) return r;
@@ -474,3 +476,5 @@ void tEmulatorWindow::Repaint() {
   }
   backend_.Present(composed_);
 }
+
+}  // namespace host

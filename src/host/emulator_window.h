@@ -10,9 +10,12 @@
 
 #include "host/face_art.h"
 #include "host/key_tables.h"
+#include "host/layer.h"
 #include "host/screen_image.h"
 #include "host/unit_link.h"
 #include "host/window_backend.h"
+
+namespace host {
 
 struct tEmulatorWindowConfig {
   std::string settingsPath;    // the ".ini" file with the window position
@@ -120,3 +123,5 @@ std::string WindowTitle(const std::string& programFileName, bool frame);
 
 // The key help text laid out for a dialog without tab stops.
 std::string ExpandTabs(const char* text);
+
+}  // namespace host

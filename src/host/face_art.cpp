@@ -7,6 +7,8 @@
 #include "host/pixel_font.h"
 #include "host/screen_image.h"
 
+namespace host {
+
 namespace {
 
 uint32_t Mix(uint32_t a, uint32_t b, int num, int den) {
@@ -253,3 +255,5 @@ std::vector<tFaceRun> MakeFaceRegion(const tRgbImage& face, int screenLeft, int 
   }
   return runs;
 }
+
+}  // namespace host

@@ -10,6 +10,9 @@
 #include <vector>
 
 #include "host/key_tables.h"
+#include "host/layer.h"
+
+namespace host {
 
 // 0x00RRGGBB pixels, top row first.
 struct tRgbImage {
@@ -69,3 +72,5 @@ std::vector<tFaceRun> MakeFaceRegion(const tRgbImage& face, int screenLeft, int 
 
 // Draws `text` in the panel font with its top-left corner at x, y.
 void DrawPanelText(tRgbImage& image, int x, int y, const char* text, int scale, uint32_t colour);
+
+}  // namespace host

@@ -1,5 +1,7 @@
 #include "host/headless_backend.h"
 
+namespace host {
+
 tHeadlessBackend::tHeadlessBackend() = default;
 
 bool tHeadlessBackend::Open(const tWindowSetup& setup) {
@@ -61,3 +63,5 @@ void tHeadlessBackend::ShowKeyHelp(const char* title, const char* text) {
   keyHelp_ = std::string(title) + "\n" + text;
   ++keyHelpCount_;
 }
+
+}  // namespace host

@@ -8,7 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "host/layer.h"
 #include "host/window_backend.h"
+
+namespace host {
 
 class tHeadlessBackend : public tWindowBackend {
  public:
@@ -89,3 +92,5 @@ class tHeadlessBackend : public tWindowBackend {
   int keyHelpCount_ = 0;
   tImageClipboard* clipboard_ = nullptr;
 };
+
+}  // namespace host

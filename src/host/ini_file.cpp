@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <fstream>
 
+namespace host {
+
 namespace {
 
 std::string Trim(const std::string& s) {
@@ -156,3 +158,5 @@ bool WriteWindowPosition(const std::string& path, int x, int y) {
   ini.Set(kPositionSection, "Y", std::to_string(y));
   return ini.Save(path);
 }
+
+}  // namespace host

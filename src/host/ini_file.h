@@ -7,6 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "host/layer.h"
+
+namespace host {
+
 class tIniFile {
  public:
   // Reads `path`; a missing or unreadable file gives an empty set of lines.
@@ -35,3 +39,5 @@ class tIniFile {
 // missing or is not a whole number that fits 32 bits.
 bool ReadWindowPosition(const std::string& path, int& x, int& y);
 bool WriteWindowPosition(const std::string& path, int x, int y);
+
+}  // namespace host

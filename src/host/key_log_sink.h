@@ -3,7 +3,10 @@
 // line per key event to standard error ("key press 6", "key release 6").
 // Safe inside the interrupt bracket: no allocation, no stdio.
 
+#include "host/layer.h"
 #include "host/unit_link.h"
+
+namespace host {
 
 class tKeyLogSink : public tKeySink {
  public:
@@ -15,3 +18,5 @@ class tKeyLogSink : public tKeySink {
   void Write(const char* what, int32_t key);
   int fd_;
 };
+
+}  // namespace host

@@ -1,5 +1,7 @@
 #include "host/key_tables.h"
 
+namespace host {
+
 // clang-format off
 static const tKeyButton kKeySet1[kKeyButtonCount] = {
   {"ZOUT",       1032, kPcKeyNumpadMinus, kPcKeyA,  kUnitKeyZoomOut,  -1,  85, 532, 54, 53, "ZOUT"},
@@ -60,3 +62,5 @@ const char kKeyHelpText[] =
     "\n\nZOUT and ZIN are also on the letter keys A and Z.\n\n"
     "Screen Copy\tCtrl+C\nKeys\t\tCtrl+K\nExit\t\tCtrl+Q\n\n"
     "A double click switches between the unit's outline and a resizable frame.";
+
+}  // namespace host

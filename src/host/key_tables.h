@@ -7,6 +7,10 @@
 
 #include <cstdint>
 
+#include "host/layer.h"
+
+namespace host {
+
 // Unit key codes handed to the KeyServer.
 enum tUnitKey : int32_t {
   kUnitKeyNone = -1,
@@ -77,3 +81,5 @@ int FindKeyRowsForPcKey(const tKeyButton* set, int32_t pcKey, int rows[kKeyButto
 // own commands.
 extern const char kKeyHelpText[];
 extern const char kKeyHelpTitle[];
+
+}  // namespace host

@@ -5,6 +5,8 @@
 
 #include "platform/mutex.h"
 
+namespace host {
+
 // Our product line. Families: 0 handhelds (first key layout), 1 fixed-mount
 // marine chartplotters, 2 chartplotters with sonar, 3 road units (larger
 // default map range), 4 aviation units. No name begins with another, so every
@@ -254,3 +256,5 @@ void SelectModelValue2(int32_t fallback) {
   platform::MutexGuard guard(s.lock);
   s.value2Fallback = m ? m->Value2 : fallback;
 }
+
+}  // namespace host

@@ -6,6 +6,10 @@
 
 #include <cstdint>
 
+#include "host/layer.h"
+
+namespace host {
+
 struct tModelRecord {
   const char* Name;
   int32_t Family;            // 0..4; 4 is the aviation family
@@ -73,3 +77,5 @@ uint8_t GetModelMapFlag();
 // SelectModelValue2 (2 at start).
 int32_t GetModelValue2();
 void SelectModelValue2(int32_t fallback);
+
+}  // namespace host

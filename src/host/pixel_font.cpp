@@ -3,6 +3,8 @@
 #include <cctype>
 #include <cstring>
 
+namespace host {
+
 namespace {
 
 struct tGlyph {
@@ -75,3 +77,5 @@ int TextWidth(const char* text, int scale) {
   int n = static_cast<int>(std::strlen(text));
   return n == 0 ? 0 : (n * kGlyphAdvance - 1) * scale;
 }
+
+}  // namespace host

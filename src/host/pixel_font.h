@@ -5,6 +5,10 @@
 
 #include <cstdint>
 
+#include "host/layer.h"
+
+namespace host {
+
 constexpr int kGlyphWidth = 5;
 constexpr int kGlyphHeight = 7;
 constexpr int kGlyphAdvance = 6;
@@ -14,3 +18,5 @@ const uint8_t* GlyphRows(char c);
 
 // Width in pixels of `text` at `scale` (no trailing gap).
 int TextWidth(const char* text, int scale);
+
+}  // namespace host

@@ -2,6 +2,8 @@
 
 #include <zlib.h>
 
+namespace host {
+
 namespace {
 
 void Put32Big(std::vector<uint8_t>& out, uint32_t v) {
@@ -70,3 +72,5 @@ bool EncodePng(const uint8_t* pixels, int32_t width, int32_t height, const uint8
   PutChunk(out, "IEND", {});
   return true;
 }
+
+}  // namespace host

@@ -9,6 +9,8 @@
 
 #include "platform/program_path.h"
 
+namespace host {
+
 namespace {
 
 bool IsFile(const std::string& path) {
@@ -68,3 +70,5 @@ std::string FileNameWithoutExtension(const std::string& path) {
   size_t end = dot == std::string::npos ? path.size() : dot;
   return path.substr(start, end - start);
 }
+
+}  // namespace host

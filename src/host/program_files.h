@@ -9,6 +9,10 @@
 
 #include <string>
 
+#include "host/layer.h"
+
+namespace host {
+
 std::string ResolveProgramPath(const char* argv0);
 
 // The program path with the extension of its file-name part replaced by
@@ -17,3 +21,5 @@ std::string UnitFileName(const std::string& programPath, const char* extension);
 
 // The file-name part of `path` without folder and extension.
 std::string FileNameWithoutExtension(const std::string& path);
+
+}  // namespace host

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+namespace host {
+
 namespace {
 
 const uint32_t kBaseColours[16] = {0x000000, 0x303030, 0x404040, 0x505050, 0x909090, 0xA0A0A0,
@@ -241,3 +243,5 @@ void SetDisplayAdjust(int16_t value) {
 void AddStatusLine(const char* text) {
   TheScreenImage().AddStatusLine(text);
 }
+
+}  // namespace host

@@ -9,7 +9,10 @@
 #include <cstdint>
 #include <memory>
 
+#include "host/layer.h"
 #include "platform/mutex.h"
+
+namespace host {
 
 constexpr int kScreenWidth = 180;
 constexpr int kScreenHeight = 240;
@@ -125,3 +128,5 @@ void HostDisplayHook();
 int16_t GetDisplayAdjust();
 void SetDisplayAdjust(int16_t value);
 void AddStatusLine(const char* text);
+
+}  // namespace host

@@ -9,6 +9,8 @@
 #include "host/x11_clipboard.h"
 #include "kernel/debug_trace.h"
 
+namespace host {
+
 struct tSdlBackend::tState {
   bool videoUp = false;
   SDL_Window* window = nullptr;
@@ -301,3 +303,5 @@ void tSdlBackend::ShowKeyHelp(const char* title, const char* text) {
 tImageClipboard* tSdlBackend::Clipboard() {
   return s_->clipboard.get();
 }
+
+}  // namespace host

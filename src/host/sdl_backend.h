@@ -6,7 +6,10 @@
 
 #include <memory>
 
+#include "host/layer.h"
 #include "host/window_backend.h"
+
+namespace host {
 
 class tSdlBackend : public tWindowBackend {
  public:
@@ -38,3 +41,5 @@ class tSdlBackend : public tWindowBackend {
 
 // The PC key code (tPcKey) of an SDL key code; 0 for keys the unit has no use for.
 int32_t PcKeyFromSdl(int32_t sdlKey);
+
+}  // namespace host

@@ -6,6 +6,8 @@
 
 #include "host/serial_ports.h"
 
+namespace host {
+
 namespace {
 
 std::string Trim(const std::string& s) {
@@ -64,3 +66,5 @@ void ApplySerialSettings(tSerialPorts& ports, const char* iniPath) {
     ports.SetDevicePath(port, SerialDevicePathFromSettings(iniPath, port).c_str());
   }
 }
+
+}  // namespace host

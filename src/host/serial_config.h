@@ -14,6 +14,10 @@
 #include <cstdint>
 #include <string>
 
+#include "host/layer.h"
+
+namespace host {
+
 class tSerialPorts;
 
 inline constexpr const char* kSerialSettingsSection = "SERIAL PORTS";
@@ -27,3 +31,5 @@ std::string SerialDevicePathFromSettings(const char* iniPath, int16_t port);
 
 // Gives every port of `ports` its device path from the settings file.
 void ApplySerialSettings(tSerialPorts& ports, const char* iniPath);
+
+}  // namespace host

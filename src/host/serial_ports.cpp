@@ -21,6 +21,8 @@
 #include "kernel/system_lock.h"
 #include "platform/serial_device.h"
 
+namespace host {
+
 constinit tStaticObject<tSerialPorts> gSerialPorts;
 
 void PollSerialPorts() {
@@ -570,3 +572,5 @@ int32_t tSerialPorts::QueuedBlocks(int16_t port) const {
   const tSerialPort* p = ports_[port].Get();
   return p ? p->Count : -1;
 }
+
+}  // namespace host

@@ -17,8 +17,11 @@
 #include <cstdint>
 #include <mutex>
 
+#include "host/layer.h"
 #include "kernel/shared_ptr.h"
 #include "kernel/static_object.h"
+
+namespace host {
 
 // Receives the bytes of one read: a shared buffer of which the callee gets one
 // reference (it may keep the buffer; the reference is released when the
@@ -119,3 +122,5 @@ extern tStaticObject<tSerialPorts> gSerialPorts;
 
 // Binds to the tick thread's 10 ms serial hook.
 void PollSerialPorts();
+
+}  // namespace host

@@ -4,7 +4,11 @@
 
 #include "host/serial_ports.h"
 
+namespace host {
+
 bool tSerialTraceSink::WriteLine(const char* line) const {
   if (!line) return false;
   return ports_.Write(port_, line, static_cast<int32_t>(std::strlen(line)));
 }
+
+}  // namespace host

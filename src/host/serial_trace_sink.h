@@ -3,7 +3,10 @@
 
 #include <cstdint>
 
+#include "host/layer.h"
 #include "kernel/debug_trace.h"
+
+namespace host {
 
 class tSerialPorts;
 
@@ -20,3 +23,5 @@ class tSerialTraceSink : public tDebugTraceSink {
   tSerialPorts& ports_;
   int16_t port_;
 };
+
+}  // namespace host

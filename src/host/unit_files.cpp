@@ -4,6 +4,8 @@
 
 #include "host/program_files.h"
 
+namespace host {
+
 namespace {
 
 // Plain buffers: usable from any thread and from the first instruction on.
@@ -44,3 +46,5 @@ const char* EmulatorSettingsFileName() {
 const char* FlashImageFileName() {
   return gFlashFile;
 }
+
+}  // namespace host

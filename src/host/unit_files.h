@@ -8,6 +8,10 @@
 #include <cstddef>
 #include <string>
 
+#include "host/layer.h"
+
+namespace host {
+
 // Longest path kept, with its terminating zero.
 inline constexpr size_t kUnitFileNameBytes = 4096;
 
@@ -30,3 +34,5 @@ bool SetUnitFileNames(const std::string& programPath);
 const char* UnitMemoryFileName();
 const char* EmulatorSettingsFileName();
 const char* FlashImageFileName();
+
+}  // namespace host

@@ -6,6 +6,8 @@
 
 #include "host/key_log_sink.h"
 
+namespace host {
+
 namespace {
 std::atomic<bool> gHostExit{false};
 }
@@ -37,3 +39,5 @@ void tKeyLogSink::Write(const char* what, int32_t key) {
   ssize_t ignored = write(fd_, line, static_cast<size_t>(n));
   (void)ignored;
 }
+
+}  // namespace host

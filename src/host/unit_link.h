@@ -6,6 +6,10 @@
 
 #include <cstdint>
 
+#include "host/layer.h"
+
+namespace host {
+
 class tKeySink {
  public:
   virtual ~tKeySink() = default;
@@ -30,3 +34,5 @@ void RequestHostExit();
 bool HostExitRequested();
 // Start of a new window loop (tests run several in one process).
 void ClearHostExit();
+
+}  // namespace host

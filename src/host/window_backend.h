@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "host/face_art.h"
+#include "host/layer.h"
+
+namespace host {
 
 enum class tHostEventKind {
   kKeyDown,
@@ -94,3 +97,5 @@ class tWindowBackend {
   // Null where there is no clipboard.
   virtual tImageClipboard* Clipboard() = 0;
 };
+
+}  // namespace host

@@ -5,6 +5,8 @@
 #include "host/program_files.h"
 #include "host/sdl_backend.h"
 
+namespace host {
+
 int RunEmulatorWindow(const std::string& programPath, tKeySink* keys, tUnitControl* unit) {
   tEmulatorWindowConfig config;
   config.settingsPath = UnitFileName(programPath, ".ini");
@@ -16,3 +18,5 @@ int RunEmulatorWindow(const std::string& programPath, tKeySink* keys, tUnitContr
   tEmulatorWindow window(backend, TheScreenImage(), keys, unit);
   return window.Run(config);
 }
+
+}  // namespace host

@@ -7,6 +7,11 @@
 
 #include <string>
 
+#include "host/layer.h"
 #include "host/unit_link.h"
 
+namespace host {
+
 int RunEmulatorWindow(const std::string& programPath, tKeySink* keys, tUnitControl* unit);
+
+}  // namespace host

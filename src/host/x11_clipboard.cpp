@@ -6,6 +6,8 @@
 
 #include <chrono>
 
+namespace host {
+
 struct tX11Clipboard::tX11 {
   Display* display = nullptr;
   Window window = 0;
@@ -143,3 +145,5 @@ void tX11Clipboard::Answer(const void* raw) {
   XSync(d, False);
   XSetErrorHandler(previous);
 }
+
+}  // namespace host

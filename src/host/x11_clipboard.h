@@ -7,7 +7,10 @@
 #include <memory>
 #include <vector>
 
+#include "host/layer.h"
 #include "host/window_backend.h"
+
+namespace host {
 
 class tX11Clipboard : public tImageClipboard {
  public:
@@ -29,3 +32,5 @@ class tX11Clipboard : public tImageClipboard {
   std::vector<uint8_t> bmp_;
   bool owner_ = false;
 };
+
+}  // namespace host

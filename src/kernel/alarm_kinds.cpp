@@ -6,6 +6,8 @@
 #include "kernel/alarm_texts.h"
 #include "kernel/alarms.h"
 
+namespace kernel {
+
 namespace {
 
 // clang-format off
@@ -261,3 +263,5 @@ const tAlarmKind kAlarmKinds[kAlarmKindCount] = {
     {kAlarmEmptyTexts, 0, kAlarmNoTimeout, 10, kNoticeSound, NO_CLEARS, 58},
     {kAlarmEmptyTexts, 0, kAlarmNoTimeout, 10, kNoticeSound, NO_CLEARS, 58},
 };
+
+}  // namespace kernel

@@ -7,6 +7,8 @@
 
 #include "kernel/alarm_texts.h"
 
+namespace kernel {
+
 // clang-format off
 const char* const kAlarmTitleTexts[kLanguageCount] = {
     "Alarm",  // English
@@ -426,3 +428,5 @@ const char* const kAlarmText37[kLanguageCount] = {
 };
 const char* const kAlarmEmptyTexts[kLanguageCount] = {"", "", "", "", "", "", "", "", "", "", ""};
 // clang-format on
+
+}  // namespace kernel

@@ -3,6 +3,8 @@
 
 #include "kernel/date_time.h"
 
+namespace kernel {
+
 extern const char* const kAlarmTitleTexts[kLanguageCount];
 extern const char* const kAlarmText00[kLanguageCount];
 extern const char* const kAlarmText01[kLanguageCount];
@@ -37,3 +39,5 @@ extern const char* const kAlarmText36[kLanguageCount];
 extern const char* const kAlarmText37[kLanguageCount];
 // The texts of the kinds that carry their whole text in the raise call.
 extern const char* const kAlarmEmptyTexts[kLanguageCount];
+
+}  // namespace kernel

@@ -8,6 +8,8 @@
 #include "kernel/stream.h"
 #include "kernel/system_lock.h"
 
+namespace kernel {
+
 tStaticObject<tAlarms> gAlarms;
 tMailboxRef gAlarmsMailbox;
 
@@ -297,3 +299,5 @@ void AlarmsHandler(tMessageRef& message) {
   }
   // Messages of the service's own component carry no codes it knows.
 }
+
+}  // namespace kernel

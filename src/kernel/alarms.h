@@ -25,6 +25,8 @@
 #include "kernel/static_object.h"
 #include "kernel/string.h"
 
+namespace kernel {
+
 inline constexpr int32_t kAlarmKindCount = 41;
 inline constexpr int32_t kAlarmStyleCount = 3;
 // Time-out of a kind that stays until cleared or dismissed.
@@ -189,3 +191,5 @@ void AlarmsTask(tServiceInit& init);
 void AlarmsHandler(tMessageRef& message);
 // The service's own mailbox, held for the program's life.
 extern tMailboxRef gAlarmsMailbox;
+
+}  // namespace kernel

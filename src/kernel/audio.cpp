@@ -9,6 +9,8 @@
 #include "kernel/system_lock.h"
 #include "platform/thread.h"
 
+namespace kernel {
+
 namespace {
 
 constexpr int32_t kToneRate = 8000;
@@ -554,3 +556,5 @@ void ReadPcmSound(tStream& stream, tPcmSound& sound) {
   sound.length = block ? length : 0;
   if (block) stream.Read(block, length);
 }
+
+}  // namespace kernel

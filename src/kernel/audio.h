@@ -21,6 +21,8 @@
 #include "kernel/param_list.h"
 #include "kernel/shared_ptr.h"
 
+namespace kernel {
+
 class tStream;
 
 inline constexpr int kAudioSlotCount = 5;
@@ -162,3 +164,5 @@ class tAudio {
 // The Audio service's one player, for the program's life (never destroyed:
 // its thread runs to the end).
 tAudio& TheAudio();
+
+}  // namespace kernel

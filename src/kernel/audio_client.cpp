@@ -2,6 +2,8 @@
 
 #include "kernel/audio.h"
 
+namespace kernel {
+
 void tAudioClient::PlaySound(const tParamListRef& list, const int32_t& playMode, int32_t& handle) {
   TheAudio().PlaySound(list, playMode, handle);
 }
@@ -13,3 +15,5 @@ void tAudioClient::StopSound(int32_t handle) {
 void tAudioClient::Sync() {
   TheAudio().Sync();
 }
+
+}  // namespace kernel

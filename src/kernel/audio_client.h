@@ -10,6 +10,8 @@
 #include "kernel/component_ids.h"
 #include "kernel/param_list.h"
 
+namespace kernel {
+
 class tAudioClient : public tComponentClient {
  public:
   tAudioClient() : tComponentClient(kAudioId) {}
@@ -31,3 +33,5 @@ class tAudioClient : public tComponentClient {
     (void)second;
   }
 };
+
+}  // namespace kernel

@@ -15,6 +15,8 @@
 
 #include "kernel/shared_ptr.h"
 
+namespace kernel {
+
 struct tAudioFormat {
   int32_t rate;      // samples per second
   int32_t channels;  // interleaved channels
@@ -56,3 +58,5 @@ class tAudioDevice {
   // Releases the audio thread for good.
   virtual void Shutdown() = 0;
 };
+
+}  // namespace kernel

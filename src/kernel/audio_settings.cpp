@@ -6,6 +6,8 @@
 #include "kernel/settings_store.h"
 #include "kernel/stream.h"
 
+namespace kernel {
+
 namespace {
 
 std::atomic<tSoundSettingsListeners*> gListeners{nullptr};
@@ -87,3 +89,5 @@ void SaveAudioExtraSettings(const tAudioExtraSettings& s) {
   SaveSettingsRecord(kAudioExtraSettingsRecord, 0, stream);
   TheAudio().SetExtraSettings(s);
 }
+
+}  // namespace kernel

@@ -5,6 +5,8 @@
 #include <array>
 #include <cstdint>
 
+namespace kernel {
+
 class tStream;
 
 inline constexpr int32_t kSoundSettingsRecord = 3;
@@ -60,3 +62,5 @@ void LoadSoundSettings(tSoundSettings& out);
 void SaveSoundSettings(const tSoundSettings& s);
 void LoadAudioExtraSettings(tAudioExtraSettings& out);
 void SaveAudioExtraSettings(const tAudioExtraSettings& s);
+
+}  // namespace kernel

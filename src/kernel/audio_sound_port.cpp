@@ -2,6 +2,8 @@
 
 #include "kernel/audio_client.h"
 
+namespace kernel {
+
 int32_t tAudioSoundPort::PlaySound(const tParamListRef& list, int32_t playMode) {
   int32_t handle = -1;
   tAudioClient().PlaySound(list, playMode, handle);
@@ -15,3 +17,5 @@ void tAudioSoundPort::StopSound(int32_t handle) {
 void tAudioSoundPort::Sync() {
   tAudioClient().Sync();
 }
+
+}  // namespace kernel

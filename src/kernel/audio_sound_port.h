@@ -6,6 +6,8 @@
 
 #include "kernel/service_ports.h"
 
+namespace kernel {
+
 class tAudioSoundPort : public tSoundPort {
  public:
   // The play handle, or -1 when the player refused the sound.
@@ -13,3 +15,5 @@ class tAudioSoundPort : public tSoundPort {
   void StopSound(int32_t handle) override;
   void Sync() override;
 };
+
+}  // namespace kernel

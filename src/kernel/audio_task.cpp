@@ -5,6 +5,8 @@
 #include "kernel/audio.h"
 #include "kernel/component_registry.h"
 
+namespace kernel {
+
 tMailboxRef gAudioMailbox;
 
 void ReleaseAudioMailbox() {
@@ -29,3 +31,5 @@ void AudioTask() {
     message.Reset();
   }
 }
+
+}  // namespace kernel

@@ -8,6 +8,8 @@
 
 #include "kernel/mailbox.h"
 
+namespace kernel {
+
 inline constexpr uint8_t kAudioPriority = 210;
 inline constexpr int32_t kAudioStackBytes = 8192;
 
@@ -19,3 +21,5 @@ void ReleaseAudioMailbox();
 // Entry of the task "Audio". Without the component registry the player still
 // starts; nothing then finds the mailbox, and the task ends.
 void AudioTask();
+
+}  // namespace kernel

@@ -2,6 +2,8 @@
 
 #include <array>
 
+namespace kernel {
+
 namespace {
 
 using tCaseTable = std::array<uint8_t, kBankCount * 256>;
@@ -162,3 +164,5 @@ bool CodePointToUnit(char32_t codePoint, tUnit* unit) {
   }
   return false;
 }
+
+}  // namespace kernel

@@ -19,6 +19,8 @@
 #include <array>
 #include <cstdint>
 
+namespace kernel {
+
 using tUnit = uint16_t;
 
 constexpr tUnit MakeUnit(uint8_t bank, uint8_t character) {
@@ -99,3 +101,5 @@ char32_t UnitToCodePoint(tUnit unit);
 // The unit of a Unicode character, bank 0 preferred; false when neither bank
 // has it.
 bool CodePointToUnit(char32_t codePoint, tUnit* unit);
+
+}  // namespace kernel

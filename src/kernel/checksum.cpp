@@ -2,6 +2,8 @@
 
 #include <array>
 
+namespace kernel {
+
 namespace {
 
 // Table-driven CRCs; the tables are fixed, so they are built by the compiler
@@ -75,3 +77,5 @@ uint32_t WordSum32(const void* data, int32_t length) {
     sum += static_cast<uint32_t>(p[2 * w] | p[2 * w + 1] << 8);
   return sum;
 }
+
+}  // namespace kernel

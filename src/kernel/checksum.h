@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+namespace kernel {
+
 // CRC-8/MAXIM: reflected polynomial 0x8C, initial value 0, no final XOR.
 uint8_t Crc8(const void* data, int32_t length);
 // CRC-16/ARC: reflected polynomial 0xA001, initial value 0, no final XOR.
@@ -19,3 +21,5 @@ uint32_t ByteSum32(const void* data, int32_t length);
 // Sum of the little-endian 16-bit words, 32 bits; an odd last byte is not
 // counted.
 uint32_t WordSum32(const void* data, int32_t length);
+
+}  // namespace kernel

@@ -2,6 +2,8 @@
 
 #include "kernel/component_registry.h"
 
+namespace kernel {
+
 tComponentClient::tComponentClient(int32_t componentId)
     : componentId_(componentId), replyTo_(replyMailbox_.Address()) {
   if (gComponentRegistry.Built()) serverAddress_ = gComponentRegistry->ServerAddress(componentId);
@@ -23,3 +25,5 @@ int32_t tComponentClient::Request(tMessageRef request, int16_t expectedCode, tMe
   replyTo_ = replyMailbox_.Address();
   return result;
 }
+
+}  // namespace kernel

@@ -15,6 +15,8 @@
 #include "kernel/mailbox.h"
 #include "kernel/message.h"
 
+namespace kernel {
+
 // A reply came, but its component id or code is not the one the request expects.
 inline constexpr int32_t kWrongReply = 10300;
 
@@ -48,3 +50,5 @@ class tComponentClient : public tHeapObject {
   tMailbox replyMailbox_;
   tMailAddress replyTo_;
 };
+
+}  // namespace kernel

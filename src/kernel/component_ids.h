@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace kernel {
+
 inline constexpr int32_t kComponentIdLimit = 40;
 
 enum : int32_t {
@@ -34,3 +36,5 @@ enum : int32_t {
 
 // The order byte every service registers with.
 inline constexpr uint8_t kDefaultComponentOrder = 128;
+
+}  // namespace kernel

@@ -5,6 +5,8 @@
 #include "kernel/mailbox.h"
 #include "kernel/system_lock.h"
 
+namespace kernel {
+
 tStaticObject<tComponentRegistry> gComponentRegistry;
 
 void ReleaseRegistration(void* registration) {
@@ -211,3 +213,5 @@ void tComponentRegistry::RegisterEach(int32_t id, const tMailAddress* table, int
     }
   }
 }
+
+}  // namespace kernel

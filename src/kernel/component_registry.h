@@ -23,6 +23,8 @@
 #include "kernel/static_object.h"
 #include "platform/event.h"
 
+namespace kernel {
+
 // Three values chosen by the registering service; the registry only stores
 // them and passes them on in notices.
 struct tComponentInfo {
@@ -156,3 +158,5 @@ extern tStaticObject<tComponentRegistry> gComponentRegistry;
 void ComponentServerTask();
 inline constexpr uint8_t kComponentServerPriority = 255;
 inline constexpr int32_t kComponentServerStackBytes = 600;
+
+}  // namespace kernel

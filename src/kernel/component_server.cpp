@@ -3,6 +3,8 @@
 #include "kernel/component_registry.h"
 #include "kernel/mailbox.h"
 
+namespace kernel {
+
 void ComponentServerTask() {
   if (!gComponentRegistry.Built()) return;
   tComponentRegistry& registry = *gComponentRegistry;
@@ -24,3 +26,5 @@ void ComponentServerTask() {
     message.Reset();
   }
 }
+
+}  // namespace kernel

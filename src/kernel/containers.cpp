@@ -5,6 +5,8 @@
 
 #include "kernel/stream.h"
 
+namespace kernel {
+
 void DeleteSubscriberArray(void* entries) {
   DeleteObject<tSubscriber>(entries);
 }
@@ -133,3 +135,5 @@ std::atomic<uint32_t> gRequestCounter{0};
 int32_t NextRequestNumber() {
   return static_cast<int32_t>(gRequestCounter.fetch_add(1, std::memory_order_relaxed));
 }
+
+}  // namespace kernel

@@ -9,6 +9,8 @@
 #include "kernel/shared_object.h"
 #include "kernel/shared_ptr.h"
 
+namespace kernel {
+
 class tStream;
 
 // Tag of a subscription that carries none.
@@ -102,3 +104,5 @@ class tBlob {
 
 // Returns the program-wide request counter, then increments it.
 int32_t NextRequestNumber();
+
+}  // namespace kernel

@@ -7,6 +7,8 @@
 
 #include "kernel/date_time.h"
 
+namespace kernel {
+
 namespace {
 
 // clang-format off
@@ -64,3 +66,5 @@ tString MonthName(int32_t language, int32_t month) {
   if (language < 0 || language >= kLanguageCount) language = 0;
   return tString::FromText(kMonthNames[language * 12 + month - 1]);
 }
+
+}  // namespace kernel

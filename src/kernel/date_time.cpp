@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace kernel {
+
 namespace {
 
 // Days before each month of a common year, months 1 .. 13 at indexes 0 .. 12.
@@ -364,3 +366,5 @@ bool ParseTimeText(tDateTime& out, const tString& text, int32_t mode) {
   out.year = 2000;
   return true;
 }
+
+}  // namespace kernel

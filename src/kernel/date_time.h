@@ -17,6 +17,8 @@
 #include "kernel/stream.h"
 #include "kernel/string.h"
 
+namespace kernel {
+
 inline constexpr int32_t kSecondsPerDay = 86400;
 inline constexpr int32_t kDaysPerCycle = 1461;  // four years, the first a leap year
 
@@ -200,3 +202,5 @@ inline double CelsiusToFahrenheit(double celsius) {
 inline double FahrenheitToCelsius(double fahrenheit) {
   return (fahrenheit - 32.0) * 0.5555555555555556;
 }
+
+}  // namespace kernel

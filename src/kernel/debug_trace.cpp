@@ -6,6 +6,8 @@
 
 #include "kernel/system_lock.h"
 
+namespace kernel {
+
 namespace {
 
 // Everything but the two flags is touched only under the system lock.
@@ -131,3 +133,5 @@ void ResetDebugTrace() {
   SetDebugOutput(false);
   SetDebugDeveloperBuild(false);
 }
+
+}  // namespace kernel

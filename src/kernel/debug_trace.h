@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace kernel {
+
 inline constexpr int32_t kDebugTraceLines = 50;
 // Bytes per line, the terminating zero included.
 inline constexpr int32_t kDebugTraceLineBytes = 150;
@@ -55,3 +57,5 @@ void SetDebugTraceSink(tDebugTraceSink* sink);
 std::vector<std::string> PeekDebugTraceLines();
 void GetDebugValueHistory(int32_t out[5]);
 void ResetDebugTrace();
+
+}  // namespace kernel

@@ -4,6 +4,8 @@
 #include "kernel/system_lock.h"
 #include "kernel/task.h"
 
+namespace kernel {
+
 void tEventFlags::Wait() {
   EnterSystemLock();
   CheckWaitContext(tWaitContext::kTaskOrSetUp, "event-flag wait");
@@ -39,3 +41,5 @@ void tEventFlags::Set(int32_t bits) {
 void ReleaseEventFlagsArray(void* first) {
   DeleteObject<tEventFlags>(first);
 }
+
+}  // namespace kernel

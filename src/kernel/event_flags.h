@@ -14,6 +14,8 @@
 #include "kernel/shared_ptr.h"
 #include "kernel/wait_queue.h"
 
+namespace kernel {
+
 class tEventFlags {
  public:
   explicit tEventFlags(int32_t waitMask = 0) : waitMask_(waitMask) {}
@@ -43,3 +45,5 @@ class tEventFlags {
 // Release routine of a shared array of event-flag groups.
 void ReleaseEventFlagsArray(void* first);
 using tEventFlagsArrayRef = tShared<tEventFlags, &ReleaseEventFlagsArray>;
+
+}  // namespace kernel

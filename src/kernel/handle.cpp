@@ -2,6 +2,8 @@
 
 #include "kernel/system_lock.h"
 
+namespace kernel {
+
 namespace {
 
 int16_t* CountOf(const tSharedPtr& block) {
@@ -78,3 +80,5 @@ int16_t tHandle::Count() const {
   tSystemLockGuard lock;
   return *CountOf(count_);
 }
+
+}  // namespace kernel

@@ -9,6 +9,8 @@
 #include "kernel/heap.h"
 #include "kernel/shared_ptr.h"
 
+namespace kernel {
+
 // Base of every object held by handles. Allocated on the program heap so that
 // shared references can count and delete it.
 class tHandleTarget : public tHeapObject {
@@ -53,3 +55,5 @@ class tHandle {
   tHandleTargetPtr object_;
   tSharedPtr count_;  // one int16, shared by all handles on the object
 };
+
+}  // namespace kernel

@@ -10,6 +10,8 @@
 #include "kernel/heap_internal.h"
 #include "kernel/system_lock.h"
 
+namespace kernel {
+
 using heap_detail::kUserOffset;
 using heap_detail::tHeapAllocator;
 
@@ -199,3 +201,5 @@ std::string HeapCheck() {
   tSystemLockGuard lock;
   return gAllocator.Check();
 }
+
+}  // namespace kernel

@@ -8,6 +8,8 @@
 #include <new>
 #include <utility>
 
+namespace kernel {
+
 #ifndef UNIT_HEAP_REGION_BYTES
 #define UNIT_HEAP_REGION_BYTES (6u * 1024u * 1024u)
 #endif
@@ -68,3 +70,5 @@ struct tHeapObject {
   static void* operator new[](size_t size) = delete;
   static void operator delete[](void* p) = delete;
 };
+
+}  // namespace kernel

@@ -6,6 +6,8 @@
 #include "kernel/heap.h"
 #include "platform/memory.h"
 
+namespace kernel {
+
 namespace heap_detail {
 
 namespace {
@@ -627,3 +629,5 @@ std::string tHeapAllocator::Check() {
 }
 
 }  // namespace heap_detail
+
+}  // namespace kernel

@@ -38,6 +38,8 @@
 #include <string>
 #include <vector>
 
+namespace kernel {
+
 namespace heap_detail {
 
 inline constexpr uint32_t kGranule = 16;
@@ -175,3 +177,5 @@ class tHeapAllocator {
 };
 
 }  // namespace heap_detail
+
+}  // namespace kernel

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace kernel {
+
 struct tHeapStats {
   bool reserved;           // the region is reserved
   uint32_t used;           // bytes of the region handed to the allocator
@@ -30,3 +32,5 @@ int HeapBinIndex(uint32_t chunkSize);
 std::vector<uint32_t> HeapBinSizes(int bin);
 // Walks every chunk and bin; returns the first broken rule ("" when sound).
 std::string HeapCheck();
+
+}  // namespace kernel

@@ -6,6 +6,8 @@
 
 #include "kernel/heap.h"
 
+namespace kernel {
+
 namespace {
 
 // An over-aligned block on the program heap: the MemAlloc block is larger by
@@ -49,3 +51,5 @@ void RoutedFree(void* p, size_t alignment) {
     MemFree(p);
   }
 }
+
+}  // namespace kernel

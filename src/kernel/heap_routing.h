@@ -7,7 +7,11 @@
 
 #include <cstddef>
 
+namespace kernel {
+
 // Null when nothing can be had. alignment is a power of two.
 void* RoutedAllocate(size_t size, size_t alignment);
 // p may be null. alignment must be the one p was allocated with.
 void RoutedFree(void* p, size_t alignment);
+
+}  // namespace kernel

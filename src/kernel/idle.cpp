@@ -3,6 +3,8 @@
 #include "platform/clock.h"
 #include "platform/thread.h"
 
+namespace kernel {
+
 void (*gIdlePassHook)() = nullptr;
 uint8_t gIdleFlag = 0;
 
@@ -16,3 +18,5 @@ void IdleTask() {
     platform::SleepMs(50);
   }
 }
+
+}  // namespace kernel

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace kernel {
+
 // Called on every pass before the sleep (the Tests service's idle signal);
 // null: nothing. Runs on the Idle task in kernel context.
 extern void (*gIdlePassHook)();
@@ -12,3 +14,5 @@ extern uint8_t gIdleFlag;
 
 // Entry of the task "Idle". Never returns.
 void IdleTask();
+
+}  // namespace kernel

@@ -5,6 +5,8 @@
 #include "kernel/task.h"
 #include "platform/thread.h"
 
+namespace kernel {
+
 // The bracket holds the system lock from EnterInterrupt to LeaveInterrupt and
 // parks the running task thread meanwhile, so that the host thread inside it
 // is the only one doing kernel work. Brackets nest on one thread: each level
@@ -43,3 +45,5 @@ void LeaveInterrupt() {
 void NameHostThread(const char* name) {
   platform::SetCurrentThreadName(name);
 }
+
+}  // namespace kernel

@@ -8,6 +8,8 @@
 // exceptions, no SDL. Before the kernel runs its first task the bracket only
 // holds the system lock.
 
+namespace kernel {
+
 void EnterInterrupt();
 void LeaveInterrupt();
 
@@ -21,3 +23,5 @@ class tInterruptGuard {
   tInterruptGuard(const tInterruptGuard&) = delete;
   tInterruptGuard& operator=(const tInterruptGuard&) = delete;
 };
+
+}  // namespace kernel

@@ -7,6 +7,8 @@
 #include "platform/event.h"
 #include "platform/thread.h"
 
+namespace kernel {
+
 // The switch handshake: the switching task names both threads, resets the
 // done event and sets the request; the context-switch thread parks the
 // outgoing thread, sets the done event and lets the incoming one go.
@@ -20,3 +22,5 @@ void StopTickThreadForTest();
 
 // Writes the message and ends the process: a broken kernel rule.
 [[noreturn]] void KernelFatal(const char* message);
+
+}  // namespace kernel

@@ -2,6 +2,8 @@
 
 #include "kernel/stream.h"
 
+namespace kernel {
+
 void tMailAddress::Write(tStream& stream) const {
   stream.WriteShort(index).WriteShort(sequence);
 }
@@ -9,3 +11,5 @@ void tMailAddress::Write(tStream& stream) const {
 void tMailAddress::Read(tStream& stream) {
   stream.ReadShort(index).ReadShort(sequence);
 }
+
+}  // namespace kernel

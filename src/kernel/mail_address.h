@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+namespace kernel {
+
 class tStream;
 
 struct tMailAddress {
@@ -24,3 +26,5 @@ struct tMailAddress {
 
 // The address of no mailbox; an unregistered mailbox keeps it.
 inline constexpr tMailAddress kEmptyMailAddress{-1, 0};
+
+}  // namespace kernel

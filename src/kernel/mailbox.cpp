@@ -6,6 +6,8 @@
 #include "kernel/system_lock.h"
 #include "kernel/task.h"
 
+namespace kernel {
+
 constinit tMailboxRegistry gMailboxRegistry;
 
 namespace {
@@ -288,3 +290,5 @@ int32_t PostMail(tMailAddress address, const tMessageRef& message, int32_t timeo
   }
   return replyBox->WaitLocked(timeoutMs, tWaitTag());
 }
+
+}  // namespace kernel

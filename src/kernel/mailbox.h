@@ -22,6 +22,8 @@
 #include "kernel/message.h"
 #include "kernel/shared_ptr.h"
 
+namespace kernel {
+
 class tTask;
 
 inline constexpr int16_t kMailboxSlots = 100;
@@ -164,3 +166,5 @@ void ScanMailTimeouts();
 // reference to the message either way. After the post the calling task
 // yields to a woken task of higher priority.
 int32_t PostMail(tMailAddress address, const tMessageRef& message, int32_t timeoutMs);
+
+}  // namespace kernel

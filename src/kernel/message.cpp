@@ -2,6 +2,8 @@
 
 #include "kernel/system_lock.h"
 
+namespace kernel {
+
 void ReleaseMessage(void* message) {
   delete static_cast<tMessage*>(message);
 }
@@ -46,3 +48,5 @@ void tMessageQueue::Clear() {
   tMessageRef dropped;
   while (head_) PopFront(dropped);
 }
+
+}  // namespace kernel

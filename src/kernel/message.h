@@ -10,6 +10,8 @@
 #include "kernel/shared_object.h"
 #include "kernel/shared_ptr.h"
 
+namespace kernel {
+
 class tMessage;
 
 // Release routine of message references: deletes through the virtual
@@ -81,3 +83,5 @@ class tMessageQueue {
   tMessageRef head_;
   tMessage* tail_ = nullptr;
 };
+
+}  // namespace kernel

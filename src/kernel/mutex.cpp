@@ -4,6 +4,8 @@
 #include "kernel/system_lock.h"
 #include "kernel/task.h"
 
+namespace kernel {
+
 namespace {
 
 // 16-bit counters wrap as 16-bit numbers do; computed unsigned.
@@ -105,3 +107,5 @@ void tMutex::Unlock() {
 void ReleaseMutexArray(void* first) {
   DeleteObject<tMutex>(first);
 }
+
+}  // namespace kernel

@@ -15,6 +15,8 @@
 #include "kernel/shared_ptr.h"
 #include "kernel/wait_queue.h"
 
+namespace kernel {
+
 class tTask;
 
 class tMutex {
@@ -65,3 +67,5 @@ class tMutexGuard {
 // Release routine of a shared array of mutexes: destroys each, frees the block.
 void ReleaseMutexArray(void* first);
 using tMutexArrayRef = tShared<tMutex, &ReleaseMutexArray>;
+
+}  // namespace kernel

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace kernel {
+
 namespace {
 
 tUnit StepCollatedUnit(tUnit unit, bool up) {
@@ -141,3 +143,5 @@ int32_t AdvanceNameLetter(bool up, int32_t count, int32_t currentIndex, const tS
   }
   return inGroup(candidate) ? candidateIndex : currentIndex;
 }
+
+}  // namespace kernel

@@ -9,6 +9,8 @@
 
 #include "kernel/string.h"
 
+namespace kernel {
+
 // Gives the name at index (0 <= index < count) of the list.
 using tNameFetch = void (*)(const void* list, int32_t index, tString& name);
 
@@ -36,3 +38,5 @@ void SearchSortedNames(const tString& text, int32_t count, bool wrap, const void
 // none. The name itself is not changed.
 int32_t AdvanceNameLetter(bool up, int32_t count, int32_t currentIndex, const tString& name,
                           int cursor, const void* list, tNameFetch fetch);
+
+}  // namespace kernel

@@ -5,6 +5,8 @@
 
 #include "kernel/system_lock.h"
 
+namespace kernel {
+
 namespace {
 
 // round(cos(i degrees) x 65536), i = 0 .. 90.
@@ -277,3 +279,5 @@ void tMovingAverage::ResetScaled(float x) {
   position_ = -1;
   AddScaled(x);
 }
+
+}  // namespace kernel

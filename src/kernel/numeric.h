@@ -7,6 +7,8 @@
 
 #include "kernel/shared_ptr.h"
 
+namespace kernel {
+
 // Rounding halves away from zero: x - 0.5 below zero, x + 0.5 otherwise, then
 // truncation toward zero. A value outside the int32 range (or NaN) gives
 // INT32_MIN, as the 32-bit processor's conversion does; the short forms keep
@@ -97,3 +99,5 @@ class tMovingAverage {
   int32_t sum_ = 0;
   tSharedPtr samples_;  // slots_ int32 values; empty when memory ran out
 };
+
+}  // namespace kernel

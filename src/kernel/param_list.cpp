@@ -4,6 +4,8 @@
 
 #include "kernel/stream.h"
 
+namespace kernel {
+
 void ReleaseParamItem(void* item) {
   DeletePolymorphic<tParamItem>(item);
 }
@@ -193,3 +195,5 @@ void WriteParamList(tStream& stream, const tParamList& list) {
   }
   stream.WriteShort(kParamEnd);
 }
+
+}  // namespace kernel

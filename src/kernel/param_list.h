@@ -10,6 +10,8 @@
 #include "kernel/shared_object.h"
 #include "kernel/shared_ptr.h"
 
+namespace kernel {
+
 class tStream;
 
 // Item kinds; the numbers are those of the stream and static forms.
@@ -156,3 +158,5 @@ void ReleaseParamList(tParamListRef& list);
 // an item kind (the rest of the record is skipped).
 void ReadParamList(tStream& stream, tParamListRef& out);
 void WriteParamList(tStream& stream, const tParamList& list);
+
+}  // namespace kernel

@@ -4,6 +4,8 @@
 
 #include "kernel/system_lock.h"
 
+namespace kernel {
+
 namespace {
 
 constexpr uint32_t kInitialState[32] = {
@@ -55,3 +57,5 @@ int32_t tRandom::Seed(int32_t seed) {
   for (int i = 0; i < 310; ++i) last = Next();
   return last;
 }
+
+}  // namespace kernel

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+namespace kernel {
+
 class tRandom {
  public:
   // Starts in the initial state, like Init.
@@ -31,3 +33,5 @@ class tRandom {
 
 // The one program-wide generator.
 extern tRandom gRandom;
+
+}  // namespace kernel

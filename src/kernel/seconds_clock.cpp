@@ -2,6 +2,8 @@
 
 #include "kernel/system_lock.h"
 
+namespace kernel {
+
 int32_t tSecondsClock::Get() const {
   tSystemLockGuard lock;
   return seconds_;
@@ -30,3 +32,5 @@ void tSecondsClock::AddMilliseconds(int32_t ms) {
   }
   milliseconds_ = static_cast<int32_t>(total);
 }
+
+}  // namespace kernel

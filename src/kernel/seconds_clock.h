@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+namespace kernel {
+
 class tSecondsClock {
  public:
   int32_t Get() const;
@@ -20,3 +22,5 @@ class tSecondsClock {
   int32_t seconds_ = 0;
   int32_t milliseconds_ = 0;
 };
+
+}  // namespace kernel

@@ -2,6 +2,8 @@
 
 #include <new>
 
+namespace kernel {
+
 bool AttachServiceMailbox(tServiceInit& init, tMailboxRef& own, tServiceHandler handler) {
   tMailbox* mailbox = new (std::nothrow) tMailbox();
   if (!mailbox) return false;
@@ -13,3 +15,5 @@ bool AttachServiceMailbox(tServiceInit& init, tMailboxRef& own, tServiceHandler 
   init.handler = handler;
   return true;
 }
+
+}  // namespace kernel

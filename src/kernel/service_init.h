@@ -12,6 +12,8 @@
 #include "kernel/mailbox.h"
 #include "kernel/message.h"
 
+namespace kernel {
+
 // Handles one message taken from the shared mailbox; the caller releases it.
 using tServiceHandler = void (*)(tMessageRef& message);
 
@@ -30,3 +32,5 @@ using tServiceStart = void (*)(tServiceInit& init);
 // component is left to the routine. False when no mailbox could be made (or
 // registered); init then keeps index -1.
 bool AttachServiceMailbox(tServiceInit& init, tMailboxRef& own, tServiceHandler handler);
+
+}  // namespace kernel

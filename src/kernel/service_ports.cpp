@@ -2,6 +2,8 @@
 
 #include <atomic>
 
+namespace kernel {
+
 namespace {
 std::atomic<tEventGeneratorPort*> gEventGeneratorPort{nullptr};
 std::atomic<tWindowManagerPort*> gWindowManagerPort{nullptr};
@@ -26,3 +28,5 @@ void SetSoundPort(tSoundPort* port) {
 tSoundPort* GetSoundPort() {
   return gSoundPort.load();
 }
+
+}  // namespace kernel

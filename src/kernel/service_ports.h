@@ -12,7 +12,10 @@
 #include <cstdint>
 
 #include "kernel/mail_address.h"
+#include "kernel/message.h"
 #include "kernel/param_list.h"
+
+namespace kernel {
 
 class tEventGeneratorPort {
  public:
@@ -55,8 +58,6 @@ class tSoundPort {
 void SetSoundPort(tSoundPort* port);
 tSoundPort* GetSoundPort();
 
-#include "kernel/message.h"
-
 // The event generator's notification to the owner of a one-shot timer:
 // component 25, code 0, the timer id in the event field.
 inline constexpr int16_t kTimerFiredCode = 0;
@@ -65,3 +66,5 @@ class tEventMessage : public tMessage {
   tEventMessage(int16_t code, int32_t event) : tMessage(25, code), event(event) {}
   int32_t event = 0;
 };
+
+}  // namespace kernel

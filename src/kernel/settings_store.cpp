@@ -2,6 +2,8 @@
 
 #include <atomic>
 
+namespace kernel {
+
 namespace {
 std::atomic<tSettingsStore*> gStore{nullptr};
 }  // namespace
@@ -28,3 +30,5 @@ int32_t CommitSettingsRecord(int32_t record, int32_t entry) {
   tSettingsStore* store = gStore.load();
   return store ? store->CommitSettingsRecord(record, entry) : kSettingsOk;
 }
+
+}  // namespace kernel

@@ -11,6 +11,8 @@
 
 #include "kernel/stream.h"
 
+namespace kernel {
+
 // Results of the store's operations.
 enum : int32_t {
   kSettingsOk = 0,
@@ -63,3 +65,5 @@ void LoadSettingsRecordOrStore(int32_t record, Read read, Write write) {
   write(stream);
   SaveSettingsRecord(record, 0, stream);
 }
+
+}  // namespace kernel

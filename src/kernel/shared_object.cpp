@@ -1,5 +1,7 @@
 #include "kernel/shared_object.h"
 
+namespace kernel {
+
 void DeleteSharedObject(void* object) {
   if (!object) return;
   const int32_t n = SharedArrayCount(object);
@@ -11,3 +13,5 @@ void DeleteSharedObject(void* object) {
   for (int32_t i = 0; i < n; ++i) elements[i].~tSharedObject();
   FreeArrayBlock(object);
 }
+
+}  // namespace kernel

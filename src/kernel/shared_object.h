@@ -7,6 +7,8 @@
 #include "kernel/heap.h"
 #include "kernel/shared_ptr.h"
 
+namespace kernel {
+
 class tSharedObject : public tHeapObject {
  public:
   tSharedObject() = default;
@@ -22,3 +24,5 @@ class tSharedObject : public tHeapObject {
 void DeleteSharedObject(void* object);
 
 using tSharedObjectRef = tShared<tSharedObject, &DeleteSharedObject>;
+
+}  // namespace kernel

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+namespace kernel {
+
 namespace {
 int32_t FrontWord(const void* p) {
   int32_t w;
@@ -62,3 +64,5 @@ void DeletePlainBlock(void* p) {
     MemFree(p);
   }
 }
+
+}  // namespace kernel

@@ -17,6 +17,8 @@
 #include "kernel/heap.h"
 #include "kernel/system_lock.h"
 
+namespace kernel {
+
 using tReleaseFn = void (*)(void* p);
 
 // Bytes between the address MemAlloc returns for an array block and its first
@@ -193,3 +195,5 @@ class tSharedPtr : public tShared<void, &DeletePlainBlock> {
     return static_cast<E*>(Get()) + i;
   }
 };
+
+}  // namespace kernel

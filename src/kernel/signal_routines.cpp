@@ -9,6 +9,8 @@
 
 #include "kernel/numeric.h"
 
+namespace kernel {
+
 namespace {
 
 constexpr int32_t kTurn = 1 << 18;  // sine table entries: one full turn
@@ -312,3 +314,5 @@ int32_t DecompressWavelet(const uint8_t* in, int32_t budget, int32_t* values, in
   TransformBlocks(values, count, false);
   return 0;
 }
+
+}  // namespace kernel

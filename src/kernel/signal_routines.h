@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+namespace kernel {
+
 // Largest transform: 2^18 points.
 inline constexpr int32_t kMaxFftLog2 = 18;
 
@@ -39,3 +41,5 @@ int32_t CompressWavelet(const int32_t* values, int32_t count, uint8_t* out, int3
 // Decodes 4 + budget bytes into count values; coefficients the code does not
 // reach are 0. Returns 0, or -1 on bad arguments.
 int32_t DecompressWavelet(const uint8_t* in, int32_t budget, int32_t* values, int32_t count);
+
+}  // namespace kernel

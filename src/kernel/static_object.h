@@ -9,6 +9,8 @@
 #include <new>
 #include <utility>
 
+namespace kernel {
+
 template <class T>
 class tStaticObject {
  public:
@@ -42,3 +44,5 @@ class tStaticObject {
   alignas(T) unsigned char storage_[sizeof(T)] = {};
   bool built_ = false;
 };
+
+}  // namespace kernel

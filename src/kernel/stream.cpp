@@ -4,6 +4,8 @@
 #include <bit>
 #include <cstring>
 
+namespace kernel {
+
 namespace {
 
 uint64_t LittleEndian(const uint8_t* p, int32_t n) {
@@ -397,3 +399,5 @@ void tMemoryStream::Grow(int32_t n) {
   if (buffer_ && size_ > 0) std::memcpy(bytes, buffer_, static_cast<size_t>(size_));
   InstallOwnBuffer(bytes, n);
 }
+
+}  // namespace kernel

@@ -32,6 +32,8 @@
 #include "kernel/shared_ptr.h"
 #include "kernel/string.h"
 
+namespace kernel {
+
 class tMemoryStream;
 
 class tStream : public tSharedObject {
@@ -188,3 +190,5 @@ class tMemoryStream : public tStream {
   friend class tStream;
   bool readPastEnd_ = false;
 };
+
+}  // namespace kernel

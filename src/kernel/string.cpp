@@ -7,6 +7,8 @@
 
 #include "kernel/checksum.h"
 
+namespace kernel {
+
 // Units are kept as native 16-bit words; on a little-endian host that puts
 // the bank byte first in memory, which the string CRC and byte sum rely on.
 static_assert(std::endian::native == std::endian::little);
@@ -743,11 +745,11 @@ std::string tString::ToUtf8() const {
 }
 
 uint32_t tString::Crc16() const {
-  return ::Crc16(data(), length_ * static_cast<int32_t>(sizeof(tUnit)));
+  return kernel::Crc16(data(), length_ * static_cast<int32_t>(sizeof(tUnit)));
 }
 
 uint16_t tString::ByteSum() const {
-  return ::ByteSum(data(), length_ * static_cast<int32_t>(sizeof(tUnit)));
+  return kernel::ByteSum(data(), length_ * static_cast<int32_t>(sizeof(tUnit)));
 }
 
 // ---------------------------------------------------------------------------
@@ -831,3 +833,5 @@ tString FormatByteSize(uint64_t bytes, const tString& megabytesWord, const tStri
   s.Append(*word);
   return s;
 }
+
+}  // namespace kernel

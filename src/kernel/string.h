@@ -27,6 +27,8 @@
 #include "kernel/char_bank.h"
 #include "kernel/shared_ptr.h"
 
+namespace kernel {
+
 // Release routine of a string's unit buffer: frees the block.
 void DeleteUnitArray(void* p);
 
@@ -267,3 +269,5 @@ tString FormatNumber(double value, int budget, int decimals);
 // (the word carries its own leading blank).
 tString FormatByteSize(uint64_t bytes, const tString& megabytesWord, const tString& kilobytesWord,
                        const tString& bytesWord);
+
+}  // namespace kernel

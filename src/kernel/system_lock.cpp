@@ -1,5 +1,7 @@
 #include "kernel/system_lock.h"
 
+namespace kernel {
+
 constinit tSystemLock gSystemLock;
 
 // The host section is held at one level only, however deep the owner nests;
@@ -33,3 +35,5 @@ bool SystemLockHeldByMe() {
 }
 
 int SystemLockDepth() { return SystemLockHeldByMe() ? gSystemLock.depth : 0; }
+
+}  // namespace kernel

@@ -13,6 +13,8 @@
 
 #include "platform/mutex.h"
 
+namespace kernel {
+
 struct tSystemLock {
   int16_t depth = 0;
   // 0 until host start-up turns the lock on; while 0 enter and leave do nothing.
@@ -42,3 +44,5 @@ class tSystemLockGuard {
   tSystemLockGuard(const tSystemLockGuard&) = delete;
   tSystemLockGuard& operator=(const tSystemLockGuard&) = delete;
 };
+
+}  // namespace kernel

@@ -11,6 +11,8 @@
 #include "kernel/system_lock.h"
 #include "platform/clock.h"
 
+namespace kernel {
+
 tTaskList gReadyTasks;
 tTaskList gWaitingTasks;
 tTaskList gDelayedTasks;
@@ -501,3 +503,5 @@ void ShutdownKernelForTest() {
   gSwitchDone.Reset();
   LeaveSystemLock();
 }
+
+}  // namespace kernel

@@ -36,6 +36,8 @@
 #include "kernel/heap.h"
 #include "platform/thread.h"
 
+namespace kernel {
+
 using tTaskEntry = void (*)();
 
 enum : int32_t {
@@ -188,3 +190,5 @@ uint32_t GetTaskSwitchCount();
 // and global. Called from a host thread that is not a task thread, with every
 // other host thread that uses the kernel already stopped. Tests only.
 void ShutdownKernelForTest();
+
+}  // namespace kernel

@@ -14,6 +14,8 @@
 #include "kernel/stream.h"
 #include "kernel/system_lock.h"
 
+namespace kernel {
+
 tTestsHostHooks gTestsHostHooks;
 tStaticObject<tTests> gTests;
 tMailboxRef gTestsMailbox;
@@ -316,3 +318,5 @@ void TestsHandler(tMessageRef& message) {
     gTests->OnComponentNotice();
   }
 }
+
+}  // namespace kernel

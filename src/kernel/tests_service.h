@@ -24,6 +24,8 @@
 #include "kernel/static_object.h"
 #include "kernel/string.h"
 
+namespace kernel {
+
 inline constexpr int32_t kTestFlagRecord = 97;
 inline constexpr int32_t kUnitTextRecord = 0;
 inline constexpr int16_t kSampleRingSize = 180;  // one sample per screen column
@@ -165,3 +167,5 @@ void AppendNmeaChecksum(char* text);
 void TestsTask(tServiceInit& init);
 void TestsHandler(tMessageRef& message);
 extern tMailboxRef gTestsMailbox;
+
+}  // namespace kernel

@@ -7,6 +7,8 @@
 #include "platform/event.h"
 #include "platform/thread.h"
 
+namespace kernel {
+
 tTickHooks gTickHooks;
 
 namespace {
@@ -95,3 +97,5 @@ void StopTickThreadForTest() {
   gTickThread.Join();
   gStopTick.Reset();
 }
+
+}  // namespace kernel

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+namespace kernel {
+
 // The duties of later subsystems, bound by them at static set-up (before the
 // tick thread starts). A null hook does nothing. Each runs inside the
 // interrupt bracket and follows its rules (kernel/interrupt.h).
@@ -57,3 +59,5 @@ class tTickSchedule {
 
 // Starts the tick thread (host start-up, once the first task runs).
 void StartTickThread();
+
+}  // namespace kernel

@@ -5,6 +5,8 @@
 #include "kernel/settings_store.h"
 #include "kernel/stream.h"
 
+namespace kernel {
+
 namespace {
 
 std::atomic<tAviationFlagQuery> gAviationFlagQuery{nullptr};
@@ -136,3 +138,5 @@ void SaveTimeZoneSettings(int32_t index, const tDstRule& rule) {
   Store(kTimeZoneSettingsRecord, stream);
   if (tTimeZoneReload reload = gTimeZoneReload.load()) reload();
 }
+
+}  // namespace kernel

@@ -7,6 +7,8 @@
 
 #include "kernel/date_time.h"
 
+namespace kernel {
+
 enum : int32_t {
   kUnitsSettingsRecord = 4,
   kDateTimeFormatRecord = 18,
@@ -82,3 +84,5 @@ bool IsAviationModel();
 // bound by the positioning service. Unbound: nothing to reload.
 using tTimeZoneReload = void (*)();
 void SetTimeZoneReload(tTimeZoneReload reload);
+
+}  // namespace kernel

@@ -7,6 +7,8 @@
 #include "kernel/task.h"
 #include "platform/mutex.h"
 
+namespace kernel {
+
 namespace {
 
 [[noreturn]] void KernelFatalIn(const char* operation, const char* what) {
@@ -76,3 +78,5 @@ void CheckWaitContext(tWaitContext allowed, const char* operation) {
   }
   if (SystemLockDepth() > 1) KernelFatalIn(operation, "called with the system lock held");
 }
+
+}  // namespace kernel

@@ -10,6 +10,8 @@
 
 #include <cstdint>
 
+namespace kernel {
+
 class tTask;
 
 struct tWaitRecord {
@@ -63,3 +65,5 @@ enum class tWaitContext {
   kTaskSetUpOrInterrupt,
 };
 void CheckWaitContext(tWaitContext allowed, const char* operation);
+
+}  // namespace kernel

@@ -43,6 +43,7 @@
 
 #include "kernel/mutex.h"
 #include "kernel/stream.h"
+#include "userdata/layer.h"
 
 namespace userdata {
 

@@ -12,6 +12,8 @@
 #include "kernel/component_registry.h"
 #include "support/task_harness.h"
 
+using namespace app;
+
 namespace {
 
 std::atomic<int> gAudioIndexAfterWalk{-2};

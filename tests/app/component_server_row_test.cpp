@@ -13,6 +13,8 @@
 #include "kernel/tests_service.h"
 #include "support/task_harness.h"
 
+using namespace app;
+
 namespace {
 
 std::atomic<int> gServerAddressSeen{-2};

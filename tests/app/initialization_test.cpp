@@ -14,6 +14,8 @@
 #include "kernel/service_init.h"
 #include "support/task_harness.h"
 
+using namespace app;
+
 namespace {
 
 struct tRecord {

@@ -9,7 +9,10 @@
 #include "kernel/mailbox.h"
 #include "kernel/service_ports.h"
 #include "kernel/tick.h"
+#include "ui/controls/coordinate_field.h"
 #include "ui/controls/entry_charsets.h"
+
+using namespace app;
 
 namespace {
 
@@ -26,6 +29,11 @@ TEST(StaticSetUp, BuildsTheGlobalsClearsTheTablesAndBindsTheTickDutiesThatExist)
   EXPECT_FALSE(gSerialPorts->IsOpen(0));
   ASSERT_TRUE(gEntryCharSets.Built());
   EXPECT_EQ(gEntryCharSets->Get(0, kEntryLatitude).Length(), 2);
+  // The grid coordinate digits carry the grids' valid areas: British
+  // eastings 0..700000, New Zealand northings 4000000..7999999.
+  EXPECT_EQ(CoordinateFormatEntry(8, 1).segments[0].maximum, 700000);
+  EXPECT_EQ(CoordinateFormatEntry(12, 1).segments[0].minimum, 4000000);
+  EXPECT_EQ(CoordinateFormatEntry(12, 1).segments[0].maximum, 7999999);
   EXPECT_EQ(gMailboxRegistry.RegisteredCount(), 0);
   EXPECT_EQ(gMailboxRegistry.NextFreeSlot(), 0);
   for (tServiceHandler h : gServiceHandlers) EXPECT_EQ(h, nullptr);

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+using namespace app;
+
 namespace {
 
 // Records every call in order.

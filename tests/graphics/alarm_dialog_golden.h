@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace graphics {
+
 // clang-format off
 // "Arrival Alarm": one line beside the symbol.
 inline const std::vector<std::string> kAlarmWindowShort = {
@@ -499,3 +501,5 @@ inline const std::vector<std::string> kAlarmWindowFitted = {
       "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa",
 };
 // clang-format on
+
+}  // namespace graphics

@@ -12,6 +12,8 @@
 #include "kernel/service_ports.h"
 #include "text_fixture.h"
 
+using namespace graphics;
+
 namespace {
 
 // Records what the alarm window and the Alarms service ask of the window

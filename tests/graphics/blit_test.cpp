@@ -4,6 +4,8 @@
 
 #include "graphics_fixture.h"
 
+using namespace graphics;
+
 namespace {
 
 uint8_t Nib(const std::vector<uint8_t>& b, int n) {

@@ -15,6 +15,8 @@
 #include "graphics/screen_link.h"
 #include "graphics_fixture.h"
 
+namespace graphics {
+
 // Colour value of grey level n (values 16..31 address the levels directly).
 inline int GreyValue(int level) {
   return 16 + level;
@@ -91,3 +93,5 @@ inline tCanvasBox InkBox(const tSurface& s) {
       }
   return b;
 }
+
+}  // namespace graphics

@@ -2,6 +2,8 @@
 // The screen that canvas_screen_test.cpp composes: '#' black, '.' white,
 // other grey levels as hex digits; 240 rows of 180 pixels.
 
+namespace graphics {
+
 // clang-format off
 inline const char* const kCanvasScreenGolden[] = {
     "####################################################################################################################################################################################",
@@ -246,3 +248,5 @@ inline const char* const kCanvasScreenGolden[] = {
     "####################################################################################################################################################################################",
 };
 // clang-format on
+
+}  // namespace graphics

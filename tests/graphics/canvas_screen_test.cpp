@@ -22,6 +22,8 @@
 #include "host/screen_image.h"
 #include "text_fixture.h"
 
+using namespace graphics;
+
 namespace {
 
 // Golden pictures: '#' black (level 0), '.' white (level 15), other levels

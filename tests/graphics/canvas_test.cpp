@@ -8,6 +8,8 @@
 #include "kernel/mutex.h"
 #include "text_fixture.h"
 
+using namespace graphics;
+
 namespace {
 
 // ---- coordinates ------------------------------------------------------------
@@ -68,6 +70,90 @@ TEST_F(CanvasTest, ClipRectangleIsTurnedOrderedAndClamped) {
   // Clipped drawing keeps to it: canvas columns 5..10, rows 20..239.
   canvas.DrawCircle(90, 120, 170, 2);
   EXPECT_EQ(InkBox(s), (tCanvasBox{5, 20, 10, 239}));
+}
+
+TEST_F(CanvasTest, IntersectingClipOnlyNarrows) {
+  tSurface& s = Attach(180, 240);
+  canvas.SetClipRect(10, 20, 100, 200);
+  canvas.IntersectClipRect(50, 0, 179, 120);  // wider on three sides
+  canvas.DrawCircle(90, 120, 170, 2);
+  EXPECT_EQ(InkBox(s), (tCanvasBox{50, 20, 100, 120}));
+
+  // No overlap: nothing at all is drawn, not even on the old clip's edge.
+  tSurface& t = Attach(180, 240);
+  const tCanvasBox blank = InkBox(t);
+  canvas.SetClipRect(10, 20, 100, 200);
+  canvas.IntersectClipRect(101, 20, 150, 200);
+  canvas.DrawCircle(90, 120, 170, 2);
+  canvas.SetPixel(100, 100);
+  EXPECT_EQ(InkBox(t), blank);
+}
+
+TEST_F(CanvasTest, SaverPutsTheStateBackAndNests) {
+  tSurface& s = Attach(60, 60);
+  canvas.SetClipRect(0, 0, 59, 59);
+  canvas.SetColorValue(kSlotColor, GreyValue(3));
+  canvas.SelectFont(1);
+  const tDrawAttributes outer = s.Attributes();
+  {
+    tCanvasStateSaver a(canvas);
+    canvas.IntersectClipRect(10, 10, 40, 40);
+    canvas.SetColorValue(kSlotColor, GreyValue(7));
+    {
+      tCanvasStateSaver b(canvas);
+      canvas.IntersectClipRect(30, 30, 59, 59);
+      canvas.SelectFont(11);
+      canvas.SetColorValue(kSlotColor, GreyValue(12));
+      EXPECT_EQ(s.Attributes().clip.Contains(s.Raster().width - 1 - 35, 35), true);
+      EXPECT_EQ(s.Attributes().clip.Contains(s.Raster().width - 1 - 45, 45), false);
+    }
+    EXPECT_EQ(s.Attributes().slots[kSlotColor], 7);
+    EXPECT_EQ(s.Attributes().font, outer.font);
+    canvas.SetPixel(20, 20);
+    canvas.SetPixel(45, 45);  // outside the first saver's clip
+  }
+  EXPECT_EQ(s.Attributes().slots[kSlotColor], 3);
+  EXPECT_EQ(s.Attributes().clip.x1, outer.clip.x1);
+  EXPECT_EQ(s.Attributes().clip.y2, outer.clip.y2);
+  EXPECT_EQ(s.StackDepth(), 0);
+  EXPECT_EQ(InkBox(s), (tCanvasBox{20, 20, 20, 20}));
+  // Deeper than the surface's own stack of ten.
+  {
+    std::vector<std::unique_ptr<tCanvasStateSaver>> savers;
+    for (int i = 0; i < 12; ++i) {
+      savers.push_back(std::make_unique<tCanvasStateSaver>(canvas));
+      canvas.SetColorValue(kSlotColor, GreyValue(i));
+    }
+    while (!savers.empty()) {
+      savers.pop_back();
+      EXPECT_EQ(s.Attributes().slots[kSlotColor], savers.empty() ? 3 : savers.size() - 1);
+    }
+  }
+}
+
+TEST_F(CanvasTest, UnpairedStackUseCountsAndASaverAssertsOnIt) {
+  tSurface& s = Attach(20, 20);
+  EXPECT_EQ(s.StackFaults(), 0u);
+  canvas.RestoreState();  // nothing to restore
+  EXPECT_EQ(s.StackFaults(), 1u);
+  for (int i = 0; i < 11; ++i) canvas.SaveState();  // the eleventh is dropped
+  EXPECT_EQ(s.StackFaults(), 2u);
+  for (int i = 0; i < 10; ++i) canvas.RestoreState();
+  EXPECT_EQ(s.StackFaults(), 2u);
+#ifndef NDEBUG
+  EXPECT_DEATH(
+      {
+        tCanvasStateSaver saver(canvas);
+        canvas.SaveState();
+      },
+      "unpaired");
+  EXPECT_DEATH(
+      {
+        tCanvasStateSaver saver(canvas);
+        canvas.RestoreState();
+      },
+      "");
+#endif
 }
 
 TEST_F(CanvasTest, TextAnglesTurnAboutThePoint) {

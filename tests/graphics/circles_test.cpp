@@ -8,6 +8,8 @@
 #include "graphics/surface.h"
 #include "graphics_fixture.h"
 
+using namespace graphics;
+
 namespace {
 
 using CirclesTest = GraphicsTest;

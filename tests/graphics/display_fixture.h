@@ -13,6 +13,8 @@
 #include "graphics/display.h"
 #include "graphics/graphics_fixture.h"
 
+namespace graphics {
+
 // Records what the display tells the host, in order.
 class tRecordingHost : public tDisplayHost {
  public:
@@ -80,3 +82,5 @@ class DisplayTest : public ::testing::Test {
   tDisplay display;
   std::deque<tHandle> handles;
 };
+
+}  // namespace graphics

@@ -11,6 +11,8 @@
 #include "kernel/stream.h"
 #include "support/fake_settings_store.h"
 
+using namespace graphics;
+
 namespace {
 
 std::vector<uint8_t> Bytes(const tMemoryStream& s) {

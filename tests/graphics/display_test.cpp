@@ -10,6 +10,8 @@
 #include "kernel/stream.h"
 #include "kernel/system_lock.h"
 
+using namespace graphics;
+
 namespace {
 
 // ---- colours and grey table -------------------------------------------------

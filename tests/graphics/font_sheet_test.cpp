@@ -9,6 +9,8 @@
 #include "host/bmp_writer.h"
 #include "text_fixture.h"
 
+using namespace graphics;
+
 namespace {
 
 // The sheet as a 16-grey BMP through the project's bitmap writer, in canvas

@@ -7,6 +7,8 @@
 
 #include "text_fixture.h"
 
+using namespace graphics;
+
 namespace {
 
 struct tFontRow {

@@ -12,6 +12,8 @@
 #include "graphics/display_port.h"
 #include "graphics/surface.h"
 
+namespace graphics {
+
 // A display with an identity grey table (colour value v gives level v & 15),
 // a font table with entries 0..19, image lists that tests fill, and a
 // surface-memory total.
@@ -179,3 +181,5 @@ class GraphicsTest : public ::testing::Test {
   std::vector<tHandle> handles;
   void TearDown() override { handles.clear(); }
 };
+
+}  // namespace graphics

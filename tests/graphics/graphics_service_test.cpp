@@ -9,6 +9,8 @@
 #include "kernel/stream.h"
 #include "kernel/system_lock.h"
 
+using namespace graphics;
+
 namespace {
 
 struct tRegistration {

@@ -8,6 +8,8 @@
 #include "display_fixture.h"
 #include "kernel/stream.h"
 
+using namespace graphics;
+
 namespace {
 
 // Byte v gives level v & 15.

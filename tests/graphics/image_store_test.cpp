@@ -9,6 +9,8 @@
 #include "graphics/display_settings.h"
 #include "graphics/pixel_buffer.h"
 
+using namespace graphics;
+
 namespace {
 
 uint32_t Packed(int lo, int hi) {

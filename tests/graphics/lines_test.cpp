@@ -7,6 +7,8 @@
 #include "graphics/surface.h"
 #include "graphics_fixture.h"
 
+using namespace graphics;
+
 namespace {
 
 using LinesTest = GraphicsTest;

@@ -9,6 +9,8 @@
 #include "kernel/shared_ptr.h"
 #include "kernel/stream.h"
 
+using namespace graphics;
+
 namespace {
 
 using tBytes = std::vector<uint8_t>;

@@ -3,6 +3,8 @@
 #include "graphics/surface.h"
 #include "graphics_fixture.h"
 
+using namespace graphics;
+
 namespace {
 
 // Rectangles are given in surface corners and described in canvas terms;

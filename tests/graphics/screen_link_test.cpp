@@ -6,6 +6,8 @@
 #include "graphics/display_settings.h"
 #include "host/screen_image.h"
 
+using namespace graphics;
+
 namespace {
 
 class ScreenLinkTest : public ::testing::Test {

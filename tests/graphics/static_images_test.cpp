@@ -14,6 +14,8 @@
 #include "kernel/heap.h"
 #include "kernel/shared_ptr.h"
 
+using namespace graphics;
+
 namespace {
 
 constexpr tImageKind S = tImageKind::kScheme;

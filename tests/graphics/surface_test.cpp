@@ -6,6 +6,8 @@
 
 #include "graphics_fixture.h"
 
+using namespace graphics;
+
 namespace {
 
 using SurfaceTest = GraphicsTest;

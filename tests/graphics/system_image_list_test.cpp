@@ -6,6 +6,8 @@
 #include "graphics/display_settings.h"
 #include "graphics/static_images.h"
 
+using namespace graphics;
+
 namespace {
 
 class SystemImageListTest : public DisplayTest {

@@ -6,6 +6,8 @@
 #include "graphics/text_layout.h"
 #include "text_fixture.h"
 
+using namespace graphics;
+
 namespace {
 
 class TextBoxTest : public CanvasTest {

@@ -6,6 +6,8 @@
 
 #include "text_fixture.h"
 
+using namespace graphics;
+
 namespace {
 
 // "A" (3 wide) and "B" (2 wide) on capitals of rows 1..3 of a 6-row line;

@@ -13,6 +13,8 @@
 #include "graphics/text_layout.h"
 #include "graphics_fixture.h"
 
+namespace graphics {
+
 class tFontDisplay : public tFakeDisplay {
  public:
   const tFont* Font(int index) override {
@@ -150,3 +152,5 @@ inline tBox CanvasBox(const tSurface& s, int level = -1) {
     }
   return b;
 }
+
+}  // namespace graphics

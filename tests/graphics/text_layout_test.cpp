@@ -2,6 +2,8 @@
 // over the font table.
 #include "text_fixture.h"
 
+using namespace graphics;
+
 namespace {
 
 const tFont* F(int n) {

@@ -12,6 +12,8 @@
 #include "kernel/heap.h"
 #include "kernel/system_lock.h"
 
+using namespace kernel;
+
 namespace {
 
 struct alignas(64) Wide {

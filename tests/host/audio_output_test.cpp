@@ -12,6 +12,8 @@
 #include "kernel/audio.h"
 #include "kernel/system_lock.h"
 
+using namespace host;
+
 namespace {
 
 using Mode = tHostAudioOutput::tMode;

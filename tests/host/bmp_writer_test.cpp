@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+using namespace host;
+
 namespace {
 
 // An independent reader of the fields a BMP file of this kind carries.

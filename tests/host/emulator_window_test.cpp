@@ -14,6 +14,8 @@
 #include "host/ini_file.h"
 #include "kernel/system_lock.h"
 
+using namespace host;
+
 namespace {
 
 struct tKeyEvent {

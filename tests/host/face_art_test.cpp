@@ -4,6 +4,8 @@
 
 #include "host/screen_image.h"
 
+using namespace host;
+
 namespace {
 
 bool InRegion(const std::vector<tFaceRun>& runs, int x, int y) {

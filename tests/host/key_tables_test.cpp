@@ -7,6 +7,8 @@
 
 #include "host/face_art.h"
 
+using namespace host;
+
 namespace {
 
 TEST(KeyTables, BothSetsHoldTheSameTwelveKeysInTheSameOrder) {

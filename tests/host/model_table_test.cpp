@@ -9,6 +9,8 @@
 #include <thread>
 #include <vector>
 
+using namespace host;
+
 namespace {
 
 bool StartsWithIgnoringCase(const char* text, const char* prefix) {

@@ -5,6 +5,8 @@
 
 #include <vector>
 
+using namespace host;
+
 namespace {
 
 // Decodes with libpng into 0x00RRGGBB.

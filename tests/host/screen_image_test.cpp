@@ -6,6 +6,8 @@
 #include <thread>
 #include <vector>
 
+using namespace host;
+
 namespace {
 
 uint32_t PaletteColour(const tScreenSnapshot& s, int i) {

@@ -10,6 +10,8 @@
 #include "host/ini_file.h"
 #include "host/key_tables.h"
 
+using namespace host;
+
 namespace {
 
 TEST(SdlBackend, KeysMapToPcKeyCodes) {

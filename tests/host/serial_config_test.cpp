@@ -10,6 +10,8 @@
 #include "kernel/system_lock.h"
 #include "support/pty_peer.h"
 
+using namespace host;
+
 namespace {
 
 class SerialConfigTest : public ::testing::Test {

@@ -20,6 +20,8 @@
 #include "platform/serial_device.h"
 #include "support/pty_peer.h"
 
+using namespace host;
+
 namespace {
 
 using std::chrono::milliseconds;

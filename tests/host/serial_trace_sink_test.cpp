@@ -6,6 +6,8 @@
 #include "kernel/system_lock.h"
 #include "support/pty_peer.h"
 
+using namespace host;
+
 namespace {
 
 TEST(SerialTraceSink, SendsEachLineAsItStandsOnPortOne) {

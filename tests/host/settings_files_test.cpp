@@ -11,6 +11,8 @@
 #include "host/program_files.h"
 #include "platform/program_path.h"
 
+using namespace host;
+
 namespace {
 
 class SettingsFileTest : public ::testing::Test {

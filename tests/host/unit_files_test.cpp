@@ -7,6 +7,8 @@
 
 #include "platform/program_path.h"
 
+using namespace host;
+
 namespace {
 
 TEST(UnitFiles, OnlyTheProgramFilesOwnExtensionIsReplaced) {

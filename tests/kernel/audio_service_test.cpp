@@ -18,6 +18,8 @@
 #include "kernel/heap.h"
 #include "support/task_harness.h"
 
+using namespace kernel;
+
 namespace {
 
 // An output that records every block and hands slots back only when the test

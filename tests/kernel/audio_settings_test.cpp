@@ -11,6 +11,8 @@
 #include "kernel/settings_store.h"
 #include "kernel/stream.h"
 
+using namespace kernel;
+
 namespace {
 
 std::vector<uint8_t> Bytes(const tMemoryStream& s) {

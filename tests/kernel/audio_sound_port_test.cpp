@@ -8,6 +8,8 @@
 
 #include "kernel/audio.h"
 
+using namespace kernel;
+
 namespace {
 
 class tHoldingOutput : public tAudioDevice {

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+using namespace kernel;
+
 namespace {
 
 constexpr double kRate = 8000.0;

@@ -11,6 +11,8 @@
 
 #include "kernel/string.h"
 
+using namespace kernel;
+
 namespace {
 
 struct tCaseRow {

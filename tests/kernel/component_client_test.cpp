@@ -16,6 +16,8 @@
 #include "kernel/event_flags.h"
 #include "support/task_harness.h"
 
+using namespace kernel;
+
 namespace {
 
 constexpr int32_t kServiceId = 30;

@@ -13,6 +13,8 @@
 #include "kernel/mailbox.h"
 #include "support/task_harness.h"
 
+using namespace kernel;
+
 namespace {
 
 tComponentInfo Info(int16_t a, int16_t b = 0, int16_t c = 0) {

@@ -8,6 +8,8 @@
 #include <set>
 #include <vector>
 
+using namespace kernel;
+
 namespace {
 
 using tBytes = std::vector<uint8_t>;

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+namespace kernel {
+
 struct tDateCase {
   int year, month, day, hours, minutes, seconds;
   int32_t secondsSince2000;
@@ -396,3 +398,5 @@ constexpr tDstReference kDstReference[] = {
     },
 };
 // clang-format on
+
+}  // namespace kernel

@@ -8,6 +8,8 @@
 #include "kernel/date_time_reference.h"
 #include "kernel/text_helpers.h"
 
+using namespace kernel;
+
 namespace {
 
 constexpr int kReferenceMonths = 1200;

@@ -9,6 +9,8 @@
 
 #include "kernel/system_lock.h"
 
+using namespace kernel;
+
 namespace {
 
 // Stands for serial port 1: records every write and whether the system lock

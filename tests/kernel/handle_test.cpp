@@ -4,6 +4,8 @@
 
 #include <vector>
 
+using namespace kernel;
+
 namespace {
 
 // Records hook calls and destruction in a log the test owns.

@@ -7,6 +7,8 @@
 
 #include "kernel/heap.h"
 
+using namespace kernel;
+
 namespace {
 
 uintptr_t Addr(const void* p) {

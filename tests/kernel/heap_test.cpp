@@ -13,6 +13,8 @@
 #include "kernel/system_lock.h"
 #include "platform/memory.h"
 
+using namespace kernel;
+
 namespace {
 
 int32_t CountWord(const void* p) {

@@ -17,6 +17,8 @@
 #include "kernel/task.h"
 #include "kernel/tick.h"
 
+namespace kernel {
+
 // Append-only record of events, written by tasks, read by the test.
 struct tEventLog {
   static constexpr int kCapacity = 256;
@@ -95,3 +97,5 @@ class KernelTest : public ::testing::Test {
 
   tTask* idle_ = nullptr;
 };
+
+}  // namespace kernel

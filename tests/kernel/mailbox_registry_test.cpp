@@ -11,6 +11,8 @@
 #include "kernel/mailbox.h"
 #include "kernel/system_lock.h"
 
+using namespace kernel;
+
 namespace {
 
 class MailboxRegistryTest : public ::testing::Test {

@@ -13,6 +13,8 @@
 #include "platform/clock.h"
 #include "support/task_harness.h"
 
+using namespace kernel;
+
 namespace {
 
 // What the task bodies see, for the test thread to check.

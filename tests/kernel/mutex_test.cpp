@@ -12,6 +12,8 @@
 #include "kernel/heap.h"
 #include "kernel_fixture.h"
 
+using namespace kernel;
+
 namespace {
 
 using Log = std::vector<int>;

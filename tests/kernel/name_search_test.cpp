@@ -7,6 +7,8 @@
 
 #include "kernel/text_helpers.h"
 
+using namespace kernel;
+
 namespace {
 
 // A sorted list in memory, counting how often names are fetched.

@@ -7,6 +7,8 @@
 #include <limits>
 #include <numbers>
 
+using namespace kernel;
+
 namespace {
 
 double Radians(double degrees) {

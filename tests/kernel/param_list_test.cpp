@@ -6,6 +6,8 @@
 
 #include <vector>
 
+using namespace kernel;
+
 namespace {
 
 struct ItemValues {

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+using namespace kernel;
+
 namespace {
 
 // The same generator written as the recurrence x[n] = x[n-31] + x[n-3] over

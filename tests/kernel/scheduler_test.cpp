@@ -11,6 +11,8 @@
 #include "kernel_fixture.h"
 #include "platform/clock.h"
 
+using namespace kernel;
+
 namespace {
 
 using Log = std::vector<int>;

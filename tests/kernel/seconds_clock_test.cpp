@@ -9,6 +9,8 @@
 
 #include "kernel/system_lock.h"
 
+using namespace kernel;
+
 namespace {
 
 struct LockOn {

@@ -7,6 +7,8 @@
 #include "kernel/heap.h"
 #include "kernel/system_lock.h"
 
+using namespace kernel;
+
 namespace {
 
 // Records every destruction: which object, and whether the system lock was

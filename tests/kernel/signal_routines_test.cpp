@@ -8,6 +8,8 @@
 #include <numbers>
 #include <vector>
 
+using namespace kernel;
+
 namespace {
 
 // A reproducible test signal.

@@ -4,6 +4,8 @@
 
 #include "../bench/kernel/soak_scenario.h"
 
+using namespace kernel;
+
 namespace {
 
 TEST(KernelSoak, ShortRunKeepsOneRunnerAndEveryTaskMoving) {

@@ -11,6 +11,8 @@
 
 #include "kernel/text_helpers.h"
 
+using namespace kernel;
+
 namespace {
 
 using tBytes = std::vector<uint8_t>;

@@ -10,6 +10,8 @@
 #include "kernel/system_lock.h"
 #include "kernel/text_helpers.h"
 
+using namespace kernel;
+
 namespace {
 
 constexpr tUnit U0(char c) {

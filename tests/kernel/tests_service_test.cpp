@@ -10,6 +10,8 @@
 #include "kernel/stream.h"
 #include "support/fake_settings_store.h"
 
+using namespace kernel;
+
 namespace {
 
 uint32_t gFakeTick = 0;

@@ -7,6 +7,8 @@
 
 #include "kernel/string.h"
 
+namespace kernel {
+
 inline tString T(const char* text) {
   return tString::FromText(text);
 }
@@ -22,3 +24,5 @@ inline std::vector<tUnit> UnitsOf(const tString& s) {
   for (int i = 0; i < s.Length(); ++i) v.push_back(s.At(i));
   return v;
 }
+
+}  // namespace kernel

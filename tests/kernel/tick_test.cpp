@@ -7,6 +7,8 @@
 #include "kernel_fixture.h"
 #include "platform/clock.h"
 
+using namespace kernel;
+
 namespace {
 
 struct tDutyCounts {

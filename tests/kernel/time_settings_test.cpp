@@ -7,6 +7,8 @@
 #include "kernel/settings_store.h"
 #include "support/fake_settings_store.h"
 
+using namespace kernel;
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;

@@ -14,6 +14,8 @@
 #include "kernel/settings_store.h"
 #include "kernel/stream.h"
 
+namespace kernel {
+
 class tFakeSettingsStore : public tSettingsStore {
  public:
   enum class tOp { kLoad, kSave, kCommit };
@@ -100,3 +102,5 @@ class tFakeSettingsStore : public tSettingsStore {
   int32_t saveResult = kSettingsOk;
   int32_t commitResult = kSettingsOk;
 };
+
+}  // namespace kernel

@@ -21,6 +21,8 @@
 #include "kernel/task.h"
 #include "kernel/tick.h"
 
+namespace kernel {
+
 // Polls until the condition holds; false after a generous time.
 template <class Pred>
 bool WaitUntil(Pred pred, int ms = 10000) {
@@ -80,3 +82,5 @@ class tTaskHarness {
  private:
   tTask* idle_ = nullptr;
 };
+
+}  // namespace kernel

@@ -10,8 +10,6 @@
 namespace userdata_test {
 namespace {
 
-using namespace userdata;
-
 struct tMove {
   int32_t newOffset;
   int32_t type;

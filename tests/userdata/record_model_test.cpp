@@ -13,8 +13,6 @@
 namespace userdata_test {
 namespace {
 
-using namespace userdata;
-
 class RecordModel : public tStoreTest, public ::testing::WithParamInterface<uint32_t> {
  protected:
   // A second store on the same file agrees with the running one.

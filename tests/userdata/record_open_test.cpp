@@ -10,8 +10,6 @@
 namespace userdata_test {
 namespace {
 
-using namespace userdata;
-
 using RecordOpen = tStoreTest;
 
 TEST_F(RecordOpen, WithoutAFileCreatesAnErasedOwnerOnlyFileSilently) {

@@ -7,8 +7,6 @@
 namespace userdata_test {
 namespace {
 
-using namespace userdata;
-
 using RecordWrite = tStoreTest;
 
 TEST_F(RecordWrite, TypeSevenWithoutDataIsTheSixGoldenBytes) {

@@ -15,7 +15,8 @@
 
 namespace userdata_test {
 
-using userdata::tRecordStore;
+// The test code sees the store's names, and through them the kernel's.
+using namespace userdata;
 
 // The rest of the record the store's stream holds.
 inline tBytes StreamData(tRecordStore& store) {

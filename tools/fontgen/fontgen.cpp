@@ -716,7 +716,7 @@ void Generate(const tFontSpec& s, const std::string& outDir) {
                                 "in the same\n// form."
                               : "");
   out += head;
-  out += "#include \"graphics/fonts.h\"\n\nnamespace {\n\n";
+  out += "#include \"graphics/fonts.h\"\n\nnamespace graphics {\n\nnamespace {\n\n";
 
   std::string glyphTables[2];
   std::vector<int> maps[2] = {std::vector<int>(256, 0), std::vector<int>(256, 0)};
@@ -844,7 +844,7 @@ void Generate(const tFontSpec& s, const std::string& outDir) {
     }
     out += "        },\n";
   }
-  out += "    },\n    0,\n    {kBank0, kBank1},\n};\n";
+  out += "    },\n    0,\n    {kBank0, kBank1},\n};\n\n}  // namespace graphics\n";
 
   const std::string path =
       outDir + "/font_data_" + (s.number < 10 ? "0" : "") + std::to_string(s.number) + ".cpp";

@@ -6,6 +6,8 @@
 #include "graphics/display.h"
 #include "ui/controls/dial_gauge.h"
 
+using namespace ui::controls;
+
 namespace {
 
 tGaugeSpec BenchSpec() {

@@ -20,7 +20,7 @@ constexpr size_t kDefaultAlignment = __STDCPP_DEFAULT_NEW_ALIGNMENT__;
 
 void* AllocateOrThrow(size_t size, size_t alignment) {
   for (;;) {
-    if (void* p = RoutedAllocate(size, alignment)) return p;
+    if (void* p = kernel::RoutedAllocate(size, alignment)) return p;
     std::new_handler handler = std::get_new_handler();
     if (!handler) throw std::bad_alloc();
     handler();
@@ -63,38 +63,38 @@ void* operator new[](size_t size, std::align_val_t a, const std::nothrow_t&) noe
 }
 
 void operator delete(void* p) noexcept {
-  RoutedFree(p, kDefaultAlignment);
+  kernel::RoutedFree(p, kDefaultAlignment);
 }
 void operator delete[](void* p) noexcept {
-  RoutedFree(p, kDefaultAlignment);
+  kernel::RoutedFree(p, kDefaultAlignment);
 }
 void operator delete(void* p, size_t) noexcept {
-  RoutedFree(p, kDefaultAlignment);
+  kernel::RoutedFree(p, kDefaultAlignment);
 }
 void operator delete[](void* p, size_t) noexcept {
-  RoutedFree(p, kDefaultAlignment);
+  kernel::RoutedFree(p, kDefaultAlignment);
 }
 void operator delete(void* p, const std::nothrow_t&) noexcept {
-  RoutedFree(p, kDefaultAlignment);
+  kernel::RoutedFree(p, kDefaultAlignment);
 }
 void operator delete[](void* p, const std::nothrow_t&) noexcept {
-  RoutedFree(p, kDefaultAlignment);
+  kernel::RoutedFree(p, kDefaultAlignment);
 }
 void operator delete(void* p, std::align_val_t a) noexcept {
-  RoutedFree(p, static_cast<size_t>(a));
+  kernel::RoutedFree(p, static_cast<size_t>(a));
 }
 void operator delete[](void* p, std::align_val_t a) noexcept {
-  RoutedFree(p, static_cast<size_t>(a));
+  kernel::RoutedFree(p, static_cast<size_t>(a));
 }
 void operator delete(void* p, size_t, std::align_val_t a) noexcept {
-  RoutedFree(p, static_cast<size_t>(a));
+  kernel::RoutedFree(p, static_cast<size_t>(a));
 }
 void operator delete[](void* p, size_t, std::align_val_t a) noexcept {
-  RoutedFree(p, static_cast<size_t>(a));
+  kernel::RoutedFree(p, static_cast<size_t>(a));
 }
 void operator delete(void* p, std::align_val_t a, const std::nothrow_t&) noexcept {
-  RoutedFree(p, static_cast<size_t>(a));
+  kernel::RoutedFree(p, static_cast<size_t>(a));
 }
 void operator delete[](void* p, std::align_val_t a, const std::nothrow_t&) noexcept {
-  RoutedFree(p, static_cast<size_t>(a));
+  kernel::RoutedFree(p, static_cast<size_t>(a));
 }

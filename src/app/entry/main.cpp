@@ -4,4 +4,4 @@
 
 #include "app/startup.h"
 
-int main(int argc, char** argv) { return RunProgram(argc, argv); }
+int main(int argc, char** argv) { return app::RunProgram(argc, argv); }

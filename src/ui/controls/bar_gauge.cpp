@@ -4,6 +4,8 @@
 
 #include "graphics/text_layout.h"
 
+namespace ui::controls {
+
 namespace {
 
 // Logical colours.
@@ -63,8 +65,14 @@ int tBarGauge::ColourForValue(int percent) const {
 void tBarGauge::DrawAt(bool active, uint32_t position) {
   const int x = static_cast<int16_t>(position & 0xFFFF);
   const int y = static_cast<int16_t>(position >> 16);
-  if (tCanvas* c = canvas_.Get()) c->SetClipRect(x, y, x + width_, y + height_);
   SetRect(position, PackPoint(x + width_ - 1, y + height_ - 1));
+  tCanvas* c = canvas_.Get();
+  if (!c) {
+    Draw(active);
+    return;
+  }
+  tCanvasStateSaver saver(*c);
+  c->IntersectClipRect(x, y, x + width_, y + height_);
   Draw(active);
 }
 
@@ -85,6 +93,7 @@ int tBarGauge::Fill(int extent) const {
 void tBarGauge::Draw(bool active) {
   tCanvas* c = canvas_.Get();
   if (!visible_ || !c) return;
+  tCanvasStateSaver saver(*c);
 
   labelHeight_ = 0;
   if (!text_.IsEmpty()) {
@@ -261,3 +270,5 @@ void tBarGauge::DrawScale(tCanvas& c, int fill) {
   }
   c.SetColor(kSlotFill, kColourFrame);
 }
+
+}  // namespace ui::controls

@@ -11,6 +11,9 @@
 #include <cstdint>
 
 #include "ui/controls/control.h"
+#include "ui/controls/layer.h"
+
+namespace ui::controls {
 
 enum tBarStyle : int32_t {
   kBarSolid = 0,
@@ -98,3 +101,5 @@ class tBarGauge : public tControl {
   int32_t normalColour_ = 10;
   int16_t segmentCount_ = 20;
 };
+
+}  // namespace ui::controls

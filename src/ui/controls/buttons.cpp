@@ -5,6 +5,8 @@
 #include "graphics/text_box.h"
 #include "graphics/text_layout.h"
 
+namespace ui::controls {
+
 namespace {
 constexpr int kStyleButton = 4;
 constexpr int kStyleButtonPressed = 8;
@@ -18,6 +20,7 @@ tButton::tButton(uint32_t position, uint32_t size, const tCanvasRef& canvas)
 void tButton::Draw(bool active) {
   tCanvas* canvas = canvas_.Get();
   if (!visible_ || !canvas) return;
+  tCanvasStateSaver saver(*canvas);
   const int tw = textWidth_, th = textHeight_;
   canvas->DrawRect(x1_, y1_, x2_, y2_, pressed_ ? kStyleButtonPressed : kStyleButton);
   int flags = kTextCapsTop | kTextCentreAlong;
@@ -38,6 +41,7 @@ void tButton::Draw(bool active) {
 void tBoxControl::Draw(bool active) {
   tCanvas* canvas = canvas_.Get();
   if (!visible_ || !canvas) return;
+  tCanvasStateSaver saver(*canvas);
   int flags = kTextCapsTop;
   if (hasFocus_) {
     tRect mark(x1_ + 12, y1_, std::min<int>(x2_, x1_ + textWidth_ + 13),
@@ -53,3 +57,5 @@ void tBoxControl::Draw(bool active) {
 void tBoxControl::DrawHelp() {
   DrawHelpBeside(x1_, y1_, x1_ + textWidth_ + 13, y1_);
 }
+
+}  // namespace ui::controls

@@ -5,6 +5,9 @@
 // group, so only the focused one stays checked).
 
 #include "ui/controls/focus_control.h"
+#include "ui/controls/layer.h"
+
+namespace ui::controls {
 
 class tButton : public tFocusControl {
  public:
@@ -67,3 +70,5 @@ class tRadioButton : public tBoxControl {
  protected:
   int BoxImage() const override { return checked_ ? 31 : 30; }
 };
+
+}  // namespace ui::controls

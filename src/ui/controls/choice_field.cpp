@@ -3,6 +3,8 @@
 #include "graphics/surface.h"
 #include "graphics/text_layout.h"
 
+namespace ui::controls {
+
 namespace {
 
 // Rectangle and line styles.
@@ -23,10 +25,6 @@ constexpr int kGreyShadowText = 19;
 constexpr int kGreyShadow = 0;
 constexpr int kGreyEmphasisShadow = 20;
 constexpr int kGreyEmphasisBoth = 21;
-constexpr int kPlainShadowText = 15;
-constexpr int kPlainShadow = 16;
-constexpr int kPlainEmphasisShadow = 17;
-constexpr int kPlainEmphasisBoth = 18;
 
 // Colour slots the greyed entry uses besides those of surface.h.
 constexpr int kSlotEmphasisShadow = 14;
@@ -117,6 +115,7 @@ void tChoiceField::CancelEdit() {
 void tChoiceField::Draw(bool active) {
   tCanvas* canvas = canvas_.Get();
   if (!visible_ || !canvas) return;
+  tCanvasStateSaver saver(*canvas);
   const int B = y1_ + (captionShown_ ? textHeight_ + 2 : 0);
   const int half = (y2_ - B) / 2;
   const int textY = B + half - shownHeight_ / 2;
@@ -140,7 +139,7 @@ void tChoiceField::Draw(bool active) {
   if (!item) return;
 
   canvas->SelectFont(chosenFont_);
-  canvas->SetClipRect(x1_ + 12, B + 2, x2_ - 13, y2_ - 2);
+  canvas->IntersectClipRect(x1_ + 12, B + 2, x2_ - 13, y2_ - 2);
   const bool greyed = item->enabled == 0;
   int flags = 0;
   if (greyed) {
@@ -159,10 +158,6 @@ void tChoiceField::Draw(bool active) {
   } else {
     canvas->DrawTextAt(at, item->text, flags, 0);
   }
-  if (greyed) {
-    canvas->SetColor(kSlotShadowText, kPlainShadowText);
-    canvas->SetColor(kSlotShadow, kPlainShadow);
-    canvas->SetColor(kSlotEmphasisShadow, kPlainEmphasisShadow);
-    canvas->SetColor(kSlotEmphasisBoth, kPlainEmphasisBoth);
-  }
 }
+
+}  // namespace ui::controls

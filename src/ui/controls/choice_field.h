@@ -16,7 +16,10 @@
 
 #include "kernel/string.h"
 #include "ui/controls/focus_control.h"
+#include "ui/controls/layer.h"
 #include "ui/controls/list_items.h"
+
+namespace ui::controls {
 
 class tChoiceField : public tEditableControl {
  public:
@@ -69,3 +72,5 @@ class tChoiceField : public tEditableControl {
   uint8_t captionShown_;
   int32_t chosenFont_ = kControlFont;
 };
+
+}  // namespace ui::controls

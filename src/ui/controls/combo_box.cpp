@@ -5,6 +5,8 @@
 #include "graphics/surface.h"
 #include "graphics/text_layout.h"
 
+namespace ui::controls {
+
 namespace {
 
 constexpr int32_t kListFrameStyle = 25;
@@ -94,6 +96,7 @@ void tComboBox::LayoutList() {
 void tComboBox::Draw(bool active) {
   tCanvas* canvas = canvas_.Get();
   if (!visible_ || !canvas) return;
+  tCanvasStateSaver saver(*canvas);
   const int B = y1_ + textHeight_ + 2;
 
   // The caption band shows the focus whatever the caption focus mark says.
@@ -108,17 +111,29 @@ void tComboBox::Draw(bool active) {
   if (!enabled_) flags |= kTextShadow;
   DrawCaption(x1_ + 1, y1_ + 1, flags | kTextCapsTop);
 
-  canvas->SetClipRect(x1_ + 2, B + 2, x2_ - 2, y2_ - 2);
-  canvas->SetColor(kSlotFill, kFrameColor);
-  canvas->DrawRect(x1_, B, x2_, y2_, kStyleBox);
-  canvas->SetColor(kSlotFill, kPlainFillColor);
+  {
+    tCanvasStateSaver saver(*canvas);
+    canvas->IntersectClipRect(x1_ + 2, B + 2, x2_ - 2, y2_ - 2);
+    canvas->SetColor(kSlotFill, kFrameColor);
+    canvas->DrawRect(x1_, B, x2_, y2_, kStyleBox);
+    canvas->SetColor(kSlotFill, kPlainFillColor);
 
-  const int middle = B + (y2_ - B) / 2;
-  canvas->SelectFont(listFont_);
-  canvas->DrawText(x1_ + 3, middle, list_.GetSelectedText(), kTextCentreAcross, 0);
+    const int middle = B + (y2_ - B) / 2;
+    canvas->SelectFont(listFont_);
+    canvas->DrawText(x1_ + 3, middle, list_.GetSelectedText(), kTextCentreAcross, 0);
 
-  canvas->DrawRect(x2_ - 12, B + 2, x2_ - 2, y2_ - 2, kStyleDropButton);
-  canvas->DrawImage(x2_ - 10, middle - 2, kImageDown, false, false);
+    canvas->DrawRect(x2_ - 12, B + 2, x2_ - 2, y2_ - 2, kStyleDropButton);
+    canvas->DrawImage(x2_ - 10, middle - 2, kImageDown, false, false);
+  }
 
-  if (editing_) list_.Draw(active);
+  if (editing_) {
+    // The open list hangs below the box, outside the area the box was given:
+    // it draws in its own rectangle.
+    tCanvasStateSaver saver(*canvas);
+    const tRect r = list_.GetRect();
+    canvas->SetClipRect(r.x1, r.y1, r.x2, r.y2);
+    list_.Draw(active);
+  }
 }
+
+}  // namespace ui::controls

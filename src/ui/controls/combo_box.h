@@ -7,7 +7,10 @@
 
 #include <cstdint>
 
+#include "ui/controls/layer.h"
 #include "ui/controls/list_box.h"
+
+namespace ui::controls {
 
 class tComboBox : public tEditableControl {
  public:
@@ -54,3 +57,5 @@ class tComboBox : public tEditableControl {
   int16_t listY_ = 0;
   int32_t listFont_ = kControlFont;
 };
+
+}  // namespace ui::controls

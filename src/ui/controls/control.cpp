@@ -2,6 +2,8 @@
 
 #include "graphics/text_layout.h"
 
+namespace ui::controls {
+
 tCanvasRef MakeSharedCanvas(const tHandle& surface) {
   tCanvas* canvas = HeapNew<tCanvas>(surface);
   return canvas ? tCanvasRef(canvas) : tCanvasRef();
@@ -78,3 +80,5 @@ void tControl::DrawCaption(int x, int y, int flags) const {
   canvas->SelectFont(font_);
   canvas->DrawText(x, y, text_, flags, 0);
 }
+
+}  // namespace ui::controls

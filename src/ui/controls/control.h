@@ -11,6 +11,9 @@
 #include "kernel/heap.h"
 #include "kernel/shared_ptr.h"
 #include "kernel/string.h"
+#include "ui/controls/layer.h"
+
+namespace ui::controls {
 
 // The canvas a dialog shares with its controls. tCanvas is not a heap object
 // of its own kind, so the last holder destroys it in place and frees the block.
@@ -145,3 +148,5 @@ class tControl : public tHeapObject {
  private:
   void ReadMetrics();
 };
+
+}  // namespace ui::controls

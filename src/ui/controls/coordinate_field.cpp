@@ -4,6 +4,8 @@
 
 #include "ui/controls/entry_charsets.h"
 
+namespace ui::controls {
+
 namespace {
 
 // ---- segments ------------------------------------------------------------------
@@ -295,3 +297,5 @@ void tCoordinateField::RestartCursor() {
   }
   UpdateScroll();
 }
+
+}  // namespace ui::controls

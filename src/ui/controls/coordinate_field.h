@@ -34,6 +34,9 @@
 #include "kernel/string.h"
 #include "ui/controls/coordinate_grid_port.h"
 #include "ui/controls/edit_field.h"
+#include "ui/controls/layer.h"
+
+namespace ui::controls {
 
 inline constexpr int32_t kCoordinateFormatCount = 18;
 inline constexpr int16_t kCoordinatePartCount = 3;
@@ -86,3 +89,5 @@ class tCoordinateField : public tEditField {
   int32_t format_ = 1;
   int16_t part_ = 0;
 };
+
+}  // namespace ui::controls

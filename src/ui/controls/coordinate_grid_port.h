@@ -8,6 +8,10 @@
 
 #include <cstdint>
 
+#include "ui/controls/layer.h"
+
+namespace ui::controls {
+
 // Rows of the national grid table; row g is coordinate format 8 + g.
 inline constexpr int kCoordinateGridRowCount = 9;
 inline constexpr int kFirstGridCoordinateFormat = 8;
@@ -26,3 +30,5 @@ class tCoordinateGridPort {
   // The valid area of grid row 0..8.
   virtual tCoordinateGridLimits GridLimits(int32_t row) const = 0;
 };
+
+}  // namespace ui::controls

@@ -5,6 +5,8 @@
 #include "graphics/display.h"
 #include "graphics/text_layout.h"
 
+namespace ui::controls {
+
 namespace {
 
 // Key repeat: the presses counted before the step first grows, the count
@@ -283,30 +285,32 @@ bool tDetailList::OnLeft(bool pressed) {
 void tDetailList::Draw(bool active) {
   tCanvas* canvas = canvas_.Get();
   if (!visible_ || !canvas) return;
+  tCanvasStateSaver saver(*canvas);
   if (title_) DrawCaptionBand(active);
   const int boxTop = BoxTop();
   canvas->SetColor(kSlotFill, kColourBoxFill);
   canvas->DrawRect(x1_, boxTop, x2_, y2_, kBoxStyle);
   canvas->SetColor(kSlotFill, kColourFillAfter);
-  const tRect area = GetTextArea();
-  canvas->SetClipRect(area.x1, area.y1, area.x2, area.y2);
-
-  int rowTop = boxTop + 2;
-  for (const tDetailEntry* e = entries_.first.Get(); e; e = e->next.Get()) {
-    const int x = x1_ + 3 + e->indentation - horizontalScroll_;
-    const int y = rowTop + 1 - verticalScroll_;
-    if (e->isText) {
-      canvas->SelectFont(e->font);
-      canvas->DrawText(x, y, e->text, kTextCapsTop, 0);
-    } else {
-      canvas->SelectImageList(e->imageList);
-      canvas->DrawImage(x, y, e->imageIndex, false, false);
+  {
+    tCanvasStateSaver text(*canvas);
+    const tRect area = GetTextArea();
+    canvas->IntersectClipRect(area.x1, area.y1, area.x2, area.y2);
+    int rowTop = boxTop + 2;
+    for (const tDetailEntry* e = entries_.first.Get(); e; e = e->next.Get()) {
+      const int x = x1_ + 3 + e->indentation - horizontalScroll_;
+      const int y = rowTop + 1 - verticalScroll_;
+      if (e->isText) {
+        canvas->SelectFont(e->font);
+        canvas->DrawText(x, y, e->text, kTextCapsTop, 0);
+      } else {
+        canvas->SelectImageList(e->imageList);
+        canvas->DrawImage(x, y, e->imageIndex, false, false);
+      }
+      if (e->endsRow) rowTop += lineHeight_;
     }
-    if (e->endsRow) rowTop += lineHeight_;
   }
-  canvas->SelectImageList(0);
 
-  canvas->SetClipRect(x1_, boxTop, x2_, y2_);
+  canvas->IntersectClipRect(x1_, boxTop, x2_, y2_);
   const bool vertical = verticalBar_.IsVisible();
   const bool horizontal = horizontalBar_.IsVisible();
   if (vertical) verticalBar_.Draw(active);
@@ -316,3 +320,5 @@ void tDetailList::Draw(bool active) {
                      kCornerStyle);
   }
 }
+
+}  // namespace ui::controls

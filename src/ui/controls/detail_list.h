@@ -19,8 +19,11 @@
 #include "kernel/shared_ptr.h"
 #include "kernel/string.h"
 #include "ui/controls/focus_control.h"
+#include "ui/controls/layer.h"
 #include "ui/controls/linked_ref_list.h"
 #include "ui/controls/scroll_bar.h"
+
+namespace ui::controls {
 
 class tDetailEntry;
 void ReleaseDetailEntry(void* p);
@@ -122,3 +125,5 @@ class tDetailList : public tEditableControl {
   int16_t upRepeat_ = 0;
   int16_t step_ = 1;
 };
+
+}  // namespace ui::controls

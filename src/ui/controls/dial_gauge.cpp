@@ -9,6 +9,8 @@
 #include "graphics/text_layout.h"
 #include "kernel/numeric.h"
 
+namespace ui::controls {
+
 namespace {
 
 // Colour values of the two colour sets, in tDialColour order.
@@ -542,3 +544,5 @@ void tDial::DrawDigitReadout(tCanvas& c, int x, int y) const {
   }
   ResetTextAndFill(c);
 }
+
+}  // namespace ui::controls

@@ -17,6 +17,9 @@
 
 #include "ui/controls/control.h"
 #include "ui/controls/gauge_spec.h"
+#include "ui/controls/layer.h"
+
+namespace ui::controls {
 
 // The dial's colour values (through the grey table), by what they colour.
 enum tDialColour : int {
@@ -149,3 +152,5 @@ class tDial : public tControl {
   tRect captionBlock_;
   uint8_t thousands_ = 0;
 };
+
+}  // namespace ui::controls

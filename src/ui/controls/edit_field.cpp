@@ -7,6 +7,8 @@
 #include "kernel/char_bank.h"
 #include "ui/controls/entry_charsets.h"
 
+namespace ui::controls {
+
 namespace {
 
 constexpr tUnit kZeroUnit = CharUnit('0');
@@ -391,6 +393,7 @@ void tEditField::Draw(bool active) {
   if (!visible_) return;
   tCanvas* canvas = canvas_.Get();
   if (!canvas) return;
+  tCanvasStateSaver saver(*canvas);
 
   const bool beside = captionPercentOn_ != 0;
   const int h = cursorHeight_;  // the value's height less 1
@@ -421,9 +424,12 @@ void tEditField::Draw(bool active) {
 
   int x, y;
   if (beside) {
-    canvas->SetClipRect(x1_, y1_, box, y2_);
-    DrawCaption(x1_ + 1, y1_ + 1, labelFlags | kTextCapsTop);
-    canvas->SetClipRect(box + 1, y1_, x2_, y2_);
+    {
+      tCanvasStateSaver label(*canvas);
+      canvas->IntersectClipRect(x1_, y1_, box, y2_);
+      DrawCaption(x1_ + 1, y1_ + 1, labelFlags | kTextCapsTop);
+    }
+    canvas->IntersectClipRect(box + 1, y1_, x2_, y2_);
     canvas->SetColor(kSlotFill, kBoxColour);
     DrawRectangle(*canvas, tRect(box + 1, y1_, x2_, y2_), kStyleSunkenBox);
     canvas->SetColor(kSlotFill, kDefaultFillColour);
@@ -434,11 +440,11 @@ void tEditField::Draw(bool active) {
     if (labelAbove_) DrawCaption(x1_ + 1, y1_ + 1, labelFlags | kTextCapsTop);
     if (hasFocus_ && !labelAbove_) {
       DrawRectangle(*canvas, tRect(x1_ - 2, box - 2, x2_ + 2, y2_ + 2), kStyleFocusActive);
-      canvas->SetClipRect(x1_ + 2, box + 2, x2_ - 2, y2_ - 2);
+      canvas->IntersectClipRect(x1_ + 2, box + 2, x2_ - 2, y2_ - 2);
       canvas->SetColor(kSlotFill, kBoxColour);
       DrawRectangle(*canvas, tRect(x1_ + 1, box + 1, x2_ - 1, y2_ - 1), kStyleFilled);
     } else {
-      canvas->SetClipRect(x1_ + 2, box + 2, x2_ - 2, y2_ - 2);
+      canvas->IntersectClipRect(x1_ + 2, box + 2, x2_ - 2, y2_ - 2);
       canvas->SetColor(kSlotFill, kBoxColour);
       DrawRectangle(*canvas, tRect(x1_, box, x2_, y2_), kStyleSunkenBox);
     }
@@ -477,3 +483,5 @@ void tEditField::Draw(bool active) {
     canvas->DrawText(x, y, displayText_, 0, 0);
   }
 }
+
+}  // namespace ui::controls

@@ -28,6 +28,9 @@
 #include "kernel/shared_ptr.h"
 #include "kernel/string.h"
 #include "ui/controls/focus_control.h"
+#include "ui/controls/layer.h"
+
+namespace ui::controls {
 
 // One format segment. Format tables are static arrays of these.
 struct tEntrySegment {
@@ -208,3 +211,5 @@ class tEditField : public tEditableControl {
   // With the caption percent on: the label's right edge, where the box starts.
   int BoxLeftBesideLabel() const;
 };
+
+}  // namespace ui::controls

@@ -1,5 +1,7 @@
 #include "ui/controls/entry_charsets.h"
 
+namespace ui::controls {
+
 tStaticObject<tEntryCharSets> gEntryCharSets;
 
 namespace {
@@ -106,3 +108,5 @@ const tString& tEntryCharSets::Get(int32_t language, int32_t kind) const {
   if (language < 0 || language >= kEntryLanguageCount) language = 0;
   return sets_[language][kind];
 }
+
+}  // namespace ui::controls

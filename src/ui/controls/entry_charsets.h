@@ -13,6 +13,9 @@
 #include "kernel/date_time.h"
 #include "kernel/static_object.h"
 #include "kernel/string.h"
+#include "ui/controls/layer.h"
+
+namespace ui::controls {
 
 // Rows: the UI languages in the order of the UI text tables.
 inline constexpr int kEntryLanguageCount = kLanguageCount;
@@ -58,3 +61,5 @@ class tEntryCharSets {
 
 // The program's one table, built by the static set-up.
 extern tStaticObject<tEntryCharSets> gEntryCharSets;
+
+}  // namespace ui::controls

@@ -6,6 +6,8 @@
 #include "kernel/char_bank.h"
 #include "ui/controls/entry_charsets.h"
 
+namespace ui::controls {
+
 namespace {
 
 // The fill that hides the leading zeros of a number: a unit whose character
@@ -180,3 +182,5 @@ void tTextField::SetMaxLength(int16_t minimumLength, int16_t maximum) {
   format_.maximum = maximum;
   SetSegments(&format_, 1);
 }
+
+}  // namespace ui::controls

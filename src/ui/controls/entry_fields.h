@@ -10,6 +10,9 @@
 #include "kernel/string.h"
 #include "ui/controls/edit_field.h"
 #include "ui/controls/entry_charsets.h"
+#include "ui/controls/layer.h"
+
+namespace ui::controls {
 
 // A row of flags, one position each, blank (clear) or "*" (set). The owner
 // gives the segments and the text; see PatternFromMask.
@@ -98,3 +101,5 @@ class tTextField : public tEditField {
  private:
   tEntrySegment format_;
 };
+
+}  // namespace ui::controls

@@ -3,6 +3,8 @@
 #include "graphics/text_box.h"
 #include "graphics/text_layout.h"
 
+namespace ui::controls {
+
 tFocusControl::tFocusControl(uint32_t position, uint32_t size, const tCanvasRef& canvas)
     : tControl(position, size, canvas) {
   focusable_ = 1;
@@ -59,3 +61,5 @@ void tEditableControl::CurrentEntryLook(bool active, int* style, int* flags) con
     *flags = kTextEmphasis | kTextAltEmphasis;
   }
 }
+
+}  // namespace ui::controls

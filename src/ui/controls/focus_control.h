@@ -13,6 +13,9 @@
 // a press the dialog reports the change and redraws).
 
 #include "ui/controls/control.h"
+#include "ui/controls/layer.h"
+
+namespace ui::controls {
 
 class tFocusControl : public tControl {
  public:
@@ -93,3 +96,5 @@ class tEditableControl : public tFocusControl {
 // Rectangle styles and text flags of the focus marks.
 inline constexpr int kStyleFocusActive = 2;
 inline constexpr int kStyleFocusInactive = 3;
+
+}  // namespace ui::controls

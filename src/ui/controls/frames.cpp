@@ -2,6 +2,8 @@
 
 #include "graphics/text_layout.h"
 
+namespace ui::controls {
+
 namespace {
 constexpr int kStyleGap = 0;
 constexpr int kStyleFrame = 12;
@@ -10,6 +12,7 @@ constexpr int kStyleFrame = 12;
 void tPictureCtrl::Draw(bool active) {
   tCanvas* canvas = canvas_.Get();
   if (!visible_ || !canvas) return;
+  tCanvasStateSaver saver(*canvas);
   if (textWidth_ < 1) {
     canvas->DrawRect(x1_, y1_, x2_, y2_, kStyleFrame);
     return;
@@ -24,6 +27,7 @@ void tPictureCtrl::Draw(bool active) {
 
 void tTextCtrl::Draw(bool active) {
   if (!visible_ || !canvas_) return;
+  tCanvasStateSaver saver(*canvas_);
   int flags = kTextCapsTop | (enabled_ ? 0 : kTextShadow);
   int x = x1_;
   if (alignment_ == kAlignCentre) {
@@ -35,3 +39,5 @@ void tTextCtrl::Draw(bool active) {
   }
   DrawCaption(x, y1_, flags);
 }
+
+}  // namespace ui::controls

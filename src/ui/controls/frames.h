@@ -4,6 +4,9 @@
 // Neither takes the focus.
 
 #include "ui/controls/control.h"
+#include "ui/controls/layer.h"
+
+namespace ui::controls {
 
 class tPictureCtrl : public tControl {
  public:
@@ -30,3 +33,5 @@ class tTextCtrl : public tControl {
  private:
   int32_t alignment_ = kAlignLeft;
 };
+
+}  // namespace ui::controls

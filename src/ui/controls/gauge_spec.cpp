@@ -2,6 +2,8 @@
 
 #include "kernel/stream.h"
 
+namespace ui::controls {
+
 namespace {
 
 tString Caption(const char* text) {
@@ -112,3 +114,5 @@ tStream& ReadGaugeSpec(tStream& s, tGaugeSpec& spec) {
   }
   return s;
 }
+
+}  // namespace ui::controls

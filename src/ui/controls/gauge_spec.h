@@ -7,8 +7,13 @@
 #include <cstdint>
 
 #include "kernel/string.h"
+#include "ui/controls/layer.h"
 
+namespace kernel {
 class tStream;
+}  // namespace kernel
+
+namespace ui::controls {
 
 // Two groups of three bands each: group 1 is bands 0..2, group 2 bands 3..5.
 inline constexpr int kGaugeBands = 6;
@@ -95,3 +100,5 @@ struct tGaugeSpec {
 // cannot give keep their values.
 tStream& WriteGaugeSpec(tStream& stream, const tGaugeSpec& spec);
 tStream& ReadGaugeSpec(tStream& stream, tGaugeSpec& spec);
+
+}  // namespace ui::controls

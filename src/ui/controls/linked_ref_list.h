@@ -9,6 +9,10 @@
 
 #include <cstdint>
 
+#include "ui/controls/layer.h"
+
+namespace ui::controls {
+
 template <class Node, class Ref>
 class tLinkedRefList {
  public:
@@ -90,3 +94,5 @@ class tLinkedRefList {
     }
   }
 };
+
+}  // namespace ui::controls

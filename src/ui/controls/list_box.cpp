@@ -7,6 +7,8 @@
 #include "graphics/text_layout.h"
 #include "kernel/numeric.h"
 
+namespace ui::controls {
+
 namespace {
 
 constexpr int kBar = 11;  // a scroll bar's width
@@ -288,8 +290,9 @@ bool tListBox::OnLeft(bool pressed) {
 
 void tListBox::Draw(bool active) {
   tCanvas* canvas = canvas_.Get();
-  if (!canvas) return;
-  if (visible_) {
+  if (!canvas || !visible_) return;
+  tCanvasStateSaver saver(*canvas);
+  {
     const int T = TitleHeight();
     if (title_) DrawCaptionBand(active);
 
@@ -323,7 +326,8 @@ void tListBox::Draw(bool active) {
       const tListItem* item = items_.At(i);
       if (!item) break;
       const int rowBottom = std::min<int32_t>(rowTop + rowHeight_ - 1, bottom);
-      canvas->SetClipRect(left, rowTop, right, rowBottom);
+      tCanvasStateSaver row(*canvas);
+      canvas->IntersectClipRect(left, rowTop, right, rowBottom);
       int textFlags = 0;
       if (i == selection_) {
         textFlags = flags;
@@ -349,18 +353,14 @@ void tListBox::Draw(bool active) {
 
     for (tScrollBar* bar : {&vScroll_, &hScroll_}) {
       if (!bar->IsVisible()) continue;
-      canvas->SetClipRect(bar->X1(), bar->Y1(), bar->X2(), bar->Y2());
+      tCanvasStateSaver clip(*canvas);
+      canvas->IntersectClipRect(bar->X1(), bar->Y1(), bar->X2(), bar->Y2());
       bar->Draw(active);
     }
     if (vScroll_.IsVisible() && hScroll_.IsVisible()) {
       canvas->DrawRect(vScroll_.X1(), hScroll_.Y1(), vScroll_.X2(), hScroll_.Y2(), kStyleFill);
     }
   }
-  canvas->SetColor(kSlotShadowText, kPlainShadowText);
-  canvas->SetColor(kSlotShadow, kPlainShadow);
-  canvas->SetColor(kSlotEmphasisShadow, kPlainEmphasisShadow);
-  canvas->SetColor(kSlotEmphasisBoth, kPlainEmphasisBoth);
-  canvas->SetColor(kSlotTextBox, kPlainTextBox);
 }
 
 tRect tListBox::SelectedRowRect() const {
@@ -375,3 +375,5 @@ void tListBox::DrawHelp() {
   const tRect r = SelectedRowRect();
   DrawHelpBeside(r.x1, r.y1, r.x2, r.y2);
 }
+
+}  // namespace ui::controls

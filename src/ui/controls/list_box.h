@@ -13,8 +13,11 @@
 #include <cstdint>
 
 #include "ui/controls/focus_control.h"
+#include "ui/controls/layer.h"
 #include "ui/controls/list_items.h"
 #include "ui/controls/scroll_bar.h"
+
+namespace ui::controls {
 
 class tListBox : public tEditableControl {
  public:
@@ -109,3 +112,5 @@ class tListBox : public tEditableControl {
   uint8_t vAllowed_ = 1;
   uint8_t hAllowed_ = 1;
 };
+
+}  // namespace ui::controls

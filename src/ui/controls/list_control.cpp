@@ -6,6 +6,8 @@
 #include "graphics/text_layout.h"
 #include "kernel/numeric.h"
 
+namespace ui::controls {
+
 namespace {
 
 constexpr int kBar = 11;  // a scroll bar's width
@@ -25,10 +27,6 @@ constexpr int kListShadowText = 19;
 constexpr int kListShadow = 0;
 constexpr int kListEmphasisShadow = 20;
 constexpr int kListEmphasisBoth = 21;
-constexpr int kPlainShadowText = 15;
-constexpr int kPlainShadow = 16;
-constexpr int kPlainEmphasisShadow = 17;
-constexpr int kPlainEmphasisBoth = 18;
 
 constexpr int kSlotEmphasisShadow = 14;
 constexpr int kSlotEmphasisBoth = 15;
@@ -400,6 +398,7 @@ int tListControl::RowsBottom() const {
 void tListControl::Draw(bool active) {
   tCanvas* canvas = canvas_.Get();
   if (!visible_ || !canvas) return;
+  tCanvasStateSaver saver(*canvas);
   if (title_) DrawCaptionBand(active);
   const int listTop = y1_ + TitleHeight();
 
@@ -431,93 +430,95 @@ void tListControl::Draw(bool active) {
       canvas->DrawRect(left, barTop, right, barBottom, style);
   }
 
-  canvas->SetColor(kSlotShadowText, kListShadowText);
-  canvas->SetColor(kSlotShadow, kListShadow);
-  canvas->SetColor(kSlotEmphasisShadow, kListEmphasisShadow);
-  canvas->SetColor(kSlotEmphasisBoth, kListEmphasisBoth);
+  {
+    // The rows and the markers draw in the list's text colours.
+    tCanvasStateSaver rows(*canvas);
+    canvas->SetColor(kSlotShadowText, kListShadowText);
+    canvas->SetColor(kSlotShadow, kListShadow);
+    canvas->SetColor(kSlotEmphasisShadow, kListEmphasisShadow);
+    canvas->SetColor(kSlotEmphasisBoth, kListEmphasisBoth);
 
-  // The selected row's y in a text column, where the markers go.
-  bool selectedShown = false;
-  int32_t selectedY = 0;
-  const int32_t columns = columns_.Count();
-  for (int32_t c = 0; c < columns; ++c) {
-    tListColumn& column = *columns_.At(c);
-    const int colX = left + column.leftX - hOffset_;
-    const int colRight = c == columns - 1 ? right : left + column.rightX - hOffset_;
+    // The selected row's y in a text column, where the markers go.
+    bool selectedShown = false;
+    int32_t selectedY = 0;
+    const int32_t columns = columns_.Count();
+    for (int32_t c = 0; c < columns; ++c) {
+      tListColumn& column = *columns_.At(c);
+      const int colX = left + column.leftX - hOffset_;
+      const int colRight = c == columns - 1 ? right : left + column.rightX - hOffset_;
 
-    if (header_) {
-      // A title may run on over the next column when that one has none.
-      const tListColumn* next = columns_.At(c + 1);
-      const int clipRight = next && next->title.Length() > 0 ? std::min(colRight, right) : x2_;
-      canvas->SetClipRect(std::max(colX, left), headerTop + 1, clipRight,
-                          headerTop + headerHeight_);
-      canvas->SelectFont(font_);
-      canvas->DrawText(colX + 2, top - 2, column.title, kTextEndAcross, 0);
-    }
-    if (rowHeight_ <= 0) continue;
+      if (header_) {
+        // A title may run on over the next column when that one has none.
+        const tListColumn* next = columns_.At(c + 1);
+        const int clipRight = next && next->title.Length() > 0 ? std::min(colRight, right) : x2_;
+        tCanvasStateSaver title(*canvas);
+        canvas->IntersectClipRect(std::max(colX, left), headerTop + 1, clipRight,
+                                  headerTop + headerHeight_);
+        canvas->SelectFont(font_);
+        canvas->DrawText(colX + 2, top - 2, column.title, kTextEndAcross, 0);
+      }
+      if (rowHeight_ <= 0) continue;
 
-    if (column.kind == kTextColumn) {
-      canvas->SelectFont(column.font);
-      int32_t y = top + 1;
-      for (int32_t row = top_; y < bottom + 1 && row < rowCount_; ++row, y += rowHeight_) {
-        tString text;
-        uint8_t enabled = 1;
-        if (!RowText(column, row, &text, &enabled)) break;
-        int textFlags = cursor_ && row == selection_ ? flags : 0;
-        if (!enabled) textFlags |= kTextShadow;
-        if (row == selection_) {
-          selectedShown = true;
-          selectedY = y;
+      if (column.kind == kTextColumn) {
+        canvas->SelectFont(column.font);
+        int32_t y = top + 1;
+        for (int32_t row = top_; y < bottom + 1 && row < rowCount_; ++row, y += rowHeight_) {
+          tString text;
+          uint8_t enabled = 1;
+          if (!RowText(column, row, &text, &enabled)) break;
+          int textFlags = cursor_ && row == selection_ ? flags : 0;
+          if (!enabled) textFlags |= kTextShadow;
+          if (row == selection_) {
+            selectedShown = true;
+            selectedY = y;
+          }
+          tCanvasStateSaver cell(*canvas);
+          canvas->IntersectClipRect(std::max(colX, left), y - 1, std::min(colRight, right),
+                                    std::min<int32_t>(y + rowHeight_ - 2, bottom));
+          canvas->DrawText(colX + 2,
+                           y + rowHeight_ - column.baseline - deepestDescent_ - textRaise_ - 2,
+                           text, textFlags, 0);
         }
-        canvas->SetClipRect(std::max(colX, left), y - 1, std::min(colRight, right),
-                            std::min<int32_t>(y + rowHeight_ - 2, bottom));
-        canvas->DrawText(colX + 2,
-                         y + rowHeight_ - column.baseline - deepestDescent_ - textRaise_ - 2, text,
-                         textFlags, 0);
+      } else {
+        const int32_t half = rowHeight_ / 2;
+        int32_t centre = top + half;
+        for (int32_t row = top_; centre < bottom + half && row < rowCount_;
+             ++row, centre += rowHeight_) {
+          int32_t list = 0, index = -1;
+          if (!RowImage(column, row, &list, &index)) break;
+          const int32_t rowTop = centre - half;
+          tCanvasStateSaver cell(*canvas);
+          canvas->IntersectClipRect(std::max(colX, left), rowTop, std::min(colRight, right),
+                                    std::min<int32_t>(rowTop + rowHeight_ - 1, bottom));
+          canvas->SelectImageList(list);
+          canvas->DrawImage((colX + colRight) / 2, centre, index, true, false);
+        }
       }
-    } else {
-      const int32_t half = rowHeight_ / 2;
-      int32_t centre = top + half;
-      for (int32_t row = top_; centre < bottom + half && row < rowCount_;
-           ++row, centre += rowHeight_) {
-        int32_t list = 0, index = -1;
-        if (!RowImage(column, row, &list, &index)) break;
-        const int32_t rowTop = centre - half;
-        canvas->SetClipRect(std::max(colX, left), rowTop, std::min(colRight, right),
-                            std::min<int32_t>(rowTop + rowHeight_ - 1, bottom));
-        canvas->SelectImageList(list);
-        canvas->DrawImage((colX + colRight) / 2, centre, index, true, false);
+    }
+
+    canvas->IntersectClipRect(x1_, y1_, x2_, y2_);
+    if (markers_) {
+      if (markerPhase_ && selectedShown) {
+        // The markers are the system list's, whatever list an icon column chose.
+        canvas->SelectImageList(0);
+        const int x = (x1_ + x2_) / 2 - 7;
+        canvas->DrawImage(x, selectedY - 11, kImageMarkerAbove, false, false);
+        canvas->DrawImage(x, selectedY + rowHeight_ + 1, kImageMarkerBelow, false, false);
+      }
+      // The phase changes every second drawing.
+      if (markerCountdown_ == 0) {
+        markerPhase_ = markerPhase_ ? 0 : 1;
+        markerCountdown_ = 1;
+      } else {
+        --markerCountdown_;
       }
     }
   }
-
-  canvas->SetClipRect(x1_, y1_, x2_, y2_);
-  if (markers_) {
-    if (markerPhase_ && selectedShown) {
-      // The markers are the system list's, whatever list an icon column chose.
-      canvas->SelectImageList(0);
-      const int x = (x1_ + x2_) / 2 - 7;
-      canvas->DrawImage(x, selectedY - 11, kImageMarkerAbove, false, false);
-      canvas->DrawImage(x, selectedY + rowHeight_ + 1, kImageMarkerBelow, false, false);
-    }
-    // The phase changes every second drawing.
-    if (markerCountdown_ == 0) {
-      markerPhase_ = markerPhase_ ? 0 : 1;
-      markerCountdown_ = 1;
-    } else {
-      --markerCountdown_;
-    }
-  }
-
-  canvas->SetColor(kSlotShadowText, kPlainShadowText);
-  canvas->SetColor(kSlotShadow, kPlainShadow);
-  canvas->SetColor(kSlotEmphasisShadow, kPlainEmphasisShadow);
-  canvas->SetColor(kSlotEmphasisBoth, kPlainEmphasisBoth);
-  canvas->SelectImageList(0);
 
   for (tScrollBar* bar : {&vScroll_, &hScroll_}) {
     if (!bar->IsVisible()) continue;
-    canvas->SetClipRect(bar->X1(), bar->Y1(), bar->X2(), bar->Y2());
+    tCanvasStateSaver clip(*canvas);
+    canvas->IntersectClipRect(bar->X1(), bar->Y1(), bar->X2(), bar->Y2());
     bar->Draw(active);
   }
   if (vScroll_.IsVisible() && hScroll_.IsVisible()) {
@@ -535,3 +536,5 @@ void tListControl::DrawHelp() {
   const int rowTop = static_cast<int>(std::max<int64_t>(y, INT16_MIN));
   DrawHelpBeside(x1_ + 2, rowTop, RowsRight(), std::min<int>(rowTop + rowHeight_, bottom));
 }
+
+}  // namespace ui::controls

@@ -18,8 +18,11 @@
 #include <cstdint>
 
 #include "ui/controls/focus_control.h"
+#include "ui/controls/layer.h"
 #include "ui/controls/list_items.h"
 #include "ui/controls/scroll_bar.h"
+
+namespace ui::controls {
 
 // The text (and enabled byte) of a row of a text column; asked at every
 // drawing. The text starts empty and enabled at 1 for every row.
@@ -184,3 +187,5 @@ class tListControl : public tEditableControl {
   uint8_t vAllowed_ = 1;
   uint8_t hAllowed_ = 1;
 };
+
+}  // namespace ui::controls

@@ -1,5 +1,7 @@
 #include "ui/controls/list_items.h"
 
+namespace ui::controls {
+
 bool tListItems::Append(const tString& text, uint8_t enabled) {
   tListItem* item = store_.Append();
   if (!item) return false;
@@ -17,3 +19,5 @@ bool tListItems::IsEnabled(int32_t i) const {
   const tListItem* item = store_.At(i);
   return item && item->enabled != 0;
 }
+
+}  // namespace ui::controls

@@ -14,6 +14,9 @@
 
 #include "kernel/shared_ptr.h"
 #include "kernel/string.h"
+#include "ui/controls/layer.h"
+
+namespace ui::controls {
 
 template <class T, int32_t PageSize>
 class tPagedList {
@@ -101,3 +104,5 @@ class tListItems {
  private:
   tPagedList<tListItem, kPageSize> store_;
 };
+
+}  // namespace ui::controls

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+namespace ui::controls {
+
 namespace {
 // Rectangle styles of the bar's parts.
 constexpr int kStyleTrack = 13;  // pattern fill
@@ -94,6 +96,7 @@ void tScrollBar::UpdateThumb() {
 void tScrollBar::Draw(bool active) {
   tCanvas* canvas = canvas_.Get();
   if (!visible_ || noRoom_ || !canvas) return;
+  tCanvasStateSaver saver(*canvas);
   const int a = arrowSize_;
   const int thumbStyle = thumbHighlight_ ? kStyleThumbHighlight : kStyleBox;
   canvas->SelectFillPattern(0);
@@ -113,3 +116,5 @@ void tScrollBar::Draw(bool active) {
     canvas->DrawImage(x2_ - a / 2 - 1, y1_ + height_ / 2 - 3, kImageRight, false, false);
   }
 }
+
+}  // namespace ui::controls

@@ -4,6 +4,9 @@
 // lists hold one or two as members and dialogs build them from templates.
 
 #include "ui/controls/control.h"
+#include "ui/controls/layer.h"
+
+namespace ui::controls {
 
 class tScrollBar : public tControl {
  public:
@@ -47,3 +50,5 @@ class tScrollBar : public tControl {
   int16_t thumbStart_ = 0;
   int16_t thumbEnd_ = 0;
 };
+
+}  // namespace ui::controls

@@ -2,6 +2,8 @@
 
 #include "graphics/line_stepper.h"
 
+namespace ui::controls {
+
 namespace {
 
 // Raw colour values of the outlines.
@@ -137,6 +139,7 @@ void tShadedBar::DrawRow(int x, int y) {
 void tShadedBar::Draw(bool active) {
   tCanvas* c = canvas_.Get();
   if (!visible_ || !c) return;
+  tCanvasStateSaver saver(*c);
   // The outlines sit 2 to 4 pixels inside the edges and the wedge's rows
   // divide by the height less 8: a smaller bar would turn them inside out.
   if (width_ <= kMinimumSide || height_ <= kMinimumSide) return;
@@ -187,3 +190,5 @@ void tShadedBar::DrawBlocks(tCanvas& c) {
   c.DrawLine(right + 9, y1_ + 2, right + 9, y2_ - 2, kLineThin, true, 0);
   c.DrawLine(left - 2, y2_ - 3, right + 9, y2_ - 3, kLineThin, true, 0);
 }
+
+}  // namespace ui::controls

@@ -8,6 +8,9 @@
 #include <cstdint>
 
 #include "ui/controls/control.h"
+#include "ui/controls/layer.h"
+
+namespace ui::controls {
 
 enum tShadedBarStyle : int16_t {
   kShadedWedge = 1,
@@ -88,3 +91,5 @@ class tShadedBar : public tControl {
   int16_t blockStep_ = 0;
   int16_t blockCount_ = 0;
 };
+
+}  // namespace ui::controls

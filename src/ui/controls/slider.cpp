@@ -5,6 +5,8 @@
 #include "graphics/text_layout.h"
 #include "kernel/numeric.h"
 
+namespace ui::controls {
+
 namespace {
 constexpr int kStyleGroove = 22;
 // Images of the current image list.
@@ -164,6 +166,7 @@ bool tSlider::OnDown(bool pressed) {
 void tSlider::Draw(bool active) {
   tCanvas* canvas = canvas_.Get();
   if (!visible_ || !canvas) return;
+  tCanvasStateSaver saver(*canvas);
   const int t = textHeight_;
   const int trackY = y1_ + t + knobHeight_ / 2 + 1;
   // The groove, the knob and the ticks need rows below the caption; without
@@ -197,3 +200,5 @@ void tSlider::Draw(bool active) {
     }
   }
 }
+
+}  // namespace ui::controls

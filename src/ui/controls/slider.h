@@ -16,6 +16,9 @@
 #include <cstdint>
 
 #include "ui/controls/focus_control.h"
+#include "ui/controls/layer.h"
+
+namespace ui::controls {
 
 class tSlider : public tEditableControl {
  public:
@@ -72,3 +75,5 @@ class tSlider : public tEditableControl {
   int16_t pixelsPerStep_ = 0;
   int16_t trackRight_ = 0;
 };
+
+}  // namespace ui::controls

@@ -7,6 +7,8 @@
 #include "graphics/text_layout.h"
 #include "kernel/numeric.h"
 
+namespace ui::controls {
+
 namespace {
 
 // The buttons' column, and the number field beside it.
@@ -155,6 +157,7 @@ bool tSpinField::OnDown(bool pressed) {
 void tSpinField::Draw(bool active) {
   tCanvas* canvas = canvas_.Get();
   if (!visible_ || !canvas) return;
+  tCanvasStateSaver saver(*canvas);
   int b = y1_;
   if (captionShown_) {
     DrawCaptionBand(active);
@@ -179,3 +182,5 @@ void tSpinField::Draw(bool active) {
 
   if (tNumberField* field = numberField_.Get()) field->Draw(false);
 }
+
+}  // namespace ui::controls

@@ -19,6 +19,9 @@
 #include "kernel/shared_ptr.h"
 #include "ui/controls/entry_fields.h"
 #include "ui/controls/focus_control.h"
+#include "ui/controls/layer.h"
+
+namespace ui::controls {
 
 class tSpinField : public tEditableControl {
  public:
@@ -78,3 +81,5 @@ class tSpinField : public tEditableControl {
   uint8_t crossing_ = 0;
   uint8_t captionShown_;
 };
+
+}  // namespace ui::controls

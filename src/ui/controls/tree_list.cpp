@@ -4,6 +4,8 @@
 
 #include "graphics/text_layout.h"
 
+namespace ui::controls {
+
 namespace {
 
 constexpr int kIndent = 20;
@@ -29,10 +31,11 @@ constexpr int kConnectorPatternLength = 4;
 constexpr int kConnectorGapValue = 15;
 constexpr int kLineStylePatterned = 4;
 
+// The text colours the rows draw in.
 struct tSlotColour {
-  int slot, during, after;
+  int slot, during;
 };
-constexpr tSlotColour kRowSlots[] = {{3, 19, 15}, {4, 0, 16}, {14, 20, 17}, {15, 21, 18}};
+constexpr tSlotColour kRowSlots[] = {{3, 19}, {4, 0}, {14, 20}, {15, 21}};
 
 }  // namespace
 
@@ -614,6 +617,7 @@ void tTreeList::Sort() {
 void tTreeList::Draw(bool active) {
   tCanvas* canvas = canvas_.Get();
   if (!visible_ || !canvas) return;
+  tCanvasStateSaver saver(*canvas);
   if (title_) DrawCaptionBand(active);
   int markerStyle = 0, lineFlags = 0;
   CurrentEntryLook(active, &markerStyle, &lineFlags);
@@ -638,7 +642,8 @@ void tTreeList::Draw(bool active) {
     if (r + 1 >= bottom) break;
     const int rowBottom = std::min(r + lh - 1, bottom);
     const int middle = (r + rowBottom) / 2;
-    canvas->SetClipRect(left, r, right, rowBottom);
+    tCanvasStateSaver row(*canvas);
+    canvas->IntersectClipRect(left, r, right, rowBottom);
     int flags = kTextCapsTop;
     int line = topLine_ + k;
     if (wrap_) line = ((line % L) + L) % L;
@@ -682,10 +687,9 @@ void tTreeList::Draw(bool active) {
     item = next;
   }
 
-  canvas->SetClipRect(x1_, boxTop, x2_, y2_);
+  canvas->IntersectClipRect(x1_, boxTop, x2_, y2_);
   if (verticalBar_.IsVisible()) verticalBar_.Draw(active);
   if (horizontalBar_.IsVisible()) horizontalBar_.Draw(active);
-  for (const tSlotColour& s : kRowSlots) canvas->SetColor(s.slot, s.after);
 }
 
 void tTreeList::DrawHelp() {
@@ -693,3 +697,5 @@ void tTreeList::DrawHelp() {
   const int bottom = std::min(top + lineHeight_ - 1, AreaBottom());
   DrawHelpBeside(x1_ + 2, top, AreaRight(), bottom);
 }
+
+}  // namespace ui::controls

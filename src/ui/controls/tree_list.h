@@ -22,8 +22,11 @@
 #include "kernel/shared_ptr.h"
 #include "kernel/string.h"
 #include "ui/controls/focus_control.h"
+#include "ui/controls/layer.h"
 #include "ui/controls/linked_ref_list.h"
 #include "ui/controls/scroll_bar.h"
+
+namespace ui::controls {
 
 class tTreeItem;
 class tTreeItemList;
@@ -203,3 +206,5 @@ class tTreeList : public tEditableControl {
   tString selectionText_;
   int32_t checkMode_ = kSingleChoice;
 };
+
+}  // namespace ui::controls

@@ -5,6 +5,8 @@
 #include "graphics/line_stepper.h"
 #include "kernel/numeric.h"
 
+namespace ui::controls {
+
 namespace {
 constexpr int kStyleTrack = 23;
 constexpr int kStyleThumb = 4;
@@ -164,3 +166,5 @@ void tWedgeSlider::Draw(bool /*active*/) {
       tRect(thumbLeft_, thumbTop_, thumbLeft_ + kThumbWidth - 1, thumbTop_ + kThumbHeight - 1),
       hasFocus_ ? kStyleThumbFocused : kStyleThumb);
 }
+
+}  // namespace ui::controls

@@ -11,6 +11,9 @@
 #include <cstdint>
 
 #include "ui/controls/focus_control.h"
+#include "ui/controls/layer.h"
+
+namespace ui::controls {
 
 class tWedgeSlider : public tEditableControl {
  public:
@@ -83,3 +86,5 @@ class tWedgeSlider : public tEditableControl {
   int16_t downStep_ = 1;
   int16_t downRepeats_ = 0;
 };
+
+}  // namespace ui::controls

@@ -11,6 +11,8 @@
 #include "control_image_fixture.h"
 #include "gauge_golden_rasters.h"
 
+using namespace ui::controls;
+
 namespace {
 
 // Logical colours of the fill in the first colour scheme: normal 10 and the

@@ -11,6 +11,8 @@
 #include "control_image_fixture.h"
 #include "dialog_harness.h"
 
+using namespace ui::controls;
+
 namespace {
 
 using tLog = std::vector<std::string>;

@@ -19,6 +19,8 @@
 #include "graphics/system_image_list.h"
 #include "ui/controls/control.h"
 
+namespace ui::controls {
+
 using tTextRaster = std::vector<std::string>;
 
 class ControlImageTest : public ::testing::Test {
@@ -105,3 +107,5 @@ inline ::testing::AssertionResult SameRaster(const char* actualExpr, const char*
 }
 
 #define EXPECT_RASTER(actual, expected) EXPECT_PRED_FORMAT2(SameRaster, actual, expected)
+
+}  // namespace ui::controls

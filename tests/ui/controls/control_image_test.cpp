@@ -10,6 +10,8 @@
 #include "ui/controls/frames.h"
 #include "ui/controls/scroll_bar.h"
 
+using namespace ui::controls;
+
 namespace {
 
 tString Text(const char* s) {

@@ -8,6 +8,8 @@
 #include "ui/controls/buttons.h"
 #include "ui/controls/focus_control.h"
 
+using namespace ui::controls;
+
 namespace {
 
 tString Text(const char* s) {

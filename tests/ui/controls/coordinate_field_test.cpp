@@ -15,6 +15,8 @@
 #include "control_image_fixture.h"
 #include "entry_field_support.h"
 
+using namespace ui::controls;
+
 namespace {
 
 const uint32_t kSize = PackPoint(170, 40);

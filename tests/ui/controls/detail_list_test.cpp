@@ -14,6 +14,8 @@
 #include "graphics/text_layout.h"
 #include "kernel/heap.h"
 
+using namespace ui::controls;
+
 namespace {
 
 tString Text(const char* s) {

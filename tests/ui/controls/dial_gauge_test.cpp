@@ -16,13 +16,18 @@
 #include "kernel/char_bank.h"
 #include "kernel/stream.h"
 
-// Points compare and print by their coordinates.
+using namespace ui::controls;
+
+// Points compare and print by their coordinates (beside the type, where
+// GoogleTest's lookup finds them).
+namespace graphics {
 bool operator==(tPoint a, tPoint b) {
   return a.x == b.x && a.y == b.y;
 }
 void PrintTo(tPoint p, std::ostream* os) {
   *os << "(" << p.x << ", " << p.y << ")";
 }
+}  // namespace graphics
 
 namespace {
 

@@ -7,6 +7,8 @@
 #include "dialog_harness.h"
 #include "ui/controls/buttons.h"
 
+using namespace ui::controls;
+
 namespace {
 
 // Pixels outside the rectangle that are not background.

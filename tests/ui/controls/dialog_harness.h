@@ -16,6 +16,8 @@
 #include "ui/controls/control.h"
 #include "ui/controls/focus_control.h"
 
+namespace ui::controls {
+
 enum class tHarnessKey { kUp, kDown, kLeft, kRight, kEnter, kExit };
 
 class tTestDialog {
@@ -244,3 +246,5 @@ class tTestDialog {
   bool active_ = true;
   bool showHelp_ = false;
 };
+
+}  // namespace ui::controls

@@ -9,6 +9,8 @@
 #include "entry_field_support.h"
 #include "ui/controls/entry_fields.h"
 
+using namespace ui::controls;
+
 namespace {
 
 // clang-format off

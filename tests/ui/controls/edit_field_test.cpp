@@ -15,6 +15,8 @@
 #include "kernel/char_bank.h"
 #include "ui/controls/entry_fields.h"
 
+using namespace ui::controls;
+
 namespace {
 
 constexpr tUnit kHidden = 0;

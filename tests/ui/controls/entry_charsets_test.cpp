@@ -9,6 +9,8 @@
 #include "kernel/char_bank.h"
 #include "kernel/text_helpers.h"
 
+using namespace ui::controls;
+
 namespace {
 
 std::vector<tUnit> Utf8Units(const char* utf8) {

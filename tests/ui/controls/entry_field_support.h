@@ -13,6 +13,8 @@
 #include "kernel/string.h"
 #include "ui/controls/entry_charsets.h"
 
+namespace ui::controls {
+
 // Builds the program's character set table unless the static set-up already
 // has, and takes it down again when it built it.
 class tEntryCharSetsScope {
@@ -86,3 +88,5 @@ inline std::string Shown(const tString& text) {
 inline tString Utf8(const char* text) {
   return tString::FromUtf8(text);
 }
+
+}  // namespace ui::controls

@@ -13,6 +13,8 @@
 #include "entry_field_support.h"
 #include "kernel/date_time.h"
 
+using namespace ui::controls;
+
 namespace {
 
 const uint32_t kSize = PackPoint(120, 30);

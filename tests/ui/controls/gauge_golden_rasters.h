@@ -5,6 +5,8 @@
 
 #include "control_image_fixture.h"
 
+namespace ui::controls {
+
 // clang-format off
 inline const tTextRaster kDialNeedle0 = {
     "................................................",
@@ -633,3 +635,5 @@ inline const tTextRaster kShadedBlocksGolden = {
     "...........................................",
 };
 // clang-format on
+
+}  // namespace ui::controls

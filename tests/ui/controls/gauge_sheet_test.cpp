@@ -17,6 +17,8 @@
 #include "ui/controls/dial_gauge.h"
 #include "ui/controls/shaded_bar.h"
 
+using namespace ui::controls;
+
 namespace {
 
 constexpr int kSheetWidth = 560;  // a multiple of 4: BMP rows need no padding

@@ -5,6 +5,8 @@
 
 #include "control_image_fixture.h"
 
+namespace ui::controls {
+
 // One row a line, as the image stands.
 // clang-format off
 inline const tTextRaster kButtonPlain = {
@@ -411,3 +413,5 @@ inline const tTextRaster kTextRight = {
     "..........................................",
 };
 // clang-format on
+
+}  // namespace ui::controls

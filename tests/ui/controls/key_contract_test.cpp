@@ -12,6 +12,8 @@
 #include "ui/controls/focus_control.h"
 #include "ui/controls/frames.h"
 
+using namespace ui::controls;
+
 namespace {
 
 using K = tHarnessKey;

@@ -18,6 +18,8 @@
 
 #include "dialog_harness.h"
 
+namespace ui::controls {
+
 inline ::testing::AssertionResult RunKeyScript(tTestDialog& dialog, const char* keys) {
   using K = tHarnessKey;
   for (const char* c = keys; *c; ++c) {
@@ -92,3 +94,5 @@ inline std::vector<std::string> ExpectedLog(const char* codes, int focus) {
   }
   return log;
 }
+
+}  // namespace ui::controls

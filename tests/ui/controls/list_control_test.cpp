@@ -18,6 +18,8 @@
 #include "graphics/pixel_buffer.h"
 #include "graphics/system_image_list.h"
 
+using namespace ui::controls;
+
 namespace {
 
 using tLog = std::vector<std::string>;

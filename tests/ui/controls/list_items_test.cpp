@@ -7,6 +7,8 @@
 #include "kernel/heap.h"
 #include "ui/controls/list_items.h"
 
+using namespace ui::controls;
+
 namespace {
 
 tString Numbered(int i) {

@@ -6,6 +6,8 @@
 
 #include <string>
 
+using namespace ui::controls;
+
 namespace {
 
 struct tThumbCase {

@@ -11,6 +11,8 @@
 #include "control_image_fixture.h"
 #include "gauge_golden_rasters.h"
 
+using namespace ui::controls;
+
 namespace {
 
 // Raw colour values through the grey table, as the text raster shows them.

@@ -16,6 +16,8 @@
 #include "key_script.h"
 #include "ui/controls/buttons.h"
 
+using namespace ui::controls;
+
 namespace {
 
 using K = tHarnessKey;

@@ -16,6 +16,8 @@
 #include "graphics/display_settings.h"
 #include "key_script.h"
 
+using namespace ui::controls;
+
 namespace {
 
 tWedgeSlider* NewWedge(int x, int y, int w, int h) {

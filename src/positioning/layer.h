@@ -1,0 +1,8 @@
+#pragma once
+// Positioning sees the kernel's names unqualified (see host/layer.h).
+
+namespace kernel {}
+
+namespace positioning {
+using namespace kernel;
+}  // namespace positioning

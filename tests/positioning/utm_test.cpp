@@ -1,0 +1,270 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "positioning/datum.h"
+#include "positioning/mgrs.h"
+#include "positioning/transverse_mercator.h"
+#include "support/geo_oracle.h"
+
+namespace positioning {
+namespace {
+
+tGeoPos Deg(double latitude, double longitude) {
+  return tGeoPos{latitude * kDegree, longitude * kDegree};
+}
+
+tCoordContext OnDatum(int32_t datum) {
+  tCoordContext c;
+  c.datum = datum;
+  return c;
+}
+
+std::string Ellipsoid(int32_t datum) {
+  const tEllipsoid& e = EllipsoidOfDatum(datum);
+  std::ostringstream s;
+  s.precision(17);
+  s << " +a=" << e.semiMajorAxis << " +rf=" << e.inverseFlattening;
+  return s.str();
+}
+
+// A world-wide table, inside the UTM latitudes.
+std::vector<tGeoPos> WorldTable() {
+  std::vector<tGeoPos> t = {Deg(40, -74),   Deg(51.4778, -0.0015), Deg(-33.8568, 151.2153),
+                            Deg(60, 5),     Deg(75, 10),           Deg(78, 15.5),
+                            Deg(-79.9, 170.3), Deg(83.9, -40.2),   Deg(0.3, 179.7),
+                            Deg(-45, -179.7), Deg(0, 180),         Deg(63.9, 11.9)};
+  for (double lat = -79; lat <= 83; lat += 9.7) {
+    for (double lon = -177.3; lon < 180; lon += 31.9) t.push_back(Deg(lat, lon));
+  }
+  return t;
+}
+
+TEST(TransverseMercatorOracle, ForwardAndInverseMatchCctToTheMillimetre) {
+  struct Origin {
+    int32_t datum;
+    double lat0, lon0;
+  } origins[] = {{0, 0, 9}, {132, 49, -2}, {81, 53.5, -8}, {158, 0, 15.80827778}, {76, 0, 121}};
+  for (const Origin& o : origins) {
+    std::ostringstream cmd;
+    cmd.precision(17);
+    cmd << "cct -d 6 +proj=tmerc +lat_0=" << o.lat0 << " +lon_0=" << o.lon0 << " +k=1"
+        << Ellipsoid(o.datum) << " +approx";
+    std::vector<tGeoPos> points;
+    for (double dLat = -6; dLat <= 6; dLat += 2.5) {
+      for (double dLon = -4; dLon <= 4; dLon += 1.7) points.push_back(Deg(o.lat0 + 10 + dLat, o.lon0 + dLon));
+    }
+    std::vector<std::string> input;
+    for (const tGeoPos& p : points) input.push_back(geo_oracle::Line({p.longitude / kDegree, p.latitude / kDegree, 0, 0}));
+    const auto rows = geo_oracle::RunNumbers(cmd.str(), input, 2);
+    std::vector<std::string> back;
+    for (const auto& r : rows) back.push_back(geo_oracle::Line({r[0], r[1], 0, 0}));
+    const auto geo = geo_oracle::RunNumbers("cct -I -d 12 " + cmd.str().substr(9), back, 2);
+    const tCoordContext c = OnDatum(o.datum);
+    for (size_t i = 0; i < points.size(); ++i) {
+      double x, y;
+      TmForward(c, o.lat0 * kDegree, o.lon0 * kDegree, points[i], x, y);
+      EXPECT_NEAR(x, rows[i][0], 1e-3) << o.datum << " " << i;
+      EXPECT_NEAR(y, rows[i][1], 1e-3) << o.datum << " " << i;
+      tGeoPos g;
+      TmInverse(c, o.lat0 * kDegree, o.lon0 * kDegree, rows[i][0], rows[i][1], g);
+      // On the ground: both inverse series reach a few millimetres apart
+      // 200 km from the central meridian at 65 degrees.
+      const double r = 6.38e6 * kDegree;
+      EXPECT_NEAR(g.longitude / kDegree * r * std::cos(g.latitude), geo[i][0] * r * std::cos(g.latitude), 3e-3)
+          << o.datum << " " << i;
+      EXPECT_NEAR(g.latitude / kDegree * r, geo[i][1] * r, 3e-3) << o.datum << " " << i;
+    }
+  }
+}
+
+TEST(UtmOracle, ZonesAndCoordinatesMatchGeoConvertAndCct) {
+  const std::vector<tGeoPos> points = WorldTable();
+  std::vector<std::string> input;
+  for (const tGeoPos& p : points) input.push_back(geo_oracle::Line({p.latitude / kDegree, p.longitude / kDegree}));
+  const auto lines = geo_oracle::Run("GeoConvert -u -p 0", input);
+  const tCoordContext wgs = OnDatum(0);
+  for (size_t i = 0; i < points.size(); ++i) {
+    tUtm utm;
+    ASSERT_TRUE(UtmZoneOf(wgs, points[i], utm)) << i;
+    const auto f = geo_oracle::Fields(lines[i]);
+    ASSERT_EQ(f.size(), 3u) << lines[i];
+    EXPECT_EQ(utm.zone, std::stoi(f[0])) << lines[i];
+    EXPECT_EQ(utm.north, f[0].back() == 'n' ? 1 : 0) << lines[i];
+    EXPECT_NEAR(utm.easting, std::stod(f[1]), 1.0) << lines[i];
+    EXPECT_NEAR(utm.northing, std::stod(f[2]), 1.0) << lines[i];
+
+    // On a zone edge the metre's rounding may carry the point into the
+    // neighbour zone, where it is read back in that zone only.
+    if (std::fabs(std::remainder(points[i].longitude / kDegree, 6.0)) < 1e-6) continue;
+    tGeoPos back;
+    ASSERT_TRUE(ReadUtm(wgs, utm.zone, utm.north, utm.easting, utm.northing, back)) << i;
+    EXPECT_NEAR(back.latitude, points[i].latitude, 1.0 / 6.3e6) << i;
+    EXPECT_NEAR(WrapLongitude(back.longitude - points[i].longitude) * std::cos(back.latitude), 0,
+                1.0 / 6.3e6)
+        << i;
+  }
+}
+
+TEST(UtmOracle, UnroundedValuesMatchCctToTheMillimetre) {
+  struct Zone {
+    int32_t zone;
+    bool south;
+    std::vector<tGeoPos> points;
+  } zones[] = {
+      {18, false, {Deg(40, -75), Deg(0.5, -72.1), Deg(83.5, -77.9), Deg(45, -78)}},
+      {32, false, {Deg(60, 5), Deg(56.1, 3.1), Deg(63.9, 11.9), Deg(48, 9)}},
+      {56, true, {Deg(-33.8568, 151.2153), Deg(-0.2, 150.1), Deg(-79.9, 155.5), Deg(-45, 153)}},
+  };
+  const tCoordContext wgs = OnDatum(0);
+  for (const Zone& z : zones) {
+    std::ostringstream cmd;
+    cmd << "cct -d 6 +proj=utm +zone=" << z.zone << (z.south ? " +south" : "")
+        << " +approx +ellps=WGS84";
+    std::vector<std::string> input;
+    for (const tGeoPos& p : z.points) input.push_back(geo_oracle::Line({p.longitude / kDegree, p.latitude / kDegree, 0, 0}));
+    const auto rows = geo_oracle::RunNumbers(cmd.str(), input, 2);
+    for (size_t i = 0; i < z.points.size(); ++i) {
+      double x, y;
+      TmForward(wgs, 0, (6.0 * z.zone - 183) * kDegree, z.points[i], x, y);
+      EXPECT_NEAR(x * 0.9996 + 500000, rows[i][0], 1e-3) << z.zone << " " << i;
+      EXPECT_NEAR(y * 0.9996 + (z.south ? 10000000 : 0), rows[i][1], 1e-3) << z.zone << " " << i;
+      tUtm utm;
+      ASSERT_TRUE(UtmZoneOf(wgs, z.points[i], utm));
+      EXPECT_EQ(utm.zone, z.zone);
+      EXPECT_EQ(utm.easting, std::lround(rows[i][0]));
+      EXPECT_EQ(utm.northing, std::lround(rows[i][1]));
+    }
+  }
+}
+
+TEST(Utm, LatitudeLimitsAndZoneExceptions) {
+  const tCoordContext c = OnDatum(0);
+  tUtm utm;
+  EXPECT_TRUE(UtmZoneOf(c, Deg(84, 10), utm));
+  EXPECT_FALSE(UtmZoneOf(c, Deg(84.0001, 10), utm));
+  EXPECT_TRUE(UtmZoneOf(c, Deg(-80, 10), utm));
+  EXPECT_FALSE(UtmZoneOf(c, Deg(-80.0001, 10), utm));
+  EXPECT_EQ(UtmZoneNumber(Deg(60, 5)), 32);
+  EXPECT_EQ(UtmZoneNumber(Deg(60, 2.9)), 31);
+  EXPECT_EQ(UtmZoneNumber(Deg(75, 10)), 33);
+  EXPECT_EQ(UtmZoneNumber(Deg(75, 8.9)), 31);
+  EXPECT_EQ(UtmZoneNumber(Deg(75, 40)), 37);
+  EXPECT_EQ(UtmZoneNumber(Deg(10, 180)), 1);
+  EXPECT_EQ(UtmZoneNumber(Deg(10, -180)), 1);
+  EXPECT_EQ(UtmZoneNumber(Deg(10, 179.99)), 60);
+}
+
+TEST(Utm, TheEquatorIsNorthAndJustSouthOfItNearlyTenThousandKilometres) {
+  const tCoordContext c = OnDatum(0);
+  tUtm utm;
+  ASSERT_TRUE(UtmZoneOf(c, Deg(0, 3), utm));
+  EXPECT_EQ(utm.northing, 0);
+  EXPECT_EQ(utm.north, 1);
+  ASSERT_TRUE(UtmZoneOf(c, tGeoPos{-1e-6, 3 * kDegree}, utm));  // about 6 m south
+  EXPECT_EQ(utm.north, 0);
+  EXPECT_LT(utm.northing, 10000000);
+  EXPECT_GT(utm.northing, 9999990);
+}
+
+TEST(Utm, AnExceptionCellCannotBeEnteredInTheZoneItReplaces) {
+  const tCoordContext c = OnDatum(0);
+  // 60 N 5 E in zone 31 coordinates: the position belongs to zone 32.
+  double x, y;
+  TmForward(c, 0, 3 * kDegree, Deg(60, 5), x, y);
+  const int32_t e = static_cast<int32_t>(std::lround(x * 0.9996)) + 500000;
+  const int32_t n = static_cast<int32_t>(std::lround(y * 0.9996));
+  tGeoPos g{1, 1};
+  EXPECT_FALSE(ReadUtm(c, 31, 1, e, n, g));
+  EXPECT_EQ(g, (tGeoPos{1, 1}));
+  tUtm utm;
+  ASSERT_TRUE(UtmZoneOf(c, Deg(60, 5), utm));
+  EXPECT_TRUE(ReadUtm(c, utm.zone, 1, utm.easting, utm.northing, g));
+  EXPECT_FALSE(ReadUtm(c, 0, 1, 500000, 0, g));
+  EXPECT_FALSE(ReadUtm(c, 61, 1, 500000, 0, g));
+}
+
+TEST(MgrsOracle, LettersMatchGeoConvertAndDigitsWithinAMetre) {
+  const std::vector<tGeoPos> points = WorldTable();
+  std::vector<std::string> input;
+  for (const tGeoPos& p : points) input.push_back(geo_oracle::Line({p.latitude / kDegree, p.longitude / kDegree}));
+  const auto lines = geo_oracle::Run("GeoConvert -m -p 0", input);
+  const tCoordContext c = OnDatum(0);
+  for (size_t i = 0; i < points.size(); ++i) {
+    const std::string& ref = lines[i];
+    size_t digits = 0;
+    while (digits < ref.size() && std::isdigit(static_cast<unsigned char>(ref[digits]))) ++digits;
+    ASSERT_EQ(ref.size(), digits + 3 + 10) << ref;
+    tMgrs m;
+    ASSERT_TRUE(MgrsFromGeo(c, points[i], kMgrsStandard, m)) << ref;
+    EXPECT_EQ(m.zone, std::stoi(ref.substr(0, digits))) << ref;
+    EXPECT_EQ(m.band, ref[digits]) << ref;
+    EXPECT_EQ(m.column, ref[digits + 1]) << ref;
+    EXPECT_EQ(m.row, ref[digits + 2]) << ref;
+    EXPECT_NEAR(m.easting, std::stoi(ref.substr(digits + 3, 5)), 1) << ref;
+    EXPECT_NEAR(m.northing, std::stoi(ref.substr(digits + 8, 5)), 1) << ref;
+
+    // Standard + 10: ten places on in the 20-letter row cycle.
+    tMgrs m10;
+    ASSERT_TRUE(MgrsFromGeo(c, points[i], kMgrsStandardPlus10, m10));
+    EXPECT_EQ(m10.row, kMgrsAlphabet[(MgrsLetterIndex(ref[digits + 2]) + 10) % 20]) << ref;
+
+    if (std::fabs(std::remainder(points[i].longitude / kDegree, 6.0)) < 1e-6) continue;  // zone edge
+    for (const auto& [system, mgrs] : {std::pair{kMgrsStandard, m}, {kMgrsStandardPlus10, m10}}) {
+      tGeoPos back;
+      ASSERT_TRUE(MgrsToGeo(c, mgrs, system, back)) << ref << " system " << system;
+      EXPECT_NEAR(back.latitude, points[i].latitude, 1.5 / 6.3e6) << ref;
+      EXPECT_NEAR(WrapLongitude(back.longitude - points[i].longitude) * std::cos(back.latitude),
+                  0, 1.5 / 6.3e6)
+          << ref;
+    }
+  }
+}
+
+TEST(Mgrs, BandOfZone18At40NorthIsT) {
+  tMgrs m;
+  ASSERT_TRUE(MgrsFromGeo(OnDatum(0), Deg(40, -75), kMgrsStandard, m));
+  EXPECT_EQ(m.zone, 18);
+  EXPECT_EQ(m.band, 'T');
+  // A point on the band's southern edge reads back although the metre's
+  // rounding puts it a hair south of the edge.
+  tGeoPos back;
+  ASSERT_TRUE(MgrsToGeo(OnDatum(0), m, kMgrsStandard, back));
+  EXPECT_NEAR(back.latitude, 40 * kDegree, 1e-6);
+  EXPECT_FALSE(MgrsFromGeo(OnDatum(0), Deg(84.001, -75), kMgrsStandard, m));
+  ASSERT_TRUE(MgrsFromGeo(OnDatum(0), Deg(83.9, -75), kMgrsStandard, m));
+  EXPECT_EQ(m.band, 'X');
+}
+
+TEST(Mgrs, ReadingRefusesForeignColumnsBadLettersAndUnreachableBands) {
+  const tCoordContext c = OnDatum(0);
+  tMgrs good;
+  ASSERT_TRUE(MgrsFromGeo(c, Deg(-76, 20), kMgrsStandard, good));
+  tGeoPos g{1, 1};
+  ASSERT_TRUE(MgrsToGeo(c, good, kMgrsStandard, g));
+
+  tMgrs column = good;  // zone 34: columns S..Z; A is zone 1, 4, 7...'s
+  column.column = 'A';
+  EXPECT_FALSE(MgrsToGeo(c, column, kMgrsStandard, g));
+
+  tMgrs letter = good;
+  letter.band = 'I';
+  EXPECT_FALSE(MgrsToGeo(c, letter, kMgrsStandard, g));
+
+  tMgrs zone = good;
+  zone.zone = 61;
+  EXPECT_FALSE(MgrsToGeo(c, zone, kMgrsStandard, g));
+
+  // Band C spans under 900 km of northing: a row 1000 km off never meets it.
+  tMgrs row = good;
+  row.row = kMgrsAlphabet[(MgrsLetterIndex(good.row) + 10) % 20];
+  tGeoPos untouched{1, 1};
+  EXPECT_FALSE(MgrsToGeo(c, row, kMgrsStandard, untouched));
+  EXPECT_EQ(untouched, (tGeoPos{1, 1}));
+}
+
+}  // namespace
+}  // namespace positioning
