@@ -123,7 +123,7 @@ void tComboBox::Draw(bool active) {
     canvas->DrawText(x1_ + 3, middle, list_.GetSelectedText(), kTextCentreAcross, 0);
 
     canvas->DrawRect(x2_ - 12, B + 2, x2_ - 2, y2_ - 2, kStyleDropButton);
-    canvas->DrawImage(x2_ - 10, middle - 2, kImageDown, false, false);
+    canvas->DrawImage(x2_ - 10, middle - 2, kImageDown, tImagePlace::kCorner, tImageHalo::kNone);
   }
 
   if (editing_) {

@@ -240,7 +240,7 @@ void tDetailList::Draw(bool active) {
         canvas->DrawText(x, y, e->text, kTextCapsTop, 0);
       } else {
         canvas->SelectImageList(e->imageList);
-        canvas->DrawImage(x, y, e->imageIndex, false, false);
+        canvas->DrawImage(x, y, e->imageIndex, tImagePlace::kCorner, tImageHalo::kNone);
       }
       if (e->endsRow) rowTop += lineHeight_;
     }

@@ -315,7 +315,8 @@ void tListControl::Draw(bool active) {
           canvas->IntersectClipRect(std::max(colX, left), rowTop, std::min(colRight, right),
                                     std::min<int32_t>(rowTop + rowHeight_ - 1, bottom));
           canvas->SelectImageList(list);
-          canvas->DrawImage((colX + colRight) / 2, centre, index, true, false);
+          canvas->DrawImage((colX + colRight) / 2, centre, index, tImagePlace::kAnchor,
+                            tImageHalo::kNone);
         }
       }
     }
@@ -326,8 +327,10 @@ void tListControl::Draw(bool active) {
         // The markers are the system list's, whatever list an icon column chose.
         canvas->SelectImageList(0);
         const int x = (x1_ + x2_) / 2 - 7;
-        canvas->DrawImage(x, selectedY - 11, kImageMarkerAbove, false, false);
-        canvas->DrawImage(x, selectedY + rowHeight_ + 1, kImageMarkerBelow, false, false);
+        canvas->DrawImage(x, selectedY - 11, kImageMarkerAbove, tImagePlace::kCorner,
+                          tImageHalo::kNone);
+        canvas->DrawImage(x, selectedY + rowHeight_ + 1, kImageMarkerBelow, tImagePlace::kCorner,
+                          tImageHalo::kNone);
       }
       // The phase changes every second drawing.
       if (markerCountdown_ == 0) {

@@ -592,13 +592,14 @@ void tTreeList::Draw(bool active) {
         }
       }
       if (item->HasChildren()) {
-        canvas->DrawImage(x - 18, middle - 5, item->open ? kImageMinus : kImagePlus, false, false);
+        canvas->DrawImage(x - 18, middle - 5, item->open ? kImageMinus : kImagePlus,
+                          tImagePlace::kCorner, tImageHalo::kNone);
       }
     }
     const bool leaf = !item->HasChildren();
     if (leaf) {
-      canvas->DrawImage(x + 4, middle - 7, item->checked ? kImageChecked : kImageUnchecked, false,
-                        false);
+      canvas->DrawImage(x + 4, middle - 7, item->checked ? kImageChecked : kImageUnchecked,
+                        tImagePlace::kCorner, tImageHalo::kNone);
     }
     canvas->DrawText(leaf || flat_ ? x + 22 : x + 2, r + 2, item->text, flags, 0);
 
