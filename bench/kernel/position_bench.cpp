@@ -2,9 +2,9 @@
 
 #include "kernel/system_lock.h"
 
-#include "positioning/position.h"
+#include "kernel/position.h"
 
-using namespace positioning;
+using namespace kernel;
 
 namespace {
 
