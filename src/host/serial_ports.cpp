@@ -436,7 +436,6 @@ void tSerialPortThread::Finish() {
     port_.Finished = true;
   }
   port_.EventChanged.notify_all();
-  m.ThreadEnded();
 }
 
 tSerialPorts::tSerialPorts() {
@@ -494,9 +493,14 @@ tSerialOpenResult tSerialPorts::OpenPort(int16_t port, int32_t rate, tSerialRece
 
   try {
     std::thread([holder = p]() mutable {
+      tSerialPorts* const manager = holder->Manager;
       tSerialPortThread(*holder).Run();
-      // The thread's reference goes with the closure, after the manager was
-      // last touched.
+      // The thread's reference goes before the manager hears that the thread
+      // has ended: the last one frees the port on the heap, under the system
+      // lock, which must not happen after the manager (and whoever switches
+      // the lock off after it) has stopped waiting.
+      holder.Reset();
+      manager->ThreadEnded();
     }).detach();
   } catch (const std::exception&) {
     {
