@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
+#include <X11/Xproto.h>
 #include <X11/extensions/shape.h>
 
 #include <algorithm>
@@ -40,6 +41,27 @@ struct tSdlBackend::tState {
 };
 
 namespace {
+
+XErrorHandler gXlibErrorHandler = nullptr;
+
+// A wake that a task sends travels on a connection of SDL's own and may reach
+// the X server just after the window it was meant for has gone (the window
+// thread ended meanwhile). The error that earns is harmless, but Xlib's own
+// handler would end the program for it when SDL closes that connection. SDL
+// keeps the handler it finds when video starts, so this one is installed
+// first; every other error goes on to Xlib's.
+int OnXError(Display* display, XErrorEvent* error) {
+  if (error->request_code == X_SendEvent && error->error_code == BadWindow) return 0;
+  return gXlibErrorHandler != nullptr ? gXlibErrorHandler(display, error) : 0;
+}
+
+void InstallXErrorHandler() {
+  static const bool installed = [] {
+    gXlibErrorHandler = XSetErrorHandler(&OnXError);
+    return true;
+  }();
+  (void)installed;
+}
 
 // A pointer motion over our window, in the X event's own coordinates.
 bool MotionOf(const SDL_Event& e, Window window, tHostEvent& out) {
@@ -158,6 +180,7 @@ bool tSdlBackend::StartVideo() {
   // A click on the unit while another window has the focus is a key press
   // all the same.
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  InstallXErrorHandler();
   std::string why;
   const std::vector<std::string> candidates =
       VideoDriverCandidates(std::getenv("SDL_VIDEODRIVER"), std::getenv("DISPLAY"),
