@@ -8,9 +8,9 @@
 // A view is a plain value: Setup fills it from two world corners, the
 // screen size, a rotation and a reference point; after that it never
 // changes, so any number of tasks may read one copy at once. It takes no
-// lock (beyond the kernel's memo cache of cos and sin in Setup) and
-// allocates nothing. Share a view between tasks as a copy or through
-// tMapViewPtr.
+// lock of its own (Setup's trigonometry goes through the kernel's memo
+// cache, which takes the system lock briefly) and allocates nothing. Share
+// a view between tasks as a copy or through tMapViewPtr.
 //
 // Coordinates:
 // - a view-relative point is a world point minus `origin`, the easting

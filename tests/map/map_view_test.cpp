@@ -253,6 +253,10 @@ TEST(MapViewPoints, ScreenDistanceSquaredMeasuresFromTheMovedPoint) {
   ASSERT_TRUE(v.ScreenDistanceSquared({1040000, 2053000}, Screen(2, -1), Screen(50, 55), d));
   EXPECT_EQ(d, 5 * 5 + 4 * 4);
   EXPECT_FALSE(v.ScreenDistanceSquared({900000 - 50001, 2053000}, Screen(0, 0), Screen(0, 0), d));
+  // Two squares of 65535 pass the int32 range: the nearest int32.
+  ASSERT_TRUE(v.ScreenDistanceSquared({1100000, 2000000}, Screen(-32768, -32768),
+                                      Screen(32767, 32767), d));
+  EXPECT_EQ(d, INT32_MAX);
 }
 
 // Far points: a product beyond the int32 range saturates, and the int16
