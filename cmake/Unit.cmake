@@ -11,13 +11,15 @@ function(unit_name folder out)
   set(${out} ${name} PARENT_SCOPE)
 endfunction()
 
-# unit_library(<folder> [DEPS targets...]) builds src/<folder>/*.cpp into the
-# static library unit_<name>. A folder without sources yet gives an interface
-# target, so that later folders can already name it.
+# unit_library(<folder> [DEPS targets...]) builds src/<folder>/*.cpp, and the
+# tables our tools write into src/<folder>/generated/, into the static library
+# unit_<name>. A folder without sources yet gives an interface target, so that
+# later folders can already name it.
 function(unit_library folder)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   unit_name(${folder} name)
-  file(GLOB sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/${folder}/*.cpp)
+  file(GLOB sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/${folder}/*.cpp
+                                      ${PROJECT_SOURCE_DIR}/src/${folder}/generated/*.cpp)
   set(deps)
   foreach(dep ${ARG_DEPS})
     if(TARGET unit_${dep})
@@ -68,6 +70,12 @@ function(unit_tests folder)
   target_compile_definitions(test_${name} PRIVATE
     UNIT_SOURCE_DIR="${PROJECT_SOURCE_DIR}" UNIT_BINARY_DIR="${PROJECT_BINARY_DIR}")
   unit_warnings(test_${name})
+  # GCC 12 at -O2 sees array bounds broken inside libstdc++'s string
+  # concatenation (a false positive GCC 13 no longer reports); test code builds
+  # strings with + everywhere, so its optimised builds would not compile.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(test_${name} PRIVATE -Wno-array-bounds)
+  endif()
   # Test code is mostly assertion macros: optimising it costs build time and
   # buys nothing.
   if(UNIT_SANITIZE)
