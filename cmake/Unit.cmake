@@ -3,6 +3,10 @@
 
 function(unit_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Werror -Wno-unused-parameter)
+  # The fuzz build is clang's: its own warnings are shown there, not fatal.
+  if(UNIT_FUZZ)
+    target_compile_options(${target} PRIVATE -Wno-error)
+  endif()
 endfunction()
 
 # "ui/controls" -> "ui_controls"
