@@ -13,7 +13,10 @@ if(UNIT_FUZZ)
     message(FATAL_ERROR "UNIT_FUZZ needs clang (CXX=clang++)")
   endif()
   add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined
-                      -fno-omit-frame-pointer -O1 -g)
+                      -fno-omit-frame-pointer -O1 -g
+                      # Tables computed at compile time take more steps than
+                      # clang allows by default.
+                      -fconstexpr-steps=100000000)
   add_link_options(-fsanitize=address,undefined)
   add_compile_definitions(UNIT_HEAP_POISON=1)
   # The allocator reads and writes chunk headers and free links inside the

@@ -19,7 +19,8 @@ fuzz::tBytes WrittenList(const tParamList& list) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::tInput in(data, size);
-  fuzz::tAnyStream stream(in.Byte(), in.Byte(), in.Rest());
+  const uint8_t mode = in.Byte(), window = in.Byte();
+  fuzz::tAnyStream stream(mode, window, in.Rest());
   tParamListRef list;
   ReadParamList(stream.Get(), list);
   if (!list) return 0;

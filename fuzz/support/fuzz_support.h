@@ -132,13 +132,6 @@ class tAnyStream {
   tAnyStream(const tAnyStream&) = delete;
   tAnyStream& operator=(const tAnyStream&) = delete;
 
-  // Takes the mode and window bytes from the input, and the rest as data.
-  static tAnyStream* From(tInput& in) {
-    const uint8_t mode = in.Byte();
-    const uint8_t window = in.Byte();
-    return new tAnyStream(mode, window, in.Rest());
-  }
-
   tStream& Get() { return *stream_; }
   size_t DataSize() const { return data_.size(); }
 
