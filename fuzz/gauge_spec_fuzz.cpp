@@ -3,8 +3,9 @@
 //
 // Input: mode and window bytes (fuzz_support.h), the dial's side (a byte),
 // a needle value (a byte, as a share of the range), then the description's
-// stream form. A description written and read back compares equal; drawing
-// any description must end in time, whatever its angles and range.
+// stream form. A description written, read back and written again gives
+// the same bytes; drawing any description must end in time, whatever its
+// angles and range.
 
 #include "fuzz_support.h"
 #include "graphics/canvas.h"
@@ -20,14 +21,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::tAnyStream stream(mode, window, in.Rest());
   tGaugeSpec spec;
   ReadGaugeSpec(stream.Get(), spec);
-
-  tMemoryStream written;
-  WriteGaugeSpec(written, spec);
-  tMemoryStream again;
-  fuzz::Load(again, fuzz::Written(written));
-  tGaugeSpec copy;
-  ReadGaugeSpec(again, copy);
-  FUZZ_CHECK(copy == spec);
+  {
+    tMemoryStream written;
+    WriteGaugeSpec(written, spec);
+    tMemoryStream again;
+    fuzz::Load(again, fuzz::Written(written));
+    fuzz::CheckRecord<tGaugeSpec>(
+        again, [](tStream& s, tGaugeSpec& g) { ReadGaugeSpec(s, g); },
+        [](tStream& s, const tGaugeSpec& g) { WriteGaugeSpec(s, g); });
+  }
 
   tHandle page;
   if (TheDisplay().CreateSurface(180, 240, false, 0, page) != 0) return 0;

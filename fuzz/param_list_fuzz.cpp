@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   tParamListRef copy;
   ReadParamList(again, copy);
   FUZZ_CHECK(copy && copy->Count() == list->Count());
-  FUZZ_CHECK(WrittenList(*copy) == first);
+  fuzz::CheckSame(WrittenList(*copy), first, "the written lists");
   return 0;
 }
 

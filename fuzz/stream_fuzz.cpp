@@ -149,7 +149,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (uint8_t code : codes) {
     if (code % kReaders <= kLastWithWriter) RunReader(code, again, second);
   }
-  FUZZ_CHECK(fuzz::Written(first) == fuzz::Written(second));
+  fuzz::CheckSame(fuzz::Written(first), fuzz::Written(second), "the written values");
   return 0;
 }
 

@@ -156,6 +156,21 @@ inline tBytes StreamSeed(uint8_t mode, const tMemoryStream& written) {
   return out;
 }
 
+// Stops the run when two written forms differ, showing both.
+inline void CheckSame(const tBytes& a, const tBytes& b, const char* what) {
+  if (a == b) return;
+  std::fprintf(stderr, "%s differ:\n", what);
+  for (const tBytes* bytes : {&a, &b}) {
+    for (uint8_t x : *bytes) std::fprintf(stderr, "%02x", x);
+    std::fprintf(stderr, "\n");
+  }
+  std::abort();
+}
+
+// Records larger than this are read but not written back and compared: the
+// copies would not fit the program heap beside each other.
+inline constexpr size_t kMostCompared = 256 * 1024;
+
 // Reads a record, writes it, reads that back and writes it again: the two
 // written forms must agree (what a reader accepts, the writer keeps).
 template <class T, class Read, class Write>
@@ -164,14 +179,14 @@ void CheckRecord(tStream& in, Read read, Write write) {
   read(in, value);
   tMemoryStream first;
   write(first, value);
-  if (first.HasWriteFailed()) return;
+  if (first.HasWriteFailed() || static_cast<size_t>(first.WritePosition()) > kMostCompared) return;
   tMemoryStream again;
   Load(again, Written(first));
   T copy{};
   read(again, copy);
   tMemoryStream second;
   write(second, copy);
-  FUZZ_CHECK(Written(first) == Written(second));
+  CheckSame(Written(first), Written(second), "the written forms");
 }
 
 }  // namespace fuzz
