@@ -74,11 +74,12 @@ function(unit_tests folder)
   target_compile_definitions(test_${name} PRIVATE
     UNIT_SOURCE_DIR="${PROJECT_SOURCE_DIR}" UNIT_BINARY_DIR="${PROJECT_BINARY_DIR}")
   unit_warnings(test_${name})
-  # GCC 12 at -O2 sees array bounds broken inside libstdc++'s string
-  # concatenation (a false positive GCC 13 no longer reports); test code builds
-  # strings with + everywhere, so its optimised builds would not compile.
+  # GCC 12 at -O2 sees bounds broken inside libstdc++'s string concatenation
+  # (false positives GCC 13 no longer reports); test code builds strings with
+  # + everywhere, so its optimised builds would not compile.
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
-    target_compile_options(test_${name} PRIVATE -Wno-array-bounds)
+    target_compile_options(test_${name} PRIVATE -Wno-array-bounds -Wno-stringop-overflow
+                                                -Wno-restrict)
   endif()
   # Test code is mostly assertion macros: optimising it costs build time and
   # buys nothing.
@@ -100,8 +101,10 @@ function(unit_tests folder)
   foreach(i RANGE ${last})
     add_test(NAME ${name}/${i} COMMAND test_${name} --gtest_brief=1
              WORKING_DIRECTORY ${PROJECT_BINARY_DIR})
+    # A shard that skipped a test case is reported as skipped, not passed,
+    # so that a test that cannot run where CI runs is seen.
     set_tests_properties(${name}/${i} PROPERTIES
-      LABELS ${folder} TIMEOUT 600
+      LABELS ${folder} TIMEOUT 600 SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]"
       ENVIRONMENT "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${i}")
   endforeach()
 endfunction()

@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr int kMostBlocks = 3000;
+constexpr int kMostBlocks = 64;
 
 // An output that plays every block at once when asked.
 class tPlayingDevice : public tAudioDevice {

@@ -48,27 +48,18 @@ void Run(int code, tStream& in) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  fuzz::tInput in(data, size);
-  const uint8_t mode = in.Byte(), window = in.Byte();
-  const int code = in.Byte();
-  fuzz::tAnyStream stream(mode, window, in.Rest());
-  Run(code, stream.Get());
+  fuzz::RunRecord(data, size, Run);
   return 0;
 }
 
 void FuzzSeeds(fuzz::tSeeds& seeds) {
-  auto seed = [&](const char* name, int code, const tMemoryStream& written) {
-    fuzz::tBytes s = fuzz::StreamSeed(0, written);
-    s.insert(s.begin() + 2, static_cast<uint8_t>(code));
-    seeds.emplace_back(name, s);
-  };
   {
     tMemoryStream w;
     tDisplaySettings d;
     d.contrast = 14;
     d.colorScheme = 3;
     WriteDisplaySettings(w, d);
-    seed("display_settings", 0, w);
+    fuzz::AddRecordSeed(seeds, "display_settings", 0, w);
   }
   {
     tMemoryStream w;
@@ -78,14 +69,14 @@ void FuzzSeeds(fuzz::tSeeds& seeds) {
     t.values = tSharedPtr(AllocArrayBlock(sizeof values, 1));
     if (t.values) std::memcpy(t.values.Get(), values, sizeof values);
     WriteColorTable(w, t);
-    seed("colour_table", 1, w);
+    fuzz::AddRecordSeed(seeds, "colour_table", 1, w);
   }
   {
     tMemoryStream w;
     tPixelBuffer b(PackSize(3, 2));
     for (int i = 0; i < 6 && b.Pixels(); ++i) b.Pixels()[i] = static_cast<uint8_t>(i * 40);
     WritePixelBuffer(w, b);
-    seed("pixel_buffer", 2, w);
+    fuzz::AddRecordSeed(seeds, "pixel_buffer", 2, w);
   }
   {
     tMemoryStream w;
@@ -93,11 +84,11 @@ void FuzzSeeds(fuzz::tSeeds& seeds) {
     r.SetSize(PackSize(5, 3), false);
     if (r.pixels) r.Put(4, 2, 9);
     r.WriteTo(w);
-    seed("raster", 3, w);
+    fuzz::AddRecordSeed(seeds, "raster", 3, w);
   }
   {
     tMemoryStream w;
     WriteSymbol(w, 0x1234);
-    seed("symbol", 4, w);
+    fuzz::AddRecordSeed(seeds, "symbol", 4, w);
   }
 }

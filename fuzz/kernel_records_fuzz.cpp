@@ -73,50 +73,41 @@ void Run(int code, tStream& in) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  fuzz::tInput in(data, size);
-  const uint8_t mode = in.Byte(), window = in.Byte();
-  const int code = in.Byte();
-  fuzz::tAnyStream stream(mode, window, in.Rest());
-  Run(code, stream.Get());
+  fuzz::RunRecord(data, size, Run);
   return 0;
 }
 
 void FuzzSeeds(fuzz::tSeeds& seeds) {
-  auto seed = [&](const char* name, int code, const tMemoryStream& written) {
-    fuzz::tBytes s = fuzz::StreamSeed(0, written);
-    s.insert(s.begin() + 2, static_cast<uint8_t>(code));
-    seeds.emplace_back(name, s);
-  };
   {
     tMemoryStream w;
     tSoundSettings sound{false, true, 2, 700};
     WriteSoundSettings(w, sound);
-    seed("sound_settings", 0, w);
+    fuzz::AddRecordSeed(seeds, "sound_settings", 0, w);
     tMemoryStream p;
     WriteSoundSettingsPayload(p, sound);
-    seed("sound_payload", 2, p);
+    fuzz::AddRecordSeed(seeds, "sound_payload", 2, p);
   }
   {
     tMemoryStream w;
     WriteAudioExtraSettings(w, tAudioExtraSettings{});
-    seed("audio_extra", 1, w);
+    fuzz::AddRecordSeed(seeds, "audio_extra", 1, w);
   }
   {
     tMemoryStream w;
     tUnitsSettings units;
     units.altitude = 1;
     units.WriteTo(w);
-    seed("units", 3, w);
+    fuzz::AddRecordSeed(seeds, "units", 3, w);
     tMemoryStream f;
     tDateTimeFormat{}.WriteTo(f);
-    seed("date_time_format", 4, f);
+    fuzz::AddRecordSeed(seeds, "date_time_format", 4, f);
   }
   {
     tMemoryStream w;
     tDateTime t;
     t.SetSeconds(777777777);
     t.WriteTo(w);
-    seed("date_time", 5, w);
+    fuzz::AddRecordSeed(seeds, "date_time", 5, w);
   }
   {
     tMemoryStream w;
@@ -127,18 +118,18 @@ void FuzzSeeds(fuzz::tSeeds& seeds) {
     rule.endMonth = 10;
     rule.hour = 2;
     rule.WriteTo(w);
-    seed("dst_rule", 6, w);
+    fuzz::AddRecordSeed(seeds, "dst_rule", 6, w);
   }
   {
     tMemoryStream w;
     tMailAddress{12, 345}.Write(w);
-    seed("mail_address", 7, w);
+    fuzz::AddRecordSeed(seeds, "mail_address", 7, w);
   }
   {
     tMemoryStream w;
     const uint8_t bytes[] = {1, 2, 3, 4, 5};
     tBlob::FromBytes(bytes, sizeof bytes).Write(w);
-    seed("blob", 8, w);
+    fuzz::AddRecordSeed(seeds, "blob", 8, w);
   }
   {
     tMemoryStream w;
@@ -148,6 +139,6 @@ void FuzzSeeds(fuzz::tSeeds& seeds) {
     sound.channels = 1;
     sound.bitsPerSample = 8;
     WritePcmSound(w, sound);
-    seed("pcm", 9, w);
+    fuzz::AddRecordSeed(seeds, "pcm", 9, w);
   }
 }

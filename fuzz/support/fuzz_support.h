@@ -189,6 +189,24 @@ void CheckRecord(tStream& in, Read read, Write write) {
   CheckSame(Written(first), Written(second), "the written forms");
 }
 
+// The input of a target over several records: mode and window bytes, a
+// record code, then the record's stream form; run(code, stream) reads it.
+template <class Run>
+void RunRecord(const uint8_t* data, size_t size, Run run) {
+  tInput in(data, size);
+  const uint8_t mode = in.Byte(), window = in.Byte();
+  const int code = in.Byte();
+  tAnyStream stream(mode, window, in.Rest());
+  run(code, stream.Get());
+}
+
+// A seed for RunRecord: a memory stream holding what a writer wrote.
+inline void AddRecordSeed(tSeeds& seeds, const char* name, int code, const tMemoryStream& written) {
+  tBytes s = StreamSeed(0, written);
+  s.insert(s.begin() + 2, static_cast<uint8_t>(code));
+  seeds.emplace_back(name, s);
+}
+
 }  // namespace fuzz
 
 // Defined by every target: the seed inputs made with the product's writers.
