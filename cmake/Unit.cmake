@@ -79,7 +79,7 @@ function(unit_tests folder)
   # + everywhere, so its optimised builds would not compile.
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
     target_compile_options(test_${name} PRIVATE -Wno-array-bounds -Wno-stringop-overflow
-                                                -Wno-restrict)
+                                                -Wno-stringop-overread -Wno-restrict)
   endif()
   # Test code is mostly assertion macros: optimising it costs build time and
   # buys nothing.
