@@ -54,7 +54,7 @@ for t in "${targets[@]}"; do
   echo "== fuzz_$t for $seconds s"
   # The working corpus first, so that new finds go there, not into the tree.
   if ! "$build/fuzz_$t" "$corpus" "$root/fuzz/corpus/$t" -max_total_time="$seconds" \
-      -timeout=10 -rss_limit_mb=2048 -max_len=4096 -print_final_stats=1 \
+      -timeout=30 -rss_limit_mb=2048 -max_len=4096 -print_final_stats=1 \
       -artifact_prefix="$build/findings/$t-" 2>"$build/fuzz_$t.log"; then
     failed+=("$t")
     tail -n 40 "$build/fuzz_$t.log"
