@@ -18,7 +18,10 @@ if(UNIT_FUZZ)
                       # clang allows by default.
                       -fconstexpr-steps=100000000)
   add_link_options(-fsanitize=address,undefined)
-  add_compile_definitions(UNIT_HEAP_POISON=1)
+  # A smaller program heap: a record that claims megabytes fails to get its
+  # block at once instead of being read byte by byte, so the fuzzer keeps
+  # its pace, and running out of memory is explored more often.
+  add_compile_definitions(UNIT_HEAP_POISON=1 UNIT_HEAP_REGION_BYTES=0x100000u)
   # The allocator reads and writes chunk headers and free links inside the
   # memory the heap has poisoned; it is left uninstrumented, as a sanitizer's
   # own allocator is.
