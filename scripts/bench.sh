@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the benchmarks optimised (RelWithDebInfo, no sanitizers) and runs
 # them all; these are the numbers to compare. Extra arguments go to every
-# benchmark binary (for example --benchmark_filter=Heap).
+# benchmark binary (for example --benchmark_filter=MemAlloc).
 #
 #   scripts/bench.sh                  build and run
 #   scripts/bench.sh --build-only     build only (CI, so that it keeps building)
