@@ -113,21 +113,25 @@ TEST_F(EventGeneratorTest, AOneShotFiresOnceAndLeavesTheList) {
 
 TEST_F(EventGeneratorTest, StoppedTimersNeverFireAndAStopMustMatchTagOwnerAndKind) {
   // Started with 50, a periodic timer is stopped with 50, not with the 100 it
-  // runs at; a stop for another owner or of the other kind takes nothing.
+  // runs at; a stop for another owner or of the other kind takes nothing,
+  // even where a timer of the other kind with the same number comes first.
   events_->StartPeriodicTimer(50, Owner());
-  events_->StartOneShotTimer(500, 500, Owner());
   events_->StartPeriodicTimer(500, Owner());
+  events_->StartOneShotTimer(500, 500, Owner());
+  events_->StartOneShotTimer(300, 300, Owner());
+  events_->StartPeriodicTimer(300, Owner());
   events_->StartOneShotTimer(200, 4, Owner());
   events_->StopPeriodicTimer(100, Owner());
   events_->StopOneShotTimer(4, other_->Address());
   events_->StopOneShotTimer(77, Owner());
-  EXPECT_EQ(events_->TimerCount(), 4);
+  EXPECT_EQ(events_->TimerCount(), 6);
 
   events_->StopPeriodicTimer(50, Owner());
   events_->StopOneShotTimer(500, Owner());  // not the periodic timer of 500
+  events_->StopPeriodicTimer(300, Owner());  // not the one-shot 300
   events_->StopOneShotTimer(4, Owner());
-  EXPECT_EQ(events_->TimerCount(), 1);
-  EXPECT_EQ(Run(10), (Fired{{5, {{1, 500}}}, {10, {{1, 500}}}}));
+  EXPECT_EQ(events_->TimerCount(), 2);
+  EXPECT_EQ(Run(10), (Fired{{3, {{0, 300}}}, {5, {{1, 500}}}, {10, {{1, 500}}}}));
 
   events_->StopPeriodicTimer(500, Owner());
   EXPECT_EQ(Run(20), Fired{});
