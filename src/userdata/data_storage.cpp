@@ -210,6 +210,12 @@ void tDataStorage::AdoptReplayed(tRecordLink& link, int32_t offset) {
   link.stored = 1;
 }
 
+bool tDataStorage::FollowMove(tRecordLink& link, int32_t newOffset, int32_t oldOffset) {
+  if (link.offset != oldOffset || oldOffset < 0) return false;
+  link.offset = newOffset;
+  return true;
+}
+
 void tDataStorage::DeleteRecord(int32_t offset) {
   tMutexGuard guard(mutex_);
   records_.Delete(offset);

@@ -81,8 +81,9 @@ class tKindKeeper {
   virtual void ReplayRecord(const tRecordKey& key, int32_t offset, tStream& data) = 0;
   // The compaction copied the record at oldOffset to newOffset (key read,
   // the rest of the data in data): true, with the owner's link set to
-  // newOffset, when an item owns the record; false when none does any more
-  // (both copies are then deleted).
+  // newOffset, when the record is an item's current record (see
+  // tDataStorage::FollowMove); false when none owns it any more (both
+  // copies are then deleted).
   virtual bool MoveRecord(const tRecordKey& key, int32_t newOffset, int32_t oldOffset, tStream& data) = 0;
   // Deletes every item of the kind with its records: what a repair flag
   // asks at start-up (settings records keep their ids 85 and 86).
@@ -200,6 +201,12 @@ class tDataStorage {
   // item is deleted (compaction event set); the link takes offset and is
   // marked stored.
   void AdoptReplayed(tRecordLink& link, int32_t offset);
+  // For a keeper's MoveRecord: true, with the link now at newOffset, when
+  // the moved record is the item's current one. A record of the item's key
+  // that is not (one the replay passed over as unreadable) is owned by
+  // nobody: false, and the compaction drops it, rather than the item
+  // losing track of its real record.
+  static bool FollowMove(tRecordLink& link, int32_t newOffset, int32_t oldOffset);
   // Deletes the record at offset (none for -1) and sets the compaction event.
   void DeleteRecord(int32_t offset);
   void SignalCompaction();

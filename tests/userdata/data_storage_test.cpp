@@ -256,6 +256,23 @@ TEST_F(DataStorage, TheCompactionKeepsWhatAnOwnerClaimsAndWhatNoKeeperKeeps) {
   EXPECT_EQ(types, (std::vector<int32_t>{kRecordWaypoint, kRecordIcon, kRecordUnused9}));
 }
 
+TEST_F(DataStorage, TheCompactionDropsARecordOfAnItemThatIsNotItsCurrentOne) {
+  tLogImage image;
+  const int32_t valid = 0;
+  const int32_t unreadable = image.Put(valid, kRecordRoute, tByteBuilder().I16(5).I32(1));
+  image.Put(unreadable, kRecordRoute, tByteBuilder().I16(5).I16(2));
+  image.Fill(kSector, 4 * kSector, 0x00);
+  {
+    tUnitMemory& unit = StartOver(image);
+    EXPECT_EQ(unit.notes.Values(), (std::map<int32_t, int32_t>{{5, 1}}));
+    EXPECT_TRUE(IsValidRecord(unit.records, unreadable));
+    unit.store.CompactAll();
+    EXPECT_TRUE(IsValidRecord(unit.records, unit.notes.Find(5)->record.offset));
+  }
+  EXPECT_EQ(TypesInFile(path_), (std::vector<int32_t>{kRecordRoute}));
+  EXPECT_EQ(Restart().notes.Values(), (std::map<int32_t, int32_t>{{5, 1}}));
+}
+
 TEST_F(DataStorage, CommitAllAsksTheKindsInItsOrderAndTheLayoutIndexLast) {
   tRecordStore records;
   tEventFlags compaction{1};

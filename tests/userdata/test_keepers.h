@@ -131,7 +131,10 @@ class tNoteKeeper : public tKindKeeper {
     return found == notes_.end() ? nullptr : &found->second;
   }
 
+  // A record too short for its value is passed over, as the kinds pass
+  // over records they cannot read.
   void ReplayRecord(const tRecordKey& key, int32_t offset, tStream& data) override {
+    if (data.Size() - data.ReadPosition() < 4) return;
     auto found = notes_.find(key.index);
     if (found == notes_.end()) {
       if (!store_.TakeBytes(kNoteCost, kCeiling)) return;
@@ -142,11 +145,9 @@ class tNoteKeeper : public tKindKeeper {
     store_.AdoptReplayed(found->second.record, offset);
     data.ReadInt(found->second.value);
   }
-  bool MoveRecord(const tRecordKey& key, int32_t newOffset, int32_t, tStream&) override {
+  bool MoveRecord(const tRecordKey& key, int32_t newOffset, int32_t oldOffset, tStream&) override {
     auto found = notes_.find(key.index);
-    if (found == notes_.end()) return false;
-    found->second.record.offset = newOffset;
-    return true;
+    return found != notes_.end() && tDataStorage::FollowMove(found->second.record, newOffset, oldOffset);
   }
   void DeleteAll() override {
     while (!notes_.empty()) Delete(notes_.begin()->first);
