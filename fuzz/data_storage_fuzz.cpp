@@ -13,9 +13,6 @@
 // Checked: every value the writers write comes back byte for byte; every item
 // refers to a valid record of its own type after the start, after CommitAll
 // and after compaction; a restart brings back exactly the items there were.
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -26,6 +23,7 @@
 #include <vector>
 
 #include "kernel/event_flags.h"
+#include "store_file.h"
 #include "kernel/stream.h"
 #include "userdata/data_storage.h"
 #include "userdata/point_list.h"
@@ -313,29 +311,14 @@ tBytes BuildFile(const uint8_t* data, size_t size) {
   return file;
 }
 
-const std::string& FilePath() {
-  static const std::string path = [] {
-    const char* base = std::getenv("TMPDIR");
-    std::string name = std::string(base && base[0] ? base : "/tmp") + "/data_storage_fuzz_XXXXXX";
-    const int fd = mkstemp(name.data());
-    if (fd >= 0) close(fd);
-    return name;
-  }();
-  return path;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
   const uint8_t options = data[0];
-  const std::string& path = FilePath();
+  const std::string& path = fuzz::StoreFilePath("data_storage_fuzz");
   const tBytes file = BuildFile(data, size);
-  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd < 0) return 0;
-  const bool written = write(fd, file.data(), file.size()) == static_cast<ssize_t>(file.size());
-  close(fd);
-  if (!written) return 0;
+  if (!fuzz::WriteStoreFile(path, file.data(), file.size())) return 0;
 
   std::vector<std::tuple<int32_t, int32_t, int32_t, tBytes>> before;
   {
