@@ -7,6 +7,11 @@
 // called while the calling thread holds this lock at more than one level:
 // the switch releases one level and the thread is then parked with the rest
 // still held, which stops every other thread that needs the lock.
+//
+// Region rule: a task thread inside a no-park region never waits for this
+// lock. The interrupt bracket holds it while it waits for the running task to
+// park, which the region defers: both would wait for ever. EnterSystemLock
+// ends the program with a message on every entry that could wait there.
 
 #include <atomic>
 #include <cstdint>

@@ -137,6 +137,10 @@ bool InNoParkRegion() {
   return gPark.noPark > 0;
 }
 
+bool CurrentThreadSuspendable() {
+  return gPark.self != nullptr;
+}
+
 // While a suspendable thread sits at its outermost park point, other threads
 // see it there: a Suspend then needs no signal, since the thread parks before
 // it leaves (it checks its suspend count on the way out, after it has stopped

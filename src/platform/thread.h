@@ -50,6 +50,8 @@ void EnterNoParkRegion();
 void LeaveNoParkRegion();
 // True when the calling thread is inside a no-park region.
 bool InNoParkRegion();
+// True on a suspendable thread (a task thread), the only kind a park can stop.
+bool CurrentThreadSuspendable();
 
 class NoParkRegion {
  public:
