@@ -21,7 +21,7 @@ namespace {
 
 void Block() {
   EnterSystemLock();
-  BlockCurrentTask(kWaitEventFlags);
+  BlockCurrentTask(tWaitReason::kEventFlags);
 }
 
 tTask* StartKernelWithIdle() {
@@ -84,7 +84,7 @@ void BM_TaskSwitchRoundTrip(benchmark::State& state) {
     // would find it still running and be lost.
     for (bool woken = false; !woken;) {
       tInterruptGuard g;
-      if (a->state == kTaskWaiting) {
+      if (a->State() == tTaskState::kWaiting) {
         EnterSystemLock();
         MakeTaskReady(a);
         LeaveSystemLock();

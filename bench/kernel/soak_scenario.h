@@ -80,7 +80,7 @@ inline void Exclusive(int me, int work) {
 
 inline void Block() {
   EnterSystemLock();
-  BlockCurrentTask(kWaitEventFlags);
+  BlockCurrentTask(tWaitReason::kEventFlags);
 }
 inline void AtomicMin(std::atomic<uint32_t>& a, uint32_t v) {
   for (uint32_t cur = a.load(); v < cur && !a.compare_exchange_weak(cur, v);) {
@@ -96,7 +96,7 @@ inline void AtomicMax(std::atomic<uint32_t>& a, uint32_t v) {
 inline void Post(tTask* t, bool& token) {
   EnterSystemLock();
   token = true;
-  if (t->state == kTaskWaiting) {
+  if (t->State() == tTaskState::kWaiting) {
     WakeTask(t);
   } else {
     LeaveSystemLock();
@@ -110,7 +110,7 @@ inline void Pend(bool& token) {
       LeaveSystemLock();
       return;
     }
-    BlockCurrentTask(kWaitEventFlags);
+    BlockCurrentTask(tWaitReason::kEventFlags);
   }
 }
 
@@ -191,7 +191,7 @@ inline void MailScanHook() {
 inline void PowerHook(int32_t, int32_t) {
   tState& s = *gState;
   if (s.powerCalls.fetch_add(1) % 10 != 0) return;
-  if (s.tickWoken->state != kTaskWaiting) return;
+  if (s.tickWoken->State() != tTaskState::kWaiting) return;
   s.wakeWantedUs = platform::MonotonicMicroseconds();
   EnterSystemLock();
   WakeTask(s.tickWoken);
@@ -205,7 +205,7 @@ inline void ReaderThread(void*) {
     platform::SleepMs(2);
     tInterruptGuard bracket;
     s.readerBrackets.fetch_add(1, std::memory_order_relaxed);
-    if (++n % 5 == 0 && s.readerWoken->state == kTaskWaiting) {
+    if (++n % 5 == 0 && s.readerWoken->State() == tTaskState::kWaiting) {
       EnterSystemLock();
       WakeTask(s.readerWoken);
     }

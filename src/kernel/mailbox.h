@@ -86,6 +86,7 @@ class tMailbox : public tHeapObject {
  private:
   friend class tMailboxRegistry;
   friend int32_t PostMail(tMailAddress address, const tMessageRef& message, int32_t timeoutMs);
+  friend int32_t DeliverMail(tMailAddress address, tMessage* m, const tMessageRef& message);
 
   // Called with the lock held once; returns with it released.
   int32_t WaitLocked(int32_t timeoutMs, tWaitTag tag);
@@ -134,6 +135,7 @@ class tMailboxRegistry {
  private:
   friend class tMailbox;
   friend int32_t PostMail(tMailAddress address, const tMessageRef& message, int32_t timeoutMs);
+  friend int32_t DeliverMail(tMailAddress address, tMessage* m, const tMessageRef& message);
 
   void Register(tMailbox* mailbox);
   void Unregister(tMailbox* mailbox);

@@ -37,18 +37,18 @@ struct tEventLog {
 // The task that runs now (read inside the bracket, which parks it).
 inline tTask* CurrentTaskNow() {
   tInterruptGuard bracket;
-  return gCurrentTask;
+  return CurrentTask();
 }
 
 // For task bodies: the running task's own control block.
 inline tTask* Me() {
-  return gCurrentTask;
+  return CurrentTask();
 }
 
 // For task bodies: wait until some other context makes this task ready.
 inline void BlockMe() {
   EnterSystemLock();
-  BlockCurrentTask(kWaitEventFlags);
+  BlockCurrentTask(tWaitReason::kEventFlags);
 }
 
 // Polls until the condition holds; false after a generous time.
@@ -90,7 +90,7 @@ class KernelTest : public ::testing::Test {
   }
   bool IsWaiting(tTask* t) {
     tInterruptGuard bracket;
-    return t->state == kTaskWaiting;
+    return t->State() == tTaskState::kWaiting;
   }
 
   tTask* idle_ = nullptr;

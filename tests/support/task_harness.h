@@ -72,9 +72,9 @@ class tTaskHarness {
     for (tTask* t : tasks) StartTask(t);
   }
 
-  static int32_t StateOf(tTask* task) {
+  static tTaskState StateOf(tTask* task) {
     tInterruptGuard bracket;
-    return task->state;
+    return task->State();
   }
 
  private:
