@@ -16,14 +16,14 @@
 #include <atomic>
 #include <cstdint>
 
-#include "platform/mutex.h"
-
 struct tSystemLock {
   int16_t depth = 0;
   // 0 until host start-up turns the lock on; while 0 enter and leave do nothing.
   std::atomic<uint8_t> enabled{0};
-  std::atomic<int32_t> owner{0};
-  platform::Mutex section;
+  // Identifies the holding thread (0: none).
+  std::atomic<uintptr_t> owner{0};
+  // 0 free, 1 held, 2 held with a thread waiting for it.
+  std::atomic<uint32_t> word{0};
 };
 
 extern tSystemLock gSystemLock;

@@ -13,18 +13,54 @@ namespace {
 
 platform::Thread gTickThread;
 platform::Event gStopTick;
+tTickLatenessProbe gLatenessProbe = nullptr;
+
+constexpr uint64_t kNsPerMs = 1000000;
+
+// The schedule counts whole milliseconds on a clock of the tick's own that
+// runs with the host's monotonic clock from one origin. Each tick's deadline
+// is then an exact instant, slept to at the clock's full resolution: no
+// rounding of the present time or of the sleep makes the tick late.
+class tTickClock {
+ public:
+  tTickClock() : originNs_(platform::MonotonicNanoseconds()), originMs_(platform::TickCount()) {}
+  uint32_t OriginMs() const { return originMs_; }
+  uint32_t NowMs() const {
+    return originMs_ + static_cast<uint32_t>((platform::MonotonicNanoseconds() - originNs_) / kNsPerMs);
+  }
+  // The instant at which the clock reads ms (within 2^31 ms of the origin).
+  uint64_t InstantOf(uint32_t ms) {
+    // The origin follows the schedule, so that its distance stays far from
+    // the 32-bit limit however long the program runs.
+    const int32_t ahead = platform::TickDiff(ms, originMs_);
+    if (ahead > (1 << 30)) {
+      originNs_ += static_cast<uint64_t>(ahead) * kNsPerMs;
+      originMs_ = ms;
+      return originNs_;
+    }
+    return originNs_ + static_cast<uint64_t>(static_cast<int64_t>(ahead) * static_cast<int64_t>(kNsPerMs));
+  }
+
+ private:
+  uint64_t originNs_;
+  uint32_t originMs_;
+};
 
 void TickThread(void*) {
   NameHostThread("TickThread");
   platform::SetCurrentThreadPriority(platform::ThreadPriority::kHighest);
+  tTickClock clock;
   tTickSchedule schedule;
-  const uint32_t t = platform::TickCount();
-  schedule.Start(t, platform::TickCount());
+  schedule.Start(clock.OriginMs(), clock.OriginMs());
   for (;;) {
-    const uint32_t sleep = schedule.Advance(platform::TickCount());
-    if (sleep > 0) {
-      if (gStopTick.WaitFor(sleep)) break;
+    if (schedule.Advance(clock.NowMs()) > 0) {
+      const uint64_t deadline = clock.InstantOf(schedule.Next());
+      if (gStopTick.WaitUntil(platform::MonotonicTimeOf(deadline))) break;
+      if (gLatenessProbe) {
+        gLatenessProbe(static_cast<int64_t>(platform::MonotonicNanoseconds() - deadline));
+      }
     } else {
+      // Behind: the missed ticks run back to back, letting others in between.
       platform::YieldThread();
       if (gStopTick.IsSet()) break;
     }
@@ -87,6 +123,10 @@ void StartTickThread() {
   if (!gTickThread.Start(&TickThread, nullptr, options)) {
     KernelFatal("kernel: the tick thread cannot be created");
   }
+}
+
+void SetTickLatenessProbe(tTickLatenessProbe probe) {
+  gLatenessProbe = probe;
 }
 
 void StopTickThreadForTest() {

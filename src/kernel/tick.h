@@ -57,3 +57,9 @@ class tTickSchedule {
 
 // Starts the tick thread (host start-up, once the first task runs).
 void StartTickThread();
+
+// Measurement (benchmarks): called on the tick thread after each sleep with
+// how late it woke against the tick's deadline, in nanoseconds. Set it
+// before the tick thread starts; null: nothing is measured.
+using tTickLatenessProbe = void (*)(int64_t lateNs);
+void SetTickLatenessProbe(tTickLatenessProbe probe);

@@ -141,6 +141,10 @@ bool CurrentThreadSuspendable() {
   return gPark.self != nullptr;
 }
 
+bool InNoParkRegionOnSuspendableThread() {
+  return gPark.noPark > 0 && gPark.self != nullptr;
+}
+
 // While a suspendable thread sits at its outermost park point, other threads
 // see it there: a Suspend then needs no signal, since the thread parks before
 // it leaves (it checks its suspend count on the way out, after it has stopped

@@ -52,6 +52,8 @@ void LeaveNoParkRegion();
 bool InNoParkRegion();
 // True on a suspendable thread (a task thread), the only kind a park can stop.
 bool CurrentThreadSuspendable();
+// Both at once: a task thread inside a no-park region.
+bool InNoParkRegionOnSuspendableThread();
 
 class NoParkRegion {
  public:
