@@ -28,7 +28,6 @@ tTask* StartKernelWithIdle() {
   EnableSystemLock(true);
   tTask* idle = new tTask(0, &IdleTask, nullptr, 3000, "Idle");
   StartFirstTask(idle);
-  StartContextSwitchThread();
   return idle;
 }
 
@@ -78,6 +77,7 @@ void BM_TaskSwitchRoundTrip(benchmark::State& state) {
   constexpr int kBatch = 1000;
   batch = kBatch;
   int64_t trips = 0;
+  const uint64_t start = platform::MonotonicMicroseconds();
   for (auto _ : state) {
     done.Reset();
     // A sets done just before it blocks: wait for the block, or the wake-up
@@ -94,8 +94,10 @@ void BM_TaskSwitchRoundTrip(benchmark::State& state) {
     done.Wait();
     trips += kBatch;
   }
-  state.counters["round_trip_us"] = benchmark::Counter(
-      static_cast<double>(trips) / 1e6, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  // A plain number: a rate counter would print it with a unit of seconds.
+  const uint64_t elapsed = platform::MonotonicMicroseconds() - start;
+  state.counters["round_trip_us"] = static_cast<double>(elapsed) / static_cast<double>(trips);
+  state.counters["switch_us"] = static_cast<double>(elapsed) / static_cast<double>(2 * trips);
   StopKernel();
 }
 BENCHMARK(BM_TaskSwitchRoundTrip)->Unit(benchmark::kMillisecond)->UseRealTime();

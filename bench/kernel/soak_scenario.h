@@ -233,7 +233,6 @@ inline tSoakResult RunKernelSoak(uint32_t seconds) {
 
   tTask* idle = new tTask(0, &IdleTask, nullptr, 3000, "Idle");
   StartFirstTask(idle);
-  StartContextSwitchThread();
   state.pingA = new tTask(40, &PingA, nullptr, 4096, "PingA");
   state.pingB = new tTask(40, &PingB, nullptr, 4096, "PingB");
   state.tickWoken = new tTask(80, &TickWoken, nullptr, 4096, "TickWoken");

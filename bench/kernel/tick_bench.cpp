@@ -59,7 +59,6 @@ void BM_TickLateness(benchmark::State& state) {
     gPlain.count = 0;
     EnableSystemLock(true);
     StartFirstTask(new tTask(kIdlePriority, &IdleTask, nullptr, kIdleStackBytes, "Idle"));
-    StartContextSwitchThread();
     SetTickLatenessProbe([](int64_t late) { gTick.Add(late); });
     StartTickThread();
     std::atomic<bool> stop{false};

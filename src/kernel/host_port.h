@@ -1,8 +1,8 @@
 #pragma once
-// How the kernel's tasks are played on host threads: each task's thread, its
-// host stack, and the context-switch thread that parks one task thread and
-// lets the next go. The scheduler (kernel/task.cpp) decides which task runs;
-// only this file knows how a thread is switched.
+// How the kernel's tasks are played on host threads: each task's thread and
+// its host stack, and the hand-over from one task thread to the next. The
+// scheduler (kernel/task.cpp) decides which task runs; only this file knows
+// how a thread is switched.
 
 #include <cstdint>
 
@@ -13,11 +13,8 @@ class tTask;
 // False when the host refuses.
 bool CreateTaskThread(tTask* task, void (*routine)(void*), void* arg);
 
-// Hands the processor from one task to another through the context-switch
-// thread; the caller is from's thread, holding the system lock once, which
-// is left. Returns when from is made current again and let go.
+// Hands the processor from one task to another, on from's thread, which holds
+// the system lock once; the lock is left. The outgoing thread marks itself
+// parked, lets the incoming one go and parks; it returns when it is made
+// current again and let go.
 void SwitchTask(tTask* from, tTask* to);
-
-// Ends the context-switch thread (StartContextSwitchThread, kernel/task.h)
-// when a test kernel is taken down; the running task stays parked.
-void StopContextSwitchThreadForTest();

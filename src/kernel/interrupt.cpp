@@ -12,11 +12,7 @@
 void EnterInterrupt() {
   EnterSystemLock();
   if (CpuStatisticsOn()) ChargeCpuTime(gCurrentTask ? gCurrentTask->TaskNumber() : 0);
-  if (gCurrentTask) {
-    // A switch that is under way completes first.
-    gSwitchDone.Wait();
-    TaskBlock(gCurrentTask).thread.Suspend();
-  }
+  if (gCurrentTask) TaskBlock(gCurrentTask).thread.Suspend();
   gInterruptNesting = static_cast<int16_t>(gInterruptNesting + 1);
   gTimeSlice = 0;
 }

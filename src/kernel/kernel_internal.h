@@ -5,14 +5,7 @@
 #include <cstdint>
 
 #include "kernel/task.h"
-#include "platform/event.h"
 #include "platform/thread.h"
-
-// The switch handshake: the switching task names both threads, resets the
-// done event and sets the request; the context-switch thread parks the
-// outgoing thread, sets the done event and lets the incoming one go.
-extern platform::Event gSwitchRequest;
-extern platform::Event gSwitchDone;
 
 void CountTaskSwitch();
 

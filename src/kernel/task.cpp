@@ -232,7 +232,6 @@ void StartFirstTask(tTask* task) {
   gCurrentTask = task;
   TaskBlock(task).state = tTaskState::kRunning;
   TaskBlock(task).thread.Resume();
-  gSwitchDone.Set();
   LeaveSystemLock();
 }
 
@@ -421,7 +420,6 @@ void ShutdownKernelForTest() {
   StopTickThreadForTest();
   // Parks the running task thread; every other task thread is parked already.
   EnterInterrupt();
-  StopContextSwitchThreadForTest();
   for (int32_t n = 1; n <= kMaxTasks; ++n) {
     tTask* task = gAllTasks[n];
     if (!task) continue;

@@ -2,9 +2,9 @@
 // The unit's real-time kernel, played on host threads.
 //
 // Every task has a host thread of its own, but only the current task's thread
-// runs: every other task thread is parked (platform/thread.h). A switch from
-// one task to another is handed to the context-switch thread, which parks the
-// outgoing thread and lets the incoming one go. The tick thread (kernel/tick.h)
+// runs: every other task thread is parked (platform/thread.h). At a switch
+// the outgoing thread lets the incoming one go and parks itself
+// (kernel/host_port.h). The tick thread (kernel/tick.h)
 // plays the unit's 5 ms timer interrupt through the interrupt bracket
 // (kernel/interrupt.h). The system lock (kernel/system_lock.h) guards every
 // field and list here.
@@ -160,9 +160,6 @@ void TaskDelay(int32_t ms);
 void SetTemporaryPriority(uint8_t priority, int32_t ms);
 void RestorePriority();
 
-// The host thread that carries out every switch.
-void StartContextSwitchThread();
-
 // The 100 ms kernel tick's own work, inside the bracket: temporary priorities
 // that run out, delays that end, and the time slice.
 void AgeTemporaryPriorities();
@@ -188,7 +185,7 @@ void ChargeCpuTimeAt(int32_t taskNumber, uint32_t now);
 uint32_t GetTaskSwitchCount();
 
 // Takes the whole kernel down, so that the next test starts from nothing:
-// stops the tick and context-switch threads, ends every task thread (parked
+// stops the tick thread, ends every task thread (parked
 // ones are abandoned where they stand), frees the tasks and clears every list
 // and global. Called from a host thread that is not a task thread, with every
 // other host thread that uses the kernel already stopped. Tests only.

@@ -114,6 +114,11 @@ class Thread {
   // leaves the wait.
   uint32_t Suspend();
   uint32_t Resume();
+  // The calling thread's own side of a hand-over: raises its suspend count
+  // (no signal: it parks at its next park point), and parks there while the
+  // count is above 0. Between the two it may let another thread go.
+  uint32_t SuspendSelf();
+  void ParkWhileSuspended();
   uint32_t SuspendCount() const { return count_.load(std::memory_order_acquire); }
 
   // Ends a parked thread without running the rest of its code: it leaves the
@@ -126,6 +131,8 @@ class Thread {
 
  private:
   static void* Trampoline(void* self);
+  // Lets a thread sleeping in its park re-check its count.
+  void WakeParked();
 
   Routine routine_ = nullptr;
   void* arg_ = nullptr;
@@ -142,6 +149,7 @@ class Thread {
   std::atomic<uint32_t> request_{0};  // bumped by each Suspend that must park the thread
   std::atomic<uint32_t> ack_{0};      // the last request the parked thread answered
   std::atomic<uint32_t> wake_{0};     // futex word the parked thread sleeps on
+  std::atomic<uint32_t> sleepers_{0};  // 1 while the parked thread sleeps on wake_
   std::atomic<uint32_t> abandon_{0};
   std::atomic<uint32_t> atParkPoint_{0};  // at an outermost park point
   sigjmp_buf exit_{};

@@ -130,10 +130,9 @@ TEST(Program, StartsRunsItsTasksAndEndsCleanlyOnATerminationSignal) {
                {std::string("SDL_VIDEODRIVER=") + c.videoDriver, "SDL_AUDIODRIVER=dummy"}, output);
     ASSERT_GT(pid, 0);
 
-    // The kernel's host threads, the Idle and Audio tasks and the audio
+    // The kernel's tick thread, the Idle and Audio tasks and the audio
     // thread (started by the Audio task on the bound output) are up.
-    const std::set<std::string> expected = {"Audio", "AudioThread", "ContextSwitchTh", "Idle",
-                                            "TickThread"};
+    const std::set<std::string> expected = {"Audio", "AudioThread", "Idle", "TickThread"};
     bool up = false;
     for (int i = 0; i < 2000 && !up; ++i) {
       const std::set<std::string> names = ThreadNames(pid);

@@ -1,6 +1,6 @@
 #pragma once
 // A fresh kernel per test: the system lock on, the Idle task as the first
-// running task and the context-switch thread; no tick thread unless a test
+// running task; no tick thread unless a test
 // starts one. Task bodies here never allocate or print (they may be parked at
 // any instruction); they write into fixed logs that the test thread reads.
 
@@ -75,7 +75,6 @@ class KernelTest : public ::testing::Test {
   void StartKernel() {
     idle_ = new tTask(0, &IdleTask, nullptr, 3000, "Idle");
     StartFirstTask(idle_);
-    StartContextSwitchThread();
   }
   void Start(std::initializer_list<tTask*> tasks) {
     tInterruptGuard bracket;

@@ -1,7 +1,7 @@
 #pragma once
 // A real kernel for one test: the system lock on, a cleared mailbox registry,
-// a first task (the Idle task unless the test gives one), the context-switch
-// thread, and on request the tick thread with the mail time-out scan.
+// a first task (the Idle task unless the test gives one), and on request the
+// tick thread with the mail time-out scan.
 //
 // Task bodies must not allocate from the C library, print or use GoogleTest
 // assertions (a task can be parked at any instruction); they record what they
@@ -57,7 +57,6 @@ class tTaskHarness {
     } else {
       StartFirstTask(idle_);
     }
-    StartContextSwitchThread();
   }
 
   // The 5 ms tick with the 100 ms mail time-out scan.
