@@ -92,27 +92,30 @@ uint32_t tTickSchedule::Advance(uint32_t now) {
 
 void tTickSchedule::RunDuties() {
   const tTickHooks& hooks = gTickHooks;
+  const bool poll = next_ - mark10_ >= 10u;
+  const bool kernelTick = next_ - mark100Kernel_ >= 100u;
+  const bool eventTick = next_ - mark100Events_ >= 100u;
+  const bool secondTick = next_ - mark1000_ >= 1000u;
+  if (poll) mark10_ = next_;
+  if (kernelTick) mark100Kernel_ = next_;
+  if (eventTick) mark100Events_ = next_;
+  if (secondTick) mark1000_ = next_;
+  const uint32_t sincePrevious = next_ - previous_;
+  previous_ = next_;
+  // A tick with no duty to run parks nobody.
+  if (!kernelTick && !(poll && hooks.pollSerialPorts) && !hooks.advanceGpsClock &&
+      !(eventTick && hooks.eventGeneratorTick) && !(secondTick && hooks.flashSecondTick) &&
+      !hooks.powerSample) {
+    return;
+  }
   EnterInterrupt();
-  if (next_ - mark10_ >= 10u) {
-    mark10_ = next_;
-    if (hooks.pollSerialPorts) hooks.pollSerialPorts();
-  }
-  if (hooks.advanceGpsClock) hooks.advanceGpsClock(next_ - previous_);
-  if (next_ - mark100Kernel_ >= 100u) {
-    mark100Kernel_ = next_;
-    KernelTick();
-  }
-  if (next_ - mark100Events_ >= 100u) {
-    mark100Events_ = next_;
-    if (hooks.eventGeneratorTick) hooks.eventGeneratorTick();
-  }
-  if (next_ - mark1000_ >= 1000u) {
-    mark1000_ = next_;
-    if (hooks.flashSecondTick) hooks.flashSecondTick();
-  }
+  if (poll && hooks.pollSerialPorts) hooks.pollSerialPorts();
+  if (hooks.advanceGpsClock) hooks.advanceGpsClock(sincePrevious);
+  if (kernelTick) KernelTick();
+  if (eventTick && hooks.eventGeneratorTick) hooks.eventGeneratorTick();
+  if (secondTick && hooks.flashSecondTick) hooks.flashSecondTick();
   if (hooks.powerSample) hooks.powerSample(240, 2);
   LeaveInterrupt();
-  previous_ = next_;
 }
 
 void StartTickThread() {

@@ -1,6 +1,7 @@
 #pragma once
-// The tick thread: the unit's 5 ms timer interrupt. Every tick runs inside the
-// interrupt bracket; every 10 ms it polls the serial ports, every tick it
+// The tick thread: the unit's 5 ms timer interrupt. Every tick that has a
+// duty runs inside the interrupt bracket (one with none bound and due parks
+// nobody); every 10 ms it polls the serial ports, every tick it
 // advances the GPS clock, every 100 ms it runs the kernel tick and the
 // EventGenerator's tick, every second the Flash server's tick, and every tick
 // the Tests service's power sample. When the host stalls it for more than a
