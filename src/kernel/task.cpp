@@ -418,18 +418,22 @@ void ChargeCpuTime(int32_t taskNumber) {
 
 void ShutdownKernelForTest() {
   StopTickThreadForTest();
-  // Parks the running task thread; every other task thread is parked already.
+  // Parks the running task thread; every other task thread is parked already
+  // or about to be: a task that has just handed over may still be letting the
+  // next one go. So every thread is ended and joined before any task's block
+  // is freed.
   EnterInterrupt();
-  for (int32_t n = 1; n <= kMaxTasks; ++n) {
-    tTask* task = gAllTasks[n];
-    if (!task) continue;
-    if (task->HasThread()) {
-      platform::Thread& thread = TaskBlock(task).thread;
-      if (task->State() != tTaskState::kEnded) thread.Abandon();
-      thread.Join();
+  for (tTask* task : gAllTasks) {
+    if (task && task->HasThread() && task->State() != tTaskState::kEnded) {
+      TaskBlock(task).thread.Abandon();
     }
+  }
+  for (tTask* task : gAllTasks) {
+    if (task && task->HasThread()) TaskBlock(task).thread.Join();
+  }
+  for (tTask*& task : gAllTasks) {
     delete task;
-    gAllTasks[n] = nullptr;
+    task = nullptr;
   }
   gReadyTasks = tTaskList();
   gWaitingTasks = tTaskList();
