@@ -422,14 +422,17 @@ void ShutdownKernelForTest() {
   // or about to be: a task that has just handed over may still be letting the
   // next one go. So every thread is ended and joined before any task's block
   // is freed.
+  // A task may also have been parked while it created another one, between
+  // the new thread's start and its control block saying so: the thread
+  // object is asked, not the block.
   EnterInterrupt();
   for (tTask* task : gAllTasks) {
-    if (task && task->HasThread() && task->State() != tTaskState::kEnded) {
+    if (task && TaskBlock(task).thread.Started() && task->State() != tTaskState::kEnded) {
       TaskBlock(task).thread.Abandon();
     }
   }
   for (tTask* task : gAllTasks) {
-    if (task && task->HasThread()) TaskBlock(task).thread.Join();
+    if (task) TaskBlock(task).thread.Join();
   }
   for (tTask*& task : gAllTasks) {
     delete task;
