@@ -77,11 +77,15 @@ void LeaveSystemLock() {
   }
 }
 
-void EnableSystemLock(bool on) { gSystemLock.enabled.store(on ? 1 : 0, std::memory_order_release); }
+void EnableSystemLock(bool on) {
+  gSystemLock.enabled.store(on ? 1 : 0, std::memory_order_release);
+}
 
 bool SystemLockHeldByMe() {
   return gSystemLock.enabled.load(std::memory_order_acquire) &&
          gSystemLock.owner.load(std::memory_order_relaxed) == Me();
 }
 
-int SystemLockDepth() { return SystemLockHeldByMe() ? gSystemLock.depth : 0; }
+int SystemLockDepth() {
+  return SystemLockHeldByMe() ? gSystemLock.depth : 0;
+}

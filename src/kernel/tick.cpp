@@ -26,7 +26,8 @@ class tTickClock {
   tTickClock() : originNs_(platform::MonotonicNanoseconds()), originMs_(platform::TickCount()) {}
   uint32_t OriginMs() const { return originMs_; }
   uint32_t NowMs() const {
-    return originMs_ + static_cast<uint32_t>((platform::MonotonicNanoseconds() - originNs_) / kNsPerMs);
+    return originMs_ +
+           static_cast<uint32_t>((platform::MonotonicNanoseconds() - originNs_) / kNsPerMs);
   }
   // The instant at which the clock reads ms (within 2^31 ms of the origin).
   uint64_t InstantOf(uint32_t ms) {
@@ -38,7 +39,8 @@ class tTickClock {
       originMs_ = ms;
       return originNs_;
     }
-    return originNs_ + static_cast<uint64_t>(static_cast<int64_t>(ahead) * static_cast<int64_t>(kNsPerMs));
+    return originNs_ +
+           static_cast<uint64_t>(static_cast<int64_t>(ahead) * static_cast<int64_t>(kNsPerMs));
   }
 
  private:

@@ -144,11 +144,11 @@ class Thread {
   pthread_t handle_{};
   std::atomic<int32_t> tid_{0};
 
-  Mutex control_;                     // serialises Suspend, Resume and Abandon
-  std::atomic<uint32_t> count_{0};    // suspend count
-  std::atomic<uint32_t> request_{0};  // bumped by each Suspend that must park the thread
-  std::atomic<uint32_t> ack_{0};      // the last request the parked thread answered
-  std::atomic<uint32_t> wake_{0};     // futex word the parked thread sleeps on
+  Mutex control_;                      // serialises Suspend, SuspendSelf, Resume, Abandon
+  std::atomic<uint32_t> count_{0};     // suspend count
+  std::atomic<uint32_t> request_{0};   // bumped by each Suspend that must park the thread
+  std::atomic<uint32_t> ack_{0};       // the last request the parked thread answered
+  std::atomic<uint32_t> wake_{0};      // futex word the parked thread sleeps on
   std::atomic<uint32_t> sleepers_{0};  // 1 while the parked thread sleeps on wake_
   std::atomic<uint32_t> abandon_{0};
   std::atomic<uint32_t> atParkPoint_{0};  // at an outermost park point
