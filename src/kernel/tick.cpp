@@ -51,6 +51,8 @@ class tTickClock {
 void TickThread(void*) {
   NameHostThread("TickThread");
   platform::SetCurrentThreadPriority(platform::ThreadPriority::kHighest);
+  // The unit's timer interrupt is punctual: no batching of its wake-ups.
+  platform::SetCurrentThreadTimerSlack(1000);
   tTickClock clock;
   tTickSchedule schedule;
   schedule.Start(clock.OriginMs(), clock.OriginMs());

@@ -190,6 +190,10 @@ void SetCurrentThreadPriority(ThreadPriority priority) {
   setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), NiceOf(priority));
 }
 
+void SetCurrentThreadTimerSlack(uint32_t ns) {
+  prctl(PR_SET_TIMERSLACK, static_cast<unsigned long>(ns ? ns : 1), 0, 0, 0);
+}
+
 void YieldThread() {
   sched_yield();
 }

@@ -77,6 +77,9 @@ class ParkPoint {
 // Gives the calling thread a name (the host keeps at most 15 characters).
 void SetCurrentThreadName(const char* name);
 void SetCurrentThreadPriority(ThreadPriority priority);
+// How late the host may wake the calling thread from a timed sleep, to batch
+// wake-ups (its default is 50 us); a thread that must be punctual asks for less.
+void SetCurrentThreadTimerSlack(uint32_t ns);
 // Gives the rest of the calling thread's time slice to the host.
 void YieldThread();
 
