@@ -40,7 +40,7 @@
 #include <thread>
 #include <vector>
 
-extern char** environ;
+#include "support/program_launch.h"
 
 namespace {
 
@@ -92,38 +92,6 @@ void DescribeThreads(pid_t pid) {
       std::fprintf(stderr, "      %s\n", line.c_str());
   }
   closedir(d);
-}
-
-pid_t Launch(const std::string& program, const std::string& outputFile) {
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                   0644);
-  posix_spawn_file_actions_adddup2(&actions, 1, 2);
-  posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
-  sigset_t none;
-  sigemptyset(&none);
-  posix_spawnattr_setsigmask(&attributes, &none);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
-
-  std::vector<std::string> environment;
-  for (char** e = environ; *e; ++e) {
-    if (std::strncmp(*e, "SDL_VIDEODRIVER=", 16) == 0) continue;
-    if (std::strncmp(*e, "SDL_AUDIODRIVER=", 16) == 0) continue;
-    environment.emplace_back(*e);
-  }
-  environment.emplace_back("SDL_VIDEODRIVER=dummy");
-  environment.emplace_back("SDL_AUDIODRIVER=dummy");
-  std::vector<char*> envp;
-  for (std::string& e : environment) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
-  pid_t pid = -1;
-  const int failed = posix_spawn(&pid, program.c_str(), &actions, &attributes, argv, envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  posix_spawnattr_destroy(&attributes);
-  return failed ? -1 : pid;
 }
 
 // True once the process catches the signal (its handler is in place), as
@@ -224,7 +192,8 @@ int main(int argc, char** argv) {
   for (int cycle = 0; cycle < o.cycles; ++cycle) {
     const int delay = delayMs(rng);
     const int signal = cycle % 2 == 0 ? SIGINT : SIGTERM;
-    const pid_t pid = Launch(link.string(), output);
+    const pid_t pid =
+        Launch(link.string(), {}, {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"}, output);
     if (pid <= 0) {
       std::fprintf(stderr, "cycle %d: the program cannot be started\n", cycle);
       ++failed;
