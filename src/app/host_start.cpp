@@ -38,7 +38,6 @@ bool HostStart(const std::string& programPath) {
     return false;
   }
   StartFirstTask(initialization);
-  StartContextSwitchThread();
   StartTickThread();
   return true;
 }
@@ -48,8 +47,7 @@ void HostEnd() {
   // kernel it would enter.
   TheAudio().Stop();
   // The kernel's take-down: the tick thread stops, the running task is
-  // parked, the context-switch thread ends and every task thread is ended
-  // where it stands.
+  // parked and every task thread is ended where it stands.
   ShutdownKernelForTest();
 }
 

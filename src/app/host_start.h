@@ -10,7 +10,7 @@ namespace app {
 // Turns the system lock on, names the unit's files after the program file at
 // programPath (the model is chosen by that name too), gives the serial ports
 // their devices from the settings file, starts the task "Initialization" as
-// the first running task, then the context-switch and tick threads. The
+// the first running task, then the tick thread. The
 // calling (main) thread stays outside the kernel. False when there is no
 // program path or the first task cannot be made.
 bool HostStart(const std::string& programPath);

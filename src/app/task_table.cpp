@@ -20,7 +20,7 @@ namespace {
 
 // The unit's stacks. The host gives every task thread a stack of its own; a
 // row's buffer marks it as a task and keeps the size the unit had.
-alignas(4) uint8_t gIdleStack[3000];
+alignas(4) uint8_t gIdleStack[kIdleStackBytes];
 alignas(4) uint8_t gComponentServerStack[kComponentServerStackBytes];
 alignas(4) uint8_t gAudioStack[kAudioStackBytes];
 alignas(4) uint8_t gEventGeneratorStack[navigation::kEventGeneratorStackBytes];
@@ -42,15 +42,15 @@ void ServeSharedMailbox(tMailbox& shared) {
 }  // namespace
 
 const tTaskRow kTaskTable[] = {
-    {0, &IdleTask, nullptr, gIdleStack, sizeof gIdleStack, "Idle"},
+    {kIdlePriority, &IdleTask, nullptr, gIdleStack, sizeof gIdleStack, "Idle"},
     {kComponentServerPriority, &ComponentServerTask, nullptr, gComponentServerStack,
      sizeof gComponentServerStack, "ComponentServer"},
     {kAudioPriority, &AudioTask, nullptr, gAudioStack, sizeof gAudioStack, "Audio"},
-    {70, nullptr, &TestsTask, nullptr, 0, "Tests"},
+    {kTestsServicePriority, nullptr, &TestsTask, nullptr, 0, "Tests"},
     {kGraphicsServicePriority, nullptr, &GraphicsTask, nullptr, 0, "Graphics"},
     {navigation::kEventGeneratorPriority, &navigation::EventGeneratorTask, nullptr,
      gEventGeneratorStack, sizeof gEventGeneratorStack, "EventGenerator"},
-    {130, nullptr, &AlarmsTask, nullptr, 0, "Alarms"},
+    {kAlarmsServicePriority, nullptr, &AlarmsTask, nullptr, 0, "Alarms"},
 };
 const int16_t kTaskTableRows = sizeof kTaskTable / sizeof kTaskTable[0];
 
