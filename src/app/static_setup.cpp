@@ -22,7 +22,7 @@
 #include "platform/clock.h"
 #include "positioning/grids.h"
 #include "ui/controls/coordinate_field.h"
-#include "storage/block_cache.h"
+#include "storage/flash_manager.h"
 #include "ui/controls/entry_charsets.h"
 
 namespace app {
@@ -75,9 +75,10 @@ void StaticSetUp() {
   TheAudio();
   SetSoundPort(&gAudioSoundPort.Build());
 
-  // Storage: the block cache gives memory back when an allocation fails.
-  storage::gBlockCache.Build();
-  SetFreeSomeMemoryHook(&storage::BlockCacheFreeSomeMemory);
+  // Storage: the manager with its device table; its block cache gives
+  // memory back when an allocation fails.
+  storage::gFlash.Build();
+  SetFreeSomeMemoryHook(&storage::FlashCacheFreeSomeMemory);
 
   // Kernel and host. (The system lock's section, the context-switch events and
   // the task lists are constant-initialised; the heap reserves its region on
@@ -90,6 +91,7 @@ void StaticSetUp() {
   gTickHooks.mailTimeoutScan = &ScanMailTimeouts;
   gTickHooks.pollSerialPorts = &PollSerialPorts;
   gTickHooks.eventGeneratorTick = &TraceFlushTick;
+  gTickHooks.flashSecondTick = &storage::FlashSecondTick;
 
   SetDebugTraceSink(&gTraceSink.Build(*gSerialPorts.Get(), 1));
   // Date and units defaults depend on whether the model is an aviation unit.
@@ -125,7 +127,7 @@ void StaticTearDown() {
   gEntryCharSets.Destroy();
   ReleaseAudioMailbox();
   SetFreeSomeMemoryHook(nullptr);
-  storage::gBlockCache.Destroy();
+  storage::gFlash.Destroy();
   gComponentRegistry.Destroy();
 }
 

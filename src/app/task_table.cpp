@@ -10,6 +10,7 @@
 #include "kernel/idle.h"
 #include "kernel/tests_service.h"
 #include "platform/thread.h"
+#include "storage/flash_manager.h"
 
 namespace app {
 
@@ -22,6 +23,7 @@ namespace {
 alignas(4) uint8_t gIdleStack[3000];
 alignas(4) uint8_t gComponentServerStack[kComponentServerStackBytes];
 alignas(4) uint8_t gAudioStack[kAudioStackBytes];
+alignas(4) uint8_t gFlashStack[storage::kFlashStackBytes];
 
 void ServeSharedMailbox(tMailbox& shared) {
   tMessageRef message;
@@ -44,6 +46,8 @@ const tTaskRow kTaskTable[] = {
     {kComponentServerPriority, &ComponentServerTask, nullptr, gComponentServerStack,
      sizeof gComponentServerStack, "ComponentServer"},
     {kAudioPriority, &AudioTask, nullptr, gAudioStack, sizeof gAudioStack, "Audio"},
+    {storage::kFlashPriority, &storage::FlashTask, nullptr, gFlashStack, sizeof gFlashStack,
+     "Flash"},
     {70, nullptr, &TestsTask, nullptr, 0, "Tests"},
     {kGraphicsServicePriority, nullptr, &GraphicsTask, nullptr, 0, "Graphics"},
     {130, nullptr, &AlarmsTask, nullptr, 0, "Alarms"},
