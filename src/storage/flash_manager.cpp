@@ -78,9 +78,10 @@ tFlashManager::tFlashManager(const tStorageDeviceRef* devices, int count) {
   SetFatVolumeSource(&CardOfVolume);
 }
 
-tFlashManager::~tFlashManager() {
-  SetFatVolumeSource(nullptr);
-}
+// The FAT library's source finds no card once the manager has gone. It is
+// not unbound here: unbinding takes the device lock, which a task left
+// standing when the kernel was taken down may still hold.
+tFlashManager::~tFlashManager() = default;
 
 void tFlashManager::FillDeviceTable(tDeviceFactory& factory) {
   for (int slot = 0; slot < tDeviceFactory::kSlotCount && slot < kMaxDevices; ++slot) {

@@ -11,7 +11,7 @@
 // storage requests of component 8. Other tasks query devices and files by
 // direct calls (tFlashClient) on their own task, under the manager's locks.
 //
-// Locks. The device lock (storage/device_lock.h) guards the device table,
+// Locks. The device lock (storage/device_lock.h, owned here) guards the device table,
 // every device call and the open-write-stream list; the manager lock guards
 // the file table, the file id counter, the listener lists, the job queue and
 // the write waiters. The device lock always comes first: a task holding the
@@ -266,6 +266,9 @@ class tFlashManager {
 
   static void LockDevices();
   static void UnlockDevices();
+  // The device lock (storage/device_lock.h).
+  tMutex& DeviceMutex() { return deviceLock_; }
+  // The manager lock.
   tMutex& Lock() { return lock_; }
 
   // ---- Diagnostics ----------------------------------------------------------------
@@ -298,6 +301,7 @@ class tFlashManager {
   void DropMedium(int16_t device);
   void PostToAll(tSubscriberList& list, int16_t code, int16_t device);
 
+  tMutex deviceLock_;
   tStorageDeviceRef devices_[kMaxDevices];
   int32_t stamps_[kMaxDevices] = {};
   int32_t deviceCount_ = 0;
