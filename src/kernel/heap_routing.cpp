@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "kernel/heap.h"
+#include "platform/thread.h"
 
 namespace kernel {
 
@@ -26,7 +27,11 @@ void* AlignedHeapBlock(size_t size, size_t alignment) {
 }  // namespace
 
 void* RoutedAllocate(size_t size, size_t alignment) {
-  if (HeapThisThreadRouted()) {
+  // Inside a no-park region the program heap is out of reach: its lock (the
+  // system lock) may be held by an interrupt bracket that waits for this
+  // very region to end before it parks the thread. The C library's
+  // allocator is safe there, since the thread cannot be parked holding it.
+  if (HeapThisThreadRouted() && !platform::InNoParkRegion()) {
     if (alignment > kHeapAlignment) return AlignedHeapBlock(size, alignment);
     return size <= static_cast<size_t>(INT32_MAX) ? MemAlloc(static_cast<int32_t>(size)) : nullptr;
   }
@@ -40,6 +45,10 @@ void* RoutedAllocate(size_t size, size_t alignment) {
 void RoutedFree(void* p, size_t alignment) {
   if (!p) return;
   if (!HeapContains(p)) {
+    // A C library block (from a host thread or a region): freed inside a
+    // region, so that a task thread is never parked holding that
+    // allocator's lock.
+    platform::NoParkRegion region;
     std::free(p);
     return;
   }

@@ -2,8 +2,9 @@
 // What the emulator's global operator new and delete do (the replacement
 // itself is in the executable's entry, so that tests and tools keep the C
 // library allocator). A thread that routes (HeapRouteThisThread) allocates
-// from the program heap; every other thread from the C library. Freeing
-// goes by where the block lies, whichever thread frees it.
+// from the program heap, except inside a no-park region; every other thread
+// from the C library. Freeing goes by where the block lies, whichever thread
+// frees it.
 
 #include <cstddef>
 

@@ -11,6 +11,7 @@
 
 #include "kernel/heap.h"
 #include "kernel/system_lock.h"
+#include "platform/thread.h"
 
 using namespace kernel;
 
@@ -84,6 +85,28 @@ TEST_F(GlobalNewTest, HeapObjectsFreedOnAnotherThreadGoBackToTheHeap) {
   ASSERT_TRUE(HeapContains(v));
   EXPECT_GT(GetHeapBytesInUse(), 0u);
   delete v;
+}
+
+// Inside a no-park region an interrupt bracket may hold the heap's lock while
+// it waits for the region to end: allocations there come from the C library.
+TEST_F(GlobalNewTest, ARoutedThreadInsideANoParkRegionAllocatesFromTheCLibrary) {
+  std::thread task([] {
+    HeapRouteThisThread(true);
+    std::string* inside = nullptr;
+    {
+      platform::NoParkRegion region;
+      inside = new std::string(200, 'x');
+      EXPECT_FALSE(HeapContains(inside));
+      EXPECT_FALSE(HeapContains(inside->data()));
+    }
+    auto* outside = new std::string(200, 'y');
+    EXPECT_TRUE(HeapContains(outside));
+    EXPECT_EQ(GetHeapBytesInUse() > 0, true);
+    delete inside;  // freed outside the region, back to the C library
+    delete outside;
+    HeapRouteThisThread(false);
+  });
+  task.join();
 }
 
 TEST_F(GlobalNewTest, ExhaustionOnARoutedThread) {

@@ -13,7 +13,9 @@
 #include <set>
 
 #include "fake_device.h"
+#include "kernel/stream.h"
 #include "flash_fixture.h"
+#include "storage/drive_device.h"
 #include "storage/flash_client.h"
 
 namespace storage_test {
@@ -550,6 +552,80 @@ TEST_F(FlashManagerTest, PollTicksDoNotPileUpWhileOneWaits) {
     queued = gMailboxRegistry.GetQueueLength(address);
   }
   EXPECT_EQ(queued, 2);
+}
+
+TEST(FlashCopy, ACopyIsPreparedOnTheCallersTaskAndQueuedForTheProgrammer) {
+  tUnitHome home;
+  home.MakeFolder("media/card");
+  home.Settings("[Removable Media]\nFolders=" + home.Path() + "/media\nMountPointsOnly=0\n");
+  auto* source = new tFakeDevice(0);
+  source->mediaId = 1;
+  source->sizes[0] = 700;
+  auto* absent = new tFakeDevice(1);
+  std::optional<tFlashKernel> k;
+  k.emplace([&] {
+    tStorageDeviceRef devices[] = {tStorageDeviceRef(source), tStorageDeviceRef(absent),
+                                   tStorageDeviceRef(new tDriveDevice(1, 2))};
+    gFlash.Build(devices, 3);
+  });
+  k->StartFlash();
+  struct {
+    int32_t unknown = -1, unknownId = 0, badTarget = -1, absentTarget = -1, copied = -1;
+    int32_t newId = -1;
+    int16_t jobs = -1, jobCode = 0;
+    bool targetOpen = false;
+  } r;
+  const tMailAddress progress = k->ListenerAddress();
+  k->OnTask([&] {
+    tFlashClient client;
+    tFileInfo info;
+    client.GetFileInfo(0, info);
+    int32_t id = 0;
+    r.unknown = client.CopyFile(999, 2, progress, id);
+    r.unknownId = id;
+    r.badTarget = client.CopyFile(info.fileId, 7, progress, id);
+    r.absentTarget = client.CopyFile(info.fileId, 1, progress, id);
+    r.copied = client.CopyFile(info.fileId, 2, progress, r.newId);
+    r.jobs = gFlash->JobCount();
+    tMessageRef job;
+    gFlash->TakeJob(job);
+    r.jobCode = job ? job->code : 0;
+    tFileInfo target;
+    client.FindFile(r.newId, target);
+    r.targetOpen = target.openForWriting;
+  });
+  EXPECT_EQ(r.unknown, kCopyBadSource);
+  EXPECT_EQ(r.unknownId, -1);
+  EXPECT_EQ(r.badTarget, kCopyBadTarget);
+  EXPECT_EQ(r.absentTarget, kCopyBadTarget);
+  EXPECT_EQ(r.copied, kCopyOk);
+  EXPECT_GE(r.newId, 0);
+  EXPECT_EQ(r.jobs, 1);
+  EXPECT_EQ(r.jobCode, kCopyJobCode);
+  EXPECT_TRUE(r.targetOpen);
+  EXPECT_TRUE(home.Exists("media/card/F0"));
+}
+
+TEST(ByteBlock, StreamFormKeepsBlocksOfTheLengthsTheUnitSends) {
+  const int32_t lengths[] = {1, 20479, 0, 20480, -5};
+  for (int32_t length : lengths) {
+    SCOPED_TRACE(length);
+    tMemoryStream stream;
+    stream.WriteInt(length);
+    for (int32_t i = 0; i < std::max(length, 0); ++i) stream.WriteByte(static_cast<uint8_t>(i));
+    tByteBlock block;
+    block.Allocate(2);
+    stream.SetReadPosition(0);
+    block.Read(stream);
+    const bool accepted = length >= 1 && length <= tByteBlock::kMaxStreamLength;
+    EXPECT_EQ(block.length, accepted ? length : 2);
+    if (accepted) {
+      EXPECT_EQ(block.Data()[length - 1], static_cast<uint8_t>(length - 1));
+      tMemoryStream out;
+      block.Write(out);
+      EXPECT_EQ(out.WritePosition(), 4 + length);
+    }
+  }
 }
 
 TEST(CardIcon, IsDrawnOncePerComposedFrame) {
