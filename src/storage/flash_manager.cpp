@@ -123,17 +123,21 @@ int32_t tFlashManager::GetDeviceCount(int16_t& count) {
   return kFlashOk;
 }
 
+void tFlashManager::FillDeviceInfo(tStorageDevice& device, tDeviceInfo& info) {
+  info.kind = device.Kind();
+  info.present = device.IsPresent();
+  info.mounted = device.IsMounted();
+  info.totalBytes = TotalBytes(device);
+  info.usedBytes = UsedBytes(device);
+  info.blockSize = device.GetBlockSize();
+  info.fileSlotCount = device.FileSlotCount();
+}
+
 int32_t tFlashManager::GetDeviceInfo(int16_t device, tDeviceInfo& info) {
   tDeviceLockGuard devices;
   tStorageDevice* d = DevicePointer(device);
   if (!d) return kFlashBadDevice;
-  info.kind = d->Kind();
-  info.present = d->IsPresent();
-  info.mounted = d->IsMounted();
-  info.totalBytes = TotalBytes(*d);
-  info.usedBytes = UsedBytes(*d);
-  info.blockSize = d->GetBlockSize();
-  info.fileSlotCount = d->FileSlotCount();
+  FillDeviceInfo(*d, info);
   return kFlashOk;
 }
 
@@ -144,13 +148,7 @@ int32_t tFlashManager::GetDeviceStatus(int16_t device, tDeviceStatus& status) {
     status.kind = -1;
     return kFlashBadDevice;
   }
-  status.kind = d->Kind();
-  status.present = d->IsPresent();
-  status.mounted = d->IsMounted();
-  status.totalBytes = TotalBytes(*d);
-  status.usedBytes = UsedBytes(*d);
-  status.blockSize = d->GetBlockSize();
-  status.fileSlotCount = d->FileSlotCount();
+  FillDeviceInfo(*d, status);
   if (status.present) {
     d->GetCardInfo(status.card);
   } else {

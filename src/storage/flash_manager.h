@@ -78,19 +78,7 @@ struct tFileInfo {
   bool openForWriting = false;
 };
 
-// What GetDeviceStatus reports.
-struct tDeviceStatus {
-  int32_t kind = -1;
-  bool present = false;
-  bool mounted = false;
-  int64_t totalBytes = 0;
-  int64_t usedBytes = 0;
-  int16_t blockSize = 0;
-  int16_t fileSlotCount = 0;
-  tCardInfo card;
-};
-
-// What GetDeviceInfo reports: the status without the card.
+// What GetDeviceInfo reports.
 struct tDeviceInfo {
   int32_t kind = -1;
   bool present = false;
@@ -99,6 +87,11 @@ struct tDeviceInfo {
   int64_t usedBytes = 0;
   int16_t blockSize = 0;
   int16_t fileSlotCount = 0;
+};
+
+// What GetDeviceStatus reports: the info and the card's identification.
+struct tDeviceStatus : tDeviceInfo {
+  tCardInfo card;
 };
 
 // Where the card activity icon is drawn: bound by the window compositor,
@@ -286,6 +279,7 @@ class tFlashManager {
   };
 
   void FillDeviceTable(tDeviceFactory& factory);
+  static void FillDeviceInfo(tStorageDevice& device, tDeviceInfo& info);
   bool ValidDevice(int16_t device) const;
   // The entry at index, the table grown to hold it; null without memory.
   tFileEntry* EntryAt(int32_t index);

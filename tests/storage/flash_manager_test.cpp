@@ -12,10 +12,12 @@
 #include <optional>
 #include <set>
 
+#include "card_fixture.h"
 #include "fake_device.h"
 #include "kernel/stream.h"
 #include "flash_fixture.h"
 #include "storage/drive_device.h"
+#include "storage/file_handle.h"
 #include "storage/flash_client.h"
 
 namespace storage_test {
@@ -604,6 +606,63 @@ TEST(FlashCopy, ACopyIsPreparedOnTheCallersTaskAndQueuedForTheProgrammer) {
   EXPECT_EQ(r.jobCode, kCopyJobCode);
   EXPECT_TRUE(r.targetOpen);
   EXPECT_TRUE(home.Exists("media/card/F0"));
+}
+
+// A FAT card in the card reader's place: the manager serves it to the FAT
+// library, so the Flash task's first poll mounts it as FAT and lists its
+// files; a rescan lists them again under new ids.
+TEST(FlashFatCard, ACardInTheReadersPlaceMountsAsFatAndIsRescanned) {
+  REQUIRE_TOOLS();
+  tTempFolder folder;
+  const std::string image = folder / "card.img";
+  ASSERT_EQ(RunTool("mkfs.fat -F 16 -s 1 -C " + image + " 8000").code, 0);
+  folder.Write("map.ky5", FileBytes(3000, 1));
+  ASSERT_EQ(RunTool("mcopy -i " + image + " " + (folder / "map.ky5") + " ::/map.ky5").code, 0);
+
+  std::optional<tFlashKernel> k;
+  k.emplace([&] {
+    tStorageDeviceRef card(new tImageCard(image));
+    gFlash.Build(&card, 1);
+  });
+  k->StartFlash();
+  const std::vector<uint8_t> expected = FileBytes(3000, 1);
+  struct {
+    int32_t format = -1;
+    int16_t files = 0, filesAfter = 0;
+    int32_t size = 0, idBefore = -1, idAfter = -1;
+    bool nameOk = false, bytesOk = false;
+  } r;
+  k->OnTask([&] {
+    tFlashClient client;
+    int32_t format = -1;
+    client.GetFormatKind(0, format);
+    r.format = format;
+    client.GetFileCount(r.files);
+    tFileInfo info;
+    client.GetFileInfo(0, info);
+    r.idBefore = info.fileId;
+    r.size = info.size;
+    r.nameOk = info.name.IsEqual(tString::FromText("Map.ky5"));
+    tFile file;
+    r.bytesOk = file.Open(info.fileId, true);
+    for (int32_t i = 0; i < 3000 && r.bytesOk; ++i) {
+      uint8_t b = 0;
+      file.ReadByte(b);
+      r.bytesOk = b == expected[static_cast<size_t>(i)];
+    }
+    file.Close();
+    client.RescanCards();
+    client.GetFileCount(r.filesAfter);
+    client.GetFileInfo(0, info);
+    r.idAfter = info.fileId;
+  });
+  EXPECT_EQ(r.format, kFormatFat);
+  EXPECT_EQ(r.files, 1);
+  EXPECT_EQ(r.size, 3000);
+  EXPECT_TRUE(r.nameOk);
+  EXPECT_TRUE(r.bytesOk);
+  EXPECT_EQ(r.filesAfter, 1);
+  EXPECT_GT(r.idAfter, r.idBefore);
 }
 
 TEST(ByteBlock, StreamFormKeepsBlocksOfTheLengthsTheUnitSends) {
