@@ -33,6 +33,16 @@ class tFakeDevice : public tStorageDevice {
   int32_t sizes[kSlots] = {};  // 0: no file in the slot
   int32_t tags[kSlots] = {-1, -1, -1, -1, -1, -1, -1, -1};
 
+  // Files made by CreateFile, kept in memory: at most kMaxWritten bytes, in
+  // units of `unit` bytes, as many more units as extendsLeft allows.
+  static constexpr int32_t kMaxWritten = 8192;
+  bool writable = false;
+  int32_t unit = 1024;
+  std::atomic<int> extendsLeft{1000};
+  bool created[kSlots] = {};
+  int32_t closedSize[kSlots] = {-1, -1, -1, -1, -1, -1, -1, -1};
+  uint8_t written[kSlots][kMaxWritten] = {};
+
   // The byte at offset of the file in slot.
   static uint8_t Byte(int16_t slot, int32_t offset) {
     return static_cast<uint8_t>((offset * 7 + slot * 31 + offset / 251) & 0xFF);
@@ -47,7 +57,32 @@ class tFakeDevice : public tStorageDevice {
     mounted_ = true;
   }
   bool IsValidFile(int16_t index) const override {
-    return index >= 0 && index < kSlots && sizes[index] > 0;
+    return index >= 0 && index < kSlots && (sizes[index] > 0 || created[index]);
+  }
+  int32_t CreateFile(int32_t fileId, const tString& name, int32_t time, uint8_t attributes,
+                     int32_t fileType, int32_t announcedSize, int16_t& outIndex) override {
+    outIndex = -1;
+    if (!writable) return kCreateNotSupported;
+    for (int16_t i = 0; i < kSlots; ++i) {
+      if (IsValidFile(i)) continue;
+      created[i] = true;
+      sizes[i] = 0;
+      tags[i] = fileId;
+      outIndex = i;
+      return kCreateOk;
+    }
+    return kCreateNoFreeSlot;
+  }
+  bool ExtendFile(int16_t index) override { return writable && extendsLeft.fetch_sub(1) > 0; }
+  int32_t GetAllocationUnit() const override { return writable ? unit : 0; }
+  void WriteBlock(int16_t index, int32_t offset, const uint8_t* data) override {
+    if (index < 0 || index >= kSlots || !created[index] || offset < 0) return;
+    if (offset + kSector <= kMaxWritten) std::memcpy(&written[index][offset], data, kSector);
+  }
+  void CloseWrite(int16_t index, int32_t finalSize) override {
+    if (index < 0 || index >= kSlots || !created[index]) return;
+    closedSize[index] = finalSize;
+    sizes[index] = finalSize;
   }
   int32_t GetFileSize(int16_t index) const override {
     return IsValidFile(index) ? sizes[index] : 0;
@@ -68,7 +103,10 @@ class tFakeDevice : public tStorageDevice {
     if (!IsValidFile(index) || offset < 0 || offset >= sizes[index]) return nullptr;
     uint8_t* buffer = BlockBuffer();
     for (int32_t i = 0; i < kSector; ++i) {
-      buffer[i] = offset + i < sizes[index] ? Byte(index, offset + i) : 0;
+      const int32_t at = offset + i;
+      const uint8_t inFile = created[index] ? (at < kMaxWritten ? written[index][at] : 0)
+                                            : Byte(index, at);
+      buffer[i] = at < sizes[index] ? inFile : 0;
     }
     return buffer;
   }

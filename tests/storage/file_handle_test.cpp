@@ -200,6 +200,37 @@ TEST_F(FileReadTest, ReadFileBytesCutsAtTheEnd) {
   EXPECT_EQ(unknownLength, 0);
 }
 
+TEST_F(FileReadTest, AUnitTheDeviceCannotAddEndsTheStreamWithWhatFitted) {
+  device->writable = true;
+  device->extendsLeft = 1;  // room for the first unit only
+  const std::vector<uint8_t> data = PatternBytes(2500, 5);
+  struct {
+    int32_t created = -1, statusAfterWrites = -1, statusAfterClose = -1;
+    bool openAfter = true;
+  } r;
+  int16_t slot = -1;
+  k->OnTask([&] {
+    tOutFile out;
+    r.created = out.Create(0, tString::FromText("w.usr"), 0, 0, 4, 0, slot);
+    out.Write(data.data(), 2500);
+    r.statusAfterWrites = out.Status();
+    const int32_t id = out.FileId();
+    out.Close();
+    r.statusAfterClose = out.Status();
+    r.openAfter = gFlash->IsOpenForWriting(id);
+  });
+  EXPECT_EQ(r.created, 0);
+  ASSERT_GE(slot, 0);
+  EXPECT_EQ(r.statusAfterWrites, tOutFile::kClosed);
+  EXPECT_EQ(r.statusAfterClose, tOutFile::kClosed);
+  EXPECT_FALSE(r.openAfter);
+  // Two whole units reached the device: the one it had room for and the one
+  // whose extension failed; the size is theirs, the rest was lost.
+  EXPECT_EQ(device->closedSize[slot], 2048);
+  EXPECT_EQ(std::vector<uint8_t>(device->written[slot], device->written[slot] + 2048),
+            std::vector<uint8_t>(data.begin(), data.begin() + 2048));
+}
+
 // ---------------------------------------------------------------------------
 // Writing to the removable drive
 
