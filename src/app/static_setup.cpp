@@ -27,7 +27,7 @@
 #include "platform/clock.h"
 #include "positioning/grids.h"
 #include "ui/controls/coordinate_field.h"
-#include "storage/block_cache.h"
+#include "storage/flash_manager.h"
 #include "ui/controls/entry_charsets.h"
 
 namespace app {
@@ -91,9 +91,10 @@ void StaticSetUp() {
   TheAudio();
   SetSoundPort(&gAudioSoundPort.Build());
 
-  // Storage: the block cache gives memory back when an allocation fails.
-  storage::gBlockCache.Build();
-  SetFreeSomeMemoryHook(&storage::BlockCacheFreeSomeMemory);
+  // Storage: the manager with its device table; its block cache gives
+  // memory back when an allocation fails.
+  storage::gFlash.Build();
+  SetFreeSomeMemoryHook(&storage::FlashCacheFreeSomeMemory);
 
   // Kernel and host. (The system lock's section, the context-switch events and
   // the task lists are constant-initialised; the heap reserves its region on
@@ -113,6 +114,7 @@ void StaticSetUp() {
   gTickHooks.mailTimeoutScan = &ScanMailTimeouts;
   gTickHooks.pollSerialPorts = &PollSerialPorts;
   gTickHooks.eventGeneratorTick = &navigation::EventGeneratorTick;
+  gTickHooks.flashSecondTick = &storage::FlashSecondTick;
 
   SetDebugTraceSink(&gTraceSink.Build(*gSerialPorts.Get(), 1));
   // Date and units defaults depend on whether the model is an aviation unit.
@@ -155,7 +157,7 @@ void StaticTearDown() {
   gEntryCharSets.Destroy();
   ReleaseAudioMailbox();
   SetFreeSomeMemoryHook(nullptr);
-  storage::gBlockCache.Destroy();
+  storage::gFlash.Destroy();
   gComponentRegistry.Destroy();
 }
 

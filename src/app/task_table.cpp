@@ -11,6 +11,7 @@
 #include "kernel/tests_service.h"
 #include "navigation/event_generator.h"
 #include "platform/thread.h"
+#include "storage/flash_manager.h"
 
 namespace app {
 
@@ -24,6 +25,7 @@ alignas(4) uint8_t gIdleStack[kIdleStackBytes];
 alignas(4) uint8_t gComponentServerStack[kComponentServerStackBytes];
 alignas(4) uint8_t gAudioStack[kAudioStackBytes];
 alignas(4) uint8_t gEventGeneratorStack[navigation::kEventGeneratorStackBytes];
+alignas(4) uint8_t gFlashStack[storage::kFlashStackBytes];
 
 void ServeSharedMailbox(tMailbox& shared) {
   tMessageRef message;
@@ -46,6 +48,8 @@ const tTaskRow kTaskTable[] = {
     {kComponentServerPriority, &ComponentServerTask, nullptr, gComponentServerStack,
      sizeof gComponentServerStack, "ComponentServer"},
     {kAudioPriority, &AudioTask, nullptr, gAudioStack, sizeof gAudioStack, "Audio"},
+    {storage::kFlashPriority, &storage::FlashTask, nullptr, gFlashStack, sizeof gFlashStack,
+     "Flash"},
     {kTestsServicePriority, nullptr, &TestsTask, nullptr, 0, "Tests"},
     {kGraphicsServicePriority, nullptr, &GraphicsTask, nullptr, 0, "Graphics"},
     {navigation::kEventGeneratorPriority, &navigation::EventGeneratorTask, nullptr,

@@ -9,6 +9,7 @@
 #include "kernel/mailbox.h"
 #include "kernel/service_ports.h"
 #include "kernel/tick.h"
+#include "storage/flash_manager.h"
 #include "ui/controls/coordinate_field.h"
 #include "ui/controls/entry_charsets.h"
 
@@ -50,6 +51,16 @@ TEST(StaticSetUp, BuildsTheGlobalsClearsTheTablesAndBindsTheTickDutiesThatExist)
   SetDebugOutput(false);
   // The services' sounds go to the Audio service.
   EXPECT_NE(dynamic_cast<tAudioSoundPort*>(GetSoundPort()), nullptr);
+  // The storage manager stands with the program's device table (the card
+  // reader's index 0 stays empty until its kind is built) and is polled
+  // once a second.
+  ASSERT_TRUE(storage::gFlash.Built());
+  EXPECT_EQ(storage::gFlash->DevicePointer(0), nullptr);
+  ASSERT_NE(storage::gFlash->DevicePointer(1), nullptr);
+  EXPECT_EQ(storage::gFlash->DevicePointer(1)->Kind(), storage::kDriveKind);
+  EXPECT_EQ(storage::gFlash->DevicePointer(2)->Instance(), 1);
+  EXPECT_EQ(storage::FlashCache(), &storage::gFlash->Cache);
+  EXPECT_EQ(gTickHooks.flashSecondTick, &storage::FlashSecondTick);
 
   StaticTearDown();
   EXPECT_EQ(GetSoundPort(), nullptr);
@@ -57,6 +68,8 @@ TEST(StaticSetUp, BuildsTheGlobalsClearsTheTablesAndBindsTheTickDutiesThatExist)
   EXPECT_FALSE(gEntryCharSets.Built());
   EXPECT_EQ(gTickHooks.mailTimeoutScan, nullptr);
   EXPECT_EQ(gTickHooks.pollSerialPorts, nullptr);
+  EXPECT_FALSE(storage::gFlash.Built());
+  EXPECT_EQ(gTickHooks.flashSecondTick, nullptr);
   // Without the object the tick's serial duty does nothing.
   PollSerialPorts();
 }
