@@ -24,6 +24,8 @@
 #include "ui/controls/coordinate_field.h"
 #include "storage/block_cache.h"
 #include "ui/controls/entry_charsets.h"
+#include "ui/framework/key_server.h"
+#include "ui/framework/menu_server.h"
 
 namespace app {
 
@@ -79,6 +81,11 @@ void StaticSetUp() {
   storage::gBlockCache.Build();
   SetFreeSomeMemoryHook(&storage::BlockCacheFreeSomeMemory);
 
+  // Window framework: the KeyServer, which the window's keys reach, and the
+  // MenuServer's empty stack.
+  ui::framework::gKeyServer.Build();
+  ui::framework::gMenuServer.Build();
+
   // Kernel and host. (The system lock's section, the context-switch events and
   // the task lists are constant-initialised; the heap reserves its region on
   // first use.)
@@ -121,6 +128,10 @@ void StaticTearDown() {
   gAudioSoundPort.Destroy();
   gTestsMailbox.Reset();
   gAlarmsMailbox.Reset();
+  ui::framework::gMenuServer.Destroy();
+  ui::framework::gMenuServerMailbox.Reset();
+  ui::framework::gKeyServer.Destroy();
+  ui::framework::gKeyServerMailbox.Reset();
   gSerialPorts.Destroy();
   gEntryCharSets.Destroy();
   ReleaseAudioMailbox();

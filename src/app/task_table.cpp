@@ -10,6 +10,8 @@
 #include "kernel/idle.h"
 #include "kernel/tests_service.h"
 #include "platform/thread.h"
+#include "ui/framework/key_server.h"
+#include "ui/framework/menu_server.h"
 
 namespace app {
 
@@ -44,8 +46,12 @@ const tTaskRow kTaskTable[] = {
     {kComponentServerPriority, &ComponentServerTask, nullptr, gComponentServerStack,
      sizeof gComponentServerStack, "ComponentServer"},
     {kAudioPriority, &AudioTask, nullptr, gAudioStack, sizeof gAudioStack, "Audio"},
+    {ui::framework::kKeyServerPriority, nullptr, &ui::framework::KeyServerStart, nullptr, 0,
+     "KeyServer"},
     {70, nullptr, &TestsTask, nullptr, 0, "Tests"},
     {kGraphicsServicePriority, nullptr, &GraphicsTask, nullptr, 0, "Graphics"},
+    {ui::framework::kMenuServerPriority, nullptr, &ui::framework::MenuServerTask, nullptr, 0,
+     "MenuServer"},
     {130, nullptr, &AlarmsTask, nullptr, 0, "Alarms"},
 };
 const int16_t kTaskTableRows = sizeof kTaskTable / sizeof kTaskTable[0];
