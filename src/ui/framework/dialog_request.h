@@ -22,6 +22,7 @@
 
 #include <cstdint>
 
+#include "kernel/date_time.h"
 #include "kernel/handle.h"
 #include "kernel/position.h"
 #include "kernel/string.h"
@@ -96,5 +97,27 @@ class tDialogRequest {
   tPositionCallback positionCallback_ = nullptr;
   tHandleTargetPtr target_;
 };
+
+// The custom actions the unit's screens offer on a chosen point, and the
+// callback each sets: the position callback for all but "Add To Route",
+// which takes the waypoint slot.
+enum class tPointAction : int32_t {
+  kSetAsOrigin,   // map fix set-up
+  kSetReference,  // waypoint projection
+  kAddToRoute,    // route editing
+  kSetAsStart,    // simulator
+  kSetPosition,   // sun and moon calculation
+};
+inline constexpr int32_t kPointActionCount = 5;
+
+// Label (0) and help sentence (1) of each action in the UI languages, as
+// 8-bit text with bank escapes.
+extern const char* const kPointActionTexts[kPointActionCount][2][kLanguageCount];
+
+// The request for one of the actions, labelled in the given UI language
+// (an index outside the languages gives English).
+tDialogRequest MakePointActionRequest(tPointAction action, int32_t language,
+                                      tHandleTarget* target, tWaypointCallback waypointCallback,
+                                      tPositionCallback positionCallback);
 
 }  // namespace ui::framework

@@ -153,4 +153,44 @@ TEST_F(DialogRequestTest, AWaypointActionStoresAMapPointFirstAndStopsWhenTheStor
             (std::vector<std::string>{"waypoint 12 holders 3", "waypoint 40 holders 3"}));
 }
 
+TEST_F(DialogRequestTest, PointActionsCarryTheirLabelAndHelpInTheLanguageAsked) {
+  const struct {
+    tPointAction action;
+    const char* title;
+    const char* help;
+  } english[] = {
+      {tPointAction::kSetAsOrigin, "Set As Origin",
+       "Sets the selected waypoint as the map fix origin."},
+      {tPointAction::kSetReference, "Set Reference",
+       "Selects the reference waypoint for waypoint projection."},
+      {tPointAction::kAddToRoute, "Add To Route", "Adds the selected waypoint to the route."},
+      {tPointAction::kSetAsStart, "Set As Start",
+       "Sets the selected waypoint as the simulator starting point."},
+      {tPointAction::kSetPosition, "Set Position",
+       "Sets the selected waypoint's position as the sun/moon calculation position."},
+  };
+  for (const auto& e : english) {
+    tDialogRequest request = MakePointActionRequest(e.action, 0, Dialog(), nullptr, &OnPosition);
+    EXPECT_TRUE(request.HasCustomAction());
+    EXPECT_TRUE(request.Title().IsEqual(tString::FromText(e.title))) << e.title;
+    EXPECT_TRUE(request.Help().IsEqual(tString::FromText(e.help))) << e.title;
+    EXPECT_EQ(request.Target(), Dialog());
+    // Every language has both texts; the Russian ones are in bank 1.
+    for (int32_t language = 0; language < kLanguageCount; ++language) {
+      tDialogRequest local = MakePointActionRequest(e.action, language, nullptr, nullptr, nullptr);
+      EXPECT_FALSE(local.Title().IsEmpty());
+      EXPECT_FALSE(local.Help().IsEmpty());
+      EXPECT_EQ(UnitBank(local.Title().At(0)), language == 7 ? 1 : 0) << language;
+    }
+  }
+  // German, with its umlaut as a Latin-1 letter; a language index out of
+  // range falls back to English.
+  tDialogRequest german =
+      MakePointActionRequest(tPointAction::kAddToRoute, 2, nullptr, &OnWaypoint, nullptr);
+  EXPECT_TRUE(german.Title().IsEqual(tString::FromUtf8("Zur Route hinzufügen")));
+  tDialogRequest fallback =
+      MakePointActionRequest(tPointAction::kAddToRoute, 11, nullptr, &OnWaypoint, nullptr);
+  EXPECT_TRUE(fallback.Title().IsEqual(tString::FromText("Add To Route")));
+}
+
 }  // namespace
