@@ -85,6 +85,18 @@ class tWindowGroupManagerMessage : public tGroupManagerMessage {
 using tOpenWindowMessage = tWindowGroupManagerMessage<kOpenWindowCode>;
 using tCloseWindowMessage = tWindowGroupManagerMessage<kCloseWindowCode>;
 
+// The requests that switch something of one window on or off.
+template <int16_t Code>
+class tWindowFlagGroupManagerMessage : public tGroupManagerMessage {
+ public:
+  tWindowFlagGroupManagerMessage(const tWindowId& window, uint8_t on)
+      : tGroupManagerMessage(Code), window(window), on(on) {}
+  tWindowId window;
+  uint8_t on;
+};
+using tSetWindowShownMessage = tWindowFlagGroupManagerMessage<kSetWindowShownCode>;  // shown
+using tSetMultiKeyMessage = tWindowFlagGroupManagerMessage<kSetMultiKeyCode>;
+
 // The requests that carry one value.
 template <int16_t Code, class tValue>
 class tValueGroupManagerMessage : public tGroupManagerMessage {
@@ -125,14 +137,6 @@ class tPushWindowMessage : public tGroupManagerMessage {
   uint8_t opaque;
 };
 
-class tSetWindowShownMessage : public tGroupManagerMessage {
- public:
-  tSetWindowShownMessage(const tWindowId& window, uint8_t shown)
-      : tGroupManagerMessage(kSetWindowShownCode), window(window), shown(shown) {}
-  tWindowId window;
-  uint8_t shown;
-};
-
 class tConfigureWindowAtMessage : public tGroupManagerMessage {
  public:
   tConfigureWindowAtMessage(int16_t x, int16_t y)
@@ -161,14 +165,6 @@ class tSetKeyRepeatMessage : public tGroupManagerMessage {
   int32_t key;
   uint8_t on;
   int32_t intervalMs;
-};
-
-class tSetMultiKeyMessage : public tGroupManagerMessage {
- public:
-  tSetMultiKeyMessage(const tWindowId& window, uint8_t on)
-      : tGroupManagerMessage(kSetMultiKeyCode), window(window), on(on) {}
-  tWindowId window;
-  uint8_t on;
 };
 
 class tUpdateWindowMessage : public tGroupManagerMessage {

@@ -34,7 +34,7 @@ std::string Describe(const tMessage& m) {
   }
   if (auto* r = dynamic_cast<const tCloseWindowMessage*>(&m)) return line + " " + Id(r->window);
   if (auto* r = dynamic_cast<const tSetWindowShownMessage*>(&m)) {
-    return line + " " + Id(r->window) + n(r->shown);
+    return line + " " + Id(r->window) + n(r->on);
   }
   if (auto* r = dynamic_cast<const tSetWindowsFlagMessage*>(&m)) return line + n(r->value);
   if (auto* r = dynamic_cast<const tConfigureWindowAtMessage*>(&m)) return line + n(r->x) + n(r->y);
