@@ -29,8 +29,9 @@ constexpr int32_t kKeyEchoRate = 4800;
 void StartKeyEcho(const char* iniPath) {
   if (!gTests.Built() || !gSerialPorts.Built() || !KeyEchoFromSettings(iniPath)) return;
   gTests->keyReport = true;
-  // Nothing else writes port 1 yet but the debug trace; the port is opened
-  // for output only.
+  // Opened for output only: nothing reads port 1 yet. A service that later
+  // takes the port's input must open it itself (an Open of an open port keeps
+  // the receiver it has), so it closes the port first when this one opened it.
   gSerialPorts->Open(ui::framework::kKeyEchoPort, kKeyEchoRate, nullptr, nullptr);
 }
 
