@@ -47,36 +47,9 @@ T[34] = ["Approaching Airspace","Approche d'un espace aérien","Annäherung an L
 T[35] = ["Obstruction Ahead","Obstacle devant","Hindernis voraus","Obstáculo delante","Ostacolo davanti","Forhindring forude","Hinder framför","Впереди препятствие","Překážka vpředu","Obstakel vooruit","Este edessä"]
 T[36] = ["VNAV: Start Altitude Change","VNAV: Début du changement d'altitude","VNAV: Höhenänderung beginnen","VNAV: Inicio de cambio de altitud","VNAV: Inizio cambio quota","VNAV: Start højdeændring","VNAV: Starta höjdändring","VNAV: Начать смену высоты","VNAV: Začátek změny výšky","VNAV: Begin hoogteverandering","VNAV: Aloita korkeuden muutos"]
 T[37] = ["VNAV: Final Altitude Alert","VNAV: Alerte altitude finale","VNAV: Warnung Endhöhe","VNAV: Alerta de altitud final","VNAV: Avviso quota finale","VNAV: Advarsel om sluthøjde","VNAV: Varning sluthöjd","VNAV: Сигнал конечной высоты","VNAV: Upozornění na cílovou výšku","VNAV: Waarschuwing eindhoogte","VNAV: Loppukorkeuden varoitus"]
-LANG = ["English","French","German","Spanish","Italian","Danish","Swedish","Russian","Czech","Dutch","Finnish"]
-CARON = {'č':'c','ř':'r','š':'s','ž':'z','ě':'e','ň':'n','ť':'t','ď':'d','ů':'u','Č':'C','Ř':'R','Š':'S','Ž':'Z','Ě':'E','Ň':'N','Ť':'T','Ď':'D','Ů':'U'}
-def enc(s, lang):
-    out = []
-    if lang == 7:
-        b = s.encode('cp1251'); pre = '|1|'; post = '|0|'
-        body = b
-    else:
-        pre = post = ''
-        parts = b''
-        for ch in s:
-            if ch in CARON:
-                parts += b'|2|' + CARON[ch].encode() + b'|0|'
-            else:
-                parts += ch.encode('latin-1')
-        body = parts
-    # C literal with hex escapes, split after an escape that a hex digit follows
-    res = '"' + pre
-    prev_hex = False
-    for byte in body:
-        c = chr(byte)
-        if byte >= 0x80:
-            res += '\\x%02X' % byte; prev_hex = True; continue
-        if prev_hex and c in '0123456789abcdefABCDEF':
-            res += '" "'
-        prev_hex = False
-        if c in '"\\': res += '\\' + c
-        else: res += c
-    res += post + '"'
-    return res
+import sys
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from ui_texts import LANG, enc  # noqa: E402
 import textwrap
 o = []
 o.append('''// The Alarms service's UI texts in the eleven UI languages, as 8-bit text with

@@ -29,6 +29,8 @@
 #include "ui/controls/coordinate_field.h"
 #include "storage/flash_manager.h"
 #include "ui/controls/entry_charsets.h"
+#include "ui/framework/key_server.h"
+#include "ui/framework/menu_server.h"
 
 namespace app {
 
@@ -96,6 +98,11 @@ void StaticSetUp() {
   storage::gFlash.Build();
   SetFreeSomeMemoryHook(&storage::FlashCacheFreeSomeMemory);
 
+  // Window framework: the KeyServer, which the window's keys reach, and the
+  // MenuServer's empty stack.
+  ui::framework::gKeyServer.Build();
+  ui::framework::gMenuServer.Build();
+
   // Kernel and host. (The system lock's section, the context-switch events and
   // the task lists are constant-initialised; the heap reserves its region on
   // first use.)
@@ -146,6 +153,10 @@ void StaticTearDown() {
   gAudioSoundPort.Destroy();
   gTestsMailbox.Reset();
   gAlarmsMailbox.Reset();
+  ui::framework::gMenuServer.Destroy();
+  ui::framework::gMenuServerMailbox.Reset();
+  ui::framework::gKeyServer.Destroy();
+  ui::framework::gKeyServerMailbox.Reset();
   SetSoundSettingsListeners(nullptr);
   gSoundSettingsCopies.Destroy();
   SetSystemEventsPort(nullptr);

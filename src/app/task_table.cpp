@@ -12,6 +12,8 @@
 #include "navigation/event_generator.h"
 #include "platform/thread.h"
 #include "storage/flash_manager.h"
+#include "ui/framework/key_server.h"
+#include "ui/framework/menu_server.h"
 
 namespace app {
 
@@ -48,10 +50,14 @@ const tTaskRow kTaskTable[] = {
     {kComponentServerPriority, &ComponentServerTask, nullptr, gComponentServerStack,
      sizeof gComponentServerStack, "ComponentServer"},
     {kAudioPriority, &AudioTask, nullptr, gAudioStack, sizeof gAudioStack, "Audio"},
+    {ui::framework::kKeyServerPriority, nullptr, &ui::framework::KeyServerStart, nullptr, 0,
+     "KeyServer"},
     {storage::kFlashPriority, &storage::FlashTask, nullptr, gFlashStack, sizeof gFlashStack,
      "Flash"},
     {kTestsServicePriority, nullptr, &TestsTask, nullptr, 0, "Tests"},
     {kGraphicsServicePriority, nullptr, &GraphicsTask, nullptr, 0, "Graphics"},
+    {ui::framework::kMenuServerPriority, nullptr, &ui::framework::MenuServerTask, nullptr, 0,
+     "MenuServer"},
     {navigation::kEventGeneratorPriority, &navigation::EventGeneratorTask, nullptr,
      gEventGeneratorStack, sizeof gEventGeneratorStack, "EventGenerator"},
     {kAlarmsServicePriority, nullptr, &AlarmsTask, nullptr, 0, "Alarms"},

@@ -12,6 +12,8 @@
 #include "storage/flash_manager.h"
 #include "ui/controls/coordinate_field.h"
 #include "ui/controls/entry_charsets.h"
+#include "ui/framework/key_server.h"
+#include "ui/framework/menu_server.h"
 
 using namespace app;
 
@@ -35,6 +37,11 @@ TEST(StaticSetUp, BuildsTheGlobalsClearsTheTablesAndBindsTheTickDutiesThatExist)
   EXPECT_EQ(CoordinateFormatEntry(8, 1).segments[0].maximum, 700000);
   EXPECT_EQ(CoordinateFormatEntry(12, 1).segments[0].minimum, 4000000);
   EXPECT_EQ(CoordinateFormatEntry(12, 1).segments[0].maximum, 7999999);
+  // The window framework: the KeyServer with no subscriber, no menu open.
+  ASSERT_TRUE(ui::framework::gKeyServer.Built());
+  EXPECT_EQ(ui::framework::gKeyServer->SubscriberCount(), 0);
+  ASSERT_TRUE(ui::framework::gMenuServer.Built());
+  EXPECT_EQ(ui::framework::gMenuServer->GetCurrentMenu(), ui::framework::kNoMenuOpen);
   EXPECT_EQ(gMailboxRegistry.RegisteredCount(), 0);
   EXPECT_EQ(gMailboxRegistry.NextFreeSlot(), 0);
   for (tServiceHandler h : gServiceHandlers) EXPECT_EQ(h, nullptr);
@@ -66,6 +73,8 @@ TEST(StaticSetUp, BuildsTheGlobalsClearsTheTablesAndBindsTheTickDutiesThatExist)
   EXPECT_EQ(GetSoundPort(), nullptr);
   EXPECT_FALSE(gSerialPorts.Built());
   EXPECT_FALSE(gEntryCharSets.Built());
+  EXPECT_FALSE(ui::framework::gKeyServer.Built());
+  EXPECT_FALSE(ui::framework::gMenuServer.Built());
   EXPECT_EQ(gTickHooks.mailTimeoutScan, nullptr);
   EXPECT_EQ(gTickHooks.pollSerialPorts, nullptr);
   EXPECT_FALSE(storage::gFlash.Built());
