@@ -1,5 +1,7 @@
 #include "kernel/audio.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <new>
 
@@ -32,10 +34,12 @@ int32_t PhaseIncrement(int32_t frequency) {
   return static_cast<int32_t>(static_cast<int64_t>(frequency) * kPhaseFullTurn / kToneRate);
 }
 
+// Into 1 .. kPhaseFullTurn from above, 0 .. kPhaseFullTurn - 1 from below, in
+// one step: a wide sweep's increment spans thousands of turns.
 int32_t NextPhase(int32_t phase, int32_t increment) {
   int64_t p = static_cast<int64_t>(phase) + increment;
-  while (p > kPhaseFullTurn) p -= kPhaseFullTurn;
-  while (p < 0) p += kPhaseFullTurn;
+  if (p > kPhaseFullTurn) p = (p - 1) % kPhaseFullTurn + 1;
+  if (p < 0) p = p % kPhaseFullTurn + (p % kPhaseFullTurn ? kPhaseFullTurn : 0);
   return static_cast<int32_t>(p);
 }
 
@@ -88,19 +92,33 @@ tAudio::~tAudio() {
   list_.Reset();
 }
 
+void tAudio::SetDevice(tAudioDevice* device) {
+  platform::MutexGuard guard(threadLock_);
+  device_ = device;
+  threadRefused_ = false;
+}
+
 void tAudio::Start() {
   for (tAudioSlot& slot : slots_) slot.done.store(1);
-  if (!device_ || thread_.joinable()) return;
   // Called by the Audio task: thread creation takes the host library's
-  // locks, which a task parked in the middle would hold for good.
+  // locks, which a task parked in the middle would hold for good. Inside
+  // the region the thread's state comes from the C library's allocator.
   platform::NoParkRegion region;
+  platform::MutexGuard guard(threadLock_);
+  if (!device_ || threadRefused_ || thread_.joinable()) return;
   thread_ = std::thread([this] { ThreadMain(); });
 }
 
 void tAudio::Stop() {
-  if (!thread_.joinable()) return;
+  std::thread ending;
+  {
+    platform::MutexGuard guard(threadLock_);
+    threadRefused_ = true;
+    ending = std::move(thread_);
+  }
+  if (!ending.joinable()) return;
   device_->Shutdown();
-  thread_.join();
+  ending.join();
 }
 
 void tAudio::ThreadMain() {
@@ -421,7 +439,9 @@ int32_t tAudio::FillTone(int16_t* buffer, int32_t room) {
 }
 
 int32_t tAudio::FillSweep(int16_t* buffer, int32_t room) {
-  int32_t increment = PhaseIncrement(sweepStart_);
+  // Wide: a sweep from -32768 to 32767 Hz in 1 ms under a long envelope
+  // grows the increment far past 32 bits; it stops at the 32-bit ends.
+  int64_t increment = PhaseIncrement(sweepStart_);
   const int64_t perMs = static_cast<int64_t>(sweepEnd_ - sweepStart_) * 360000 /
                         (static_cast<int64_t>(duration_) * 8000);
   const int32_t growth = static_cast<int32_t>(perMs * 1024 / 8000);
@@ -432,8 +452,8 @@ int32_t tAudio::FillSweep(int16_t* buffer, int32_t room) {
       const int16_t v = SineSample(phase_, amplitude_);
       buffer[written++] = v;
       buffer[written++] = v;
-      phase_ = NextPhase(phase_, increment);
-      increment += growth;
+      phase_ = NextPhase(phase_, static_cast<int32_t>(increment));
+      increment = std::clamp<int64_t>(increment + growth, INT32_MIN, INT32_MAX);
       room -= 2;
     }
     elapsed_ = Narrow16(elapsed_ + kBlockMs);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -159,6 +160,33 @@ std::vector<int> BlockAmplitudes(const std::vector<int16_t>& x) {
   return out;
 }
 
+// An output whose event waits count the audio threads that ran on it.
+class CountingDevice : public RecordingDevice {
+ public:
+  std::atomic<int> waits{0};
+  bool WaitForEvent() override {
+    ++waits;
+    return false;
+  }
+};
+
+// The Audio task may come to Start while the program ends: a Start after Stop
+// starts no thread (it would run on into the program's exit), until an output
+// is bound again.
+TEST(AudioThread, AStartAfterStopStartsNothingUntilTheOutputIsBoundAgain) {
+  CountingDevice device;
+  tAudio audio;
+  audio.SetDevice(&device);
+  audio.Stop();
+  audio.Start();
+  audio.Stop();  // joins whatever was started
+  EXPECT_EQ(device.waits.load(), 0);
+  audio.SetDevice(&device);
+  audio.Start();
+  audio.Stop();
+  EXPECT_EQ(device.waits.load(), 1);
+}
+
 TEST_F(AudioTest, ToneHasItsFrequency) {
   for (int f : {440, 683, 967, 1024, 1534, 2048, 3000}) {
     SCOPED_TRACE(f);
@@ -291,6 +319,18 @@ TEST_F(AudioTest, ReleaseAfterASweepKeepsThePitchTheSweepReached) {
   ASSERT_EQ(release.size(), 400u);
   const double f = Crossings(release, 0, 400) / 2.0 / 0.05;
   EXPECT_NEAR(f, 2031, 40);
+}
+
+// A stored alarm sound can ask for any sweep: the widest one under the
+// longest attack plays out without overflowing the phase increment.
+TEST_F(AudioTest, WidestSweepUnderTheLongestAttackPlaysOut) {
+  auto list = NewList();
+  list->AddEnvelope(32767, 1024, 0, 1024, 50);
+  list->AddSweep(-32768, 32767, 1);
+  Play(list);
+  EXPECT_LT(Drain(5000), 5000);
+  EXPECT_FALSE(audio->IsPlaying());
+  EXPECT_FALSE(device.AllMono().empty());
 }
 
 TEST_F(AudioTest, SweepOfNoLengthIsSkipped) {
