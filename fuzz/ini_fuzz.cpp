@@ -74,6 +74,6 @@ void FuzzSeeds(fuzz::tSeeds& seeds) {
        "; emulator settings\n[WINDOW POSITION]\nX=120\nY=-40\n\n[SERIAL PORTS]\n"
        "Port0 = \"/dev/ttyUSB0\"\nport3=/dev/pts/7\n");
   seed("debug_trace_on_port_one",
-       "[SERIAL PORTS]\nPort1=/dev/ttyUSB1\n DebugTrace = ON \n[serial ports]\nDebugTrace=off\n");
+       "[SERIAL PORTS]\nPort1=/dev/ttyUSB1\n DebugTrace = 1 \n[serial ports]\nDebugTrace=off\n");
   seed("windows_line_ends", "[Other]\r\nName=unit\r\n[window position]\r\n  x = 300 \r\ny=-4\r\n");
 }

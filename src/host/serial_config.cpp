@@ -73,12 +73,8 @@ void ApplySerialSettings(tSerialPorts& ports, const char* iniPath) {
 }
 
 bool DebugTraceFromSettings(const char* iniPath) {
-  if (!iniPath) return false;
-  const std::string value = LookUp(iniPath, kSerialSettingsSection, "DebugTrace");
-  for (const char* on : {"on", "1", "yes", "true"}) {
-    if (SameName(value, on)) return true;
-  }
-  return false;
+  // Switched as the key echo is, beside it.
+  return iniPath && LookUp(iniPath, kSerialSettingsSection, "DebugTrace") == "1";
 }
 
 bool StartDebugTraceOutput(tSerialPorts& ports, const char* iniPath) {

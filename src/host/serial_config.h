@@ -40,7 +40,7 @@ void ApplySerialSettings(tSerialPorts& ports, const char* iniPath);
 
 // The debug trace goes out on unit port 1 when the same section says
 //
-//   DebugTrace=on        (also 1, yes, true; anything else is off)
+//   DebugTrace=1         (anything else is off, as for KeyEcho)
 //
 // at kDebugTraceRate bits per second, the rate the key echo opens the port
 // at too, so that either may open it first. Until the communication set-up of

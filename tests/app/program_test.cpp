@@ -76,8 +76,8 @@ TEST(Program, StartsRunsItsTasksAndEndsCleanlyOnATerminationSignal) {
   // the folder's dot), switches the debug trace on, on a port whose device is
   // missing; a file named after the folder is not read.
   const std::string device = (folder / "missing-device").string();
-  std::ofstream(folder / "Emu.ini") << "[SERIAL PORTS]\nDebugTrace=on\nPort1=" << device << "\n";
-  std::ofstream(root / "units.ini") << "[SERIAL PORTS]\nDebugTrace=on\nPort1=/wrong\n";
+  std::ofstream(folder / "Emu.ini") << "[SERIAL PORTS]\nDebugTrace=1\nPort1=" << device << "\n";
+  std::ofstream(root / "units.ini") << "[SERIAL PORTS]\nDebugTrace=1\nPort1=/wrong\n";
 
   struct tCase {
     int signal;
