@@ -54,6 +54,38 @@ struct tPointData {
   tTrailKeeper trails;
 };
 
+// Every item counted as stored refers to a valid record of its own type.
+inline void ExpectItemsReferToTheirRecords(tPointData& unit) {
+  auto check = [&](const tRecordKey& key, const tRecordLink& link) {
+    if (!link.IsStored()) return;
+    int32_t type = -1;
+    uint16_t length = 0;
+    EXPECT_EQ(unit.records.Read(link.offset, type, length), kRecordOk) << "type " << key.type;
+    EXPECT_EQ(type, key.type);
+  };
+  unit.waypoints.VisitRecords(check);
+  unit.icons.VisitRecords(check);
+  unit.routes.VisitRecords(check);
+  unit.trails.VisitRecords(check);
+}
+
+// The data of the item's current record, its key included; empty when it
+// has none.
+inline tBytes RecordData(tPointData& unit, const tRecordKey& key) {
+  tBytes data;
+  auto find = [&](const tRecordKey& item, const tRecordLink& link) {
+    int32_t type = -1;
+    uint16_t length = 0;
+    if (!(item == key) || unit.records.Read(link.offset, type, length) != kRecordOk) return;
+    data.resize(length);
+    if (length > 0) unit.records.Read(data.data(), length);
+  };
+  unit.waypoints.VisitRecords(find);
+  unit.routes.VisitRecords(find);
+  unit.trails.VisitRecords(find);
+  return data;
+}
+
 class tPointDataTest : public ::testing::Test {
  protected:
   tPointDataTest() : path_(folder_.File("unit.dat")) {}
@@ -72,38 +104,6 @@ class tPointDataTest : public ::testing::Test {
     EXPECT_EQ(unit_->store.Start(folder_.File("missing/unit.dat").c_str()), 1);
     return *unit_;
   }
-  // Every item counted as stored refers to a valid record of its own type.
-  static void ExpectItemsReferToTheirRecords(tPointData& unit) {
-    auto check = [&](const tRecordKey& key, const tRecordLink& link) {
-      if (!link.IsStored()) return;
-      int32_t type = -1;
-      uint16_t length = 0;
-      EXPECT_EQ(unit.records.Read(link.offset, type, length), kRecordOk) << "type " << key.type;
-      EXPECT_EQ(type, key.type);
-    };
-    unit.waypoints.VisitRecords(check);
-    unit.icons.VisitRecords(check);
-    unit.routes.VisitRecords(check);
-    unit.trails.VisitRecords(check);
-  }
-
-  // The data of the item's current record, its key included; empty when it
-  // has none.
-  static tBytes RecordData(tPointData& unit, const tRecordKey& key) {
-    tBytes data;
-    auto find = [&](const tRecordKey& item, const tRecordLink& link) {
-      int32_t type = -1;
-      uint16_t length = 0;
-      if (!(item == key) || unit.records.Read(link.offset, type, length) != kRecordOk) return;
-      data.resize(length);
-      if (length > 0) unit.records.Read(data.data(), length);
-    };
-    unit.waypoints.VisitRecords(find);
-    unit.routes.VisitRecords(find);
-    unit.trails.VisitRecords(find);
-    return data;
-  }
-
   tTempFolder folder_;
   std::string path_;
   std::unique_ptr<tPointData> unit_;
