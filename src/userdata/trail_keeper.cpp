@@ -138,6 +138,14 @@ bool tTrailKeeper::WriteBlock(int32_t slot, tTrailBlock& block) {
                           [&](tStream& s) { WriteTrailBlockBody(s, points); });
 }
 
+void tTrailKeeper::BreakLinesAtGaps(tTrailEntry& trail) {
+  for (int32_t b = 1; b < trail.blockCount; ++b) {
+    if (trail.blocks[b]->blockId != NextBlockId(trail.blocks[b - 1]->blockId)) {
+      trail.blocks[b]->points.SetConnected(0, false);
+    }
+  }
+}
+
 void tTrailKeeper::DropOldestPoints(tTrailEntry& trail, int32_t added) {
   const int32_t maximum = trail.maxPoints;
   const int32_t held = HeldPoints(trail);
@@ -432,6 +440,9 @@ bool tTrailKeeper::ReloadTrail(int32_t slot, tTrailEntry& trail) {
   }
   for (int32_t b = kept; b < count; ++b) trail.blocks[b].Reset();
   trail.blockCount = static_cast<int16_t>(kept);
+  // As a restart would show them: the records keep the lines the repair
+  // breaks.
+  BreakLinesAtGaps(trail);
   DropOldestPoints(trail, 0);
   return whole;
 }
@@ -502,12 +513,7 @@ void tTrailKeeper::RepairAfterReplay() {
         }
       }
     }
-    // A block lost between two is not drawn as a line across the gap.
-    for (int32_t b = 1; b < trail.blockCount; ++b) {
-      if (trail.blocks[b]->blockId != NextBlockId(trail.blocks[b - 1]->blockId)) {
-        trail.blocks[b]->points.SetConnected(0, false);
-      }
-    }
+    BreakLinesAtGaps(trail);
     if (trail.header.offset < 0) {
       trail.maxPoints = static_cast<int16_t>(std::min(trail.blockCount * kTrailBlockPoints, kMaxTrailPoints));
     }

@@ -145,6 +145,10 @@ class tTrailKeeper : public tKindKeeper {
   void RemoveBlock(tTrailEntry& trail, int32_t b);
   // Writes the block now; false when refused.
   bool WriteBlock(int32_t slot, tTrailBlock& block);
+  // A block lost between two is not drawn as a line across the gap: the
+  // first point of a block whose id does not follow its predecessor's
+  // starts a new line.
+  static void BreakLinesAtGaps(tTrailEntry& trail);
   // Drops the oldest points so that added more fit the maximum.
   void DropOldestPoints(tTrailEntry& trail, int32_t added);
   // Brings back what the records hold; false when the header or a block
