@@ -14,6 +14,7 @@
 #include "userdata/record_key.h"
 #include "userdata/record_store.h"
 #include "userdata/store_containers.h"
+#include "userdata/store_limits.h"
 
 namespace userdata {
 
@@ -37,6 +38,19 @@ class tSlotTable {
   Entry* Find(int32_t slot) const { return IsValidSlot(slot) ? table_.Get(slot) : nullptr; }
   // The slot of the n-th used slot; -1 for n outside 0 .. Count() - 1.
   int32_t SlotAt(int32_t n) const { return n >= 0 && n < slots_.Count() ? slots_.Get(n) : -1; }
+  // The lookups of the slot list, as the kinds' operations answer them:
+  // kStoreDone, or kStoreRefused with 0 for n out of range, or a slot bad
+  // or empty.
+  int32_t GetSlot(int32_t n, int16_t& slot) const {
+    const int32_t found = SlotAt(n);
+    slot = static_cast<int16_t>(found < 0 ? 0 : found);
+    return found < 0 ? kStoreRefused : kStoreDone;
+  }
+  int32_t GetListPosition(int32_t slot, int16_t& position) const {
+    const Entry* entry = Find(slot);
+    position = entry ? entry->listPosition : 0;
+    return entry ? kStoreDone : kStoreRefused;
+  }
   // The lowest empty slot; -1 when every slot is used.
   int32_t FirstFree() const {
     int32_t n = 0;

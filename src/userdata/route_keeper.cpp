@@ -55,16 +55,12 @@ int32_t tRouteKeeper::GetRouteCount(int16_t& count) {
 
 int32_t tRouteKeeper::GetRouteSlot(int16_t n, int16_t& slot) {
   tMutexGuard guard(store_.Mutex());
-  const int32_t found = table_.SlotAt(n);
-  slot = static_cast<int16_t>(found < 0 ? 0 : found);
-  return found < 0 ? kStoreRefused : kStoreDone;
+  return table_.GetSlot(n, slot);
 }
 
 int32_t tRouteKeeper::GetRouteListPosition(int16_t slot, int16_t& position) {
   tMutexGuard guard(store_.Mutex());
-  const tRouteEntry* entry = table_.Find(slot);
-  position = entry ? entry->listPosition : 0;
-  return entry ? kStoreDone : kStoreRefused;
+  return table_.GetListPosition(slot, position);
 }
 
 int32_t tRouteKeeper::AddRoute(uint8_t temporary, int16_t& slot) {

@@ -171,16 +171,12 @@ int32_t tTrailKeeper::GetTrailCount(int16_t& count) {
 
 int32_t tTrailKeeper::GetTrailSlot(int16_t n, int16_t& slot) {
   tMutexGuard guard(store_.Mutex());
-  const int32_t found = table_.SlotAt(n);
-  slot = static_cast<int16_t>(found < 0 ? 0 : found);
-  return found < 0 ? kStoreRefused : kStoreDone;
+  return table_.GetSlot(n, slot);
 }
 
 int32_t tTrailKeeper::GetTrailListPosition(int16_t slot, int16_t& position) {
   tMutexGuard guard(store_.Mutex());
-  const tTrailEntry* trail = table_.Find(slot);
-  position = trail ? trail->listPosition : 0;
-  return trail ? kStoreDone : kStoreRefused;
+  return table_.GetListPosition(slot, position);
 }
 
 int32_t tTrailKeeper::AddTrail(int16_t& slot) {
@@ -301,16 +297,12 @@ int32_t tTrailKeeper::MakeTrailName(int32_t language, tString& name) {
 int32_t tTrailKeeper::GetTrailPoints(int16_t slot, int16_t start, int16_t count, tPointList& points) {
   tMutexGuard guard(store_.Mutex());
   const tTrailEntry* trail = table_.Find(slot);
-  if (!trail || start < 0 || count < 0 || count > tPointList::kMaxPoints ||
-      HeldPoints(*trail) < start + trail->dropped + count || (count > 0 && !points.SetCount(count))) {
+  const bool inside = trail && start >= 0 && count >= 0 && count <= tPointList::kMaxPoints &&
+                      HeldPoints(*trail) >= start + trail->dropped + count;
+  if (!inside || count == 0 || !points.SetCount(count)) {
     points.SetCapacity(0);
     points.SetCountInPlace(0);
-    return kStoreRefused;
-  }
-  if (count == 0) {
-    points.SetCapacity(0);
-    points.SetCountInPlace(0);
-    return kStoreDone;
+    return inside && count == 0 ? kStoreDone : kStoreRefused;
   }
   int32_t from = start + trail->dropped;
   int32_t b = 0;

@@ -43,16 +43,12 @@ int32_t tWaypointKeeper::GetWaypointCount(int16_t& count) {
 
 int32_t tWaypointKeeper::GetWaypointSlot(int16_t n, int16_t& slot) {
   tMutexGuard guard(store_.Mutex());
-  const int32_t found = table_.SlotAt(n);
-  slot = static_cast<int16_t>(found < 0 ? 0 : found);
-  return found < 0 ? kStoreRefused : kStoreDone;
+  return table_.GetSlot(n, slot);
 }
 
 int32_t tWaypointKeeper::GetWaypointListPosition(int16_t slot, int16_t& position) {
   tMutexGuard guard(store_.Mutex());
-  const tWaypointEntry* entry = table_.Find(slot);
-  position = entry ? entry->listPosition : 0;
-  return entry ? kStoreDone : kStoreRefused;
+  return table_.GetListPosition(slot, position);
 }
 
 int32_t tWaypointKeeper::GetWaypoint(int16_t slot, tWaypoint& waypoint) {
