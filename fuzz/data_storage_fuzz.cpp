@@ -1,7 +1,8 @@
 // Fuzz target: the user data store started over a record store file built
-// from the input, every record type replayed into keepers that read each
-// payload with the value types' stream forms, then committed, compacted and
-// started again.
+// from the input, every record type replayed into its kind's keeper (the
+// window layouts, settings records and map category switches, and for the
+// other kinds keepers that read each payload with the value types' stream
+// forms), then committed, compacted and started again.
 //
 // Input: one options byte (bit 0: every other item is marked unstored and
 // CommitAll runs; bit 1: the store is compacted before the restart), then
@@ -12,7 +13,9 @@
 //
 // Checked: every value the writers write comes back byte for byte; every item
 // refers to a valid record of its own type after the start, after CommitAll
-// and after compaction; a restart brings back exactly the items there were.
+// and after compaction; a restart brings back exactly the items there were,
+// and, once CommitAll has written everything, exactly the layouts, settings
+// and map category switches there were, whatever the compaction moved.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -22,6 +25,7 @@
 #include <tuple>
 #include <vector>
 
+#include "kept_kinds.h"
 #include "kernel/event_flags.h"
 #include "store_file.h"
 #include "kernel/stream.h"
@@ -56,7 +60,7 @@ struct tReader {
 
 // Reads a record's payload with the value types; false for a payload the
 // kinds would pass over.
-bool ReadPayload(tDataStorage& store, const tRecordKey& key, tStream& data) {
+bool ReadPayload(const tRecordKey& key, tStream& data) {
   switch (key.type) {
     case kRecordWaypoint: {
       // Outside bytes can hold names the writer cannot give back whole (a
@@ -109,68 +113,6 @@ bool ReadPayload(tDataStorage& store, const tRecordKey& key, tStream& data) {
       Check(ReadPointItems(again.stream, back, 0, n) && back.Equals(points));
       return true;
     }
-    case kRecordLayoutGroup: {
-      tString name;
-      int16_t tag = 0;
-      data.ReadString(name).ReadShort(tag);
-      return true;
-    }
-    case kRecordLayout: {
-      tString name;
-      int16_t tag = 0;
-      int16_t count = -1;
-      data.ReadString(name).ReadShort(tag).ReadShort(count);
-      if (count < 0 || count > kMaxLayoutWindows) return false;
-      for (int16_t i = 0; i < count; ++i) {
-        tLayoutWindow window;
-        ReadLayoutWindow(data, window);
-        const tBytes once = Written([&](tStream& s) { WriteLayoutWindow(s, window); });
-        Check(once.size() == 19);
-        tReader again(once);
-        tLayoutWindow back;
-        ReadLayoutWindow(again.stream, back);
-        Check(back == window);
-      }
-      return true;
-    }
-    case kRecordSettings: {
-      int16_t n = 0;
-      data.ReadShort(n);
-      if (n < 0 || n > Left(data)) return false;
-      tBytes payload(static_cast<size_t>(n));
-      if (n > 0) data.Read(payload.data(), n);
-      tMemoryStream stream;
-      Check(SetStreamContents(stream, payload.data(), n));
-      Check(stream.Size() == n && stream.WritePosition() == n);
-      // A stored demo mode flag asks the start-up to clear the user data.
-      if (key.index == 85 && key.second == 0 && n == 1 && payload[0] != 0) store.SetAllRepairFlags();
-      return true;
-    }
-    case kRecordLayoutIndex: {
-      int16_t groups = -1;
-      int16_t active = 0;
-      data.ReadShort(groups).ReadShort(active);
-      if (groups < 0 || groups > 10) return false;
-      for (int16_t g = 0; g < groups; ++g) {
-        int16_t index = 0, layouts = -1, current = 0;
-        data.ReadShort(index).ReadShort(layouts).ReadShort(current);
-        if (layouts < 0 || layouts > 10) return false;
-        for (int16_t l = 0, value = 0; l < 2 * layouts; ++l) data.ReadShort(value);
-      }
-      return true;
-    }
-    case kRecordMapCategories: {
-      int16_t categories = -1;
-      data.ReadShort(categories);
-      for (int16_t c = 0; c < categories && Left(data) >= 7; ++c) {
-        int32_t mapKey = 0;
-        uint8_t on = 0;
-        int16_t subcategories = 0;
-        data.ReadInt(mapKey).ReadByte(on).ReadShort(subcategories);
-        for (int16_t k = 0; k < subcategories && Left(data) >= 5; ++k) data.ReadInt(mapKey).ReadByte(on);
-      }
-      return categories >= 0;
-    }
     default:
       Check(false);
       return false;
@@ -198,7 +140,7 @@ class tReadingKeeper : public tKindKeeper {
     tBytes rest(static_cast<size_t>(Left(data)));
     if (!rest.empty()) data.Read(rest.data(), static_cast<int32_t>(rest.size()));
     tReader payload(rest);
-    if (!ReadPayload(store_, key, payload.stream)) return;
+    if (!ReadPayload(key, payload.stream)) return;
     // Icons carry no key: each record is an icon of its own.
     tItem* item = key.type == kRecordIcon ? nullptr : Find(key);
     if (!item) {
@@ -215,17 +157,8 @@ class tReadingKeeper : public tKindKeeper {
     return false;
   }
   void DeleteAll() override {
-    std::vector<tItem> kept;
-    for (tItem& item : items_) {
-      // The settings kind keeps the demo mode and usage records.
-      const bool keep = item.key.type == kRecordSettings && (item.key.index == 85 || item.key.index == 86);
-      if (keep) {
-        kept.push_back(item);
-      } else {
-        store_.DeleteItemRecord(item.link);
-      }
-    }
-    items_ = kept;
+    for (tItem& item : items_) store_.DeleteItemRecord(item.link);
+    items_.clear();
   }
   void CommitUnstored() override {
     for (tItem& item : items_) {
@@ -252,9 +185,10 @@ class tReadingKeeper : public tKindKeeper {
 };
 
 struct tMemory {
-  tMemory() : store(records, compaction) {
-    for (int32_t k = 0; k < kUserDataKindCount; ++k) {
-      keepers.push_back(std::make_unique<tReadingKeeper>(store, static_cast<tUserDataKind>(k)));
+  tMemory() : store(records, compaction), layouts(store), settings(store), categories(store) {
+    for (tUserDataKind kind : {tUserDataKind::kWaypoints, tUserDataKind::kIcons, tUserDataKind::kRoutes,
+                               tUserDataKind::kTrails}) {
+      keepers.push_back(std::make_unique<tReadingKeeper>(store, kind));
     }
   }
   ~tMemory() { keepers.clear(); }
@@ -278,9 +212,31 @@ struct tMemory {
     return all;
   }
 
+  // What the kinds kept by the store's own keepers hold.
+  std::string KeptKinds() {
+    std::string categoryState = fuzz::MapCategoriesState(store, categories);
+    // Keys stay in ascending order, each once, at both levels.
+    {
+      tMutexGuard guard(store.Mutex());
+      const tMapCategory* previous = nullptr;
+      for (const tMapCategory* c = categories.Tree().First(); c; previous = c, c = c->Next()) {
+        Check(!previous || previous->key < c->key);
+        const tMapSubcategory* before = nullptr;
+        for (const tMapSubcategory* i = c->subcategories.First(); i; before = i, i = i->Next()) {
+          Check(!before || before->key < i->key);
+        }
+      }
+    }
+    return fuzz::LayoutsState(layouts) + "\n" + fuzz::SettingsState(settings) + "\n" + categoryState + "\n" +
+           std::to_string(store.BytesInUse());
+  }
+
   tRecordStore records;
   tEventFlags compaction{1};
   tDataStorage store;
+  tWindowLayouts layouts;
+  tSettingsRecords settings;
+  tMapCategorySwitches categories;
   std::vector<std::unique_ptr<tReadingKeeper>> keepers;
 };
 
@@ -321,6 +277,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!fuzz::WriteStoreFile(path, file.data(), file.size())) return 0;
 
   std::vector<std::tuple<int32_t, int32_t, int32_t, tBytes>> before;
+  // Empty when the record store could not take everything.
+  std::string kept;
   {
     tMemory unit;
     Check(unit.store.Start(path.c_str()) == 0);
@@ -335,9 +293,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       Check(unit.store.CommitAll() == kStoreDone);
       unit.CheckLinks();
     }
+    // The layout index is written last, and needs at least the room any
+    // record of the three kinds before it needed: once it is written, so is
+    // everything.
+    const int32_t index = unit.layouts.IndexRecordOffset();
+    Check(unit.store.CommitAll() == kStoreDone);
+    if (unit.layouts.IndexRecordOffset() != index) kept = unit.KeptKinds();
     if (options & 2) {
       unit.store.CompactAll();
       unit.CheckLinks();
+      if (!kept.empty()) Check(unit.KeptKinds() == kept);
     }
     before = unit.Contents();
   }
@@ -345,5 +310,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Check(again.store.Start(path.c_str()) == 0);
   again.CheckLinks();
   Check(again.Contents() == before);
+  if (!kept.empty()) Check(again.KeptKinds() == kept);
   return 0;
 }

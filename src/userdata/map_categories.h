@@ -116,6 +116,8 @@ class tMapCategorySwitches : public tKindKeeper {
   // the next commit tries again.
   int32_t CommitMapCategories();
 
+  // The tree in key order, for tests: read it under the store mutex.
+  const tSharedList<tMapCategory>& Tree() const { return categories_; }
   // True while the switches equal the stored record, for tests.
   bool IsStored() const { return record_.IsStored(); }
   int32_t RecordOffset() const { return record_.offset; }
