@@ -36,7 +36,7 @@ const tSettingsEntry* tSettingsRecords::Entry(int32_t id, int32_t entry) const {
 }
 
 void tSettingsRecords::Renumber() {
-  for (int16_t i = 0; i < idCount_; ++i) tables_[idList_[i]]->listPosition = i;
+  for (int16_t i = 0; i < IdCount(); ++i) tables_[idList_.Get(i)]->listPosition = i;
 }
 
 tSettingsTable* tSettingsRecords::MakeRoom(int32_t id, int32_t entry, int32_t length) {
@@ -51,14 +51,7 @@ tSettingsTable* tSettingsRecords::MakeRoom(int32_t id, int32_t entry, int32_t le
   for (int32_t e = 0; e < oldCount; ++e) entries[e] = std::move(table->entries[e]);
   if (!table) {
     tShared<tSettingsTable> made(HeapNew<tSettingsTable>());
-    if (!made) return nullptr;
-    int32_t at = idCount_;
-    while (at > 0 && idList_[at - 1] > id) {
-      idList_[at] = idList_[at - 1];
-      --at;
-    }
-    idList_[at] = id;
-    ++idCount_;
+    if (!made || idList_.InsertAscending(id) < 0) return nullptr;
     tables_[id] = std::move(made);
     table = tables_[id].Get();
     Renumber();
@@ -131,31 +124,30 @@ void tSettingsRecords::DeleteSettingsRecord(int32_t id) {
   tSettingsTable& table = *tables_[id];
   store_.GiveBytes(TableCost(table));
   for (int16_t e = 0; e < table.entryCount; ++e) store_.DeleteItemRecord(table.entries[e].record);
-  for (int32_t at = table.listPosition; at + 1 < idCount_; ++at) idList_[at] = idList_[at + 1];
-  --idCount_;
+  idList_.RemoveAt(table.listPosition);
   tables_[id].Reset();
   Renumber();
 }
 
 void tSettingsRecords::DeleteAllSettingsRecords() {
   tMutexGuard guard(store_.Mutex());
-  for (int32_t at = idCount_ - 1; at >= 0; --at) {
-    const int32_t id = idList_[at];
+  for (int32_t at = IdCount() - 1; at >= 0; --at) {
+    const int32_t id = idList_.Get(at);
     if (id != kDemoModeSettingsId && id != kDistanceTotalsSettingsId) DeleteSettingsRecord(id);
   }
 }
 
 int32_t tSettingsRecords::GetSettingsRecordCount(int16_t& count) {
   tMutexGuard guard(store_.Mutex());
-  count = idCount_;
+  count = IdCount();
   return kStoreDone;
 }
 
 int32_t tSettingsRecords::GetSettingsRecordIdAt(int16_t n, int32_t& id) {
   tMutexGuard guard(store_.Mutex());
   id = 0;
-  if (n < 0 || n >= idCount_) return kStoreRefused;
-  id = idList_[n];
+  if (n < 0 || n >= IdCount()) return kStoreRefused;
+  id = idList_.Get(n);
   return kStoreDone;
 }
 
@@ -200,8 +192,8 @@ void tSettingsRecords::DeleteAll() {
 }
 
 void tSettingsRecords::CommitUnstored() {
-  for (int16_t i = 0; i < idCount_; ++i) {
-    const int32_t id = idList_[i];
+  for (int16_t i = 0; i < IdCount(); ++i) {
+    const int32_t id = idList_.Get(i);
     for (int16_t e = 0; e < tables_[id]->entryCount; ++e) CommitSettingsRecord(id, e);
   }
 }

@@ -32,6 +32,7 @@
 #include "kernel/stream.h"
 #include "userdata/data_storage.h"
 #include "userdata/layer.h"
+#include "userdata/store_containers.h"
 
 namespace userdata {
 
@@ -112,13 +113,13 @@ class tSettingsRecords : public tKindKeeper {
   // The id's table with at least entry + 1 entries, made or grown within the
   // budget with length more bytes to come; null when refused.
   tSettingsTable* MakeRoom(int32_t id, int32_t entry, int32_t length);
+  int16_t IdCount() const { return static_cast<int16_t>(idList_.Count()); }
   void Renumber();
 
   tDataStorage& store_;
-  int16_t idCount_ = 0;
   tShared<tSettingsTable> tables_[kMaxSettingsIds];
-  // The ids in use, ascending; the first idCount_ used.
-  int32_t idList_[kMaxSettingsIds] = {};
+  // The ids in use, ascending.
+  tIntVector idList_;
 };
 
 }  // namespace userdata

@@ -17,6 +17,14 @@ int32_t Left(const tStream& data) { return data.Size() - data.ReadPosition(); }
 int16_t IndexedLayout(int32_t layout) { return static_cast<int16_t>(layout == kNoLayout ? 0 : layout); }
 int16_t IndexedWindow(int16_t selected) { return selected == -1 ? 0 : selected; }
 
+// The name and tag of a group or layout; for none, an empty name and tag 0.
+template <class Entry>
+int32_t NameOf(const Entry* entry, tString& name, int16_t& tag) {
+  name = entry ? entry->name : tString();
+  tag = entry ? entry->tag : 0;
+  return entry ? kStoreDone : kStoreRefused;
+}
+
 }  // namespace
 
 tWindowLayouts::tWindowLayouts(tDataStorage& store) : store_(store) {
@@ -39,7 +47,7 @@ tWindowLayout* tWindowLayouts::Layout(int32_t group, int32_t layout) const {
 }
 
 void tWindowLayouts::RenumberGroups() {
-  for (int16_t i = 0; i < groupCount_; ++i) groups_[groupOrder_[i]]->listPosition = i;
+  for (int16_t i = 0; i < GroupCount(); ++i) groups_[groupOrder_.Get(i)]->listPosition = i;
 }
 
 void tWindowLayouts::RenumberLayouts(tLayoutGroup& entry) {
@@ -57,17 +65,10 @@ tLayoutGroup* tWindowLayouts::FindOrAddGroup(int32_t group) {
   if (tLayoutGroup* found = Group(group)) return found;
   if (!IsGroupIndex(group) || !store_.Fits(kLayoutGroupCost, kLayoutCeiling)) return nullptr;
   tShared<tLayoutGroup> entry(HeapNew<tLayoutGroup>());
-  if (!entry) return nullptr;
+  if (!entry || groupOrder_.InsertAscending(group) < 0) return nullptr;
   // A group made by its layouts or the index has no name record of its own
   // to write: nothing waits for a commit.
   entry->record.stored = 1;
-  int32_t at = groupCount_;
-  while (at > 0 && groupOrder_[at - 1] > group) {
-    groupOrder_[at] = groupOrder_[at - 1];
-    --at;
-  }
-  groupOrder_[at] = group;
-  ++groupCount_;
   groups_[group] = std::move(entry);
   RenumberGroups();
   store_.TakeBytes(kLayoutGroupCost, kLayoutCeiling);
@@ -111,15 +112,15 @@ int32_t tWindowLayouts::SetActiveLayoutGroup(int32_t group) {
 
 int32_t tWindowLayouts::GetLayoutGroupCount(int16_t& count) {
   tMutexGuard guard(store_.Mutex());
-  count = groupCount_;
+  count = GroupCount();
   return kStoreDone;
 }
 
 int32_t tWindowLayouts::GetLayoutGroupAt(int16_t n, int32_t& group) {
   tMutexGuard guard(store_.Mutex());
   group = 0;
-  if (n < 0 || n >= groupCount_) return kStoreRefused;
-  group = groupOrder_[n];
+  if (n < 0 || n >= GroupCount()) return kStoreRefused;
+  group = groupOrder_.Get(n);
   return kStoreDone;
 }
 
@@ -157,15 +158,7 @@ int32_t tWindowLayouts::SetLayoutGroup(int32_t group, const tString& name, int16
 
 int32_t tWindowLayouts::GetLayoutGroup(int32_t group, tString& name, int16_t& tag) {
   tMutexGuard guard(store_.Mutex());
-  tLayoutGroup* entry = Group(group);
-  if (!entry) {
-    name = tString();
-    tag = 0;
-    return kStoreRefused;
-  }
-  name = entry->name;
-  tag = entry->tag;
-  return kStoreDone;
+  return NameOf(Group(group), name, tag);
 }
 
 void tWindowLayouts::DeleteLayoutGroup(int32_t group) {
@@ -179,9 +172,7 @@ void tWindowLayouts::DeleteLayoutGroup(int32_t group) {
     store_.GiveBytes(LayoutCost(*layout));
     store_.DeleteItemRecord(layout->record);
   }
-  int32_t at = entry->listPosition;
-  for (; at + 1 < groupCount_; ++at) groupOrder_[at] = groupOrder_[at + 1];
-  --groupCount_;
+  groupOrder_.RemoveAt(entry->listPosition);
   groups_[group].Reset();
   RenumberGroups();
 }
@@ -190,7 +181,7 @@ void tWindowLayouts::DeleteAllLayoutGroups() {
   tMutexGuard guard(store_.Mutex());
   activeGroup_ = kNoLayoutGroup;
   store_.DeleteItemRecord(index_);
-  while (groupCount_ > 0) DeleteLayoutGroup(groupOrder_[groupCount_ - 1]);
+  while (GroupCount() > 0) DeleteLayoutGroup(groupOrder_.Get(GroupCount() - 1));
 }
 
 // --- Layouts ---------------------------------------------------------------------------------
@@ -250,15 +241,7 @@ int32_t tWindowLayouts::SetLayoutName(int32_t group, int32_t layout, const tStri
 
 int32_t tWindowLayouts::GetLayoutName(int32_t group, int32_t layout, tString& name, int16_t& tag) {
   tMutexGuard guard(store_.Mutex());
-  tWindowLayout* entry = Layout(group, layout);
-  if (!entry) {
-    name = tString();
-    tag = 0;
-    return kStoreRefused;
-  }
-  name = entry->name;
-  tag = entry->tag;
-  return kStoreDone;
+  return NameOf(Layout(group, layout), name, tag);
 }
 
 int32_t tWindowLayouts::GetLayoutValue(int32_t group, int32_t layout, int16_t& selected) {
@@ -454,8 +437,8 @@ void tWindowLayouts::DeleteAll() {
 }
 
 void tWindowLayouts::CommitUnstored() {
-  for (int16_t g = 0; g < groupCount_; ++g) {
-    const int32_t group = groupOrder_[g];
+  for (int16_t g = 0; g < GroupCount(); ++g) {
+    const int32_t group = groupOrder_.Get(g);
     tLayoutGroup& entry = *groups_[group];
     if (!entry.record.IsStored()) StoreGroup(group, entry);
     for (int32_t l = 0; l < entry.layoutOrder.Count(); ++l) CommitLayout(group, entry.layoutOrder.Get(l));
@@ -464,10 +447,11 @@ void tWindowLayouts::CommitUnstored() {
 
 void tWindowLayouts::CommitIndex() {
   store_.StoreItem(index_, tRecordKey::LayoutIndex(), [&](tStream& s) {
-    s.WriteShort(groupCount_).WriteShort(static_cast<int16_t>(activeGroup_));
-    for (int16_t g = 0; g < groupCount_; ++g) {
-      const tLayoutGroup& entry = *groups_[groupOrder_[g]];
-      s.WriteShort(static_cast<int16_t>(groupOrder_[g])).WriteShort(entry.layoutCount);
+    s.WriteShort(GroupCount()).WriteShort(static_cast<int16_t>(activeGroup_));
+    for (int16_t g = 0; g < GroupCount(); ++g) {
+      const int32_t group = groupOrder_.Get(g);
+      const tLayoutGroup& entry = *groups_[group];
+      s.WriteShort(static_cast<int16_t>(group)).WriteShort(entry.layoutCount);
       s.WriteShort(IndexedLayout(entry.currentLayout));
       for (int32_t l = 0; l < entry.layoutOrder.Count(); ++l) {
         const int32_t layout = entry.layoutOrder.Get(l);
@@ -479,8 +463,8 @@ void tWindowLayouts::CommitIndex() {
 }
 
 void tWindowLayouts::RepairAfterReplay() {
-  for (int16_t g = 0; g < groupCount_; ++g) {
-    tLayoutGroup& entry = *groups_[groupOrder_[g]];
+  for (int16_t g = 0; g < GroupCount(); ++g) {
+    tLayoutGroup& entry = *groups_[groupOrder_.Get(g)];
     for (int32_t l = 0; l < entry.layoutOrder.Count(); ++l) {
       tWindowLayout& layout = *entry.layouts.Get(entry.layoutOrder.Get(l));
       if (layout.selectedWindow < 0 || layout.selectedWindow >= layout.windowCount) layout.selectedWindow = -1;

@@ -48,6 +48,7 @@
 #include "kernel/string.h"
 #include "userdata/data_storage.h"
 #include "userdata/layer.h"
+#include "userdata/store_containers.h"
 #include "userdata/store_entries.h"
 #include "userdata/value_types.h"
 
@@ -166,6 +167,7 @@ class tWindowLayouts : public tKindKeeper {
   // Writes the group's record now; false when refused (the group is then
   // marked unstored).
   bool StoreGroup(int32_t group, tLayoutGroup& entry);
+  int16_t GroupCount() const { return static_cast<int16_t>(groupOrder_.Count()); }
   void RenumberGroups();
   static void RenumberLayouts(tLayoutGroup& entry);
   static int32_t LayoutCost(const tWindowLayout& layout);
@@ -177,10 +179,9 @@ class tWindowLayouts : public tKindKeeper {
 
   tDataStorage& store_;
   int32_t activeGroup_ = kNoLayoutGroup;
-  int16_t groupCount_ = 0;
   tShared<tLayoutGroup> groups_[kMaxLayoutGroups];
-  // The group indices in use, ascending; the first groupCount_ used.
-  int32_t groupOrder_[kMaxLayoutGroups] = {};
+  // The group indices in use, ascending.
+  tIntVector groupOrder_;
   // The index record (type 8).
   tRecordLink index_;
 };

@@ -300,6 +300,20 @@ TEST_F(SettingsRecords, TheSeamPassesTheRecordsCodesAndTakesTheWrittenBytesOnly)
   EXPECT_EQ(value, 0x0102);
   EXPECT_EQ(adapter.CommitSettingsRecord(11, 2), kSettingsOk);
   EXPECT_TRUE(unit.settings.Entry(11, 2)->record.IsStored());
+
+  // A stream over a buffer of the caller's takes the payload at its start.
+  class tFixedStream : public tStream {
+   public:
+    bool Refill() override { return false; }
+    bool Flush() override { return false; }
+  } fixed;
+  uint8_t buffer[8] = {0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE};
+  fixed.SetBuffer(buffer, sizeof buffer);
+  fixed.SetReadPosition(5);
+  ASSERT_EQ(adapter.LoadSettingsRecord(11, 2, fixed), kSettingsOk);
+  EXPECT_EQ(fixed.ReadPosition(), 0);
+  EXPECT_EQ(fixed.WritePosition(), 2);
+  EXPECT_EQ(tBytes(buffer, buffer + 3), (tBytes{2, 1, 0xEE}));
 }
 
 }  // namespace
