@@ -361,8 +361,8 @@ bool DigitOf(tUnit u, int32_t& digit) {
 }
 
 // The number in units first..last: blanks (the fill) in front, then digits
-// with at most one point (only where a point is allowed). Anything else, or
-// no digit at all (a placeholder's dashes), is no number. The range must lie
+// with at most one point (only where a point is allowed), then blanks.
+// Anything else, or no digit at all (a placeholder's dashes), is no number. The range must lie
 // inside the part: a part shorter than its layout is refused here.
 bool ReadFixedNumber(const tString& part, int first, int last, bool point, double& value) {
   if (part.Length() <= last) return false;
@@ -380,8 +380,12 @@ bool ReadFixedNumber(const tString& part, int first, int last, bool point, doubl
     } else if (point && !inFraction && IsChar(part.At(i), '.')) {
       inFraction = true;
     } else {
-      return false;
+      break;
     }
+  }
+  // Blanks may end the range (a digit cleared in the field), nothing else.
+  for (; i <= last; ++i) {
+    if (!IsChar(part.At(i), ' ')) return false;
   }
   if (digits == 0) return false;
   value = static_cast<double>(mantissa) / std::pow(10.0, decimals);

@@ -438,6 +438,11 @@ TEST(ParsePosition, PlaceholdersAndJunkAreNoNumbers) {
   EXPECT_EQ(g, (tGeoPos{0.5, 0.5}));
   EXPECT_EQ(Parse(Ctx(1), g, "N  1x°00.000'", "E  10°00.000'"), tPositionEntry::kRejected);
   EXPECT_EQ(Parse(Ctx(1), g, "N  10°00.0.0'", "E  10°00.000'"), tPositionEntry::kRejected);
+  EXPECT_EQ(Parse(Ctx(1), g, "N  10°0 .500'", "E  10°00.000'"), tPositionEntry::kRejected);
+  // A digit cleared at the end of a field leaves a blank, which ends the number.
+  tGeoPos cleared;
+  ASSERT_EQ(Parse(Ctx(1), cleared, "N  5 °30.00 '", "E  10°00.000'"), tPositionEntry::kRead);
+  EXPECT_NEAR(cleared.latitude / kDegree, 5.5, 1e-12);
   EXPECT_EQ(Parse(Ctx(3), g, "32", " 5x0000 E", "1000000 N"), tPositionEntry::kRejected);
   EXPECT_EQ(Parse(Ctx(17), g, "+", "12"), tPositionEntry::kRejected);
   EXPECT_EQ(Parse(Ctx(17), g, "99999999999", "12"), tPositionEntry::kRejected);
