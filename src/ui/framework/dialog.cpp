@@ -51,7 +51,7 @@ tDialog::tDialog(const tWindowId& id, int16_t x, int16_t y, int16_t width, int16
       width_(width),
       height_(height),
       centred_(centred ? 1 : 0) {
-  Reset();
+  ResetWindow();
 }
 
 tDialog::tDialog(const tDialogRef& parent, const tWindowId& id, int16_t x, int16_t y,
@@ -65,11 +65,11 @@ tDialog::tDialog(const tDialogRef& parent, const tWindowId& id, int16_t x, int16
     lock_ = p->lock_;
     parent_ = parent;
   }
-  Reset();
+  ResetWindow();
   Register();
 }
 
-void tDialog::Reset() {
+void tDialog::ResetWindow() {
   registrable_ = 1;
   if (tCanvas* canvas = canvas_.Get()) canvas->GetSize(&canvasWidth_, &canvasHeight_);
   if (centred_) {

@@ -305,7 +305,7 @@ class tDialog : public tEventWindow {
 
  private:
   // The end of both constructors.
-  void Reset();
+  void ResetWindow();
   void Register();
   void Dispatch(int32_t event);
   void ArrowInResizeMode(bool press, int16_t step, bool horizontal);
