@@ -686,7 +686,7 @@ void tDialog::OnWaypointKey(bool press) {
   OpenMenuFromPage(press, kFindMenuWithoutFirstEntry);
 }
 
-void tDialog::OnZoomInKey(bool press) {
+void tDialog::ZoomKey(bool press) {
   if (press) {
     PlayKeyClickOnce();
   } else {
@@ -694,8 +694,12 @@ void tDialog::OnZoomInKey(bool press) {
   }
 }
 
+void tDialog::OnZoomInKey(bool press) {
+  ZoomKey(press);
+}
+
 void tDialog::OnZoomOutKey(bool press) {
-  OnZoomInKey(press);
+  ZoomKey(press);
 }
 
 void tDialog::OnZoomChord(bool press) {

@@ -313,6 +313,8 @@ class tDialog : public tEventWindow {
   void OnPageKey(bool press, const tWindowId& window);
   // MENU and WAYPOINT: on a page or the pages window, the menu.
   void OpenMenuFromPage(bool press, int32_t menu);
+  // The zoom keys' default: a click once per press.
+  void ZoomKey(bool press);
   void AppendHoldTimerType();
   void LeaveEventRegistry();
   void EnterLocked();
