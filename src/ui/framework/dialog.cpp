@@ -492,7 +492,9 @@ void tDialog::MoveFocus(bool press, tFocusDirection direction) {
   int16_t current = old;
   // A walk through invisible controls can run in a circle, or lead out of
   // the table: it takes at most one step per control, and a walk that finds
-  // no control to stop at leaves the focus where it was.
+  // no control to stop at leaves the focus where it was. Only a real move
+  // clears the key-clicked flag, so that a held key the walk refuses clicks
+  // once per press.
   for (int16_t steps = 0; steps < controlCount_; ++steps) {
     const int16_t next = Neighbour(current, direction);
     if (next == kNoNeighbour) {
@@ -515,8 +517,8 @@ void tDialog::MoveFocus(bool press, tFocusDirection direction) {
     tControl* target = ControlAt(next);
     if (next == current || !target) break;
     current = next;
-    keyClicked_ = 0;
     if (!target->IsVisible()) continue;
+    keyClicked_ = 0;
     focusIndex_ = current;
     SetControlFocus(old, false);
     SetControlFocus(current, true);
