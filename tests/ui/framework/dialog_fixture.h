@@ -35,8 +35,15 @@ class tProbeDialog : public tDialog {
   using tDialog::tDialog;
 
   tLog calls;
+  // When set, the compositor requests posted so far join the calls first,
+  // so that the two read in the order they happened.
+  tMailbox* requests = nullptr;
 
-  void Note(const std::string& what) { calls.push_back(what); }
+  void Note(const std::string& what) {
+    TakeRequests();
+    calls.push_back(what);
+  }
+  void TakeRequests();
   void Note(const std::string& what, bool press) { Note(what + (press ? " press" : " release")); }
 
   void Close() override {
@@ -138,7 +145,10 @@ class tProbeDialog : public tDialog {
     tDialog::OnNoDownNeighbour();
   }
 
-  tLog TakeCalls() { return std::exchange(calls, {}); }
+  tLog TakeCalls() {
+    TakeRequests();
+    return std::exchange(calls, {});
+  }
 
   // Run by Create and Init, for the test to build controls and set focus.
   void (*onCreate)(tProbeDialog&) = nullptr;
@@ -227,6 +237,11 @@ inline std::string DescribeRequest(const tMessage& m) {
            std::to_string(r->on) + " " + std::to_string(r->intervalMs);
   }
   return "code " + std::to_string(m.code);
+}
+
+inline void tProbeDialog::TakeRequests() {
+  if (!requests) return;
+  for (std::string& line : TakeAll(*requests, DescribeRequest)) calls.push_back(std::move(line));
 }
 
 class DialogTest : public ui::controls::ControlImageTest {

@@ -14,6 +14,8 @@
 #include "ui/controls/buttons.h"
 #include "ui/controls/frames.h"
 #include "ui/framework/dialog_fixture.h"
+#include "ui/framework/dialog_golden.h"
+#include "ui/framework/empty_window.h"
 
 using namespace ui::framework;
 
@@ -585,6 +587,79 @@ TEST_F(DialogTest, AChildThatCannotRegisterIsNotStacked) {
   tProbeRef child(new tProbeDialog(tDialogRef(unbound.Get()), kDialogId, 0, 0, 10, 10, false));
   EXPECT_EQ(Requests(), tLog{});
   EXPECT_EQ(child->Registration().serial, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// ---- frame and title ---------------------------------------------------------------
+
+// The title bar's look by the redraw event: active, inactive (a focusable
+// window not redrawn in full), window-select with the blink on and off.
+TEST_F(DialogTest, TitleBarLooks) {
+  struct tCase {
+    int32_t event;
+    bool focusable;
+    char bar;
+  };
+  const tCase cases[] = {
+      {kEventRedraw, true, 'c'},         {kEventRedrawInactive, false, 'c'},
+      {kEventRedrawInactive, true, 'a'}, {kEventRedrawSelectOn, true, 'c'},
+      // Blinked off, the bar takes the window's own fill.
+      {kEventRedrawSelectOff, true, 'e'},
+  };
+  for (const tCase& c : cases) {
+    SCOPED_TRACE(c.event);
+    NewCanvas(180, 240);
+    tProbeRef w(new tProbeDialog(kDialogId, 20, 30, 100, 60, false, tMailAddress{}, &lock_,
+                                 canvas_, nullptr, 0));
+    w->SetTitle(tString::FromText("Title"));
+    w->SetFocusable(c.focusable);
+    w->HandleEvent(c.event);
+    const ui::controls::tTextRaster screen = Read();
+    // The bar's far end, clear of the text.
+    EXPECT_EQ(screen[30 + 5][20 + 100 - 5], c.bar);
+    EXPECT_EQ(screen[30 + 20][20 + 50], 'e') << "the window's inside";
+  }
+}
+
+// A vertical title stands in a bar along the left edge; a raised frame has
+// an inner border.
+TEST_F(DialogTest, VerticalTitleAndRaisedFrame) {
+  tProbeRef w = MakeWindow(kDialogId, 20, 30, 100, 60);
+  w->SetTitle(tString::FromText("Vertical"));
+  w->SetVerticalTitle(true);
+  w->HandleEvent(kEventRedraw);
+  ui::controls::tTextRaster screen = Read();
+  EXPECT_EQ(screen[30 + 55][20 + 4], 'c') << "the bar's foot";
+  EXPECT_EQ(screen[30 + 5][20 + 90], 'e') << "no bar across the top";
+  int ink = 0;
+  for (int y = 30 + 3; y <= 30 + 60 - 4; ++y) {
+    for (int x = 20 + 3; x <= 20 + 14; ++x) ink += screen[y][x] == '#';
+  }
+  EXPECT_GT(ink, 20) << "the title's text in the bar";
+
+  NewCanvas(180, 240);
+  tProbeRef raised(new tProbeDialog(kDialogId, 20, 30, 100, 60, false, tMailAddress{}, &lock_,
+                                    canvas_, nullptr, 0));
+  raised->DrawFrameAndTitle(false, 69);
+  screen = Read();
+  EXPECT_NE(screen[30 + 2][20 + 50], 'e') << "the inner border";
+  EXPECT_NE(screen[69][20 + 50], '.') << "the frame ends at the bottom given";
+  EXPECT_EQ(screen[70][20 + 50], '.');
+}
+
+// The empty window: a flat frame filled with the first fill pattern, no
+// focus.
+TEST_F(DialogTest, EmptyWindowIsAPatternedFrame) {
+  NewCanvas(60, 40);
+  tShared<tEmptyWindow, &ReleaseDialog> w(
+      new tEmptyWindow(5, 5, 40, 30, tMailAddress{}, &lock_, canvas_, nullptr, 0));
+  EXPECT_EQ(w->Id(), kEmptyWindowId);
+  EXPECT_FALSE(w->IsFocusable());
+  w->HandleEvent(kEventRedraw);
+  EXPECT_RASTER(Read(), kEmptyWindowDrawn);
 }
 
 }  // namespace
