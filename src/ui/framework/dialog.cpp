@@ -277,56 +277,14 @@ void tDialog::Dispatch(int32_t event) {
       OnPowerKey(press);
       break;
     case kEventRedrawInactive:
-      hidden_ = 0;
-      fullRedraw_ = 0;
-      redrawRequested_ = 0;
-      showHelp_ = 0;
-      inverseTitle_ = 0;
-      Redraw();
-      break;
     case kEventRedraw:
     case kEventRedrawOnly:
-      fullRedraw_ = 1;
-      redrawRequested_ = 1;
-      hidden_ = 0;
-      showHelp_ = 0;
-      inverseTitle_ = 0;
-      withinRedraw_ = event == kEventRedrawOnly ? 1 : 0;
-      Redraw();
-      withinRedraw_ = 0;
-      break;
     case kEventRedrawNotOnTop:
-      hidden_ = 0;
-      fullRedraw_ = 0;
-      redrawRequested_ = 1;
-      showHelp_ = 0;
-      inverseTitle_ = 0;
-      saveWaypointNotice_ = 0;
-      saveIconNotice_ = 0;
-      Redraw();
-      break;
     case kEventRedrawHelpAll:
     case kEventRedrawHelp:
-      fullRedraw_ = 1;
-      redrawRequested_ = 1;
-      showHelp_ = 1;
-      hidden_ = 0;
-      inverseTitle_ = 0;
-      withinRedraw_ = event == kEventRedrawHelp ? 1 : 0;
-      Redraw();
-      withinRedraw_ = 0;
-      break;
     case kEventRedrawSelectOn:
     case kEventRedrawSelectOff:
-      fullRedraw_ = 1;
-      redrawRequested_ = 1;
-      inverseTitle_ = 1;
-      blinkPhase_ = event == kEventRedrawSelectOn ? 1 : 0;
-      hidden_ = 0;
-      showHelp_ = 0;
-      saveWaypointNotice_ = 0;
-      saveIconNotice_ = 0;
-      Redraw();
+      RedrawVariant(event);
       break;
     case kEventHidden:
       hidden_ = 1;
@@ -344,6 +302,49 @@ void tDialog::Dispatch(int32_t event) {
       // 29..40 and above 51: nothing.
       break;
   }
+}
+
+namespace {
+
+// What each redraw event sets before Redraw; every variant shows the window
+// (hidden cleared).
+struct tRedrawVariant {
+  uint8_t fullRedraw;
+  uint8_t redrawRequested;
+  uint8_t showHelp;
+  uint8_t inverseTitle;
+  int8_t blinkPhase;      // -1: left as it is
+  uint8_t withinRedraw;   // for the call only
+  uint8_t clearsNotices;  // the page's save notices
+};
+constexpr tRedrawVariant kRedrawVariants[] = {
+    {0, 0, 0, 0, -1, 0, 0},  // 41 a layout window that is not the active one
+    {1, 1, 0, 0, -1, 0, 0},  // 42
+    {1, 1, 0, 0, -1, 1, 0},  // 43 the only thing to draw
+    {0, 1, 0, 0, -1, 0, 1},  // 44 drawn but not on top
+    {1, 1, 1, 0, -1, 0, 0},  // 45 popup help, everything redrawn
+    {1, 1, 1, 0, -1, 1, 0},  // 46 popup help
+    {1, 1, 0, 1, 1, 0, 1},   // 47 window-select, blink on
+    {1, 1, 0, 1, 0, 0, 1},   // 48 window-select, blink off
+};
+
+}  // namespace
+
+void tDialog::RedrawVariant(int32_t event) {
+  const tRedrawVariant& v = kRedrawVariants[event - kEventRedrawInactive];
+  hidden_ = 0;
+  fullRedraw_ = v.fullRedraw;
+  redrawRequested_ = v.redrawRequested;
+  showHelp_ = v.showHelp;
+  inverseTitle_ = v.inverseTitle;
+  if (v.blinkPhase >= 0) blinkPhase_ = static_cast<uint8_t>(v.blinkPhase);
+  if (v.clearsNotices) {
+    saveWaypointNotice_ = 0;
+    saveIconNotice_ = 0;
+  }
+  withinRedraw_ = v.withinRedraw;
+  Redraw();
+  withinRedraw_ = 0;
 }
 
 // ---- opening and closing -------------------------------------------------------

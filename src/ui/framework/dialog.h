@@ -308,6 +308,8 @@ class tDialog : public tEventWindow {
   void ResetWindow();
   void Register();
   void Dispatch(int32_t event);
+  // Events 41..48: the flags of the variant, then Redraw.
+  void RedrawVariant(int32_t event);
   void ArrowInResizeMode(bool press, int16_t step, bool horizontal);
   // The page opens the window, any other window clicks.
   void OnPageKey(bool press, const tWindowId& window);

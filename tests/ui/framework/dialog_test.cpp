@@ -24,32 +24,6 @@ namespace {
 constexpr tWindowId kPage{kPageWindowKind, 3002};
 constexpr tWindowId kDialogId{kDialogWindowKind, 2003};
 
-// An editable value 0..3: UP and DOWN step it and report the end as
-// "nothing changed"; LEFT and RIGHT mean nothing to it.
-class tStepper : public tEditableControl {
- public:
-  explicit tStepper(const tCanvasRef& canvas)
-      : tEditableControl(PackPoint(10, 40), PackPoint(80, 20), canvas) {}
-  int GetKind() const override { return kKindSpinField; }
-  bool OnUp(bool pressed) override {
-    if (!pressed) return kArrowHandled;
-    if (value == 3) return kArrowUnchanged;
-    ++value;
-    return kArrowHandled;
-  }
-  bool OnDown(bool pressed) override {
-    if (!pressed) return kArrowHandled;
-    if (value == 0) return kArrowUnchanged;
-    --value;
-    return kArrowHandled;
-  }
-  bool OnEnter() override { return consumesEnter; }
-  void Press(bool pressed) override { presses += pressed ? "P" : "p"; }
-  int value = 0;
-  bool consumesEnter = false;
-  std::string presses;
-};
-
 // The control array and focus table of a window built in code.
 template <int N>
 struct tControls : tDialogControls<N> {
