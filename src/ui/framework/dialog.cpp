@@ -453,7 +453,9 @@ void tDialog::BackOut() {
 void tDialog::MoveFocus(bool press, tFocusDirection direction) {
   if (editing_) {
     tEditableControl* c = EditableAt(focusIndex_);
-    bool unchanged = kArrowUnchanged;
+    // Without an editable control in focus the key means nothing, as it
+    // means nothing to the base control.
+    bool unchanged = press;
     if (c) {
       switch (direction) {
         case kFocusUp:
