@@ -79,12 +79,15 @@ void DataStorageTask() {
 
 void CompactionTask() {
   if (!gUserData.Built()) return;
-  tUserData& unit = *gUserData;
+  CompactOnSignal(gUserData->compaction, gUserData->store);
+}
+
+void CompactOnSignal(tEventFlags& event, tDataStorage& store) {
   for (;;) {
-    unit.compaction.Wait();
+    event.Wait();
     // One sector per turn of the store mutex (CompactStep takes and leaves
     // it), so a writer waiting for the store goes between two sectors.
-    while (!unit.store.CompactStep()) {
+    while (!store.CompactStep()) {
     }
   }
 }

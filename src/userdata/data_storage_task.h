@@ -99,6 +99,11 @@ int32_t StartDataStorage();
 void DataStorageTask();
 void CompactionTask();
 
+// The Compaction task's loop, over any store and its compaction event: waits
+// for the event, then compacts one step per turn of the store mutex until
+// there is nothing left to do, and waits again. Never returns.
+[[noreturn]] void CompactOnSignal(tEventFlags& event, tDataStorage& store);
+
 // The DataStorage task's mailbox, made by the task; released by the
 // program's tear-down once no task runs.
 extern tMailboxRef gDataStorageMailbox;
