@@ -61,7 +61,9 @@ tDataStorage::~tDataStorage() {
 }
 
 void tDataStorage::BindKeeper(tUserDataKind kind, tKindKeeper* keeper) {
-  tMutexGuard guard(mutex_);
+  // No lock: binding is the set-up's and the tear-down's, when no task runs;
+  // at the program's end a task the kernel's take-down abandoned may still
+  // hold the mutex.
   keepers_[KindIndex(kind)] = keeper;
 }
 

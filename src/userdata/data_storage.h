@@ -109,7 +109,9 @@ class tDataStorage {
   tDataStorage(const tDataStorage&) = delete;
   tDataStorage& operator=(const tDataStorage&) = delete;
 
-  // Binds the keeper of a kind (null unbinds), before Start.
+  // Binds the keeper of a kind (null unbinds), before Start; a keeper
+  // unbinds itself as it goes. Context: the set-up and the tear-down, while
+  // no task uses the store.
   void BindKeeper(tUserDataKind kind, tKindKeeper* keeper);
   tKindKeeper* Keeper(tUserDataKind kind) const;
 

@@ -6,7 +6,9 @@
 // compaction event, the store core and every kind's keeper, bound to the core
 // as they are built, and the settings seam of the subsystems below the store.
 // The static set-up builds it before any task runs; the store then answers
-// nobody until the DataStorage task has started it (tDataStorage::AwaitStart).
+// no task until the DataStorage task has started it (tDataStorage::AwaitStart):
+// a test that runs tasks over the static set-up without that task's row
+// starts the store itself (StartDataStorage) before its tasks use it.
 //
 // Task "DataStorage" (priority 160, stack 4608 bytes, component 6): starts
 // the store, registers component 6 and serves its mailbox, where nothing but

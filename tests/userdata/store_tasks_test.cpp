@@ -317,6 +317,28 @@ TEST_F(StoreTasks, TheTaskTakesAndDropsEveryMessageItIsSent) {
   EXPECT_EQ(gUserData->records.GarbageCount(), 0);
 }
 
+// --- The program's end --------------------------------------------------------------------
+
+void HoldTheStoreForEver() {
+  gUserData->store.Mutex().Lock();
+  for (;;) gRelease->Wait();
+}
+
+TEST_F(StoreTasks, TheStoreGoesAfterTheKernelEvenWithItsMutexHeldByAnAbandonedTask) {
+  tEventFlags never(1);
+  gRelease = &never;
+  PowerOn();
+  tTaskHarness& kernel = Kernel();
+  kernel.Start();
+  tTask* holder = NewTask(50, &HoldTheStoreForEver, "Holder");
+  tTaskHarness::Run({holder, NewCompactionTask()});
+  ASSERT_TRUE(WaitUntil([&] { return IsWaiting(holder, tWaitReason::kEventFlags); }));
+  kernel_.reset();
+  gUserData.Destroy();
+  EXPECT_FALSE(gUserData.Built());
+  gRelease = nullptr;
+}
+
 // --- Limits ------------------------------------------------------------------------------------
 
 TEST(DataStorageClient, TheLimitQueriesAnswerTheStoresLimits) {
