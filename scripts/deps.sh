@@ -13,6 +13,8 @@ packages=(
   proj-bin geographiclib-tools
   # Test-only oracles of the FAT code: mkfs.fat/fsck.fat, mtools, sfdisk.
   dosfstools mtools fdisk
+  # Test-only oracle of the NMEA codec and sentence builders: gpsdecode.
+  gpsd-clients
 )
 
 missing=()
