@@ -1,0 +1,143 @@
+// Fuzz target: bytes from a serial line, cut into lines, taken as the GPS
+// service takes NMEA input: each line is classified, stored in the slot of
+// its kind, and an RMC assembles a fix from every slot. Since random bytes
+// seldom carry a right checksum, each line is also taken with the checksum
+// completed, so that every parser sees arbitrary fields. The field cutter
+// and the field readers also run over every line as it is.
+//
+// Checked on every fix: the position is a latitude and longitude within
+// their ranges, and the output sentences built from the fix are classified
+// as their own kinds again.
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+#include "positioning/nmea_codec.h"
+#include "positioning/nmea_fix.h"
+#include "positioning/nmea_output.h"
+
+namespace {
+
+using namespace positioning;
+
+constexpr size_t kMaxInputBytes = 1 << 16;
+// Longer than any line the serial framing hands over.
+constexpr size_t kMaxLineBytes = 1024;
+
+void Check(bool ok) {
+  if (!ok) std::abort();
+}
+
+tString LineUnits(const uint8_t* bytes, size_t count) {
+  tString s;
+  s.SetCapacity(static_cast<int>(count + 8));
+  for (size_t i = 0; i < count; ++i) s.AppendUnit(MakeUnit(0, bytes[i]));
+  return s;
+}
+
+// The line without its CR LF, finished with a checksum of its own.
+tString WithChecksum(const tString& line) {
+  tString s = line;
+  while (s.Length() > 0 && (UnitChar(s.At(s.Length() - 1)) == '\n' || UnitChar(s.At(s.Length() - 1)) == '\r')) {
+    s.Delete(s.Length() - 1, s.Length() - 1);
+  }
+  FinishNmeaSentence(s);
+  return s;
+}
+
+void ReadEveryField(const tString& line) {
+  tString copy = line;
+  for (int i = 0; i <= line.Length(); ++i) {
+    const int before = copy.Length();
+    NmeaNextField(copy);
+    if (copy.Length() == before) break;
+  }
+  tString fields = line;
+  tDateTime time;
+  tGeoPos geo;
+  double value = 0;
+  ParseNmeaTime(fields, time);
+  ParseNmeaDate(fields, time);
+  ParseNmeaLatLon(fields, geo);
+  ParseNmeaSpeed(fields, value);
+  ParseNmeaCourse(fields, value);
+}
+
+void CheckOutputOf(const tNmeaFixData& f) {
+  const tGeoPos& p = f.fix.position;
+  Check(std::abs(p.latitude) <= kHalfPi && std::abs(p.longitude) <= kPi);
+  (void)f.time.ToSeconds();
+
+  tNmeaOutputData d;
+  d.fixValid = f.fix.positionValid;
+  d.altitudeValid = f.fix.altitudeValid;
+  d.differential = f.fix.differential;
+  d.position = p;
+  d.altitude = f.fix.altitude;
+  d.speed = f.fix.speed;
+  d.track = f.fix.course;
+  d.time = f.time;
+  d.satellitesInView = f.satellitesInView;
+  for (int i = 0; i < kGpsChannelCount; ++i) {
+    d.channels[i] = f.channels[i];
+    d.satellites[i] = f.satellites[i];
+  }
+  d.precision = f.precision;
+  d.dgpsAge = f.dgpsAge;
+  d.dgpsStation = f.dgpsStation;
+
+  tString text;
+  BuildNmeaRmc(d, text);
+  FinishNmeaSentence(text);
+  Check(DispatchNmeaSentence(text) == kNmeaRmc);
+  BuildNmeaGga(d, text);
+  FinishNmeaSentence(text);
+  Check(DispatchNmeaSentence(text) == kNmeaGga);
+  BuildNmeaGsa(d, text);
+  FinishNmeaSentence(text);
+  Check(DispatchNmeaSentence(text) == kNmeaGsa);
+  tString gsv[kNmeaGsvTexts];
+  BuildNmeaGsv(d, gsv);
+  for (int k = 0; k < kNmeaGsvTexts && !gsv[k].IsEmpty(); ++k) {
+    FinishNmeaSentence(gsv[k]);
+    Check(DispatchNmeaSentence(gsv[k]) == kNmeaGsv1 + k);
+  }
+}
+
+struct tIntake {
+  tString slots[kNmeaSlotCount];
+  tNmeaFixMemory memory;
+  tNmeaFixData fix;
+
+  void Take(const tString& sentence) {
+    const int32_t kind = DispatchNmeaSentence(sentence);
+    Check(kind == kNmeaRejected || (kind >= 0 && kind < kNmeaSlotCount - 1));
+    if (kind == kNmeaRejected) return;
+    slots[kind] = sentence;
+    if (kind == kNmeaRmc) {
+      ParseNmeaFix(slots, memory, fix);
+      CheckOutputOf(fix);
+    }
+  }
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size > kMaxInputBytes) return 0;
+  tIntake intake;
+  size_t start = 0;
+  while (start < size) {
+    size_t end = start;
+    while (end < size && data[end] != '\n') ++end;
+    if (end < size) ++end;  // the line keeps its LF
+    const size_t count = end - start < kMaxLineBytes ? end - start : kMaxLineBytes;
+    const tString line = LineUnits(data + start, count);
+    ReadEveryField(line);
+    intake.Take(line);
+    intake.Take(WithChecksum(line));
+    start = end;
+  }
+  return 0;
+}
