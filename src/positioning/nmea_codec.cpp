@@ -1,5 +1,6 @@
 #include "positioning/nmea_codec.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "kernel/numeric.h"
@@ -34,12 +35,23 @@ bool Equals(const tString& s, const char* text) {
   return static_cast<size_t>(s.Length()) == std::strlen(text) && StartsWith(s, text);
 }
 
+tFieldCursor::tFieldCursor() {
+  field_.SetCapacity(32);
+  part_.SetCapacity(16);
+}
+
+void tFieldCursor::Reset(const tString& sentence) {
+  text_ = &sentence;
+  position_ = 0;
+}
+
 bool tFieldCursor::NextRange(int& first, int& end) {
-  const int comma = FindChar(text_, ',', position_);
-  if (comma < 0 || comma == text_.Length() - 1) return false;
-  int delimiter = FindChar(text_, ',', comma + 1);
-  if (delimiter < 0) delimiter = FindChar(text_, '*', comma + 1);
-  if (delimiter < 0) delimiter = FindChar(text_, '\r', comma + 1);
+  const tString& text = *text_;
+  const int comma = FindChar(text, ',', position_);
+  if (comma < 0 || comma == text.Length() - 1) return false;
+  int delimiter = FindChar(text, ',', comma + 1);
+  if (delimiter < 0) delimiter = FindChar(text, '*', comma + 1);
+  if (delimiter < 0) delimiter = FindChar(text, '\r', comma + 1);
   if (delimiter < 0) return false;
   first = comma + 1;
   end = delimiter;
@@ -47,88 +59,99 @@ bool tFieldCursor::NextRange(int& first, int& end) {
   return true;
 }
 
-tString tFieldCursor::Next() {
+const tString& tFieldCursor::Field() {
+  field_.Clear();
   int first = 0, end = 0;
-  if (!NextRange(first, end)) return tString();
-  return text_.Mid(first, end - 1);
+  if (NextRange(first, end)) {
+    for (int i = first; i < end; ++i) field_.AppendUnit(text_->At(i));
+  }
+  return field_;
 }
 
-uint8_t tFieldCursor::CurrentChar() const {
-  return position_ < text_.Length() ? UnitChar(text_.At(position_)) : 0;
+const tString& tFieldCursor::Part(int first, int last) {
+  part_.Clear();
+  for (int i = std::max(first, 0); i <= last && i < field_.Length(); ++i) part_.AppendUnit(field_.At(i));
+  return part_;
+}
+
+int32_t tFieldCursor::PartLong(int first, int last) {
+  return Part(first, last).ToLong();
+}
+
+double tFieldCursor::PartDouble(int first, int last) {
+  return Part(first, last).ToDouble();
 }
 
 void ReadTime(tFieldCursor& fields, tDateTime& time) {
-  const tString field = fields.Next();
-  if (field.Length() < 6) return;
-  time.hours = static_cast<int16_t>(field.Mid(0, 1).ToLong());
-  time.minutes = static_cast<int16_t>(field.Mid(2, 3).ToLong());
-  time.seconds = RoundToShort(field.Mid(4, field.Length() - 1).ToDouble());
+  const int length = fields.Field().Length();
+  if (length < 6) return;
+  time.hours = static_cast<int16_t>(fields.PartLong(0, 1));
+  time.minutes = static_cast<int16_t>(fields.PartLong(2, 3));
+  time.seconds = RoundToShort(fields.PartDouble(4, length - 1));
 }
 
 void ReadDate(tFieldCursor& fields, tDateTime& time) {
-  const tString field = fields.Next();
-  if (field.Length() != 6) return;
-  time.day = static_cast<int16_t>(field.Mid(0, 1).ToLong());
-  time.month = static_cast<int16_t>(field.Mid(2, 3).ToLong());
-  int32_t year = 1900 + field.Mid(4, 5).ToLong();
+  if (fields.Field().Length() != 6) return;
+  time.day = static_cast<int16_t>(fields.PartLong(0, 1));
+  time.month = static_cast<int16_t>(fields.PartLong(2, 3));
+  int32_t year = 1900 + fields.PartLong(4, 5);
   if (year < 2000) year += 100;
   time.year = static_cast<int16_t>(year);
 }
 
+namespace {
+
+// One coordinate: degrees in the field's first degreeDigits units, minutes in
+// the rest, then the hemisphere letter. Writes value and returns true when
+// the coordinate passes its tests. A sign has no place in these fields: "-"
+// in front of the degrees or the minutes would otherwise pass the range tests
+// and put a latitude beyond a pole.
+bool ReadCoordinate(tFieldCursor& fields, int length, int degreeDigits, int32_t maxDegrees,
+                    const char* hemispheres, double& value) {
+  const int32_t degrees = fields.PartLong(0, degreeDigits - 1);
+  const double minutes = fields.PartDouble(degreeDigits, length - 1);
+  bool good = degrees >= 0 && degrees <= maxDegrees && minutes >= 0 && minutes <= 60;
+  const tString& hemisphere = fields.Field();
+  const bool negative = hemisphere.Length() == 1 && IsChar(hemisphere, 0, hemispheres[1]);
+  if (!negative && !(hemisphere.Length() == 1 && IsChar(hemisphere, 0, hemispheres[0]))) good = false;
+  if (good) {
+    const double radians = (degrees + minutes / 60.0) * kDegree;
+    value = negative ? -radians : radians;
+  }
+  return good;
+}
+
+}  // namespace
+
 bool ReadLatLon(tFieldCursor& fields, tGeoPos& geo) {
   bool error = false;
-  const tString latitude = fields.Next();
-  if (latitude.Length() < 4) {
+  const int latitudeLength = fields.Field().Length();
+  if (latitudeLength < 4) {
     fields.Skip();
     fields.Skip();
     fields.Skip();
     return true;
   }
-  // A sign has no place in these fields; "-" in front of the degrees or the
-  // minutes would otherwise pass the range tests and put the latitude beyond
-  // a pole.
-  const int32_t latDegrees = latitude.Mid(0, 1).ToLong();
-  const double latMinutes = latitude.Mid(2, latitude.Length() - 1).ToDouble();
-  bool latitudeGood = latDegrees >= 0 && latDegrees < 90 && latMinutes >= 0 && latMinutes <= 60;
-  const tString north = fields.Next();
-  const bool south = Equals(north, "S");
-  if (!south && !Equals(north, "N")) latitudeGood = false;
-  if (latitudeGood) {
-    const double value = (latDegrees + latMinutes / 60.0) * kDegree;
-    geo.latitude = south ? -value : value;
-  } else {
-    error = true;
-  }
+  if (!ReadCoordinate(fields, latitudeLength, 2, 89, "NS", geo.latitude)) error = true;
 
-  const tString longitude = fields.Next();
-  if (longitude.Length() < 4) {
+  const int longitudeLength = fields.Field().Length();
+  if (longitudeLength < 4) {
     fields.Skip();
     return true;
   }
-  const int32_t lonDegrees = longitude.Mid(0, 2).ToLong();
-  const double lonMinutes = longitude.Mid(3, longitude.Length() - 1).ToDouble();
-  bool longitudeGood = lonDegrees >= 0 && lonDegrees <= 180 && lonMinutes >= 0 && lonMinutes <= 60;
-  const tString east = fields.Next();
-  const bool west = Equals(east, "W");
-  if (!west && !Equals(east, "E")) longitudeGood = false;
-  if (longitudeGood) {
-    const double value = (lonDegrees + lonMinutes / 60.0) * kDegree;
-    geo.longitude = west ? -value : value;
-  } else {
-    error = true;
-  }
+  if (!ReadCoordinate(fields, longitudeLength, 3, 180, "EW", geo.longitude)) error = true;
 
   if (geo.latitude == 0 && geo.longitude == 0) error = true;
   return error;
 }
 
 void ReadSpeed(tFieldCursor& fields, double& knots) {
-  const tString field = fields.Next();
+  const tString& field = fields.Field();
   if (!field.IsEmpty()) knots = field.ToDouble();
 }
 
 void ReadCourse(tFieldCursor& fields, double& radians) {
-  const tString field = fields.Next();
+  const tString& field = fields.Field();
   if (!field.IsEmpty()) radians = field.ToDouble() * kDegree;
 }
 
@@ -211,8 +234,8 @@ int32_t DispatchNmeaSentence(const tString& sentence) {
     }
     if (f.kind != kNmeaGsv1) return f.kind;
     tFieldCursor fields(sentence);
-    const int32_t messages = fields.Next().ToLong();
-    const int32_t m = fields.Next().ToLong() - 1;
+    const int32_t messages = fields.Long();
+    const int32_t m = fields.Long() - 1;
     if (m >= 0 && m < kNmeaGsvMessages && m < messages) return kNmeaGsv1 + m;
     return kNmeaRejected;
   }

@@ -87,26 +87,45 @@ namespace nmea_detail {
 
 // A read-only cursor over a sentence that walks its fields with exactly the
 // rules of NmeaNextField, without copying or editing the sentence. The parsers
-// of this folder read through it; a field comes back as a unit range.
+// of this folder read through it. Fields are read into buffers of the
+// cursor's own, which one cursor reuses from sentence to sentence, so that
+// reading a whole set of sentences allocates next to nothing.
 class tFieldCursor {
  public:
-  explicit tFieldCursor(const tString& sentence) : text_(sentence) {}
+  tFieldCursor();
+  explicit tFieldCursor(const tString& sentence) : tFieldCursor() { Reset(sentence); }
+  tFieldCursor(const tFieldCursor&) = delete;
+  tFieldCursor& operator=(const tFieldCursor&) = delete;
+
+  // Starts over on another sentence, which must outlive the reading.
+  void Reset(const tString& sentence);
 
   // The next field as [first, end) of the sentence's units; false (and the
   // cursor unmoved) when there is none, exactly when NmeaNextField would
   // return empty and leave the sentence as it was.
   bool NextRange(int& first, int& end);
-  // The next field as a new string (empty when there is none).
-  tString Next();
-  // Skips a field.
-  void Skip() { Next(); }
-  // The delimiter the cursor stands on: the unit at its position, or 0.
-  uint8_t CurrentChar() const;
+  // The next field (empty when there is none), valid until the next read.
+  const tString& Field();
+  // The next field as a string of its own.
+  tString Next() { return Field(); }
+  void Skip() { Field(); }
+  // The next field as a number, by tString's readers (empty reads 0).
+  int32_t Long() { return Field().ToLong(); }
+  double Double() { return Field().ToDouble(); }
+  // Units first .. last of the field read last, as a number.
+  int32_t PartLong(int first, int last);
+  double PartDouble(int first, int last);
+  // Where the cursor stands: the index of the delimiter after the field read
+  // last (0 before the first field).
   int Position() const { return position_; }
 
  private:
-  const tString& text_;
+  const tString& Part(int first, int last);
+
+  const tString* text_ = nullptr;
   int position_ = 0;
+  tString field_;
+  tString part_;
 };
 
 void ReadTime(tFieldCursor& fields, tDateTime& time);

@@ -13,7 +13,7 @@ namespace {
 constexpr double kFeetPerMetre = 3.2808398950131235;
 
 int16_t ReadShort(tFieldCursor& fields) {
-  return SaturateToShort(fields.Next().ToLong());
+  return SaturateToShort(fields.Long());
 }
 
 // The receiver's proprietary status: its error estimate, one satellite that
@@ -25,13 +25,13 @@ struct tExtension {
   int16_t snr = 0;
 };
 
-tExtension ReadExtension(const tString& sentence, tNmeaFixData& out) {
-  tFieldCursor fields(sentence);
+tExtension ReadExtension(tFieldCursor& fields, const tString& sentence, tNmeaFixData& out) {
+  fields.Reset(sentence);
   tExtension extra;
-  out.epe = fields.Next().ToDouble();
+  out.epe = fields.Double();
   extra.prn = ReadShort(fields);
-  extra.elevation = fields.Next().ToDouble() * kDegree;
-  extra.azimuth = fields.Next().ToDouble() * kDegree;
+  extra.elevation = fields.Double() * kDegree;
+  extra.azimuth = fields.Double() * kDegree;
   extra.snr = ReadShort(fields);
   if (!sentence.IsEmpty()) {
     out.receiverVersion = fields.Next();
@@ -41,14 +41,14 @@ tExtension ReadExtension(const tString& sentence, tNmeaFixData& out) {
 }
 
 // Returns true when the RMC gave no valid position.
-bool ReadRmc(const tString& sentence, tNmeaFixData& out, tGeoPos& position) {
+bool ReadRmc(tFieldCursor& fields, const tString& sentence, tNmeaFixData& out, tGeoPos& position) {
   tGpsFix& fix = out.fix;
   fix.positionValid = 0;
   fix.altitudeValid = 0;
   fix.differential = 0;
-  tFieldCursor fields(sentence);
+  fields.Reset(sentence);
   ReadTime(fields, out.time);
-  if (Equals(fields.Next(), "A")) fix.positionValid = 1;
+  if (Equals(fields.Field(), "A")) fix.positionValid = 1;
   const bool bad = ReadLatLon(fields, position);
   ReadSpeed(fields, fix.speed);
   ReadCourse(fields, fix.course);
@@ -58,22 +58,23 @@ bool ReadRmc(const tString& sentence, tNmeaFixData& out, tGeoPos& position) {
 
 // Returns true when the GGA gave no valid position; altitudeGiven tells
 // whether it carried an altitude.
-bool ReadGga(const tString& sentence, tNmeaFixData& out, tGeoPos& position, bool& altitudeGiven) {
+bool ReadGga(tFieldCursor& fields, const tString& sentence, tNmeaFixData& out, tGeoPos& position,
+             bool& altitudeGiven) {
   tGpsFix& fix = out.fix;
-  tFieldCursor fields(sentence);
+  fields.Reset(sentence);
   fields.Skip();  // time: the RMC's is used
   const bool bad = ReadLatLon(fields, position);
-  fix.differential = fields.Next().ToLong() == 2 ? 1 : 0;
+  fix.differential = fields.Long() == 2 ? 1 : 0;
   fields.Skip();  // satellites used
-  out.precision.hdop = fields.Next().ToFloat();
+  out.precision.hdop = static_cast<float>(fields.Double());
   altitudeGiven = false;
-  const tString altitude = fields.Next();
+  const tString& altitude = fields.Field();
   if (!altitude.IsEmpty()) {
     fix.altitude = altitude.ToDouble() * kFeetPerMetre;
     altitudeGiven = true;
   }
   fields.Skip();  // "M"
-  const tString separation = fields.Next();
+  const tString& separation = fields.Field();
   if (!separation.IsEmpty()) fix.altitude -= separation.ToDouble() * kFeetPerMetre;
   fields.Skip();  // "M"
   out.dgpsAge = ReadShort(fields);
@@ -82,32 +83,32 @@ bool ReadGga(const tString& sentence, tNmeaFixData& out, tGeoPos& position, bool
 }
 
 // Returns the number of satellites stored.
-int ReadGsv(const tString (&sentences)[kNmeaSlotCount], tNmeaFixData& out) {
+int ReadGsv(tFieldCursor& fields, const tString (&sentences)[kNmeaSlotCount], tNmeaFixData& out) {
   for (int i = 0; i < kGpsChannelCount; ++i) {
     out.channels[i] = tGpsChannel();
     out.satellites[i] = tGpsSatellite();
   }
   out.satellitesInView = 0;
   // Only messages 1 to 4 have slots, whatever number the set announces.
-  tFieldCursor first(sentences[kNmeaGsv1]);
-  const int32_t messages = std::min<int32_t>(first.Next().ToLong(), kNmeaGsvMessages);
+  fields.Reset(sentences[kNmeaGsv1]);
+  const int32_t messages = std::min<int32_t>(fields.Long(), kNmeaGsvMessages);
   for (int32_t m = 0; m < messages; ++m) {
     if (sentences[kNmeaGsv1 + m].IsEmpty()) return 0;
   }
   int stored = 0;
   for (int32_t m = 0; m < messages; ++m) {
-    tFieldCursor fields(sentences[kNmeaGsv1 + m]);
+    fields.Reset(sentences[kNmeaGsv1 + m]);
     fields.Skip();  // number of messages
     fields.Skip();  // message number
     out.satellitesInView = ReadShort(fields);
     while (stored < kGpsChannelCount) {
-      const tString prn = fields.Next();
+      const tString& prn = fields.Field();
       if (prn.IsEmpty()) break;
       tGpsSatellite& satellite = out.satellites[stored];
       tGpsChannel& channel = out.channels[stored];
       satellite.prn = SaturateToShort(prn.ToLong());
-      satellite.elevation = fields.Next().ToDouble() * kDegree;
-      satellite.azimuth = fields.Next().ToDouble() * kDegree;
+      satellite.elevation = fields.Double() * kDegree;
+      satellite.azimuth = fields.Double() * kDegree;
       channel.prn = satellite.prn;
       channel.snr = ReadShort(fields);
       ++stored;
@@ -138,11 +139,11 @@ void MarkUsed(tGpsChannel& channel, int16_t prn, uint8_t differential) {
   channel.dgps = differential;
 }
 
-void ReadGsa(const tString& sentence, bool altitudeGiven, int stored, tNmeaFixData& out) {
+void ReadGsa(tFieldCursor& fields, const tString& sentence, bool altitudeGiven, int stored, tNmeaFixData& out) {
   tGpsFix& fix = out.fix;
-  tFieldCursor fields(sentence);
+  fields.Reset(sentence);
   fields.Skip();  // selection mode
-  switch (fields.Next().ToLong()) {
+  switch (fields.Long()) {
     case 1:
       fix.positionValid = 0;
       fix.altitudeValid = 0;
@@ -157,7 +158,7 @@ void ReadGsa(const tString& sentence, bool altitudeGiven, int stored, tNmeaFixDa
       break;
   }
   for (int i = 0; i < kGpsChannelCount; ++i) {
-    const tString field = fields.Next();
+    const tString& field = fields.Field();
     if (field.IsEmpty()) continue;
     const int16_t prn = SaturateToShort(field.ToLong());
     if (stored == 0) {
@@ -172,11 +173,11 @@ void ReadGsa(const tString& sentence, bool altitudeGiven, int stored, tNmeaFixDa
       }
     }
   }
-  out.precision.pdop = fields.Next().ToFloat();
+  out.precision.pdop = static_cast<float>(fields.Double());
   // A receiver that sends no GSA (or one without DOPs) keeps the GGA's HDOP.
-  const tString hdop = fields.Next();
+  const tString& hdop = fields.Field();
   if (!hdop.IsEmpty()) out.precision.hdop = hdop.ToFloat();
-  out.precision.vdop = fields.Next().ToFloat();
+  out.precision.vdop = static_cast<float>(fields.Double());
 }
 
 bool IsWithinOneTurn(const tGeoPos& geo) {
@@ -186,16 +187,17 @@ bool IsWithinOneTurn(const tGeoPos& geo) {
 }  // namespace
 
 void ParseNmeaFix(const tString (&sentences)[kNmeaSlotCount], tNmeaFixMemory& memory, tNmeaFixData& out) {
-  const tExtension extra = ReadExtension(sentences[kNmeaVne], out);
+  tFieldCursor fields;
+  const tExtension extra = ReadExtension(fields, sentences[kNmeaVne], out);
 
   tGeoPos rmcPosition, ggaPosition;
-  const bool rmcBad = ReadRmc(sentences[kNmeaRmc], out, rmcPosition);
+  const bool rmcBad = ReadRmc(fields, sentences[kNmeaRmc], out, rmcPosition);
   bool altitudeGiven = false;
-  const bool ggaBad = ReadGga(sentences[kNmeaGga], out, ggaPosition, altitudeGiven);
+  const bool ggaBad = ReadGga(fields, sentences[kNmeaGga], out, ggaPosition, altitudeGiven);
 
-  int stored = ReadGsv(sentences, out);
+  int stored = ReadGsv(fields, sentences, out);
   AddExtensionSatellite(extra, stored, out);
-  ReadGsa(sentences[kNmeaGsa], altitudeGiven, stored, out);
+  ReadGsa(fields, sentences[kNmeaGsa], altitudeGiven, stored, out);
 
   tGpsFix& fix = out.fix;
   if (rmcBad && ggaBad) {
