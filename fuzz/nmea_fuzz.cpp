@@ -1,19 +1,22 @@
 // Fuzz target: bytes from a serial line, cut into lines, taken as the GPS
 // service takes NMEA input: each line is classified, stored in the slot of
-// its kind, and an RMC assembles a fix from every slot. Since random bytes
+// its kind, and an RMC assembles a fix from every slot; DSC and DSE go to
+// their decoders. Since random bytes
 // seldom carry a right checksum, each line is also taken with the checksum
 // completed, so that every parser sees arbitrary fields. The field cutter
 // and the field readers also run over every line as it is.
 //
 // Checked on every fix: the position is a latitude and longitude within
 // their ranges, and the output sentences built from the fix are classified
-// as their own kinds again.
+// as their own kinds again. Distress calls and their expansions are decoded
+// and applied to a pending position, which stays inside the world.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 
 #include "positioning/nmea_codec.h"
+#include "positioning/nmea_dsc.h"
 #include "positioning/nmea_fix.h"
 #include "positioning/nmea_output.h"
 
@@ -109,6 +112,8 @@ struct tIntake {
   tString slots[kNmeaSlotCount];
   tNmeaFixMemory memory;
   tNmeaFixData fix;
+  tDscCall call;
+  tMercatorPos pending;
 
   void Take(const tString& sentence) {
     const int32_t kind = DispatchNmeaSentence(sentence);
@@ -118,6 +123,20 @@ struct tIntake {
     if (kind == kNmeaRmc) {
       ParseNmeaFix(slots, memory, fix);
       CheckOutputOf(fix);
+    } else if (kind == kNmeaDsc) {
+      const int32_t result = DecodeDscCall(sentence, call);
+      Check(result >= kDscRejected && result <= kDscComplete);
+      if (result != kDscRejected && call.hasPosition) {
+        Check(std::abs(call.position.latitude) <= kHalfPi && std::abs(call.position.longitude) <= kPi);
+        pending = GeoToMercator(call.position);
+      }
+      Check(!call.hasTime || (call.hour >= 0 && call.hour < 24 && call.minute >= 0 && call.minute < 60));
+    } else if (kind == kNmeaDse) {
+      tDscExpansion expansion;
+      const int32_t result = DecodeDscExpansion(sentence, expansion);
+      Check(result == kDseMoreFollow || result == kDseLast);
+      pending = ApplyEnhancedPosition(pending, expansion);
+      Check(pending.easting >= -kMaxEasting && pending.easting <= kMaxEasting);
     }
   }
 };

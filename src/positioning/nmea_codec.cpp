@@ -68,6 +68,10 @@ const tString& tFieldCursor::Field() {
   return field_;
 }
 
+uint8_t tFieldCursor::CurrentChar() const {
+  return position_ < text_->Length() ? UnitChar(text_->At(position_)) : 0;
+}
+
 const tString& tFieldCursor::Part(int first, int last) {
   part_.Clear();
   for (int i = std::max(first, 0); i <= last && i < field_.Length(); ++i) part_.AppendUnit(field_.At(i));

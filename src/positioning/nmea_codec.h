@@ -118,6 +118,9 @@ class tFieldCursor {
   // Where the cursor stands: the index of the delimiter after the field read
   // last (0 before the first field).
   int Position() const { return position_; }
+  // The character the cursor stands on (the delimiter after the field read
+  // last), or 0 at the end.
+  uint8_t CurrentChar() const;
 
  private:
   const tString& Part(int first, int last);
