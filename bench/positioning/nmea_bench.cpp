@@ -2,14 +2,22 @@
 
 #include <string>
 
+#include "kernel/system_lock.h"
 #include "positioning/nmea_codec.h"
 #include "positioning/nmea_fix.h"
 #include "positioning/nmea_output.h"
-#include "system_lock_argument.h"
 
 using namespace positioning;
 
 namespace {
+
+// Argument 1 runs with the system lock on, as in the running unit, where
+// every string buffer's allocation and release takes it.
+class tLockForBenchmark {
+ public:
+  explicit tLockForBenchmark(const benchmark::State& state) { EnableSystemLock(state.range(0) != 0); }
+  ~tLockForBenchmark() { EnableSystemLock(false); }
+};
 
 tString Finished(const char* body) {
   tString s = tString::FromText(body);

@@ -124,7 +124,8 @@ void tAlarmDialog::Paint(tCanvas& canvas) {
   if (wide_) {
     canvas.DrawText(left + kWideTextLeft, textY, text_, kTextCentreAcross, 0);
   } else {
-    canvas.DrawImage(left + kSymbolLeft, top + kSymbolTop, kSymbolImage, false, false);
+    canvas.DrawImage(left + kSymbolLeft, top + kSymbolTop, kSymbolImage, tImagePlace::kCorner,
+                     tImageHalo::kNone);
     canvas.DrawText(left + kNarrowTextLeft, textY, text_, kTextCentreAcross, 0);
   }
 }

@@ -134,16 +134,16 @@ tCanvasStateSaver::~tCanvasStateSaver() {
 // ---- primitives ---------------------------------------------------------------
 
 void tCanvas::SetPixel(int x, int y) {
-  if (S()) S()->SetPixel(W() - 1 - y, x);
+  if (S()) S()->SetPixel(SurfaceX(y), x);
 }
 
 void tCanvas::DrawHLine(int x1, int y, int x2) {
   // A canvas row is a surface column.
-  if (S()) S()->SpanV(W() - 1 - y, x1, x2);
+  if (S()) S()->SpanV(SurfaceX(y), x1, x2);
 }
 
 void tCanvas::DrawVLine(int x, int y1, int y2) {
-  if (S()) S()->SpanH(W() - 1 - y2, x, W() - 1 - y1);
+  if (S()) S()->SpanH(SurfaceX(y2), x, SurfaceX(y1));
 }
 
 void tCanvas::DrawSplitHLine(int x1, int y, int xs, int x2) {
@@ -151,15 +151,15 @@ void tCanvas::DrawSplitHLine(int x1, int y, int xs, int x2) {
 }
 
 void tCanvas::DrawLine(int x1, int y1, int x2, int y2, int style, bool clip, int extra) {
-  if (S()) S()->DrawLine(W() - 1 - y1, x1, W() - 1 - y2, x2, style, clip, extra);
+  if (S()) S()->DrawLine(SurfaceX(y1), x1, SurfaceX(y2), x2, style, clip, extra);
 }
 
 void tCanvas::DrawRect(int x1, int y1, int x2, int y2, int style, int extra) {
-  if (S()) S()->DrawRect(W() - 1 - y2, x1, W() - 1 - y1, x2, style, extra);
+  if (S()) S()->DrawRect(SurfaceX(y2), x1, SurfaceX(y1), x2, style, extra);
 }
 
 void tCanvas::DrawCircle(int x, int y, int radius, int style) {
-  if (S()) S()->DrawCircle(W() - 1 - y, x, radius, style);
+  if (S()) S()->DrawCircle(SurfaceX(y), x, radius, style);
 }
 
 void tCanvas::DrawEllipse(int x, int y, int radiusX, int radiusY, int style) {
@@ -169,12 +169,12 @@ void tCanvas::DrawEllipse(int x, int y, int radiusX, int radiusY, int style) {
     return;
   }
   // The surface's own across is the canvas's down.
-  S()->DrawEllipse(W() - 1 - y, x, radiusY, radiusX, style);
+  S()->DrawEllipse(SurfaceX(y), x, radiusY, radiusX, style);
 }
 
 void tCanvas::DrawArc(int x, int y, int innerRadius, int outerRadius, int startAngle,
                       int endAngle) {
-  if (S()) S()->DrawArc(W() - 1 - y, x, innerRadius, outerRadius, startAngle, endAngle);
+  if (S()) S()->DrawArc(SurfaceX(y), x, innerRadius, outerRadius, startAngle, endAngle);
 }
 
 void tCanvas::DrawArcThrough(tPoint centre, tPoint start, tPoint end, bool thick) {
@@ -203,25 +203,25 @@ void tCanvas::FillQuad(const tPoint points[4], int percent) {
 // ---- text ---------------------------------------------------------------------
 
 void tCanvas::DrawText(int x, int y, const tString& text, int flags, int angle) {
-  if (S()) S()->DrawText(W() - 1 - y, x, flags, angle - 90, text);
+  if (S()) S()->DrawText(SurfaceX(y), x, flags, angle - 90, text);
 }
 
 void tCanvas::DrawTextSelection(tPoint p, const tString& text, int flags, int first, int last,
                                 int padBefore, int padAfter) {
-  if (S()) S()->DrawTextSelected(W() - 1 - p.y, p.x, flags, text, first, last, padBefore, padAfter);
+  if (S()) S()->DrawTextSelected(SurfaceX(p.y), p.x, flags, text, first, last, padBefore, padAfter);
 }
 
 // ---- images, bitmaps and blits ----------------------------------------------
 
-void tCanvas::DrawImage(int x, int y, int index, bool anchor, bool halo) {
+void tCanvas::DrawImage(int x, int y, int index, tImagePlace place, tImageHalo halo) {
   // The surface looks the image up under the display's mutex and draws it
   // outside it.
-  if (S()) S()->DrawImage(W() - 1 - y, x, index, anchor, halo);
+  if (S()) S()->DrawImage(SurfaceX(y), x, index, place, halo);
 }
 
-void tCanvas::DrawImageAt(uint32_t packedPoint, int index, bool anchor, bool halo) {
+void tCanvas::DrawImageAt(uint32_t packedPoint, int index, tImagePlace place, tImageHalo halo) {
   const tPoint p = tPoint{}.Offset(packedPoint);
-  DrawImage(p.x, p.y, index, anchor, halo);
+  DrawImage(p.x, p.y, index, place, halo);
 }
 
 void tCanvas::DrawBitmap(int x, int y, const tRaster& raster, bool transparent, int /*unused*/) {
@@ -271,7 +271,7 @@ void tCanvas::ResetPath(int fillMode) {
 }
 
 void tCanvas::PathLineTo(int x, int y) {
-  if (S()) S()->PathLineTo(W() - 1 - y, x);
+  if (S()) S()->PathLineTo(SurfaceX(y), x);
 }
 
 void tCanvas::ClosePath() {

@@ -150,10 +150,10 @@ class tCanvas : public tCanvasBase {
 
   // ---- images, bitmaps and blits --------------------------------------------
   // Image of the selected list (10000 + k: symbol k of the list); with
-  // anchor the image's anchor lands on (x, y), else its top-left corner;
-  // with halo a ring in slot 16 is drawn around its shape first.
-  void DrawImage(int x, int y, int index, bool anchor, bool halo);
-  void DrawImageAt(uint32_t packedPoint, int index, bool anchor, bool halo);
+  // kAnchor the image's anchor lands on (x, y), else its top-left corner;
+  // with kRing a ring in slot 16 is drawn around its shape first.
+  void DrawImage(int x, int y, int index, tImagePlace place, tImageHalo halo);
+  void DrawImageAt(uint32_t packedPoint, int index, tImagePlace place, tImageHalo halo);
   // A 4-bit raster in surface orientation, its top-left corner at canvas
   // (x, y), cut to the clip rectangle. Transparent leaves out the raster's
   // levels 1, 2 and 3; opaque copies every pixel.
@@ -181,6 +181,9 @@ class tCanvas : public tCanvasBase {
   tSurface* S() const { return surface_.Get(); }
   // The surface's own width: its landscape columns.
   int W() const { return surface_.Get()->Raster().width; }
+  // The one turn from the canvas to the surface: canvas point (x, y) is
+  // surface pixel (SurfaceX(y), x).
+  int SurfaceX(int canvasY) const { return W() - 1 - canvasY; }
 };
 
 // Keeps the canvas's drawing state (clip, colours, font, image list, line

@@ -16,7 +16,7 @@ constexpr int kFirstSymbol = 10000;
 
 }  // namespace
 
-void tSurface::DrawImage(int x, int y, int index, bool useOffsets, bool halo) {
+void tSurface::DrawImage(int x, int y, int index, tImagePlace place, tImageHalo halo) {
   tImageList* list = attr_.imageList;
   if (!list || index < 0) return;
   tImageEntry entry;
@@ -35,11 +35,11 @@ void tSurface::DrawImage(int x, int y, int index, bool useOffsets, bool halo) {
   // The canvas point is the image's top-left corner: the raster's last
   // column.
   x += 1 - picture.width;
-  if (useOffsets) {
+  if (place == tImagePlace::kAnchor) {
     x += entry.anchorY;
     y -= entry.anchorX;
   }
-  if (halo) {
+  if (halo == tImageHalo::kRing) {
     tRaster* silhouette = HeapNewArray<tRaster>(1);
     tRasterArray planes(silhouette);
     if (silhouette &&

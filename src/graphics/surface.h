@@ -87,6 +87,12 @@ struct tDrawAttributes {
   tImageList* imageList = nullptr;
 };
 
+// Where an image goes on its point: its top-left corner there, or moved so
+// that its anchor lands there.
+enum class tImagePlace : uint8_t { kCorner, kAnchor };
+// Whether a ring of slot 16 is drawn around the image's shape first.
+enum class tImageHalo : uint8_t { kNone, kRing };
+
 inline constexpr int32_t kFillSolid = 0;
 inline constexpr int32_t kFillPathBegun = 2;
 
@@ -216,9 +222,9 @@ class tSurface : public tHandleTarget {
   void DrawBitmap(int x, int y, const tRasterArray& planes, uint8_t level, bool transparent);
   // Image index of the selected image list (10000 + k: symbol k), its
   // top-left corner on the canvas point (x, y) (surface coordinates), moved
-  // by its anchor with useOffsets, with a ring of slot 16 around it with
-  // halo. An invalid index draws nothing.
-  void DrawImage(int x, int y, int index, bool useOffsets, bool halo);
+  // by its anchor with kAnchor, with a ring of slot 16 around it with
+  // kRing. An invalid index draws nothing.
+  void DrawImage(int x, int y, int index, tImagePlace place, tImageHalo halo);
   // An 8-bit picture (width x height bytes, canvas orientation, top row
   // first) with its top-left corner on the canvas point that is surface
   // (x, y): bytes go through the grey table, 255 is transparent and 254

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "navigation/layer.h"
-#include "positioning/position.h"
+#include "kernel/position.h"
 
 namespace navigation {
 

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "positioning/layer.h"
+
 namespace positioning {
 
 struct tCoordContext {

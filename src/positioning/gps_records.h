@@ -5,7 +5,8 @@
 
 #include <cstdint>
 
-#include "positioning/position.h"
+#include "kernel/position.h"
+#include "positioning/layer.h"
 
 namespace positioning {
 

@@ -7,7 +7,9 @@
 #include <cstdint>
 
 #include "positioning/coord_context.h"
-#include "positioning/position.h"
+#include "kernel/position.h"
+
+#include "positioning/layer.h"
 
 namespace positioning {
 

@@ -17,8 +17,9 @@
 #include <cstdint>
 
 #include "kernel/date_time.h"
+#include "kernel/position.h"
 #include "kernel/string.h"
-#include "positioning/position.h"
+#include "positioning/layer.h"
 
 namespace positioning {
 

@@ -11,8 +11,9 @@
 
 #include <cstdint>
 
+#include "kernel/position.h"
 #include "kernel/string.h"
-#include "positioning/position.h"
+#include "positioning/layer.h"
 
 namespace positioning {
 

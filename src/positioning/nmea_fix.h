@@ -13,6 +13,7 @@
 #include "kernel/date_time.h"
 #include "kernel/string.h"
 #include "positioning/gps_records.h"
+#include "positioning/layer.h"
 #include "positioning/nmea_codec.h"
 
 namespace positioning {

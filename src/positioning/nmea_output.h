@@ -14,9 +14,10 @@
 #include <cstdint>
 
 #include "kernel/date_time.h"
+#include "kernel/position.h"
 #include "kernel/string.h"
 #include "positioning/gps_records.h"
-#include "positioning/position.h"
+#include "positioning/layer.h"
 
 namespace positioning {
 

@@ -105,28 +105,29 @@ class ImageTest : public GraphicsTest {
 
 TEST_F(ImageTest, ImagesAndSymbols) {
   tSurface* s = Make(12, 12);
-  s->DrawImage(5, 5, 0, false, false);  // no image list selected
+  s->DrawImage(5, 5, 0, tImagePlace::kCorner, tImageHalo::kNone);  // no image list selected
   s->SelectImageList(4);
   EXPECT_TRUE(
       RastersEqual(std::vector<std::string>(12, "............"), SurfaceRows(*s, 0, 0, 12, 12)));
   // The canvas point is the top-left corner: the raster's last column on x.
-  s->DrawImage(8, 2, 0, false, false);
+  s->DrawImage(8, 2, 0, tImagePlace::kCorner, tImageHalo::kNone);
   EXPECT_TRUE(RastersEqual({"............", ".....e..e...", "......44....", "............"},
                            SurfaceRows(*s, 0, 1, 12, 4)));
   // With the anchor: x + anchor y, y - anchor x.
   tSurface* a = Make(12, 12);
   a->SelectImageList(4);
-  a->DrawImage(8, 2, 0, true, false);
+  a->DrawImage(8, 2, 0, tImagePlace::kAnchor, tImageHalo::kNone);
   EXPECT_TRUE(RastersEqual({".......e..e.", "........44.."}, SurfaceRows(*a, 0, 1, 12, 2)));
   // Symbol 10001 names image 0; symbols beyond the table, images beyond
   // the list, empty entries and negative indexes draw nothing.
   tSurface* sym = Make(12, 12);
   sym->SelectImageList(4);
-  sym->DrawImage(8, 2, 10001, false, false);
+  sym->DrawImage(8, 2, 10001, tImagePlace::kCorner, tImageHalo::kNone);
   EXPECT_TRUE(RastersEqual(SurfaceRows(*s, 0, 0, 12, 12), SurfaceRows(*sym, 0, 0, 12, 12)));
   tSurface* none = Make(12, 12);
   none->SelectImageList(4);
-  for (int index : {10002, 3, 1, -1, 9999}) none->DrawImage(8, 2, index, false, false);
+  for (int index : {10002, 3, 1, -1, 9999})
+    none->DrawImage(8, 2, index, tImagePlace::kCorner, tImageHalo::kNone);
   EXPECT_TRUE(
       RastersEqual(std::vector<std::string>(12, "............"), SurfaceRows(*none, 0, 0, 12, 12)));
   EXPECT_EQ(display.lockDepth, 0);
@@ -136,7 +137,8 @@ TEST_F(ImageTest, HaloRingsTheOpaquePixels) {
   tSurface* s = Make(10, 10);
   s->SelectImageList(4);
   s->SetColorValue(kSlotImage, 0xD);
-  s->DrawImage(4, 4, 10000, false, true);  // image 2: one pixel of level 5
+  s->DrawImage(4, 4, 10000, tImagePlace::kCorner,
+               tImageHalo::kRing);  // image 2: one pixel of level 5
   // Two pixels out along the axes, one diagonally, then the image.
   EXPECT_TRUE(RastersEqual({"..........", "....d.....", "...ddd....", "..dd5dd...", "...ddd....",
                             "....d.....", ".........."},
@@ -145,7 +147,7 @@ TEST_F(ImageTest, HaloRingsTheOpaquePixels) {
   tSurface* t = Make(10, 10);
   t->SelectImageList(4);
   t->SetColorValue(kSlotImage, 1);
-  t->DrawImage(4, 4, 2, false, true);
+  t->DrawImage(4, 4, 2, tImagePlace::kCorner, tImageHalo::kRing);
   EXPECT_TRUE(RastersEqual({"....5....."}, SurfaceRows(*t, 0, 4, 10, 1)));
   EXPECT_EQ(t->GetPixel(4, 3), 0);
 }

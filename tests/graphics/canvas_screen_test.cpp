@@ -92,7 +92,7 @@ class CanvasScreenTest : public CanvasTest {
     c.DrawRect(110, 122, 170, 160, 2);
     c.SetColor(kSlotImage, 11);
     c.SelectImageList(kTestList);
-    c.DrawImage(140, 150, kFlagSymbol, true, true);
+    c.DrawImage(140, 150, kFlagSymbol, tImagePlace::kAnchor, tImageHalo::kRing);
     // A raised button and its help text beside it.
     c.SetColor(kSlotFrame9, 11);
     c.SetColor(kSlotFrame7, 6);

@@ -318,7 +318,7 @@ class CanvasImageTest : public CanvasTest {
 TEST_F(CanvasImageTest, SymbolIdWithHaloDrawsTheRingThenTheImage) {
   tSurface& s = Attach(12, 10);
   canvas.SelectImageList(kTestList);
-  canvas.DrawImage(5, 4, 10005, false, true);
+  canvas.DrawImage(5, 4, 10005, tImagePlace::kCorner, tImageHalo::kRing);
   // The ring reaches two pixels straight out and one diagonally; the
   // image's own transparent pixel shows the ring.
   EXPECT_TRUE(RastersEqual(
@@ -340,15 +340,15 @@ TEST_F(CanvasImageTest, SymbolIdWithHaloDrawsTheRingThenTheImage) {
 TEST_F(CanvasImageTest, AnchorAndBadIndexes) {
   tSurface& s = Attach(12, 10);
   canvas.SelectImageList(kTestList);
-  canvas.DrawImage(5, 4, 1, true, false);
+  canvas.DrawImage(5, 4, 1, tImagePlace::kAnchor, tImageHalo::kNone);
   EXPECT_EQ(InkBox(s), (tCanvasBox{4, 3, 6, 4}));
   tSurface& t = Attach(12, 10);
   canvas.SelectImageList(kTestList);
-  canvas.DrawImage(5, 4, 10044, false, false);  // one past the symbols
-  canvas.DrawImage(5, 4, 2, false, false);      // one past the images
-  canvas.DrawImage(5, 4, -1, false, false);
+  canvas.DrawImage(5, 4, 10044, tImagePlace::kCorner, tImageHalo::kNone);  // one past the symbols
+  canvas.DrawImage(5, 4, 2, tImagePlace::kCorner, tImageHalo::kNone);      // one past the images
+  canvas.DrawImage(5, 4, -1, tImagePlace::kCorner, tImageHalo::kNone);
   EXPECT_EQ(InkBox(t), tCanvasBox{});
-  canvas.DrawImageAt(PackPoint(2, 3), 1, false, false);
+  canvas.DrawImageAt(PackPoint(2, 3), 1, tImagePlace::kCorner, tImageHalo::kNone);
   EXPECT_EQ(InkBox(t), (tCanvasBox{2, 3, 4, 4}));
 }
 
@@ -496,8 +496,8 @@ TEST_F(CanvasTest, NothingAttachedDoesNothing) {
   c.FillQuad(quad, 50);
   c.DrawText(0, 0, Text("A"), 0, 0);
   c.DrawTextSelection({0, 0}, Text("AB"), 0, 0, 1, 1, 1);
-  c.DrawImage(0, 0, 0, false, true);
-  c.DrawImageAt(0, 0, false, false);
+  c.DrawImage(0, 0, 0, tImagePlace::kCorner, tImageHalo::kRing);
+  c.DrawImageAt(0, 0, tImagePlace::kCorner, tImageHalo::kNone);
   c.DrawBitmap(0, 0, r, true);
   c.BlitFrom(2, 2, MakeSurface(4, 4), 0, 0, 0, 0, 0);
   c.ScrollRect({0, 0}, {5, 5}, 1, 1);

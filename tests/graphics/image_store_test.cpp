@@ -201,8 +201,8 @@ TEST_F(ImageStoreTest, SurfacesDrawStoredPicturesBySymbolOrIndex) {
   tSurface* byIndex = static_cast<tSurface*>(Surface(10, 10).Get());
   bySymbol->SelectImageList(0);
   byIndex->SelectImageList(0);
-  bySymbol->DrawImage(6, 4, 10001, false, false);
-  byIndex->DrawImage(6, 4, 6, false, false);
+  bySymbol->DrawImage(6, 4, 10001, tImagePlace::kCorner, tImageHalo::kNone);
+  byIndex->DrawImage(6, 4, 6, tImagePlace::kCorner, tImageHalo::kNone);
   const std::vector<std::string> drawn = SurfaceRows(*byIndex, 0, 0, 10, 10);
   EXPECT_TRUE(RastersEqual(drawn, SurfaceRows(*bySymbol, 0, 0, 10, 10)));
   // The four opaque pixels, and nothing of the transparent ones.

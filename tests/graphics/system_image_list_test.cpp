@@ -54,8 +54,8 @@ TEST_F(SystemImageListTest, WaypointSymbolsNameImagesFrom76On) {
     tSurface* byIndex = static_cast<tSurface*>(Surface(30, 30).Get());
     bySymbol->SelectImageList(0);
     byIndex->SelectImageList(0);
-    bySymbol->DrawImage(25, 2, 10000 + i, false, false);
-    byIndex->DrawImage(25, 2, 76 + i, false, false);
+    bySymbol->DrawImage(25, 2, 10000 + i, tImagePlace::kCorner, tImageHalo::kNone);
+    byIndex->DrawImage(25, 2, 76 + i, tImagePlace::kCorner, tImageHalo::kNone);
     const auto drawn = SurfaceRows(*byIndex, 0, 0, 30, 30);
     EXPECT_TRUE(RastersEqual(drawn, SurfaceRows(*bySymbol, 0, 0, 30, 30))) << "symbol " << i;
     EXPECT_NE(drawn, SurfaceRows(*static_cast<tSurface*>(Surface(30, 30).Get()), 0, 0, 30, 30));

@@ -49,7 +49,8 @@ void tBoxControl::Draw(bool active) {
     DrawRectangle(*canvas, mark, active ? kStyleFocusActive : kStyleFocusInactive);
     flags |= active ? kTextEmphasis : kTextEmphasis | kTextAltEmphasis;
   }
-  canvas->DrawImage(x1_, y1_ + capHeight_ / 2 - 4, BoxImage(), false, false);
+  canvas->DrawImage(x1_, y1_ + capHeight_ / 2 - 4, BoxImage(), tImagePlace::kCorner,
+                    tImageHalo::kNone);
   if (!enabled_) flags |= kTextShadow;
   DrawCaption(x1_ + 13, y1_ + 1, flags);
 }

@@ -88,7 +88,7 @@ bool tChoiceField::OnLeft(bool pressed) {
                                                          : static_cast<int16_t>(selection_ - 1);
     FitSelected();
   }
-  return false;
+  return kArrowHandled;
 }
 
 bool tChoiceField::OnRight(bool pressed) {
@@ -98,7 +98,7 @@ bool tChoiceField::OnRight(bool pressed) {
                                                             : static_cast<int16_t>(selection_ + 1);
     FitSelected();
   }
-  return false;
+  return kArrowHandled;
 }
 
 void tChoiceField::SetEditing(bool on) {
@@ -130,8 +130,10 @@ void tChoiceField::Draw(bool active) {
   canvas->DrawRect(x2_ - 11, B + 2, x2_ - 2, y2_ - 2, kStyleArrowButton);
   canvas->SetColor(kSlotColor, kDividerColor);
   canvas->DrawLine(x2_ - 12, B + 2, x2_ - 12, y2_ - 2, kLineSolid, true, 0);
-  canvas->DrawImage(x1_ + 5, B + half - 3, kImageArrowLeft, false, false);
-  canvas->DrawImage(x2_ - 8, B + half - 3, kImageArrowRight, false, false);
+  canvas->DrawImage(x1_ + 5, B + half - 3, kImageArrowLeft, tImagePlace::kCorner,
+                    tImageHalo::kNone);
+  canvas->DrawImage(x2_ - 8, B + half - 3, kImageArrowRight, tImagePlace::kCorner,
+                    tImageHalo::kNone);
   canvas->SetColor(kSlotFill, kPlainFillColor);
 
   // No entry to show: the line stays empty.

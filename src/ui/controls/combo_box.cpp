@@ -31,7 +31,7 @@ tComboBox::tComboBox(uint32_t position, uint32_t size, const tCanvasRef& canvas)
   // The open list always shows its selection in the editing look.
   list_.SetEditing(true);
   list_.SetFocus(true);
-  list_.SetFont(kControlFont);
+  list_.SetListFont(kControlFont);
 }
 
 void tComboBox::AddItem(const tString& text) {
@@ -41,7 +41,7 @@ void tComboBox::AddItem(const tString& text) {
 
 void tComboBox::SetListFont(int font) {
   listFont_ = font;
-  list_.SetFont(font);
+  list_.SetListFont(font);
 }
 
 void tComboBox::SetEditing(bool on) {
@@ -123,7 +123,7 @@ void tComboBox::Draw(bool active) {
     canvas->DrawText(x1_ + 3, middle, list_.GetSelectedText(), kTextCentreAcross, 0);
 
     canvas->DrawRect(x2_ - 12, B + 2, x2_ - 2, y2_ - 2, kStyleDropButton);
-    canvas->DrawImage(x2_ - 10, middle - 2, kImageDown, false, false);
+    canvas->DrawImage(x2_ - 10, middle - 2, kImageDown, tImagePlace::kCorner, tImageHalo::kNone);
   }
 
   if (editing_) {

@@ -9,17 +9,14 @@ namespace ui::controls {
 
 namespace {
 
-// Key repeat: the presses counted before the step first grows, the count
-// it falls back to (so the step grows every fifth press), and the largest
-// step in lines.
-constexpr int16_t kRepeatPresses = 12;
-constexpr int16_t kRepeatRestart = 8;
-constexpr int16_t kMaxStep = 7;
+// Key repeat: the presses counted before the step first grows, the largest
+// step in lines, and the count it falls back to (so the step grows every
+// fifth press).
+constexpr tHeldKeyRule kHeldKeys = {12, 7, 8, false};
 // Pixels per press of LEFT and RIGHT.
 constexpr int kScrollPixels = 3;
 
 constexpr int kBoxStyle = 8;
-constexpr int kCornerStyle = 0;
 constexpr int kColourBoxFill = 5;
 constexpr int kColourFillAfter = 6;
 
@@ -34,17 +31,7 @@ void ReleaseDetailEntry(void* p) {
 // ---- tDetailList ------------------------------------------------------------
 
 tDetailList::tDetailList(uint32_t position, uint32_t size, const tCanvasRef& canvas, bool title)
-    : tEditableControl(position, size, canvas),
-      // Both bars stand inside the box frame, against its right and bottom.
-      verticalBar_(PackPoint(x2_ - 2 - tScrollBar::ScrollBarWidth() + 1, y1_ + 2),
-                   PackPoint(tScrollBar::ScrollBarWidth(), height_ - 4), canvas, true),
-      horizontalBar_(PackPoint(x1_ + 2, y2_ - 2 - tScrollBar::ScrollBarWidth() + 1),
-                     PackPoint(width_ - 4, tScrollBar::ScrollBarWidth()), canvas, false),
-      title_(title) {
-  for (tScrollBar* bar : {&verticalBar_, &horizontalBar_}) {
-    bar->SetRange(0, 0);
-    bar->SetVisibleRange(0, 0);
-  }
+    : tScrollingList(position, size, canvas, kHeldKeys), title_(title) {
   Clear();
 }
 
@@ -55,15 +42,13 @@ tDetailList::~tDetailList() {
 void tDetailList::Clear() {
   entries_.Clear();
   verticalScroll_ = 0;
-  horizontalScroll_ = 0;
   widestRow_ = 0;
   contentHeight_ = 0;
   lineHeight_ = 0;
   listFont_ = kControlFont;
   verticalAllowed_ = true;
   oneRow_ = true;
-  downRepeat_ = upRepeat_ = 0;
-  step_ = 1;
+  ResetScrolling();
   // Nothing is left to scroll: the bars go and ENT no longer edits.
   UpdateScrollBars();
 }
@@ -96,8 +81,7 @@ void tDetailList::AddItem(const tString& text, bool endsRow, int16_t indentation
           std::max<int16_t>(widestRow_, static_cast<int16_t>(size.width + indentation + 6));
     }
   } else {
-    const int width =
-        width_ - indentation - 7 - (verticalAllowed_ ? tScrollBar::ScrollBarWidth() : 0);
+    const int width = width_ - indentation - 7 - (verticalAllowed_ ? kScrollBarWidth : 0);
     tString wrapped;
     tTextSize size;
     WrapText(listFont_, text, width, &wrapped, &size);
@@ -132,64 +116,54 @@ void tDetailList::AddImage(int32_t imageList, int32_t image, bool endsRow, int16
 
 void tDetailList::SetNoWrap(bool on) {
   oneRow_ = on;
-  if (!on) horizontalBar_.SetVisible(false);
+  if (!on) hBar_.SetVisible(false);
 }
 
 void tDetailList::SetVerticalBarAllowed(bool on) {
   verticalAllowed_ = on;
-  if (!on) verticalBar_.SetVisible(false);
+  if (!on) vBar_.SetVisible(false);
 }
 
 void tDetailList::SetScroll(int16_t pixels) {
   verticalScroll_ = pixels;
-  if (verticalBar_.IsVisible()) LayOutVerticalRange();
+  if (vBar_.IsVisible()) LayOutVerticalRange();
 }
 
 void tDetailList::ScrollHome() {
   verticalScroll_ = 0;
-  horizontalScroll_ = 0;
+  hOffset_ = 0;
   UpdateScrollBars();
 }
 
 tRect tDetailList::GetTextArea() const {
-  const int right = verticalAllowed_ ? verticalBar_.X1() - 1 : verticalBar_.X2();
-  return tRect(x1_ + 2, BoxTop() + 2, right, verticalBar_.Y2());
+  const int right = verticalAllowed_ ? vBar_.X1() - 1 : vBar_.X2();
+  return tRect(x1_ + kListFrame, BoxTop() + kListFrame, right, vBar_.Y2());
 }
 
 void tDetailList::LayOutVerticalRange() {
-  verticalBar_.SetVisibleRange(verticalScroll_, verticalScroll_ + verticalBar_.Height());
-}
-
-void tDetailList::LayOutHorizontalRange() {
-  horizontalBar_.SetVisibleRange(horizontalScroll_, horizontalScroll_ + horizontalBar_.Width());
+  vBar_.SetVisibleRange(verticalScroll_, verticalScroll_ + vBar_.Height());
 }
 
 void tDetailList::UpdateScrollBars() {
-  const int bw = tScrollBar::ScrollBarWidth();
-  int w = width_ - 4;
-  int h = height_ - 4 - (title_ ? textHeight_ + 2 : 0);
+  const int bw = kScrollBarWidth;
+  int w = width_ - 2 * kListFrame;
+  int h = height_ - 2 * kListFrame - (title_ ? textHeight_ + 2 : 0);
   if (widestRow_ > w || (widestRow_ > w - bw && contentHeight_ > h)) h -= bw;
   const bool vertical = verticalAllowed_ && contentHeight_ > h;
 
   // The vertical bar is placed even while hidden: the text area ends where it ends.
-  const int top = BoxTop() + 2;
-  verticalBar_.SetRect(PackPoint(x2_ - 2 - bw + 1, top), PackPoint(x2_ - 2, top + h - 1));
-  verticalBar_.SetVisible(vertical);
+  const int top = BoxTop() + kListFrame;
+  vBar_.SetVisible(vertical);
   if (vertical) {
-    verticalBar_.SetMinThumb(lineHeight_);
-    verticalBar_.SetRange(0, contentHeight_);
-    LayOutVerticalRange();
+    PlaceVerticalBar(top, h, contentHeight_, verticalScroll_, lineHeight_);
+  } else {
+    PlaceVerticalBarRect(top, h);
   }
 
   if (vertical) w -= bw;
   const bool horizontal = w < widestRow_;
-  horizontalBar_.SetVisible(horizontal);
-  if (horizontal) {
-    horizontalBar_.SetRect(PackPoint(x1_ + 2, y2_ - 2 - bw + 1),
-                           PackPoint(x1_ + 2 + w - 1, y2_ - 2));
-    horizontalBar_.SetRange(0, widestRow_);
-    LayOutHorizontalRange();
-  }
+  hBar_.SetVisible(horizontal);
+  if (horizontal) PlaceHorizontalBar(w, widestRow_);
   SetHasEditingMode(vertical || horizontal);
 }
 
@@ -197,87 +171,49 @@ void tDetailList::UpdateScrollBars() {
 
 void tDetailList::SetEditing(bool on) {
   editing_ = on ? 1 : 0;
-  verticalBar_.SetThumbHighlight(on);
-  horizontalBar_.SetThumbHighlight(on);
+  vBar_.SetThumbHighlight(on);
+  hBar_.SetThumbHighlight(on);
 }
 
 void tDetailList::CancelEdit() {
   SetEditing(false);
 }
 
-int tDetailList::CountRepeat(bool pressed, int16_t* repeat) {
-  if (!pressed || !verticalBar_.IsVisible()) {
-    *repeat = 0;
-    step_ = 1;
-    return -1;
+bool tDetailList::PressVertical(tHeldKeys::tKey key) {
+  // Nothing to scroll: the count starts again.
+  if (!vBar_.IsVisible()) {
+    keys_.Release(key);
+    return kArrowUnchanged;
   }
-  if (*repeat < kRepeatPresses) {
-    ++*repeat;
-  } else {
-    if (step_ < kMaxStep) ++step_;
-    *repeat = kRepeatRestart;
-  }
-  return step_ * lineHeight_;
-}
-
-bool tDetailList::OnDown(bool pressed) {
-  const int distance = CountRepeat(pressed, &downRepeat_);
-  if (distance < 0) return pressed;
-  const int page = verticalBar_.Height();
+  const int distance = keys_.Press(key) * lineHeight_;
+  const int page = vBar_.Height();
   const int end = contentHeight_ - page;
   int scroll = verticalScroll_;
-  if (scroll + page + distance < contentHeight_) {
-    scroll += distance;
-  } else {
-    if (scroll == end) return true;
-    scroll = end;
-  }
-  SetScroll(static_cast<int16_t>(scroll));
-  return false;
-}
-
-bool tDetailList::OnUp(bool pressed) {
-  const int distance = CountRepeat(pressed, &upRepeat_);
-  if (distance < 0) return pressed;
-  const int end = contentHeight_ - verticalBar_.Height();
-  int scroll = verticalScroll_;
-  if (scroll - distance > 0) {
+  if (key == tHeldKeys::kDown) {
+    if (scroll + page + distance < contentHeight_) {
+      scroll += distance;
+    } else {
+      if (scroll == end) return kArrowUnchanged;
+      scroll = end;
+    }
+  } else if (scroll - distance > 0) {
     // From the end the rows first line up with the top of the area.
     const int part = lineHeight_ > 0 ? scroll % lineHeight_ : 0;
     scroll -= scroll == end && part != 0 ? part : distance;
   } else {
-    if (scroll == 0) return true;
+    if (scroll == 0) return kArrowUnchanged;
     scroll = 0;
   }
   SetScroll(static_cast<int16_t>(scroll));
-  return false;
+  return kArrowHandled;
 }
 
-bool tDetailList::OnRight(bool pressed) {
-  if (!pressed) return false;
-  if (!horizontalBar_.IsVisible()) return true;
-  const int w = horizontalBar_.Width();
-  if (horizontalScroll_ + w + kScrollPixels < widestRow_) {
-    horizontalScroll_ = static_cast<int16_t>(horizontalScroll_ + kScrollPixels);
-  } else {
-    if (horizontalScroll_ == widestRow_ - w) return true;
-    horizontalScroll_ = static_cast<int16_t>(widestRow_ - w);
-  }
-  LayOutHorizontalRange();
-  return false;
-}
-
-bool tDetailList::OnLeft(bool pressed) {
-  if (!pressed) return false;
-  if (!horizontalBar_.IsVisible()) return true;
-  if (horizontalScroll_ > kScrollPixels) {
-    horizontalScroll_ = static_cast<int16_t>(horizontalScroll_ - kScrollPixels);
-  } else {
-    if (horizontalScroll_ == 0) return true;
-    horizontalScroll_ = 0;
-  }
-  LayOutHorizontalRange();
-  return false;
+bool tDetailList::PressSideways(tSideways direction) {
+  if (!hBar_.IsVisible() ||
+      !ScrollSideways(direction, kScrollPixels, widestRow_, tPastEnd::kComesBack))
+    return kArrowUnchanged;
+  ShowHorizontalOffset();
+  return kArrowHandled;
 }
 
 // ---- drawing ---------------------------------------------------------------
@@ -297,28 +233,20 @@ void tDetailList::Draw(bool active) {
     canvas->IntersectClipRect(area.x1, area.y1, area.x2, area.y2);
     int rowTop = boxTop + 2;
     for (const tDetailEntry* e = entries_.first.Get(); e; e = e->next.Get()) {
-      const int x = x1_ + 3 + e->indentation - horizontalScroll_;
+      const int x = x1_ + 3 + e->indentation - hOffset_;
       const int y = rowTop + 1 - verticalScroll_;
       if (e->isText) {
         canvas->SelectFont(e->font);
         canvas->DrawText(x, y, e->text, kTextCapsTop, 0);
       } else {
         canvas->SelectImageList(e->imageList);
-        canvas->DrawImage(x, y, e->imageIndex, false, false);
+        canvas->DrawImage(x, y, e->imageIndex, tImagePlace::kCorner, tImageHalo::kNone);
       }
       if (e->endsRow) rowTop += lineHeight_;
     }
   }
 
-  canvas->IntersectClipRect(x1_, boxTop, x2_, y2_);
-  const bool vertical = verticalBar_.IsVisible();
-  const bool horizontal = horizontalBar_.IsVisible();
-  if (vertical) verticalBar_.Draw(active);
-  if (horizontal) horizontalBar_.Draw(active);
-  if (vertical && horizontal) {
-    canvas->DrawRect(horizontalBar_.X2() + 1, verticalBar_.Y2() + 1, x2_ - 2, y2_ - 2,
-                     kCornerStyle);
-  }
+  DrawBars(*canvas, active, tBarCorner::kFilled);
 }
 
 }  // namespace ui::controls

@@ -18,10 +18,9 @@
 
 #include "kernel/shared_ptr.h"
 #include "kernel/string.h"
-#include "ui/controls/focus_control.h"
 #include "ui/controls/layer.h"
 #include "ui/controls/linked_ref_list.h"
-#include "ui/controls/scroll_bar.h"
+#include "ui/controls/scrolling_list.h"
 
 namespace ui::controls {
 
@@ -51,7 +50,7 @@ class tDetailEntryList : public tLinkedRefList<tDetailEntry, tDetailEntryRef> {
   }
 };
 
-class tDetailList : public tEditableControl {
+class tDetailList : public tScrollingList {
  public:
   // title: the control's text is drawn as a title above the box.
   tDetailList(uint32_t position, uint32_t size, const tCanvasRef& canvas, bool title);
@@ -59,10 +58,6 @@ class tDetailList : public tEditableControl {
 
   int GetKind() const override { return kKindDetailList; }
   void Draw(bool active) override;
-  bool OnDown(bool pressed) override;
-  bool OnUp(bool pressed) override;
-  bool OnRight(bool pressed) override;
-  bool OnLeft(bool pressed) override;
   // The bars' thumbs are highlighted while editing.
   void SetEditing(bool on) override;
   void CancelEdit() override;
@@ -83,37 +78,30 @@ class tDetailList : public tEditableControl {
   void UpdateScrollBars();
 
   // The font of the texts added from now on (the title keeps the control's).
-  void SetFont(int32_t font) { listFont_ = font; }
+  void SetListFont(int32_t font) { listFont_ = font; }
   void SetLineHeight(int16_t height) { lineHeight_ = height; }
 
   const tDetailEntryList& Entries() const { return entries_; }
-  int16_t HorizontalScroll() const { return horizontalScroll_; }
   int16_t WidestRow() const { return widestRow_; }
   int16_t ContentHeight() const { return contentHeight_; }
   int16_t LineHeight() const { return lineHeight_; }
   int32_t ListFont() const { return listFont_; }
   bool OneRowPerEntry() const { return oneRow_; }
   bool VerticalBarAllowed() const { return verticalAllowed_; }
-  int16_t Step() const { return step_; }
-  const tScrollBar& VerticalBar() const { return verticalBar_; }
-  const tScrollBar& HorizontalBar() const { return horizontalBar_; }
 
  private:
   // A new last entry; the content grows by a row when the one before ended
   // its row.
   tDetailEntry* Append(bool endsRow, int16_t indentation);
-  // Counts a press of a held key; returns the pixels to scroll, or -1 when
-  // the vertical bar is hidden (or the key went up) and nothing scrolls.
-  int CountRepeat(bool pressed, int16_t* repeat);
+  // UP and DOWN scroll by the held keys' step in lines, while the vertical
+  // bar shows; LEFT and RIGHT by a few pixels.
+  bool PressVertical(tHeldKeys::tKey key) override;
+  bool PressSideways(tSideways direction) override;
   void LayOutVerticalRange();
-  void LayOutHorizontalRange();
   int BoxTop() const;
 
-  tScrollBar verticalBar_;
-  tScrollBar horizontalBar_;
   tDetailEntryList entries_;
   int16_t verticalScroll_ = 0;
-  int16_t horizontalScroll_ = 0;
   int16_t widestRow_ = 0;
   int16_t contentHeight_ = 0;
   bool title_;
@@ -121,9 +109,6 @@ class tDetailList : public tEditableControl {
   int16_t lineHeight_ = 0;
   bool verticalAllowed_ = true;
   bool oneRow_ = true;
-  int16_t downRepeat_ = 0;
-  int16_t upRepeat_ = 0;
-  int16_t step_ = 1;
 };
 
 }  // namespace ui::controls

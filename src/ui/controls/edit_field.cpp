@@ -256,12 +256,12 @@ void tEditField::ApplyCase() {
 
 bool tEditField::OnDown(bool pressed) {
   if (pressed) StepUnit(-1);
-  return false;
+  return kArrowHandled;
 }
 
 bool tEditField::OnUp(bool pressed) {
   if (pressed) StepUnit(+1);
-  return false;
+  return kArrowHandled;
 }
 
 bool tEditField::AtFirstEditablePosition() const {
@@ -272,17 +272,17 @@ bool tEditField::AtFirstEditablePosition() const {
 bool tEditField::OnLeft(bool pressed) {
   if (!pressed) {
     edgeRepeat_ = false;
-    return false;
+    return kArrowHandled;
   }
   if (AtFirstEditablePosition()) {
     // A fresh press at the start clears the field; a held key stops there.
-    if (edgeRepeat_) return true;
+    if (edgeRepeat_) return kArrowUnchanged;
     Clear();
     UpdateScroll();
     edgeRepeat_ = true;
-    return false;
+    return kArrowHandled;
   }
-  if (currentSegment_ < 0 || currentSegment_ >= segmentCount_) return true;
+  if (currentSegment_ < 0 || currentSegment_ >= segmentCount_) return kArrowUnchanged;
   if (positionInSegment_ > 0) {
     --cursor_;
     --positionInSegment_;
@@ -293,44 +293,44 @@ bool tEditField::OnLeft(bool pressed) {
       c -= segments_[s].length;
       --s;
     }
-    if (s < 0 || c < 0) return true;
+    if (s < 0 || c < 0) return kArrowUnchanged;
     currentSegment_ = static_cast<int16_t>(s);
     cursor_ = static_cast<int16_t>(c);
     positionInSegment_ = static_cast<int16_t>(std::max(0, segments_[s].length - 1));
   }
   UpdateScroll();
   edgeRepeat_ = true;
-  return false;
+  return kArrowHandled;
 }
 
 bool tEditField::OnRight(bool pressed) {
-  if (!pressed) return false;
-  if (cursor_ >= editText_.Length() - 1) return true;
-  if (currentSegment_ < 0 || currentSegment_ >= segmentCount_) return true;
+  if (!pressed) return kArrowHandled;
+  if (cursor_ >= editText_.Length() - 1) return kArrowUnchanged;
+  if (currentSegment_ < 0 || currentSegment_ >= segmentCount_) return kArrowUnchanged;
   int s = currentSegment_, c = cursor_, p = positionInSegment_;
   if (p < segments_[s].length - 1) {
     ++c;
     ++p;
   } else {
     const int last = segmentCount_ - 1;
-    if (s >= last - 1 && IsLiteral(last)) return true;
+    if (s >= last - 1 && IsLiteral(last)) return kArrowUnchanged;
     s = NextSegment(s);
     ++c;
     while (IsLiteral(s)) {
-      if (s == last) return true;
+      if (s == last) return kArrowUnchanged;
       c += segments_[s].length;
       ++s;
     }
     p = 0;
   }
   // The cursor never leaves the text, however short the owner made it.
-  if (c >= editText_.Length()) return true;
+  if (c >= editText_.Length()) return kArrowUnchanged;
   cursor_ = static_cast<int16_t>(c);
   currentSegment_ = static_cast<int16_t>(s);
   positionInSegment_ = static_cast<int16_t>(p);
   if (fillOnMove_ && CharIndex(cursor_) == -1) FillUnitAtCursor();
   UpdateScroll();
-  return false;
+  return kArrowHandled;
 }
 
 // ---- editing mode ----------------------------------------------------------------

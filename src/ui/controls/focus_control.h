@@ -7,15 +7,19 @@
 // edit); while it is on, the dialog gives the control the arrow keys instead
 // of moving the focus.
 //
-// The arrow contract: an arrow operation returns true when nothing changed
-// (an end was reached or the key means nothing to the control; the dialog
-// plays the key click once per press) and false when the value changed (on
-// a press the dialog reports the change and redraws).
+// The arrow contract: an arrow operation returns kArrowUnchanged when
+// nothing changed (an end was reached or the key means nothing to the
+// control; the dialog plays the key click once per press) and kArrowHandled
+// when the value changed (on a press the dialog reports the change and
+// redraws) or the key went up.
 
 #include "ui/controls/control.h"
 #include "ui/controls/layer.h"
 
 namespace ui::controls {
+
+inline constexpr bool kArrowUnchanged = true;
+inline constexpr bool kArrowHandled = false;
 
 class tFocusControl : public tControl {
  public:

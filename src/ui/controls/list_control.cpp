@@ -10,10 +10,12 @@ namespace ui::controls {
 
 namespace {
 
-constexpr int kBar = 11;  // a scroll bar's width
-constexpr int32_t kFastestStep = 5;
-constexpr int16_t kRepeatsBeforeFaster = 5;
-constexpr int kSidewaysStep = 20;
+// Held keys speed up as in the list box, but the step starts again from 1
+// on the other key; the thumb is at least a row long; with the bar switched
+// off the rows still scroll sideways.
+constexpr tHeldKeyRule kHeldKeys = {5, 5, tHeldKeyRule::kKeepCounting, true};
+constexpr tRowList::tRowRules kRules = {kHeldKeys, tSelectRule::kContextWhenAtOrAbove,
+                                        tRowList::tRowRules::kThumbOneRow, true};
 
 // Rectangle styles.
 constexpr int kStyleFill = 0;
@@ -23,13 +25,6 @@ constexpr int kStyleFrame = 8;
 constexpr int kFrameColor = 5;
 constexpr int kPlainFillColor = 6;
 constexpr int kHeaderLineColor = 4;
-constexpr int kListShadowText = 19;
-constexpr int kListShadow = 0;
-constexpr int kListEmphasisShadow = 20;
-constexpr int kListEmphasisBoth = 21;
-
-constexpr int kSlotEmphasisShadow = 14;
-constexpr int kSlotEmphasisBoth = 15;
 
 // The blinking markers above and below the selected row, in image list 0.
 constexpr int kImageMarkerAbove = 59;
@@ -42,25 +37,15 @@ constexpr int64_t kBarYMax = 10000;
 }  // namespace
 
 tListControl::tListControl(uint32_t position, uint32_t size, const tCanvasRef& canvas, bool title)
-    : tEditableControl(position, size, canvas),
-      vScroll_(PackPoint(x2_ - 2, y1_ + 2), PackPoint(0, height_ - 4), canvas, true),
-      hScroll_(PackPoint(x1_ + 2, y2_ - 2), PackPoint(width_ - 4, 0), canvas, false),
-      title_(title ? 1 : 0) {
+    : tRowList(position, size, canvas, kRules), title_(title ? 1 : 0) {
   Clear();
 }
 
 void tListControl::Clear() {
   columns_.Clear();
-  rowCount_ = selection_ = top_ = 0;
-  downRepeats_ = upRepeats_ = 0;
-  contentWidth_ = hOffset_ = rowHeight_ = headerHeight_ = textRaise_ = deepestDescent_ = 0;
-  step_ = 1;
+  contentWidth_ = rowHeight_ = headerHeight_ = textRaise_ = deepestDescent_ = 0;
   header_ = 0;
-  for (tScrollBar* bar : {&vScroll_, &hScroll_}) {
-    bar->SetRange(0, 0);
-    bar->SetVisibleRange(0, 0);
-    bar->SetVisible(false);
-  }
+  ResetRows();
 }
 
 void tListControl::AddColumn(int32_t kind, int16_t leftX, int16_t rightX, int32_t font,
@@ -149,202 +134,52 @@ void tListControl::SetRowCount(int32_t rows) {
   Layout();
 }
 
-int32_t tListControl::GetVisibleRows() const {
-  // No row fits while the row height is not positive (before the first
-  // column is added).
-  if (rowHeight_ <= 0) return 0;
-  const int32_t space =
-      height_ - 5 - TitleHeight() - HeaderSpace() - (hScroll_.IsVisible() ? kBar : 0);
-  return std::max<int32_t>(0, space / rowHeight_);
+int32_t tListControl::RowsArea(bool horizontalShown) const {
+  // One pixel less than the frame leaves: the rows start a pixel down.
+  return height_ - 2 * kListFrame - 1 - TitleHeight() - HeaderSpace() -
+         (horizontalShown ? kScrollBarWidth : 0);
+}
+
+int32_t tListControl::BarArea(bool horizontalNeeded) const {
+  return height_ - 2 * kListFrame - TitleHeight() - HeaderSpace() -
+         (horizontalNeeded && hAllowed_ ? kScrollBarWidth : 0);
 }
 
 int32_t tListControl::PreferredHeight() const {
-  int64_t h = static_cast<int64_t>(rowHeight_) * rowCount_ + 4;
-  if (width_ - 4 < contentWidth_) h += kBar;
+  int64_t h = static_cast<int64_t>(rowHeight_) * rowCount_ + 2 * kListFrame;
+  if (width_ - 2 * kListFrame < contentWidth_) h += kScrollBarWidth;
   return SaturateToInt(h);
 }
 
 bool tListControl::NeedsHScroll(bool verticalShown) const {
-  return width_ - 4 - (verticalShown ? kBar : 0) < contentWidth_;
+  return width_ - 2 * kListFrame - (verticalShown ? kScrollBarWidth : 0) < contentWidth_;
 }
 
 bool tListControl::NeedsVScroll(bool horizontalShown) const {
   // The title is not taken off here, only the header band.
-  return vAllowed_ && height_ - 4 - (horizontalShown ? kBar : 0) - (header_ ? headerHeight_ : 0) <
+  return vAllowed_ && height_ - 2 * kListFrame - (horizontalShown ? kScrollBarWidth : 0) -
+                              (header_ ? headerHeight_ : 0) <
                           static_cast<int64_t>(rowHeight_) * rowCount_;
-}
-
-void tListControl::Layout() {
-  bool vertical = NeedsVScroll(false);
-  const bool horizontal = NeedsHScroll(vertical);
-  vertical = NeedsVScroll(horizontal);
-  LayoutHScroll(vertical);
-  LayoutVScroll(horizontal);
-}
-
-void tListControl::LayoutHScroll(bool verticalNeeded) {
-  const int32_t available = width_ - 4 - (verticalNeeded ? kBar : 0);
-  if (available >= contentWidth_) {
-    hScroll_.SetVisible(false);
-    return;
-  }
-  hScroll_.SetVisible(hAllowed_ != 0);
-  hScroll_.SetRect(PackPoint(x1_ + 2, y2_ - 12), PackPoint(x1_ + 2 + available - 1, y2_ - 2));
-  hScroll_.SetRange(0, contentWidth_);
-  hScroll_.SetVisibleRange(hOffset_, hOffset_ + available);
-}
-
-void tListControl::LayoutVScroll(bool horizontalNeeded) {
-  if (!vAllowed_ || rowHeight_ <= 0) {
-    vScroll_.SetVisible(false);
-    return;
-  }
-  const int32_t area =
-      height_ - 4 - TitleHeight() - HeaderSpace() - (horizontalNeeded && hAllowed_ ? kBar : 0);
-  const int64_t total =
-      (static_cast<int64_t>(rowCount_) + (area % rowHeight_ != 0 ? 1 : 0)) * rowHeight_;
-  if (area >= total) {
-    vScroll_.SetVisible(false);
-    return;
-  }
-  const int32_t y = y1_ + TitleHeight() + HeaderSpace() + 2;
-  vScroll_.SetVisible(true);
-  vScroll_.SetMinThumb(rowHeight_);
-  vScroll_.SetRect(PackPoint(x2_ - 12, y), PackPoint(x2_ - 2, y + area - 1));
-  vScroll_.SetRange(0, SaturateToInt(total));
-  const int64_t first = static_cast<int64_t>(top_) * rowHeight_;
-  vScroll_.SetVisibleRange(SaturateToInt(first), SaturateToInt(first + area));
-}
-
-void tListControl::ScrollTo(int32_t row) {
-  row = rowCount_ > 0 ? std::clamp<int32_t>(row, 0, rowCount_ - 1) : 0;
-  const int32_t rows = GetVisibleRows();
-  if (static_cast<int64_t>(row) + rows > rowCount_) {
-    top_ = std::max<int32_t>(0, rowCount_ - rows);
-  } else {
-    top_ = row;
-  }
-  Layout();
-}
-
-void tListControl::Select(int32_t row, bool centre) {
-  row = rowCount_ > 0 ? std::clamp<int32_t>(row, 0, rowCount_ - 1) : 0;
-  const int32_t rows = GetVisibleRows();
-  if (rows >= rowCount_) {
-    top_ = 0;
-    selection_ = row;
-    Layout();
-    return;
-  }
-  int64_t top = top_;
-  if (centre) {
-    if (row < rows / 2) {
-      top = 0;
-    } else if (row > static_cast<int64_t>(rowCount_) - (rows + 1) / 2) {
-      top = rowCount_ - rows;
-    } else {
-      top = row - rows / 2;
-    }
-  } else if (row < top || (row == top && row > 0)) {
-    // One row of context above the selection.
-    top = row > 0 ? row - 1 : 0;
-  } else if (row >= top + rows - 1) {
-    top = row == rowCount_ - 1 ? rowCount_ - rows : row - rows + 1;
-  }
-  ScrollTo(SaturateToInt(top));
-  selection_ = row;
-  Layout();
 }
 
 void tListControl::AllowVScroll(bool on) {
   vAllowed_ = on ? 1 : 0;
-  if (!on) vScroll_.SetVisible(false);
+  if (!on) vBar_.SetVisible(false);
 }
 
 void tListControl::ShowScrollBar(bool on) {
   hAllowed_ = on ? 1 : 0;
-  if (!on) hScroll_.SetVisible(false);
+  if (!on) hBar_.SetVisible(false);
 }
 
-void tListControl::SetEditing(bool on) {
-  savedSelection_ = selection_;
-  editing_ = on ? 1 : 0;
-}
-
-void tListControl::CancelEdit() {
-  editing_ = 0;
-  Select(savedSelection_, true);
-}
-
-int32_t tListControl::RepeatStep(int16_t* repeats) {
-  if (accelerate_ && *repeats >= kRepeatsBeforeFaster) {
-    step_ = std::min(step_ + 1, kFastestStep);
+void tListControl::BeforeMove(tHeldKeys::tKey key) {
+  if (cursor_) return;
+  if (key == tHeldKeys::kDown) {
+    selection_ = SaturateToInt(
+        std::min<int64_t>(static_cast<int64_t>(top_) + GetVisibleRows() - 1, rowCount_ - 1));
   } else {
-    // Held without acceleration the count stops where it no longer matters.
-    if (*repeats < INT16_MAX) ++*repeats;
-    step_ = 1;
+    selection_ = top_;
   }
-  return step_;
-}
-
-bool tListControl::OnDown(bool pressed) {
-  if (!pressed) {
-    downRepeats_ = 0;
-    step_ = 1;
-    return false;
-  }
-  const int32_t step = RepeatStep(&downRepeats_);
-  const int32_t last = rowCount_ - 1;
-  if (!cursor_) {
-    // Without the cursor DOWN moves on from the last visible row.
-    selection_ =
-        SaturateToInt(std::min<int64_t>(static_cast<int64_t>(top_) + GetVisibleRows() - 1, last));
-  }
-  const bool atEnd = selection_ == last;
-  Select(SaturateToInt(std::min<int64_t>(static_cast<int64_t>(selection_) + step, last)), false);
-  return atEnd;
-}
-
-bool tListControl::OnUp(bool pressed) {
-  if (!pressed) {
-    upRepeats_ = 0;
-    step_ = 1;
-    return false;
-  }
-  const int32_t step = RepeatStep(&upRepeats_);
-  if (!cursor_) selection_ = top_;
-  const bool atEnd = selection_ == 0;
-  Select(std::max<int32_t>(selection_ - step, 0), false);
-  return atEnd;
-}
-
-bool tListControl::OnRight(bool pressed) {
-  if (!pressed) return false;
-  if (!hScroll_.IsVisible() && hAllowed_) return true;
-  const int32_t available = hScroll_.Width();
-  if (available + hOffset_ + kSidewaysStep < contentWidth_) {
-    hOffset_ = SaturateToShort(hOffset_ + kSidewaysStep);
-  } else if (hOffset_ < contentWidth_ - available) {
-    hOffset_ = SaturateToShort(contentWidth_ - available);
-  } else {
-    return true;
-  }
-  LayoutHScroll(vScroll_.IsVisible());
-  return false;
-}
-
-bool tListControl::OnLeft(bool pressed) {
-  if (!pressed) return false;
-  if (!hScroll_.IsVisible() && hAllowed_) return true;
-  if (hOffset_ > kSidewaysStep) {
-    hOffset_ = SaturateToShort(hOffset_ - kSidewaysStep);
-  } else if (hOffset_ > 0) {
-    hOffset_ = 0;
-  } else {
-    return true;
-  }
-  LayoutHScroll(vScroll_.IsVisible());
-  return false;
 }
 
 bool tListControl::RowText(tListColumn& column, int32_t row, tString* text, uint8_t* enabled) {
@@ -387,14 +222,6 @@ bool tListControl::RowImage(tListColumn& column, int32_t row, int32_t* list, int
   return true;
 }
 
-int tListControl::RowsRight() const {
-  return x2_ - 2 - (vScroll_.IsVisible() ? kBar : 0);
-}
-
-int tListControl::RowsBottom() const {
-  return y2_ - 2 - (hScroll_.IsVisible() ? kBar : 0);
-}
-
 void tListControl::Draw(bool active) {
   tCanvas* canvas = canvas_.Get();
   if (!visible_ || !canvas) return;
@@ -433,10 +260,7 @@ void tListControl::Draw(bool active) {
   {
     // The rows and the markers draw in the list's text colours.
     tCanvasStateSaver rows(*canvas);
-    canvas->SetColor(kSlotShadowText, kListShadowText);
-    canvas->SetColor(kSlotShadow, kListShadow);
-    canvas->SetColor(kSlotEmphasisShadow, kListEmphasisShadow);
-    canvas->SetColor(kSlotEmphasisBoth, kListEmphasisBoth);
+    SetRowTextColours(*canvas);
 
     // The selected row's y in a text column, where the markers go.
     bool selectedShown = false;
@@ -491,7 +315,8 @@ void tListControl::Draw(bool active) {
           canvas->IntersectClipRect(std::max(colX, left), rowTop, std::min(colRight, right),
                                     std::min<int32_t>(rowTop + rowHeight_ - 1, bottom));
           canvas->SelectImageList(list);
-          canvas->DrawImage((colX + colRight) / 2, centre, index, true, false);
+          canvas->DrawImage((colX + colRight) / 2, centre, index, tImagePlace::kAnchor,
+                            tImageHalo::kNone);
         }
       }
     }
@@ -502,8 +327,10 @@ void tListControl::Draw(bool active) {
         // The markers are the system list's, whatever list an icon column chose.
         canvas->SelectImageList(0);
         const int x = (x1_ + x2_) / 2 - 7;
-        canvas->DrawImage(x, selectedY - 11, kImageMarkerAbove, false, false);
-        canvas->DrawImage(x, selectedY + rowHeight_ + 1, kImageMarkerBelow, false, false);
+        canvas->DrawImage(x, selectedY - 11, kImageMarkerAbove, tImagePlace::kCorner,
+                          tImageHalo::kNone);
+        canvas->DrawImage(x, selectedY + rowHeight_ + 1, kImageMarkerBelow, tImagePlace::kCorner,
+                          tImageHalo::kNone);
       }
       // The phase changes every second drawing.
       if (markerCountdown_ == 0) {
@@ -515,15 +342,7 @@ void tListControl::Draw(bool active) {
     }
   }
 
-  for (tScrollBar* bar : {&vScroll_, &hScroll_}) {
-    if (!bar->IsVisible()) continue;
-    tCanvasStateSaver clip(*canvas);
-    canvas->IntersectClipRect(bar->X1(), bar->Y1(), bar->X2(), bar->Y2());
-    bar->Draw(active);
-  }
-  if (vScroll_.IsVisible() && hScroll_.IsVisible()) {
-    canvas->DrawRect(vScroll_.X1(), hScroll_.Y1(), vScroll_.X2(), hScroll_.Y2(), kStyleFill);
-  }
+  DrawBars(*canvas, active, tBarCorner::kFilled);
 }
 
 void tListControl::DrawHelp() {

@@ -17,10 +17,9 @@
 
 #include <cstdint>
 
-#include "ui/controls/focus_control.h"
 #include "ui/controls/layer.h"
 #include "ui/controls/list_items.h"
-#include "ui/controls/scroll_bar.h"
+#include "ui/controls/scrolling_list.h"
 
 namespace ui::controls {
 
@@ -69,7 +68,7 @@ struct tListColumn {
   IconProvider iconProvider = nullptr;
 };
 
-class tListControl : public tEditableControl {
+class tListControl : public tRowList {
  public:
   // Dialog templates pass title = true when the item's parameter byte is 0.
   tListControl(uint32_t position, uint32_t size, const tCanvasRef& canvas, bool title);
@@ -78,12 +77,6 @@ class tListControl : public tEditableControl {
   void Draw(bool active) override;
   // Beside the selected row, when the cursor shows it.
   void DrawHelp() override;
-  bool OnDown(bool pressed) override;
-  bool OnUp(bool pressed) override;
-  bool OnLeft(bool pressed) override;
-  bool OnRight(bool pressed) override;
-  void SetEditing(bool on) override;
-  void CancelEdit() override;
 
   // Removes every column and cell; screens add the columns again.
   void Clear();
@@ -103,14 +96,10 @@ class tListControl : public tEditableControl {
   // For lists whose columns have providers; a negative count is 0.
   void SetRowCount(int32_t rows);
 
-  // A row outside the list selects the nearest one.
-  void Select(int32_t row, bool centre);
-  void ScrollTo(int32_t row);
-  int32_t GetVisibleRows() const;
   int32_t GetRowCount() const { return rowCount_; }
   int32_t PreferredHeight() const;
-  bool NeedsHScroll(bool verticalShown) const;
-  bool NeedsVScroll(bool horizontalShown) const;
+  bool NeedsHScroll(bool verticalShown) const override;
+  bool NeedsVScroll(bool horizontalShown) const override;
   // Forbidding a bar hides it at once, without a new layout.
   void AllowVScroll(bool on);
   void ShowScrollBar(bool on);
@@ -124,30 +113,28 @@ class tListControl : public tEditableControl {
   void SetHeaderHeight(int16_t height) { headerHeight_ = height; }
   void SetTextRaise(int16_t raise) { textRaise_ = raise; }
 
-  void Layout();
-  void LayoutHScroll(bool verticalNeeded);
-  void LayoutVScroll(bool horizontalNeeded);
-
   int32_t GetSelection() const { return selection_; }
   int32_t GetTop() const { return top_; }
-  int16_t HorizontalOffset() const { return hOffset_; }
   int16_t ContentWidth() const { return contentWidth_; }
-  int16_t RowHeight() const { return rowHeight_; }
   int16_t HeaderHeight() const { return headerHeight_; }
   int16_t DeepestDescent() const { return deepestDescent_; }
   bool HeaderShown() const { return header_ != 0; }
   bool MarkerPhase() const { return markerPhase_ != 0; }
   int32_t ColumnCount() const { return columns_.Count(); }
   const tListColumn* Column(int32_t column) const { return columns_.At(column); }
-  const tScrollBar& VScroll() const { return vScroll_; }
-  const tScrollBar& HScroll() const { return hScroll_; }
 
  private:
   static constexpr int32_t kColumnPage = 8;
 
   int TitleHeight() const { return title_ ? textHeight_ + 2 : 0; }
   int HeaderSpace() const { return header_ ? headerHeight_ + 1 : 0; }
-  int32_t RepeatStep(int16_t* repeats);
+  int32_t RowsArea(bool horizontalShown) const override;
+  int32_t BarArea(bool horizontalNeeded) const override;
+  int32_t BandAbove() const override { return TitleHeight() + HeaderSpace(); }
+  int32_t SidewaysWidth() const override { return contentWidth_; }
+  // Without the cursor the held keys move the page: the selection first
+  // goes to the page's last (DOWN) or first (UP) row.
+  void BeforeMove(tHeldKeys::tKey key) override;
   // A fresh cell of the column, counting a row for column 0; null for a
   // column that was not added or when the heap is exhausted.
   tTextCell* NewTextCell(int32_t column);
@@ -157,35 +144,18 @@ class tListControl : public tEditableControl {
   // false when the column has neither for the row.
   bool RowText(tListColumn& column, int32_t row, tString* text, uint8_t* enabled);
   bool RowImage(tListColumn& column, int32_t row, int32_t* list, int32_t* index);
-  // Inner right and bottom edges less the shown bars.
-  int RowsRight() const;
-  int RowsBottom() const;
 
-  tScrollBar vScroll_;
-  tScrollBar hScroll_;
-  int16_t downRepeats_ = 0;
-  int16_t upRepeats_ = 0;
-  int32_t step_ = 1;
   tPagedList<tListColumn, kColumnPage> columns_;
-  int32_t top_ = 0;
-  int32_t selection_ = 0;
-  int32_t savedSelection_ = 0;
-  int16_t hOffset_ = 0;
-  int32_t rowCount_ = 0;
   int16_t contentWidth_ = 0;
-  int16_t rowHeight_ = 0;
   int16_t headerHeight_ = 0;
   int16_t textRaise_ = 0;
   int16_t deepestDescent_ = 0;
   uint8_t title_;
   uint8_t header_ = 0;
   uint8_t cursor_ = 1;
-  uint8_t accelerate_ = 1;
   uint8_t markers_ = 0;
   uint8_t markerPhase_ = 1;
   int32_t markerCountdown_ = 1;
-  uint8_t vAllowed_ = 1;
-  uint8_t hAllowed_ = 1;
 };
 
 }  // namespace ui::controls

@@ -104,16 +104,20 @@ void tScrollBar::Draw(bool active) {
     canvas->DrawRect(x1_, y1_ + a, x2_, y2_ - a, kStyleTrack);
     canvas->DrawRect(x1_, y1_ + a + thumbStart_, x2_, y1_ + a + thumbEnd_, thumbStyle);
     canvas->DrawRect(x1_, y1_, x2_, y1_ + a - 1, kStyleBox);
-    canvas->DrawImage(x1_ + width_ / 2 - 3, y1_ + a / 2 - 2, kImageUp, false, false);
+    canvas->DrawImage(x1_ + width_ / 2 - 3, y1_ + a / 2 - 2, kImageUp, tImagePlace::kCorner,
+                      tImageHalo::kNone);
     canvas->DrawRect(x1_, y2_ - a + 1, x2_, y2_, kStyleBox);
-    canvas->DrawImage(x1_ + width_ / 2 - 3, y2_ - a / 2 - 1, kImageDown, false, false);
+    canvas->DrawImage(x1_ + width_ / 2 - 3, y2_ - a / 2 - 1, kImageDown, tImagePlace::kCorner,
+                      tImageHalo::kNone);
   } else {
     canvas->DrawRect(x1_ + a, y1_, x2_ - a, y2_, kStyleTrack);
     canvas->DrawRect(x1_ + a + thumbStart_, y1_, x1_ + a + thumbEnd_, y2_, thumbStyle);
     canvas->DrawRect(x1_, y1_, x1_ + a - 1, y2_, kStyleBox);
-    canvas->DrawImage(x1_ + a / 2 - 2, y1_ + height_ / 2 - 3, kImageLeft, false, false);
+    canvas->DrawImage(x1_ + a / 2 - 2, y1_ + height_ / 2 - 3, kImageLeft, tImagePlace::kCorner,
+                      tImageHalo::kNone);
     canvas->DrawRect(x2_ - a + 1, y1_, x2_, y2_, kStyleBox);
-    canvas->DrawImage(x2_ - a / 2 - 1, y1_ + height_ / 2 - 3, kImageRight, false, false);
+    canvas->DrawImage(x2_ - a / 2 - 1, y1_ + height_ / 2 - 3, kImageRight, tImagePlace::kCorner,
+                      tImageHalo::kNone);
   }
 }
 

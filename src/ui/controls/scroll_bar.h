@@ -8,6 +8,9 @@
 
 namespace ui::controls {
 
+// A bar's width across, which is also the length of each arrow box.
+inline constexpr int kScrollBarWidth = 11;
+
 class tScrollBar : public tControl {
  public:
   tScrollBar(uint32_t position, uint32_t size, const tCanvasRef& canvas, bool vertical);
@@ -16,7 +19,7 @@ class tScrollBar : public tControl {
   void Draw(bool active) override;
 
   // The length of each arrow box and the width of a bar.
-  static int16_t ScrollBarWidth() { return kArrowSize; }
+  static int16_t ScrollBarWidth() { return kScrollBarWidth; }
 
   void SetRange(int32_t a, int32_t b);
   void SetMinThumb(int16_t n);
@@ -36,9 +39,7 @@ class tScrollBar : public tControl {
   int16_t ThumbEnd() const { return thumbEnd_; }
 
  private:
-  static constexpr int16_t kArrowSize = 11;
-
-  int16_t arrowSize_ = kArrowSize;
+  int16_t arrowSize_ = kScrollBarWidth;
   uint8_t vertical_;
   uint8_t thumbHighlight_ = 0;
   int32_t minimum_ = 0;

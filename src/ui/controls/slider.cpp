@@ -125,7 +125,7 @@ void tSlider::CancelEdit() {
 }
 
 bool tSlider::OnLeft(bool pressed) {
-  if (!pressed) return false;
+  if (!pressed) return kArrowHandled;
   bool unchanged = true;
   // A step of 0 or less would stand still or walk away from the minimum.
   if (step_ > 0 && int32_t{value_} >= int32_t{minimum_} + step_) {
@@ -137,7 +137,7 @@ bool tSlider::OnLeft(bool pressed) {
 }
 
 bool tSlider::OnRight(bool pressed) {
-  if (!pressed) return false;
+  if (!pressed) return kArrowHandled;
   bool unchanged = true;
   if (step_ > 0 && int32_t{value_} <= int32_t{maximum_} - step_) {
     value_ = static_cast<int16_t>(value_ + step_);
@@ -148,7 +148,7 @@ bool tSlider::OnRight(bool pressed) {
 }
 
 bool tSlider::OnUp(bool pressed) {
-  if (!pressed) return false;
+  if (!pressed) return kArrowHandled;
   const bool unchanged = value_ == minimum_;
   value_ = minimum_;
   UpdateKnob();
@@ -156,7 +156,7 @@ bool tSlider::OnUp(bool pressed) {
 }
 
 bool tSlider::OnDown(bool pressed) {
-  if (!pressed) return false;
+  if (!pressed) return kArrowHandled;
   const bool unchanged = value_ == maximum_;
   value_ = maximum_;
   UpdateKnob();
@@ -187,16 +187,17 @@ void tSlider::Draw(bool active) {
   if (!room) return;
   DrawRectangle(*canvas, tRect(x1_, trackY - 3, x2_, trackY + 2), kStyleGroove);
   const bool editingLook = active && hasFocus_ && editing_;
-  canvas->DrawImage(knobX_, y1_ + t + 2, editingLook ? kImageKnobEditing : kImageKnob, false,
-                    false);
+  canvas->DrawImage(knobX_, y1_ + t + 2, editingLook ? kImageKnobEditing : kImageKnob,
+                    tImagePlace::kCorner, tImageHalo::kNone);
   const int tickY = y2_ - 2;
   if (tickSpacing_ < kMinTickSpacing) {
-    canvas->DrawImage(trackLeft_, tickY, kImageTick, false, false);
-    canvas->DrawImage(trackLeft_ + (trackRight_ - trackLeft_) / 2, tickY, kImageTick, false, false);
-    canvas->DrawImage(trackRight_, tickY, kImageTick, false, false);
+    canvas->DrawImage(trackLeft_, tickY, kImageTick, tImagePlace::kCorner, tImageHalo::kNone);
+    canvas->DrawImage(trackLeft_ + (trackRight_ - trackLeft_) / 2, tickY, kImageTick,
+                      tImagePlace::kCorner, tImageHalo::kNone);
+    canvas->DrawImage(trackRight_, tickY, kImageTick, tImagePlace::kCorner, tImageHalo::kNone);
   } else {
     for (int x = trackLeft_; x <= trackRight_; x += tickSpacing_) {
-      canvas->DrawImage(x, tickY, kImageTick, false, false);
+      canvas->DrawImage(x, tickY, kImageTick, tImagePlace::kCorner, tImageHalo::kNone);
     }
   }
 }

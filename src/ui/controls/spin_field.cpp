@@ -87,11 +87,11 @@ void tSpinField::ReleaseKeys(uint8_t* held, int16_t* repeats) {
 bool tSpinField::OnUp(bool pressed) {
   if (!pressed) {
     ReleaseKeys(&upHeld_, &upRepeats_);
-    return false;
+    return kArrowHandled;
   }
   upHeld_ = 1;
   const int64_t d = Accelerate(&upRepeats_);
-  if (step_ < 1) return true;
+  if (step_ < 1) return kArrowUnchanged;
   const int64_t v = value_, lo = minimum_, hi = maximum_;
   if (crossing_ && angleMode_) {
     if (lo <= v && v <= kFullTurn - d) {
@@ -103,9 +103,9 @@ bool tSpinField::OnUp(bool pressed) {
     } else if (wrap_) {
       value_ = minimum_;
     } else {
-      return true;
+      return kArrowUnchanged;
     }
-    return false;
+    return kArrowHandled;
   }
   if (v <= hi - d) {
     value_ = SaturateToInt(v + d);
@@ -114,19 +114,19 @@ bool tSpinField::OnUp(bool pressed) {
   } else if (wrap_ && v == hi) {
     value_ = minimum_;
   } else {
-    return true;
+    return kArrowUnchanged;
   }
-  return false;
+  return kArrowHandled;
 }
 
 bool tSpinField::OnDown(bool pressed) {
   if (!pressed) {
     ReleaseKeys(&downHeld_, &downRepeats_);
-    return false;
+    return kArrowHandled;
   }
   downHeld_ = 1;
   const int64_t d = Accelerate(&downRepeats_);
-  if (step_ < 1) return true;
+  if (step_ < 1) return kArrowUnchanged;
   const int64_t v = value_, lo = minimum_, hi = maximum_;
   if (crossing_ && angleMode_) {
     if (d <= v && v <= hi) {
@@ -138,9 +138,9 @@ bool tSpinField::OnDown(bool pressed) {
     } else if (wrap_) {
       value_ = maximum_;
     } else {
-      return true;
+      return kArrowUnchanged;
     }
-    return false;
+    return kArrowHandled;
   }
   if (v >= lo + d) {
     value_ = SaturateToInt(v - d);
@@ -149,9 +149,9 @@ bool tSpinField::OnDown(bool pressed) {
   } else if (wrap_ && v == lo) {
     value_ = maximum_;
   } else {
-    return true;
+    return kArrowUnchanged;
   }
-  return false;
+  return kArrowHandled;
 }
 
 void tSpinField::Draw(bool active) {

@@ -32,8 +32,8 @@ class tSpinField : public tEditableControl {
 
   bool OnDown(bool pressed) override;
   bool OnUp(bool pressed) override;
-  bool OnLeft(bool pressed) override { return false; }
-  bool OnRight(bool pressed) override { return false; }
+  bool OnLeft(bool pressed) override { return kArrowHandled; }
+  bool OnRight(bool pressed) override { return kArrowHandled; }
   void SetEditing(bool on) override;
   // Leaves editing mode with the value held when editing began.
   void CancelEdit() override;

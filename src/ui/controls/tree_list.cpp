@@ -10,8 +10,7 @@ namespace {
 
 constexpr int kIndent = 20;
 // Key repeat: presses counted before the step grows, and the largest step.
-constexpr int16_t kRepeatPresses = 5;
-constexpr int16_t kMaxStep = 5;
+constexpr tHeldKeyRule kHeldKeys = {5, 5, tHeldKeyRule::kKeepCounting, false};
 // Pixels per press of LEFT and RIGHT.
 constexpr int kScrollPixels = 20;
 
@@ -30,12 +29,6 @@ constexpr uint32_t kConnectorPattern = 6;
 constexpr int kConnectorPatternLength = 4;
 constexpr int kConnectorGapValue = 15;
 constexpr int kLineStylePatterned = 4;
-
-// The text colours the rows draw in.
-struct tSlotColour {
-  int slot, during;
-};
-constexpr tSlotColour kRowSlots[] = {{3, 19}, {4, 0}, {14, 20}, {15, 21}};
 
 }  // namespace
 
@@ -88,14 +81,8 @@ void tTreeItemList::Clear() {
 
 tTreeList::tTreeList(uint32_t position, uint32_t size, const tCanvasRef& canvas, bool title,
                      int32_t boxStyle)
-    : tEditableControl(position, size, canvas),
-      verticalBar_(PackPoint(x2_ - 2 - tScrollBar::ScrollBarWidth() + 1, y1_ + 2),
-                   PackPoint(tScrollBar::ScrollBarWidth(), height_ - 4), canvas, true),
-      horizontalBar_(PackPoint(x1_ + 2, y2_ - 2 - tScrollBar::ScrollBarWidth() + 1),
-                     PackPoint(width_ - 4, tScrollBar::ScrollBarWidth()), canvas, false),
-      title_(title),
-      boxStyle_(boxStyle) {
-  SetFont(kControlFont);
+    : tScrollingList(position, size, canvas, kHeldKeys), title_(title), boxStyle_(boxStyle) {
+  SetListFont(kControlFont);
   Clear();
 }
 
@@ -111,19 +98,12 @@ void tTreeList::Clear() {
   visibleLines_ = 0;
   currentLine_ = 0;
   topLine_ = 0;
-  horizontalScroll_ = 0;
   widestText_ = 0;
   wrap_ = false;
-  downRepeat_ = upRepeat_ = 0;
-  step_ = 1;
-  for (tScrollBar* bar : {&verticalBar_, &horizontalBar_}) {
-    bar->SetRange(0, 0);
-    bar->SetVisibleRange(0, 0);
-    bar->SetVisible(false);
-  }
+  ResetScrolling();
 }
 
-void tTreeList::SetFont(int32_t font) {
+void tTreeList::SetListFont(int32_t font) {
   listFont_ = font;
   int16_t height = 0, lead = 0, cap = 0, outline = 0;
   GetFontMetrics(font, &height, &lead, &cap, &outline);
@@ -282,17 +262,9 @@ int tTreeList::BoxTop() const {
   return title_ ? y1_ + textHeight_ + 2 : y1_;
 }
 
-int tTreeList::AreaRight() const {
-  return x2_ - 2 - (verticalBar_.IsVisible() ? tScrollBar::ScrollBarWidth() : 0);
-}
-
-int tTreeList::AreaBottom() const {
-  return y2_ - 2 - (horizontalBar_.IsVisible() ? tScrollBar::ScrollBarWidth() : 0);
-}
-
 int16_t tTreeList::LinesPerPage() const {
-  const int space = height_ - (title_ ? textHeight_ + 6 : 4) -
-                    (horizontalBar_.IsVisible() ? tScrollBar::ScrollBarWidth() : 0);
+  const int space =
+      height_ - (title_ ? textHeight_ + 6 : 4) - (hBar_.IsVisible() ? kScrollBarWidth : 0);
   return static_cast<int16_t>(space / lineHeight_);
 }
 
@@ -333,35 +305,31 @@ void tTreeList::SetCurrentLine(int16_t line, bool centre) {
 // ---- scroll bars -----------------------------------------------------------
 
 void tTreeList::LayOutHorizontalBar() {
-  const int bw = tScrollBar::ScrollBarWidth();
-  const int w = width_ - 4 - (verticalBar_.IsVisible() ? bw : 0);
-  horizontalBar_.SetRect(PackPoint(x1_ + 2, y2_ - 2 - bw + 1), PackPoint(x1_ + 2 + w - 1, y2_ - 2));
-  horizontalBar_.SetRange(0, widestText_);
-  horizontalBar_.SetVisibleRange(horizontalScroll_, horizontalScroll_ + w);
+  PlaceHorizontalBar(width_ - 2 * kListFrame - (vBar_.IsVisible() ? kScrollBarWidth : 0),
+                     widestText_);
 }
 
 void tTreeList::UpdateScrollBars() {
-  const int bw = tScrollBar::ScrollBarWidth();
+  const int bw = kScrollBarWidth;
   const int lh = lineHeight_;
   const int L = visibleLines_;
-  const int boxHeight = height_ - 4 - (title_ ? textHeight_ + 2 : 0);
+  const int boxHeight = height_ - 2 * kListFrame - (title_ ? textHeight_ + 2 : 0);
   auto pageHeight = [&](bool horizontal) { return boxHeight - (horizontal ? bw : 0); };
   auto content = [&](int h) { return lh * (L + (h % lh != 0 ? 1 : 0)); };
-  // Each bar narrows the room of the other: settle both together.
   auto needVertical = [&](bool horizontal) {
     const int h = pageHeight(horizontal);
     return verticalAllowed_ && h < content(h);
   };
   auto needHorizontal = [&](bool vertical) {
-    return horizontalAllowed_ && widestText_ > width_ - 4 - (vertical ? bw : 0);
+    return horizontalAllowed_ && widestText_ > width_ - 2 * kListFrame - (vertical ? bw : 0);
   };
-  bool vertical = needVertical(false);
-  bool horizontal = needHorizontal(vertical);
-  vertical = needVertical(horizontal);
-  horizontal = needHorizontal(vertical);
+  const tBarsNeeded settled = SettleBars(needVertical, needHorizontal);
+  // The horizontal bar is decided once more from the settled vertical one.
+  const bool vertical = settled.vertical;
+  const bool horizontal = needHorizontal(vertical);
 
-  verticalBar_.SetVisible(vertical);
-  horizontalBar_.SetVisible(horizontal);
+  vBar_.SetVisible(vertical);
+  hBar_.SetVisible(horizontal);
   if (horizontal) LayOutHorizontalBar();
   if (!vertical) {
     // A tree that fits shows from its first line; the cursor stays where it
@@ -370,38 +338,26 @@ void tTreeList::UpdateScrollBars() {
     return;
   }
   const int h = pageHeight(horizontal);
-  const int top = BoxTop() + 2;
-  verticalBar_.SetRect(PackPoint(x2_ - 2 - bw + 1, top), PackPoint(x2_ - 2, top + h - 1));
-  verticalBar_.SetMinThumb(lh);
-  verticalBar_.SetRange(0, content(h));
-  verticalBar_.SetVisibleRange(topLine_ * lh, topLine_ * lh + h);
+  PlaceVerticalBar(BoxTop() + kListFrame, h, content(h), topLine_ * lh, lineHeight_);
 }
 
 void tTreeList::EnableVerticalBar(bool on) {
   verticalAllowed_ = on;
-  if (!on) verticalBar_.SetVisible(false);
+  if (!on) vBar_.SetVisible(false);
 }
 
 void tTreeList::EnableHorizontalBar(bool on) {
   horizontalAllowed_ = on;
-  if (!on) horizontalBar_.SetVisible(false);
+  if (!on) hBar_.SetVisible(false);
 }
 
 // ---- keys ------------------------------------------------------------------
 
-int16_t tTreeList::CountRepeat(int16_t* repeat) {
-  if (*repeat < kRepeatPresses) {
-    ++*repeat;
-  } else if (step_ < kMaxStep) {
-    ++step_;
-  }
-  return step_;
-}
-
-bool tTreeList::MoveBy(int direction) {
+bool tTreeList::PressVertical(tHeldKeys::tKey key) {
+  const int direction = key == tHeldKeys::kDown ? 1 : -1;
   const int L = visibleLines_;
-  const int16_t step = CountRepeat(direction > 0 ? &downRepeat_ : &upRepeat_);
-  if (L <= 0) return true;
+  const int32_t step = keys_.Press(key);
+  if (L <= 0) return kArrowUnchanged;
   int target = currentLine_ + direction * step;
   bool atEnd = false;
   if (wrap_) {
@@ -412,52 +368,26 @@ bool tTreeList::MoveBy(int direction) {
     target = std::clamp(target, 0, L - 1);
   }
   SetCurrentLine(static_cast<int16_t>(target), false);
-  return atEnd;
+  return atEnd ? kArrowUnchanged : kArrowHandled;
 }
 
-bool tTreeList::OnDown(bool pressed) {
-  if (!pressed) {
-    downRepeat_ = 0;
-    step_ = 1;
-    return false;
-  }
-  return MoveBy(1);
+bool tTreeList::PressSideways(tSideways direction) {
+  const bool changed = direction == tSideways::kRight ? Open() : Close();
+  if (!hBar_.IsVisible()) return changed ? kArrowHandled : kArrowUnchanged;
+  const bool scrolled = ScrollSideways(direction, kScrollPixels, widestText_, tPastEnd::kStays);
+  LayOutHorizontalBar();
+  return changed || scrolled ? kArrowHandled : kArrowUnchanged;
 }
 
-bool tTreeList::OnUp(bool pressed) {
-  if (!pressed) {
-    upRepeat_ = 0;
-    step_ = 1;
-    return false;
-  }
-  return MoveBy(-1);
-}
-
-bool tTreeList::OnRight(bool pressed) {
-  if (!pressed) return false;
-  bool changed = false;
+bool tTreeList::Open() {
   tTreeItem* item = GetCurrentItem();
-  if (item && item->HasChildren() && !item->open) {
-    OpenItem(item);
-    UpdateScrollBars();
-    changed = true;
-  }
-  if (horizontalBar_.IsVisible()) {
-    const int w = horizontalBar_.Width();
-    if (horizontalScroll_ + w + kScrollPixels < widestText_) {
-      horizontalScroll_ = static_cast<int16_t>(horizontalScroll_ + kScrollPixels);
-      changed = true;
-    } else if (horizontalScroll_ < widestText_ - w) {
-      horizontalScroll_ = static_cast<int16_t>(widestText_ - w);
-      changed = true;
-    }
-    LayOutHorizontalBar();
-  }
-  return !changed;
+  if (!item || !item->HasChildren() || item->open) return false;
+  OpenItem(item);
+  UpdateScrollBars();
+  return true;
 }
 
-bool tTreeList::OnLeft(bool pressed) {
-  if (!pressed) return false;
+bool tTreeList::Close() {
   bool changed = false;
   tTreeItem* item = GetCurrentItem();
   if (item && item->HasChildren() && item->open) {
@@ -479,17 +409,7 @@ bool tTreeList::OnLeft(bool pressed) {
     SetCurrentLine(parentLine, false);
     changed = true;
   }
-  if (horizontalBar_.IsVisible()) {
-    if (horizontalScroll_ > kScrollPixels) {
-      horizontalScroll_ = static_cast<int16_t>(horizontalScroll_ - kScrollPixels);
-      changed = true;
-    } else if (horizontalScroll_ > 0) {
-      horizontalScroll_ = 0;
-      changed = true;
-    }
-    LayOutHorizontalBar();
-  }
-  return !changed;
+  return changed;
 }
 
 bool tTreeList::OnEnter() {
@@ -627,10 +547,10 @@ void tTreeList::Draw(bool active) {
   canvas->DrawRect(x1_, boxTop, x2_, y2_, boxStyle_);
   canvas->SetColor(kSlotFill, kColourFillAfter);
   const int left = x1_ + 2;
-  const int right = AreaRight();
-  const int bottom = AreaBottom();
+  const int right = RowsRight();
+  const int bottom = RowsBottom();
   canvas->SelectFont(listFont_);
-  for (const tSlotColour& s : kRowSlots) canvas->SetColor(s.slot, s.during);
+  SetRowTextColours(*canvas);
 
   const int lh = lineHeight_;
   const int indent = flat_ ? 0 : kIndent;
@@ -651,7 +571,7 @@ void tTreeList::Draw(bool active) {
       canvas->DrawRect(left, r, right, rowBottom, markerStyle);
       flags |= lineFlags;
     }
-    const int x = left + item->Level() * indent - horizontalScroll_;
+    const int x = left + item->Level() * indent - hOffset_;
     if (!flat_) {
       canvas->SetLinePattern(kConnectorPattern, kConnectorPatternLength);
       canvas->SetColorValue(kSlotGap, kConnectorGapValue);
@@ -667,18 +587,19 @@ void tTreeList::Draw(bool active) {
       }
       for (const tTreeItem* a = item->parent.Get(); a; a = a->parent.Get()) {
         if (a->open && a->next) {
-          const int ax = left + a->Level() * indent - horizontalScroll_;
+          const int ax = left + a->Level() * indent - hOffset_;
           dotted(ax - 13, r, ax - 13, rowBottom);
         }
       }
       if (item->HasChildren()) {
-        canvas->DrawImage(x - 18, middle - 5, item->open ? kImageMinus : kImagePlus, false, false);
+        canvas->DrawImage(x - 18, middle - 5, item->open ? kImageMinus : kImagePlus,
+                          tImagePlace::kCorner, tImageHalo::kNone);
       }
     }
     const bool leaf = !item->HasChildren();
     if (leaf) {
-      canvas->DrawImage(x + 4, middle - 7, item->checked ? kImageChecked : kImageUnchecked, false,
-                        false);
+      canvas->DrawImage(x + 4, middle - 7, item->checked ? kImageChecked : kImageUnchecked,
+                        tImagePlace::kCorner, tImageHalo::kNone);
     }
     canvas->DrawText(leaf || flat_ ? x + 22 : x + 2, r + 2, item->text, flags, 0);
 
@@ -687,15 +608,13 @@ void tTreeList::Draw(bool active) {
     item = next;
   }
 
-  canvas->IntersectClipRect(x1_, boxTop, x2_, y2_);
-  if (verticalBar_.IsVisible()) verticalBar_.Draw(active);
-  if (horizontalBar_.IsVisible()) horizontalBar_.Draw(active);
+  DrawBars(*canvas, active, tBarCorner::kLeftAsBox);
 }
 
 void tTreeList::DrawHelp() {
   const int top = BoxTop() + 2 + (currentLine_ - topLine_) * lineHeight_;
-  const int bottom = std::min(top + lineHeight_ - 1, AreaBottom());
-  DrawHelpBeside(x1_ + 2, top, AreaRight(), bottom);
+  const int bottom = std::min(top + lineHeight_ - 1, RowsBottom());
+  DrawHelpBeside(x1_ + kListFrame, top, RowsRight(), bottom);
 }
 
 }  // namespace ui::controls

@@ -21,10 +21,9 @@
 
 #include "kernel/shared_ptr.h"
 #include "kernel/string.h"
-#include "ui/controls/focus_control.h"
 #include "ui/controls/layer.h"
 #include "ui/controls/linked_ref_list.h"
-#include "ui/controls/scroll_bar.h"
+#include "ui/controls/scrolling_list.h"
 
 namespace ui::controls {
 
@@ -68,7 +67,7 @@ class tTreeItemList : public tLinkedRefList<tTreeItem, tTreeItemRef> {
   void Clear();
 };
 
-class tTreeList : public tEditableControl {
+class tTreeList : public tScrollingList {
  public:
   // Check modes.
   static constexpr int32_t kSingleChoice = 0;  // any other value: multiple choice
@@ -86,13 +85,6 @@ class tTreeList : public tEditableControl {
   void Press(bool pressed) override;
   // The help box against the current line.
   void DrawHelp() override;
-  bool OnDown(bool pressed) override;
-  bool OnUp(bool pressed) override;
-  // Opens the current item, then scrolls right.
-  bool OnRight(bool pressed) override;
-  // Closes the current item or its parent (moving onto the parent), then
-  // scrolls left.
-  bool OnLeft(bool pressed) override;
   // Also saves the current line, which CancelEdit goes back to.
   void SetEditing(bool on) override;
   void CancelEdit() override;
@@ -118,7 +110,7 @@ class tTreeList : public tEditableControl {
   void EnableVerticalBar(bool on);
   void EnableHorizontalBar(bool on);
   // The list font (the rows); the title keeps the control's font.
-  void SetFont(int32_t font);
+  void SetListFont(int32_t font);
   int16_t LinesPerPage() const;
   // Moves the current line, scrolling so that it stays on the page, or
   // into the middle of the page when centre is set.
@@ -139,7 +131,6 @@ class tTreeList : public tEditableControl {
   tTreeItem* SelectedItem() const { return selectedItem_.Get(); }
   int16_t TopLine() const { return topLine_; }
   int16_t CurrentLine() const { return currentLine_; }
-  int16_t HorizontalScroll() const { return horizontalScroll_; }
   int16_t VisibleLines() const { return visibleLines_; }
   int16_t CheckedCount() const { return checkedCount_; }
   int16_t MaxChecked() const { return maxChecked_; }
@@ -148,17 +139,19 @@ class tTreeList : public tEditableControl {
   int16_t LineHeight() const { return lineHeight_; }
   int32_t ListFont() const { return listFont_; }
   int32_t CheckMode() const { return checkMode_; }
-  int16_t Step() const { return step_; }
   bool IsFlat() const { return flat_; }
-  const tScrollBar& VerticalBar() const { return verticalBar_; }
-  const tScrollBar& HorizontalBar() const { return horizontalBar_; }
 
  private:
   // Common part of AddItem and AddRootItem.
   void Add(const tString& text, int32_t parentId, bool atRoot, uint8_t tag, bool checked);
-  // The arrow keys' repeat counting; returns the lines to move.
-  int16_t CountRepeat(int16_t* repeat);
-  bool MoveBy(int direction);
+  // UP and DOWN move the current line by the held keys' step. RIGHT opens
+  // the current item, LEFT closes it or its parent (moving onto the
+  // parent); then both scroll sideways.
+  bool PressVertical(tHeldKeys::tKey key) override;
+  bool PressSideways(tSideways direction) override;
+  // Each true when an item opened or closed.
+  bool Open();
+  bool Close();
   // Opening and closing with their line accounting.
   void OpenItem(tTreeItem* item);
   void CloseItem(tTreeItem* item);
@@ -171,24 +164,16 @@ class tTreeList : public tEditableControl {
   int16_t CountVisibleAll() const;
   // The box top: below the title when there is one.
   int BoxTop() const;
-  int AreaRight() const;
-  int AreaBottom() const;
   void LayOutHorizontalBar();
   void SortList(tTreeItemList* list, tTreeItem* owner);
   static void SortSiblings(tTreeItemList* list);
 
-  tScrollBar verticalBar_;
-  tScrollBar horizontalBar_;
-  int16_t downRepeat_ = 0;
-  int16_t upRepeat_ = 0;
-  int16_t step_ = 1;
   tTreeItemList items_;
   tTreeItemRef topItem_;
   tTreeItemRef selectedItem_;
   int16_t topLine_ = 0;
   int16_t savedLine_ = 0;
   int16_t currentLine_ = 0;
-  int16_t horizontalScroll_ = 0;
   // Owners set the real limit; until then nothing is refused.
   int16_t maxChecked_ = INT16_MAX;
   int16_t checkedCount_ = 0;

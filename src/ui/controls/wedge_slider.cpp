@@ -105,7 +105,7 @@ bool tWedgeSlider::OnDown(bool pressed) {
   if (!pressed) {
     downStep_ = step_;
     downRepeats_ = 0;
-    return false;
+    return kArrowHandled;
   }
   Accelerate(&downStep_, &downRepeats_);
   bool unchanged = false;
@@ -128,7 +128,7 @@ bool tWedgeSlider::OnUp(bool pressed) {
   if (!pressed) {
     upStep_ = step_;
     upRepeats_ = 0;
-    return false;
+    return kArrowHandled;
   }
   Accelerate(&upStep_, &upRepeats_);
   bool unchanged = false;

@@ -71,11 +71,11 @@ TEST_F(ComboBoxTest, WideEntriesAskForRoomForTheBar) {
   tComboBox combo(PackPoint(10, 20), PackPoint(50, 30), canvas_);
   combo.AddItem(Text("an entry much wider than the box"));
   EXPECT_EQ(combo.List().Height(), 17 + 4 + 11);
-  EXPECT_TRUE(combo.List().HScroll().IsVisible());
+  EXPECT_TRUE(combo.List().HorizontalBar().IsVisible());
   combo.AllowHScroll(false);
   combo.LayoutList();
   EXPECT_EQ(combo.List().Height(), 17 + 4);
-  EXPECT_FALSE(combo.List().HScroll().IsVisible());
+  EXPECT_FALSE(combo.List().HorizontalBar().IsVisible());
 }
 
 TEST_F(ComboBoxTest, KeysGoToTheOpenList) {

@@ -164,7 +164,7 @@ TEST(DetailListTest, WrappedTextBecomesOneEntryPerLine) {
 
 TEST(DetailListTest, OneRowEntriesKeepTheWidestRowAndTheirFont) {
   std::unique_ptr<tDetailList> list(NewList(100, 60));
-  list->SetFont(13);
+  list->SetListFont(13);
   list->AddItem(Text("Wide text"), false, 8);
   tTextSize size;
   GetTextExtent(13, Text("Wide text"), &size);
@@ -267,17 +267,17 @@ TEST(DetailListKeysTest, LeftAndRightScrollThreePixels) {
     EXPECT_FALSE(list->OnRight(true));
     EXPECT_FALSE(list->OnRight(false));
     expected += 3;
-    EXPECT_EQ(list->HorizontalScroll(), expected);
+    EXPECT_EQ(list->HorizontalOffset(), expected);
   }
   if (expected != widest - room) {
     EXPECT_FALSE(list->OnRight(true));  // the rest of the way
   }
-  EXPECT_EQ(list->HorizontalScroll(), widest - room);
+  EXPECT_EQ(list->HorizontalOffset(), widest - room);
   EXPECT_EQ(list->HorizontalBar().FirstVisible(), widest - room);
   EXPECT_TRUE(list->OnRight(true));
   while (expected > 0) {
     EXPECT_FALSE(list->OnLeft(true));
-    expected = list->HorizontalScroll();
+    expected = list->HorizontalOffset();
   }
   EXPECT_TRUE(list->OnLeft(true));
   // Up and down mean nothing here.

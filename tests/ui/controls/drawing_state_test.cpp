@@ -54,7 +54,7 @@ std::unique_ptr<tControl> MakeListBox(const tCanvasRef& c, uint32_t at) {
 std::unique_ptr<tControl> MakeFramedListBox(const tCanvasRef& c, uint32_t at) {
   auto l = std::make_unique<tListBox>(at, PackPoint(50, 40), c, false, 8);
   l->SetFramedRows(true);
-  l->SetFont(kControlFont);
+  l->SetListFont(kControlFont);
   for (const char* s : {"One", "Two", "Three", "Four"}) l->AddItem(Text(s));
   l->Select(1, false);
   l->SetFocus(true);

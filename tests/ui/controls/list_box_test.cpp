@@ -237,7 +237,7 @@ TEST(ListBoxLayout, VerticalBarOnlyWhenTheEntriesDoNotFit) {
   for (const auto& k : cases) {
     std::unique_ptr<tListBox> list(NewList(k.height, k.entries));
     EXPECT_EQ(list->GetVisibleRows(), 5);
-    EXPECT_EQ(list->VScroll().IsVisible(), k.shown) << k.height << " high, " << k.entries;
+    EXPECT_EQ(list->VerticalBar().IsVisible(), k.shown) << k.height << " high, " << k.entries;
   }
 }
 
@@ -250,25 +250,26 @@ TEST(ListBoxLayout, BarsArePlacedInsideTheFrame) {
   for (int i = 0; i < 12; ++i) list->AddItem(tString::FromText("a rather long entry"));
   const int T = list->TextHeight() + 2;
   ASSERT_GT(list->Widest(), 60 - 4 - 11);
-  ASSERT_TRUE(list->VScroll().IsVisible());
-  ASSERT_TRUE(list->HScroll().IsVisible());
+  ASSERT_TRUE(list->VerticalBar().IsVisible());
+  ASSERT_TRUE(list->HorizontalBar().IsVisible());
   const int area = 80 - 4 - T - 11;
-  EXPECT_EQ(list->VScroll().GetRect(), tRect(69 - 12, 20 + T + 2, 69 - 2, 20 + T + 2 + area - 1));
-  EXPECT_EQ(list->HScroll().GetRect(), tRect(12, 99 - 12, 12 + 45 - 1, 99 - 2));
-  EXPECT_EQ(list->HScroll().Maximum(), list->Widest());
+  EXPECT_EQ(list->VerticalBar().GetRect(),
+            tRect(69 - 12, 20 + T + 2, 69 - 2, 20 + T + 2 + area - 1));
+  EXPECT_EQ(list->HorizontalBar().GetRect(), tRect(12, 99 - 12, 12 + 45 - 1, 99 - 2));
+  EXPECT_EQ(list->HorizontalBar().Maximum(), list->Widest());
   EXPECT_EQ(list->GetVisibleRows(), area / kRow);
   // The vertical range counts the part row.
   const int total = (12 + (area % kRow ? 1 : 0)) * kRow;
-  EXPECT_EQ(list->VScroll().Maximum(), total);
+  EXPECT_EQ(list->VerticalBar().Maximum(), total);
   list->ScrollTo(3);
-  EXPECT_EQ(list->VScroll().FirstVisible(), 30);
-  EXPECT_EQ(list->VScroll().LastVisible(), 30 + area);
+  EXPECT_EQ(list->VerticalBar().FirstVisible(), 30);
+  EXPECT_EQ(list->VerticalBar().LastVisible(), 30 + area);
 
   list->AllowHScroll(false);
-  EXPECT_FALSE(list->HScroll().IsVisible());
+  EXPECT_FALSE(list->HorizontalBar().IsVisible());
   EXPECT_EQ(list->GetVisibleRows(), (80 - 4 - T) / kRow);
   list->AllowVScroll(false);
-  EXPECT_FALSE(list->VScroll().IsVisible());
+  EXPECT_FALSE(list->VerticalBar().IsVisible());
   // Without bars the preferred height drops the horizontal bar's room.
   EXPECT_EQ(list->PreferredHeight(), 12 * kRow + 4);
   list->AllowHScroll(true);
@@ -281,8 +282,8 @@ TEST(ListBoxLayout, SidewaysScrollingInStepsOfTwentyThenToTheEnd) {
   list->AddItem(tString::FromText("a very long entry indeed, wider than the list"));
   dialog.Tap(tHarnessKey::kEnter);
   dialog.TakeLog();
-  ASSERT_TRUE(list->HScroll().IsVisible());
-  const int a = list->HScroll().Width();
+  ASSERT_TRUE(list->HorizontalBar().IsVisible());
+  const int a = list->HorizontalBar().Width();
   const int widest = list->Widest();
   ASSERT_EQ(a, 40 - 4);
   std::vector<int> offsets;
@@ -292,7 +293,7 @@ TEST(ListBoxLayout, SidewaysScrollingInStepsOfTwentyThenToTheEnd) {
     dialog.Tap(tHarnessKey::kRight);
     EXPECT_EQ(list->HorizontalOffset(), want);
     EXPECT_EQ(dialog.TakeLog(), kChanged);
-    EXPECT_EQ(list->HScroll().FirstVisible(), want);
+    EXPECT_EQ(list->HorizontalBar().FirstVisible(), want);
   }
   dialog.Tap(tHarnessKey::kRight);
   EXPECT_EQ(dialog.TakeLog(), kClick);
@@ -310,7 +311,7 @@ TEST(ListBoxLayout, SidewaysScrollingInStepsOfTwentyThenToTheEnd) {
   // Entries that fit: no bar, and LEFT/RIGHT only click.
   list->Clear();
   list->AddItem(tString::FromInt(1));
-  EXPECT_FALSE(list->HScroll().IsVisible());
+  EXPECT_FALSE(list->HorizontalBar().IsVisible());
   dialog.Tap(tHarnessKey::kRight);
   dialog.Tap(tHarnessKey::kLeft);
   EXPECT_EQ(dialog.TakeLog(), tLog({"click", "click"}));
@@ -334,19 +335,19 @@ TEST(ListBoxEntries, WidestOnlyGrowsUntilClear) {
   EXPECT_EQ(list->Widest(), 0);
   EXPECT_EQ(list->GetCount(), 0);
   EXPECT_EQ(list->Items().Count(), 0);
-  EXPECT_FALSE(list->VScroll().IsVisible());
+  EXPECT_FALSE(list->VerticalBar().IsVisible());
 }
 
 TEST(ListBoxEntries, FontSetsTheRowHeight) {
   std::unique_ptr<tListBox> list(NewList(54, 0));
   int16_t h = 0, lead = 0, cap = 0, outline = 0;
   GetFontMetrics(1, &h, &lead, &cap, &outline);
-  list->SetFont(1);
+  list->SetListFont(1);
   EXPECT_EQ(list->RowHeight(), h - lead + 2);
   EXPECT_EQ(list->Font(), kControlFont) << "the caption keeps its font";
   list->SetFramedRows(true);
   EXPECT_EQ(list->RowHeight(), h - lead + 2) << "framed rows wait for the next SetFont";
-  list->SetFont(1);
+  list->SetListFont(1);
   EXPECT_EQ(list->RowHeight(), h - lead + 6);
 }
 
@@ -368,7 +369,7 @@ TEST(ListBoxEntries, RowHeightOfZeroShowsNoRowsAndDividesByNothing) {
     list->SetRowHeight(height);
     list->Layout();
     EXPECT_EQ(list->GetVisibleRows(), 0);
-    EXPECT_FALSE(list->VScroll().IsVisible());
+    EXPECT_FALSE(list->VerticalBar().IsVisible());
     list->ScrollToPixel(100);
     list->ScrollTo(5);
     list->Select(6, true);
@@ -509,7 +510,7 @@ const tTextRaster kListFramedRows = {
 TEST_F(ControlImageTest, ListBoxWithBothScrollBars) {
   NewCanvas(62, 72);
   tListBox list(PackPoint(1, 1), PackPoint(60, 70), canvas_, false, 8);
-  list.SetFont(1);
+  list.SetListFont(1);
   for (const char* s : {"Alpha", "Bravo", "Charlie delta", "Delta", "Echo"}) {
     list.AddItem(tString::FromText(s), 1);
   }
@@ -520,8 +521,8 @@ TEST_F(ControlImageTest, ListBoxWithBothScrollBars) {
   ASSERT_EQ(list.GetTop(), 1);
   list.SetFocus(true);
   list.SetEditing(true);
-  ASSERT_TRUE(list.VScroll().IsVisible());
-  ASSERT_TRUE(list.HScroll().IsVisible());
+  ASSERT_TRUE(list.VerticalBar().IsVisible());
+  ASSERT_TRUE(list.HorizontalBar().IsVisible());
   DrawClipped(list, true);
   EXPECT_RASTER(Read(), kListWithBars);
 }
@@ -530,12 +531,12 @@ TEST_F(ControlImageTest, FramedRowsBoxTheSelectionAroundTheWidestEntry) {
   NewCanvas(62, 45);
   tListBox list(PackPoint(1, 1), PackPoint(60, 43), canvas_, false, 8);
   list.SetFramedRows(true);
-  list.SetFont(1);
+  list.SetListFont(1);
   for (const char* s : {"One", "Three", "Eleven"}) list.AddItem(tString::FromText(s), 1);
   list.Select(1, false);
   list.SetFocus(true);
   list.SetEditing(true);
-  ASSERT_FALSE(list.VScroll().IsVisible());
+  ASSERT_FALSE(list.VerticalBar().IsVisible());
   DrawClipped(list, true);
   EXPECT_RASTER(Read(), kListFramedRows);
 }

@@ -200,13 +200,13 @@ TEST(ListControlColumns, OnlyColumnZeroCountsRows) {
 TEST(ListControlColumns, HeaderTakesRowsAndMovesTheBar) {
   std::unique_ptr<tListControl> list(NewList(66, 20));
   EXPECT_EQ(list->GetVisibleRows(), 6);
-  EXPECT_EQ(list->VScroll().Y1(), 2);
+  EXPECT_EQ(list->VerticalBar().Y1(), 2);
   list->SetRowText(0, tString::FromText("Name"));
   EXPECT_TRUE(list->HeaderShown());
   EXPECT_EQ(list->GetVisibleRows(), 5);
-  EXPECT_EQ(list->VScroll().Y1(), 2 + kRow + 1);
-  EXPECT_EQ(list->VScroll().Height(), 66 - 4 - kRow - 1);
-  EXPECT_EQ(list->VScroll().Maximum(), (20 + 1) * kRow);
+  EXPECT_EQ(list->VerticalBar().Y1(), 2 + kRow + 1);
+  EXPECT_EQ(list->VerticalBar().Height(), 66 - 4 - kRow - 1);
+  EXPECT_EQ(list->VerticalBar().Maximum(), (20 + 1) * kRow);
 }
 
 TEST(ListControlLayout, BarsForRowsAndColumns) {
@@ -229,9 +229,9 @@ TEST(ListControlLayout, BarsForRowsAndColumns) {
     list.AddColumn(kTextColumn, 0, static_cast<int16_t>(k.rightX), 1, nullptr, nullptr, nullptr);
     list.SetRowHeight(kRow);
     list.SetRowCount(k.rows);
-    EXPECT_EQ(list.VScroll().IsVisible(), k.vertical)
+    EXPECT_EQ(list.VerticalBar().IsVisible(), k.vertical)
         << k.height << " " << k.rows << " " << k.rightX;
-    EXPECT_EQ(list.HScroll().IsVisible(), k.horizontal)
+    EXPECT_EQ(list.HorizontalBar().IsVisible(), k.horizontal)
         << k.height << " " << k.rows << " " << k.rightX;
   }
 }
@@ -245,11 +245,11 @@ TEST(ListControlLayout, SidewaysWithAndWithoutTheBar) {
     list->AddColumn(kTextColumn, 0, 150, 1, nullptr, nullptr, nullptr);
     list->ShowScrollBar(barShown);
     list->AddTextCell(0, tString::FromText("x"));
-    EXPECT_EQ(list->HScroll().IsVisible(), barShown);
+    EXPECT_EQ(list->HorizontalBar().IsVisible(), barShown);
     dialog.Tap(tHarnessKey::kEnter);
     dialog.TakeLog();
     // Hidden because forbidden, the list still scrolls sideways.
-    const int a = list->HScroll().Width();
+    const int a = list->HorizontalBar().Width();
     ASSERT_EQ(a, 96);
     const int offsets[] = {20, 40, 54};
     for (int want : offsets) {
@@ -300,7 +300,7 @@ TEST_F(ControlImageTest, ListControlWithoutColumnsShowsNothingAndDividesByNothin
   list->SetRowCount(50);
   list->AddTextCell(0, tString::FromText("no column"));
   EXPECT_EQ(list->GetRowCount(), 50);
-  EXPECT_FALSE(list->VScroll().IsVisible());
+  EXPECT_FALSE(list->VerticalBar().IsVisible());
   list->Select(10, true);
   EXPECT_EQ(list->GetSelection(), 10);
   list->ScrollTo(7);
@@ -366,8 +366,8 @@ TEST_F(ControlImageTest, ColumnProviderIsAskedForTheVisibleRowsAtEveryDrawing) {
   list.Select(999999, false);
   EXPECT_EQ(list.GetTop(), 999995);
   // The bar's range runs past 10 million pixels without wrapping.
-  EXPECT_EQ(list.VScroll().Maximum(), (1000000 + 1) * kRow);
-  EXPECT_EQ(list.VScroll().FirstVisible(), 999995 * kRow);
+  EXPECT_EQ(list.VerticalBar().Maximum(), (1000000 + 1) * kRow);
+  EXPECT_EQ(list.VerticalBar().FirstVisible(), 999995 * kRow);
   list.Draw(true);
   list.Draw(true);
   const std::map<int32_t, int> expected = {
@@ -577,8 +577,8 @@ TEST_F(ControlImageTest, ListControlPage) {
   list.Select(2, false);
   list.SetFocus(true);
   list.SetEditing(true);
-  ASSERT_TRUE(list.VScroll().IsVisible());
-  ASSERT_FALSE(list.HScroll().IsVisible());
+  ASSERT_TRUE(list.VerticalBar().IsVisible());
+  ASSERT_FALSE(list.HorizontalBar().IsVisible());
   DrawClipped(list, true);
   EXPECT_RASTER(Read(), kListPage);
 }

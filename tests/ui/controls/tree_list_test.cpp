@@ -546,19 +546,19 @@ TEST(TreeListTest, LeftAndRightScrollAcrossByTwentyPixels) {
   while (expected + room + 20 < widest) {
     EXPECT_FALSE(Key(tree, tKey::kRight));
     expected += 20;
-    EXPECT_EQ(tree.HorizontalScroll(), expected);
+    EXPECT_EQ(tree.HorizontalOffset(), expected);
   }
   EXPECT_FALSE(Key(tree, tKey::kRight));  // the last part moves to the end
-  EXPECT_EQ(tree.HorizontalScroll(), widest - room);
+  EXPECT_EQ(tree.HorizontalOffset(), widest - room);
   EXPECT_EQ(tree.HorizontalBar().FirstVisible(), widest - room);
   EXPECT_TRUE(Key(tree, tKey::kRight));
-  EXPECT_EQ(tree.HorizontalScroll(), widest - room);
+  EXPECT_EQ(tree.HorizontalOffset(), widest - room);
 
   int scroll = widest - room;
   while (scroll > 0) {
     EXPECT_FALSE(Key(tree, tKey::kLeft));
     scroll = scroll > 20 ? scroll - 20 : 0;
-    EXPECT_EQ(tree.HorizontalScroll(), scroll);
+    EXPECT_EQ(tree.HorizontalOffset(), scroll);
   }
   EXPECT_TRUE(Key(tree, tKey::kLeft));
 }
@@ -570,7 +570,7 @@ TEST(TreeListTest, OpeningIsAChangeAlsoWithTheScrollAtItsEnd) {
   // On the leaf RIGHT only scrolls, until the end.
   for (int i = 0; i < 50 && !Key(tree, tKey::kRight); ++i) {
   }
-  ASSERT_EQ(tree.HorizontalScroll(), tree.WidestText() - 56);
+  ASSERT_EQ(tree.HorizontalOffset(), tree.WidestText() - 56);
   tree.SetCurrentLine(1, false);
   EXPECT_FALSE(Key(tree, tKey::kRight));
   EXPECT_TRUE(tree.FindItem(1)->open);

@@ -1,4 +1,4 @@
-#include "positioning/position.h"
+#include "kernel/position.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include "kernel/stream.h"
 #include "support/geo_oracle.h"
 
-namespace positioning {
+namespace kernel {
 namespace {
 
 constexpr double kDeg = kPi / 180.0;
@@ -270,4 +270,4 @@ TEST(ProjectOracle, MatchesTheDirectGeodesicOnTheNauticalMileSphere) {
 }
 
 }  // namespace
-}  // namespace positioning
+}  // namespace kernel

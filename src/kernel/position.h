@@ -1,5 +1,7 @@
 #pragma once
 // The two position types of the unit and the conversions between them.
+// Every subsystem from the user data store up keeps positions in these types,
+// so they sit with the kernel's other shared building blocks.
 //
 // tMercatorPos is the form every position is stored, compared, drawn and sent
 // in: two int32 on a spherical Mercator projection of radius
@@ -16,13 +18,10 @@
 
 #include <cstdint>
 
-#include "positioning/layer.h"
-
 namespace kernel {
-class tStream;
-}
 
-namespace positioning {
+class tStream;
+
 
 inline constexpr double kPi = 3.141592653589793;
 inline constexpr double kTwoPi = 6.283185307179586;
@@ -106,4 +105,4 @@ tStream& ReadMercatorRect(tStream& stream, tMercatorRect& rect);
 tStream& WriteGeoPos(tStream& stream, const tGeoPos& geo);
 tStream& ReadGeoPos(tStream& stream, tGeoPos& geo);
 
-}  // namespace positioning
+}  // namespace kernel

@@ -1,11 +1,21 @@
 #include <benchmark/benchmark.h>
 
-#include "positioning/position.h"
-#include "system_lock_argument.h"
+#include "kernel/system_lock.h"
 
-using namespace positioning;
+#include "kernel/position.h"
+
+using namespace kernel;
 
 namespace {
+
+// Argument 1 runs with the system lock on, as in the running unit, where
+// every memoised function takes it; 0 shows the arithmetic alone.
+class tLockForBenchmark {
+ public:
+  explicit tLockForBenchmark(const benchmark::State& state) { EnableSystemLock(state.range(0) != 0); }
+  ~tLockForBenchmark() { EnableSystemLock(false); }
+};
+
 
 // A fresh position each pass, so that the trigonometric memo misses as it
 // does for a moving fix; the second benchmark repeats one position (a map

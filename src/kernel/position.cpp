@@ -1,11 +1,11 @@
-#include "positioning/position.h"
+#include "kernel/position.h"
 
 #include <cmath>
 
 #include "kernel/numeric.h"
 #include "kernel/stream.h"
 
-namespace positioning {
+namespace kernel {
 
 namespace {
 
@@ -144,4 +144,4 @@ tStream& ReadGeoPos(tStream& stream, tGeoPos& geo) {
   return stream.ReadDouble(geo.latitude).ReadDouble(geo.longitude);
 }
 
-}  // namespace positioning
+}  // namespace kernel

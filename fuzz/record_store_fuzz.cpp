@@ -1,0 +1,103 @@
+// Fuzz target: the record store opened over arbitrary file contents, then
+// read at offsets the input chooses, written, compacted to the end and
+// opened again. The store's offsets and counts must stay inside the file,
+// every record it reads must be a valid one, and compaction must end.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "userdata/record_store.h"
+
+namespace {
+
+using namespace userdata;
+
+tRecordStore* gStore = nullptr;
+int32_t gLastReplayed = -1;
+
+void Check(bool ok) {
+  if (!ok) std::abort();
+}
+
+void Replay(int32_t offset, int32_t type) {
+  Check(type >= 0 && type < kRecordTypeCount);
+  Check(gStore->Size() - gStore->ReadPosition() <= kMaxRecordDataBytes);
+  uint8_t byte = 0;
+  while (gStore->ReadPosition() < gStore->Size()) gStore->ReadByte(byte);
+  gLastReplayed = offset;
+}
+
+// Keeps every other record, so that both answers are taken.
+bool Move(int32_t newOffset, int32_t, int32_t oldOffset) {
+  return ((newOffset ^ oldOffset) & 1) == 0;
+}
+
+void CheckCounts(const tRecordStore& store) {
+  Check(store.StartOffset() >= 0 && store.StartOffset() < kRecordStoreBytes);
+  Check(store.StartOffset() % kRecordSectorBytes == 0);
+  Check(store.WriteOffset() >= 0 && store.WriteOffset() < kRecordStoreBytes);
+  Check(store.FreeCount() >= 0 && store.FreeCount() <= kRecordStoreBytes);
+  Check(store.GarbageCount() >= 0 && store.GarbageCount() <= kRecordStoreBytes - store.FreeCount());
+}
+
+const std::string& FilePath() {
+  static const std::string path = [] {
+    const char* base = std::getenv("TMPDIR");
+    std::string name = std::string(base && base[0] ? base : "/tmp") + "/record_store_fuzz_XXXXXX";
+    const int fd = mkstemp(name.data());
+    if (fd >= 0) close(fd);
+    return name;
+  }();
+  return path;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string& path = FilePath();
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) return 0;
+  const size_t length = std::min<size_t>(size, kRecordStoreBytes + kRecordSectorBytes);
+  const bool written = write(fd, data, length) == static_cast<ssize_t>(length);
+  close(fd);
+  if (!written) return 0;
+
+  {
+    tRecordStore store;
+    gStore = &store;
+    gLastReplayed = -1;
+    Check(store.Open(path.c_str(), &Replay) == 0);
+    CheckCounts(store);
+    for (size_t i = 0; i + 3 <= size && i < 96; i += 3) {
+      const int32_t offset = (data[i] | data[i + 1] << 8 | data[i + 2] << 16) % (kRecordStoreBytes + 16) - 8;
+      int32_t type = -1;
+      uint16_t n = 0;
+      if (store.Read(offset, type, n) == kRecordOk) {
+        Check(type >= 0 && type < kRecordTypeCount && n <= kMaxRecordDataBytes);
+        Check(offset + n + kRecordOverheadBytes <= kRecordStoreBytes);
+      }
+    }
+    store.BeginRecord(static_cast<int32_t>(size % kRecordTypeCount));
+    store.Write(data, static_cast<int32_t>(std::min<size_t>(size, 300)));
+    int32_t offset = -1;
+    if (store.Commit(offset) == kRecordOk) {
+      int32_t type = -1;
+      uint16_t n = 0;
+      Check(store.Read(offset, type, n) == kRecordOk);
+    }
+    for (int steps = 0; !store.Compact(&Move); ++steps) Check(steps < 2 * kRecordSectorCount);
+    CheckCounts(store);
+    store.Delete(gLastReplayed);
+    CheckCounts(store);
+  }
+  tRecordStore again;
+  gStore = &again;
+  Check(again.Open(path.c_str(), &Replay) == 0);
+  CheckCounts(again);
+  gStore = nullptr;
+  return 0;
+}

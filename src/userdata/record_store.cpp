@@ -1,0 +1,649 @@
+#include "userdata/record_store.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <bitset>
+#include <cerrno>
+#include <cstring>
+
+#include "kernel/checksum.h"
+#include "kernel/debug_trace.h"
+#include "platform/thread.h"
+
+namespace userdata {
+
+namespace {
+
+constexpr int32_t kReserves[kRecordTypeCount] = {12288, 16384, 16384, 20480, 20480, 12288,
+                                                 12288, 8192,  12288, 8192,  8192,  16384};
+constexpr int32_t kLargestReserve = 20480;
+// The divisor of the used fraction: the file less the compaction threshold
+// less the largest reserve.
+constexpr int32_t kUsableBytes = kRecordStoreBytes - kCompactionThreshold - kLargestReserve;
+static_assert(kUsableBytes == 228557);
+
+// A run of this many erased bytes after the last valid record lets the end
+// of the file count as free space.
+constexpr int32_t kErasedRunForTail = 16;
+constexpr int32_t kZeroChunkBytes = 512;
+
+constexpr std::array<uint8_t, kRecordSectorBytes> kErasedSector = [] {
+  std::array<uint8_t, kRecordSectorBytes> bytes{};
+  bytes.fill(kErasedByte);
+  return bytes;
+}();
+constexpr std::array<uint8_t, kZeroChunkBytes> kZeroChunk{};
+
+// What the bytes at a record's offset are, in the order they are tested.
+enum class tCheck { kValid, kBadSignal, kBadType, kBadSize, kBadChecksum };
+
+const char* CheckText(tCheck check) {
+  switch (check) {
+    case tCheck::kBadSignal:
+      return "DS: Invalid Signal";
+    case tCheck::kBadType:
+      return "DS: Invalid Object";
+    case tCheck::kBadSize:
+      return "DS: Invalid object size";
+    case tCheck::kBadChecksum:
+      return "DS: Invalid object checksum";
+    case tCheck::kValid:
+      break;
+  }
+  return "";
+}
+
+// The header at p, of which available bytes (up to the end of the file) can
+// be had: kValid when it is sound and the whole record fits them.
+tCheck CheckHeader(const uint8_t* p, int32_t available, uint16_t* length) {
+  if (available < 1 || p[0] != kRecordMark) return tCheck::kBadSignal;
+  if (available < 2) return tCheck::kBadSize;
+  if (p[1] >= kRecordTypeCount) return tCheck::kBadType;
+  if (available < kRecordHeaderBytes) return tCheck::kBadSize;
+  const int32_t n = p[2] | p[3] << 8;
+  if (n > kMaxRecordDataBytes) return tCheck::kBadSize;
+  if (n + kRecordOverheadBytes > available) return tCheck::kBadSize;
+  *length = static_cast<uint16_t>(n);
+  return tCheck::kValid;
+}
+
+// p holds a whole record with a sound header of data length n.
+bool ChecksumMatches(const uint8_t* p, int32_t n) {
+  const uint16_t stored = static_cast<uint16_t>(p[kRecordHeaderBytes + n] |
+                                                p[kRecordHeaderBytes + n + 1] << 8);
+  return stored == tRecordStore::ComputeChecksum(p, kRecordHeaderBytes + n);
+}
+
+// The erased bytes from `from` forward, wrapping, to `to`; equal offsets
+// mean the whole file (an empty log).
+int32_t DistanceForward(int32_t from, int32_t to) {
+  const int32_t d = to - from;
+  return d > 0 ? d : d + kRecordStoreBytes;
+}
+
+int32_t SectorOf(int32_t offset) {
+  return offset - offset % kRecordSectorBytes;
+}
+
+// Releases a mutex taken elsewhere when the scope ends.
+class tReleaseOnExit {
+ public:
+  explicit tReleaseOnExit(tMutex& mutex) : mutex_(mutex) {}
+  ~tReleaseOnExit() { mutex_.Unlock(); }
+  tReleaseOnExit(const tReleaseOnExit&) = delete;
+  tReleaseOnExit& operator=(const tReleaseOnExit&) = delete;
+
+ private:
+  tMutex& mutex_;
+};
+
+}  // namespace
+
+int32_t RecordReserve(int32_t type) {
+  return type >= 0 && type < kRecordTypeCount ? kReserves[type] : -1;
+}
+
+// What the scan of Open keeps while it walks the file.
+struct tRecordStore::tScan {
+  int32_t garbage = 0;
+  bool sawUsed = false;
+  int32_t firstUsed = 0;
+  // One past the last used byte.
+  int32_t endLastUsed = 0;
+  int32_t erasedRun = 0;
+  // A run of kErasedRunForTail erased bytes since the last valid record.
+  bool longErasedRun = false;
+  int32_t gapStart = 0;
+  int32_t gapLength = 0;
+
+  // A strictly longer gap replaces the best: the earlier of two equal wins.
+  void Consider(int32_t start, int32_t length) {
+    if (length > gapLength) {
+      gapStart = start;
+      gapLength = length;
+    }
+  }
+  // Bytes [offset, end) are used (a record or one garbage byte).
+  void Used(int32_t offset, int32_t end) {
+    if (!sawUsed) {
+      sawUsed = true;
+      firstUsed = offset;
+    }
+    if (erasedRun > 0) Consider(endLastUsed, offset - endLastUsed);
+    endLastUsed = end;
+    erasedRun = 0;
+  }
+};
+
+tRecordStore::tRecordStore() = default;
+
+tRecordStore::~tRecordStore() {
+  Close();
+}
+
+bool tRecordStore::Refill() {
+  return false;
+}
+
+bool tRecordStore::Flush() {
+  return false;
+}
+
+// ---------------------------------------------------------------------------
+// Opening and the scan
+
+int32_t tRecordStore::Open(const char* path, tRecordReplayCallback replay) {
+  tMutexGuard guard(lock_);
+  Close();
+  start_ = write_ = garbage_ = free_ = 0;
+  if (!path || !path[0]) {
+    DebugPrintf("DS: No memory file");
+    return 1;
+  }
+  bool created = false;
+  int error = 0;
+  struct stat info{};
+  {
+    platform::NoParkRegion region;
+    file_ = open(path, O_RDWR | O_CLOEXEC);
+    if (file_ < 0 && errno == ENOENT) {
+      // The unit's memory is nobody else's business.
+      file_ = open(path, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
+      created = file_ >= 0;
+    }
+    if (file_ < 0) {
+      error = errno;
+    } else if (fstat(file_, &info) != 0 || !S_ISREG(info.st_mode)) {
+      error = EINVAL;
+    }
+  }
+  if (error != 0) {
+    Close();
+    DebugPrintf("DS: Cannot open the memory file (error %i)", error);
+    return 1;
+  }
+  // A new file, and one cut short (by a crash while it was being created,
+  // say), are completed with erased bytes.
+  if (info.st_size < kRecordStoreBytes && !Extend(info.st_size)) {
+    Close();
+    DebugPrintf("DS: Cannot extend the memory file");
+    return 1;
+  }
+  if (created) {
+    free_ = kRecordStoreBytes;
+    return 0;
+  }
+  tScan scan;
+  Scan(scan);
+  DebugPrintf("DS: NewDataAdd: %X", static_cast<unsigned>(write_));
+  DebugPrintf("DS: StartDataAdd: %X", static_cast<unsigned>(start_));
+  DebugPrintf("DS: Remaining: %i", static_cast<int>(free_));
+  Replay(scan, replay);
+  return 0;
+}
+
+void tRecordStore::Close() {
+  if (file_ >= 0) {
+    platform::NoParkRegion region;
+    close(file_);
+  }
+  file_ = -1;
+  windowStart_ = -1;
+}
+
+bool tRecordStore::Extend(int64_t size) {
+  for (int32_t offset = static_cast<int32_t>(std::max<int64_t>(size, 0));
+       offset < kRecordStoreBytes;) {
+    const int32_t n = kRecordSectorBytes - offset % kRecordSectorBytes;
+    if (!WriteAt(offset, kErasedSector.data(), n)) return false;
+    offset += n;
+  }
+  return true;
+}
+
+void tRecordStore::LoadWindow(int32_t sector) {
+  const bool fresh = windowWriteCount_ == writeCount_;
+  windowWriteCount_ = writeCount_;
+  // Moving on by one sector keeps the second half.
+  if (fresh && windowStart_ >= 0 && windowStart_ + kRecordSectorBytes == sector &&
+      windowLength_ == 2 * kRecordSectorBytes) {
+    std::memmove(window_, window_ + kRecordSectorBytes, kRecordSectorBytes);
+    const int32_t more = std::min(kRecordSectorBytes, kRecordStoreBytes - sector - kRecordSectorBytes);
+    if (more > 0 && !ReadAt(sector + kRecordSectorBytes, window_ + kRecordSectorBytes, more)) {
+      // Unreadable bytes are never taken for free space.
+      std::memset(window_ + kRecordSectorBytes, 0, static_cast<size_t>(more));
+    }
+    windowStart_ = sector;
+    windowLength_ = kRecordSectorBytes + std::max(more, 0);
+    return;
+  }
+  windowStart_ = sector;
+  windowLength_ = std::min(2 * kRecordSectorBytes, kRecordStoreBytes - sector);
+  if (!ReadAt(sector, window_, windowLength_)) {
+    std::memset(window_, 0, static_cast<size_t>(windowLength_));
+  }
+}
+
+template <class OnRecord, class OnOther>
+void tRecordStore::Walk(int32_t from, int32_t to, bool trace, OnRecord&& onRecord,
+                        OnOther&& onOther) {
+  int32_t pos = from;
+  while (pos < to) {
+    const int32_t sector = SectorOf(pos);
+    // A callback that wrote to the file makes the window stale.
+    if (sector != windowStart_ || windowWriteCount_ != writeCount_) LoadWindow(sector);
+    const int32_t sectorEnd = std::min(sector + kRecordSectorBytes, to);
+    while (pos < sectorEnd && windowWriteCount_ == writeCount_) {
+      const uint8_t* p = window_ + (pos - sector);
+      if (*p == kRecordMark) {
+        uint16_t length = 0;
+        tCheck check = CheckHeader(p, windowLength_ - (pos - sector), &length);
+        if (check == tCheck::kValid && !ChecksumMatches(p, length)) check = tCheck::kBadChecksum;
+        if (check == tCheck::kValid) {
+          onRecord(pos, p, p[1], length);
+          pos += length + kRecordOverheadBytes;
+          continue;
+        }
+        if (trace) DebugPrintf("%s", CheckText(check));
+      }
+      onOther(pos, *p);
+      ++pos;
+    }
+  }
+}
+
+void tRecordStore::Scan(tScan& scan) {
+  Walk(
+      0, kRecordStoreBytes, true,
+      [&scan](int32_t offset, const uint8_t*, uint8_t, uint16_t length) {
+        scan.Used(offset, offset + length + kRecordOverheadBytes);
+        scan.longErasedRun = false;
+      },
+      [&scan](int32_t offset, uint8_t byte) {
+        if (byte == kErasedByte) {
+          if (++scan.erasedRun >= kErasedRunForTail) scan.longErasedRun = true;
+          return;
+        }
+        ++scan.garbage;
+        scan.Used(offset, offset + 1);
+      });
+  // The end of the file, wrapping round to the first used byte, and the end
+  // of the file alone.
+  if (scan.firstUsed > 0) {
+    scan.Consider(scan.endLastUsed, scan.firstUsed + kRecordStoreBytes - scan.endLastUsed);
+  }
+  if (scan.longErasedRun) scan.Consider(scan.endLastUsed, kRecordStoreBytes - scan.endLastUsed);
+
+  write_ = scan.gapStart;
+  const int32_t gapEnd = (scan.gapStart + scan.gapLength) % kRecordStoreBytes;
+  start_ = SectorOf(gapEnd);
+  // Only erased bytes count as free. They reach the start offset unless
+  // the gap ends inside a sector: then the start sector holds used bytes
+  // beyond the write offset, or (no gap at all) the file is full.
+  free_ = std::min(DistanceForward(write_, start_), scan.gapLength);
+  garbage_ = 0;
+  AddGarbage(scan.garbage);
+}
+
+void tRecordStore::Replay(const tScan& scan, tRecordReplayCallback replay) {
+  if (scan.gapLength == kRecordStoreBytes) return;
+  auto deliver = [this, replay](int32_t offset, const uint8_t* bytes, uint8_t type,
+                                uint16_t length) {
+    if (!replay) return;
+    std::memcpy(record_, bytes, static_cast<size_t>(length + kRecordOverheadBytes));
+    ExposeRecord(length);
+    replay(offset, type);
+  };
+  // A record torn by a crash leaves its header in the garbage just before
+  // the write offset, claiming bytes that the records written from now on
+  // will fill: its checksum could then match by chance and take them in.
+  // Such marks, by their distance back from the write offset, are zeroed
+  // once the walk is done.
+  const int32_t frontier = scan.gapStart;
+  std::bitset<kMaxRecordBytes> strayMarks;
+  auto note = [frontier, &strayMarks](int32_t offset, uint8_t byte) {
+    if (byte != kRecordMark) return;
+    const int32_t back = DistanceForward(offset, frontier);
+    if (back <= kMaxRecordBytes) strayMarks.set(static_cast<size_t>(back - 1));
+  };
+  // Log order: from the end of the free gap round to the write offset. The
+  // byte before the gap's end is erased, so the walk meets the same records
+  // as the scan did.
+  const int32_t gapEnd = (scan.gapStart + scan.gapLength) % kRecordStoreBytes;
+  if (scan.gapLength == 0) {
+    Walk(0, kRecordStoreBytes, false, deliver, note);
+  } else if (gapEnd < scan.gapStart) {
+    Walk(gapEnd, scan.gapStart, false, deliver, note);
+  } else {
+    Walk(gapEnd, kRecordStoreBytes, false, deliver, note);
+    Walk(0, scan.gapStart, false, deliver, note);
+  }
+  const uint8_t zero = 0;
+  for (int32_t back = 1; back <= kMaxRecordBytes; ++back) {
+    if (strayMarks[static_cast<size_t>(back - 1)]) {
+      WriteAt((frontier - back + kRecordStoreBytes) % kRecordStoreBytes, &zero, 1);
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Writing
+
+void tRecordStore::BeginRecord(int32_t type) {
+  lock_.Lock();
+  building_ = true;
+  currentType_ = type;
+  writeFailed_ = false;
+  // The checksum's two bytes are added by Commit: data beyond 4090 bytes is
+  // refused by the stream.
+  SetBuffer(record_, kMaxRecordBytes - kRecordChecksumBytes);
+  WriteByte(kRecordMark);
+  WriteByte(static_cast<uint8_t>(type));
+  WriteWord(0);
+}
+
+int32_t tRecordStore::Commit(int32_t& offset) {
+  // Without BeginRecord there is no record and no lock to release.
+  if (!building_) return kRecordOutOfStorage;
+  building_ = false;
+  tReleaseOnExit release(lock_);
+  const int32_t type = currentType_;
+  const int32_t length = WritePosition() - kRecordHeaderBytes;
+  if (RecordReserve(type) < 0) {
+    DebugPrintf("DS: Invalid Object");
+    return kRecordOutOfStorage;
+  }
+  // A record with a hole in it is never stored.
+  if (HasWriteFailed() || length > kMaxRecordDataBytes) {
+    DebugPrintf("DS: Record too long writing type %i", static_cast<int>(type));
+    return kRecordOutOfStorage;
+  }
+  record_[2] = static_cast<uint8_t>(length);
+  record_[3] = static_cast<uint8_t>(length >> 8);
+  const uint16_t sum = ComputeChecksum(record_, kRecordHeaderBytes + length);
+  record_[kRecordHeaderBytes + length] = static_cast<uint8_t>(sum);
+  record_[kRecordHeaderBytes + length + 1] = static_cast<uint8_t>(sum >> 8);
+  if (Place(length + kRecordOverheadBytes, RecordReserve(type), true, offset) == kRecordOk) {
+    return kRecordOk;
+  }
+  DebugPrintf("DS: Out of storage writing type %i", static_cast<int>(type));
+  return kRecordOutOfStorage;
+}
+
+int32_t tRecordStore::Place(int32_t size, int32_t reserve, bool traceRetries, int32_t& offset) {
+  for (;;) {
+    // A record never reaches the end of the file: the tail is zeroed and
+    // the log goes on at offset 0. The tail is free space unless the log
+    // has come round to it.
+    if (write_ + size >= kRecordStoreBytes) {
+      const int32_t tail = kRecordStoreBytes - write_;
+      if (free_ < tail) return kRecordNoRoom;
+      Zero(write_, tail);
+      free_ -= tail;
+      AddGarbage(tail);
+      write_ = 0;
+    }
+    if (free_ < size + reserve) return kRecordNoRoom;
+    if (WriteAndVerify(write_, size)) {
+      offset = write_;
+      free_ -= size;
+      write_ += size;
+      return kRecordOk;
+    }
+    if (traceRetries) DebugPrintf("DS: Write failed - retrying");
+    // The bad spot becomes garbage, so that compaction wins it back.
+    Zero(write_, size);
+    free_ -= size;
+    AddGarbage(size);
+    write_ += size;
+  }
+}
+
+bool tRecordStore::WriteAndVerify(int32_t offset, int32_t count) {
+  return WriteAt(offset, record_, count) && ReadAt(offset, verify_, count) &&
+         std::memcmp(record_, verify_, static_cast<size_t>(count)) == 0;
+}
+
+void tRecordStore::Zero(int32_t offset, int32_t count) {
+  while (count > 0) {
+    const int32_t n = std::min(count, kZeroChunkBytes);
+    WriteAt(offset, kZeroChunk.data(), n);
+    offset += n;
+    count -= n;
+  }
+}
+
+void tRecordStore::AddGarbage(int32_t bytes) {
+  // Garbage lies inside the log: never more than the bytes that are not free.
+  garbage_ = std::clamp(garbage_ + bytes, 0, kRecordStoreBytes - free_);
+}
+
+// ---------------------------------------------------------------------------
+// Reading and deleting
+
+void tRecordStore::ExposeRecord(uint16_t length) {
+  SetBuffer(record_, kRecordHeaderBytes + length);
+  SetReadPosition(kRecordHeaderBytes);
+}
+
+int32_t tRecordStore::Read(int32_t offset, int32_t& type, uint16_t& length) {
+  if (offset < 0 || offset >= kRecordStoreBytes) return kRecordInvalid;
+  // Nothing is readable from the stream while the record is not valid.
+  SetBuffer(record_, 0);
+  if (!IsOpen()) {
+    type = 0;
+    length = 0;
+    return kRecordInvalid;
+  }
+  const int32_t available = kRecordStoreBytes - offset;
+  uint16_t n = 0;
+  tCheck check = ReadAt(offset, record_, std::min(kRecordHeaderBytes, available))
+                     ? CheckHeader(record_, available, &n)
+                     : tCheck::kBadSignal;
+  if (check == tCheck::kValid) {
+    const bool read = ReadAt(offset + kRecordHeaderBytes, record_ + kRecordHeaderBytes,
+                             n + kRecordChecksumBytes);
+    if (!read || !ChecksumMatches(record_, n)) check = tCheck::kBadChecksum;
+  }
+  if (check != tCheck::kValid) {
+    DebugPrintf("%s", CheckText(check));
+    type = 0;
+    length = 0;
+    return kRecordInvalid;
+  }
+  type = record_[1];
+  length = n;
+  ExposeRecord(n);
+  return kRecordOk;
+}
+
+int32_t tRecordStore::BeginRead(int32_t offset, int32_t& type, uint16_t& length) {
+  lock_.Lock();
+  return Read(offset, type, length);
+}
+
+void tRecordStore::EndRead() {
+  lock_.Unlock();
+}
+
+void tRecordStore::Delete(int32_t offset) {
+  if (offset == -1) return;
+  int32_t type = 0;
+  uint16_t length = 0;
+  if (Read(offset, type, length) != kRecordOk) return;
+  Zero(offset, length + kRecordOverheadBytes);
+  AddGarbage(length + kRecordOverheadBytes);
+}
+
+// ---------------------------------------------------------------------------
+// Compaction
+
+int32_t tRecordStore::CopyRecord(int32_t oldOffset, int32_t& newOffset, int32_t& type,
+                                 uint16_t& length) {
+  int32_t t = 0;
+  uint16_t n = 0;
+  if (Read(oldOffset, t, n) != kRecordOk) {
+    type = 0;
+    length = 0;
+    return kRecordInvalid;
+  }
+  // A copy may use the reserves, but never the last byte of free space.
+  int32_t offset = 0;
+  if (Place(n + kRecordOverheadBytes, 1, false, offset) != kRecordOk) return kRecordNoRoom;
+  newOffset = offset;
+  type = t;
+  length = n;
+  return kRecordOk;
+}
+
+bool tRecordStore::Compact(tRecordMoveCallback move) {
+  tMutexGuard guard(lock_);
+  if (!IsOpen() || garbage_ < kCompactionThreshold) return true;
+  const int32_t sector = SectorOf(start_);
+  const int32_t next = (sector + kRecordSectorBytes) % kRecordStoreBytes;
+
+  // Copies must not land in the sector about to be erased. A write offset
+  // inside it moves on to the next sector when the bytes it skips are free;
+  // they count as garbage, so that erasing the sector takes a whole
+  // sector's worth off the count. Otherwise nothing is copied: with the
+  // write offset at the sector's first byte (a full log) a sector of garbage
+  // alone can still be erased; with the write offset further in, the sector
+  // holds the newest records as well as the oldest and must stay.
+  bool writeInSector = write_ >= sector && write_ < sector + kRecordSectorBytes;
+  if (writeInSector) {
+    const int32_t skipped = sector + kRecordSectorBytes - write_;
+    if (free_ >= skipped) {
+      free_ -= skipped;
+      AddGarbage(skipped);
+      write_ = next;
+      writeInSector = false;
+    } else if (write_ != sector) {
+      return true;
+    }
+  }
+
+  if (!ReadAt(sector, window_, kRecordSectorBytes)) return true;
+  windowStart_ = -1;
+  for (int32_t pos = start_ % kRecordSectorBytes; pos < kRecordSectorBytes;) {
+    if (window_[pos] != kRecordMark) {
+      ++pos;
+      continue;
+    }
+    const int32_t oldOffset = sector + pos;
+    int32_t newOffset = 0;
+    int32_t type = 0;
+    uint16_t length = 0;
+    if (writeInSector) {
+      // A live record with nowhere to go: the sector stays.
+      if (Read(oldOffset, type, length) == kRecordOk) return true;
+      ++pos;
+      continue;
+    }
+    const int32_t result = CopyRecord(oldOffset, newOffset, type, length);
+    if (result == kRecordNoRoom) return true;
+    if (result != kRecordOk) {
+      ++pos;
+      continue;
+    }
+    // Without a callback nobody can say the record is dead: keep it.
+    const bool kept = move ? move(newOffset, type, oldOffset) : true;
+    Delete(oldOffset);
+    if (!kept) Delete(newOffset);
+    // A record crossing into the next sector ends the walk.
+    pos += length + kRecordOverheadBytes;
+  }
+
+  if (garbage_ > kRecordSectorBytes && EraseSector(sector)) {
+    AddGarbage(-kRecordSectorBytes);
+    start_ = next;
+    free_ = DistanceForward(write_, start_);
+    AddGarbage(0);
+  }
+  return false;
+}
+
+// ---------------------------------------------------------------------------
+// Whole store
+
+void tRecordStore::Erase() {
+  tMutexGuard guard(lock_);
+  for (int32_t offset = 0; offset < kRecordStoreBytes; offset += kRecordSectorBytes) {
+    EraseSector(offset);
+  }
+}
+
+bool tRecordStore::IsNearlyFull() {
+  tMutexGuard guard(lock_);
+  return garbage_ + free_ < kNearlyFullBytes;
+}
+
+float tRecordStore::GetUsedFraction() {
+  tMutexGuard guard(lock_);
+  const float used = static_cast<float>(kRecordStoreBytes - free_) / static_cast<float>(kUsableBytes);
+  return std::min(used, 1.0f);
+}
+
+// ---------------------------------------------------------------------------
+// File access
+
+bool tRecordStore::WriteAt(int32_t offset, const void* bytes, int32_t count) {
+  ++writeCount_;
+  return Transfer(tDirection::kWrite, offset, static_cast<uint8_t*>(const_cast<void*>(bytes)),
+                  count);
+}
+
+bool tRecordStore::ReadAt(int32_t offset, void* bytes, int32_t count) {
+  return Transfer(tDirection::kRead, offset, static_cast<uint8_t*>(bytes), count);
+}
+
+bool tRecordStore::EraseSector(int32_t offset) {
+  return WriteAt(offset, kErasedSector.data(), kRecordSectorBytes);
+}
+
+uint16_t tRecordStore::ComputeChecksum(const void* bytes, int32_t count) {
+  return static_cast<uint16_t>(~ByteSum(bytes, count));
+}
+
+bool tRecordStore::Transfer(tDirection direction, int32_t offset, uint8_t* bytes, int32_t count) {
+  if (file_ < 0 || offset < 0 || count < 0 || offset > kRecordStoreBytes - count) return false;
+  // Positioned transfers share no file position, so no lock is needed
+  // between tasks; the call itself must not be parked half-way.
+  platform::NoParkRegion region;
+  int32_t done = 0;
+  while (done < count) {
+    const ssize_t n =
+        direction == tDirection::kRead
+            ? pread(file_, bytes + done, static_cast<size_t>(count - done), offset + done)
+            : pwrite(file_, bytes + done, static_cast<size_t>(count - done), offset + done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<int32_t>(n);
+  }
+  return true;
+}
+
+}  // namespace userdata
