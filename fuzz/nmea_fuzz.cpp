@@ -42,7 +42,8 @@ tString LineUnits(const uint8_t* bytes, size_t count) {
 // The line without its CR LF, finished with a checksum of its own.
 tString WithChecksum(const tString& line) {
   tString s = line;
-  while (s.Length() > 0 && (UnitChar(s.At(s.Length() - 1)) == '\n' || UnitChar(s.At(s.Length() - 1)) == '\r')) {
+  while (s.Length() > 0 &&
+         (UnitChar(s.At(s.Length() - 1)) == '\n' || UnitChar(s.At(s.Length() - 1)) == '\r')) {
     s.Delete(s.Length() - 1, s.Length() - 1);
   }
   FinishNmeaSentence(s);
@@ -127,10 +128,12 @@ struct tIntake {
       const int32_t result = DecodeDscCall(sentence, call);
       Check(result >= kDscRejected && result <= kDscComplete);
       if (result != kDscRejected && call.hasPosition) {
-        Check(std::abs(call.position.latitude) <= kHalfPi && std::abs(call.position.longitude) <= kPi);
+        Check(std::abs(call.position.latitude) <= kHalfPi &&
+              std::abs(call.position.longitude) <= kPi);
         pending = GeoToMercator(call.position);
       }
-      Check(!call.hasTime || (call.hour >= 0 && call.hour < 24 && call.minute >= 0 && call.minute < 60));
+      Check(!call.hasTime ||
+            (call.hour >= 0 && call.hour < 24 && call.minute >= 0 && call.minute < 60));
     } else if (kind == kNmeaDse) {
       tDscExpansion expansion;
       const int32_t result = DecodeDscExpansion(sentence, expansion);

@@ -15,7 +15,9 @@ namespace {
 // every string buffer's allocation and release takes it.
 class tLockForBenchmark {
  public:
-  explicit tLockForBenchmark(const benchmark::State& state) { EnableSystemLock(state.range(0) != 0); }
+  explicit tLockForBenchmark(const benchmark::State& state) {
+    EnableSystemLock(state.range(0) != 0);
+  }
   ~tLockForBenchmark() { EnableSystemLock(false); }
 };
 
@@ -85,8 +87,8 @@ void BM_NmeaOutputSet(benchmark::State& state) {
   d.precision.vdop = 2.1f;
   tString text;
   tString gsv[kNmeaGsvTexts];
-  void (*const builders[])(const tNmeaOutputData&, tString&) = {BuildNmeaApb, BuildNmeaGll, BuildNmeaRmb,
-                                                                BuildNmeaRmc, BuildNmeaGga, BuildNmeaGsa};
+  void (*const builders[])(const tNmeaOutputData&, tString&) = {
+      BuildNmeaApb, BuildNmeaGll, BuildNmeaRmb, BuildNmeaRmc, BuildNmeaGga, BuildNmeaGsa};
   for (auto _ : state) {
     for (auto build : builders) {
       build(d, text);

@@ -46,6 +46,7 @@ void tFieldCursor::Reset(const tString& sentence) {
 }
 
 bool tFieldCursor::NextRange(int& first, int& end) {
+  if (text_ == nullptr) return false;
   const tString& text = *text_;
   const int comma = FindChar(text, ',', position_);
   if (comma < 0 || comma == text.Length() - 1) return false;
@@ -69,12 +70,13 @@ const tString& tFieldCursor::Field() {
 }
 
 uint8_t tFieldCursor::CurrentChar() const {
-  return position_ < text_->Length() ? UnitChar(text_->At(position_)) : 0;
+  return text_ != nullptr && position_ < text_->Length() ? UnitChar(text_->At(position_)) : 0;
 }
 
 const tString& tFieldCursor::Part(int first, int last) {
   part_.Clear();
-  for (int i = std::max(first, 0); i <= last && i < field_.Length(); ++i) part_.AppendUnit(field_.At(i));
+  for (int i = std::max(first, 0); i <= last && i < field_.Length(); ++i)
+    part_.AppendUnit(field_.At(i));
   return part_;
 }
 
@@ -117,7 +119,8 @@ bool ReadCoordinate(tFieldCursor& fields, int length, int degreeDigits, int32_t 
   bool good = degrees >= 0 && degrees <= maxDegrees && minutes >= 0 && minutes <= 60;
   const tString& hemisphere = fields.Field();
   const bool negative = hemisphere.Length() == 1 && IsChar(hemisphere, 0, hemispheres[1]);
-  if (!negative && !(hemisphere.Length() == 1 && IsChar(hemisphere, 0, hemispheres[0]))) good = false;
+  if (!negative && !(hemisphere.Length() == 1 && IsChar(hemisphere, 0, hemispheres[0])))
+    good = false;
   if (good) {
     const double radians = (degrees + minutes / 60.0) * kDegree;
     value = negative ? -radians : radians;
@@ -199,8 +202,9 @@ bool IsNmeaChecksumValid(const tString& sentence) {
     sum ^= c;
   }
   if (!IsChar(sentence, i, '*') || sentence.Length() - i < 5) return false;
-  return IsChar(sentence, i + 1, kHexDigits[sum >> 4]) && IsChar(sentence, i + 2, kHexDigits[sum & 15]) &&
-         IsChar(sentence, i + 3, '\r') && IsChar(sentence, i + 4, '\n');
+  return IsChar(sentence, i + 1, kHexDigits[sum >> 4]) &&
+         IsChar(sentence, i + 2, kHexDigits[sum & 15]) && IsChar(sentence, i + 3, '\r') &&
+         IsChar(sentence, i + 4, '\n');
 }
 
 void FinishNmeaSentence(tString& sentence) {
@@ -226,9 +230,9 @@ int32_t DispatchNmeaSentence(const tString& sentence) {
     int32_t kind;
   };
   static constexpr tFormatter kFormatters[] = {
-      {"WII", kNmeaWii}, {"WPL", kNmeaWpl}, {"RMC", kNmeaRmc}, {"GGA", kNmeaGga},
+      {"WII", kNmeaWii}, {"WPL", kNmeaWpl},  {"RMC", kNmeaRmc}, {"GGA", kNmeaGga},
       {"GSA", kNmeaGsa}, {"GSV", kNmeaGsv1}, {"VNE", kNmeaVne}, {"VNT", kNmeaVnt},
-      {"RF1", kNmeaRf1}, {"DSC", kNmeaDsc}, {"DSE", kNmeaDse}, {"DSI", kNmeaDsi},
+      {"RF1", kNmeaRf1}, {"DSC", kNmeaDsc},  {"DSE", kNmeaDse}, {"DSI", kNmeaDsi},
       {"DSR", kNmeaDsr},
   };
   for (const tFormatter& f : kFormatters) {

@@ -93,6 +93,7 @@ namespace nmea_detail {
 // reading a whole set of sentences allocates next to nothing.
 class tFieldCursor {
  public:
+  // Reads nothing until Reset gives it a sentence.
   tFieldCursor();
   explicit tFieldCursor(const tString& sentence) : tFieldCursor() { Reset(sentence); }
   tFieldCursor(const tFieldCursor&) = delete;

@@ -35,7 +35,8 @@ tExtension ReadExtension(tFieldCursor& fields, const tString& sentence, tNmeaFix
   extra.snr = ReadShort(fields);
   if (!sentence.IsEmpty()) {
     out.receiverVersion = fields.Next();
-    if (!StartsWith(out.receiverVersion, "Build:")) out.receiverVersion = tString::FromText("Unknown");
+    if (!StartsWith(out.receiverVersion, "Build:"))
+      out.receiverVersion = tString::FromText("Unknown");
   }
   return extra;
 }
@@ -139,7 +140,8 @@ void MarkUsed(tGpsChannel& channel, int16_t prn, uint8_t differential) {
   channel.dgps = differential;
 }
 
-void ReadGsa(tFieldCursor& fields, const tString& sentence, bool altitudeGiven, int stored, tNmeaFixData& out) {
+void ReadGsa(tFieldCursor& fields, const tString& sentence, bool altitudeGiven, int stored,
+             tNmeaFixData& out) {
   tGpsFix& fix = out.fix;
   fields.Reset(sentence);
   fields.Skip();  // selection mode
@@ -181,12 +183,14 @@ void ReadGsa(tFieldCursor& fields, const tString& sentence, bool altitudeGiven, 
 }
 
 bool IsWithinOneTurn(const tGeoPos& geo) {
-  return geo.latitude >= -kPi && geo.latitude <= kPi && geo.longitude >= -kPi && geo.longitude <= kPi;
+  return geo.latitude >= -kPi && geo.latitude <= kPi && geo.longitude >= -kPi &&
+         geo.longitude <= kPi;
 }
 
 }  // namespace
 
-void ParseNmeaFix(const tString (&sentences)[kNmeaSlotCount], tNmeaFixMemory& memory, tNmeaFixData& out) {
+void ParseNmeaFix(const tString (&sentences)[kNmeaSlotCount], tNmeaFixMemory& memory,
+                  tNmeaFixData& out) {
   tFieldCursor fields;
   const tExtension extra = ReadExtension(fields, sentences[kNmeaVne], out);
 

@@ -51,6 +51,7 @@ struct tNmeaFixMemory {
 // position is used when it is good, else the GGA's; with neither, the last
 // good position with the fix flags cleared. A GSV set is used only when every
 // message it announces (at most four) is stored.
-void ParseNmeaFix(const tString (&sentences)[kNmeaSlotCount], tNmeaFixMemory& memory, tNmeaFixData& out);
+void ParseNmeaFix(const tString (&sentences)[kNmeaSlotCount], tNmeaFixMemory& memory,
+                  tNmeaFixData& out);
 
 }  // namespace positioning

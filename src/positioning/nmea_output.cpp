@@ -238,10 +238,10 @@ void BuildNmeaApb(const tNmeaOutputData& data, tString& out) {
                            : data.desiredCourse + (data.crossTrack < 0 ? kPi / 4 : -kPi / 4);
   AppendAngle(out, steer);
   AppendText(out, ",T,");
-  const char* mode = data.simulated                          ? "S"
+  const char* mode = data.simulated                       ? "S"
                      : data.fixValid && data.differential ? "D"
-                     : data.fixValid                         ? "A"
-                                                             : "V";
+                     : data.fixValid                      ? "A"
+                                                          : "V";
   AppendText(out, mode);
 }
 
@@ -361,8 +361,9 @@ void BuildNmeaGsv(const tNmeaOutputData& data, tString (&out)[kNmeaGsvTexts]) {
       text.AppendChar(',');
       AppendDegrees(text, satellite.azimuth < 0 ? satellite.azimuth + kTwoPi : satellite.azimuth);
       text.AppendChar(',');
-      const tGpsChannel* channel = std::find_if(std::begin(data.channels), std::end(data.channels),
-                                                [&](const tGpsChannel& c) { return c.prn == satellite.prn; });
+      const tGpsChannel* channel =
+          std::find_if(std::begin(data.channels), std::end(data.channels),
+                       [&](const tGpsChannel& c) { return c.prn == satellite.prn; });
       if (channel != std::end(data.channels) && channel->usedA) text.AppendInt(channel->snr);
     }
   }

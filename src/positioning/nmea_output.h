@@ -35,10 +35,10 @@ struct tNmeaOutputData {
   // Navigation toward the destination. When navigating is false, APB and RMB
   // are their empty forms and nothing below is read for them.
   bool navigating = false;
-  double distance = 0;       // nautical miles to the destination
-  double bearing = 0;        // radians, true, to the destination
-  double desiredCourse = 0;  // radians, true, from the origin to the destination
-  double crossTrack = 0;     // nautical miles, positive right of the leg line
+  double distance = 0;          // nautical miles to the destination
+  double bearing = 0;           // radians, true, to the destination
+  double desiredCourse = 0;     // radians, true, from the origin to the destination
+  double crossTrack = 0;        // nautical miles, positive right of the leg line
   double velocityMadeGood = 0;  // knots toward the destination, signed
   bool inArrivalCircle = false;
   bool destinationPassed = false;  // the perpendicular at the destination is passed
@@ -49,8 +49,8 @@ struct tNmeaOutputData {
   int32_t legOrigin = -1;
   int32_t legDestination = -1;
 
-  tDateTime time;                 // UTC of the fix
-  double magneticVariation = 0;   // radians, east positive
+  tDateTime time;                // UTC of the fix
+  double magneticVariation = 0;  // radians, east positive
 
   // The GPS service's satellite tables.
   int16_t satellitesInView = 0;  // as the receiver reports it; may exceed 12

@@ -32,12 +32,12 @@ TEST(NmeaNextField, EdgesOfTheDelimiterSearch) {
     std::string rest;
   };
   const std::vector<tCase> cases = {
-      {"$GPXXX", "", "$GPXXX"},                // no comma
-      {"$GPXXX,", "", "$GPXXX,"},              // the comma is the last unit
-      {"$GPXXX,abc", "", "$GPXXX,abc"},        // a field without an end
-      {"$GPXXX,abc\r\n", "abc", "\r\n"},       // ends at CR without a checksum
-      {"$GPXXX,a*b,c", "a*b", ",c"},           // a later comma wins over "*"
-      {"$GPXXX,,x*00\r\n", "", ",x*00\r\n"},   // an empty field
+      {"$GPXXX", "", "$GPXXX"},               // no comma
+      {"$GPXXX,", "", "$GPXXX,"},             // the comma is the last unit
+      {"$GPXXX,abc", "", "$GPXXX,abc"},       // a field without an end
+      {"$GPXXX,abc\r\n", "abc", "\r\n"},      // ends at CR without a checksum
+      {"$GPXXX,a*b,c", "a*b", ",c"},          // a later comma wins over "*"
+      {"$GPXXX,,x*00\r\n", "", ",x*00\r\n"},  // an empty field
   };
   for (const tCase& c : cases) {
     tString s = Units(c.sentence);
@@ -61,8 +61,9 @@ TEST(NmeaChecksum, AcceptsOnlyUpperCaseHexFollowedByCrLf) {
   EXPECT_TRUE(IsNmeaChecksumValid(Units(body + upper)));
   EXPECT_FALSE(IsNmeaChecksumValid(Units(body + lower)));
 
-  EXPECT_FALSE(IsNmeaChecksumValid(Units(body + "\r\n")));      // no checksum at all
-  EXPECT_FALSE(IsNmeaChecksumValid(Units(body + upper).Mid(0, int(body.size()) + 3)));  // cut before CR
+  EXPECT_FALSE(IsNmeaChecksumValid(Units(body + "\r\n")));  // no checksum at all
+  const tString cutBeforeCr = Units(body + upper).Mid(0, int(body.size()) + 3);
+  EXPECT_FALSE(IsNmeaChecksumValid(cutBeforeCr));
   EXPECT_FALSE(IsNmeaChecksumValid(Units(std::string(upper).substr(0, 3) + "\r\n")));
   std::string wrong = good;
   wrong[3] = 'X';
@@ -119,7 +120,8 @@ TEST(DispatchNmeaSentence, ClassifiesByFormatter) {
       {Finished("GPRM"), kNmeaRejected},
       {"$GPRM", kNmeaRejected},
   };
-  for (const tCase& c : cases) EXPECT_EQ(DispatchNmeaSentence(Units(c.sentence)), c.kind) << c.sentence;
+  for (const tCase& c : cases)
+    EXPECT_EQ(DispatchNmeaSentence(Units(c.sentence)), c.kind) << c.sentence;
 }
 
 // A test request is answered on the port; one with a wrong checksum, or none,
@@ -177,15 +179,15 @@ TEST(ParseNmeaLatLon, RangesAndHemispheres) {
       {"3330.000,S,15115.000,W", false, -33.5, -151.25},
       {"8959.999,N,18000.000,E", false, 89.99998333333333, 180},
       {"9000.000,N,01131.000,E", true, kLeft, 11.516666666666667},  // 90 degrees refused
-      {"4760.000,N,17960.000,W", false, 48, -180},                   // 60.000 minutes accepted
-      {"4760.001,N,01131.000,E", true, kLeft, 11.516666666666667},   // 60.001 refused
+      {"4760.000,N,17960.000,W", false, 48, -180},                  // 60.000 minutes accepted
+      {"4760.001,N,01131.000,E", true, kLeft, 11.516666666666667},  // 60.001 refused
       {"4807.038,N,18100.000,E", true, 48.1173, kLeft},
       {"4807.038,X,01131.000,E", true, kLeft, 11.516666666666667},
       {"4807.038,N,01131.000,", true, 48.1173, kLeft},
-      {"480,N,01131.000,E", true, kLeft, kLeft},                     // too short: all four consumed
+      {"480,N,01131.000,E", true, kLeft, kLeft},  // too short: all four consumed
       {"4807.038,N,011,E", true, 48.1173, kLeft},
-      {"0000.000,N,00000.000,E", true, 0, 0},                        // 0 N 0 E is no position
-      {"-107.038,N,01131.000,E", true, kLeft, 11.516666666666667},   // no signs
+      {"0000.000,N,00000.000,E", true, 0, 0},                       // 0 N 0 E is no position
+      {"-107.038,N,01131.000,E", true, kLeft, 11.516666666666667},  // no signs
       {"00-10200.0,S,01131.000,E", true, kLeft, 11.516666666666667},
       {"4807.038,N,-0131.000,E", true, 48.1173, kLeft},
   };

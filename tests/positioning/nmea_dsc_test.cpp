@@ -14,14 +14,17 @@ namespace {
 using nmea_text::Bytes;
 using nmea_text::Sentence;
 
-std::string Call(const std::string& category, const std::string& nature, const std::string& position,
-                 const std::string& time, const std::string& expansion) {
-  return "CDDSC,12,3380400790," + category + "," + nature + ",00," + position + "," + time + ",,,S," + expansion;
+std::string Call(const std::string& category, const std::string& nature,
+                 const std::string& position, const std::string& time,
+                 const std::string& expansion) {
+  return "CDDSC,12,3380400790," + category + "," + nature + ",00," + position + "," + time +
+         ",,,S," + expansion;
 }
 
 TEST(DscCall, ADistressCallWithPositionTimeAndNature) {
   tDscCall call;
-  EXPECT_EQ(DecodeDscCall(Sentence(Call("12", "06", "1423108312", "2019", "E")), call), kDscExpansionFollows);
+  EXPECT_EQ(DecodeDscCall(Sentence(Call("12", "06", "1423108312", "2019", "E")), call),
+            kDscExpansionFollows);
   EXPECT_EQ(Bytes(call.name), "3380400790");
   EXPECT_EQ(call.symbol, kDistressSymbol);
   ASSERT_TRUE(call.hasPosition);
@@ -48,7 +51,8 @@ TEST(DscCall, CategoryAndNature) {
   };
   for (const tCase& c : cases) {
     tDscCall call;
-    EXPECT_EQ(DecodeDscCall(Sentence(Call(c.category, c.nature, "1423108312", "2019", "")), call), kDscComplete);
+    EXPECT_EQ(DecodeDscCall(Sentence(Call(c.category, c.nature, "1423108312", "2019", "")), call),
+              kDscComplete);
     EXPECT_EQ(call.symbol, c.symbol) << c.category;
     EXPECT_EQ(Bytes(call.comment), c.comment) << c.nature;
   }
@@ -62,19 +66,16 @@ TEST(DscCall, QuadrantsAndLimits) {
     double latitudeDeg, longitudeDeg;
   };
   const std::vector<tCase> cases = {
-      {"0423008312", kDscComplete, 42.5, 83.2},
-      {"1423008312", kDscComplete, 42.5, -83.2},
-      {"2423008312", kDscComplete, -42.5, 83.2},
-      {"3423008312", kDscComplete, -42.5, -83.2},
-      {"0896018000", kDscComplete, 90, 180},
-      {"0900000000", kDscRejected, 0, 0},
+      {"0423008312", kDscComplete, 42.5, 83.2},  {"1423008312", kDscComplete, 42.5, -83.2},
+      {"2423008312", kDscComplete, -42.5, 83.2}, {"3423008312", kDscComplete, -42.5, -83.2},
+      {"0896018000", kDscComplete, 90, 180},     {"0900000000", kDscRejected, 0, 0},
       {"0486100312", kDscRejected, 0, 0},  // minute 61
-      {"0480018100", kDscRejected, 0, 0},
-      {"048-100312", kDscRejected, 0, 0},
+      {"0480018100", kDscRejected, 0, 0},        {"048-100312", kDscRejected, 0, 0},
   };
   for (const tCase& c : cases) {
     tDscCall call;
-    EXPECT_EQ(DecodeDscCall(Sentence(Call("12", "07", c.position, "2019", "")), call), c.result) << c.position;
+    EXPECT_EQ(DecodeDscCall(Sentence(Call("12", "07", c.position, "2019", "")), call), c.result)
+        << c.position;
     if (c.result == kDscRejected) continue;
     EXPECT_NEAR(call.position.latitude, c.latitudeDeg * kDegree, 1e-12) << c.position;
     EXPECT_NEAR(call.position.longitude, c.longitudeDeg * kDegree, 1e-12) << c.position;
@@ -86,7 +87,8 @@ TEST(DscCall, MissingValuesAndTheirMarkers) {
   EXPECT_EQ(DecodeDscCall(Sentence("CDDSC,12,,12,07,00,1423108312,2019,,,S,"), call), kDscRejected);
 
   // "No position" and "no time" as the call itself says them.
-  EXPECT_EQ(DecodeDscCall(Sentence(Call("12", "07", "9999999999", "8888", "")), call), kDscComplete);
+  EXPECT_EQ(DecodeDscCall(Sentence(Call("12", "07", "9999999999", "8888", "")), call),
+            kDscComplete);
   EXPECT_FALSE(call.hasPosition);
   EXPECT_FALSE(call.hasTime);
   EXPECT_EQ(DecodeDscCall(Sentence(Call("12", "07", "142310831", "2460", "")), call), kDscComplete);
@@ -99,14 +101,16 @@ TEST(DscCall, MissingValuesAndTheirMarkers) {
 
 TEST(DscExpansion, PairsInOrder) {
   tDscExpansion e;
-  EXPECT_EQ(DecodeDscExpansion(Sentence("CDDSE,2,1,A,3380400790,00,45894494,02,01234,03,03451,06,0007"), e),
+  EXPECT_EQ(DecodeDscExpansion(
+                Sentence("CDDSE,2,1,A,3380400790,00,45894494,02,01234,03,03451,06,0007"), e),
             kDseMoreFollow);
   EXPECT_EQ(Bytes(e.mmsi), "3380400790");
   EXPECT_TRUE(e.hasEnhancedPosition);
   EXPECT_EQ(e.extraLatitude, 4589);
   EXPECT_EQ(e.extraLongitude, 4494);
   EXPECT_EQ(Bytes(e.commentTail),
-            "\nVessel Speed:  0123 Knots\nVessel Course(true):  0345 Degs\nNumber of People on vessel:  0007");
+            "\nVessel Speed:  0123 Knots\nVessel Course(true):  0345 Degs\nNumber of People on "
+            "vessel:  0007");
 
   EXPECT_EQ(DecodeDscExpansion(Sentence("CDDSE,2,2,A,3380400790,07,1,06,12"), e), kDseLast);
   EXPECT_FALSE(e.hasEnhancedPosition);

@@ -45,7 +45,8 @@ std::string RunTool(const std::string& command, const std::string& input) {
       size_t n;
       while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
       const int status = pclose(pipe);
-      if (status != 0) ADD_FAILURE() << command << " exited with " << status << " (is it installed?)";
+      if (status != 0)
+        ADD_FAILURE() << command << " exited with " << status << " (is it installed?)";
     }
   }
   unlink(path);
@@ -77,7 +78,8 @@ std::vector<double> Numbers(std::istringstream& line) {
 }
 
 tOracle Gpsdecode(const std::string& log) {
-  const std::string summary = std::string("python3 ") + UNIT_SOURCE_DIR + "/tests/positioning/gpsdecode_summary.py";
+  const std::string summary =
+      std::string("python3 ") + UNIT_SOURCE_DIR + "/tests/positioning/gpsdecode_summary.py";
   std::istringstream lines(RunTool("gpsdecode | " + summary, log));
   tOracle o;
   std::string line;
@@ -347,16 +349,17 @@ TEST(GpsWeekTime, AgreesWithPythonsCalendar) {
     int year, month, day, hour, minute, second;
   };
   const std::vector<tCase> cases = {
-      {2004, 3, 1, 12, 0, 0},    {2000, 1, 1, 0, 0, 0},     {2024, 2, 29, 23, 59, 59},
+      {2004, 3, 1, 12, 0, 0},     {2000, 1, 1, 0, 0, 0},      {2024, 2, 29, 23, 59, 59},
       {2021, 1, 9, 23, 59, 50},  // Saturday night: the offset carries into the next week
-      {2021, 1, 10, 0, 0, 0},    {2019, 4, 6, 23, 59, 59},  {2038, 1, 19, 3, 14, 7},
+      {2021, 1, 10, 0, 0, 0},     {2019, 4, 6, 23, 59, 59},   {2038, 1, 19, 3, 14, 7},
       {2096, 12, 31, 12, 30, 30}, {2099, 12, 31, 23, 59, 59},
   };
   std::string script =
       "import datetime\n"
       "for line in __import__('sys').stdin:\n"
       "    y, mo, d, h, mi, s = map(int, line.split())\n"
-      "    t = (datetime.datetime(y, mo, d, h, mi, s) - datetime.datetime(1980, 1, 6)).total_seconds() + 13\n"
+      "    t = (datetime.datetime(y, mo, d, h, mi, s) - datetime.datetime(1980, 1, "
+      "6)).total_seconds() + 13\n"
       "    print(int(t // 604800), int(t % 604800))\n";
   char path[] = "/tmp/gps_week_XXXXXX";
   const int fd = mkstemp(path);
@@ -365,8 +368,9 @@ TEST(GpsWeekTime, AgreesWithPythonsCalendar) {
   close(fd);
   std::string input;
   for (const tCase& c : cases) {
-    input += std::to_string(c.year) + " " + std::to_string(c.month) + " " + std::to_string(c.day) + " " +
-             std::to_string(c.hour) + " " + std::to_string(c.minute) + " " + std::to_string(c.second) + "\n";
+    input += std::to_string(c.year) + " " + std::to_string(c.month) + " " + std::to_string(c.day) +
+             " " + std::to_string(c.hour) + " " + std::to_string(c.minute) + " " +
+             std::to_string(c.second) + "\n";
   }
   std::istringstream lines(RunTool(std::string("python3 ") + path, input));
   unlink(path);

@@ -53,16 +53,19 @@ TEST(NmeaFormatters, NumbersAndAngles) {
       {FormatNmeaMetres, 1e7, "99999"},
       {FormatNmeaMetres, -1400, "-427"},
   };
-  for (const tCase& c : cases) EXPECT_EQ(Bytes(c.format(c.value)), c.text) << c.value << " -> " << c.text;
+  for (const tCase& c : cases)
+    EXPECT_EQ(Bytes(c.format(c.value)), c.text) << c.value << " -> " << c.text;
 }
 
 TEST(NmeaFormatters, PositionTimeAndDate) {
-  EXPECT_EQ(Bytes(FormatNmeaLatLon({-33.5 * kDegree, 151.25 * kDegree})), "3330.0000,S,15115.0000,E");
+  EXPECT_EQ(Bytes(FormatNmeaLatLon({-33.5 * kDegree, 151.25 * kDegree})),
+            "3330.0000,S,15115.0000,E");
   EXPECT_EQ(Bytes(FormatNmeaLatLon({48.1173 * kDegree, -11.516666666666667 * kDegree})),
             "4807.0380,N,01131.0000,W");
   EXPECT_EQ(Bytes(FormatNmeaLatLon({0, 0})), "0000.0000,N,00000.0000,E");
   // A ten-thousandth of a minute below a whole degree stays below it.
-  EXPECT_EQ(Bytes(FormatNmeaLatLon({(5 - 1.0 / 600000) * kDegree, -kPi})), "0459.9999,N,18000.0000,W");
+  EXPECT_EQ(Bytes(FormatNmeaLatLon({(5 - 1.0 / 600000) * kDegree, -kPi})),
+            "0459.9999,N,18000.0000,W");
 
   tDateTime t;
   t.hours = 7;
