@@ -32,8 +32,9 @@ struct tNmeaOutputData {
   double speed = 0;     // knots over ground
   double track = 0;     // radians, true
 
-  // Navigation toward the destination. When navigating is false, APB and RMB
-  // are their empty forms and nothing below is read for them.
+  // Navigation toward the destination, read by APB and RMB only. When
+  // navigating is false they are their empty forms and the rest of this
+  // group is not read.
   bool navigating = false;
   double distance = 0;          // nautical miles to the destination
   double bearing = 0;           // radians, true, to the destination
