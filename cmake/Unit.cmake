@@ -3,6 +3,10 @@
 
 function(unit_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Werror -Wno-unused-parameter)
+  # The fuzz build is clang's: its own warnings are shown there, not fatal.
+  if(UNIT_FUZZ)
+    target_compile_options(${target} PRIVATE -Wno-error)
+  endif()
 endfunction()
 
 # "ui/controls" -> "ui_controls"
@@ -11,13 +15,15 @@ function(unit_name folder out)
   set(${out} ${name} PARENT_SCOPE)
 endfunction()
 
-# unit_library(<folder> [DEPS targets...]) builds src/<folder>/*.cpp into the
-# static library unit_<name>. A folder without sources yet gives an interface
-# target, so that later folders can already name it.
+# unit_library(<folder> [DEPS targets...]) builds src/<folder>/*.cpp, and the
+# tables our tools write into src/<folder>/generated/, into the static library
+# unit_<name>. A folder without sources yet gives an interface target, so that
+# later folders can already name it.
 function(unit_library folder)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   unit_name(${folder} name)
-  file(GLOB sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/${folder}/*.cpp)
+  file(GLOB sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/${folder}/*.cpp
+                                      ${PROJECT_SOURCE_DIR}/src/${folder}/generated/*.cpp)
   set(deps)
   foreach(dep ${ARG_DEPS})
     if(TARGET unit_${dep})
@@ -68,6 +74,13 @@ function(unit_tests folder)
   target_compile_definitions(test_${name} PRIVATE
     UNIT_SOURCE_DIR="${PROJECT_SOURCE_DIR}" UNIT_BINARY_DIR="${PROJECT_BINARY_DIR}")
   unit_warnings(test_${name})
+  # GCC 12 at -O2 sees bounds broken inside libstdc++'s string concatenation
+  # (false positives GCC 13 no longer reports); test code builds strings with
+  # + everywhere, so its optimised builds would not compile.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(test_${name} PRIVATE -Wno-array-bounds -Wno-stringop-overflow
+                                                -Wno-stringop-overread -Wno-restrict)
+  endif()
   # Test code is mostly assertion macros: optimising it costs build time and
   # buys nothing.
   if(UNIT_SANITIZE)
@@ -88,8 +101,10 @@ function(unit_tests folder)
   foreach(i RANGE ${last})
     add_test(NAME ${name}/${i} COMMAND test_${name} --gtest_brief=1
              WORKING_DIRECTORY ${PROJECT_BINARY_DIR})
+    # A shard that skipped a test case is reported as skipped, not passed,
+    # so that a test that cannot run where CI runs is seen.
     set_tests_properties(${name}/${i} PROPERTIES
-      LABELS ${folder} TIMEOUT 600
+      LABELS ${folder} TIMEOUT 600 SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]"
       ENVIRONMENT "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${i}")
   endforeach()
 endfunction()

@@ -2,14 +2,12 @@
 // read at offsets the input chooses, written, compacted to the end and
 // opened again. The store's offsets and counts must stay inside the file,
 // every record it reads must be a valid one, and compaction must end.
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
+#include "store_file.h"
 #include "userdata/record_store.h"
 
 namespace {
@@ -44,27 +42,12 @@ void CheckCounts(const tRecordStore& store) {
   Check(store.GarbageCount() >= 0 && store.GarbageCount() <= kRecordStoreBytes - store.FreeCount());
 }
 
-const std::string& FilePath() {
-  static const std::string path = [] {
-    const char* base = std::getenv("TMPDIR");
-    std::string name = std::string(base && base[0] ? base : "/tmp") + "/record_store_fuzz_XXXXXX";
-    const int fd = mkstemp(name.data());
-    if (fd >= 0) close(fd);
-    return name;
-  }();
-  return path;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const std::string& path = FilePath();
-  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd < 0) return 0;
+  const std::string& path = fuzz::StoreFilePath("record_store_fuzz");
   const size_t length = std::min<size_t>(size, kRecordStoreBytes + kRecordSectorBytes);
-  const bool written = write(fd, data, length) == static_cast<ssize_t>(length);
-  close(fd);
-  if (!written) return 0;
+  if (!fuzz::WriteStoreFile(path, data, length)) return 0;
 
   {
     tRecordStore store;

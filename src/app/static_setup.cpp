@@ -9,6 +9,7 @@
 #include "host/unit_link.h"
 #include "kernel/alarms.h"
 #include "kernel/audio.h"
+#include "kernel/audio_settings.h"
 #include "kernel/audio_sound_port.h"
 #include "kernel/audio_task.h"
 #include "kernel/component_registry.h"
@@ -16,9 +17,13 @@
 #include "kernel/idle.h"
 #include "kernel/mailbox.h"
 #include "kernel/static_object.h"
+#include "kernel/system_events.h"
 #include "kernel/tests_service.h"
 #include "kernel/tick.h"
 #include "kernel/time_settings.h"
+#include "navigation/event_generator.h"
+#include "navigation/event_generator_client.h"
+#include "navigation/event_ports.h"
 #include "platform/clock.h"
 #include "positioning/grids.h"
 #include "ui/controls/coordinate_field.h"
@@ -35,9 +40,20 @@ tStaticObject<tSerialTraceSink> gTraceSink;
 // The Alarms and Tests services sound through the Audio service.
 tStaticObject<tAudioSoundPort> gAudioSoundPort;
 
-// The event generator's 100 ms tick flushes the debug trace before its own
-// work; until the event generator exists, the flush is all there is of it.
-void TraceFlushTick() { FlushDebugLog(); }
+// The services below the event generator reach it through these.
+tStaticObject<navigation::tEventGeneratorPorts> gEventGeneratorPorts;
+
+// Where a saved sound settings record goes besides the store and the audio
+// output.
+class tSoundSettingsCopies : public tSoundSettingsListeners {
+ public:
+  // The window manager is not built yet: nothing keeps its copy.
+  void PostToWindowManager(const tSoundSettings&) override {}
+  void SetEventGeneratorCopy(const tSoundSettings& s) override {
+    navigation::tEventGeneratorClient().SetSoundSettings(s);
+  }
+};
+tStaticObject<tSoundSettingsCopies> gSoundSettingsCopies;
 
 // Services below the registry in the build register through this.
 void RegisterWithRegistry(int16_t component, uint8_t order, tMailAddress address, tStream& info) {
@@ -86,10 +102,17 @@ void StaticSetUp() {
   gMailboxRegistry.Clear();
   ClearServiceHandlers();
 
+  // The event generator: timers, system events and the 100 ms tick (whose
+  // duty also flushes the debug trace), and the seams below it that lead to it.
+  navigation::gEventGenerator.Build();
+  SetEventGeneratorPort(&gEventGeneratorPorts.Build());
+  SetSystemEventsPort(gEventGeneratorPorts.Get());
+  SetSoundSettingsListeners(&gSoundSettingsCopies.Build());
+
   // The tick thread's duties that exist so far.
   gTickHooks.mailTimeoutScan = &ScanMailTimeouts;
   gTickHooks.pollSerialPorts = &PollSerialPorts;
-  gTickHooks.eventGeneratorTick = &TraceFlushTick;
+  gTickHooks.eventGeneratorTick = &navigation::EventGeneratorTick;
 
   SetDebugTraceSink(&gTraceSink.Build(*gSerialPorts.Get(), 1));
   // Date and units defaults depend on whether the model is an aviation unit.
@@ -121,6 +144,13 @@ void StaticTearDown() {
   gAudioSoundPort.Destroy();
   gTestsMailbox.Reset();
   gAlarmsMailbox.Reset();
+  SetSoundSettingsListeners(nullptr);
+  gSoundSettingsCopies.Destroy();
+  SetSystemEventsPort(nullptr);
+  SetEventGeneratorPort(nullptr);
+  gEventGeneratorPorts.Destroy();
+  navigation::ReleaseEventGeneratorMailbox();
+  navigation::gEventGenerator.Destroy();
   gSerialPorts.Destroy();
   gEntryCharSets.Destroy();
   ReleaseAudioMailbox();

@@ -9,6 +9,7 @@
 #include "kernel/component_registry.h"
 #include "kernel/idle.h"
 #include "kernel/tests_service.h"
+#include "navigation/event_generator.h"
 #include "platform/thread.h"
 
 namespace app {
@@ -22,6 +23,7 @@ namespace {
 alignas(4) uint8_t gIdleStack[3000];
 alignas(4) uint8_t gComponentServerStack[kComponentServerStackBytes];
 alignas(4) uint8_t gAudioStack[kAudioStackBytes];
+alignas(4) uint8_t gEventGeneratorStack[navigation::kEventGeneratorStackBytes];
 
 void ServeSharedMailbox(tMailbox& shared) {
   tMessageRef message;
@@ -46,6 +48,8 @@ const tTaskRow kTaskTable[] = {
     {kAudioPriority, &AudioTask, nullptr, gAudioStack, sizeof gAudioStack, "Audio"},
     {70, nullptr, &TestsTask, nullptr, 0, "Tests"},
     {kGraphicsServicePriority, nullptr, &GraphicsTask, nullptr, 0, "Graphics"},
+    {navigation::kEventGeneratorPriority, &navigation::EventGeneratorTask, nullptr,
+     gEventGeneratorStack, sizeof gEventGeneratorStack, "EventGenerator"},
     {130, nullptr, &AlarmsTask, nullptr, 0, "Alarms"},
 };
 const int16_t kTaskTableRows = sizeof kTaskTable / sizeof kTaskTable[0];

@@ -4,7 +4,7 @@
 
 #include "graphics/text_layout.h"
 #include "host/screen_image.h"
-#include "kernel/alarm_texts.h"
+#include "kernel/generated/alarm_texts.h"
 #include "kernel/alarms.h"
 #include "kernel/service_ports.h"
 

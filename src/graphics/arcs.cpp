@@ -122,6 +122,15 @@ void tSurface::DrawArc(int cx, int cy, int r1, int r2, int a1, int a2) {
     DrawLine(p.x, p.y, q.x, q.y, 0, true, 0);
     return;
   }
+  // Angles from stored data may be anything: a sector never covers more
+  // than a turn, and the steps below must not count through millions of
+  // degrees or overflow.
+  if (a1 < -720 || a1 > 720 || a2 < -720 || a2 > 720) {
+    int64_t span = int64_t{a2} - a1;
+    span = span > 360 ? 360 : span < -360 ? span % 360 : span;
+    a1 %= 360;
+    a2 = static_cast<int>(a1 + span);
+  }
   BeginPath();
   ResetPath(0);
   if (a2 < a1) a2 += 360;

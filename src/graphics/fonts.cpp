@@ -2,7 +2,7 @@
 
 namespace graphics {
 
-// The glyph data of each font is generated (font_data_*.cpp, by
+// The glyph data of each font is generated (generated/font_data_*.cpp, by
 // tools/fontgen).
 extern const tFont kFont1, kFont2, kFont3, kFont4, kFont5;
 extern const tFont kFont8, kFont9, kFont10, kFont11, kFont12, kFont13;

@@ -3,7 +3,7 @@
 #include <array>
 #include <string_view>
 
-#include "kernel/alarm_texts.h"
+#include "kernel/generated/alarm_texts.h"
 #include "kernel/alarms.h"
 
 namespace kernel {

@@ -1,5 +1,7 @@
 #include "kernel/audio.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <new>
 
@@ -32,10 +34,12 @@ int32_t PhaseIncrement(int32_t frequency) {
   return static_cast<int32_t>(static_cast<int64_t>(frequency) * kPhaseFullTurn / kToneRate);
 }
 
+// Into 1 .. kPhaseFullTurn from above, 0 .. kPhaseFullTurn - 1 from below, in
+// one step: a wide sweep's increment spans thousands of turns.
 int32_t NextPhase(int32_t phase, int32_t increment) {
   int64_t p = static_cast<int64_t>(phase) + increment;
-  while (p > kPhaseFullTurn) p -= kPhaseFullTurn;
-  while (p < 0) p += kPhaseFullTurn;
+  if (p > kPhaseFullTurn) p = (p - 1) % kPhaseFullTurn + 1;
+  if (p < 0) p = p % kPhaseFullTurn + (p % kPhaseFullTurn ? kPhaseFullTurn : 0);
   return static_cast<int32_t>(p);
 }
 
@@ -421,7 +425,9 @@ int32_t tAudio::FillTone(int16_t* buffer, int32_t room) {
 }
 
 int32_t tAudio::FillSweep(int16_t* buffer, int32_t room) {
-  int32_t increment = PhaseIncrement(sweepStart_);
+  // Wide: a sweep from -32768 to 32767 Hz in 1 ms under a long envelope
+  // grows the increment far past 32 bits; it stops at the 32-bit ends.
+  int64_t increment = PhaseIncrement(sweepStart_);
   const int64_t perMs = static_cast<int64_t>(sweepEnd_ - sweepStart_) * 360000 /
                         (static_cast<int64_t>(duration_) * 8000);
   const int32_t growth = static_cast<int32_t>(perMs * 1024 / 8000);
@@ -432,8 +438,8 @@ int32_t tAudio::FillSweep(int16_t* buffer, int32_t room) {
       const int16_t v = SineSample(phase_, amplitude_);
       buffer[written++] = v;
       buffer[written++] = v;
-      phase_ = NextPhase(phase_, increment);
-      increment += growth;
+      phase_ = NextPhase(phase_, static_cast<int32_t>(increment));
+      increment = std::clamp<int64_t>(increment + growth, INT32_MIN, INT32_MAX);
       room -= 2;
     }
     elapsed_ = Narrow16(elapsed_ + kBlockMs);

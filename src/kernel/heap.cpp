@@ -3,12 +3,17 @@
 // Every entry point runs under the system lock (callers may hold it already).
 #include "kernel/heap.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "kernel/debug_trace.h"
 #include "kernel/heap_allocator.h"
 #include "kernel/heap_internal.h"
 #include "kernel/system_lock.h"
+
+#if defined(UNIT_HEAP_POISON)
+#include <sanitizer/asan_interface.h>
+#endif
 
 namespace kernel {
 
@@ -40,10 +45,40 @@ void* UserOf(char* chunk) {
   return chunk + kUserOffset;
 }
 
+// The fuzz build shows the heap's blocks to AddressSanitizer: the bytes a
+// caller asked for are addressable, the rest of the chunk and every freed
+// chunk are not, so an overrun inside the heap is seen. The allocator itself
+// is built uninstrumented there (it works inside poisoned chunks).
+void ShowTaken(char* chunk, uint64_t size) {
+#if defined(UNIT_HEAP_POISON)
+  char* end = chunk + tHeapAllocator::ChunkSize(chunk) + heap_detail::kSizeWordBytes;
+  char* user = chunk + kUserOffset;
+  ASAN_UNPOISON_MEMORY_REGION(chunk + heap_detail::kPayloadOffset,
+                              user + size - chunk - heap_detail::kPayloadOffset);
+  ASAN_POISON_MEMORY_REGION(user + size, end - user - size);
+#else
+  (void)chunk, (void)size;
+#endif
+}
+void ShowGiven(char* chunk, uint32_t chunkSize) {
+#if defined(UNIT_HEAP_POISON)
+  ASAN_POISON_MEMORY_REGION(chunk + heap_detail::kPayloadOffset,
+                            chunkSize + heap_detail::kSizeWordBytes - heap_detail::kPayloadOffset);
+#else
+  (void)chunk, (void)chunkSize;
+#endif
+}
+
 // The region goes back to the host when the last block is freed. A later
 // allocation reserves it anew.
 void ReleaseWhenEmpty() {
-  if (gBytesInUse == 0 && gRawBytesInUse == 0) gAllocator.ReleaseAll();
+  if (gBytesInUse != 0 || gRawBytesInUse != 0) return;
+#if defined(UNIT_HEAP_POISON)
+  // The address range may be handed to anyone next.
+  if (gAllocator.Region().Reserved())
+    ASAN_UNPOISON_MEMORY_REGION(gAllocator.Region().Base(), kHeapRegionBytes);
+#endif
+  gAllocator.ReleaseAll();
 }
 
 }  // namespace
@@ -67,6 +102,7 @@ void* MemAlloc(int32_t size) {
       return nullptr;
     }
   }
+  ShowTaken(chunk, static_cast<uint64_t>(size));
   gBytesInUse += tHeapAllocator::ChunkSize(chunk);
   if (gBytesInUse > gPeak) gPeak = gBytesInUse;
   const int32_t noHolder = -1;
@@ -81,6 +117,7 @@ void MemFree(void* block) {
   tSystemLockGuard lock;
   gBytesInUse -= size;
   gAllocator.Free(chunk);
+  ShowGiven(chunk, size);
   ReleaseWhenEmpty();
 }
 
@@ -98,6 +135,7 @@ void* HeapAllocRaw(uint32_t size) {
   tSystemLockGuard lock;
   char* chunk = gAllocator.Allocate(uint64_t{size} + kFrontWordBytes);
   if (!chunk) return nullptr;
+  ShowTaken(chunk, size);
   gRawBytesInUse += tHeapAllocator::ChunkSize(chunk);
   return UserOf(chunk);
 }
@@ -106,13 +144,29 @@ void HeapFreeRaw(void* p) {
   if (!p) return;
   tSystemLockGuard lock;
   char* chunk = ChunkOf(p);
-  gRawBytesInUse -= tHeapAllocator::ChunkSize(chunk);
+  const uint32_t size = tHeapAllocator::ChunkSize(chunk);
+  gRawBytesInUse -= size;
   gAllocator.Free(chunk);
+  ShowGiven(chunk, size);
   ReleaseWhenEmpty();
 }
 
 void* HeapResizeRaw(void* p, uint32_t size) {
   if (!p) return HeapAllocRaw(size);
+#if defined(UNIT_HEAP_POISON)
+  // The allocator's copy would read the poisoned tail: a new block, and the
+  // bytes the caller had (up to the first poisoned one).
+  const uint32_t usable = HeapUsableSize(p);
+  const void* poisoned = __asan_region_is_poisoned(p, usable);
+  const uint32_t had =
+      poisoned ? static_cast<uint32_t>(static_cast<const char*>(poisoned) - static_cast<char*>(p))
+               : usable;
+  void* fresh = HeapAllocRaw(size);
+  if (!fresh) return nullptr;
+  std::memcpy(fresh, p, std::min(had, size));
+  HeapFreeRaw(p);
+  return fresh;
+#endif
   tSystemLockGuard lock;
   char* chunk = ChunkOf(p);
   const uint32_t before = tHeapAllocator::ChunkSize(chunk);

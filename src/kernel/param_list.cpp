@@ -115,40 +115,43 @@ void ReadParamList(tStream& stream, tParamListRef& out) {
   tParamList* list = new (std::nothrow) tParamList();
   out.Assign(list);
   if (!list) return;
-  // Settings records come in memory streams, which mark a read that ran out;
-  // an item cut short there is not appended. A reader that cannot read
-  // leaves its target as it was, so a kind that cannot be read stays the end
-  // mark.
-  const auto* memory = dynamic_cast<const tMemoryStream*>(&stream);
-  const bool alreadyPast = memory && memory->ReadPastEnd();
-  auto ranOut = [&] { return memory && !alreadyPast && memory->ReadPastEnd(); };
+  // Only what the stream really has counts: past its end a lenient stream
+  // reads zeros, which would make tones for ever, and a short item is not
+  // appended. Asking for a refill when short is what a reader does anyway; a
+  // memory stream marks its read-past-end there.
+  auto has = [&stream](int32_t n) {
+    return stream.Size() - stream.ReadPosition() >= n ||
+           (stream.Refill() && stream.Size() - stream.ReadPosition() >= n);
+  };
+  auto read = [&](int16_t* v, int n) {
+    for (int i = 0; i < n; ++i) {
+      if (!has(2)) return false;
+      stream.ReadShort(v[i]);
+    }
+    return true;
+  };
   for (;;) {
     int16_t kind = kParamEnd;
     int16_t v[5] = {};
-    stream.ReadShort(kind);
+    if (!read(&kind, 1)) return;
     switch (kind) {
       case kParamTone:
-        stream.ReadShort(v[0]).ReadShort(v[1]);
-        if (ranOut()) return;
+        if (!read(v, 2)) return;
         list->AddTone(v[0], v[1]);
         break;
       case kParamLoop:
-        if (ranOut()) return;
         list->AddLoop();
         break;
       case kParamRepeat:
-        stream.ReadShort(v[0]);
-        if (ranOut()) return;
+        if (!read(v, 1)) return;
         list->AddRepeat(v[0]);
         break;
       case kParamEnvelope:
-        for (int16_t& x : v) stream.ReadShort(x);
-        if (ranOut()) return;
+        if (!read(v, 5)) return;
         list->AddEnvelope(v[0], v[1], v[2], v[3], v[4]);
         break;
       case kParamSweep:
-        stream.ReadShort(v[0]).ReadShort(v[1]).ReadShort(v[2]);
-        if (ranOut()) return;
+        if (!read(v, 3)) return;
         list->AddSweep(v[0], v[1], v[2]);
         break;
       default:

@@ -263,9 +263,11 @@ tStream& tStream::ReadString(tString& value) {
     return *this;
   }
   // Bytes a short stream cannot supply stay NUL and are dropped as padding.
+  // The text ends at its first NUL, as it does when it is written again:
+  // units kept behind a NUL would show now and be lost on the next save.
   char text[kMaxStringBytes] = {};
   Read(text, count);
-  value = tString::FromText(text, count);
+  value = tString::FromText(text, static_cast<int32_t>(strnlen(text, static_cast<size_t>(count))));
   return *this;
 }
 

@@ -31,6 +31,25 @@ TEST_F(ArcsTest, EqualAnglesDrawOneRadialLine) {
   EXPECT_EQ(SurfaceRows(*s, 0, 0, 40, 40), SurfaceRows(*ref, 0, 0, 40, 40));
 }
 
+// Angles from stored data can be anything: far-out angles draw as their
+// equivalents a turn or less apart (and in time).
+TEST_F(ArcsTest, FarOutAnglesDrawAsTheirEquivalents) {
+  struct Case {
+    int a1, a2, n1, n2;
+  } cases[] = {
+      {360 * 1000000 + 30, 360 * 1000000 + 120, 30, 120},
+      {-360 * 1000000 + 30, 360 * 1000000 + 120, 30, 390},
+      {2000000000, -2000000000, 200, 160},
+  };
+  for (const Case& c : cases) {
+    tSurface* s = Make(60, 60);
+    tSurface* ref = Make(60, 60);
+    s->DrawArc(30, 30, 8, 25, c.a1, c.a2);
+    ref->DrawArc(30, 30, 8, 25, c.n1, c.n2);
+    EXPECT_EQ(SurfaceRows(*s, 0, 0, 60, 60), SurfaceRows(*ref, 0, 0, 60, 60)) << c.a1 << " " << c.a2;
+  }
+}
+
 TEST_F(ArcsTest, SectorAcrossZero) {
   tSurface* s = Make(60, 60);
   s->DrawArc(30, 30, 10, 25, 350, 10);

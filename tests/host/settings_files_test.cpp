@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -79,14 +81,36 @@ TEST_F(SettingsFileTest, UnusableValuesCountAsMissing) {
   }
 }
 
+// Both failures reach root as well as anyone: a file-size limit binds every
+// user, and no one can open a folder as a file.
 TEST_F(SettingsFileTest, AFailedWriteLeavesTheOldFileWhole) {
-  Write("[WINDOW POSITION]\nX=1\nY=2\n");
-  chmod(dir_.c_str(), 0500);
-  const bool written = WriteWindowPosition(path_, 9, 9);
-  chmod(dir_.c_str(), 0700);
-  if (getuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
-  EXPECT_FALSE(written);
-  EXPECT_EQ(Read(), "[WINDOW POSITION]\nX=1\nY=2\n");
+  const std::string old = "[Other]\nName=a long enough line to pass the limit\n"
+                          "[WINDOW POSITION]\nX=1\nY=2\n";
+  Write(old);
+  {
+    // The disk fills up part-way through the new file.
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    void (*oldHandler)(int) = signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 16;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool written = WriteWindowPosition(path_, 9, 9);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(written);
+    EXPECT_EQ(Read(), old);
+    EXPECT_NE(access((path_ + ".tmp").c_str(), F_OK), 0) << "the partial file is left behind";
+  }
+  {
+    // The new file cannot even be made.
+    const std::string blocker = path_ + ".tmp";
+    ASSERT_EQ(mkdir(blocker.c_str(), 0700), 0);
+    const bool written = WriteWindowPosition(path_, 9, 9);
+    rmdir(blocker.c_str());
+    EXPECT_FALSE(written);
+    EXPECT_EQ(Read(), old);
+  }
 }
 
 TEST(ProgramFiles, UnitFileNamesReplaceOnlyTheFileExtension) {

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "kernel/alarm_texts.h"
+#include "kernel/generated/alarm_texts.h"
 #include "kernel/service_ports.h"
 #include "kernel/stream.h"
 #include "support/fake_settings_store.h"

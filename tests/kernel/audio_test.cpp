@@ -293,6 +293,18 @@ TEST_F(AudioTest, ReleaseAfterASweepKeepsThePitchTheSweepReached) {
   EXPECT_NEAR(f, 2031, 40);
 }
 
+// A stored alarm sound can ask for any sweep: the widest one under the
+// longest attack plays out without overflowing the phase increment.
+TEST_F(AudioTest, WidestSweepUnderTheLongestAttackPlaysOut) {
+  auto list = NewList();
+  list->AddEnvelope(32767, 1024, 0, 1024, 50);
+  list->AddSweep(-32768, 32767, 1);
+  Play(list);
+  EXPECT_LT(Drain(5000), 5000);
+  EXPECT_FALSE(audio->IsPlaying());
+  EXPECT_FALSE(device.AllMono().empty());
+}
+
 TEST_F(AudioTest, SweepOfNoLengthIsSkipped) {
   auto list = NewList();
   list->AddSweep(1024, 2048, 0);

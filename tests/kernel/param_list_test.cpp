@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 using namespace kernel;
@@ -208,6 +209,38 @@ TEST(ParamListStream, UnknownKindEndsTheList) {
   tParamListRef list;
   ReadParamList(s, list);
   EXPECT_EQ(Contents(*list), (std::vector<ItemValues>{{kParamLoop, {}}}));
+}
+
+// A lenient stream reads zeros past its end; a list read from one ends where
+// the real bytes end, whatever kind of stream it is.
+class tFixedBufferStream : public tStream {
+ public:
+  bool Refill() override { return false; }
+  bool Flush() override { return false; }
+};
+
+TEST(ParamListStream, LenientStreamsEndWhereTheirBytesEnd) {
+  uint8_t bytes[8] = {};
+  tMemoryStream source;
+  source.WriteShort(kParamTone).WriteShort(440).WriteShort(100).WriteShort(kParamTone);
+  std::memcpy(bytes, source.Buffer(), 8);
+  for (int32_t size : {0, 6, 8}) {
+    tFixedBufferStream s;
+    s.SetBuffer(bytes, size);
+    s.SetLenient(true);
+    tParamListRef list;
+    ReadParamList(s, list);
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->Count(), size >= 6 ? 1 : 0) << size;
+  }
+  // A lenient memory stream already read past its end.
+  tMemoryStream m;
+  m.SetLenient(true);
+  int16_t unused;
+  m.ReadShort(unused);
+  tParamListRef list;
+  ReadParamList(m, list);
+  EXPECT_EQ(list->Count(), 0);
 }
 
 }  // namespace

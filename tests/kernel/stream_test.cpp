@@ -360,6 +360,20 @@ TEST(StreamStrings, RoundTripAndShortData) {
   EXPECT_EQ(Text(c), "abc");
 }
 
+// A text ends at its first NUL: what follows would show after reading but
+// be lost when the string is written again.
+TEST(StreamStrings, TextEndsAtItsFirstNul) {
+  tMemoryStream m;
+  Load(m, {9, 0, 0, 0, 'a', 'b', 0, 'c', 'd', '|', '1', '|', 0xC0});
+  tString s;
+  m.ReadString(s);
+  EXPECT_EQ(Text(s), "ab");
+  EXPECT_EQ(m.ReadPosition(), 13);
+  tMemoryStream again;
+  again.WriteString(s);
+  EXPECT_EQ(Written(again), (tBytes{2, 0, 0, 0, 'a', 'b'}));
+}
+
 TEST(StreamStrings, MemoryStreamCarriedInsideAnother) {
   tMemoryStream inner;
   inner.WriteInt(0x01020304).WriteByte(5);

@@ -69,6 +69,9 @@ TEST(BankEscapes, EncodingWritesAnEscapeAtEachBankChange) {
       {{U0('A'), U1('B')}, "A|1|B"},  // no escape back to bank 0 at the end
       {{U1('A')}, "|1|A"},
       {{U0('a'), U0('|'), U0('1')}, "a|1"},
+      // A bar, digit, bar of text is kept apart by an escape to its own bank.
+      {{U0('|'), U0('7'), U0('|'), U0('x')}, "||0|7|x"},
+      {{U1('A'), U1('|'), U1('1'), U1('|')}, "|1|A||1|1|"},
       {{}, ""},
   };
   for (const auto& r : rows) {

@@ -1,4 +1,4 @@
-// fontgen: makes the unit's bitmap font tables (src/graphics/font_data_*.cpp)
+// fontgen: makes the unit's bitmap font tables (src/graphics/generated/)
 // from the DejaVu faces, rasterised with FreeType, and from the hand-drawn
 // 5-pixel faces below. Not part of the build; see README.md beside it.
 //

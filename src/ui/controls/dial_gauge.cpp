@@ -115,6 +115,13 @@ void tDial::CreateCanvases(const tGaugeSpec& spec) {
   }
 
   spec_ = spec;
+  // A description read from a stream may carry any angles: beyond two turns
+  // they are taken modulo a turn, so the arcs and ticks drawn from them
+  // stay a turn or two long.
+  if (std::abs(int64_t{spec_.startAngle}) > 720 || std::abs(int64_t{spec_.endAngle}) > 720) {
+    spec_.startAngle %= 360;
+    spec_.endAngle %= 360;
+  }
   value_ = 0.0f;
   ApplyColourSet();
   SetOrientation();
@@ -358,8 +365,13 @@ void tDial::DrawBands(tCanvas& c) {
 void tDial::DrawScale(tCanvas& c) {
   // A step of 0 would never leave the minimum; a step below 0 would never
   // reach the maximum.
-  const int64_t step = spec_.tickStep > 0 ? spec_.tickStep : 1;
+  int64_t step = spec_.tickStep > 0 ? spec_.tickStep : 1;
   const int end = Usable(FaceRadius() - 3);
+  // No more ticks than the pixels round the face: a wide range with a small
+  // step would draw a billion lines onto a few hundred pixels.
+  const int64_t most = 8 * (int64_t{end} + 1);
+  const int64_t ticks = (int64_t{spec_.maximum} - spec_.minimum) / step + 1;
+  if (ticks > most) step *= (ticks + most - 1) / most;
   const int minorStart = Usable(tick_ + 2), majorStart = Usable(majorTick_);
   const int flags = kTextCentred | (spec_.boxedNumbers > 0 ? kTextOutline : 0);
   c.SetColorValue(kSlotText, colours_[kDialNumbers]);

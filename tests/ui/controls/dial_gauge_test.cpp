@@ -247,6 +247,32 @@ TEST(DialLabelTest, LetterSets) {
   }
 }
 
+// Descriptions read from a stream may carry any range and angles: a dial
+// draws at most a tick per pixel round its face, and angles beyond two turns
+// count modulo a turn.
+TEST(DialOutsideDescriptionTest, HugeRangesAndAnglesDrawInTime) {
+  tDial dial(PackPoint(100, 100), tCanvasRef());
+  tGaugeSpec wide = Spec(-135, 135, -1364318208, 0);
+  wide.tickStep = 0;
+  wide.majorInterval = 0;
+  dial.CreateCanvases(wide);
+  EXPECT_EQ(dial.Sweep(), 270);
+
+  tGaugeSpec turning = Spec(-300000000, 400000000, 0, 100);
+  for (int i = 0; i < 3; ++i) {
+    turning.bandOn[i] = 1;
+    turning.bandFrom[i] = 10 * i;
+    turning.bandTo[i] = 10 * i + 50;
+  }
+  dial.CreateCanvases(turning);
+  tGaugeSpec kept;
+  dial.GetSpec(&kept);
+  EXPECT_EQ(kept.startAngle, -300000000 % 360);
+  EXPECT_EQ(kept.endAngle, 400000000 % 360);
+  EXPECT_GT(dial.Sweep(), 0);
+  EXPECT_LE(dial.Sweep(), 720);
+}
+
 TEST(DialLabelTest, NumbersAndThousands) {
   tDial dial(PackPoint(100, 100), tCanvasRef());
   tGaugeSpec spec = Spec(230, 130, 0, 8000);

@@ -1,0 +1,219 @@
+#pragma once
+// The EventGenerator: component 25, the task "EventGenerator" (priority 140,
+// stack 12000 bytes) that owns the one tEventGenerator of the system. It
+// gives every other service
+//  - timers, periodic and one-shot, in steps of 100 ms, delivered as
+//    messages to any mailbox;
+//  - system events (kernel/system_events.h), broadcast to every registered
+//    window that listed them, and the hold timer that windows use for
+//    press-and-hold and message-box time-outs;
+//  - the 100 ms tick on which the unit's periodic duties run.
+//
+// Time base: every 100 ms the host's tick thread posts a tick (code 2) to the
+// task (EventGeneratorTick). Each tick the task takes counts one, and a timer
+// is due on a tick number: a timer of d ms started at tick t fires on the
+// first tick numbered t + d / 100 or later, so a 250 ms one-shot fires on the
+// second tick after its start and one of 0 or 99 ms on the next. A tick is
+// dropped while 100 messages wait for the task, so a lagging task never
+// piles ticks up: its timers run late and are not made up.
+//
+// Lock: one nesting kernel mutex guards the object; the task and every direct
+// caller take it. It is released around every broadcast, so a broadcast is
+// never made while holding it and a window's event handler may call back in
+// (start a timer, broadcast again). Every operation that takes it is for
+// tasks (or the set-up before the kernel runs), never the interrupt bracket.
+//
+// Messages of component 25 (every one fire-and-forget; there is no request):
+//   0  one-shot expired   tEventMessage, the timer id as int16   -> owner
+//   1  timer tick         tEventMessage, the period in ms        -> owner
+//   2  tick               tMessage                               tick thread ->
+//   5  start periodic     tTimerRequest: period, owner           client ->
+//   6  stop periodic      tTimerRequest: period as started, owner
+//   7  start one-shot     tTimerRequest: delay, id, owner
+//   8  stop one-shot      tTimerRequest: id, owner
+//   46 system event       tEventMessage, the event type          client ->
+// A code without a handler, a request code, and messages of other components
+// are ignored.
+
+#include <cstdint>
+
+#include "kernel/audio_settings.h"
+#include "kernel/component_ids.h"
+#include "kernel/containers.h"
+#include "kernel/mail_address.h"
+#include "kernel/mailbox.h"
+#include "kernel/message.h"
+#include "kernel/mutex.h"
+#include "kernel/service_ports.h"
+#include "kernel/static_object.h"
+#include "kernel/system_events.h"
+#include "navigation/layer.h"
+
+namespace navigation {
+
+inline constexpr uint8_t kEventGeneratorPriority = 140;
+inline constexpr int32_t kEventGeneratorStackBytes = 12000;
+
+// Message codes of component 25.
+enum : int16_t {
+  kOneShotExpiredCode = 0,
+  kTimerTickCode = 1,
+  kEventTickCode = 2,
+  kStartPeriodicTimerCode = 5,
+  kStopPeriodicTimerCode = 6,
+  kStartOneShotTimerCode = 7,
+  kStopOneShotTimerCode = 8,
+  kSystemEventCode = 46,
+};
+
+inline constexpr int16_t kTimerCapacity = 50;
+inline constexpr int16_t kEventWindowCapacity = 45;
+// The tick thread posts no tick while this many messages wait for the task.
+inline constexpr int32_t kTickQueueLimit = 100;
+inline constexpr int32_t kTickMs = 100;
+// Every post of the EventGenerator and its client.
+inline constexpr int32_t kEventPostTimeoutMs = 12000;
+
+// Codes 5 to 8, from tEventGeneratorClient.
+class tTimerRequest : public tMessage {
+ public:
+  tTimerRequest(int16_t code, int32_t ms, uint16_t id, tMailAddress owner)
+      : tMessage(kEventGeneratorId, code), ms(ms), id(id), owner(owner) {}
+  int32_t ms = 0;   // the period (5, 6) or the delay (7)
+  uint16_t id = 0;  // the one-shot's id (7, 8)
+  tMailAddress owner;
+};
+
+// The window compositor's update request, sent once per window address that
+// handled a broadcast. The compositor sits below this subsystem and binds
+// its side at start-up; unbound, no update is requested.
+class tWindowUpdatePort {
+ public:
+  virtual ~tWindowUpdatePort() = default;
+  // kind: kUpdateTopWindow, kUpdatePartial or kUpdateFull; from: the
+  // window-system address the request comes from.
+  virtual void RequestUpdate(tMailAddress from, int16_t kind) = 0;
+};
+
+class tEventGenerator {
+ public:
+  // Empty timer list and window registry, no own address, blink phase on,
+  // sound settings at their defaults, demo mode off.
+  tEventGenerator();
+  ~tEventGenerator() = default;
+  tEventGenerator(const tEventGenerator&) = delete;
+  tEventGenerator& operator=(const tEventGenerator&) = delete;
+
+  // Bound by the static set-up before any task runs.
+  void SetWindowUpdatePort(tWindowUpdatePort* port) { updates_ = port; }
+
+  // ---- The task ------------------------------------------------------------
+  // The task's mailbox, stored when the task starts; until then no tick is
+  // posted and the hold timer's expiry reaches nobody.
+  void SetOwnAddress(tMailAddress address);
+  // Context: any, the interrupt bracket included (read under the system lock).
+  tMailAddress OwnAddress() const;
+  // One message taken from the task's mailbox; the caller releases it.
+  void Dispatch(const tMessage& message);
+  // Code 2: counts the tick, fires the timers that are due, runs the blink
+  // clock (on for 9 ticks, off for 5, kSystemEventBlink at every change).
+  void OnTick();
+
+  // ---- Timers (codes 5 to 8) -------------------------------------------------
+  // A full list (50) or an exhausted heap drops the start; nothing is
+  // reported. Stopping matches the tag and the owner, and only timers of the
+  // same kind: a periodic stop never takes a one-shot of the same number, nor
+  // the reverse. Stopping a timer that does not exist does nothing.
+  //
+  // A period of 100 ms or less runs at 100 ms and its ticks carry 100; it is
+  // stopped with the period it was started with.
+  void StartPeriodicTimer(int32_t periodMs, tMailAddress owner);
+  void StopPeriodicTimer(int32_t periodMs, tMailAddress owner);
+  void StartOneShotTimer(int32_t delayMs, uint16_t id, tMailAddress owner);
+  void StopOneShotTimer(uint16_t id, tMailAddress owner);
+
+  // ---- System events -------------------------------------------------------
+  // A window already registered, or beyond the 45th, is not added.
+  void AddEventWindow(tEventWindow* window);
+  // Moves the last registered window into the freed place.
+  void RemoveEventWindow(tEventWindow* window);
+  // Delivers the type, on the calling task, to each registered window that
+  // lists it, in registry order, holding a reference to every window for the
+  // length of the broadcast; then asks the compositor once per distinct
+  // window address for an update (full for kSystemEventPlotProgress, partial
+  // for kSystemEventPartialUpdate, else the top window). Context: any task;
+  // takes the lock only to copy the registry.
+  void BroadcastEvent(int32_t type);
+
+  // ---- Hold timer ----------------------------------------------------------
+  // Starts a one-shot of the given delay, addressed to the task itself, under
+  // a new sequence number; its expiry broadcasts kSystemEventHoldTimer unless
+  // a later start or a cancel came first.
+  void StartHoldTimer(int32_t ms);
+  void CancelHoldTimer();
+  // Code 0 addressed to the task: the expiry of hold timer id.
+  void OnHoldTimerExpired(int16_t id);
+
+  // ---- Copies for the services below ---------------------------------------
+  // The Audio service hands every saved sound settings record here; the
+  // Alarms service reads its alarm sounds switch and style from the copy.
+  void SetSoundSettings(const tSoundSettings& settings);
+  tSoundSettings SoundSettings();
+  // Set while the unit runs its demo mode (settings record 85).
+  bool DemoMode();
+
+  // ---- Diagnostics (take the lock) -----------------------------------------
+  int32_t TickCount();
+  int16_t TimerCount();
+  int16_t EventWindowCount();
+  bool BlinkPhase();
+
+ private:
+  // Adds the entry; false when the list is full or the record cannot be had.
+  bool AddTimerLocked(int32_t tag, tMailAddress owner, int32_t periodMs, int32_t delayMs);
+  void RemoveTimerLocked(int32_t tag, tMailAddress owner, bool periodic);
+  // Posts what is due; a one-shot leaves the list as it fires.
+  void FireTimersLocked();
+  // Counts the blink clock down; true when the phase changed.
+  bool StepBlinkLocked();
+
+  tMutex lock_;
+  tSoundSettings soundSettings_;
+  bool blinkPhase_ = true;
+  bool demoMode_ = false;
+  // Tag (the period as started, or the one-shot's id), owner, and a
+  // tTimerRecord.
+  tSubscriberList timers_{kTimerCapacity};
+  // Pointers only: a window stays registered from activation to its close.
+  tEventWindow* windows_[kEventWindowCapacity] = {};
+  int16_t windowCount_ = 0;
+  int32_t blinkCountdown_ = 0;
+  // 100 ms ticks since start, the time base of all timers; it only grows (a
+  // due tick is compared across the 32-bit wrap, some 6.8 years on).
+  int32_t tickCount_ = 0;
+  // Written under the lock and the system lock; read under either.
+  tMailAddress ownAddress_ = kEmptyMailAddress;
+  int16_t holdSequence_ = 0;
+  bool holdPending_ = false;
+  tWindowUpdatePort* updates_ = nullptr;
+};
+
+// The one object of the system, built by the static set-up.
+extern tStaticObject<tEventGenerator> gEventGenerator;
+
+// The task's mailbox, made by the task; released by the program's tear-down
+// once no task runs.
+extern tMailboxRef gEventGeneratorMailbox;
+void ReleaseEventGeneratorMailbox();
+
+// Entry of the task "EventGenerator": makes its mailbox, stores its address,
+// registers component 25 and serves the mailbox for ever. Without the object
+// or a mailbox address the task ends.
+void EventGeneratorTask();
+
+// The tick thread's 100 ms duty (gTickHooks.eventGeneratorTick), inside the
+// interrupt bracket: flushes the debug trace, then posts a tick to the task
+// unless it has no address yet or kTickQueueLimit messages already wait.
+void EventGeneratorTick();
+
+}  // namespace navigation
