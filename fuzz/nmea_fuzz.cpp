@@ -1,15 +1,15 @@
 // Fuzz target: bytes from a serial line, cut into lines, taken as the GPS
 // service takes NMEA input: each line is classified, stored in the slot of
-// its kind, and an RMC assembles a fix from every slot; DSC and DSE go to
-// their decoders. Since random bytes
-// seldom carry a right checksum, each line is also taken with the checksum
-// completed, so that every parser sees arbitrary fields. The field cutter
-// and the field readers also run over every line as it is.
+// its kind, and an RMC assembles a fix from every slot; WPL, DSC and DSE go
+// to their waypoint parsers. Since random bytes seldom carry a right
+// checksum, each line is also taken with the checksum completed, so that
+// every parser sees arbitrary fields. The field cutter and the field readers
+// also run over every line as it is.
 //
-// Checked on every fix: the position is a latitude and longitude within
-// their ranges, and the output sentences built from the fix are classified
-// as their own kinds again. Distress calls and their expansions are decoded
-// and applied to a pending position, which stays inside the world.
+// Checked: a fix's position is a latitude and longitude within their
+// ranges, and the output sentences built from the fix are classified as
+// their own kinds again; received and distress waypoints stay inside the
+// world.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -19,6 +19,7 @@
 #include "positioning/nmea_dsc.h"
 #include "positioning/nmea_fix.h"
 #include "positioning/nmea_output.h"
+#include "positioning/nmea_waypoints.h"
 
 namespace {
 
@@ -68,6 +69,11 @@ void ReadEveryField(const tString& line) {
   ParseNmeaCourse(fields, value);
 }
 
+void CheckInsideTheWorld(const tMercatorPos& position) {
+  Check(position.easting >= -kMaxEasting && position.easting <= kMaxEasting);
+  Check(std::abs(MercatorToGeo(position).latitude) <= kHalfPi);
+}
+
 void CheckOutputOf(const tNmeaFixData& f) {
   const tGeoPos& p = f.fix.position;
   Check(std::abs(p.latitude) <= kHalfPi && std::abs(p.longitude) <= kPi);
@@ -113,8 +119,7 @@ struct tIntake {
   tString slots[kNmeaSlotCount];
   tNmeaFixMemory memory;
   tNmeaFixData fix;
-  tDscCall call;
-  tMercatorPos pending;
+  tWaypoint pending;
 
   void Take(const tString& sentence) {
     const int32_t kind = DispatchNmeaSentence(sentence);
@@ -124,22 +129,21 @@ struct tIntake {
     if (kind == kNmeaRmc) {
       ParseNmeaFix(slots, memory, fix);
       CheckOutputOf(fix);
+    } else if (kind == kNmeaWpl) {
+      tWaypoint waypoint;
+      if (!ParseNmeaWaypoint(waypoint, sentence, fix.time)) CheckInsideTheWorld(waypoint.position);
     } else if (kind == kNmeaDsc) {
-      const int32_t result = DecodeDscCall(sentence, call);
-      Check(result >= kDscRejected && result <= kDscComplete);
-      if (result != kDscRejected && call.hasPosition) {
-        Check(std::abs(call.position.latitude) <= kHalfPi &&
-              std::abs(call.position.longitude) <= kPi);
-        pending = GeoToMercator(call.position);
-      }
+      tDscCall call;
+      const int32_t decoded = DecodeDscCall(sentence, call);
       Check(!call.hasTime ||
             (call.hour >= 0 && call.hour < 24 && call.minute >= 0 && call.minute < 60));
+      const int32_t result = ParseDscDistress(pending, sentence, fix.time);
+      Check(result == decoded && result >= kDscRejected && result <= kDscComplete);
+      CheckInsideTheWorld(pending.position);
     } else if (kind == kNmeaDse) {
-      tDscExpansion expansion;
-      const int32_t result = DecodeDscExpansion(sentence, expansion);
-      Check(result == kDseMoreFollow || result == kDseLast);
-      pending = ApplyEnhancedPosition(pending, expansion);
-      Check(pending.easting >= -kMaxEasting && pending.easting <= kMaxEasting);
+      const int32_t result = ParseDscExpansion(pending, sentence);
+      Check(result >= 0 && result <= kDseLast);
+      CheckInsideTheWorld(pending.position);
     }
   }
 };
