@@ -151,6 +151,20 @@ void Start(tString& out, const char* head) {
   AppendText(out, head);
 }
 
+// Writes a sentence field by field: Next puts the "," in front of the next
+// field and hands back the text to append it to.
+class tSentence {
+ public:
+  tSentence(tString& out, const char* head) : out_(out) { Start(out, head); }
+  tString& Next() {
+    out_.AppendChar(',');
+    return out_;
+  }
+
+ private:
+  tString& out_;
+};
+
 const char* ValidLetter(bool valid) {
   return valid ? "A" : "V";
 }
@@ -212,46 +226,41 @@ void BuildNmeaApb(const tNmeaOutputData& data, tString& out) {
     Start(out, "$GPAPB,,,,,,,,,,,,,,");
     return;
   }
-  Start(out, "$GPAPB,");
-  AppendText(out, data.simulated || !data.fixValid ? "V," : "A,");
-  AppendText(out, data.simulated ? "V," : "A,");
-  AppendCrossTrack(out, data.crossTrack);
-  AppendText(out, ",N,");
-  AppendText(out, ValidLetter(data.inArrivalCircle));
-  out.AppendChar(',');
-  AppendText(out, ValidLetter(data.destinationPassed));
-  out.AppendChar(',');
-  AppendAngle(out, data.desiredCourse);
-  AppendText(out, ",T,");
+  tSentence s(out, "$GPAPB");
+  AppendText(s.Next(), data.simulated || !data.fixValid ? "V" : "A");
+  AppendText(s.Next(), data.simulated ? "V" : "A");
+  AppendCrossTrack(s.Next(), data.crossTrack);
+  AppendText(s.Next(), "N");
+  AppendText(s.Next(), ValidLetter(data.inArrivalCircle));
+  AppendText(s.Next(), ValidLetter(data.destinationPassed));
+  AppendAngle(s.Next(), data.desiredCourse);
+  AppendText(s.Next(), "T");
   if (data.legDestination >= 0) {
-    AppendLegIndex(out, data.legDestination);
+    AppendLegIndex(s.Next(), data.legDestination);
   } else {
-    AppendName(out, data.destinationName);
+    AppendName(s.Next(), data.destinationName);
   }
-  out.AppendChar(',');
-  AppendAngle(out, data.bearing);
-  AppendText(out, ",T,");
+  AppendAngle(s.Next(), data.bearing);
+  AppendText(s.Next(), "T");
   // Off the leg by more than the distance left, head for the destination;
   // otherwise turn 45 degrees back toward the leg line.
   const double steer = std::abs(data.crossTrack) > data.distance
                            ? data.bearing
                            : data.desiredCourse + (data.crossTrack < 0 ? kPi / 4 : -kPi / 4);
-  AppendAngle(out, steer);
-  AppendText(out, ",T,");
+  AppendAngle(s.Next(), steer);
+  AppendText(s.Next(), "T");
   const char* mode = data.simulated                       ? "S"
                      : data.fixValid && data.differential ? "D"
                      : data.fixValid                      ? "A"
                                                           : "V";
-  AppendText(out, mode);
+  AppendText(s.Next(), mode);
 }
 
 void BuildNmeaGll(const tNmeaOutputData& data, tString& out) {
-  Start(out, "$GPGLL,");
-  AppendLatLon(out, data.position);
-  out.AppendChar(',');
-  AppendTime(out, data.time);
-  out.AppendChar(',');
-  AppendText(out, ValidLetter(data.fixValid));
+  tSentence s(out, "$GPGLL");
+  AppendLatLon(s.Next(), data.position);
+  AppendTime(s.Next(), data.time);
+  AppendText(s.Next(), ValidLetter(data.fixValid));
 }
 
 void BuildNmeaRmb(const tNmeaOutputData& data, tString& out) {
@@ -259,81 +268,61 @@ void BuildNmeaRmb(const tNmeaOutputData& data, tString& out) {
     Start(out, "$GPRMB,,,,,,,,,,,,,");
     return;
   }
-  Start(out, "$GPRMB,");
-  AppendText(out, ValidLetter(data.fixValid));
-  out.AppendChar(',');
-  AppendCrossTrack(out, data.crossTrack);
-  out.AppendChar(',');
-  AppendLegIndex(out, data.legOrigin);
-  out.AppendChar(',');
-  AppendLegIndex(out, data.legDestination);
-  out.AppendChar(',');
-  AppendLatLon(out, data.destination);
-  out.AppendChar(',');
-  AppendRange(out, data.distance);
-  out.AppendChar(',');
-  AppendAngle(out, data.bearing);
-  out.AppendChar(',');
-  AppendSignedSpeed(out, data.velocityMadeGood);
-  out.AppendChar(',');
-  AppendText(out, ValidLetter(data.inArrivalCircle || data.destinationPassed));
+  tSentence s(out, "$GPRMB");
+  AppendText(s.Next(), ValidLetter(data.fixValid));
+  AppendCrossTrack(s.Next(), data.crossTrack);
+  AppendLegIndex(s.Next(), data.legOrigin);
+  AppendLegIndex(s.Next(), data.legDestination);
+  AppendLatLon(s.Next(), data.destination);
+  AppendRange(s.Next(), data.distance);
+  AppendAngle(s.Next(), data.bearing);
+  AppendSignedSpeed(s.Next(), data.velocityMadeGood);
+  AppendText(s.Next(), ValidLetter(data.inArrivalCircle || data.destinationPassed));
 }
 
 void BuildNmeaRmc(const tNmeaOutputData& data, tString& out) {
-  Start(out, "$GPRMC,");
-  AppendTime(out, data.time);
-  out.AppendChar(',');
-  AppendText(out, ValidLetter(data.fixValid));
-  out.AppendChar(',');
-  AppendLatLon(out, data.position);
-  out.AppendChar(',');
-  AppendSpeed(out, data.speed);
-  out.AppendChar(',');
-  AppendAngle(out, data.track);
-  out.AppendChar(',');
-  AppendDate(out, data.time);
-  out.AppendChar(',');
-  AppendAngle(out, std::abs(data.magneticVariation));
-  AppendText(out, data.magneticVariation < 0 ? ",W" : ",E");
+  tSentence s(out, "$GPRMC");
+  AppendTime(s.Next(), data.time);
+  AppendText(s.Next(), ValidLetter(data.fixValid));
+  AppendLatLon(s.Next(), data.position);
+  AppendSpeed(s.Next(), data.speed);
+  AppendAngle(s.Next(), data.track);
+  AppendDate(s.Next(), data.time);
+  AppendAngle(s.Next(), std::abs(data.magneticVariation));
+  AppendText(s.Next(), data.magneticVariation < 0 ? "W" : "E");
 }
 
 void BuildNmeaGga(const tNmeaOutputData& data, tString& out) {
-  Start(out, "$GPGGA,");
-  AppendTime(out, data.time);
-  out.AppendChar(',');
-  AppendLatLon(out, data.position);
-  out.AppendChar(',');
-  AppendText(out, !data.fixValid ? "0," : data.differential ? "2," : "1,");
+  tSentence s(out, "$GPGGA");
+  AppendTime(s.Next(), data.time);
+  AppendLatLon(s.Next(), data.position);
+  AppendText(s.Next(), !data.fixValid ? "0" : data.differential ? "2" : "1");
   int32_t used = 0;
   for (const tGpsChannel& channel : data.channels) used += channel.usedB != 0;
-  out.AppendInt(used);
-  out.AppendChar(',');
-  AppendDop(out, data.precision.hdop);
-  out.AppendChar(',');
-  AppendMetres(out, data.altitude);
-  AppendText(out, ",M,,,");
-  if (data.differential) {
-    out.AppendInt(data.dgpsAge);
-    out.AppendChar(',');
-    out.AppendInt(data.dgpsStation);
-  } else {
-    out.AppendChar(',');
-  }
+  s.Next().AppendInt(used);
+  AppendDop(s.Next(), data.precision.hdop);
+  AppendMetres(s.Next(), data.altitude);
+  AppendText(s.Next(), "M");
+  s.Next();  // geoid separation and its unit: not known
+  s.Next();
+  // Age and station only for a differential fix.
+  tString& age = s.Next();
+  if (data.differential) age.AppendInt(data.dgpsAge);
+  tString& station = s.Next();
+  if (data.differential) station.AppendInt(data.dgpsStation);
 }
 
 void BuildNmeaGsa(const tNmeaOutputData& data, tString& out) {
-  Start(out, "$GPGSA,A,");
-  AppendText(out, !data.fixValid ? "1" : data.altitudeValid ? "3" : "2");
+  tSentence s(out, "$GPGSA");
+  AppendText(s.Next(), "A");
+  AppendText(s.Next(), !data.fixValid ? "1" : data.altitudeValid ? "3" : "2");
   for (const tGpsChannel& channel : data.channels) {
-    out.AppendChar(',');
-    if (channel.usedB) out.AppendInt(channel.prn);
+    tString& field = s.Next();
+    if (channel.usedB) field.AppendInt(channel.prn);
   }
-  out.AppendChar(',');
-  AppendDop(out, data.precision.pdop);
-  out.AppendChar(',');
-  AppendDop(out, data.precision.hdop);
-  out.AppendChar(',');
-  AppendDop(out, data.precision.vdop);
+  AppendDop(s.Next(), data.precision.pdop);
+  AppendDop(s.Next(), data.precision.hdop);
+  AppendDop(s.Next(), data.precision.vdop);
 }
 
 void BuildNmeaGsv(const tNmeaOutputData& data, tString (&out)[kNmeaGsvTexts]) {
@@ -345,26 +334,23 @@ void BuildNmeaGsv(const tNmeaOutputData& data, tString (&out)[kNmeaGsvTexts]) {
   const int n = std::min<int>(data.satellitesInView, kGpsChannelCount);
   const int sentences = (n + 3) / 4;
   for (int k = 0; k < sentences; ++k) {
-    tString& text = out[k];
-    Start(text, "$GPGSV,");
-    text.AppendInt(sentences);
-    text.AppendChar(',');
-    text.AppendInt(k + 1);
-    text.AppendChar(',');
-    text.AppendInt(data.satellitesInView);
+    tSentence s(out[k], "$GPGSV");
+    s.Next().AppendInt(sentences);
+    s.Next().AppendInt(k + 1);
+    s.Next().AppendInt(data.satellitesInView);
     for (int i = k * 4; i < std::min(n, k * 4 + 4); ++i) {
       const tGpsSatellite& satellite = data.satellites[i];
-      text.AppendChar(',');
-      text.AppendInt(satellite.prn);
-      text.AppendChar(',');
-      if (satellite.elevation > 0) AppendDegrees(text, satellite.elevation);
-      text.AppendChar(',');
-      AppendDegrees(text, satellite.azimuth < 0 ? satellite.azimuth + kTwoPi : satellite.azimuth);
-      text.AppendChar(',');
+      s.Next().AppendInt(satellite.prn);
+      tString& elevation = s.Next();
+      if (satellite.elevation > 0) AppendDegrees(elevation, satellite.elevation);
+      AppendDegrees(s.Next(),
+                    satellite.azimuth < 0 ? satellite.azimuth + kTwoPi : satellite.azimuth);
+      // The signal of a satellite in the solution only.
+      tString& snr = s.Next();
       const tGpsChannel* channel =
           std::find_if(std::begin(data.channels), std::end(data.channels),
                        [&](const tGpsChannel& c) { return c.prn == satellite.prn; });
-      if (channel != std::end(data.channels) && channel->usedA) text.AppendInt(channel->snr);
+      if (channel != std::end(data.channels) && channel->usedA) snr.AppendInt(channel->snr);
     }
   }
 }
