@@ -11,19 +11,17 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$root/build/bench"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DUNIT_SANITIZE=OFF -DUNIT_TESTS=OFF -DUNIT_BENCHMARKS=ON >/dev/null
-benches=()
-for folder in "$root"/bench/*/ "$root"/bench/*/*/; do
-  [[ -n "$(ls "$folder"*.cpp 2>/dev/null)" ]] || continue
-  rel="${folder#"$root"/bench/}"
-  rel="${rel%/}"
-  benches+=("bench_${rel//\//_}")
-done
+# Every benchmark binary the build defines (bench_<folder>, and tools such as
+# bench_start_stop).
+mapfile -t benches < <(cmake --build "$build" --target help | grep -o '^bench_[A-Za-z0-9_]*' | sort -u)
 cmake --build "$build" --target "${benches[@]}"
 if [[ "${1:-}" == "--build-only" ]]; then
   echo "built: ${benches[*]}"
   exit 0
 fi
 for b in "${benches[@]}"; do
+  # The start/stop stress is a tool of its own, not a Google Benchmark.
+  [[ "$b" == bench_start_stop ]] && continue
   echo "== $b"
   "$build/$b" "$@"
 done

@@ -83,7 +83,6 @@ class tBenchKernel {
     gMutex = new tMutex();
     gServiceBox = new tMailbox();
     StartFirstTask(new tTask(0, &IdleTask, nullptr, 3000, "Idle"));
-    StartContextSwitchThread();
     tInterruptGuard bracket;
     StartTask(new tTask(100, &ServiceTask, nullptr, 4096, "Service"));
     StartTask(new tTask(50, &DriverTask, nullptr, 4096, "Driver"));

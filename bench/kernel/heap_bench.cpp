@@ -1,9 +1,11 @@
 // The program heap against the C library allocator: one allocation and its
-// free, at several sizes, and a churn over many live blocks. One block stays
-// allocated throughout, as in the running program: otherwise every free
-// would give the whole region back to the host.
+// free, at several sizes, and a churn over many live blocks, with the system
+// lock on as in the running emulator. One block stays allocated throughout,
+// as in the running program: otherwise every free would give the whole
+// region back to the host.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <random>
 #include <vector>
@@ -21,7 +23,13 @@ struct Anchor {
   void* block;
 };
 
-void BM_MemAllocFree(benchmark::State& state) {
+// The system lock as the emulator runs it: on.
+struct LockOn {
+  LockOn() { EnableSystemLock(true); }
+  ~LockOn() { EnableSystemLock(false); }
+};
+
+void AllocFreeLoop(benchmark::State& state) {
   Anchor anchor;
   const int32_t size = static_cast<int32_t>(state.range(0));
   for (auto _ : state) {
@@ -30,15 +38,18 @@ void BM_MemAllocFree(benchmark::State& state) {
     MemFree(p);
   }
 }
+
+void BM_MemAllocFree(benchmark::State& state) {
+  LockOn lock;
+  AllocFreeLoop(state);
+}
 BENCHMARK(BM_MemAllocFree)->Arg(16)->Arg(100)->Arg(512)->Arg(4096)->Arg(65536);
 
-// As in the running program, with the system lock turned on.
-void BM_MemAllocFreeLocked(benchmark::State& state) {
-  EnableSystemLock(true);
-  BM_MemAllocFree(state);
-  EnableSystemLock(false);
+// The heap alone, with the system lock off (host start-up has not turned it on).
+void BM_MemAllocFreeLockOff(benchmark::State& state) {
+  AllocFreeLoop(state);
 }
-BENCHMARK(BM_MemAllocFreeLocked)->Arg(100)->Arg(4096);
+BENCHMARK(BM_MemAllocFreeLockOff)->Arg(16)->Arg(100)->Arg(512);
 
 void BM_MallocFree(benchmark::State& state) {
   const size_t size = static_cast<size_t>(state.range(0));
@@ -49,6 +60,37 @@ void BM_MallocFree(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_MallocFree)->Arg(16)->Arg(100)->Arg(512)->Arg(4096)->Arg(65536);
+
+// MemAlloc/MemFree (lock on) against malloc/free, timed in alternating
+// rounds in one run; "ratio" is the program heap's time over the C library's.
+void BM_HeapRatioToMalloc(benchmark::State& state) {
+  LockOn lock;
+  Anchor anchor;
+  const int32_t size = static_cast<int32_t>(state.range(0));
+  constexpr int kRound = 10000;
+  double heapNs = 0, mallocNs = 0;
+  for (auto _ : state) {
+    auto t0 = std::chrono::steady_clock::now();
+    for (int i = 0; i < kRound; ++i) {
+      void* p = MemAlloc(size);
+      benchmark::DoNotOptimize(p);
+      MemFree(p);
+    }
+    auto t1 = std::chrono::steady_clock::now();
+    for (int i = 0; i < kRound; ++i) {
+      void* p = std::malloc(static_cast<size_t>(size));
+      benchmark::DoNotOptimize(p);
+      std::free(p);
+    }
+    auto t2 = std::chrono::steady_clock::now();
+    heapNs += std::chrono::duration<double, std::nano>(t1 - t0).count();
+    mallocNs += std::chrono::duration<double, std::nano>(t2 - t1).count();
+  }
+  state.counters["ratio"] = mallocNs > 0 ? heapNs / mallocNs : 0;
+  state.counters["heap_ns"] = heapNs / (static_cast<double>(state.iterations()) * kRound);
+  state.counters["malloc_ns"] = mallocNs / (static_cast<double>(state.iterations()) * kRound);
+}
+BENCHMARK(BM_HeapRatioToMalloc)->Arg(16)->Arg(64)->Arg(100)->Arg(256)->Arg(512);
 
 // 1000 live blocks of mixed sizes; each step frees one at random and
 // allocates a new one in its place.
@@ -70,6 +112,7 @@ void Churn(benchmark::State& state, Alloc alloc, Free release) {
 }
 
 void BM_MemChurn(benchmark::State& state) {
+  LockOn lock;
   Anchor anchor;
   Churn(
       state, [](uint32_t n) { return MemAlloc(static_cast<int32_t>(n)); },

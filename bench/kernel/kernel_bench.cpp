@@ -23,14 +23,13 @@ namespace {
 
 void Block() {
   EnterSystemLock();
-  BlockCurrentTask(kWaitEventFlags);
+  BlockCurrentTask(tWaitReason::kEventFlags);
 }
 
 tTask* StartKernelWithIdle() {
   EnableSystemLock(true);
   tTask* idle = new tTask(0, &IdleTask, nullptr, 3000, "Idle");
   StartFirstTask(idle);
-  StartContextSwitchThread();
   return idle;
 }
 
@@ -80,13 +79,14 @@ void BM_TaskSwitchRoundTrip(benchmark::State& state) {
   constexpr int kBatch = 1000;
   batch = kBatch;
   int64_t trips = 0;
+  const uint64_t start = platform::MonotonicMicroseconds();
   for (auto _ : state) {
     done.Reset();
     // A sets done just before it blocks: wait for the block, or the wake-up
     // would find it still running and be lost.
     for (bool woken = false; !woken;) {
       tInterruptGuard g;
-      if (a->state == kTaskWaiting) {
+      if (a->State() == tTaskState::kWaiting) {
         EnterSystemLock();
         MakeTaskReady(a);
         LeaveSystemLock();
@@ -96,8 +96,10 @@ void BM_TaskSwitchRoundTrip(benchmark::State& state) {
     done.Wait();
     trips += kBatch;
   }
-  state.counters["round_trip_us"] = benchmark::Counter(
-      static_cast<double>(trips) / 1e6, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  // A plain number: a rate counter would print it with a unit of seconds.
+  const uint64_t elapsed = platform::MonotonicMicroseconds() - start;
+  state.counters["round_trip_us"] = static_cast<double>(elapsed) / static_cast<double>(trips);
+  state.counters["switch_us"] = static_cast<double>(elapsed) / static_cast<double>(2 * trips);
   StopKernel();
 }
 BENCHMARK(BM_TaskSwitchRoundTrip)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -12,6 +12,7 @@
 #include "kernel/mailbox.h"
 #include "kernel/system_lock.h"
 #include "kernel/task.h"
+#include "platform/clock.h"
 #include "platform/event.h"
 
 using namespace kernel;
@@ -89,7 +90,6 @@ class tBenchKernel {
     gService = new tMailbox();
     gReplies = new tMailbox();
     StartFirstTask(new tTask(0, &IdleTask, nullptr, 3000, "Idle"));
-    StartContextSwitchThread();
     tInterruptGuard bracket;
     StartTask(new tTask(100, &ServiceTask, nullptr, 4096, "Service"));
     StartTask(new tTask(50, &DriverTask, nullptr, 4096, "Driver"));
@@ -117,8 +117,12 @@ class tBenchKernel {
 void RunBatches(benchmark::State& state, int16_t kind) {
   tBenchKernel kernel;
   gFailures = 0;
+  const uint64_t start = platform::MonotonicMicroseconds();
   for (auto _ : state) kernel.RunBatch(kind);
+  const double messages = static_cast<double>(state.iterations()) * kBatch;
   state.SetItemsProcessed(state.iterations() * kBatch);
+  state.counters["us_each"] =
+      static_cast<double>(platform::MonotonicMicroseconds() - start) / messages;
   if (gFailures != 0) state.SkipWithError("a post or request failed");
 }
 

@@ -82,7 +82,7 @@ inline void Exclusive(int me, int work) {
 
 inline void Block() {
   EnterSystemLock();
-  BlockCurrentTask(kWaitEventFlags);
+  BlockCurrentTask(tWaitReason::kEventFlags);
 }
 inline void AtomicMin(std::atomic<uint32_t>& a, uint32_t v) {
   for (uint32_t cur = a.load(); v < cur && !a.compare_exchange_weak(cur, v);) {
@@ -98,7 +98,7 @@ inline void AtomicMax(std::atomic<uint32_t>& a, uint32_t v) {
 inline void Post(tTask* t, bool& token) {
   EnterSystemLock();
   token = true;
-  if (t->state == kTaskWaiting) {
+  if (t->State() == tTaskState::kWaiting) {
     WakeTask(t);
   } else {
     LeaveSystemLock();
@@ -112,7 +112,7 @@ inline void Pend(bool& token) {
       LeaveSystemLock();
       return;
     }
-    BlockCurrentTask(kWaitEventFlags);
+    BlockCurrentTask(tWaitReason::kEventFlags);
   }
 }
 
@@ -193,7 +193,7 @@ inline void MailScanHook() {
 inline void PowerHook(int32_t, int32_t) {
   tState& s = *gState;
   if (s.powerCalls.fetch_add(1) % 10 != 0) return;
-  if (s.tickWoken->state != kTaskWaiting) return;
+  if (s.tickWoken->State() != tTaskState::kWaiting) return;
   s.wakeWantedUs = platform::MonotonicMicroseconds();
   EnterSystemLock();
   WakeTask(s.tickWoken);
@@ -207,7 +207,7 @@ inline void ReaderThread(void*) {
     platform::SleepMs(2);
     tInterruptGuard bracket;
     s.readerBrackets.fetch_add(1, std::memory_order_relaxed);
-    if (++n % 5 == 0 && s.readerWoken->state == kTaskWaiting) {
+    if (++n % 5 == 0 && s.readerWoken->State() == tTaskState::kWaiting) {
       EnterSystemLock();
       WakeTask(s.readerWoken);
     }
@@ -235,7 +235,6 @@ inline tSoakResult RunKernelSoak(uint32_t seconds) {
 
   tTask* idle = new tTask(0, &IdleTask, nullptr, 3000, "Idle");
   StartFirstTask(idle);
-  StartContextSwitchThread();
   state.pingA = new tTask(40, &PingA, nullptr, 4096, "PingA");
   state.pingB = new tTask(40, &PingB, nullptr, 4096, "PingB");
   state.tickWoken = new tTask(80, &TickWoken, nullptr, 4096, "TickWoken");

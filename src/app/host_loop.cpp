@@ -7,9 +7,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "host/key_log_sink.h"
 #include "host/unit_link.h"
 #include "host/window_main.h"
+#include "ui/framework/key_server.h"
 
 namespace app {
 
@@ -64,9 +64,8 @@ int RunHostLoop(const std::string& programPath) {
   // The window loop looks at the request after every event and at least
   // every few milliseconds; a signal that came while blocked is delivered now.
   pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
-  // Until the KeyServer takes them, key presses are written to standard error.
-  tKeyLogSink keys;
-  int exitCode = RunEmulatorWindow(programPath, &keys, nullptr);
+  // The window's keys go to the KeyServer, inside the interrupt bracket.
+  int exitCode = RunEmulatorWindow(programPath, ui::framework::gKeyServer.Get(), nullptr);
   pthread_sigmask(SIG_BLOCK, &set, nullptr);
   if (exitCode != 0) {
     // No window: the unit runs on until it is asked to end (which may have

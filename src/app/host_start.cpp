@@ -13,9 +13,27 @@
 #include "kernel/audio.h"
 #include "kernel/system_lock.h"
 #include "kernel/task.h"
+#include "kernel/tests_service.h"
 #include "kernel/tick.h"
+#include "ui/framework/key_server.h"
 
 namespace app {
+
+namespace {
+
+// The key echo's port speed: the usual NMEA 0183 rate.
+constexpr int32_t kKeyEchoRate = 4800;
+
+}  // namespace
+
+void StartKeyEcho(const char* iniPath) {
+  if (!gTests.Built() || !gSerialPorts.Built() || !KeyEchoFromSettings(iniPath)) return;
+  gTests->keyReport = true;
+  // Opened for output only: nothing reads port 1 yet. A service that later
+  // takes the port's input must open it itself (an Open of an open port keeps
+  // the receiver it has), so it closes the port first when this one opened it.
+  gSerialPorts->Open(ui::framework::kKeyEchoPort, kKeyEchoRate, nullptr, nullptr);
+}
 
 bool HostStart(const std::string& programPath) {
   EnableSystemLock(true);
@@ -25,6 +43,7 @@ bool HostStart(const std::string& programPath) {
   }
   SetProgramFileName(FileNameWithoutExtension(programPath).c_str());
   if (gSerialPorts.Built()) ApplySerialSettings(*gSerialPorts, EmulatorSettingsFileName());
+  StartKeyEcho(EmulatorSettingsFileName());
 
   // The sound output is bound before any task runs, so that the Audio task
   // starts the player's thread on it.
@@ -38,7 +57,6 @@ bool HostStart(const std::string& programPath) {
     return false;
   }
   StartFirstTask(initialization);
-  StartContextSwitchThread();
   StartTickThread();
   return true;
 }
@@ -48,8 +66,7 @@ void HostEnd() {
   // kernel it would enter.
   TheAudio().Stop();
   // The kernel's take-down: the tick thread stops, the running task is
-  // parked, the context-switch thread ends and every task thread is ended
-  // where it stands.
+  // parked and every task thread is ended where it stands.
   ShutdownKernelForTest();
 }
 

@@ -27,8 +27,10 @@
 #include "platform/clock.h"
 #include "positioning/grids.h"
 #include "ui/controls/coordinate_field.h"
-#include "storage/block_cache.h"
+#include "storage/flash_manager.h"
 #include "ui/controls/entry_charsets.h"
+#include "ui/framework/key_server.h"
+#include "ui/framework/menu_server.h"
 
 namespace app {
 
@@ -91,9 +93,15 @@ void StaticSetUp() {
   TheAudio();
   SetSoundPort(&gAudioSoundPort.Build());
 
-  // Storage: the block cache gives memory back when an allocation fails.
-  storage::gBlockCache.Build();
-  SetFreeSomeMemoryHook(&storage::BlockCacheFreeSomeMemory);
+  // Storage: the manager with its device table; its block cache gives
+  // memory back when an allocation fails.
+  storage::gFlash.Build();
+  SetFreeSomeMemoryHook(&storage::FlashCacheFreeSomeMemory);
+
+  // Window framework: the KeyServer, which the window's keys reach, and the
+  // MenuServer's empty stack.
+  ui::framework::gKeyServer.Build();
+  ui::framework::gMenuServer.Build();
 
   // Kernel and host. (The system lock's section, the context-switch events and
   // the task lists are constant-initialised; the heap reserves its region on
@@ -113,6 +121,7 @@ void StaticSetUp() {
   gTickHooks.mailTimeoutScan = &ScanMailTimeouts;
   gTickHooks.pollSerialPorts = &PollSerialPorts;
   gTickHooks.eventGeneratorTick = &navigation::EventGeneratorTick;
+  gTickHooks.flashSecondTick = &storage::FlashSecondTick;
 
   SetDebugTraceSink(&gTraceSink.Build(*gSerialPorts.Get(), 1));
   // Date and units defaults depend on whether the model is an aviation unit.
@@ -144,6 +153,10 @@ void StaticTearDown() {
   gAudioSoundPort.Destroy();
   gTestsMailbox.Reset();
   gAlarmsMailbox.Reset();
+  ui::framework::gMenuServer.Destroy();
+  ui::framework::gMenuServerMailbox.Reset();
+  ui::framework::gKeyServer.Destroy();
+  ui::framework::gKeyServerMailbox.Reset();
   SetSoundSettingsListeners(nullptr);
   gSoundSettingsCopies.Destroy();
   SetSystemEventsPort(nullptr);
@@ -155,7 +168,7 @@ void StaticTearDown() {
   gEntryCharSets.Destroy();
   ReleaseAudioMailbox();
   SetFreeSomeMemoryHook(nullptr);
-  storage::gBlockCache.Destroy();
+  storage::gFlash.Destroy();
   gComponentRegistry.Destroy();
 }
 

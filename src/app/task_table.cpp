@@ -11,6 +11,9 @@
 #include "kernel/tests_service.h"
 #include "navigation/event_generator.h"
 #include "platform/thread.h"
+#include "storage/flash_manager.h"
+#include "ui/framework/key_server.h"
+#include "ui/framework/menu_server.h"
 
 namespace app {
 
@@ -20,10 +23,11 @@ namespace {
 
 // The unit's stacks. The host gives every task thread a stack of its own; a
 // row's buffer marks it as a task and keeps the size the unit had.
-alignas(4) uint8_t gIdleStack[3000];
+alignas(4) uint8_t gIdleStack[kIdleStackBytes];
 alignas(4) uint8_t gComponentServerStack[kComponentServerStackBytes];
 alignas(4) uint8_t gAudioStack[kAudioStackBytes];
 alignas(4) uint8_t gEventGeneratorStack[navigation::kEventGeneratorStackBytes];
+alignas(4) uint8_t gFlashStack[storage::kFlashStackBytes];
 
 void ServeSharedMailbox(tMailbox& shared) {
   tMessageRef message;
@@ -42,15 +46,21 @@ void ServeSharedMailbox(tMailbox& shared) {
 }  // namespace
 
 const tTaskRow kTaskTable[] = {
-    {0, &IdleTask, nullptr, gIdleStack, sizeof gIdleStack, "Idle"},
+    {kIdlePriority, &IdleTask, nullptr, gIdleStack, sizeof gIdleStack, "Idle"},
     {kComponentServerPriority, &ComponentServerTask, nullptr, gComponentServerStack,
      sizeof gComponentServerStack, "ComponentServer"},
     {kAudioPriority, &AudioTask, nullptr, gAudioStack, sizeof gAudioStack, "Audio"},
-    {70, nullptr, &TestsTask, nullptr, 0, "Tests"},
+    {ui::framework::kKeyServerPriority, nullptr, &ui::framework::KeyServerStart, nullptr, 0,
+     "KeyServer"},
+    {storage::kFlashPriority, &storage::FlashTask, nullptr, gFlashStack, sizeof gFlashStack,
+     "Flash"},
+    {kTestsServicePriority, nullptr, &TestsTask, nullptr, 0, "Tests"},
     {kGraphicsServicePriority, nullptr, &GraphicsTask, nullptr, 0, "Graphics"},
+    {ui::framework::kMenuServerPriority, nullptr, &ui::framework::MenuServerTask, nullptr, 0,
+     "MenuServer"},
     {navigation::kEventGeneratorPriority, &navigation::EventGeneratorTask, nullptr,
      gEventGeneratorStack, sizeof gEventGeneratorStack, "EventGenerator"},
-    {130, nullptr, &AlarmsTask, nullptr, 0, "Alarms"},
+    {kAlarmsServicePriority, nullptr, &AlarmsTask, nullptr, 0, "Alarms"},
 };
 const int16_t kTaskTableRows = sizeof kTaskTable / sizeof kTaskTable[0];
 

@@ -61,6 +61,10 @@ std::string SerialDevicePathFromSettings(const char* iniPath, int16_t port) {
   return path.empty() ? DefaultSerialDevicePath(port) : path;
 }
 
+bool KeyEchoFromSettings(const char* iniPath) {
+  return iniPath && LookUp(iniPath, kSerialSettingsSection, "KeyEcho") == "1";
+}
+
 void ApplySerialSettings(tSerialPorts& ports, const char* iniPath) {
   for (int16_t port = 0; port < kSerialPortCount; ++port) {
     ports.SetDevicePath(port, SerialDevicePathFromSettings(iniPath, port).c_str());

@@ -5,11 +5,14 @@
 //   [SERIAL PORTS]
 //   Port0=/dev/ttyUSB0
 //   Port1=/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0
+//   KeyEcho=1
 //
 // Section and key names are matched without regard to case; blanks around
 // names and values and a pair of quotes around a value are ignored; lines
 // starting with ';' are comments. A port without an entry (or with an empty
-// one) opens the usual Linux serial device for its number.
+// one) opens the usual Linux serial device for its number. "KeyEcho=1" asks
+// for every key press to be reported on port 1 (the Tests service's key
+// report), for a test rig that watches the keys.
 
 #include <cstdint>
 #include <string>
@@ -28,6 +31,9 @@ std::string DefaultSerialDevicePath(int16_t port);
 // The device path of unit port `port` (0..3) given by the settings file at
 // iniPath, or the default when the file, the section or the key is missing.
 std::string SerialDevicePathFromSettings(const char* iniPath, int16_t port);
+
+// True when the settings file at iniPath turns the key echo on.
+bool KeyEchoFromSettings(const char* iniPath);
 
 // Gives every port of `ports` its device path from the settings file.
 void ApplySerialSettings(tSerialPorts& ports, const char* iniPath);

@@ -27,6 +27,8 @@
 
 namespace kernel {
 
+// Its row's place in the task table (the row has no task of its own).
+inline constexpr int32_t kAlarmsServicePriority = 130;
 inline constexpr int32_t kAlarmKindCount = 41;
 inline constexpr int32_t kAlarmStyleCount = 3;
 // Time-out of a kind that stays until cleared or dismissed.

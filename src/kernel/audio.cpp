@@ -92,19 +92,33 @@ tAudio::~tAudio() {
   list_.Reset();
 }
 
+void tAudio::SetDevice(tAudioDevice* device) {
+  platform::MutexGuard guard(threadLock_);
+  device_ = device;
+  threadRefused_ = false;
+}
+
 void tAudio::Start() {
   for (tAudioSlot& slot : slots_) slot.done.store(1);
-  if (!device_ || thread_.joinable()) return;
   // Called by the Audio task: thread creation takes the host library's
-  // locks, which a task parked in the middle would hold for good.
+  // locks, which a task parked in the middle would hold for good. Inside
+  // the region the thread's state comes from the C library's allocator.
   platform::NoParkRegion region;
+  platform::MutexGuard guard(threadLock_);
+  if (!device_ || threadRefused_ || thread_.joinable()) return;
   thread_ = std::thread([this] { ThreadMain(); });
 }
 
 void tAudio::Stop() {
-  if (!thread_.joinable()) return;
+  std::thread ending;
+  {
+    platform::MutexGuard guard(threadLock_);
+    threadRefused_ = true;
+    ending = std::move(thread_);
+  }
+  if (!ending.joinable()) return;
   device_->Shutdown();
-  thread_.join();
+  ending.join();
 }
 
 void tAudio::ThreadMain() {

@@ -20,6 +20,7 @@
 #include "kernel/mutex.h"
 #include "kernel/param_list.h"
 #include "kernel/shared_ptr.h"
+#include "platform/mutex.h"
 
 namespace kernel {
 
@@ -74,11 +75,15 @@ class tAudio {
   tAudio(const tAudio&) = delete;
   tAudio& operator=(const tAudio&) = delete;
 
-  // Binds the output (before Start).
-  void SetDevice(tAudioDevice* device) { device_ = device; }
-  // Marks the slots done and starts the audio thread when an output is bound.
+  // Binds the output (before Start); a Start after it may start the thread
+  // again.
+  void SetDevice(tAudioDevice* device);
+  // Marks the slots done and starts the audio thread when an output is bound
+  // and no Stop came since the binding.
   void Start();
-  // Ends the audio thread (program exit, tests).
+  // Ends the audio thread (program exit, tests) and refuses a Start that
+  // comes later (the Audio task may be just starting it when the program
+  // ends: a thread started then would run on into the program's exit).
   void Stop();
 
   // Starts the sound; handle is -1 when refused (play mode kPlayIfIdle while
@@ -158,6 +163,8 @@ class tAudio {
   int16_t buffers_[kAudioSlotCount][kAudioBufferValues] = {};
   bool samplePlaying_ = false;
 
+  platform::Mutex threadLock_;  // Start against Stop
+  bool threadRefused_ = false;
   std::thread thread_;
 };
 

@@ -18,7 +18,7 @@ void tEventFlags::Wait() {
   if (!gCurrentTask) KernelFatal("kernel: event-flag wait outside a task");
   tWaitRecord record(gCurrentTask);
   waiters_.Insert(&record);
-  BlockCurrentTask(kWaitEventFlags);
+  BlockCurrentTask(tWaitReason::kEventFlags);
   // Set took the record off the queue and cleared the flags.
 }
 

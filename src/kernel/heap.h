@@ -48,8 +48,9 @@ bool HeapContains(const void* p);
 // While on, the calling thread's C++ allocations (global operator new) come
 // from this heap: every task thread turns it on when it starts, because a
 // task thread can be parked at any instruction and must never hold the C
-// library allocator's lock that another thread needs. The replacement of the
-// global operators lives in the emulator's entry (kernel/heap_routing.h).
+// library allocator's lock that another thread needs; inside a no-park region
+// it allocates from the C library instead. The replacement of the global
+// operators lives in the emulator's entry (kernel/heap_routing.h).
 void HeapRouteThisThread(bool on);
 bool HeapThisThreadRouted();
 

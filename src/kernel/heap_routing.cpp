@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "kernel/heap.h"
+#include "platform/thread.h"
 
 namespace kernel {
 
@@ -26,7 +27,11 @@ void* AlignedHeapBlock(size_t size, size_t alignment) {
 }  // namespace
 
 void* RoutedAllocate(size_t size, size_t alignment) {
-  if (HeapThisThreadRouted()) {
+  // Inside a no-park region the thread cannot be parked, so the C library's
+  // allocator is safe there, and the program heap is not: its lock may be
+  // held by an interrupt bracket that waits for this very thread to park.
+  // That is where host-library code (thread creation, stdio, SDL) runs.
+  if (HeapThisThreadRouted() && !platform::InNoParkRegion()) {
     if (alignment > kHeapAlignment) return AlignedHeapBlock(size, alignment);
     return size <= static_cast<size_t>(INT32_MAX) ? MemAlloc(static_cast<int32_t>(size)) : nullptr;
   }
@@ -40,6 +45,9 @@ void* RoutedAllocate(size_t size, size_t alignment) {
 void RoutedFree(void* p, size_t alignment) {
   if (!p) return;
   if (!HeapContains(p)) {
+    // A task thread may free a C library block outside any region: parked
+    // inside free, it would hold the C library allocator's lock.
+    platform::NoParkRegion region;
     std::free(p);
     return;
   }

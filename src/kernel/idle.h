@@ -6,6 +6,9 @@
 
 namespace kernel {
 
+inline constexpr uint8_t kIdlePriority = 0;
+inline constexpr int32_t kIdleStackBytes = 3000;
+
 // Called on every pass before the sleep (the Tests service's idle signal);
 // null: nothing. Runs on the Idle task in kernel context.
 extern void (*gIdlePassHook)();

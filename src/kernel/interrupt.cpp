@@ -13,12 +13,8 @@ namespace kernel {
 // parks once more and lets go once.
 void EnterInterrupt() {
   EnterSystemLock();
-  if (CpuStatisticsOn()) ChargeCpuTime(gCurrentTask ? gCurrentTask->taskNumber : 0);
-  if (gCurrentTask) {
-    // A switch that is under way completes first.
-    gSwitchDone.Wait();
-    gCurrentTask->thread.Suspend();
-  }
+  if (CpuStatisticsOn()) ChargeCpuTime(gCurrentTask ? gCurrentTask->TaskNumber() : 0);
+  if (gCurrentTask) TaskBlock(gCurrentTask).thread.Suspend();
   gInterruptNesting = static_cast<int16_t>(gInterruptNesting + 1);
   gTimeSlice = 0;
 }
@@ -28,17 +24,17 @@ void LeaveInterrupt() {
   tTask* current = gCurrentTask;
   tTask* head = gReadyTasks.head;
   if (gInterruptNesting == 0 && current && head &&
-      (head->priority > current->priority || (gTimeSlice && head->priority == current->priority))) {
+      (head->Priority() > current->Priority() ||
+       (gTimeSlice && head->Priority() == current->Priority()))) {
     // The task switched away stays parked until it is made current again.
     gReadyTasks.PopHead();
-    current->state = kTaskReady;
-    gReadyTasks.Insert(current);
-    head->state = kTaskRunning;
+    MakeReady(current);
+    TaskBlock(head).state = tTaskState::kRunning;
     gCurrentTask = head;
     CountTaskSwitch();
   }
   if (CpuStatisticsOn()) ChargeCpuTime(0);
-  if (gCurrentTask) gCurrentTask->thread.Resume();
+  if (gCurrentTask) TaskBlock(gCurrentTask).thread.Resume();
   LeaveSystemLock();
 }
 

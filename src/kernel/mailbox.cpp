@@ -3,6 +3,7 @@
 #include <new>
 
 #include "kernel/debug_trace.h"
+#include "kernel/kernel_internal.h"
 #include "kernel/system_lock.h"
 #include "kernel/task.h"
 
@@ -19,6 +20,16 @@ int16_t gPostDepth = 0;
 bool InSlotRange(int16_t index) {
   return index >= 0 && index < kMailboxSlots;
 }
+
+// Counts a PostMail in progress for as long as it decides.
+class tPostNesting {
+ public:
+  tPostNesting() { gPostDepth = static_cast<int16_t>(gPostDepth + 1); }
+  ~tPostNesting() { gPostDepth = static_cast<int16_t>(gPostDepth - 1); }
+  tPostNesting(const tPostNesting&) = delete;
+  tPostNesting& operator=(const tPostNesting&) = delete;
+  bool Outermost() const { return gPostDepth == 1; }
+};
 
 }  // namespace
 
@@ -210,8 +221,8 @@ int32_t tMailbox::WaitLocked(int32_t timeoutMs, tWaitTag tag) {
     }
     gMailboxRegistry.AddTimeout(this);
   }
-  waitingTask_ = gCurrentTask;
-  BlockCurrentTask(kWaitMailbox);
+  waitingTask_ = CurrentTask();
+  BlockCurrentTask(tWaitReason::kMailbox);
 
   EnterSystemLock();
   tag_ = tWaitTag();
@@ -245,43 +256,46 @@ void tMailbox::Reset() {
 
 // -------------------------------------------------------------------- post --
 
+// Puts the message into the queue the address leads to and makes the task
+// waiting there ready. Lock held.
+int32_t DeliverMail(tMailAddress address, tMessage* m, const tMessageRef& message) {
+  tMailbox* target = gMailboxRegistry.Resolve(address);
+  if (!target) return kMailBadAddress;
+  if (target->queue_.Count() >= kMailboxQueueLimit) {
+    DebugPrintf("Mailbox full - %i", target->address_.index);
+    return kMailboxFull;
+  }
+  // The wait the target's owner is in is being answered.
+  gMailboxRegistry.RemoveTimeout(target);
+  m->mailboxIndex = address.index;
+  target->queue_.PushBack(message);
+  if (tTask* waiter = target->waitingTask_) {
+    target->waitingTask_ = nullptr;
+    MakeTaskReady(waiter);
+  }
+  return kMailOk;
+}
+
 int32_t PostMail(tMailAddress address, const tMessageRef& message, int32_t timeoutMs) {
   tMessage* m = message.Get();
   if (!m) return kMailBadAddress;
-  int32_t result = kMailOk;
-  EnterSystemLock();
-  gPostDepth = static_cast<int16_t>(gPostDepth + 1);
   const bool request = m->IsRequest();
   const tMailAddress replyTo = m->replyTo;
-  if (request && !gMailboxRegistry.IsValid(replyTo)) {
-    gPostDepth = static_cast<int16_t>(gPostDepth - 1);
-    LeaveSystemLock();
-    return kMailBadReplyTo;
+  int32_t result;
+  {
+    // Decided under the lock; a post nested in another neither yields nor waits.
+    tSystemLockGuard lock;
+    tPostNesting nesting;
+    if (request && !gMailboxRegistry.IsValid(replyTo)) return kMailBadReplyTo;
+    result = DeliverMail(address, m, message);
+    if (!nesting.Outermost()) return result;
   }
-  tMailbox* target = gMailboxRegistry.Resolve(address);
-  if (!target) {
-    result = kMailBadAddress;
-  } else if (target->queue_.Count() >= kMailboxQueueLimit) {
-    DebugPrintf("Mailbox full - %i", target->address_.index);
-    result = kMailboxFull;
-  } else {
-    // The wait the target's owner is in is being answered.
-    gMailboxRegistry.RemoveTimeout(target);
-    m->mailboxIndex = address.index;
-    target->queue_.PushBack(message);
-    if (tTask* waiter = target->waitingTask_) {
-      target->waitingTask_ = nullptr;
-      MakeTaskReady(waiter);
-    }
-  }
-  gPostDepth = static_cast<int16_t>(gPostDepth - 1);
-  if (gPostDepth > 0) {
-    LeaveSystemLock();
-    return result;
-  }
+  EnterSystemLock();
   TaskYield();  // leaves the lock
   if (result != kMailOk || !request) return result;
 
+  // The reply mailbox is looked up and waited on under one hold of the lock,
+  // so that it cannot go away in between.
   EnterSystemLock();
   tMailbox* replyBox = gMailboxRegistry.Find(replyTo);
   if (!replyBox) {

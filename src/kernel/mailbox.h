@@ -88,6 +88,7 @@ class tMailbox : public tHeapObject {
  private:
   friend class tMailboxRegistry;
   friend int32_t PostMail(tMailAddress address, const tMessageRef& message, int32_t timeoutMs);
+  friend int32_t DeliverMail(tMailAddress address, tMessage* m, const tMessageRef& message);
 
   // Called with the lock held once; returns with it released.
   int32_t WaitLocked(int32_t timeoutMs, tWaitTag tag);
@@ -136,6 +137,7 @@ class tMailboxRegistry {
  private:
   friend class tMailbox;
   friend int32_t PostMail(tMailAddress address, const tMessageRef& message, int32_t timeoutMs);
+  friend int32_t DeliverMail(tMailAddress address, tMessage* m, const tMessageRef& message);
 
   void Register(tMailbox* mailbox);
   void Unregister(tMailbox* mailbox);

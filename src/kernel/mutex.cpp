@@ -24,8 +24,8 @@ void tMutex::Lock() {
   if (lockCount_ == 1) {
     owner_ = current;
     if (current) {
-      savedPriority_ = current->priority;
-      current->mutexesHeld += 1;
+      savedPriority_ = current->Priority();
+      TaskBlock(current).mutexesHeld += 1;
     }
     LeaveSystemLock();
     return;
@@ -40,13 +40,13 @@ void tMutex::Lock() {
   // taken by the set-up is a fault of the set-up.
   if (!current) KernelFatal("kernel: mutex contended outside a task");
   // Another task holds it: lend it this task's priority while this one waits.
-  if (owner_ && owner_->priority < current->priority) {
-    owner_->priority = current->priority;
+  if (owner_ && owner_->Priority() < current->Priority()) {
+    TaskBlock(owner_).priority = current->Priority();
     ResortTask(owner_);
   }
   tWaitRecord record(current);
   waiters_.Insert(&record);
-  BlockCurrentTask(kWaitMutex);
+  BlockCurrentTask(tWaitReason::kMutex);
   // Unlock took the record off the queue and made this task the owner.
 }
 
@@ -69,8 +69,9 @@ void tMutex::Unlock() {
     }
     // The owner's last level goes while tasks wait: hand it to the first.
     if (tTask* owner = owner_) {
-      owner->mutexesHeld -= 1;
-      owner->priority = owner->mutexesHeld == 0 ? owner->basePriority : savedPriority_;
+      tTaskBlock& o = TaskBlock(owner);
+      o.mutexesHeld -= 1;
+      o.priority = o.mutexesHeld == 0 ? o.basePriority : savedPriority_;
       ResortTask(owner);
     }
     tWaitRecord* first = waiters_.First();
@@ -83,8 +84,8 @@ void tMutex::Unlock() {
     waiters_.Remove(first);
     tTask* next = first->task;
     owner_ = next;
-    next->mutexesHeld += 1;
-    savedPriority_ = next->priority;
+    TaskBlock(next).mutexesHeld += 1;
+    savedPriority_ = next->Priority();
     WakeTask(next);
     return;
   }
@@ -92,10 +93,11 @@ void tMutex::Unlock() {
   tTask* owner = owner_;
   owner_ = nullptr;
   if (owner) {
-    owner->mutexesHeld -= 1;
-    if (owner->mutexesHeld == 0 && owner->priority != owner->basePriority) {
+    tTaskBlock& o = TaskBlock(owner);
+    o.mutexesHeld -= 1;
+    if (o.mutexesHeld == 0 && o.priority != o.basePriority) {
       // The lent priority goes; a ready task that outranks the owner now runs.
-      owner->priority = owner->basePriority;
+      o.priority = o.basePriority;
       ResortTask(owner);
       TaskYield();
       return;

@@ -7,11 +7,14 @@
 // called while the calling thread holds this lock at more than one level:
 // the switch releases one level and the thread is then parked with the rest
 // still held, which stops every other thread that needs the lock.
+//
+// Region rule: a task thread inside a no-park region never waits for this
+// lock. The interrupt bracket holds it while it waits for the running task to
+// park, which the region defers: both would wait for ever. EnterSystemLock
+// ends the program with a message on every entry that could wait there.
 
 #include <atomic>
 #include <cstdint>
-
-#include "platform/mutex.h"
 
 namespace kernel {
 
@@ -19,8 +22,10 @@ struct tSystemLock {
   int16_t depth = 0;
   // 0 until host start-up turns the lock on; while 0 enter and leave do nothing.
   std::atomic<uint8_t> enabled{0};
-  std::atomic<int32_t> owner{0};
-  platform::Mutex section;
+  // Identifies the holding thread (0: none).
+  std::atomic<uintptr_t> owner{0};
+  // 0 free, 1 held, 2 held with a thread waiting for it.
+  std::atomic<uint32_t> word{0};
 };
 
 extern tSystemLock gSystemLock;

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "kernel/debug_trace.h"
+#include "kernel/host_port.h"
 #include "kernel/interrupt.h"
 #include "kernel/kernel_internal.h"
 #include "kernel/system_lock.h"
@@ -23,9 +24,6 @@ const char* gTaskNames[kMaxTasks + 1] = {};
 
 tCpuStatistics gCpuStatistics;
 
-platform::Event gSwitchRequest;
-platform::Event gSwitchDone;
-
 namespace {
 
 int32_t gNextTaskNumber = 0;
@@ -40,45 +38,35 @@ struct tRaisedTaskList {
 };
 tRaisedTaskList gRaisedTasks;
 
-platform::Thread gSwitchThread;
-platform::Thread* gOutgoing = nullptr;
-platform::Thread* gIncoming = nullptr;
-bool gStopSwitchThread = false;
 uint32_t gTaskSwitches = 0;
-
-// Host stacks: the unit's stack sizes were counted for its own processor;
-// host code (and the sanitizers) needs far more.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr size_t kMinHostStack = 4u << 20;
-#else
-constexpr size_t kMinHostStack = 1u << 20;
-#endif
 
 void TaskThreadStart(void* arg);
 
 // The current task gives the processor to the head of the ready list; it has
 // already been put where it belongs (ready, waiting or delayed list).
+// The task becomes the running one; the outgoing one has already been put
+// where it belongs (ready, waiting or delayed list).
+void SwitchTo(tTask* outgoing, tTask* incoming) {
+  TaskBlock(incoming).state = tTaskState::kRunning;
+  gCurrentTask = incoming;
+  if (CpuStatisticsOn()) ChargeCpuTime(outgoing->TaskNumber());
+  SwitchTask(outgoing, incoming);
+}
+
 void SwitchToReadyHead(tTask* outgoing) {
   tTask* next = gReadyTasks.PopHead();
   if (!next) KernelFatal("kernel: no ready task to run (the Idle task must never block)");
-  next->state = kTaskRunning;
-  gCurrentTask = next;
-  if (CpuStatisticsOn()) ChargeCpuTime(outgoing->taskNumber);
-  SwitchTask(outgoing, next);
+  SwitchTo(outgoing, next);
 }
 
 void PreemptCurrentBy(tTask* task) {
   tTask* outgoing = gCurrentTask;
-  outgoing->state = kTaskReady;
-  gReadyTasks.Insert(outgoing);
-  task->state = kTaskRunning;
-  gCurrentTask = task;
-  if (CpuStatisticsOn()) ChargeCpuTime(outgoing->taskNumber);
-  SwitchTask(outgoing, task);
+  MakeReady(outgoing);
+  SwitchTo(outgoing, task);
 }
 
 bool MayPreempt(const tTask* task) {
-  return gInterruptNesting == 0 && gCurrentTask && task->priority > gCurrentTask->priority;
+  return gInterruptNesting == 0 && gCurrentTask && task->Priority() > gCurrentTask->Priority();
 }
 
 void RemoveRaised(int32_t index) {
@@ -102,45 +90,28 @@ void AddRaised(tTask* task) {
   gRaisedTasks.elements[gRaisedTasks.count++] = task;
 }
 
-void ContextSwitchThread(void*) {
-  NameHostThread("ContextSwitchThread");
-  platform::SetCurrentThreadPriority(platform::ThreadPriority::kHighest);
-  for (;;) {
-    gSwitchRequest.Wait();
-    gSwitchRequest.Reset();
-    if (gStopSwitchThread) break;
-    platform::Thread* outgoing = gOutgoing;
-    platform::Thread* incoming = gIncoming;
-    // The done event is set only once the outgoing thread is parked, so it
-    // cannot run past its wait; it goes on from there when next let go.
-    outgoing->Suspend();
-    gSwitchDone.Set();
-    incoming->Resume();
-  }
-}
-
 // The entry returned: runs on the ending task's thread and returns with the
 // lock held (the thread's start routine leaves it).
 void TaskExit() {
   EnterSystemLock();
   tTask* ended = gCurrentTask;
-  ended->state = kTaskEnded;
+  TaskBlock(ended).state = tTaskState::kEnded;
   tTask* next = gReadyTasks.PopHead();
   if (!next) KernelFatal("kernel: no ready task to run after a task ended");
-  next->state = kTaskRunning;
+  TaskBlock(next).state = tTaskState::kRunning;
   gCurrentTask = next;
   CountTaskSwitch();
-  if (CpuStatisticsOn()) ChargeCpuTime(ended->taskNumber);
-  next->thread.Resume();
+  if (CpuStatisticsOn()) ChargeCpuTime(ended->TaskNumber());
+  TaskBlock(next).thread.Resume();
 }
 
 void TaskThreadStart(void* arg) {
   tTask* task = static_cast<tTask*>(arg);
-  NameHostThread(task->name);
+  NameHostThread(task->Name());
   // A task thread may be parked at any instruction: its C++ allocations come
   // from the program heap, never from the C library's allocator.
   HeapRouteThisThread(true);
-  task->entry();
+  TaskBlock(task).entry();
   TaskExit();
   LeaveSystemLock();
 }
@@ -166,19 +137,30 @@ uint32_t GetTaskSwitchCount() {
   return gTaskSwitches;
 }
 
+tTask* CurrentTask() {
+  return gCurrentTask;
+}
+int16_t InterruptNesting() {
+  return gInterruptNesting;
+}
+int16_t ReadyTaskCount() {
+  return gReadyTasks.count;
+}
+
 void tTaskList::Insert(tTask* task) {
+  tTaskBlock& t = TaskBlock(task);
   tTask* at = head;
-  while (at && at->priority >= task->priority) at = at->next;
-  task->next = at;
+  while (at && at->Priority() >= t.priority) at = TaskBlock(at).next;
+  t.next = at;
   if (at) {
-    task->previous = at->previous;
-    at->previous = task;
+    t.previous = TaskBlock(at).previous;
+    TaskBlock(at).previous = task;
   } else {
-    task->previous = tail;
+    t.previous = tail;
     tail = task;
   }
-  if (task->previous) {
-    task->previous->next = task;
+  if (t.previous) {
+    TaskBlock(t.previous).next = task;
   } else {
     head = task;
   }
@@ -186,18 +168,19 @@ void tTaskList::Insert(tTask* task) {
 }
 
 void tTaskList::Unlink(tTask* task) {
-  if (task->previous) {
-    task->previous->next = task->next;
+  tTaskBlock& t = TaskBlock(task);
+  if (t.previous) {
+    TaskBlock(t.previous).next = t.next;
   } else {
-    head = task->next;
+    head = t.next;
   }
-  if (task->next) {
-    task->next->previous = task->previous;
+  if (t.next) {
+    TaskBlock(t.next).previous = t.previous;
   } else {
-    tail = task->previous;
+    tail = t.previous;
   }
-  task->next = nullptr;
-  task->previous = nullptr;
+  t.next = nullptr;
+  t.previous = nullptr;
   count = static_cast<int16_t>(count - 1);
 }
 
@@ -208,10 +191,12 @@ tTask* tTaskList::PopHead() {
 }
 
 tTask::tTask(uint8_t priority, tTaskEntry entry, void* stackBuffer, int32_t stackSize,
-             const char* name)
-    : priority(priority), normalPriority(priority), basePriority(priority), entry(entry) {
-  this->stackSize = (reinterpret_cast<uintptr_t>(stackBuffer) % 4 != 0) ? stackSize - 4 : stackSize;
-  std::strncpy(this->name, name ? name : "", sizeof this->name - 1);
+             const char* name) {
+  tTaskBlock& b = block_;
+  b.priority = b.normalPriority = b.basePriority = priority;
+  b.entry = entry;
+  b.stackSize = (reinterpret_cast<uintptr_t>(stackBuffer) % 4 != 0) ? stackSize - 4 : stackSize;
+  std::strncpy(b.name, name ? name : "", sizeof b.name - 1);
 
   EnterSystemLock();
   if (gNextTaskNumber == 0) {
@@ -220,49 +205,42 @@ tTask::tTask(uint8_t priority, tTaskEntry entry, void* stackBuffer, int32_t stac
   }
   const bool numbered = gNextTaskNumber <= kMaxTasks;
   if (numbered) {
-    taskNumber = gNextTaskNumber++;
-    gTaskNames[taskNumber] = this->name;
-    gAllTasks[taskNumber] = this;
+    b.taskNumber = gNextTaskNumber++;
+    gTaskNames[b.taskNumber] = b.name;
+    gAllTasks[b.taskNumber] = this;
   }
   LeaveSystemLock();
   if (!numbered) {
-    state = kTaskEnded;
-    DebugPrintf("Too many tasks - %s", this->name);
+    b.state = tTaskState::kEnded;
+    DebugPrintf("Too many tasks - %s", b.name);
     return;
   }
+  if (!CreateTaskThread(this, &TaskThreadStart, this)) {
+    b.state = tTaskState::kEnded;
+    DebugPrintf("Task thread not created - %s", b.name);
+    return;
+  }
+  b.hasThread = true;
+}
 
-  platform::Thread::Options options;
-  options.name = this->name;
-  options.stackBytes = this->stackSize > 0 && static_cast<size_t>(this->stackSize) > kMinHostStack
-                           ? static_cast<size_t>(this->stackSize)
-                           : kMinHostStack;
-  options.suspendable = true;
-  options.startSuspended = true;
-  if (!thread.Start(&TaskThreadStart, this, options)) {
-    state = kTaskEnded;
-    DebugPrintf("Task thread not created - %s", this->name);
-    return;
-  }
-  hasThread = true;
-  threadId = thread.Id();
-  thread.SetPriority(priority > 0 ? platform::ThreadPriority::kNormal
-                                  : platform::ThreadPriority::kIdle);
+void MakeReady(tTask* task) {
+  TaskBlock(task).state = tTaskState::kReady;
+  gReadyTasks.Insert(task);
 }
 
 void StartFirstTask(tTask* task) {
   if (!task || !task->HasThread()) return;
   EnterSystemLock();
   gCurrentTask = task;
-  task->state = kTaskRunning;
-  task->thread.Resume();
-  gSwitchDone.Set();
+  TaskBlock(task).state = tTaskState::kRunning;
+  TaskBlock(task).thread.Resume();
   LeaveSystemLock();
 }
 
 void StartTask(tTask* task) {
   if (!task || !task->HasThread()) return;
   EnterSystemLock();
-  if (task->state != kTaskNew) {
+  if (task->State() != tTaskState::kNew) {
     LeaveSystemLock();
     return;
   }
@@ -270,29 +248,27 @@ void StartTask(tTask* task) {
     PreemptCurrentBy(task);
     return;
   }
-  task->state = kTaskReady;
-  gReadyTasks.Insert(task);
+  MakeReady(task);
   LeaveSystemLock();
 }
 
-void BlockCurrentTask(int32_t reason) {
+void BlockCurrentTask(tWaitReason reason) {
   tTask* blocked = gCurrentTask;
   if (!blocked || gInterruptNesting != 0) KernelFatal("kernel: BlockCurrentTask outside a task");
-  blocked->waitReason = reason;
-  blocked->state = kTaskWaiting;
+  TaskBlock(blocked).waitReason = reason;
+  TaskBlock(blocked).state = tTaskState::kWaiting;
   gWaitingTasks.Insert(blocked);
   SwitchToReadyHead(blocked);
 }
 
 void MakeTaskReady(tTask* task) {
-  if (task->state != kTaskWaiting) return;
+  if (task->State() != tTaskState::kWaiting) return;
   gWaitingTasks.Unlink(task);
-  task->state = kTaskReady;
-  gReadyTasks.Insert(task);
+  MakeReady(task);
 }
 
 void WakeTask(tTask* task) {
-  if (task->state != kTaskWaiting) {
+  if (task->State() != tTaskState::kWaiting) {
     LeaveSystemLock();
     return;
   }
@@ -301,21 +277,20 @@ void WakeTask(tTask* task) {
     PreemptCurrentBy(task);
     return;
   }
-  task->state = kTaskReady;
-  gReadyTasks.Insert(task);
+  MakeReady(task);
   LeaveSystemLock();
 }
 
 void ResortTask(tTask* task) {
   tTaskList* list = nullptr;
-  switch (task->state) {
-    case kTaskReady:
+  switch (task->State()) {
+    case tTaskState::kReady:
       list = &gReadyTasks;
       break;
-    case kTaskWaiting:
+    case tTaskState::kWaiting:
       list = &gWaitingTasks;
       break;
-    case kTaskDelayed:
+    case tTaskState::kDelayed:
       list = &gDelayedTasks;
       break;
     default:
@@ -332,8 +307,7 @@ void TaskYield() {
     return;
   }
   tTask* outgoing = gCurrentTask;
-  outgoing->state = kTaskReady;
-  gReadyTasks.Insert(outgoing);
+  MakeReady(outgoing);
   SwitchToReadyHead(outgoing);
 }
 
@@ -343,12 +317,12 @@ void TaskDelay(int32_t ms) {
   if (!task || gInterruptNesting != 0) KernelFatal("kernel: TaskDelay outside a task");
   // Truncated toward zero and kept in 16 bits, as the unit counts it.
   const uint16_t ticks = static_cast<uint16_t>(ms / 100);
-  task->delayLeft = ticks;
+  TaskBlock(task).delayLeft = ticks;
   if (ticks == 0) {
     TaskYield();
     return;
   }
-  task->state = kTaskDelayed;
+  TaskBlock(task).state = tTaskState::kDelayed;
   gDelayedTasks.Insert(task);
   SwitchToReadyHead(task);
 }
@@ -357,15 +331,16 @@ void SetTemporaryPriority(uint8_t priority, int32_t ms) {
   EnterSystemLock();
   tTask* task = gCurrentTask;
   if (!task || gInterruptNesting != 0) KernelFatal("kernel: SetTemporaryPriority outside a task");
-  if (priority == task->normalPriority) {
+  tTaskBlock& b = TaskBlock(task);
+  if (priority == b.normalPriority) {
     LeaveSystemLock();
     return;
   }
-  task->basePriority = priority;
-  task->temporaryTimeLeft = ms - 99;
+  b.basePriority = priority;
+  b.temporaryTimeLeft = ms - 99;
   if (ms != -1) AddRaised(task);
-  if (task->mutexesHeld == 0) {
-    task->priority = priority;
+  if (b.mutexesHeld == 0) {
+    b.priority = priority;
     TaskYield();
     return;
   }
@@ -376,9 +351,10 @@ void RestorePriority() {
   EnterSystemLock();
   tTask* task = gCurrentTask;
   if (!task || gInterruptNesting != 0) KernelFatal("kernel: RestorePriority outside a task");
-  task->basePriority = task->normalPriority;
-  task->temporaryTimeLeft = -1;
-  if (task->mutexesHeld == 0) task->priority = task->normalPriority;
+  tTaskBlock& b = TaskBlock(task);
+  b.basePriority = b.normalPriority;
+  b.temporaryTimeLeft = -1;
+  if (b.mutexesHeld == 0) b.priority = b.normalPriority;
   for (int32_t i = 0; i < gRaisedTasks.count; ++i) {
     if (gRaisedTasks.elements[i] == task) {
       RemoveRaised(i);
@@ -392,15 +368,16 @@ void AgeTemporaryPriorities() {
   int32_t i = 0;
   while (i < gRaisedTasks.count) {
     tTask* task = gRaisedTasks.elements[i];
-    task->temporaryTimeLeft -= 100;
-    if (task->temporaryTimeLeft >= 0) {
+    tTaskBlock& b = TaskBlock(task);
+    b.temporaryTimeLeft -= 100;
+    if (b.temporaryTimeLeft >= 0) {
       ++i;
       continue;
     }
     RemoveRaised(i);  // the last entry moved here is looked at next
-    task->basePriority = task->normalPriority;
-    if (task->mutexesHeld == 0) {
-      task->priority = task->normalPriority;
+    b.basePriority = b.normalPriority;
+    if (b.mutexesHeld == 0) {
+      b.priority = b.normalPriority;
       if (task != gCurrentTask) ResortTask(task);
     }
   }
@@ -409,38 +386,14 @@ void AgeTemporaryPriorities() {
 void CountDownDelays() {
   tTask* task = gDelayedTasks.head;
   while (task) {
-    tTask* following = task->next;
-    task->delayLeft -= 1;
-    if (task->delayLeft <= 0) {
+    tTaskBlock& b = TaskBlock(task);
+    tTask* following = b.next;
+    b.delayLeft -= 1;
+    if (b.delayLeft <= 0) {
       gDelayedTasks.Unlink(task);
-      task->state = kTaskReady;
-      gReadyTasks.Insert(task);
+      MakeReady(task);
     }
     task = following;
-  }
-}
-
-void SwitchTask(tTask* from, tTask* to) {
-  // Parked with a second level of the lock still held, or inside a no-park
-  // region, the task would stop every thread that needs what it holds.
-  if (SystemLockDepth() > 1) KernelFatal("kernel: task switch with the system lock held twice");
-  if (platform::InNoParkRegion()) KernelFatal("kernel: task switch inside a no-park region");
-  CountTaskSwitch();
-  gOutgoing = &from->thread;
-  gIncoming = &to->thread;
-  gSwitchDone.Reset();
-  LeaveSystemLock();
-  gSwitchRequest.Set();
-  gSwitchDone.Wait();
-}
-
-void StartContextSwitchThread() {
-  if (gSwitchThread.Started()) return;
-  gStopSwitchThread = false;
-  platform::Thread::Options options;
-  options.name = "ContextSwitchThread";
-  if (!gSwitchThread.Start(&ContextSwitchThread, nullptr, options)) {
-    KernelFatal("kernel: the context-switch thread cannot be created");
   }
 }
 
@@ -467,22 +420,25 @@ void ChargeCpuTime(int32_t taskNumber) {
 
 void ShutdownKernelForTest() {
   StopTickThreadForTest();
-  // Parks the running task thread; every other task thread is parked already.
+  // Parks the running task thread; every other task thread is parked already
+  // or about to be: a task that has just handed over may still be letting the
+  // next one go. So every thread is ended and joined before any task's block
+  // is freed.
+  // A task may also have been parked while it created another one, between
+  // the new thread's start and its control block saying so: the thread
+  // object is asked, not the block.
   EnterInterrupt();
-  if (gSwitchThread.Started()) {
-    gStopSwitchThread = true;
-    gSwitchRequest.Set();
-    gSwitchThread.Join();
-  }
-  for (int32_t n = 1; n <= kMaxTasks; ++n) {
-    tTask* task = gAllTasks[n];
-    if (!task) continue;
-    if (task->HasThread()) {
-      if (task->state != kTaskEnded) task->thread.Abandon();
-      task->thread.Join();
+  for (tTask* task : gAllTasks) {
+    if (task && TaskBlock(task).thread.Started() && task->State() != tTaskState::kEnded) {
+      TaskBlock(task).thread.Abandon();
     }
+  }
+  for (tTask* task : gAllTasks) {
+    if (task) TaskBlock(task).thread.Join();
+  }
+  for (tTask*& task : gAllTasks) {
     delete task;
-    gAllTasks[n] = nullptr;
+    task = nullptr;
   }
   gReadyTasks = tTaskList();
   gWaitingTasks = tTaskList();
@@ -495,12 +451,7 @@ void ShutdownKernelForTest() {
   MemFree(gRaisedTasks.elements);
   gRaisedTasks = tRaisedTaskList();
   gCpuStatistics = tCpuStatistics();
-  gOutgoing = nullptr;
-  gIncoming = nullptr;
-  gStopSwitchThread = false;
   gTaskSwitches = 0;
-  gSwitchRequest.Reset();
-  gSwitchDone.Reset();
   LeaveSystemLock();
 }
 

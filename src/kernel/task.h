@@ -2,9 +2,9 @@
 // The unit's real-time kernel, played on host threads.
 //
 // Every task has a host thread of its own, but only the current task's thread
-// runs: every other task thread is parked (platform/thread.h). A switch from
-// one task to another is handed to the context-switch thread, which parks the
-// outgoing thread and lets the incoming one go. The tick thread (kernel/tick.h)
+// runs: every other task thread is parked (platform/thread.h). At a switch
+// the outgoing thread lets the incoming one go and parks itself
+// (kernel/host_port.h). The tick thread (kernel/tick.h)
 // plays the unit's 5 ms timer interrupt through the interrupt bracket
 // (kernel/interrupt.h). The system lock (kernel/system_lock.h) guards every
 // field and list here.
@@ -27,7 +27,9 @@
 //    that takes internal locks (file I/O, C library allocation, stdio, locale,
 //    thread creation) in a platform::NoParkRegion, so that it is never parked
 //    holding a host-library lock that another thread needs. Regions are kept
-//    short; the bracket waits for their end.
+//    short; the bracket waits for their end, holding the system lock, so a
+//    task thread never waits for that lock inside a region (kernel work goes
+//    before or after it; EnterSystemLock stops the program on a breach).
 //  - The Idle task sleeps on the host clock (in a no-park region; the sleep
 //    itself is a park point), it never spins.
 
@@ -39,28 +41,54 @@
 namespace kernel {
 
 using tTaskEntry = void (*)();
+class tTask;
 
-enum : int32_t {
-  kTaskNew = 0,
-  kTaskReady = 1,
-  kTaskRunning = 2,
-  kTaskWaiting = 3,
-  kTaskDelayed = 4,
-  kTaskEnded = 5,
+// The unit's task states, by their numbers.
+enum class tTaskState : int32_t {
+  kNew = 0,
+  kReady = 1,
+  kRunning = 2,
+  kWaiting = 3,
+  kDelayed = 4,
+  kEnded = 5,
 };
 
 // Why a task waits.
-enum : int32_t {
-  kWaitMailbox = 1,
-  kWaitMutex = 2,
-  kWaitEventFlags = 3,
+enum class tWaitReason : int32_t {
+  kNone = 0,
+  kMailbox = 1,
+  kMutex = 2,
+  kEventFlags = 3,
 };
 
 // Task numbers run from 1 to kMaxTasks; 0 is the interrupt context ("IRQ").
 inline constexpr int32_t kMaxTasks = 20;
 
+// The fields of a task's control block. Only the kernel changes them
+// (through TaskBlock in kernel/kernel_internal.h), under the system lock.
+struct tTaskBlock {
+  int32_t threadId = 0;  // host id of the task's thread
+  platform::Thread thread;
+  int32_t stackSize = 0;
+  tTaskState state = tTaskState::kNew;
+  tWaitReason waitReason = tWaitReason::kNone;
+  uint8_t priority = 0;        // effective priority used for scheduling
+  uint8_t normalPriority = 0;  // given at creation
+  uint8_t basePriority = 0;    // where the effective priority returns when the last mutex goes
+  int32_t temporaryTimeLeft = -1;
+  int32_t mutexesHeld = 0;
+  int32_t delayLeft = 0;  // 100 ms ticks left of a TaskDelay
+  tTask* next = nullptr;  // on the ready, waiting or delayed list
+  tTask* previous = nullptr;
+  int32_t taskNumber = 0;
+  tTaskEntry entry = nullptr;
+  bool hasThread = false;
+  char name[32] = {};
+};
+
 // The task control block. Allocated from the program heap and never freed
-// while the kernel runs.
+// while the kernel runs. Outside the kernel it is a handle with read-only
+// views; read them inside the interrupt bracket or on the task itself.
 class tTask : public tHeapObject {
  public:
   // Creates the task's thread, parked before its entry runs; the task is new
@@ -71,51 +99,32 @@ class tTask : public tHeapObject {
   tTask(const tTask&) = delete;
   tTask& operator=(const tTask&) = delete;
 
-  bool HasThread() const { return hasThread; }
-  const char* Name() const { return name; }
+  bool HasThread() const { return block_.hasThread; }
+  const char* Name() const { return block_.name; }
+  int32_t TaskNumber() const { return block_.taskNumber; }
+  int32_t ThreadId() const { return block_.threadId; }
+  tTaskState State() const { return block_.state; }
+  tWaitReason WaitReason() const { return block_.waitReason; }
+  uint8_t Priority() const { return block_.priority; }
+  uint8_t NormalPriority() const { return block_.normalPriority; }
+  int32_t TemporaryTimeLeft() const { return block_.temporaryTimeLeft; }
+  int32_t MutexesHeld() const { return block_.mutexesHeld; }
+  int32_t DelayLeft() const { return block_.delayLeft; }
+  // Parks of the task's thread still outstanding (0 while it may run).
+  uint32_t ThreadSuspendCount() const { return block_.thread.SuspendCount(); }
 
-  int32_t threadId = 0;  // host id of the task's thread
-  platform::Thread thread;
-  int32_t stackSize = 0;
-  int32_t state = kTaskNew;
-  int32_t waitReason = 0;
-  uint8_t priority = 0;        // effective priority used for scheduling
-  uint8_t normalPriority = 0;  // given at creation
-  uint8_t basePriority = 0;    // where the effective priority returns when the last mutex goes
-  int32_t temporaryTimeLeft = -1;
-  int32_t mutexesHeld = 0;
-  int32_t delayLeft = 0;  // 100 ms ticks left of a TaskDelay
-  tTask* next = nullptr;
-  tTask* previous = nullptr;
-  int32_t taskNumber = 0;
-
-  tTaskEntry entry = nullptr;
-  bool hasThread = false;
-  char name[32] = {};
+ private:
+  friend tTaskBlock& TaskBlock(tTask* task);
+  tTaskBlock block_;
 };
 
-// A list of tasks ordered by falling effective priority; a task goes in
-// behind every task of equal or higher priority (first come, first served
-// among equals). A task is on at most one list; the running task on none.
-struct tTaskList {
-  int16_t count = 0;
-  tTask* head = nullptr;
-  tTask* tail = nullptr;
-
-  void Insert(tTask* task);
-  void Unlink(tTask* task);
-  tTask* PopHead();
-};
-
-extern tTaskList gReadyTasks;
-extern tTaskList gWaitingTasks;
-extern tTaskList gDelayedTasks;
-extern tTask* gCurrentTask;
+// The task that runs now (null before the kernel runs its first task). Read
+// it on a task thread or inside the interrupt bracket.
+tTask* CurrentTask();
 // Non-zero while a host thread is inside the interrupt bracket.
-extern int16_t gInterruptNesting;
-// Set by the 100 ms kernel tick, cleared by every EnterInterrupt: when set,
-// LeaveInterrupt rotates the running task behind a ready task of equal priority.
-extern uint8_t gTimeSlice;
+int16_t InterruptNesting();
+// Tasks on the ready list (a diagnostic; inside the bracket).
+int16_t ReadyTaskCount();
 // Entry 0 is "IRQ", entries 1..kMaxTasks the task names by task number.
 extern const char* gTaskNames[kMaxTasks + 1];
 
@@ -130,9 +139,9 @@ extern const char* gTaskNames[kMaxTasks + 1];
 void StartFirstTask(tTask* task);
 // A new task becomes ready, or runs at once when it outranks the current task.
 void StartTask(tTask* task);
-// The current task waits (reason kWaitMailbox..kWaitEventFlags) until it is
-// made ready again; the head of the ready list runs.
-void BlockCurrentTask(int32_t reason);
+// The current task waits until it is made ready again; the head of the
+// ready list runs.
+void BlockCurrentTask(tWaitReason reason);
 // A waiting task becomes ready, and runs at once when it outranks the current task.
 void WakeTask(tTask* task);
 // A waiting task leaves the waiting list and becomes ready; no switch (a mail
@@ -152,13 +161,6 @@ void TaskDelay(int32_t ms);
 // last mutex goes.
 void SetTemporaryPriority(uint8_t priority, int32_t ms);
 void RestorePriority();
-
-// Hands the processor from one task to another through the context-switch
-// thread; the caller is from's thread, holding the lock once, which is left.
-void SwitchTask(tTask* from, tTask* to);
-
-// The host thread that carries out every switch.
-void StartContextSwitchThread();
 
 // The 100 ms kernel tick's own work, inside the bracket: temporary priorities
 // that run out, delays that end, and the time slice.
@@ -185,7 +187,7 @@ void ChargeCpuTimeAt(int32_t taskNumber, uint32_t now);
 uint32_t GetTaskSwitchCount();
 
 // Takes the whole kernel down, so that the next test starts from nothing:
-// stops the tick and context-switch threads, ends every task thread (parked
+// stops the tick thread, ends every task thread (parked
 // ones are abandoned where they stand), frees the tasks and clears every list
 // and global. Called from a host thread that is not a task thread, with every
 // other host thread that uses the kernel already stopped. Tests only.

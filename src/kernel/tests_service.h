@@ -26,6 +26,8 @@
 
 namespace kernel {
 
+// Its row's place in the task table (the row has no task of its own).
+inline constexpr int32_t kTestsServicePriority = 70;
 inline constexpr int32_t kTestFlagRecord = 97;
 inline constexpr int32_t kUnitTextRecord = 0;
 inline constexpr int16_t kSampleRingSize = 180;  // one sample per screen column

@@ -15,18 +15,58 @@ namespace {
 
 platform::Thread gTickThread;
 platform::Event gStopTick;
+tTickLatenessProbe gLatenessProbe = nullptr;
+
+constexpr uint64_t kNsPerMs = 1000000;
+
+// The schedule counts whole milliseconds on a clock of the tick's own that
+// runs with the host's monotonic clock from one origin. Each tick's deadline
+// is then an exact instant, slept to at the clock's full resolution: no
+// rounding of the present time or of the sleep makes the tick late.
+class tTickClock {
+ public:
+  tTickClock() : originNs_(platform::MonotonicNanoseconds()), originMs_(platform::TickCount()) {}
+  uint32_t OriginMs() const { return originMs_; }
+  uint32_t NowMs() const {
+    return originMs_ +
+           static_cast<uint32_t>((platform::MonotonicNanoseconds() - originNs_) / kNsPerMs);
+  }
+  // The instant at which the clock reads ms (within 2^31 ms of the origin).
+  uint64_t InstantOf(uint32_t ms) {
+    // The origin follows the schedule, so that its distance stays far from
+    // the 32-bit limit however long the program runs.
+    const int32_t ahead = platform::TickDiff(ms, originMs_);
+    if (ahead > (1 << 30)) {
+      originNs_ += static_cast<uint64_t>(ahead) * kNsPerMs;
+      originMs_ = ms;
+      return originNs_;
+    }
+    return originNs_ +
+           static_cast<uint64_t>(static_cast<int64_t>(ahead) * static_cast<int64_t>(kNsPerMs));
+  }
+
+ private:
+  uint64_t originNs_;
+  uint32_t originMs_;
+};
 
 void TickThread(void*) {
   NameHostThread("TickThread");
   platform::SetCurrentThreadPriority(platform::ThreadPriority::kHighest);
+  // The unit's timer interrupt is punctual: no batching of its wake-ups.
+  platform::SetCurrentThreadTimerSlack(1000);
+  tTickClock clock;
   tTickSchedule schedule;
-  const uint32_t t = platform::TickCount();
-  schedule.Start(t, platform::TickCount());
+  schedule.Start(clock.OriginMs(), clock.OriginMs());
   for (;;) {
-    const uint32_t sleep = schedule.Advance(platform::TickCount());
-    if (sleep > 0) {
-      if (gStopTick.WaitFor(sleep)) break;
+    if (schedule.Advance(clock.NowMs()) > 0) {
+      const uint64_t deadline = clock.InstantOf(schedule.Next());
+      if (gStopTick.WaitUntil(platform::MonotonicTimeOf(deadline))) break;
+      if (gLatenessProbe) {
+        gLatenessProbe(static_cast<int64_t>(platform::MonotonicNanoseconds() - deadline));
+      }
     } else {
+      // Behind: the missed ticks run back to back, letting others in between.
       platform::YieldThread();
       if (gStopTick.IsSet()) break;
     }
@@ -58,27 +98,30 @@ uint32_t tTickSchedule::Advance(uint32_t now) {
 
 void tTickSchedule::RunDuties() {
   const tTickHooks& hooks = gTickHooks;
+  const bool poll = next_ - mark10_ >= 10u;
+  const bool kernelTick = next_ - mark100Kernel_ >= 100u;
+  const bool eventTick = next_ - mark100Events_ >= 100u;
+  const bool secondTick = next_ - mark1000_ >= 1000u;
+  if (poll) mark10_ = next_;
+  if (kernelTick) mark100Kernel_ = next_;
+  if (eventTick) mark100Events_ = next_;
+  if (secondTick) mark1000_ = next_;
+  const uint32_t sincePrevious = next_ - previous_;
+  previous_ = next_;
+  // A tick with no duty to run parks nobody.
+  if (!kernelTick && !(poll && hooks.pollSerialPorts) && !hooks.advanceGpsClock &&
+      !(eventTick && hooks.eventGeneratorTick) && !(secondTick && hooks.flashSecondTick) &&
+      !hooks.powerSample) {
+    return;
+  }
   EnterInterrupt();
-  if (next_ - mark10_ >= 10u) {
-    mark10_ = next_;
-    if (hooks.pollSerialPorts) hooks.pollSerialPorts();
-  }
-  if (hooks.advanceGpsClock) hooks.advanceGpsClock(next_ - previous_);
-  if (next_ - mark100Kernel_ >= 100u) {
-    mark100Kernel_ = next_;
-    KernelTick();
-  }
-  if (next_ - mark100Events_ >= 100u) {
-    mark100Events_ = next_;
-    if (hooks.eventGeneratorTick) hooks.eventGeneratorTick();
-  }
-  if (next_ - mark1000_ >= 1000u) {
-    mark1000_ = next_;
-    if (hooks.flashSecondTick) hooks.flashSecondTick();
-  }
+  if (poll && hooks.pollSerialPorts) hooks.pollSerialPorts();
+  if (hooks.advanceGpsClock) hooks.advanceGpsClock(sincePrevious);
+  if (kernelTick) KernelTick();
+  if (eventTick && hooks.eventGeneratorTick) hooks.eventGeneratorTick();
+  if (secondTick && hooks.flashSecondTick) hooks.flashSecondTick();
   if (hooks.powerSample) hooks.powerSample(240, 2);
   LeaveInterrupt();
-  previous_ = next_;
 }
 
 void StartTickThread() {
@@ -89,6 +132,10 @@ void StartTickThread() {
   if (!gTickThread.Start(&TickThread, nullptr, options)) {
     KernelFatal("kernel: the tick thread cannot be created");
   }
+}
+
+void SetTickLatenessProbe(tTickLatenessProbe probe) {
+  gLatenessProbe = probe;
 }
 
 void StopTickThreadForTest() {

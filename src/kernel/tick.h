@@ -1,6 +1,7 @@
 #pragma once
-// The tick thread: the unit's 5 ms timer interrupt. Every tick runs inside the
-// interrupt bracket; every 10 ms it polls the serial ports, every tick it
+// The tick thread: the unit's 5 ms timer interrupt. Every tick that has a
+// duty runs inside the interrupt bracket (one with none bound and due parks
+// nobody); every 10 ms it polls the serial ports, every tick it
 // advances the GPS clock, every 100 ms it runs the kernel tick and the
 // EventGenerator's tick, every second the Flash server's tick, and every tick
 // the Tests service's power sample. When the host stalls it for more than a
@@ -59,5 +60,11 @@ class tTickSchedule {
 
 // Starts the tick thread (host start-up, once the first task runs).
 void StartTickThread();
+
+// Measurement (benchmarks): called on the tick thread after each sleep with
+// how late it woke against the tick's deadline, in nanoseconds. Set it
+// before the tick thread starts; null: nothing is measured.
+using tTickLatenessProbe = void (*)(int64_t lateNs);
+void SetTickLatenessProbe(tTickLatenessProbe probe);
 
 }  // namespace kernel

@@ -21,7 +21,7 @@ namespace {
 
 void tWaitQueue::Insert(tWaitRecord* record) {
   tWaitRecord* at = head_;
-  while (at && at->task->priority >= record->task->priority) at = at->next;
+  while (at && at->task->Priority() >= record->task->Priority()) at = at->next;
   record->next = at;
   if (at) {
     record->previous = at->previous;
@@ -73,7 +73,7 @@ void CheckWaitContext(tWaitContext allowed, const char* operation) {
     KernelFatalIn(operation, "called inside the interrupt bracket");
   }
   if (!gCurrentTask) return;
-  if (gCurrentTask->threadId != platform::CurrentThreadId()) {
+  if (gCurrentTask->ThreadId() != platform::CurrentThreadId()) {
     KernelFatalIn(operation, "called from a thread that is neither a task nor in the bracket");
   }
   if (SystemLockDepth() > 1) KernelFatalIn(operation, "called with the system lock held");

@@ -45,6 +45,18 @@ uint64_t MonotonicMicroseconds() {
   return static_cast<uint64_t>(ts.tv_sec) * 1000000u + static_cast<uint64_t>(ts.tv_nsec) / 1000u;
 }
 
+uint64_t MonotonicNanoseconds() {
+  const timespec ts = Now();
+  return static_cast<uint64_t>(ts.tv_sec) * 1000000000u + static_cast<uint64_t>(ts.tv_nsec);
+}
+
+timespec MonotonicTimeOf(uint64_t ns) {
+  timespec ts;
+  ts.tv_sec = static_cast<time_t>(ns / 1000000000u);
+  ts.tv_nsec = static_cast<long>(ns % 1000000000u);
+  return ts;
+}
+
 timespec MonotonicDeadline(uint32_t ms) {
   return AddMs(Now(), ms);
 }

@@ -18,6 +18,10 @@ inline int32_t TickDiff(uint32_t later, uint32_t earlier) {
 }
 // Microseconds of the monotonic clock, for measurements.
 uint64_t MonotonicMicroseconds();
+// Nanoseconds of the monotonic clock (the clock's full resolution).
+uint64_t MonotonicNanoseconds();
+// The CLOCK_MONOTONIC time of a MonotonicNanoseconds value.
+timespec MonotonicTimeOf(uint64_t ns);
 
 // Sleeps ms milliseconds, or until the tick reaches a given value; signals do
 // not cut the sleep short. Both are park points (platform/thread.h).

@@ -30,8 +30,11 @@ void Event::Wait() {
 }
 
 bool Event::WaitFor(uint32_t ms) {
+  return WaitUntil(MonotonicDeadline(ms));
+}
+
+bool Event::WaitUntil(const timespec& deadline) {
   if (state_.load() != 0) return true;
-  const timespec deadline = MonotonicDeadline(ms);
   ParkPoint parkPoint;
   waiters_.fetch_add(1);
   bool set = true;

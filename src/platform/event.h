@@ -4,6 +4,8 @@
 // (see platform/thread.h): they take no lock, so a suspendable thread may be
 // parked inside them.
 
+#include <time.h>
+
 #include <atomic>
 #include <cstdint>
 
@@ -21,6 +23,8 @@ class Event {
   void Wait();
   // True when the event was set within ms milliseconds.
   bool WaitFor(uint32_t ms);
+  // True when the event was set before the absolute CLOCK_MONOTONIC deadline.
+  bool WaitUntil(const timespec& deadline);
 
  private:
   std::atomic<uint32_t> state_;

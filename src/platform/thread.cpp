@@ -112,7 +112,12 @@ void ParkThread(Thread* t) {
       t->ack_.store(r);
       FutexWake(&t->ack_, INT_MAX);
     }
+    // Counted before the wait and after reading wake_: a waker that bumps
+    // wake_ and then finds nobody asleep needs no wake-up call, since the
+    // wait then sees wake_ changed and returns at once.
+    t->sleepers_.fetch_add(1);
     FutexWait(&t->wake_, w);
+    t->sleepers_.fetch_sub(1);
   }
   if (t->abandon_.load()) siglongjmp(t->exit_, 1);
 }
@@ -135,6 +140,14 @@ void LeaveNoParkRegion() {
 
 bool InNoParkRegion() {
   return gPark.noPark > 0;
+}
+
+bool CurrentThreadSuspendable() {
+  return gPark.self != nullptr;
+}
+
+bool InNoParkRegionOnSuspendableThread() {
+  return gPark.noPark > 0 && gPark.self != nullptr;
 }
 
 // While a suspendable thread sits at its outermost park point, other threads
@@ -175,6 +188,10 @@ void SetCurrentThreadName(const char* name) {
 
 void SetCurrentThreadPriority(ThreadPriority priority) {
   setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), NiceOf(priority));
+}
+
+void SetCurrentThreadTimerSlack(uint32_t ns) {
+  prctl(PR_SET_TIMERSLACK, static_cast<unsigned long>(ns ? ns : 1), 0, 0, 0);
 }
 
 void YieldThread() {
@@ -225,6 +242,7 @@ bool Thread::Start(Routine routine, void* arg, const Options& options) {
   request_.store(startSuspended_ ? 1 : 0);
   ack_.store(0);
   wake_.store(0);
+  sleepers_.store(0);
   atParkPoint_.store(0);
   abandon_.store(0);
 
@@ -275,14 +293,29 @@ uint32_t Thread::Suspend() {
   if (atParkPoint_.load()) return previous;
   const uint32_t r = request_.fetch_add(1) + 1;
   // A thread still in its previous park (just let go) re-checks and answers.
-  wake_.fetch_add(1);
-  FutexWake(&wake_, INT_MAX);
+  WakeParked();
   if (syscall(SYS_tgkill, getpid(), tid, gParkSignal) != 0) {
     count_.fetch_sub(1);  // the thread is gone
     return previous;
   }
   for (uint32_t a = ack_.load(); a != r; a = ack_.load()) FutexWait(&ack_, a);
   return previous;
+}
+
+void Thread::WakeParked() {
+  wake_.fetch_add(1);
+  if (sleepers_.load() != 0) FutexWake(&wake_, INT_MAX);
+}
+
+uint32_t Thread::SuspendSelf() {
+  NoParkRegion region;
+  MutexGuard guard(control_);
+  return count_.fetch_add(1);
+}
+
+void Thread::ParkWhileSuspended() {
+  // Leaving the outermost park point parks while the count is raised.
+  ParkPoint parkPoint;
 }
 
 uint32_t Thread::Resume() {
@@ -292,10 +325,7 @@ uint32_t Thread::Resume() {
   const uint32_t previous = count_.load();
   if (previous == 0) return 0;
   count_.store(previous - 1);
-  if (previous == 1) {
-    wake_.fetch_add(1);
-    FutexWake(&wake_, INT_MAX);
-  }
+  if (previous == 1) WakeParked();
   return previous;
 }
 

@@ -50,6 +50,10 @@ void EnterNoParkRegion();
 void LeaveNoParkRegion();
 // True when the calling thread is inside a no-park region.
 bool InNoParkRegion();
+// True on a suspendable thread (a task thread), the only kind a park can stop.
+bool CurrentThreadSuspendable();
+// Both at once: a task thread inside a no-park region.
+bool InNoParkRegionOnSuspendableThread();
 
 class NoParkRegion {
  public:
@@ -73,6 +77,9 @@ class ParkPoint {
 // Gives the calling thread a name (the host keeps at most 15 characters).
 void SetCurrentThreadName(const char* name);
 void SetCurrentThreadPriority(ThreadPriority priority);
+// How late the host may wake the calling thread from a timed sleep, to batch
+// wake-ups (its default is 50 us); a thread that must be punctual asks for less.
+void SetCurrentThreadTimerSlack(uint32_t ns);
 // Gives the rest of the calling thread's time slice to the host.
 void YieldThread();
 
@@ -110,6 +117,11 @@ class Thread {
   // leaves the wait.
   uint32_t Suspend();
   uint32_t Resume();
+  // The calling thread's own side of a hand-over: raises its suspend count
+  // (no signal: it parks at its next park point), and parks there while the
+  // count is above 0. Between the two it may let another thread go.
+  uint32_t SuspendSelf();
+  void ParkWhileSuspended();
   uint32_t SuspendCount() const { return count_.load(std::memory_order_acquire); }
 
   // Ends a parked thread without running the rest of its code: it leaves the
@@ -122,6 +134,8 @@ class Thread {
 
  private:
   static void* Trampoline(void* self);
+  // Lets a thread sleeping in its park re-check its count.
+  void WakeParked();
 
   Routine routine_ = nullptr;
   void* arg_ = nullptr;
@@ -133,11 +147,12 @@ class Thread {
   pthread_t handle_{};
   std::atomic<int32_t> tid_{0};
 
-  Mutex control_;                     // serialises Suspend, Resume and Abandon
-  std::atomic<uint32_t> count_{0};    // suspend count
-  std::atomic<uint32_t> request_{0};  // bumped by each Suspend that must park the thread
-  std::atomic<uint32_t> ack_{0};      // the last request the parked thread answered
-  std::atomic<uint32_t> wake_{0};     // futex word the parked thread sleeps on
+  Mutex control_;                      // serialises Suspend, SuspendSelf, Resume, Abandon
+  std::atomic<uint32_t> count_{0};     // suspend count
+  std::atomic<uint32_t> request_{0};   // bumped by each Suspend that must park the thread
+  std::atomic<uint32_t> ack_{0};       // the last request the parked thread answered
+  std::atomic<uint32_t> wake_{0};      // futex word the parked thread sleeps on
+  std::atomic<uint32_t> sleepers_{0};  // 1 while the parked thread sleeps on wake_
   std::atomic<uint32_t> abandon_{0};
   std::atomic<uint32_t> atParkPoint_{0};  // at an outermost park point
   sigjmp_buf exit_{};

@@ -8,12 +8,6 @@
 
 namespace storage {
 
-tStaticObject<tBlockCache> gBlockCache;
-
-bool BlockCacheFreeSomeMemory() {
-  return gBlockCache.Built() && gBlockCache->FreeSomeMemory();
-}
-
 namespace {
 
 // Near the heap's limit a new block must leave this much to spare in the

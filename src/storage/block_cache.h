@@ -18,7 +18,6 @@
 #include <cstdint>
 
 #include "kernel/shared_ptr.h"
-#include "kernel/static_object.h"
 
 #include "storage/layer.h"
 
@@ -108,10 +107,5 @@ class tBlockCache {
   int16_t busyA_ = -1;
   int16_t busyB_ = -1;
 };
-
-// The program's block cache (the storage manager's), built by the static
-// set-up; the heap's free-memory hook is bound to BlockCacheFreeSomeMemory.
-extern tStaticObject<tBlockCache> gBlockCache;
-bool BlockCacheFreeSomeMemory();
 
 }  // namespace storage

@@ -14,6 +14,7 @@
 #include "storage/block_cache.h"
 #include "storage/fat_volume.h"
 #include "storage/file_types.h"
+#include "storage/flash_manager.h"
 
 namespace storage {
 
@@ -742,7 +743,7 @@ int32_t tFatDevice::DeleteFile(int16_t index) {
     list = tBlockList();
     records_[static_cast<size_t>(index)].size = 0;
     records_[static_cast<size_t>(index)].firstBlock = 0;
-    if (gBlockCache.Built()) gBlockCache->Clear();
+    if (tBlockCache* cache = FlashCache()) cache->Clear();
     WriteDirectory();
     return kDeleteOk;
   }

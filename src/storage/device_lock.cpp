@@ -1,21 +1,25 @@
 #include "storage/device_lock.h"
 
+#include "storage/flash_manager.h"
+
 namespace storage {
 
 namespace {
-constinit tMutex gDeviceLock;
+// Serves the devices and the FAT library while no storage manager stands
+// (its own construction, the device tests).
+constinit tMutex gSetUpDeviceLock;
 }  // namespace
 
 tMutex& DeviceLock() {
-  return gDeviceLock;
+  return gFlash.Built() ? gFlash->DeviceMutex() : gSetUpDeviceLock;
 }
 
 void LockDevices() {
-  gDeviceLock.Lock();
+  DeviceLock().Lock();
 }
 
 void UnlockDevices() {
-  gDeviceLock.Unlock();
+  DeviceLock().Unlock();
 }
 
 }  // namespace storage

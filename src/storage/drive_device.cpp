@@ -114,27 +114,31 @@ int tDriveDevice::OpenEntry(const tEntry& entry, int flags) const {
 }
 
 void tDriveDevice::ListFolder(tFolder folder) {
-  const int fd = OpenFolder(folder, false);
-  if (fd < 0) return;
-  DIR* dir = fdopendir(fd);
-  if (!dir) {
-    close(fd);
-    return;
-  }
   struct tFound {
     std::string name;
     int32_t size;
   };
   std::vector<tFound> found;
-  while (const dirent* entry = readdir(dir)) {
-    struct stat st;
-    if (fstatat(dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
-    // Folders, links and devices are not files of the card; a file too
-    // large for the unit's 32-bit offsets could not be read whole.
-    if (!S_ISREG(st.st_mode) || st.st_size > INT32_MAX) continue;
-    found.push_back({entry->d_name, static_cast<int32_t>(st.st_size)});
+  {
+    // Host calls only: the unit's heap is not touched inside the region.
+    platform::NoParkRegion region;
+    const int fd = OpenFolder(folder, false);
+    if (fd < 0) return;
+    DIR* dir = fdopendir(fd);
+    if (!dir) {
+      close(fd);
+      return;
+    }
+    while (const dirent* entry = readdir(dir)) {
+      struct stat st;
+      if (fstatat(dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+      // Folders, links and devices are not files of the card; a file too
+      // large for the unit's 32-bit offsets could not be read whole.
+      if (!S_ISREG(st.st_mode) || st.st_size > INT32_MAX) continue;
+      found.push_back({entry->d_name, static_cast<int32_t>(st.st_size)});
+    }
+    closedir(dir);
   }
-  closedir(dir);
   std::sort(found.begin(), found.end(),
             [](const tFound& a, const tFound& b) { return a.name < b.name; });
   for (tFound& file : found) {
@@ -149,7 +153,6 @@ void tDriveDevice::ListFolder(tFolder folder) {
 }
 
 void tDriveDevice::Mount() {
-  platform::NoParkRegion region;
   CloseHostFiles();
   entries_.clear();
   if (!removable_) root_ = FolderRoot(Instance());
@@ -166,6 +169,7 @@ void tDriveDevice::Mount() {
 }
 
 void tDriveDevice::ComputeFreeSpace() {
+  platform::NoParkRegion region;
   uint64_t bytes;
   if (VolumeFreeBytes(root_, bytes)) freeBytes_ = bytes;
 }
@@ -236,20 +240,23 @@ int32_t tDriveDevice::CreateFile(int32_t fileId, const tString& name, int32_t ti
   if (CheckFileName(name) != kNameLegal) return kCreateIllegalName;
   if (entries_.size() >= static_cast<size_t>(kFileSlots)) return kCreateNoFreeSlot;
 
-  platform::NoParkRegion region;
   tEntry entry;
   entry.folder = fileType == kChartFileType ? tFolder::kCharts : tFolder::kRoot;
   entry.name = name.ToUtf8();
   int32_t result = kCreateOk;
-  const int folder = OpenFolder(entry.folder, true);
-  if (folder < 0) {
-    result = kCreateRefused;
-  } else {
-    // A file of that name already on the card is never cut short.
-    entry.fd = openat(folder, entry.name.c_str(),
-                      O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (entry.fd < 0) result = errno == EEXIST ? kCreateNameExists : kCreateRefused;
-    close(folder);
+  {
+    platform::NoParkRegion region;
+    const int folder = OpenFolder(entry.folder, true);
+    if (folder < 0) {
+      result = kCreateRefused;
+    } else {
+      // A file of that name already on the card is never cut short.
+      entry.fd = openat(folder, entry.name.c_str(),
+                        O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+      if (entry.fd < 0) result = errno == EEXIST ? kCreateNameExists : kCreateRefused;
+      close(folder);
+    }
+    ComputeFreeSpace();
   }
   if (result == kCreateOk) {
     entry.type = FileTypeFromName(name);
@@ -259,7 +266,6 @@ int32_t tDriveDevice::CreateFile(int32_t fileId, const tString& name, int32_t ti
     entries_.push_back(std::move(entry));
     outIndex = static_cast<int16_t>(entries_.size() - 1);
   }
-  ComputeFreeSpace();
   return result;
 }
 

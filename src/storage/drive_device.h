@@ -10,7 +10,8 @@
 // of new files must pass the card's legal-name rule and are never "." or "..".
 //
 // Context: called under the device lock only. Host calls run inside no-park
-// regions.
+// regions, and the unit's heap is never used inside one: an interrupt
+// bracket holding the heap's lock may be waiting for the region to end.
 
 #include <string>
 #include <vector>

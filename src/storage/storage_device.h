@@ -175,6 +175,34 @@ class tStorageDevice : public tSharedObject {
   virtual void GetFormatKind(int32_t& kind) const { kind = kFormatHostFiles; }
   virtual int16_t GetBlockSize() const { return sectorSize_; }
 
+  // --- Locked calls -------------------------------------------------------------
+  // Each holds the device lock around one operation, for the file handles,
+  // which run on any task.
+
+  int32_t LockedGetFileSize(int16_t index);
+  // The device still holds this file.
+  bool LockedHasFileTag(int16_t index, int32_t tag);
+  bool LockedOpenFile(int16_t index);
+  void LockedCloseFile(int16_t index);
+  bool LockedOpenForWrite(int16_t index);
+  void LockedCloseWrite(int16_t index, int32_t finalSize);
+  int32_t LockedGetAllocationUnit();
+  int32_t LockedGetFileTag(int16_t index);
+  bool LockedExtendFile(int16_t index);
+  bool LockedIsCacheable();
+
+  // The block of the file that holds offset, from offset on: through the
+  // block cache (512-byte blocks) when cached, else one sector from the
+  // device. The carried bytes (count of them) go in front of it. Without
+  // carried bytes and with offset on a block boundary the block is the
+  // cache's own (shared, not copied). False when nothing could be read.
+  // Holds the device lock.
+  bool ReadFileBlock(int16_t index, int32_t offset, const uint8_t* carried, int16_t carriedCount,
+                     tSharedPtr& block, int16_t& length, bool cached);
+  // Writes length bytes (whole sectors) at offset, dropping the cached
+  // blocks they overwrite. Holds the device lock.
+  void WriteThrough(int16_t index, int32_t offset, const uint8_t* data, int32_t length);
+
   // --- Fields -----------------------------------------------------------------
 
   int16_t FileSlotCount() const { return fileSlotCount_; }

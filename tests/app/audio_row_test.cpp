@@ -51,7 +51,7 @@ TEST(TaskTable, TheAudioRowStartsTheAudioTaskWhichRegistersComponentThree) {
     tTask* walker = new tTask(kInitializationPriority, &Walker, nullptr, kInitializationStackBytes,
                               "Initialization");
     kernel.Start(walker);
-    ASSERT_TRUE(WaitUntil([&] { return tTaskHarness::StateOf(walker) == kTaskEnded; }));
+    ASSERT_TRUE(WaitUntil([&] { return tTaskHarness::StateOf(walker) == tTaskState::kEnded; }));
     // The walk outranks the Audio task: nothing of it ran meanwhile.
     EXPECT_LT(gAudioIndexAfterWalk.load(), 0);
     ASSERT_TRUE(WaitUntil([] {

@@ -160,13 +160,13 @@ TEST_F(InitializationTest, ServicesStartInTableOrderAndMailReachesOnlyTheAddress
   // waits; nothing is left queued.
   EXPECT_TRUE(gOwnC->DeliveryAddress().IsEqual(gShared));
   EXPECT_EQ(gMailboxRegistry.GetQueueLength(gShared), 0);
-  EXPECT_EQ(tTaskHarness::StateOf(initialization), kTaskWaiting);
+  EXPECT_EQ(tTaskHarness::StateOf(initialization), tTaskState::kWaiting);
 }
 
 TEST_F(InitializationTest, WithoutServiceRowsTheTaskEndsOnceItsTasksAreStarted) {
   tTask* initialization = StartInitialization(kTaskOnlyTable, 2);
   ASSERT_TRUE(WaitUntil([] { return gStarts.count.load() == 2; }));
-  EXPECT_EQ(tTaskHarness::StateOf(initialization), kTaskEnded);
+  EXPECT_EQ(tTaskHarness::StateOf(initialization), tTaskState::kEnded);
   EXPECT_EQ(gMailboxRegistry.RegisteredCount(), 0);
 }
 

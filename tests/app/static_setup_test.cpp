@@ -9,8 +9,11 @@
 #include "kernel/mailbox.h"
 #include "kernel/service_ports.h"
 #include "kernel/tick.h"
+#include "storage/flash_manager.h"
 #include "ui/controls/coordinate_field.h"
 #include "ui/controls/entry_charsets.h"
+#include "ui/framework/key_server.h"
+#include "ui/framework/menu_server.h"
 
 using namespace app;
 
@@ -34,6 +37,11 @@ TEST(StaticSetUp, BuildsTheGlobalsClearsTheTablesAndBindsTheTickDutiesThatExist)
   EXPECT_EQ(CoordinateFormatEntry(8, 1).segments[0].maximum, 700000);
   EXPECT_EQ(CoordinateFormatEntry(12, 1).segments[0].minimum, 4000000);
   EXPECT_EQ(CoordinateFormatEntry(12, 1).segments[0].maximum, 7999999);
+  // The window framework: the KeyServer with no subscriber, no menu open.
+  ASSERT_TRUE(ui::framework::gKeyServer.Built());
+  EXPECT_EQ(ui::framework::gKeyServer->SubscriberCount(), 0);
+  ASSERT_TRUE(ui::framework::gMenuServer.Built());
+  EXPECT_EQ(ui::framework::gMenuServer->GetCurrentMenu(), ui::framework::kNoMenuOpen);
   EXPECT_EQ(gMailboxRegistry.RegisteredCount(), 0);
   EXPECT_EQ(gMailboxRegistry.NextFreeSlot(), 0);
   for (tServiceHandler h : gServiceHandlers) EXPECT_EQ(h, nullptr);
@@ -50,13 +58,27 @@ TEST(StaticSetUp, BuildsTheGlobalsClearsTheTablesAndBindsTheTickDutiesThatExist)
   SetDebugOutput(false);
   // The services' sounds go to the Audio service.
   EXPECT_NE(dynamic_cast<tAudioSoundPort*>(GetSoundPort()), nullptr);
+  // The storage manager stands with the program's device table (the card
+  // reader's index 0 stays empty until its kind is built) and is polled
+  // once a second.
+  ASSERT_TRUE(storage::gFlash.Built());
+  EXPECT_EQ(storage::gFlash->DevicePointer(0), nullptr);
+  ASSERT_NE(storage::gFlash->DevicePointer(1), nullptr);
+  EXPECT_EQ(storage::gFlash->DevicePointer(1)->Kind(), storage::kDriveKind);
+  EXPECT_EQ(storage::gFlash->DevicePointer(2)->Instance(), 1);
+  EXPECT_EQ(storage::FlashCache(), &storage::gFlash->Cache);
+  EXPECT_EQ(gTickHooks.flashSecondTick, &storage::FlashSecondTick);
 
   StaticTearDown();
   EXPECT_EQ(GetSoundPort(), nullptr);
   EXPECT_FALSE(gSerialPorts.Built());
   EXPECT_FALSE(gEntryCharSets.Built());
+  EXPECT_FALSE(ui::framework::gKeyServer.Built());
+  EXPECT_FALSE(ui::framework::gMenuServer.Built());
   EXPECT_EQ(gTickHooks.mailTimeoutScan, nullptr);
   EXPECT_EQ(gTickHooks.pollSerialPorts, nullptr);
+  EXPECT_FALSE(storage::gFlash.Built());
+  EXPECT_EQ(gTickHooks.flashSecondTick, nullptr);
   // Without the object the tick's serial duty does nothing.
   PollSerialPorts();
 }

@@ -1,6 +1,8 @@
 // The real program on a virtual X display: it opens a window the size of the
-// face, takes keys and clicks, puts a screen copy on the clipboard, ends with
-// exit code 0 when asked to close and keeps its position for the next start.
+// face, takes keys and clicks into its KeyServer (watched through the key
+// echo on a pseudo-terminal standing in for serial port 1), puts a screen
+// copy on the clipboard, ends with exit code 0 when asked to close and keeps
+// its position for the next start.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -12,6 +14,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -21,6 +25,7 @@
 #include <vector>
 
 #include "host/ini_file.h"
+#include "support/pty_peer.h"
 
 // Xlib's macros (None, Bool, Status, ...) come last, after every C++ header.
 #include <X11/Xatom.h>
@@ -167,6 +172,25 @@ bool ReadClipboard(Display* d, Window me, const char* target, std::vector<uint8_
   return true;
 }
 
+// The key numbers of the echo sentences in what port 1 sent, in order; any
+// other output on the port (the debug trace) lies between them. A sentence
+// whose checksum is wrong shows as -1.
+std::vector<int> EchoedKeys(const std::string& line) {
+  std::vector<int> keys;
+  const std::string head = "$PBVNKEY,";
+  for (size_t at = line.find(head); at != std::string::npos; at = line.find(head, at + 1)) {
+    const size_t star = line.find('*', at);
+    if (star == std::string::npos || line.compare(star + 3, 2, "\r\n") != 0) break;
+    unsigned sum = 0;
+    for (size_t i = at + 1; i < star; ++i) sum ^= static_cast<unsigned char>(line[i]);
+    char hex[3];
+    std::snprintf(hex, sizeof hex, "%02X", sum);
+    const bool good = line.compare(star + 1, 2, hex) == 0;
+    keys.push_back(good ? std::atoi(line.c_str() + at + head.size()) : -1);
+  }
+  return keys;
+}
+
 uint32_t Big32(const std::vector<uint8_t>& b, size_t at) {
   return (uint32_t(b[at]) << 24) | (b[at + 1] << 16) | (b[at + 2] << 8) | b[at + 3];
 }
@@ -263,6 +287,14 @@ class WindowSmokeTest : public ::testing::Test {
 
 TEST_F(WindowSmokeTest, ShapedUnitTakesKeysCopiesTheScreenAndKeepsItsPlace) {
   ASSERT_TRUE(WriteWindowPosition(dir_ + "/Coast350.ini", 100, 50));
+  // Every key press the KeyServer takes is echoed on port 1.
+  tPtyPeer port1;
+  ASSERT_TRUE(port1.Ok());
+  tIniFile ini;
+  ASSERT_TRUE(ini.Load(dir_ + "/Coast350.ini"));
+  ini.Set("SERIAL PORTS", "Port1", port1.Path());
+  ini.Set("SERIAL PORTS", "KeyEcho", "1");
+  ASSERT_TRUE(ini.Save(dir_ + "/Coast350.ini"));
   pid_t unit = Launch("Coast350");
   ASSERT_GT(unit, 0);
   Window w = 0;
@@ -287,11 +319,15 @@ TEST_F(WindowSmokeTest, ShapedUnitTakesKeysCopiesTheScreenAndKeepsItsPlace) {
   ASSERT_EQ(Xdotool({"windowfocus", "--sync", id}), 0);
   ASSERT_EQ(Xdotool({"key", "Return", "a", "KP_Add", "End"}), 0);
   ASSERT_EQ(Xdotool({"mousemove", "--window", id, "40", "540", "click", "1"}), 0);
-  const std::string expected =
-      "key press 6\nkey release 6\nkey press 9\nkey release 9\nkey press 10\nkey release 10\n"
-      "key press 11\nkey release 11\nkey press 6\nkey release 6\n";
-  EXPECT_TRUE(WaitFor([&] { return ReadText(dir_ + "/Coast350.err") == expected; }))
-      << ReadText(dir_ + "/Coast350.err");
+  // ENTER, ZOUT, ZIN, POWER, then ENTER again from the panel, each once.
+  const std::vector<int> expected = {6, 9, 10, 11, 6};
+  std::string sent;
+  EXPECT_TRUE(WaitFor([&] {
+    const std::vector<uint8_t> more = port1.ReadFor(20);
+    sent.append(more.begin(), more.end());
+    return EchoedKeys(sent).size() >= expected.size();
+  }));
+  EXPECT_EQ(EchoedKeys(sent), expected) << sent;
 
   // Screen copy: the clipboard offers the picture as PNG and BMP.
   ASSERT_EQ(Xdotool({"key", "ctrl+c"}), 0);

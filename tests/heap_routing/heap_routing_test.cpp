@@ -11,6 +11,7 @@
 
 #include "kernel/heap.h"
 #include "kernel/system_lock.h"
+#include "platform/thread.h"
 
 using namespace kernel;
 
@@ -84,6 +85,34 @@ TEST_F(GlobalNewTest, HeapObjectsFreedOnAnotherThreadGoBackToTheHeap) {
   ASSERT_TRUE(HeapContains(v));
   EXPECT_GT(GetHeapBytesInUse(), 0u);
   delete v;
+}
+
+// Host-library code inside a no-park region (thread creation, stdio) must not
+// wait for the program heap's lock: there a routed thread allocates from the
+// C library, and gives the block back there from anywhere.
+TEST_F(GlobalNewTest, InsideANoParkRegionARoutedThreadAllocatesFromTheCLibrary) {
+  std::thread task([] {
+    HeapRouteThisThread(true);
+    std::string* s;
+    std::thread* started;
+    {
+      platform::NoParkRegion region;
+      s = new std::string(300, 'y');
+      started = new std::thread([] {});
+    }
+    EXPECT_FALSE(HeapContains(s));
+    EXPECT_FALSE(HeapContains(s->data()));
+    EXPECT_FALSE(HeapContains(started));
+    EXPECT_EQ(GetHeapBytesInUse(), 0u);
+    started->join();
+    delete started;
+    delete s;
+    auto* after = new int(3);
+    EXPECT_TRUE(HeapContains(after));
+    delete after;
+    HeapRouteThisThread(false);
+  });
+  task.join();
 }
 
 TEST_F(GlobalNewTest, ExhaustionOnARoutedThread) {

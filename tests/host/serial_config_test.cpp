@@ -69,6 +69,28 @@ TEST_F(SerialConfigTest, ReadsThePortsSectionBesideTheWindowPosition) {
   }
 }
 
+TEST_F(SerialConfigTest, TheKeyEchoIsOnOnlyWhenThePortsSectionSaysOne) {
+  struct Case {
+    const char* ini;
+    bool on;
+  } cases[] = {
+      {"[SERIAL PORTS]\nPort1=/dev/pts/3\nKeyEcho=1\n", true},
+      {"[serial ports]\n keyecho = \"1\" \n", true},
+      {"[SERIAL PORTS]\nKeyEcho=0\n", false},
+      {"[SERIAL PORTS]\nKeyEcho=yes\n", false},
+      {"[SERIAL PORTS]\n;KeyEcho=1\n", false},
+      {"[WINDOW POSITION]\nKeyEcho=1\n", false},
+      {"", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ini);
+    WriteIni(c.ini);
+    EXPECT_EQ(KeyEchoFromSettings(path_.c_str()), c.on);
+  }
+  EXPECT_FALSE(KeyEchoFromSettings(nullptr));
+  EXPECT_FALSE(KeyEchoFromSettings("/nonexistent/unit.ini"));
+}
+
 TEST_F(SerialConfigTest, PortsOpenTheDevicesTheSettingsName) {
   EnableSystemLock(true);
   {

@@ -207,8 +207,10 @@ TEST_F(AudioServiceTest, AudioTaskRegistersAndTheClientPlaysStopsAndSyncs) {
   EXPECT_EQ(client::lookupInfo[0].load(), 2);
   EXPECT_EQ(client::lookupInfo[1].load(), 0);
   EXPECT_EQ(client::lookupInfo[2].load(), 0);
-  EXPECT_TRUE(Under(
-      [&] { return audioTask->state == kTaskWaiting && audioTask->waitReason == kWaitMailbox; }));
+  EXPECT_TRUE(Under([&] {
+    return audioTask->State() == tTaskState::kWaiting &&
+           audioTask->WaitReason() == tWaitReason::kMailbox;
+  }));
 
   // Two tones go out at once in the tone format.
   EXPECT_GE(client::firstHandle.load(), 0);
@@ -252,7 +254,7 @@ TEST_F(AudioServiceTest, AudioTaskRegistersAndTheClientPlaysStopsAndSyncs) {
     return !output_.open && output_.queue.empty() && output_.resets == resets + 1 &&
            !TheAudio().IsPlaying() && TheAudio().CurrentHandle() == -1;
   }));
-  ASSERT_TRUE(WaitUntil([&] { return tTaskHarness::StateOf(clientTask) == kTaskEnded; }));
+  ASSERT_TRUE(WaitUntil([&] { return tTaskHarness::StateOf(clientTask) == tTaskState::kEnded; }));
 }
 
 }  // namespace

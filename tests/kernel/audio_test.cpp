@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -157,6 +158,33 @@ std::vector<int> BlockAmplitudes(const std::vector<int16_t>& x) {
     out.push_back(peak / 16 + 1);
   }
   return out;
+}
+
+// An output whose event waits count the audio threads that ran on it.
+class CountingDevice : public RecordingDevice {
+ public:
+  std::atomic<int> waits{0};
+  bool WaitForEvent() override {
+    ++waits;
+    return false;
+  }
+};
+
+// The Audio task may come to Start while the program ends: a Start after Stop
+// starts no thread (it would run on into the program's exit), until an output
+// is bound again.
+TEST(AudioThread, AStartAfterStopStartsNothingUntilTheOutputIsBoundAgain) {
+  CountingDevice device;
+  tAudio audio;
+  audio.SetDevice(&device);
+  audio.Stop();
+  audio.Start();
+  audio.Stop();  // joins whatever was started
+  EXPECT_EQ(device.waits.load(), 0);
+  audio.SetDevice(&device);
+  audio.Start();
+  audio.Stop();
+  EXPECT_EQ(device.waits.load(), 1);
 }
 
 TEST_F(AudioTest, ToneHasItsFrequency) {

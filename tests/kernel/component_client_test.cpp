@@ -131,7 +131,7 @@ void Task() {
   Ask(unregistered, kAnswer, 70, 12000);
   for (;;) {
     EnterSystemLock();
-    BlockCurrentTask(kWaitEventFlags);
+    BlockCurrentTask(tWaitReason::kEventFlags);
   }
 }
 }  // namespace client
@@ -160,7 +160,7 @@ class ComponentClientTest : public ::testing::Test {
     ResetDebugTrace();
   }
 
-  static int32_t StateOf(tTask* t) { return tTaskHarness::StateOf(t); }
+  static tTaskState StateOf(tTask* t) { return tTaskHarness::StateOf(t); }
   static void KernelTicks(int n) {
     for (int i = 0; i < n; ++i) {
       tInterruptGuard bracket;
@@ -171,9 +171,9 @@ class ComponentClientTest : public ::testing::Test {
     tInterruptGuard bracket;
     service::go->Set(1);
   }
-  static bool ServiceWaitsFor(tTask* t, int32_t reason) {
+  static bool ServiceWaitsFor(tTask* t, tWaitReason reason) {
     tInterruptGuard bracket;
-    return t->state == kTaskWaiting && t->waitReason == reason;
+    return t->State() == tTaskState::kWaiting && t->WaitReason() == reason;
   }
 
   std::optional<tTaskHarness> kernel_;
@@ -185,13 +185,14 @@ TEST_F(ComponentClientTest, RequestsRepliesTimeOutsAndWrongRepliesBetweenTwoTask
   tTask* svc = new tTask(50, &service::Task, nullptr, 4096, "Service");
   tTask* cli = new tTask(60, &client::Task, nullptr, 4096, "Client");
   tTaskHarness::Run({svc});
-  ASSERT_TRUE(WaitUntil([&] { return StateOf(svc) == kTaskWaiting; }));
+  ASSERT_TRUE(WaitUntil([&] { return StateOf(svc) == tTaskState::kWaiting; }));
   tTaskHarness::Run({cli});
 
   // Answered, wrong code, wrong id, answered again; then the silent request
   // waits for its time-out.
   ASSERT_TRUE(WaitUntil([&] {
-    return log.count == 17 && ServiceWaitsFor(svc, kWaitMailbox) && StateOf(cli) == kTaskWaiting;
+    return log.count == 17 && ServiceWaitsFor(svc, tWaitReason::kMailbox) &&
+           StateOf(cli) == tTaskState::kWaiting;
   }));
   EXPECT_EQ(log.From(0), (std::vector<int>{1,                       // server address
                                            0, kAnswerReply, 42, 0,  // same reply-to kept
@@ -201,7 +202,7 @@ TEST_F(ComponentClientTest, RequestsRepliesTimeOutsAndWrongRepliesBetweenTwoTask
 
   // 12000 ms are 120 kernel ticks.
   KernelTicks(119);
-  EXPECT_EQ(StateOf(cli), kTaskWaiting);
+  EXPECT_EQ(StateOf(cli), tTaskState::kWaiting);
   EXPECT_EQ(log.count, 17);
   KernelTicks(1);
   ASSERT_TRUE(WaitUntil([&] { return log.count == 21; }));
@@ -212,7 +213,7 @@ TEST_F(ComponentClientTest, RequestsRepliesTimeOutsAndWrongRepliesBetweenTwoTask
 
   // The deferred request times out after 5 ticks while the service holds it;
   // its late reply goes to the stale reply-to address and is refused.
-  ASSERT_TRUE(WaitUntil([&] { return ServiceWaitsFor(svc, kWaitEventFlags); }));
+  ASSERT_TRUE(WaitUntil([&] { return ServiceWaitsFor(svc, tWaitReason::kEventFlags); }));
   KernelTicks(4);
   EXPECT_EQ(log.count, 21);
   KernelTicks(1);
@@ -223,9 +224,9 @@ TEST_F(ComponentClientTest, RequestsRepliesTimeOutsAndWrongRepliesBetweenTwoTask
   EXPECT_EQ(service::lateReplyResult, kMailBadAddress);
 
   // Without a time-out the client waits as long as it takes.
-  ASSERT_TRUE(WaitUntil([&] { return ServiceWaitsFor(svc, kWaitEventFlags); }));
+  ASSERT_TRUE(WaitUntil([&] { return ServiceWaitsFor(svc, tWaitReason::kEventFlags); }));
   KernelTicks(300);
-  EXPECT_EQ(StateOf(cli), kTaskWaiting);
+  EXPECT_EQ(StateOf(cli), tTaskState::kWaiting);
   EXPECT_EQ(log.count, 25);
   LetTheServiceGo();
   ASSERT_TRUE(WaitUntil([&] { return log.count == 35; }));
@@ -235,7 +236,7 @@ TEST_F(ComponentClientTest, RequestsRepliesTimeOutsAndWrongRepliesBetweenTwoTask
                                             kMailBadAddress, -1, -1, 1}));
   // The service was preempted by the reply it posted; it finishes with the
   // request before the kernel goes down.
-  ASSERT_TRUE(WaitUntil([&] { return ServiceWaitsFor(svc, kWaitMailbox); }));
+  ASSERT_TRUE(WaitUntil([&] { return ServiceWaitsFor(svc, tWaitReason::kMailbox); }));
 }
 
 }  // namespace

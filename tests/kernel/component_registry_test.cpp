@@ -270,7 +270,7 @@ class ComponentKernelTest : public ::testing::Test {
     MakeTaskReady(t);
     LeaveSystemLock();
   }
-  static bool Waiting(tTask* t) { return tTaskHarness::StateOf(t) == kTaskWaiting; }
+  static bool Waiting(tTask* t) { return tTaskHarness::StateOf(t) == tTaskState::kWaiting; }
 
   std::optional<tTaskHarness> kernel_;
   uint32_t heapBefore_ = 0;
@@ -322,13 +322,13 @@ void Watcher() {
 }
 void Block() {
   EnterSystemLock();
-  BlockCurrentTask(kWaitEventFlags);
+  BlockCurrentTask(tWaitReason::kEventFlags);
 }
 void Registrar() {
   Block();  // until the test lets it go
   gComponentRegistry->Register(kWatched, kDefaultComponentOrder, registered, tComponentInfo());
   Log(3);
-  Log(gCurrentTask->priority);
+  Log(CurrentTask()->Priority());
   for (;;) Block();
 }
 }  // namespace notice

@@ -1,6 +1,6 @@
 #pragma once
 // A fresh kernel per test: the system lock on, the Idle task as the first
-// running task and the context-switch thread; no tick thread unless a test
+// running task; no tick thread unless a test
 // starts one. Task bodies here never allocate or print (they may be parked at
 // any instruction); they write into fixed logs that the test thread reads.
 
@@ -39,18 +39,18 @@ struct tEventLog {
 // The task that runs now (read inside the bracket, which parks it).
 inline tTask* CurrentTaskNow() {
   tInterruptGuard bracket;
-  return gCurrentTask;
+  return CurrentTask();
 }
 
 // For task bodies: the running task's own control block.
 inline tTask* Me() {
-  return gCurrentTask;
+  return CurrentTask();
 }
 
 // For task bodies: wait until some other context makes this task ready.
 inline void BlockMe() {
   EnterSystemLock();
-  BlockCurrentTask(kWaitEventFlags);
+  BlockCurrentTask(tWaitReason::kEventFlags);
 }
 
 // Polls until the condition holds; false after a generous time.
@@ -77,7 +77,6 @@ class KernelTest : public ::testing::Test {
   void StartKernel() {
     idle_ = new tTask(0, &IdleTask, nullptr, 3000, "Idle");
     StartFirstTask(idle_);
-    StartContextSwitchThread();
   }
   void Start(std::initializer_list<tTask*> tasks) {
     tInterruptGuard bracket;
@@ -92,7 +91,7 @@ class KernelTest : public ::testing::Test {
   }
   bool IsWaiting(tTask* t) {
     tInterruptGuard bracket;
-    return t->state == kTaskWaiting;
+    return t->State() == tTaskState::kWaiting;
   }
 
   tTask* idle_ = nullptr;

@@ -118,12 +118,12 @@ TEST_F(MailboxTaskTest, APostWakesTheWaiterAndOnlyAHigherOneRunsAtOnce) {
     harness_->Start();
     tTask* waiter = new tTask(c.waiterPriority, &WaiterBody, nullptr, 4096, "Waiter");
     tTaskHarness::Run({waiter});
-    ASSERT_TRUE(WaitUntil([&] { return tTaskHarness::StateOf(waiter) == kTaskWaiting; }));
+    ASSERT_TRUE(WaitUntil([&] { return tTaskHarness::StateOf(waiter) == tTaskState::kWaiting; }));
     tTask* poster = new tTask(50, &PosterBody, nullptr, 4096, "Poster");
     tTaskHarness::Run({poster});
     ASSERT_TRUE(WaitUntil([&] {
-      return tTaskHarness::StateOf(waiter) == kTaskEnded &&
-             tTaskHarness::StateOf(poster) == kTaskEnded;
+      return tTaskHarness::StateOf(waiter) == tTaskState::kEnded &&
+             tTaskHarness::StateOf(poster) == tTaskState::kEnded;
     }));
     EXPECT_EQ(gScene.Logged(), c.order);
     EXPECT_EQ(gScene.result[0].load(), kMailOk);
@@ -136,19 +136,19 @@ TEST_F(MailboxTaskTest, APostFromInsideTheInterruptBracketWakesTheWaiterWhenTheB
   harness_->Start();
   tTask* waiter = new tTask(100, &WaiterBody, nullptr, 4096, "Waiter");
   tTaskHarness::Run({waiter});
-  ASSERT_TRUE(WaitUntil([&] { return tTaskHarness::StateOf(waiter) == kTaskWaiting; }));
+  ASSERT_TRUE(WaitUntil([&] { return tTaskHarness::StateOf(waiter) == tTaskState::kWaiting; }));
   tMessageRef message(NewMessage(3, 55));
   int32_t posted = -1;
-  int32_t stateInBracket = -1;
+  tTaskState stateInBracket = tTaskState::kNew;
   {
     tInterruptGuard bracket;
     posted = PostMail(gScene.box[0]->Address(), message, kNoTimeout);
-    stateInBracket = waiter->state;
+    stateInBracket = waiter->State();
   }
   EXPECT_EQ(posted, kMailOk);
   // Nothing switches inside the bracket.
-  EXPECT_EQ(stateInBracket, kTaskReady);
-  ASSERT_TRUE(WaitUntil([&] { return tTaskHarness::StateOf(waiter) == kTaskEnded; }));
+  EXPECT_EQ(stateInBracket, tTaskState::kReady);
+  ASSERT_TRUE(WaitUntil([&] { return tTaskHarness::StateOf(waiter) == tTaskState::kEnded; }));
   EXPECT_EQ(gScene.result[1].load(), 55);
 }
 
@@ -188,7 +188,7 @@ TEST_F(MailboxTaskTest, MailBeforeTheTimeOutEndsTheCountDown) {
   gScene.waitMs = 500;
   tTask* waiter = new tTask(100, &TimedWaiterBody, nullptr, 4096, "Waiter");
   tTaskHarness::Run({waiter});
-  ASSERT_TRUE(WaitUntil([&] { return tTaskHarness::StateOf(waiter) == kTaskWaiting; }));
+  ASSERT_TRUE(WaitUntil([&] { return tTaskHarness::StateOf(waiter) == tTaskState::kWaiting; }));
   int16_t listedBefore = -1;
   {
     tInterruptGuard bracket;
@@ -253,7 +253,7 @@ TEST_F(MailboxTaskTest, ARequestWaitsForItsReplyWhicheverSideRunsHigher) {
     StartTick();
     tTask* service = new tTask(100, &ServiceBody, nullptr, 4096, "Service");
     tTaskHarness::Run({service});
-    ASSERT_TRUE(WaitUntil([&] { return tTaskHarness::StateOf(service) == kTaskWaiting; }));
+    ASSERT_TRUE(WaitUntil([&] { return tTaskHarness::StateOf(service) == tTaskState::kWaiting; }));
     tTask* client = new tTask(clientPriority, &ClientBody, nullptr, 4096, "Client");
     tTaskHarness::Run({client});
     // The service stores its post's result once the client it woke is done.

@@ -21,11 +21,11 @@ using Log = std::vector<int>;
 // For task bodies: the running task's effective priority.
 int MyPriority() {
   tSystemLockGuard lock;
-  return Me()->priority;
+  return Me()->Priority();
 }
 int PriorityOf(tTask* t) {
   tSystemLockGuard lock;
-  return t->priority;
+  return t->Priority();
 }
 void BlockForEver() {
   for (;;) BlockMe();
@@ -44,7 +44,7 @@ tMutexView View(const tMutex& m) {
 }
 int PriorityNow(tTask* t) {
   tInterruptGuard bracket;
-  return t->priority;
+  return t->Priority();
 }
 
 // ---------------------------------------------------------------------------
@@ -100,7 +100,7 @@ TEST_F(KernelTest, TheOwnerRunsAtTheWaitersPriorityUntilItUnlocks) {
   EXPECT_EQ(v.count, 2);
   EXPECT_EQ(v.waiters, 1);
   EXPECT_EQ(PriorityNow(a), 100);
-  EXPECT_EQ(b->waitReason, kWaitMutex);
+  EXPECT_EQ(b->WaitReason(), tWaitReason::kMutex);
 
   // C (60) became ready first, but A at 100 runs before it; A's unlock hands
   // the mutex to B, which runs at once while A is back at 30, behind C.
@@ -110,8 +110,8 @@ TEST_F(KernelTest, TheOwnerRunsAtTheWaitersPriorityUntilItUnlocks) {
   const tMutexView after = View(mutex);
   EXPECT_EQ(after.count, 0);
   EXPECT_EQ(after.owner, nullptr);
-  EXPECT_EQ(a->mutexesHeld, 0);
-  EXPECT_EQ(b->mutexesHeld, 0);
+  EXPECT_EQ(a->MutexesHeld(), 0);
+  EXPECT_EQ(b->MutexesHeld(), 0);
 }
 
 // ---------------------------------------------------------------------------
@@ -169,7 +169,7 @@ TEST_F(KernelTest, AnOwnerThatStillHoldsAMutexKeepsThePriorityItTookTheOtherAt) 
   Start({c});  // C (80) waits for m2 and lends nothing: A runs at 100
   ASSERT_TRUE(WaitUntil([&] { return IsWaiting(c); }));
   EXPECT_EQ(PriorityNow(a), 100);
-  EXPECT_EQ(a->mutexesHeld, 2);
+  EXPECT_EQ(a->MutexesHeld(), 2);
 
   // Handing m2 to C leaves A at 100 (the priority it took m2 at), so C only
   // becomes ready; releasing m1 drops A to 30 and B, then C, run first.
@@ -219,7 +219,7 @@ TEST_F(KernelTest, ANestedOwnerFreesTheMutexOnlyAtItsLastUnlock) {
   tMutexView v = View(mutex);
   EXPECT_EQ(v.count, 3);
   EXPECT_EQ(v.nesting, 2);
-  EXPECT_EQ(owner->mutexesHeld, 1);  // one mutex, however deep
+  EXPECT_EQ(owner->MutexesHeld(), 1);  // one mutex, however deep
 
   Start({waiter});
   ASSERT_TRUE(WaitUntil([&] { return IsWaiting(waiter); }));
@@ -248,7 +248,7 @@ void OwnerBody() {
 }
 void WaiterBody() {
   m->Lock();
-  log.Add(Me()->taskNumber - firstWaiter);
+  log.Add(Me()->TaskNumber() - firstWaiter);
   m->Unlock();
   BlockForEver();
 }
@@ -274,7 +274,7 @@ TEST_P(MutexHandoverTest, TheWaiterOfHighestPriorityGetsItFirstEqualsByArrival) 
   for (size_t i = 0; i < GetParam().priorities.size(); ++i) {
     const int p = GetParam().priorities[i];
     tTask* w = new tTask(static_cast<uint8_t>(p), &WaiterBody, nullptr, 4096, "Waiter");
-    if (i == 0) firstWaiter = w->taskNumber;
+    if (i == 0) firstWaiter = w->TaskNumber();
     Start({w});
     ASSERT_TRUE(WaitUntil([&] { return IsWaiting(w); }));
     highest = std::max(highest, p);
@@ -394,7 +394,7 @@ tEventLog log;
 tEventFlags* group;
 int32_t firstWaiter;
 void WaiterBody() {
-  const int id = Me()->taskNumber - firstWaiter;
+  const int id = Me()->TaskNumber() - firstWaiter;
   for (;;) {
     log.Add(id);
     group->Wait();
@@ -426,7 +426,7 @@ TEST_P(EventFlagsTest, CompletingTheMaskReleasesEveryWaiterOnce) {
   const uint8_t priorities[] = {40, 20, 40};
   for (int i = 0; i < 3; ++i) {
     tTask* w = new tTask(priorities[i], &WaiterBody, nullptr, 4096, "Waiter");
-    if (i == 0) firstWaiter = w->taskNumber;
+    if (i == 0) firstWaiter = w->TaskNumber();
     Start({w});
     ASSERT_TRUE(WaitUntil([&] { return IsWaiting(w); }));
   }

@@ -41,7 +41,7 @@ bool Moves(const std::atomic<uint64_t>& c) {
 namespace order {
 tEventLog log;
 void Body() {
-  const int n = Me()->taskNumber;
+  const int n = Me()->TaskNumber();
   log.Add(n);
   BlockMe();
   log.Add(100 + n);
@@ -55,7 +55,7 @@ TEST_F(KernelTest, EqualPrioritiesRunInTheOrderTheyBecameReady) {
   tTask* a = new tTask(10, &order::Body, nullptr, 4096, "A");
   tTask* b = new tTask(10, &order::Body, nullptr, 4096, "B");
   tTask* c = new tTask(10, &order::Body, nullptr, 4096, "C");
-  ASSERT_EQ(a->taskNumber, 2);
+  ASSERT_EQ(a->TaskNumber(), 2);
   Start({a, b, c});
   ASSERT_TRUE(WaitUntil([&] { return IsWaiting(a) && IsWaiting(b) && IsWaiting(c); }));
   EXPECT_EQ(order::log.Entries(), (Log{2, 3, 4}));
@@ -127,7 +127,7 @@ INSTANTIATE_TEST_SUITE_P(ByWakeTaskOrByMailPost, WakeTest, ::testing::Bool());
 namespace spin {
 std::atomic<uint64_t> counters[kMaxTasks + 1];
 void Body() {
-  std::atomic<uint64_t>& c = counters[Me()->taskNumber];
+  std::atomic<uint64_t>& c = counters[Me()->TaskNumber()];
   for (;;) c.fetch_add(1, std::memory_order_relaxed);
 }
 void Reset() {
@@ -142,7 +142,7 @@ TEST_F(KernelTest, EqualTasksTakeTurnsOnlyAtTheTimeSlice) {
   tTask* b = new tTask(10, &spin::Body, nullptr, 4096, "B");
   tTask* c = new tTask(10, &spin::Body, nullptr, 4096, "C");
   tTask* low = new tTask(5, &spin::Body, nullptr, 4096, "Low");
-  auto counter = [](tTask* t) -> std::atomic<uint64_t>& { return spin::counters[t->taskNumber]; };
+  auto counter = [](tTask* t) -> std::atomic<uint64_t>& { return spin::counters[t->TaskNumber()]; };
   Start({a, b, c, low});
   ASSERT_TRUE(Moves(counter(a)));
   tTickSchedule s;
@@ -160,7 +160,7 @@ TEST_F(KernelTest, EqualTasksTakeTurnsOnlyAtTheTimeSlice) {
     running = next;
   }
   EXPECT_EQ(counter(low).load(), 0u);
-  EXPECT_EQ(idle_->state, kTaskReady);
+  EXPECT_EQ(idle_->State(), tTaskState::kReady);
 }
 
 // ---------------------------------------------------------------------------
@@ -194,7 +194,7 @@ TEST_F(KernelTest, DelayOf250LastsTwoKernelTicksAndOf99IsAYield) {
   delay::other = new tTask(10, &delay::OtherBody, nullptr, 4096, "Other");
   Start({delayer, delay::other});
   ASSERT_TRUE(WaitUntil([&] { return IsWaiting(delay::other); }));
-  EXPECT_EQ(delayer->state, kTaskDelayed);
+  EXPECT_EQ(delayer->State(), tTaskState::kDelayed);
   EXPECT_EQ(delay::log.Entries(), (Log{1, 10}));
 
   tTickSchedule s;
@@ -202,7 +202,7 @@ TEST_F(KernelTest, DelayOf250LastsTwoKernelTicksAndOf99IsAYield) {
   Ticks(s, 20);  // first kernel tick
   std::this_thread::sleep_for(std::chrono::milliseconds(20));
   EXPECT_EQ(delay::log.Entries(), (Log{1, 10}));
-  EXPECT_EQ(delayer->delayLeft, 1);
+  EXPECT_EQ(delayer->DelayLeft(), 1);
   Ticks(s, 19);
   EXPECT_EQ(delay::log.Entries(), (Log{1, 10}));
   Tick(s);  // second kernel tick: ready, and it outranks Idle
@@ -243,7 +243,7 @@ TEST_F(KernelTest, NoSwitchInsideTheBracketTheSwitchComesAtItsEnd) {
   TaskYield();
   EXPECT_TRUE(SystemLockHeldByMe());
   EXPECT_EQ(gCurrentTask, spinner);
-  EXPECT_EQ(high->state, kTaskReady);
+  EXPECT_EQ(high->State(), tTaskState::kReady);
   std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_EQ(bracket::log.count, 1);
   LeaveInterrupt();
@@ -275,7 +275,7 @@ TEST_F(KernelTest, TheBracketParksTheRunningTaskAndNests) {
   EXPECT_EQ(gInterruptNesting, 2);
   LeaveInterrupt();
   EXPECT_TRUE(StandsStill(bracket::spins));
-  EXPECT_EQ(spinner->thread.SuspendCount(), 1u);
+  EXPECT_EQ(spinner->ThreadSuspendCount(), 1u);
   LeaveInterrupt();
   EXPECT_EQ(gInterruptNesting, 0);
   EXPECT_TRUE(Moves(bracket::spins));
@@ -317,8 +317,8 @@ TEST_F(KernelTest, ATaskWhoseEntryReturnsEndsAndTheNextReadyTaskRuns) {
   Start({brief, next});
   ASSERT_TRUE(WaitUntil([&] { return IsWaiting(next); }));
   EXPECT_EQ(ending::log.Entries(), (Log{1, 2}));
-  EXPECT_EQ(brief->state, kTaskEnded);
-  EXPECT_EQ(brief->taskNumber, 2);  // an ended task keeps its number and block
+  EXPECT_EQ(brief->State(), tTaskState::kEnded);
+  EXPECT_EQ(brief->TaskNumber(), 2);  // an ended task keeps its number and block
   EXPECT_EQ(CurrentTaskNow(), idle_);
 }
 
@@ -374,9 +374,9 @@ void RaisedBody() {
   }
   log.Add(3);
   SetTemporaryPriority(40, -1);
-  log.Add(Me()->priority);
+  log.Add(Me()->Priority());
   RestorePriority();
-  log.Add(Me()->priority);
+  log.Add(Me()->Priority());
   for (;;) BlockMe();
 }
 void RivalBody() {
@@ -395,8 +395,8 @@ TEST_F(KernelTest, ATimedTemporaryPriorityRunsOutAtTheKernelTick) {
   tTask* task = new tTask(10, &raised::RaisedBody, nullptr, 4096, "Raised");
   Start({raised::rival, task});
   ASSERT_TRUE(WaitUntil([&] { return raised::log.count == 3; }));
-  EXPECT_EQ(task->priority, 30);
-  EXPECT_EQ(task->normalPriority, 10);
+  EXPECT_EQ(task->Priority(), 30);
+  EXPECT_EQ(task->NormalPriority(), 10);
 
   tTickSchedule s;
   s.Start(0, 0);
@@ -406,8 +406,8 @@ TEST_F(KernelTest, ATimedTemporaryPriorityRunsOutAtTheKernelTick) {
   Ticks(s, 20);  // runs out: back to 10, and the rival (20) takes over at once
   ASSERT_TRUE(WaitUntil([&] { return raised::log.count == 4; }));
   EXPECT_EQ(raised::log.Entries(), (Log{10, 1, 2, 11}));
-  EXPECT_EQ(task->priority, 10);
-  EXPECT_EQ(task->temporaryTimeLeft, -49);
+  EXPECT_EQ(task->Priority(), 10);
+  EXPECT_EQ(task->TemporaryTimeLeft(), -49);
 
   raised::release = true;
   ASSERT_TRUE(WaitUntil([&] { return raised::log.count == 7; }));
@@ -423,12 +423,12 @@ TEST_F(KernelTest, TasksAreNumberedAndTheTwentyFirstIsRefused) {
   std::vector<tTask*> tasks;
   for (int i = 2; i <= kMaxTasks; ++i) {
     tasks.push_back(new tTask(10, &order::Body, nullptr, 600, "T"));
-    EXPECT_EQ(tasks.back()->taskNumber, i);
+    EXPECT_EQ(tasks.back()->TaskNumber(), i);
     EXPECT_TRUE(tasks.back()->HasThread());
   }
   tTask* extra = new tTask(10, &order::Body, nullptr, 600, "Extra");
   EXPECT_FALSE(extra->HasThread());
-  EXPECT_EQ(extra->state, kTaskEnded);
+  EXPECT_EQ(extra->State(), tTaskState::kEnded);
   Start({extra});
   EXPECT_EQ(gReadyTasks.count, 0);
   delete extra;  // never registered, so the kernel does not free it
@@ -473,8 +473,8 @@ TEST_F(KernelTest, WithStatisticsOnTheBracketChargesTheInterruptedTask) {
   }
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
   { tInterruptGuard g; }
-  EXPECT_GE(gCpuStatistics.total[spinner->taskNumber], 40000u);
-  EXPECT_EQ(gCpuStatistics.total[idle_->taskNumber], 0u);  // never ran meanwhile
+  EXPECT_GE(gCpuStatistics.total[spinner->TaskNumber()], 40000u);
+  EXPECT_EQ(gCpuStatistics.total[idle_->TaskNumber()], 0u);  // never ran meanwhile
   SetDebugOutput(false);
 }
 

@@ -5,6 +5,8 @@
 #include <atomic>
 #include <thread>
 
+#include "platform/thread.h"
+
 using namespace kernel;
 
 namespace {
@@ -38,6 +40,63 @@ TEST(SystemLock, NestedEntryIsReleasedOnlyByOutermostLeave) {
   LeaveSystemLock();
   other.join();
   EXPECT_TRUE(got.load());
+  EXPECT_FALSE(SystemLockHeldByMe());
+}
+
+// A task thread inside a no-park region cannot be parked, and the interrupt
+// bracket holds the lock while it waits for the park: waiting for the lock
+// there can wait for ever. It is caught on every such entry, free lock or not.
+TEST(SystemLockDeathTest, TakenInsideANoParkRegionOnATaskThreadEndsTheProgram) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_DEATH(
+      {
+        EnableSystemLock(true);
+        platform::Thread task;
+        platform::Thread::Options options;
+        options.name = "RegionTask";
+        options.suspendable = true;
+        task.Start(
+            [](void*) {
+              platform::NoParkRegion region;
+              EnterSystemLock();
+              LeaveSystemLock();
+            },
+            nullptr, options);
+        task.Join();
+      },
+      "system lock taken inside a no-park region on task thread RegionTask");
+}
+
+std::atomic<int> gNestedDepth{0};
+
+// Neither waits: a host thread is never parked, and a task thread that holds
+// the lock already only nests.
+TEST(SystemLock, InsideANoParkRegionHostThreadsAndHoldersMayEnter) {
+  LockOn on;
+  {
+    platform::NoParkRegion region;
+    EnterSystemLock();
+    EXPECT_TRUE(SystemLockHeldByMe());
+    LeaveSystemLock();
+  }
+  platform::Thread task;
+  platform::Thread::Options options;
+  options.suspendable = true;
+  gNestedDepth = 0;
+  ASSERT_TRUE(task.Start(
+      [](void*) {
+        EnterSystemLock();
+        {
+          platform::NoParkRegion region;
+          EnterSystemLock();
+          gNestedDepth = SystemLockDepth();
+          LeaveSystemLock();
+        }
+        LeaveSystemLock();
+      },
+      nullptr, options));
+  task.Join();
+  EXPECT_EQ(gNestedDepth.load(), 2);
   EXPECT_FALSE(SystemLockHeldByMe());
 }
 

@@ -106,6 +106,30 @@ TEST_F(TickScheduleTest, MoreThanASecondLateRestartsTheSchedule) {
   EXPECT_EQ(s.Advance(now), 5u);    // back on a 5 ms rhythm from now
 }
 
+// A tick with no duty bound and due parks nobody: it never enters the
+// bracket, so it runs while another thread holds the system lock. The 100 ms
+// kernel tick always has work and waits for the lock.
+TEST_F(TickScheduleTest, ATickWithNothingToDoLeavesTheKernelAlone) {
+  tTickSchedule s;
+  s.Start(0, 0);
+  std::atomic<int> ticksRun{0};
+  EnterSystemLock();
+  std::thread ticker([&] {
+    for (int i = 0; i < 20; ++i) {
+      s.Advance(s.Next() + 5);
+      s.RunDuties();
+      ticksRun.fetch_add(1);
+    }
+  });
+  // The first 19 ticks have nothing to do; the 20th (100 ms) is the kernel tick.
+  EXPECT_TRUE(WaitUntil([&] { return ticksRun.load() == 19; }, 2000));
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_EQ(ticksRun.load(), 19);
+  LeaveSystemLock();
+  ticker.join();
+  EXPECT_EQ(ticksRun.load(), 20);
+}
+
 // Exactly a second late is still caught up.
 TEST_F(TickScheduleTest, ASecondLateIsNotYetARestart) {
   tTickSchedule s;

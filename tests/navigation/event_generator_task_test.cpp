@@ -77,7 +77,7 @@ class EventGeneratorTaskTest : public ::testing::Test {
   // Until the task has handled everything posted to it.
   void WaitForIdle() {
     ASSERT_TRUE(WaitUntil([&] {
-      if (tTaskHarness::StateOf(task_) != kTaskWaiting) return false;
+      if (tTaskHarness::StateOf(task_) != tTaskState::kWaiting) return false;
       tInterruptGuard bracket;
       return gEventGeneratorMailbox->QueueCount() == 0;
     }));

@@ -56,6 +56,43 @@ struct BusyThread {
   }
 };
 
+// The hand-over of a task switch: a thread raises its own count, lets
+// another go and parks; the other's Suspend while it is parked just counts,
+// and it goes on only once its count is back at 0.
+struct HandingOver {
+  Thread self;
+  Thread* next = nullptr;
+  std::atomic<int> stage{0};
+  static void Run(void* arg) {
+    auto* h = static_cast<HandingOver*>(arg);
+    h->stage = 1;
+    EXPECT_EQ(h->self.SuspendSelf(), 0u);
+    h->next->Resume();
+    h->self.ParkWhileSuspended();
+    h->stage = 2;
+  }
+};
+
+TEST(ThreadPark, AThreadHandsOverAndParksItself) {
+  BusyThread next(true);
+  HandingOver h;
+  h.next = &next.thread;
+  Thread::Options options;
+  options.suspendable = true;
+  ASSERT_TRUE(h.self.Start(&HandingOver::Run, &h, options));
+  EXPECT_TRUE(next.Moves());  // let go by the hand-over
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_EQ(h.stage.load(), 1);
+  EXPECT_EQ(h.self.SuspendCount(), 1u);
+  EXPECT_EQ(h.self.Suspend(), 1u);  // parked already: counted, no signal
+  EXPECT_EQ(h.self.Resume(), 2u);
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_EQ(h.stage.load(), 1);
+  EXPECT_EQ(h.self.Resume(), 1u);
+  h.self.Join();
+  EXPECT_EQ(h.stage.load(), 2);
+}
+
 bool ParkSignalBlockedHere() {
   sigset_t set;
   pthread_sigmask(SIG_BLOCK, nullptr, &set);

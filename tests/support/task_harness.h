@@ -1,7 +1,7 @@
 #pragma once
 // A real kernel for one test: the system lock on, a cleared mailbox registry,
-// a first task (the Idle task unless the test gives one), the context-switch
-// thread, and on request the tick thread with the mail time-out scan.
+// a first task (the Idle task unless the test gives one), and on request the
+// tick thread with the mail time-out scan.
 //
 // Task bodies must not allocate from the C library, print or use GoogleTest
 // assertions (a task can be parked at any instruction); they record what they
@@ -59,7 +59,6 @@ class tTaskHarness {
     } else {
       StartFirstTask(idle_);
     }
-    StartContextSwitchThread();
   }
 
   // The 5 ms tick with the 100 ms mail time-out scan.
@@ -74,9 +73,9 @@ class tTaskHarness {
     for (tTask* t : tasks) StartTask(t);
   }
 
-  static int32_t StateOf(tTask* task) {
+  static tTaskState StateOf(tTask* task) {
     tInterruptGuard bracket;
-    return task->state;
+    return task->State();
   }
 
  private:

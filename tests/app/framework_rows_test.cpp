@@ -1,0 +1,83 @@
+// The program's task table starts the window framework's services without a
+// task: the KeyServer row right after the Audio task, the MenuServer row
+// after Graphics; walking the table registers components 12 and 14, and the
+// KeyServer knows its own address.
+#include <gtest/gtest.h>
+
+#include "app/static_setup.h"
+#include "app/task_table.h"
+#include "graphics/graphics_service.h"
+#include "kernel/audio_task.h"
+#include "kernel/component_registry.h"
+#include "support/task_harness.h"
+#include "ui/framework/key_server.h"
+#include "ui/framework/menu_server.h"
+
+using namespace app;
+using ui::framework::gKeyServer;
+using ui::framework::gKeyServerMailbox;
+using ui::framework::gMenuServerMailbox;
+
+namespace {
+
+int RowOf(tServiceStart start) {
+  for (int16_t i = 0; i < kTaskTableRows; ++i) {
+    if (kTaskTable[i].serviceStart == start) return i;
+  }
+  return -1;
+}
+
+// The table walk without the model choice in front of it.
+void Walker() {
+  RunInitialization(kTaskTable, kTaskTableRows);
+}
+
+TEST(TaskTable, TheKeyServerAndMenuServerRowsRegisterTheirComponents) {
+  int audio = -1;
+  for (int16_t i = 0; i < kTaskTableRows; ++i) {
+    if (kTaskTable[i].taskEntry == &AudioTask) audio = i;
+  }
+  const int keys = RowOf(&ui::framework::KeyServerStart);
+  const int menus = RowOf(&ui::framework::MenuServerTask);
+  ASSERT_GE(keys, 0);
+  ASSERT_GE(menus, 0);
+  EXPECT_EQ(keys, audio + 1);
+  EXPECT_EQ(menus, RowOf(&GraphicsTask) + 1);
+  for (int row : {keys, menus}) {
+    EXPECT_EQ(kTaskTable[row].stackBuffer, nullptr);
+    EXPECT_EQ(kTaskTable[row].stackSize, 0);
+  }
+  EXPECT_EQ(kTaskTable[keys].priority, 200);
+  EXPECT_STREQ(kTaskTable[keys].name, "KeyServer");
+  EXPECT_EQ(kTaskTable[menus].priority, 150);
+  EXPECT_STREQ(kTaskTable[menus].name, "MenuServer");
+
+  {
+    tTaskHarness kernel;
+    StaticSetUp();
+    tTask* walker = new tTask(kInitializationPriority, &Walker, nullptr,
+                              kInitializationStackBytes, "Initialization");
+    kernel.Start(walker);
+    ASSERT_TRUE(WaitUntil([] {
+      tInterruptGuard bracket;
+      return gComponentRegistry->ServerAddress(kAlarmsId).index >= 0;
+    }));
+    tInterruptGuard bracket;
+    ASSERT_TRUE(gKeyServerMailbox);
+    ASSERT_TRUE(gMenuServerMailbox);
+    EXPECT_TRUE(
+        gComponentRegistry->ServerAddress(kKeyServerId).IsEqual(gKeyServerMailbox->Address()));
+    EXPECT_TRUE(gKeyServer->Address().IsEqual(gKeyServerMailbox->Address()));
+    EXPECT_TRUE(
+        gComponentRegistry->ServerAddress(kMenuServerId).IsEqual(gMenuServerMailbox->Address()));
+    // Neither takes mail: the shared mailbox has no handler for them.
+    EXPECT_EQ(gServiceHandlers[gKeyServerMailbox->Address().index], nullptr);
+    EXPECT_EQ(gServiceHandlers[gMenuServerMailbox->Address().index], nullptr);
+  }
+  StaticTearDown();
+  EXPECT_FALSE(gKeyServer.Built());
+  EXPECT_FALSE(gKeyServerMailbox);
+  EXPECT_FALSE(gMenuServerMailbox);
+}
+
+}  // namespace

@@ -1,0 +1,35 @@
+# The encoding of UI texts in the unit's 8-bit text with bank escapes, shared
+# by the generators of the UI text tables: letters outside ASCII are Latin-1
+# bytes in bank 0; the Russian texts are in bank 1 (Windows-1251 letter codes)
+# between "|1|" and "|0|"; the Czech caron letters (and the ring u) are the
+# plain letter behind a "|2|" escape.
+LANG = ["English","French","German","Spanish","Italian","Danish","Swedish","Russian","Czech","Dutch","Finnish"]
+CARON = {'č':'c','ř':'r','š':'s','ž':'z','ě':'e','ň':'n','ť':'t','ď':'d','ů':'u','Č':'C','Ř':'R','Š':'S','Ž':'Z','Ě':'E','Ň':'N','Ť':'T','Ď':'D','Ů':'U'}
+def enc(s, lang):
+    out = []
+    if lang == 7:
+        b = s.encode('cp1251'); pre = '|1|'; post = '|0|'
+        body = b
+    else:
+        pre = post = ''
+        parts = b''
+        for ch in s:
+            if ch in CARON:
+                parts += b'|2|' + CARON[ch].encode() + b'|0|'
+            else:
+                parts += ch.encode('latin-1')
+        body = parts
+    # C literal with hex escapes, split after an escape that a hex digit follows
+    res = '"' + pre
+    prev_hex = False
+    for byte in body:
+        c = chr(byte)
+        if byte >= 0x80:
+            res += '\\x%02X' % byte; prev_hex = True; continue
+        if prev_hex and c in '0123456789abcdefABCDEF':
+            res += '" "'
+        prev_hex = False
+        if c in '"\\': res += '\\' + c
+        else: res += c
+    res += post + '"'
+    return res
