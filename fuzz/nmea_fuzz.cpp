@@ -14,7 +14,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 
+#include "fuzz_support.h"
 #include "positioning/nmea_codec.h"
 #include "positioning/nmea_dsc.h"
 #include "positioning/nmea_fix.h"
@@ -28,10 +30,6 @@ using namespace positioning;
 constexpr size_t kMaxInputBytes = 1 << 16;
 // Longer than any line the serial framing hands over.
 constexpr size_t kMaxLineBytes = 1024;
-
-void Check(bool ok) {
-  if (!ok) std::abort();
-}
 
 tString LineUnits(const uint8_t* bytes, size_t count) {
   tString s;
@@ -70,13 +68,13 @@ void ReadEveryField(const tString& line) {
 }
 
 void CheckInsideTheWorld(const tMercatorPos& position) {
-  Check(position.easting >= -kMaxEasting && position.easting <= kMaxEasting);
-  Check(std::abs(MercatorToGeo(position).latitude) <= kHalfPi);
+  FUZZ_CHECK(position.easting >= -kMaxEasting && position.easting <= kMaxEasting);
+  FUZZ_CHECK(std::abs(MercatorToGeo(position).latitude) <= kHalfPi);
 }
 
 void CheckOutputOf(const tNmeaFixData& f) {
   const tGeoPos& p = f.fix.position;
-  Check(std::abs(p.latitude) <= kHalfPi && std::abs(p.longitude) <= kPi);
+  FUZZ_CHECK(std::abs(p.latitude) <= kHalfPi && std::abs(p.longitude) <= kPi);
   (void)f.time.ToSeconds();
 
   tNmeaOutputData d;
@@ -100,18 +98,18 @@ void CheckOutputOf(const tNmeaFixData& f) {
   tString text;
   BuildNmeaRmc(d, text);
   FinishNmeaSentence(text);
-  Check(DispatchNmeaSentence(text) == kNmeaRmc);
+  FUZZ_CHECK(DispatchNmeaSentence(text) == kNmeaRmc);
   BuildNmeaGga(d, text);
   FinishNmeaSentence(text);
-  Check(DispatchNmeaSentence(text) == kNmeaGga);
+  FUZZ_CHECK(DispatchNmeaSentence(text) == kNmeaGga);
   BuildNmeaGsa(d, text);
   FinishNmeaSentence(text);
-  Check(DispatchNmeaSentence(text) == kNmeaGsa);
+  FUZZ_CHECK(DispatchNmeaSentence(text) == kNmeaGsa);
   tString gsv[kNmeaGsvTexts];
   BuildNmeaGsv(d, gsv);
   for (int k = 0; k < kNmeaGsvTexts && !gsv[k].IsEmpty(); ++k) {
     FinishNmeaSentence(gsv[k]);
-    Check(DispatchNmeaSentence(gsv[k]) == kNmeaGsv1 + k);
+    FUZZ_CHECK(DispatchNmeaSentence(gsv[k]) == kNmeaGsv1 + k);
   }
 }
 
@@ -123,7 +121,7 @@ struct tIntake {
 
   void Take(const tString& sentence) {
     const int32_t kind = DispatchNmeaSentence(sentence);
-    Check(kind == kNmeaRejected || (kind >= 0 && kind < kNmeaSlotCount - 1));
+    FUZZ_CHECK(kind == kNmeaRejected || (kind >= 0 && kind < kNmeaSlotCount - 1));
     if (kind == kNmeaRejected) return;
     slots[kind] = sentence;
     if (kind == kNmeaRmc) {
@@ -135,14 +133,14 @@ struct tIntake {
     } else if (kind == kNmeaDsc) {
       tDscCall call;
       const int32_t decoded = DecodeDscCall(sentence, call);
-      Check(!call.hasTime ||
-            (call.hour >= 0 && call.hour < 24 && call.minute >= 0 && call.minute < 60));
+      FUZZ_CHECK(!call.hasTime ||
+                 (call.hour >= 0 && call.hour < 24 && call.minute >= 0 && call.minute < 60));
       const int32_t result = ParseDscDistress(pending, sentence, fix.time);
-      Check(result == decoded && result >= kDscRejected && result <= kDscComplete);
+      FUZZ_CHECK(result == decoded && result >= kDscRejected && result <= kDscComplete);
       CheckInsideTheWorld(pending.position);
     } else if (kind == kNmeaDse) {
       const int32_t result = ParseDscExpansion(pending, sentence);
-      Check(result >= 0 && result <= kDseLast);
+      FUZZ_CHECK(result >= 0 && result <= kDseLast);
       CheckInsideTheWorld(pending.position);
     }
   }
@@ -166,4 +164,60 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     start = end;
   }
   return 0;
+}
+
+// Seeds written by our own sentence builders: three seconds of output, with
+// and without a destination.
+void FuzzSeeds(fuzz::tSeeds& seeds) {
+  tNmeaOutputData d;
+  d.fixValid = d.altitudeValid = d.differential = true;
+  d.position = {-0.5847, 2.6398};
+  d.altitude = 120;
+  d.speed = 6.5;
+  d.track = 4.1;
+  d.time.year = 2024;
+  d.time.month = 3;
+  d.time.day = 23;
+  d.time.hours = 23;
+  d.time.minutes = 59;
+  d.magneticVariation = 0.21;
+  d.destinationName = tString::FromText("REEF");
+  d.destination = {-0.5850, 2.6401};
+  d.distance = 1.2;
+  d.crossTrack = -0.05;
+  d.satellitesInView = 9;
+  for (int i = 0; i < 9; ++i) {
+    d.satellites[i] = {int16_t(2 * i + 1), 0.15 * i, 0.7 * i};
+    const uint8_t used = i % 3 != 0;
+    d.channels[i] = {used, used, used, int16_t(2 * i + 1), int16_t(28 + i)};
+  }
+  d.precision = {0, 1.9f, 1.1f, 1.5f, 0};
+  d.dgpsAge = 6;
+  d.dgpsStation = 402;
+  for (const bool navigating : {true, false}) {
+    d.navigating = navigating;
+    std::string text;
+    auto add = [&](tString sentence) {
+      FinishNmeaSentence(sentence);
+      for (int i = 0; i < sentence.Length(); ++i)
+        text += static_cast<char>(UnitChar(sentence.At(i)));
+    };
+    for (int16_t second = 57; second < 60; ++second) {
+      d.time.seconds = second;
+      void (*const builders[])(const tNmeaOutputData&, tString&) = {
+          BuildNmeaGga, BuildNmeaGsa, BuildNmeaApb, BuildNmeaRmb, BuildNmeaGll, BuildNmeaRmc};
+      for (auto build : builders) {
+        tString sentence;
+        build(d, sentence);
+        add(sentence);
+      }
+      tString gsv[kNmeaGsvTexts];
+      BuildNmeaGsv(d, gsv);
+      for (const tString& sentence : gsv) {
+        if (!sentence.IsEmpty()) add(sentence);
+      }
+    }
+    seeds.emplace_back(navigating ? "our_output_navigating" : "our_output",
+                       fuzz::tBytes(text.begin(), text.end()));
+  }
 }

@@ -1,6 +1,6 @@
-// The NMEA fuzz target run by the tests: once over its corpus, then over a
-// bounded number of inputs mutated from it with a fixed seed. The target
-// aborts when one of its checks fails.
+// The NMEA fuzz target run by the tests over a bounded number of inputs
+// mutated from its corpus with a fixed seed (the corpus itself is replayed by
+// the fuzz replay test). The target aborts when one of its checks fails.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -31,17 +31,11 @@ void Feed(const std::string& input) {
   LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(input.data()), input.size());
 }
 
-TEST(NmeaFuzzTarget, ReplaysItsCorpus) {
-  const std::vector<std::string> corpus = Corpus();
-  ASSERT_GE(corpus.size(), 4u);
-  for (const std::string& input : corpus) Feed(input);
-}
-
 // Mutations that keep the input line-shaped most of the time: characters
 // that matter to the codec are favoured over arbitrary bytes.
 TEST(NmeaFuzzTarget, BoundedRandomRun) {
   const std::vector<std::string> corpus = Corpus();
-  ASSERT_FALSE(corpus.empty());
+  ASSERT_GE(corpus.size(), 4u);
   std::mt19937 random(20240323);
   const std::string significant = ",,,,**$\r\n0123456789.-NSEWAVT";
   auto pick = [&](size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(random); };
