@@ -1,6 +1,7 @@
 // Fuzz target: the user data store started over a record store file built
-// from the input, every record type replayed into keepers that read each
-// payload with the value types' stream forms, then committed, compacted and
+// from the input, every record type replayed: waypoints, icons, routes and
+// trails into their own keepers, the other kinds into keepers that read each
+// payload with the value types' stream forms; then committed, compacted and
 // started again.
 //
 // Input: one options byte (bit 0: every other item is marked unstored and
@@ -12,7 +13,9 @@
 //
 // Checked: every value the writers write comes back byte for byte; every item
 // refers to a valid record of its own type after the start, after CommitAll
-// and after compaction; a restart brings back exactly the items there were.
+// and after compaction; a restart brings back exactly the items there were
+// (for inputs whose records cannot reach the byte budget, which would make
+// what the replay takes depend on the file order).
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -27,8 +30,11 @@
 #include "kernel/stream.h"
 #include "userdata/data_storage.h"
 #include "userdata/point_list.h"
+#include "userdata/route_keeper.h"
 #include "userdata/store_containers.h"
+#include "userdata/trail_keeper.h"
 #include "userdata/value_types.h"
+#include "userdata/waypoint_keeper.h"
 
 namespace {
 
@@ -251,10 +257,120 @@ class tReadingKeeper : public tKindKeeper {
   std::vector<tItem> items_;
 };
 
+// The store's own keepers of waypoints, icons, routes and trails.
+struct tPointKeepers {
+  explicit tPointKeepers(tDataStorage& store) : waypoints(store), icons(store), routes(store), trails(store) {}
+
+  static bool Keeps(tUserDataKind kind) {
+    return kind == tUserDataKind::kWaypoints || kind == tUserDataKind::kIcons || kind == tUserDataKind::kRoutes ||
+           kind == tUserDataKind::kTrails;
+  }
+  template <class Visit>
+  void VisitRecords(Visit visit) {
+    waypoints.VisitRecords(visit);
+    icons.VisitRecords(visit);
+    routes.VisitRecords(visit);
+    trails.VisitRecords(visit);
+  }
+  // Every other item changed in memory and changed back, so that CommitAll
+  // (or the change itself, for a waypoint) writes it again.
+  void Touch() {
+    int16_t count = 0;
+    waypoints.GetWaypointCount(count);
+    for (int16_t n = 0; n < count; n += 2) {
+      int16_t slot = 0;
+      tWaypoint w;
+      waypoints.GetWaypointSlot(n, slot);
+      waypoints.GetWaypoint(slot, w);
+      waypoints.SetWaypoint(slot, w);
+    }
+    routes.GetRouteCount(count);
+    for (int16_t n = 0; n < count; n += 2) {
+      int16_t slot = 0;
+      uint8_t reversed = 0;
+      routes.GetRouteSlot(n, slot);
+      routes.GetRouteReversed(slot, reversed);
+      routes.SetRouteReversed(slot, !reversed);
+      routes.SetRouteReversed(slot, reversed);
+    }
+    trails.GetTrailCount(count);
+    for (int16_t n = 0; n < count; n += 2) {
+      int16_t slot = 0;
+      tString name;
+      trails.GetTrailSlot(n, slot);
+      trails.GetTrailName(slot, name);
+      trails.SetTrailName(slot, name);
+    }
+  }
+  // Each item as (type, slot, 0, its stream form), read through the
+  // operations the rest of the unit uses.
+  void Contents(std::vector<std::tuple<int32_t, int32_t, int32_t, tBytes>>& all) {
+    int16_t count = 0;
+    waypoints.GetWaypointCount(count);
+    for (int16_t n = 0; n < count; ++n) {
+      int16_t slot = 0;
+      tWaypoint w;
+      Check(waypoints.GetWaypointSlot(n, slot) == kStoreDone && waypoints.GetWaypoint(slot, w) == kStoreDone);
+      all.emplace_back(kRecordWaypoint, slot, 0, Written([&](tStream& s) { WriteStoredWaypoint(s, w); }));
+    }
+    icons.GetIconCount(count);
+    for (int16_t n = 0; n < count; ++n) {
+      tIcon icon;
+      Check(icons.GetIcon(n, icon) == kStoreDone);
+      all.emplace_back(kRecordIcon, 0, 0, Written([&](tStream& s) { WriteIcon(s, icon); }));
+    }
+    routes.GetRouteCount(count);
+    for (int16_t n = 0; n < count; ++n) {
+      int16_t slot = 0;
+      tRoute route;
+      bool flag = false;
+      Check(routes.GetRouteSlot(n, slot) == kStoreDone && routes.GetRouteName(slot, route.name) == kStoreDone);
+      routes.GetRouteReversed(slot, route.reversed);
+      routes.GetRouteFlag(slot, flag);
+      route.flagWord = flag;
+      routes.GetRoutePointCount(slot, route.pointCount);
+      for (int16_t p = 0; p < route.pointCount; ++p) Check(routes.GetRoutePoint(slot, p, route.points[p]) == kStoreDone);
+      all.emplace_back(kRecordRoute, slot, 0, Written([&](tStream& s) { WriteRouteBody(s, route); }));
+    }
+    trails.GetTrailCount(count);
+    for (int16_t n = 0; n < count; ++n) {
+      int16_t slot = 0;
+      tTrailHeader header;
+      int16_t points = 0;
+      Check(trails.GetTrailSlot(n, slot) == kStoreDone && trails.GetTrailName(slot, header.name) == kStoreDone);
+      trails.GetTrailVisible(slot, header.shown);
+      trails.GetTrailStyle(slot, header.colour, header.style);
+      trails.GetTrailMaxPoints(slot, header.maxPoints);
+      trails.GetTrailPointCount(slot, points);
+      Check(points >= 0 && points <= kMaxTrailPoints);
+      tBytes form = Written([&](tStream& s) {
+        WriteTrailHeaderBody(s, header);
+        for (int16_t start = 0; start < points; start = static_cast<int16_t>(start + 5000)) {
+          const int16_t n = static_cast<int16_t>(std::min(points - start, 5000));
+          tPointList list;
+          Check(trails.GetTrailPoints(slot, start, n, list) == kStoreDone && list.Count() == n);
+          // The first point's line bit joins it to nothing.
+          for (int16_t i = 0; i < n; ++i) {
+            WriteMercatorPos(s, list.At(i));
+            s.WriteByte(start + i > 0 && list.IsConnected(i));
+          }
+        }
+      });
+      all.emplace_back(kRecordTrailHeader, slot, 0, form);
+    }
+  }
+
+  tWaypointKeeper waypoints;
+  tIconKeeper icons;
+  tRouteKeeper routes;
+  tTrailKeeper trails;
+};
+
 struct tMemory {
-  tMemory() : store(records, compaction) {
+  tMemory() : store(records, compaction), points(store) {
     for (int32_t k = 0; k < kUserDataKindCount; ++k) {
-      keepers.push_back(std::make_unique<tReadingKeeper>(store, static_cast<tUserDataKind>(k)));
+      const auto kind = static_cast<tUserDataKind>(k);
+      if (!tPointKeepers::Keeps(kind)) keepers.push_back(std::make_unique<tReadingKeeper>(store, kind));
     }
   }
   ~tMemory() { keepers.clear(); }
@@ -268,12 +384,18 @@ struct tMemory {
         Check(records.Read(item.link.offset, type, length) == kRecordOk && type == item.key.type);
       }
     }
+    points.VisitRecords([&](const tRecordKey& key, const tRecordLink& link) {
+      int32_t type = -1;
+      uint16_t length = 0;
+      Check(!link.IsStored() || (records.Read(link.offset, type, length) == kRecordOk && type == key.type));
+    });
   }
   std::vector<std::tuple<int32_t, int32_t, int32_t, tBytes>> Contents() {
     std::vector<std::tuple<int32_t, int32_t, int32_t, tBytes>> all;
     for (auto& keeper : keepers) {
       for (auto& item : keeper->Items()) all.emplace_back(item.key.type, item.key.index, item.key.second, item.rest);
     }
+    points.Contents(all);
     std::sort(all.begin(), all.end());
     return all;
   }
@@ -281,11 +403,29 @@ struct tMemory {
   tRecordStore records;
   tEventFlags compaction{1};
   tDataStorage store;
+  tPointKeepers points;
   std::vector<std::unique_ptr<tReadingKeeper>> keepers;
 };
 
-// The file the input describes.
-tBytes BuildFile(const uint8_t* data, size_t size) {
+// The most a record can add to the waypoints', icons', routes' and trails'
+// byte budget: its item's cost with a name as long as the whole record.
+int32_t MostCost(uint8_t type, size_t length) {
+  const auto n = static_cast<int32_t>(length);
+  switch (type) {
+    case kRecordWaypoint: return kWaypointCost + n;
+    case kRecordIcon: return kIconCost;
+    case kRecordRoute: return kRouteCost + n;
+    case kRecordTrailHeader: return kTrailCost + n;
+    case kRecordTrailBlock: return kTrailCost + kTrailBlockCost;
+    default: return 0;
+  }
+}
+
+// The file the input describes; fits is cleared when its records could
+// reach the waypoints', icons', routes' and trails' limits.
+tBytes BuildFile(const uint8_t* data, size_t size, bool& fits) {
+  int64_t cost = 0;
+  int32_t icons = 0;
   tBytes file(kRecordStoreBytes, kErasedByte);
   size_t at = 0;
   size_t i = 1;
@@ -304,10 +444,16 @@ tBytes BuildFile(const uint8_t* data, size_t size) {
     const uint16_t check = static_cast<uint16_t>(~sum);
     file[at + 4 + length] = static_cast<uint8_t>(check & 0xFF);
     file[at + 5 + length] = static_cast<uint8_t>(check >> 8);
-    if (flags & 1) std::fill(file.begin() + static_cast<std::ptrdiff_t>(at), file.begin() + static_cast<std::ptrdiff_t>(at + total), 0);
+    if (flags & 1) {
+      std::fill(file.begin() + static_cast<std::ptrdiff_t>(at), file.begin() + static_cast<std::ptrdiff_t>(at + total), 0);
+    } else {
+      cost += MostCost(type, length);
+      icons += type == kRecordIcon;
+    }
     at += total;
     i += length;
   }
+  fits = cost <= kPointDataCeiling && icons <= kMaxIcons;
   return file;
 }
 
@@ -317,7 +463,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
   const uint8_t options = data[0];
   const std::string& path = fuzz::StoreFilePath("data_storage_fuzz");
-  const tBytes file = BuildFile(data, size);
+  bool fits = true;
+  const tBytes file = BuildFile(data, size, fits);
   if (!fuzz::WriteStoreFile(path, file.data(), file.size())) return 0;
 
   std::vector<std::tuple<int32_t, int32_t, int32_t, tBytes>> before;
@@ -332,6 +479,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
           if (n++ % 2 == 0) item.link.MarkUnstored();
         }
       }
+      unit.points.Touch();
       Check(unit.store.CommitAll() == kStoreDone);
       unit.CheckLinks();
     }
@@ -344,6 +492,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   tMemory again;
   Check(again.store.Start(path.c_str()) == 0);
   again.CheckLinks();
-  Check(again.Contents() == before);
+  std::vector<std::tuple<int32_t, int32_t, int32_t, tBytes>> after = again.Contents();
+  if (!fits) {
+    // What the replay took of the point data depended on the file order.
+    auto isPointData = [](const auto& item) { return std::get<0>(item) <= kRecordTrailBlock; };
+    std::erase_if(before, isPointData);
+    std::erase_if(after, isPointData);
+  }
+  Check(after == before);
   return 0;
 }
