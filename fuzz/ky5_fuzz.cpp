@@ -10,12 +10,14 @@
 //
 // Checked beyond the sanitizers: what a reader accepts lies within the file
 // (arrays, blocks, feature data, item lists), an image kept has the pixels
-// its size says and fits the screen.
+// its size says and fits the screen, and every block taken from the program
+// heap is given back.
 
 #include <cstring>
 #include <memory>
 
 #include "fuzz_support.h"
+#include "kernel/heap.h"
 #include "ky5/ky5_writer.h"
 #include "map/ky5_format.h"
 #include "map/ky5_records.h"
@@ -439,8 +441,13 @@ ky5::tLibrary SeedLibrary(int32_t version) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::tInput in(data, size);
   const uint8_t options = in.Byte();
-  tWalk walk(in.Rest(), options & 3, (options & 4) != 0, (options & 8) == 0);
-  walk.Run();
+  const uint32_t held = GetHeapBytesInUse();
+  {
+    tWalk walk(in.Rest(), options & 3, (options & 4) != 0, (options & 8) == 0);
+    walk.Run();
+  }
+  // Everything a reader took from the program heap went back.
+  FUZZ_CHECK(GetHeapBytesInUse() == held);
   return 0;
 }
 
