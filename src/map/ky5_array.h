@@ -52,7 +52,7 @@ class tKy5Array {
   }
 
  private:
-  tShared<T, &DeleteObject<T>> block_;
+  tShared<T, &tKy5Array::Destroy> block_;
   int32_t count_ = 0;
 };
 
