@@ -14,6 +14,7 @@
 // heap is given back.
 
 #include <cstring>
+#include <functional>
 #include <memory>
 
 #include "fuzz_support.h"
@@ -68,6 +69,8 @@ class tWalk {
   void Names();
   void Texts(int64_t at);
   void Highways();
+  // Reads the offset table at the position, then read() at each item.
+  void EachItem(const std::function<void()>& read);
   void Tides();
 
   tMemoryStream s_;
@@ -306,33 +309,33 @@ void tWalk::Names() {
 
 void tWalk::Texts(int64_t at) {
   if (!At(at)) return;
-  tKy5OffsetTable table;
-  ReadKy5OffsetTable(s_, table);
-  if (!Ok()) return;
-  for (int32_t i = 0; i < table.count && i < kMostVisited; ++i) {
-    s_.ClearReadFailed();
-    if (!SeekKy5TableItem(s_, table, i)) continue;
+  EachItem([&] {
     tString text;
     ReadKy5String(s_, text);
-  }
+  });
 }
 
 void tWalk::Highways() {
   if (version_ < 3 || !d_.textTableBOffset || !At(layout_.Section(d_.textTableBOffset))) return;
-  if (!d_.HasTextTableBOffsets()) {
+  auto read = [&] {
     tKy5HighwayRecord record;
     ReadKy5HighwayRecord(s_, record);
-    return;
+    if (Ok()) FUZZ_CHECK(int64_t{record.exits.Count()} * 8 <= size_);
+  };
+  if (d_.HasTextTableBOffsets()) {
+    EachItem(read);
+  } else {
+    read();
   }
+}
+
+void tWalk::EachItem(const std::function<void()>& read) {
   tKy5OffsetTable table;
   ReadKy5OffsetTable(s_, table);
   if (!Ok()) return;
   for (int32_t i = 0; i < table.count && i < kMostVisited; ++i) {
     s_.ClearReadFailed();
-    if (!SeekKy5TableItem(s_, table, i)) continue;
-    tKy5HighwayRecord record;
-    ReadKy5HighwayRecord(s_, record);
-    if (Ok()) FUZZ_CHECK(int64_t{record.exits.Count()} * 8 <= size_);
+    if (SeekKy5TableItem(s_, table, i)) read();
   }
 }
 
@@ -345,30 +348,15 @@ void tWalk::Tides() {
   for (const tKy5RecordRun& list : section.lists) {
     CheckInside(list.first, int64_t{list.count} * list.width);
   }
-  auto first = [&](int32_t list) {
-    return section.lists[list].count > 0 && At(section.lists[list].first);
+  // The records are large: the first of each list, off the stack.
+  auto first = [&](int32_t list, auto read, auto record) {
+    if (section.lists[list].count > 0 && At(section.lists[list].first)) read(s_, *record);
   };
-  // The records are large: one of each kind.
-  if (first(kTideStations)) {
-    tTideStationRecord r;
-    ReadTideStationRecord(s_, r);
-  }
-  if (first(kTideConstants)) {
-    auto r = std::make_unique<tTideConstants>();
-    ReadTideConstants(s_, *r);
-  }
-  if (first(kCurrentStations)) {
-    tCurrentStationRecord r;
-    ReadCurrentStationRecord(s_, r);
-  }
-  if (first(kCurrentConstants)) {
-    auto r = std::make_unique<tCurrentConstants>();
-    ReadCurrentConstants(s_, *r);
-  }
-  if (first(kTideYears)) {
-    auto r = std::make_unique<tTideYearFactors>();
-    ReadTideYearFactors(s_, *r);
-  }
+  first(kTideStations, ReadTideStationRecord, std::make_unique<tTideStationRecord>());
+  first(kTideConstants, ReadTideConstants, std::make_unique<tTideConstants>());
+  first(kCurrentStations, ReadCurrentStationRecord, std::make_unique<tCurrentStationRecord>());
+  first(kCurrentConstants, ReadCurrentConstants, std::make_unique<tCurrentConstants>());
+  first(kTideYears, ReadTideYearFactors, std::make_unique<tTideYearFactors>());
 }
 
 // ---- seeds ---------------------------------------------------------------------------

@@ -108,36 +108,35 @@ tStream& ReadKy5Position(tStream& s, tMercatorPos& value) {
   return s.ReadInt(value.easting).ReadInt(value.northing);
 }
 
-tStream& ReadKy5Fixed248(tStream& s, float& value) {
+namespace {
+
+// A fixed-point value: the raw integer read by the stream's reader, over
+// its divisor; the target unchanged when the stream could not serve it.
+template <class Raw>
+tStream& ReadScaled(tStream& s, float& value, tStream& (tStream::*read)(Raw&), float divisor) {
   const int64_t before = Ky5Position(s);
-  int32_t raw = 0;
-  s.ReadInt(raw);
-  if (Took(s, before)) value = static_cast<float>(raw) / 256.0f;
+  Raw raw = 0;
+  (s.*read)(raw);
+  if (Took(s, before)) value = static_cast<float>(raw) / divisor;
   return s;
+}
+
+}  // namespace
+
+tStream& ReadKy5Fixed248(tStream& s, float& value) {
+  return ReadScaled<int32_t>(s, value, &tStream::ReadInt, 256.0f);
 }
 
 tStream& ReadKy5UnsignedFixed248(tStream& s, float& value) {
-  const int64_t before = Ky5Position(s);
-  int32_t raw = 0;
-  s.ReadVarUInt(raw);
-  if (Took(s, before)) value = static_cast<float>(raw) / 256.0f;
-  return s;
+  return ReadScaled<int32_t>(s, value, &tStream::ReadVarUInt, 256.0f);
 }
 
 tStream& ReadKy5Fixed88(tStream& s, float& value) {
-  const int64_t before = Ky5Position(s);
-  int16_t raw = 0;
-  s.ReadShort(raw);
-  if (Took(s, before)) value = static_cast<float>(raw) / 256.0f;
-  return s;
+  return ReadScaled<int16_t>(s, value, &tStream::ReadShort, 256.0f);
 }
 
 tStream& ReadKy5Fixed1616(tStream& s, float& value) {
-  const int64_t before = Ky5Position(s);
-  int32_t raw = 0;
-  s.ReadInt(raw);
-  if (Took(s, before)) value = static_cast<float>(raw) / 65536.0f;
-  return s;
+  return ReadScaled<int32_t>(s, value, &tStream::ReadInt, 65536.0f);
 }
 
 tStream& ReadKy5Value168(tStream& s, tKy5Value168& value) {

@@ -189,6 +189,20 @@ class tWriter {
   tBytes Notices();
   tBytes Tides(const tTides& tides);
 
+  // An offset table of the items, each written by encode(out, item).
+  template <class T, class Encode>
+  static tBytes OffsetTableOf(const std::vector<T>& items, Encode encode) {
+    std::vector<tBytes> encoded;
+    for (const T& item : items) {
+      tOut o;
+      encode(o, item);
+      encoded.push_back(o.Data());
+    }
+    tOut o;
+    o.OffsetTable(encoded);
+    return o.Data();
+  }
+
   const tLibrary& lib_;
   const int32_t v_;
   tWritten written_;
@@ -527,19 +541,13 @@ tBytes tWriter::SortedList() {
 }
 
 tBytes tWriter::NameIndex() {
-  std::vector<tBytes> items;
   bool named = false;
-  for (const tNameIndexEntry& e : lib_.nameIndex) {
+  return OffsetTableOf(lib_.nameIndex, [&](tOut& o, const tNameIndexEntry& e) {
     if (e.texts[0].empty() && named) Fail("a name index entry of empty first text after named ones");
     named = named || !e.texts[0].empty();
-    tOut o;
     for (const std::string& t : e.texts) Text(o, t);
     o.U24(e.number);
-    items.push_back(o.Data());
-  }
-  tOut o;
-  o.OffsetTable(items);
-  return o.Data();
+  });
 }
 
 tBytes tWriter::NameLinks() {
@@ -553,21 +561,11 @@ tBytes tWriter::NameLinks() {
 }
 
 tBytes tWriter::Texts(const std::vector<std::string>& texts) {
-  std::vector<tBytes> items;
-  for (const std::string& t : texts) {
-    tOut o;
-    Text(o, t);
-    items.push_back(o.Data());
-  }
-  tOut o;
-  o.OffsetTable(items);
-  return o.Data();
+  return OffsetTableOf(texts, [&](tOut& o, const std::string& t) { Text(o, t); });
 }
 
 tBytes tWriter::Highways() {
-  std::vector<tBytes> items;
-  for (const tHighway& h : lib_.highways) {
-    tOut o;
+  return OffsetTableOf(lib_.highways, [](tOut& o, const tHighway& h) {
     o.VarUInt(h.street);
     o.VarUInt(static_cast<int32_t>(h.exits.size()));
     for (const tExit& e : h.exits) {
@@ -575,11 +573,7 @@ tBytes tWriter::Highways() {
       o.U16(e.first);
       o.U16(e.definition);
     }
-    items.push_back(o.Data());
-  }
-  tOut o;
-  o.OffsetTable(items);
-  return o.Data();
+  });
 }
 
 tBytes tWriter::Extra() {
