@@ -194,7 +194,8 @@ int32_t tDriveDevice::GetMediaId() {
 }
 
 bool tDriveDevice::IsValidFile(int16_t index) const {
-  return EntryAt(index) != nullptr;
+  const tEntry* entry = EntryAt(index);
+  return entry && !entry->discarded;
 }
 
 int32_t tDriveDevice::CheckFileName(const tString& name) const {
@@ -263,9 +264,31 @@ int32_t tDriveDevice::CreateFile(int32_t fileId, const tString& name, int32_t ti
     entry.size = 0;
     entry.writeOpens = 1;
     entry.tag = fileId;
+    entry.created = true;
     entries_.push_back(std::move(entry));
     outIndex = static_cast<int16_t>(entries_.size() - 1);
   }
+  return result;
+}
+
+int32_t tDriveDevice::DiscardFile(int16_t index) {
+  tEntry* entry = EntryAt(index);
+  if (!entry || entry->discarded) return kDeleteNoSuchFile;
+  if (!entry->created || entry->fd >= 0) return kDeleteRefused;
+  int32_t result = kDeleteOk;
+  {
+    platform::NoParkRegion region;
+    const int folder = OpenFolder(entry->folder, false);
+    if (folder < 0 || (!entry->name.empty() && unlinkat(folder, entry->name.c_str(), 0) != 0)) {
+      result = kDeleteNoSuchFile;
+    }
+    if (folder >= 0) close(folder);
+    ComputeFreeSpace();
+  }
+  entry->name.clear();
+  entry->tag = -1;
+  entry->size = 0;
+  entry->discarded = true;
   return result;
 }
 

@@ -476,7 +476,7 @@ TEST_F(FlashManagerTest, TheFlashTaskMakesWriteStreamsAndHoldsWritersBackWhileFi
     tMessageRef job;
     gFlash->TakeJob(job);
     r.firstJobCode = job ? job->code : 0;
-    gFlash->ReleaseWriteWaiters(0);
+    gFlash->ReleaseWriteWaiters();
     r.waitersAfter = gFlash->WriteWaiterCount();
     r.jobsAfter = gFlash->JobCount();
     // A request without a handler is dropped.
