@@ -362,6 +362,16 @@ int32_t tFlashManager::RegisterNewFile(int16_t device, const tString& name, int3
   if (result == kCreateOk) {
     entries_[index] = tFileEntry{fileId, device, slot, 1};
     outSlot = slot;
+    // A device that reuses a slot (the internal flash's fixed files) has
+    // replaced the file the slot held: its old id names nothing now.
+    for (int32_t i = 0; i < entryCount_;) {
+      if (i != index && entries_[i].device == device && entries_[i].slot == slot) {
+        RemoveEntryAt(i);
+        if (index == entryCount_) index = i;  // moved into the hole
+      } else {
+        ++i;
+      }
+    }
   }
   return result;
 }

@@ -9,7 +9,11 @@
 #include "storage/card_device.h"
 #include "storage/device_lock.h"
 #include "storage/drive_device.h"
+#include "storage/flash_device.h"
 #include "storage/flash_manager.h"
+#include "storage/host_file_devices.h"
+#include "storage/parallel_port_card.h"
+#include "storage/rom_device.h"
 
 namespace storage {
 
@@ -193,10 +197,20 @@ tStorageDevice* Build(int16_t instance, int16_t deviceIndex) {
 // The classes this build has, by kind; a kind without one makes no device.
 tBuilder BuilderOf(int32_t kind) {
   switch (kind) {
-    case kDriveKind:
-      return &Build<tDriveDevice>;
+    case kRomKind:
+      return &Build<tRomDevice>;
+    case kInternalFlashKind:
+      return &Build<tFlashDevice>;
     case kFatImageKind:
       return &Build<tFatImageDevice>;
+    case kCardKind:
+      return &Build<tParallelPortMmcCard>;
+    case kDriveKind:
+      return &Build<tDriveDevice>;
+    case kRegistryKind:
+      return &Build<tRegistryDevice>;
+    case kSingleFileKind:
+      return &Build<tSingleFileDevice>;
     default:
       return nullptr;
   }
