@@ -440,7 +440,7 @@ void tSingleFileDevice::CloseWrite(int16_t index, int32_t finalSize) {
   // Blocks are written whole: the file ends where the writer's bytes end,
   // not at the padding of its last block or at what the file held before.
   platform::NoParkRegion region;
-  ftruncate(fd_, finalSize);
+  if (ftruncate(fd_, finalSize) != 0) return;  // the file keeps its blocks
 }
 
 const uint8_t* tSingleFileDevice::ReadBlock(int16_t index, int32_t offset) {
