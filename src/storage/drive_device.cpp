@@ -13,6 +13,7 @@
 #include "host/unit_files.h"
 #include "platform/thread.h"
 #include "storage/file_types.h"
+#include "storage/host_io.h"
 
 namespace storage {
 
@@ -21,29 +22,6 @@ namespace {
 constexpr const char* kChartFolders[] = {"Navionic", "Charts"};
 constexpr const char* kFolderLabel = "Map directory";
 constexpr int kDirectoryFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
-
-// Reads or writes all n bytes at offset unless the file ends or fails.
-ssize_t ReadFully(int fd, uint8_t* buffer, size_t n, off_t offset) {
-  size_t done = 0;
-  while (done < n) {
-    ssize_t got = pread(fd, buffer + done, n - done, offset + static_cast<off_t>(done));
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) break;
-    done += static_cast<size_t>(got);
-  }
-  return static_cast<ssize_t>(done);
-}
-
-bool WriteFully(int fd, const uint8_t* data, size_t n, off_t offset) {
-  size_t done = 0;
-  while (done < n) {
-    ssize_t put = pwrite(fd, data + done, n - done, offset + static_cast<off_t>(done));
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) return false;
-    done += static_cast<size_t>(put);
-  }
-  return true;
-}
 
 }  // namespace
 
@@ -339,7 +317,7 @@ const uint8_t* tDriveDevice::ReadBlock(int16_t index, int32_t offset) {
     return nullptr;
   }
   uint8_t* buffer = BlockBuffer();
-  const ssize_t got = ReadFully(fd, buffer, static_cast<size_t>(sectorSize_), offset);
+  const ssize_t got = ReadAt(fd, buffer, static_cast<size_t>(sectorSize_), offset);
   close(fd);
   if (got < 0) return nullptr;
   std::memset(buffer + got, 0, static_cast<size_t>(sectorSize_ - got));
@@ -350,7 +328,7 @@ void tDriveDevice::WriteBlock(int16_t index, int32_t offset, const uint8_t* data
   tEntry* entry = EntryAt(index);
   if (!entry || entry->fd < 0 || offset < 0 || !data) return;
   platform::NoParkRegion region;
-  if (WriteFully(entry->fd, data, static_cast<size_t>(sectorSize_), offset)) {
+  if (WriteAt(entry->fd, data, static_cast<size_t>(sectorSize_), offset)) {
     const int64_t end = int64_t{offset} + sectorSize_;
     if (end > entry->size && end <= INT32_MAX) entry->size = static_cast<int32_t>(end);
   }

@@ -10,6 +10,7 @@
 #include "host/ini_file.h"
 #include "host/unit_files.h"
 #include "platform/thread.h"
+#include "storage/host_io.h"
 
 namespace storage {
 
@@ -30,17 +31,6 @@ constexpr int32_t kNeverWrittenType = 2;
 
 int16_t RowCount() {
   return kUsedRows + (tFlashDevice::kRowTable[kUsedRows].size != 0 ? 1 : 0);
-}
-
-bool WriteFully(int fd, const uint8_t* data, size_t n, off_t offset) {
-  size_t done = 0;
-  while (done < n) {
-    const ssize_t put = pwrite(fd, data + done, n - done, offset + static_cast<off_t>(done));
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) return false;
-    done += static_cast<size_t>(put);
-  }
-  return true;
 }
 
 }  // namespace
@@ -189,7 +179,7 @@ void tFlashDevice::CloseWrite(int16_t index, int32_t finalSize) {
     const size_t kept = bytes <= static_cast<size_t>(row.size) ? bytes : static_cast<size_t>(row.size);
     const uint8_t* data = slot.buffer.AtByte(0);
     platform::NoParkRegion region;
-    WriteFully(fd_, data, kept, static_cast<off_t>(row.address));
+    WriteAt(fd_, data, kept, static_cast<off_t>(row.address));
   }
   slot.buffer.Reset();
   slot.announced = 0;
@@ -205,14 +195,8 @@ const uint8_t* tFlashDevice::ReadBlock(int16_t index, int32_t offset) {
   if (fd_ < 0) return nullptr;
   const off_t at = static_cast<off_t>(kRowTable[index].address) + offset;
   platform::NoParkRegion region;
-  size_t done = 0;
-  while (done < static_cast<size_t>(kSectorBytes)) {
-    const ssize_t got = pread(fd_, buffer + done, kSectorBytes - done, at + static_cast<off_t>(done));
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return nullptr;
-    if (got == 0) break;  // never written: reads as erased zeros
-    done += static_cast<size_t>(got);
-  }
+  // Bytes never written read as erased zeros.
+  if (ReadAt(fd_, buffer, kSectorBytes, at) < 0) return nullptr;
   return buffer;
 }
 

@@ -16,6 +16,7 @@
 #include "storage/device_lock.h"
 #include "storage/file_types.h"
 #include "storage/flash_manager.h"
+#include "storage/host_io.h"
 #include "storage/removable_media.h"
 
 namespace storage {
@@ -32,29 +33,6 @@ std::string Trim(const std::string& text) {
 // The type of a path from its last three characters; 0 for three or fewer.
 int32_t TypeOfPath(const std::string& path) {
   return FileTypeFromName(tString::FromUtf8(path));
-}
-
-ssize_t ReadFully(int fd, uint8_t* buffer, size_t n, off_t offset) {
-  size_t done = 0;
-  while (done < n) {
-    const ssize_t got = pread(fd, buffer + done, n - done, offset + static_cast<off_t>(done));
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return -1;
-    if (got == 0) break;
-    done += static_cast<size_t>(got);
-  }
-  return static_cast<ssize_t>(done);
-}
-
-bool WriteFully(int fd, const uint8_t* data, size_t n, off_t offset) {
-  size_t done = 0;
-  while (done < n) {
-    const ssize_t put = pwrite(fd, data + done, n - done, offset + static_cast<off_t>(done));
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) return false;
-    done += static_cast<size_t>(put);
-  }
-  return true;
 }
 
 int32_t SizeOf(int fd) {
@@ -324,7 +302,7 @@ const uint8_t* tRegistryDevice::ReadBlock(int16_t index, int32_t offset) {
     return nullptr;
   }
   platform::NoParkRegion region;
-  const ssize_t got = ReadFully(entry->fd, buffer, kBlockBytes, offset);
+  const ssize_t got = ReadAt(entry->fd, buffer, kBlockBytes, offset);
   if (got < 0) return nullptr;
   std::memset(buffer + got, 0, static_cast<size_t>(kBlockBytes - got));
   return buffer;
@@ -447,7 +425,7 @@ const uint8_t* tSingleFileDevice::ReadBlock(int16_t index, int32_t offset) {
   uint8_t* buffer = BlockBuffer();
   if (index != 0 || fd_ < 0 || !buffer || offset < 0) return nullptr;
   platform::NoParkRegion region;
-  const ssize_t got = ReadFully(fd_, buffer, kBlockBytes, offset);
+  const ssize_t got = ReadAt(fd_, buffer, kBlockBytes, offset);
   if (got < 0) return nullptr;
   std::memset(buffer + got, 0, static_cast<size_t>(kBlockBytes - got));
   return buffer;
@@ -456,7 +434,7 @@ const uint8_t* tSingleFileDevice::ReadBlock(int16_t index, int32_t offset) {
 void tSingleFileDevice::WriteBlock(int16_t index, int32_t offset, const uint8_t* data) {
   if (index != 0 || fd_ < 0 || !data || offset < 0) return;
   platform::NoParkRegion region;
-  WriteFully(fd_, data, kBlockBytes, offset);
+  WriteAt(fd_, data, kBlockBytes, offset);
 }
 
 // ===========================================================================

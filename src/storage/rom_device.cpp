@@ -11,6 +11,7 @@
 #include "kernel/debug_trace.h"
 #include "platform/thread.h"
 #include "storage/file_types.h"
+#include "storage/host_io.h"
 
 namespace storage {
 
@@ -103,16 +104,8 @@ bool tRomDevice::ReadImage(int64_t address) {
   if (fd_ < 0 || !buffer || address < 0 || address >= imageBytes_) return false;
   std::memset(buffer, 0, kSectorBytes);
   platform::NoParkRegion region;
-  size_t done = 0;
-  while (done < static_cast<size_t>(kSectorBytes)) {
-    const ssize_t got = pread(fd_, buffer + done, kSectorBytes - done,
-                              static_cast<off_t>(address) + static_cast<off_t>(done));
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return false;
-    if (got == 0) break;  // the image ends: the rest stays zero
-    done += static_cast<size_t>(got);
-  }
-  return true;
+  // Where the image ends the rest of the block stays zero.
+  return ReadAt(fd_, buffer, kSectorBytes, static_cast<off_t>(address)) >= 0;
 }
 
 bool tRomDevice::IsValidFile(int16_t index) const {

@@ -23,13 +23,30 @@ void Walker() {
   RunInitialization(gRows.data(), static_cast<int16_t>(gRows.size()));
 }
 
-TEST(TaskTable, TheFlashRowStartsTheFlashTaskWhichRegistersComponentEight) {
-  int flashRow = -1;
+// The static set-up, then the rows of gRows walked by the Initialization
+// task until the Flash task has registered.
+void StartRows(tTaskHarness& kernel) {
+  StaticSetUp();
+  tTask* walker = new tTask(kInitializationPriority, &Walker, nullptr, kInitializationStackBytes,
+                            "Initialization");
+  kernel.Start(walker);
+  ASSERT_TRUE(WaitUntil([] {
+    tInterruptGuard bracket;
+    return gComponentRegistry->ServerAddress(kFlashId).index >= 0;
+  }));
+}
+
+const tTaskRow* RowOf(tTaskEntry entry) {
   for (int16_t i = 0; i < kTaskTableRows; ++i) {
-    if (kTaskTable[i].taskEntry == &storage::FlashTask) flashRow = i;
+    if (kTaskTable[i].taskEntry == entry) return &kTaskTable[i];
   }
-  ASSERT_GE(flashRow, 0);
-  const tTaskRow& row = kTaskTable[flashRow];
+  return nullptr;
+}
+
+TEST(TaskTable, TheFlashRowStartsTheFlashTaskWhichRegistersComponentEight) {
+  const tTaskRow* flash = RowOf(&storage::FlashTask);
+  ASSERT_NE(flash, nullptr);
+  const tTaskRow& row = *flash;
   EXPECT_EQ(row.priority, 145);
   EXPECT_EQ(row.stackSize, 4096);
   EXPECT_NE(row.stackBuffer, nullptr);
@@ -38,14 +55,8 @@ TEST(TaskTable, TheFlashRowStartsTheFlashTaskWhichRegistersComponentEight) {
   gRows = {row};
   {
     tTaskHarness kernel;
-    StaticSetUp();
-    tTask* walker = new tTask(kInitializationPriority, &Walker, nullptr, kInitializationStackBytes,
-                              "Initialization");
-    kernel.Start(walker);
-    ASSERT_TRUE(WaitUntil([] {
-      tInterruptGuard bracket;
-      return gComponentRegistry->ServerAddress(kFlashId).index >= 0;
-    }));
+    StartRows(kernel);
+    ASSERT_FALSE(HasFatalFailure());
     tInterruptGuard bracket;
     EXPECT_TRUE(gComponentRegistry->ServerAddress(kFlashId).IsEqual(storage::gFlash->TaskAddress()));
   }
@@ -56,13 +67,6 @@ std::atomic<int32_t> gFormatResult{-1};
 
 void Asker() {
   gFormatResult = storage::tFlashClient().Format(7, tString::FromText("X"));
-}
-
-const tTaskRow* RowOf(tTaskEntry entry) {
-  for (int16_t i = 0; i < kTaskTableRows; ++i) {
-    if (kTaskTable[i].taskEntry == entry) return &kTaskTable[i];
-  }
-  return nullptr;
 }
 
 TEST(TaskTable, TheFlashProgrammerRowAnswersTheJobsTheFlashTaskQueues) {
@@ -78,14 +82,8 @@ TEST(TaskTable, TheFlashProgrammerRowAnswersTheJobsTheFlashTaskQueues) {
   gRows = {*flash, *programmer};
   {
     tTaskHarness kernel;
-    StaticSetUp();
-    tTask* walker = new tTask(kInitializationPriority, &Walker, nullptr, kInitializationStackBytes,
-                              "Initialization");
-    kernel.Start(walker);
-    ASSERT_TRUE(WaitUntil([] {
-      tInterruptGuard bracket;
-      return gComponentRegistry->ServerAddress(kFlashId).index >= 0;
-    }));
+    StartRows(kernel);
+    ASSERT_FALSE(HasFatalFailure());
     tTaskHarness::Run({new tTask(50, &Asker, nullptr, 8192, "Asker")});
     // No device 7: the job answers 1.
     EXPECT_TRUE(WaitUntil([] { return gFormatResult.load() == 1; }));

@@ -91,6 +91,15 @@ struct tProgressLog {
   }
 };
 
+// Builds the program's manager over the devices given, at indices 0, 1, ...
+// (the manager holds them from then on).
+template <class T>
+void BuildManager(std::initializer_list<T*> devices) {
+  std::vector<tStorageDeviceRef> refs;
+  for (T* d : devices) refs.push_back(tStorageDeviceRef(d));
+  gFlash.Build(refs.data(), static_cast<int>(refs.size()));
+}
+
 class tFlashKernel {
  public:
   static constexpr uint8_t kRunnerPriority = 100;

@@ -268,11 +268,7 @@ TEST_F(FlashManagerTest, FileIdsStayUniqueAcrossRemountsAndTheCacheEmptiesWithTh
 class FakeDevicesTest : public ::testing::Test {
  protected:
   void Start(std::initializer_list<tFakeDevice*> devices) {
-    k.emplace([&] {
-      std::vector<tStorageDeviceRef> refs;
-      for (tFakeDevice* d : devices) refs.push_back(tStorageDeviceRef(d));
-      gFlash.Build(refs.data(), static_cast<int>(refs.size()));
-    });
+    k.emplace([&] { BuildManager(devices); });
     k->StartFlash();
   }
   static tFakeDevice* Fake(int16_t index, int32_t mediaId, std::initializer_list<int32_t> sizes,

@@ -255,11 +255,7 @@ TEST_F(ProgrammerCardTest, AFormatDropsTheCardsFilesAndTellsEvenWhenItFails) {
 class ProgrammerFakeTest : public ::testing::Test {
  protected:
   void Start(std::initializer_list<tFakeDevice*> devices) {
-    k.emplace([&] {
-      std::vector<tStorageDeviceRef> refs;
-      for (tFakeDevice* d : devices) refs.push_back(tStorageDeviceRef(d));
-      gFlash.Build(refs.data(), static_cast<int>(refs.size()));
-    });
+    k.emplace([&] { BuildManager(devices); });
     k->StartFlash();
   }
   static tFakeDevice* Writable(int16_t index, int extends) {

@@ -111,6 +111,14 @@ class MmcCardTest : public ::testing::Test {
     reader.ProbeMedia();
     return reader.IsMediaPresent();
   }
+  // Awake, its CSD read and its sectors sized: ready for sector transfers.
+  static void Ready(tTestReader& reader) {
+    ASSERT_TRUE(Wake(reader));
+    ASSERT_TRUE(reader.ReadCsd());
+    int32_t sectors = 0;
+    reader.GetSectorCount(sectors);
+    ASSERT_EQ(sectors, kBlocks);
+  }
   std::vector<uint8_t> ImageBlock(int32_t block) {
     return [&] {
       const std::vector<uint8_t> all = folder.Read("card.img");
@@ -189,10 +197,8 @@ TEST_F(MmcCardTest, ACsdOfAnotherCardGivesItsGeometry) {
 TEST_F(MmcCardTest, SectorsAreReadAndWrittenWithTheirCrcs) {
   tMmcCardModel& card = Insert();
   tTestReader reader(0);
-  ASSERT_TRUE(Wake(reader));
-  ASSERT_TRUE(reader.ReadCsd());
-  int32_t sectors = 0;
-  reader.GetSectorCount(sectors);
+  Ready(reader);
+  if (HasFatalFailure()) return;
   const std::vector<uint8_t> bytes = PatternBytes(512, 7);
   ASSERT_TRUE(reader.WriteSectors(100, bytes.data(), 1));
   EXPECT_EQ(card.Writes(), 1);
@@ -209,10 +215,8 @@ TEST_F(MmcCardTest, SectorsAreReadAndWrittenWithTheirCrcs) {
 TEST_F(MmcCardTest, ReadFailuresAreReportedAndLowerTheClock) {
   tMmcCardModel& card = Insert();
   tTestReader reader(0);
-  ASSERT_TRUE(Wake(reader));
-  ASSERT_TRUE(reader.ReadCsd());
-  int32_t sectors = 0;
-  reader.GetSectorCount(sectors);
+  Ready(reader);
+  if (HasFatalFailure()) return;
   const uint8_t* data = nullptr;
   card.SetCorruptReadCrc(true);
   EXPECT_EQ(reader.ReadCardBlock(0, data), kMmcDataError);
@@ -232,10 +236,8 @@ TEST_F(MmcCardTest, ReadFailuresAreReportedAndLowerTheClock) {
 TEST_F(MmcCardTest, WriteProtectionIsClearedWhereItCanBeAndRefusalsAreReported) {
   tMmcCardModel& card = Insert();
   tTestReader reader(0);
-  ASSERT_TRUE(Wake(reader));
-  ASSERT_TRUE(reader.ReadCsd());
-  int32_t sectors = 0;
-  reader.GetSectorCount(sectors);
+  Ready(reader);
+  if (HasFatalFailure()) return;
   const std::vector<uint8_t> first = PatternBytes(512, 1);
   const std::vector<uint8_t> second = PatternBytes(512, 2);
 
