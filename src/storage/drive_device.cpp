@@ -150,6 +150,13 @@ void tDriveDevice::ComputeFreeSpace() {
   platform::NoParkRegion region;
   uint64_t bytes;
   if (VolumeFreeBytes(root_, bytes)) freeBytes_ = bytes;
+  // The drive's size in sectors, so that its used bytes (size less free)
+  // come out right; a drive beyond what 32 bits of sectors hold reads as
+  // that many.
+  if (VolumeTotalBytes(root_, bytes)) {
+    const uint64_t sectors = bytes / kSectorBytes;
+    sectorCount_ = sectors > INT32_MAX ? INT32_MAX : static_cast<int32_t>(sectors);
+  }
 }
 
 void tDriveDevice::ScanRemovableDrives() {
