@@ -88,6 +88,7 @@ void tRomDevice::Mount() {
     fileSlotCount_ = static_cast<int16_t>(taken);
     present_ = true;
     mounting_ = false;
+    lastTrace_ = nullptr;
     return;
   }
   files_[0].offset = 0;
@@ -95,7 +96,11 @@ void tRomDevice::Mount() {
   files_[0].kind = kBackgroundMap;
   fileSlotCount_ = 1;
   present_ = read && std::memcmp(block, kRawMapSignature, sizeof kRawMapSignature) == 0;
-  if (!present_) DebugPrintf(read ? "ROM: No sp0" : "No ROM found");
+  // The poll mounts a missing ROM again every second: the trace tells once,
+  // until the image changes.
+  const char* why = present_ ? nullptr : read ? "ROM: No sp0" : "No ROM found";
+  if (why && why != lastTrace_) DebugPrintf("%s", why);
+  lastTrace_ = why;
   mounting_ = false;
 }
 

@@ -67,6 +67,8 @@ class tRomDevice : public tStorageDevice {
   int64_t imageBytes_ = 0;
   tEntry files_[kMaxFiles];
   bool mounting_ = false;
+  // What the last mount told the trace, if anything.
+  const char* lastTrace_ = nullptr;
 };
 
 }  // namespace storage

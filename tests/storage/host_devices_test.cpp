@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "kernel/debug_trace.h"
 #include "storage/file_types.h"
 #include "storage/flash_device.h"
 #include "storage/host_file_devices.h"
@@ -121,9 +122,13 @@ TEST(RomDevice, ARawMapImageIsOneBackgroundMapAndNoImageIsNoRom) {
   EXPECT_EQ(rom.GetFileType(0), 1);
   EXPECT_EQ(Block(rom.ReadBlock(0, 1024), 512), Slice(raw, 1024, 512));
 
-  // Instance 1 reads "BackGroundMap16.sp1", which is not there.
+  // Instance 1 reads "BackGroundMap16.sp1", which is not there; the trace
+  // says so once, however often the poll mounts it.
+  ResetDebugTrace();
   tRomDevice second(1, 4);
   second.Mount();
+  second.Mount();
+  EXPECT_EQ(PeekDebugTraceLines(), std::vector<std::string>{"No ROM found"});
   EXPECT_FALSE(second.IsPresent());
   EXPECT_EQ(second.FileSlotCount(), 1);
   EXPECT_EQ(second.ReadBlock(0, 0), nullptr);
