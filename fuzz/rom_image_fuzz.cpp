@@ -48,7 +48,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     rom.GetFileName(i);
     rom.GetFileType(i);
     const int32_t length = rom.GetFileSize(i);
-    const int32_t offsets[] = {0, 512, length - 1, length, 0x7FFFFE00};
+    // A table may claim any size, a negative one too.
+    const int32_t last = length > 0 ? length - 1 : 0;
+    const int32_t offsets[] = {0, 512, last, length, 0x7FFFFE00};
     for (int32_t offset : offsets) {
       const uint8_t* block = rom.ReadBlock(i, offset);
       if (block) FUZZ_CHECK(int64_t{offset} >= 0);
