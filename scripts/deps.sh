@@ -15,6 +15,8 @@ packages=(
   dosfstools mtools fdisk
   # Test-only: the CRC catalogue's own implementation, oracle of the name keys.
   python3-crcmod
+  # Test-only oracle of the NMEA codec and sentence builders: gpsdecode.
+  gpsd-clients
 )
 
 missing=()
