@@ -65,8 +65,7 @@ tStaticObject<tSoundSettingsCopies> gSoundSettingsCopies;
 // What the EventGenerator keeps of the settings groups it owns.
 class tEventGeneratorSettings : public userdata::tEventGeneratorSettingsOwner {
  public:
-  // The EventGenerator keeps the odometer itself and saves it; the copy it
-  // is told of adds nothing.
+  // A saved odometer asks nothing of the EventGenerator.
   void OnOdometerSaved(const userdata::tDistanceTotals&) override {}
   void SetWaypointSymbol(int32_t symbol) override {
     if (navigation::gEventGenerator.Built()) navigation::gEventGenerator->SetWaypointSymbol(symbol);
