@@ -13,6 +13,8 @@ packages=(
   proj-bin geographiclib-tools
   # Test-only oracles of the FAT code: mkfs.fat/fsck.fat, mtools, sfdisk.
   dosfstools mtools fdisk
+  # Test-only: the sun and moon times are checked against ephem.
+  python3-ephem
 )
 
 missing=()
