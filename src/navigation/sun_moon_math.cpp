@@ -193,9 +193,13 @@ bool MoonEvent(tMoonDay& day, double& x, double sign) {
 
 int32_t NextPhase(int32_t year, double dayOfYear, double zone, double julianDay) {
   const double dz = zone / kTwoPi;
-  // Lunations since 1900 at about two and a half days before the local
-  // date's start (its start lies dz days from 0 h UT).
-  double k = ((dayOfYear + dz - 2.5) * 0.0027378507871321013 + year - 1900) * 12.3685;
+  // Lunations since 1900 a little before the local date's start, which lies
+  // dz days from 0 h UT. Counted in 365.25-day years from the last day of
+  // 1899, the estimate runs some 2.25 days ahead of the mean phases; taking
+  // 3.5 days off puts it about 1.25 days before the date, further than a
+  // true phase ever comes before its mean one (some 15 hours), so that a
+  // phase falling on the date is never stepped over.
+  double k = ((dayOfYear + dz - 3.5) * 0.0027378507871321013 + year - 1900) * 12.3685;
   for (int32_t round = 0;; ++round) {
     const double g = std::trunc(k);
     const int32_t i = static_cast<int32_t>((k - g) * 4.0 + 0.99999);
