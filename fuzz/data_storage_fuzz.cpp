@@ -1,8 +1,7 @@
 // Fuzz target: the user data store started over a record store file built
-// from the input, every record type replayed: waypoints, icons, routes and
-// trails into their own keepers, the other kinds into keepers that read each
-// payload with the value types' stream forms; then committed, compacted and
-// started again.
+// from the input, every record type replayed into its kind's keeper (the
+// waypoints, icons, routes, trails, window layouts, settings records and map
+// category switches), then committed, compacted and started again.
 //
 // Input: one options byte (bit 0: every other item is marked unstored and
 // CommitAll runs; bit 1: the store is compacted before the restart), then
@@ -14,8 +13,10 @@
 // Checked: every value the writers write comes back byte for byte; every item
 // refers to a valid record of its own type after the start, after CommitAll
 // and after compaction; a restart brings back exactly the items there were
-// (for inputs whose records cannot reach the byte budget, which would make
-// what the replay takes depend on the file order).
+// (for the point data, only for inputs whose records cannot reach the byte
+// budget, which would make what the replay takes depend on the file order),
+// and, once CommitAll has written everything, exactly the layouts, settings
+// and map category switches there were, whatever the compaction moved.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -25,6 +26,7 @@
 #include <tuple>
 #include <vector>
 
+#include "kept_kinds.h"
 #include "kernel/event_flags.h"
 #include "store_file.h"
 #include "kernel/stream.h"
@@ -45,8 +47,6 @@ void Check(bool ok) {
   if (!ok) std::abort();
 }
 
-int32_t Left(const tStream& s) { return s.Size() - s.ReadPosition(); }
-
 // A stream over bytes written to a memory stream, for the round trips.
 template <class Write>
 tBytes Written(Write write) {
@@ -54,209 +54,6 @@ tBytes Written(Write write) {
   write(static_cast<tStream&>(stream));
   return stream.Buffer() ? tBytes(stream.Buffer(), stream.Buffer() + stream.WritePosition()) : tBytes();
 }
-struct tReader {
-  explicit tReader(tBytes b) : bytes(std::move(b)) { stream.SetBuffer(bytes.data(), static_cast<int32_t>(bytes.size())); }
-  tBytes bytes;
-  tMemoryStream stream;
-};
-
-// Reads a record's payload with the value types; false for a payload the
-// kinds would pass over.
-bool ReadPayload(tDataStorage& store, const tRecordKey& key, tStream& data) {
-  switch (key.type) {
-    case kRecordWaypoint: {
-      // Outside bytes can hold names the writer cannot give back whole (a
-      // zero character inside): what the writer wrote once comes back byte
-      // for byte.
-      tWaypoint w;
-      ReadStoredWaypoint(data, w);
-      const tBytes once = Written([&](tStream& s) { WriteStoredWaypoint(s, w); });
-      tReader again(once);
-      tWaypoint back;
-      ReadStoredWaypoint(again.stream, back);
-      Check(Left(again.stream) == 0);
-      Check(Written([&](tStream& s) { WriteStoredWaypoint(s, back); }) == once);
-      return true;
-    }
-    case kRecordIcon: {
-      tIcon icon;
-      ReadIcon(data, icon);
-      return true;
-    }
-    case kRecordRoute: {
-      tString name;
-      uint8_t reversed = 0;
-      int16_t count = -1;
-      data.ReadString(name).ReadByte(reversed).ReadShort(count);
-      if (count < 0 || count > kMaxRoutePoints || Left(data) < 2 * count + 4) return false;
-      for (int16_t i = 0, slot = 0; i < count; ++i) data.ReadShort(slot);
-      int32_t flags = 0;
-      data.ReadInt(flags);
-      return true;
-    }
-    case kRecordTrailHeader: {
-      tString name;
-      int16_t maxPoints = 0;
-      uint8_t flags = 0;
-      data.ReadString(name).ReadShort(maxPoints).ReadByte(flags);
-      return true;
-    }
-    case kRecordTrailBlock: {
-      uint16_t n = 0;
-      data.ReadWord(n);
-      if (n < 1 || n > kTrailBlockPoints) return false;
-      tPointList points;
-      Check(points.SetCount(n));
-      if (!ReadPointItems(data, points, 0, n)) return false;
-      const tBytes once = Written([&](tStream& s) { Check(WritePointItems(s, points, 0, n)); });
-      tReader again(once);
-      tPointList back;
-      Check(back.SetCount(n));
-      Check(ReadPointItems(again.stream, back, 0, n) && back.Equals(points));
-      return true;
-    }
-    case kRecordLayoutGroup: {
-      tString name;
-      int16_t tag = 0;
-      data.ReadString(name).ReadShort(tag);
-      return true;
-    }
-    case kRecordLayout: {
-      tString name;
-      int16_t tag = 0;
-      int16_t count = -1;
-      data.ReadString(name).ReadShort(tag).ReadShort(count);
-      if (count < 0 || count > kMaxLayoutWindows) return false;
-      for (int16_t i = 0; i < count; ++i) {
-        tLayoutWindow window;
-        ReadLayoutWindow(data, window);
-        const tBytes once = Written([&](tStream& s) { WriteLayoutWindow(s, window); });
-        Check(once.size() == 19);
-        tReader again(once);
-        tLayoutWindow back;
-        ReadLayoutWindow(again.stream, back);
-        Check(back == window);
-      }
-      return true;
-    }
-    case kRecordSettings: {
-      int16_t n = 0;
-      data.ReadShort(n);
-      if (n < 0 || n > Left(data)) return false;
-      tBytes payload(static_cast<size_t>(n));
-      if (n > 0) data.Read(payload.data(), n);
-      tMemoryStream stream;
-      Check(SetStreamContents(stream, payload.data(), n));
-      Check(stream.Size() == n && stream.WritePosition() == n);
-      // A stored demo mode flag asks the start-up to clear the user data.
-      if (key.index == 85 && key.second == 0 && n == 1 && payload[0] != 0) store.SetAllRepairFlags();
-      return true;
-    }
-    case kRecordLayoutIndex: {
-      int16_t groups = -1;
-      int16_t active = 0;
-      data.ReadShort(groups).ReadShort(active);
-      if (groups < 0 || groups > 10) return false;
-      for (int16_t g = 0; g < groups; ++g) {
-        int16_t index = 0, layouts = -1, current = 0;
-        data.ReadShort(index).ReadShort(layouts).ReadShort(current);
-        if (layouts < 0 || layouts > 10) return false;
-        for (int16_t l = 0, value = 0; l < 2 * layouts; ++l) data.ReadShort(value);
-      }
-      return true;
-    }
-    case kRecordMapCategories: {
-      int16_t categories = -1;
-      data.ReadShort(categories);
-      for (int16_t c = 0; c < categories && Left(data) >= 7; ++c) {
-        int32_t mapKey = 0;
-        uint8_t on = 0;
-        int16_t subcategories = 0;
-        data.ReadInt(mapKey).ReadByte(on).ReadShort(subcategories);
-        for (int16_t k = 0; k < subcategories && Left(data) >= 5; ++k) data.ReadInt(mapKey).ReadByte(on);
-      }
-      return categories >= 0;
-    }
-    default:
-      Check(false);
-      return false;
-  }
-}
-
-// One kind's items: each a key, the payload after it and its record link.
-class tReadingKeeper : public tKindKeeper {
- public:
-  struct tItem {
-    tRecordKey key;
-    tBytes rest;
-    tRecordLink link;
-  };
-
-  tReadingKeeper(tDataStorage& store, tUserDataKind kind) : store_(store), kind_(kind) {
-    store_.BindKeeper(kind_, this);
-  }
-  ~tReadingKeeper() override { store_.BindKeeper(kind_, nullptr); }
-
-  void ReplayRecord(const tRecordKey& key, int32_t offset, tStream& data) override {
-    Check(IsKeyInRange(key));
-    tUserDataKind kind;
-    Check(KindOfRecord(key.type, kind) && kind == kind_);
-    tBytes rest(static_cast<size_t>(Left(data)));
-    if (!rest.empty()) data.Read(rest.data(), static_cast<int32_t>(rest.size()));
-    tReader payload(rest);
-    if (!ReadPayload(store_, key, payload.stream)) return;
-    // Icons carry no key: each record is an icon of its own.
-    tItem* item = key.type == kRecordIcon ? nullptr : Find(key);
-    if (!item) {
-      items_.push_back({key, {}, {}});
-      item = &items_.back();
-    }
-    item->rest = rest;
-    store_.AdoptReplayed(item->link, offset);
-  }
-  bool MoveRecord(const tRecordKey& key, int32_t newOffset, int32_t oldOffset, tStream&) override {
-    for (tItem& item : items_) {
-      if (item.key == key && tDataStorage::FollowMove(item.link, newOffset, oldOffset)) return true;
-    }
-    return false;
-  }
-  void DeleteAll() override {
-    std::vector<tItem> kept;
-    for (tItem& item : items_) {
-      // The settings kind keeps the demo mode and usage records.
-      const bool keep = item.key.type == kRecordSettings && (item.key.index == 85 || item.key.index == 86);
-      if (keep) {
-        kept.push_back(item);
-      } else {
-        store_.DeleteItemRecord(item.link);
-      }
-    }
-    items_ = kept;
-  }
-  void CommitUnstored() override {
-    for (tItem& item : items_) {
-      const tBytes& rest = item.rest;
-      store_.CommitItem(item.link, item.key, [&](tStream& s) {
-        if (!rest.empty()) s.Write(rest.data(), static_cast<int32_t>(rest.size()));
-      });
-    }
-  }
-
-  std::vector<tItem>& Items() { return items_; }
-
- private:
-  tItem* Find(const tRecordKey& key) {
-    for (tItem& item : items_) {
-      if (item.key == key) return &item;
-    }
-    return nullptr;
-  }
-
-  tDataStorage& store_;
-  tUserDataKind kind_;
-  std::vector<tItem> items_;
-};
-
 // The store's own keepers of waypoints, icons, routes and trails.
 struct tPointKeepers {
   explicit tPointKeepers(tDataStorage& store) : waypoints(store), icons(store), routes(store), trails(store) {}
@@ -367,23 +164,10 @@ struct tPointKeepers {
 };
 
 struct tMemory {
-  tMemory() : store(records, compaction), points(store) {
-    for (int32_t k = 0; k < kUserDataKindCount; ++k) {
-      const auto kind = static_cast<tUserDataKind>(k);
-      if (!tPointKeepers::Keeps(kind)) keepers.push_back(std::make_unique<tReadingKeeper>(store, kind));
-    }
-  }
-  ~tMemory() { keepers.clear(); }
+  tMemory() : store(records, compaction), points(store), layouts(store), settings(store), categories(store) {}
 
   // Every item refers to a valid record of its own type.
   void CheckLinks() {
-    for (auto& keeper : keepers) {
-      for (auto& item : keeper->Items()) {
-        int32_t type = -1;
-        uint16_t length = 0;
-        Check(records.Read(item.link.offset, type, length) == kRecordOk && type == item.key.type);
-      }
-    }
     points.VisitRecords([&](const tRecordKey& key, const tRecordLink& link) {
       int32_t type = -1;
       uint16_t length = 0;
@@ -392,19 +176,37 @@ struct tMemory {
   }
   std::vector<std::tuple<int32_t, int32_t, int32_t, tBytes>> Contents() {
     std::vector<std::tuple<int32_t, int32_t, int32_t, tBytes>> all;
-    for (auto& keeper : keepers) {
-      for (auto& item : keeper->Items()) all.emplace_back(item.key.type, item.key.index, item.key.second, item.rest);
-    }
     points.Contents(all);
     std::sort(all.begin(), all.end());
     return all;
+  }
+
+  // What the kinds kept by the store's own keepers hold.
+  std::string KeptKinds() {
+    std::string categoryState = fuzz::MapCategoriesState(store, categories);
+    // Keys stay in ascending order, each once, at both levels.
+    {
+      tMutexGuard guard(store.Mutex());
+      const tMapCategory* previous = nullptr;
+      for (const tMapCategory* c = categories.Tree().First(); c; previous = c, c = c->Next()) {
+        Check(!previous || previous->key < c->key);
+        const tMapSubcategory* before = nullptr;
+        for (const tMapSubcategory* i = c->subcategories.First(); i; before = i, i = i->Next()) {
+          Check(!before || before->key < i->key);
+        }
+      }
+    }
+    return fuzz::LayoutsState(layouts) + "\n" + fuzz::SettingsState(settings) + "\n" + categoryState + "\n" +
+           std::to_string(store.BytesInUse());
   }
 
   tRecordStore records;
   tEventFlags compaction{1};
   tDataStorage store;
   tPointKeepers points;
-  std::vector<std::unique_ptr<tReadingKeeper>> keepers;
+  tWindowLayouts layouts;
+  tSettingsRecords settings;
+  tMapCategorySwitches categories;
 };
 
 // The most a record can add to the waypoints', icons', routes' and trails'
@@ -468,24 +270,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!fuzz::WriteStoreFile(path, file.data(), file.size())) return 0;
 
   std::vector<std::tuple<int32_t, int32_t, int32_t, tBytes>> before;
+  // Empty when the record store could not take everything.
+  std::string kept;
   {
     tMemory unit;
     Check(unit.store.Start(path.c_str()) == 0);
     unit.CheckLinks();
     if (options & 1) {
-      int n = 0;
-      for (auto& keeper : unit.keepers) {
-        for (auto& item : keeper->Items()) {
-          if (n++ % 2 == 0) item.link.MarkUnstored();
-        }
-      }
       unit.points.Touch();
       Check(unit.store.CommitAll() == kStoreDone);
       unit.CheckLinks();
     }
+    // The layout index is written last, and needs at least the room any
+    // record of the three kinds before it needed: once it is written, so is
+    // everything.
+    const int32_t index = unit.layouts.IndexRecordOffset();
+    Check(unit.store.CommitAll() == kStoreDone);
+    if (unit.layouts.IndexRecordOffset() != index) kept = unit.KeptKinds();
     if (options & 2) {
       unit.store.CompactAll();
       unit.CheckLinks();
+      if (!kept.empty()) Check(unit.KeptKinds() == kept);
     }
     before = unit.Contents();
   }
@@ -500,5 +305,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::erase_if(after, isPointData);
   }
   Check(after == before);
+  if (!kept.empty()) Check(again.KeptKinds() == kept);
   return 0;
 }

@@ -1,6 +1,6 @@
 // The emulator's settings file: sections and key=value lines as a person
-// may have edited them, read for the window position and the serial ports,
-// changed and written back.
+// may have edited them, read for the window position, the serial ports and
+// the debug trace switch, changed and written back.
 //
 // Input: the file's bytes. Writing back keeps every line it did not change:
 // a file written and read again has the same lines (but for carriage
@@ -36,6 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int16_t port = 0; port < 4; ++port) {
     FUZZ_CHECK(!SerialDevicePathFromSettings(path.c_str(), port).empty());
   }
+  (void)DebugTraceFromSettings(path.c_str());
 
   tIniFile file;
   FUZZ_CHECK(file.Load(path));
@@ -72,5 +73,7 @@ void FuzzSeeds(fuzz::tSeeds& seeds) {
   seed("window_and_ports",
        "; emulator settings\n[WINDOW POSITION]\nX=120\nY=-40\n\n[SERIAL PORTS]\n"
        "Port0 = \"/dev/ttyUSB0\"\nport3=/dev/pts/7\n");
+  seed("debug_trace_on_port_one",
+       "[SERIAL PORTS]\nPort1=/dev/ttyUSB1\n DebugTrace = 1 \n[serial ports]\nDebugTrace=off\n");
   seed("windows_line_ends", "[Other]\r\nName=unit\r\n[window position]\r\n  x = 300 \r\ny=-4\r\n");
 }

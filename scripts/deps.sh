@@ -15,6 +15,10 @@ packages=(
   dosfstools mtools fdisk
   # Test-only: the sun and moon times are checked against ephem.
   python3-ephem
+  # Test-only: the CRC catalogue's own implementation, oracle of the name keys.
+  python3-crcmod
+  # Test-only oracle of the NMEA codec and sentence builders: gpsdecode.
+  gpsd-clients
 )
 
 missing=()

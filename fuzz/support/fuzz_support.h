@@ -45,8 +45,13 @@ using tSeeds = std::vector<std::pair<std::string, tBytes>>;
 inline void Load(tMemoryStream& m, const tBytes& bytes) {
   if (bytes.empty()) return;
   m.Grow(static_cast<int32_t>(bytes.size()));
-  std::memcpy(m.Buffer(), bytes.data(), bytes.size());
-  m.SetWritePosition(static_cast<int32_t>(bytes.size()));
+  // The program heap may have no room for them: then the stream takes what
+  // fits, as a short record would read.
+  const auto fits = static_cast<size_t>(std::max(m.Size(), 0));
+  const size_t n = std::min(bytes.size(), fits);
+  if (n == 0 || !m.Buffer()) return;
+  std::memcpy(m.Buffer(), bytes.data(), n);
+  m.SetWritePosition(static_cast<int32_t>(n));
 }
 
 // Takes values from the front of the input; past its end every value is 0.

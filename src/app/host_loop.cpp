@@ -1,6 +1,5 @@
 #include "app/host_loop.h"
 
-#include <poll.h>
 #include <signal.h>
 
 #include <cerrno>
@@ -47,15 +46,14 @@ void PrepareTerminationSignals() {
 }
 
 void RunHeadless() {
-  sigset_t blocked;
-  pthread_sigmask(SIG_BLOCK, nullptr, &blocked);
-  sigset_t waiting = blocked;
-  sigdelset(&waiting, SIGINT);
-  sigdelset(&waiting, SIGTERM);
-  const timespec step = {0, 50 * 1000 * 1000};
-  // The signals are let through only while the thread sleeps here, so one
-  // that arrives between the check and the sleep is taken by the sleep.
-  while (!HostExitRequested()) ppoll(nullptr, 0, &step, &waiting);
+  sigset_t set, before;
+  TerminationSignalMask(&set);
+  // The signals are let through only while the thread sleeps here. Their
+  // handler sets the exit word the sleep waits on, so one that arrives
+  // before the sleep ends it at once; nothing wakes the thread otherwise.
+  pthread_sigmask(SIG_UNBLOCK, &set, &before);
+  WaitForHostExit();
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
 }
 
 int RunHostLoop(const std::string& programPath) {

@@ -42,7 +42,10 @@ bool HostStart(const std::string& programPath) {
     return false;
   }
   SetProgramFileName(FileNameWithoutExtension(programPath).c_str());
-  if (gSerialPorts.Built()) ApplySerialSettings(*gSerialPorts, EmulatorSettingsFileName());
+  if (gSerialPorts.Built()) {
+    ApplySerialSettings(*gSerialPorts, EmulatorSettingsFileName());
+    StartDebugTraceOutput(*gSerialPorts, EmulatorSettingsFileName());
+  }
   StartKeyEcho(EmulatorSettingsFileName());
 
   // The sound output is bound before any task runs, so that the Audio task

@@ -3,21 +3,46 @@
 // second, 16-bit, two channels. SDL's callback only copies the queued slots
 // out, marks the finished ones done and signals the output event; it never
 // enters the kernel and never allocates. Where SDL has no output (no sound
-// card), a thread of our own consumes the slots at the same pace, so sounds
-// advance and end exactly as they would when heard.
+// server or card), the output thread consumes the slots at the same pace, so
+// sounds advance and end exactly as they would when heard.
+//
+// Nothing runs while the unit is quiet: the output thread ("AudioOutput")
+// sleeps until a slot is queued, and SDL's device, with its own thread, is
+// open only while sounds play and for a short while after.
 //
 // Sample buffers in another format are converted on the way out (nearest
 // sample; 8-bit unsigned or 16-bit signed; the first two channels).
 
 #include <atomic>
 #include <cstdint>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "host/layer.h"
 #include "kernel/audio_device.h"
+#include "platform/event.h"
 #include "platform/mutex.h"
 
 namespace host {
+
+// What the machine offers for sound, looked at before SDL is asked: asking
+// SDL's drivers blindly prints a page of library complaints on a machine
+// without sound, and a sound server that is not there costs a tenth of a
+// second to give up on.
+struct tSoundEnvironment {
+  bool pulseServer = false;     // a PulseAudio (or PipeWire's) socket or PULSE_SERVER
+  bool pipewireServer = false;  // a PipeWire socket
+  bool soundCard = false;       // the kernel lists a sound card
+  bool ossDevice = false;       // /dev/dsp
+};
+tSoundEnvironment CurrentSoundEnvironment();
+
+// SDL audio drivers to try, in SDL's order (`available`): only the one
+// SDL_AUDIODRIVER names when it names one; else those the machine can serve.
+std::vector<std::string> AudioDriverCandidates(const char* requested,
+                                               const std::vector<std::string>& available,
+                                               const tSoundEnvironment& environment);
 
 class tHostAudioOutput : public tAudioDevice {
  public:
@@ -27,18 +52,22 @@ class tHostAudioOutput : public tAudioDevice {
     kManual,  // nothing consumes; the owner calls Render (tests)
   };
 
-  explicit tHostAudioOutput(tMode mode = tMode::kSdl);
+  // `idleCloseMs`: how long the SDL device stays open after the last sound.
+  explicit tHostAudioOutput(tMode mode = tMode::kSdl, uint32_t idleCloseMs = kIdleCloseMs);
   ~tHostAudioOutput() override;
   tHostAudioOutput(const tHostAudioOutput&) = delete;
   tHostAudioOutput& operator=(const tHostAudioOutput&) = delete;
 
-  // Starts consuming (SDL audio or the paced thread); stays on for the
-  // program's life. Call before the first sound.
+  // Chooses SDL's sound output (without one the output thread paces the
+  // slots itself; a line on standard error says so) and starts the output
+  // thread; stays on for the program's life. Call before the first sound.
   void StartPlayback();
   // Stops consuming; queued slots stay queued.
   void StopPlayback();
   // True when SDL audio carries the sound (false: paced thread or manual).
-  bool UsesSdl() const { return sdlDevice_ != 0; }
+  bool UsesSdl() const { return sdlChosen_.load(); }
+  // Whether SDL's device is open at this moment.
+  bool DeviceOpen() const { return sdlDevice_.load() != 0; }
 
   bool Open(const tAudioFormat& format) override;
   bool Write(tAudioSlot& slot) override;
@@ -53,6 +82,7 @@ class tHostAudioOutput : public tAudioDevice {
   void Render(int16_t* out, int32_t frames);
 
   static constexpr int32_t kRate = 8000;
+  static constexpr uint32_t kIdleCloseMs = 2000;
 
  private:
   static constexpr int kQueueSize = 5;
@@ -60,9 +90,16 @@ class tHostAudioOutput : public tAudioDevice {
   void Signal();
   void DropQueued();
   static void SdlCallback(void* self, uint8_t* stream, int length);
-  void PacedMain();
+  bool StartSdl();
+  bool OpenSdlDevice();
+  void CloseSdlDevice();
+  bool Busy();
+  void OutputMain();
+  // Consumes at the output's pace until nothing is queued.
+  void PaceWhileBusy();
 
   const tMode mode_;
+  const uint32_t idleCloseMs_;
 
   // Guards the queue, the format and the read position; held only for short
   // copies, never while waiting for anything.
@@ -79,10 +116,14 @@ class tHostAudioOutput : public tAudioDevice {
   std::atomic<uint32_t> event_{0};
   std::atomic<bool> shutdown_{false};
 
-  uint32_t sdlDevice_ = 0;
+  // The output thread's: set by Write, waited on while nothing plays.
+  platform::Event work_;
+  std::thread output_;
+  std::atomic<bool> outputStop_{false};
+  std::atomic<bool> sdlChosen_{false};
   bool sdlInitialised_ = false;
-  std::thread paced_;
-  std::atomic<bool> pacedStop_{false};
+  // Opened and closed by the output thread (and StopPlayback once it ended).
+  std::atomic<uint32_t> sdlDevice_{0};
 };
 
 // Binds the program's sound output to the Audio service's player and starts

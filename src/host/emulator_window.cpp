@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 #include "host/bmp_writer.h"
 #include "host/ini_file.h"
+#include "host/pixel_font.h"
 #include "host/png_writer.h"
 #include "kernel/debug_trace.h"
 #include "kernel/interrupt.h"
+#include "platform/clock.h"
 
 namespace host {
 
@@ -70,18 +73,72 @@ std::string WindowTitle(const std::string& programFileName, bool frame) {
   return programFileName + (frame ? " Emulator" : " Emulator (Hold down power key to exit)");
 }
 
-std::string ExpandTabs(const char* text) {
-  std::string out;
-  size_t column = 0;
-  for (const char* p = text; *p != 0; ++p) {
-    if (*p == '\t') {
-      do {
-        out.push_back(' ');
-      } while (++column % 8 != 0);
-    } else {
-      out.push_back(*p);
-      column = *p == '\n' ? 0 : column + 1;
+namespace {
+
+// Appends `text` broken at blanks into lines of at most `width` characters:
+// the first line starts with `first`, later ones with `indent` blanks (both
+// shorter than `width`). A word longer than a line is cut.
+void Wrap(const std::string& text, size_t width, const std::string& first, size_t indent,
+          std::vector<std::string>& out) {
+  std::string line = first;
+  bool hasWord = false;
+  size_t i = 0;
+  while ((i = text.find_first_not_of(' ', i)) != std::string::npos) {
+    const size_t end = std::min(text.find(' ', i), text.size());
+    std::string_view word(text.data() + i, end - i);
+    i = end;
+    while (!word.empty()) {
+      const size_t gap = hasWord ? 1 : 0;
+      if (line.size() + gap + word.size() <= width) {
+        line.append(gap, ' ').append(word);
+        hasWord = true;
+      } else if (!hasWord) {
+        const size_t room = width - line.size();
+        line.append(word.substr(0, room));
+        word.remove_prefix(room);
+        hasWord = true;
+        continue;
+      } else {
+        out.push_back(line);
+        line.assign(indent, ' ');
+        hasWord = false;
+        continue;
+      }
+      break;
     }
+  }
+  out.push_back(line);
+}
+
+}  // namespace
+
+std::vector<std::string> LayOutKeyHelp(const char* text, int width) {
+  std::vector<std::string> lines;
+  const std::string all = text;
+  for (size_t from = 0; from <= all.size();) {
+    const size_t end = std::min(all.find('\n', from), all.size());
+    lines.push_back(all.substr(from, end - from));
+    from = end + 1;
+  }
+  const size_t w = static_cast<size_t>(std::max(width, 2));
+  // The second column starts two blanks after the longest first column.
+  size_t column = 0;
+  for (const std::string& line : lines) {
+    const size_t tab = line.find('\t');
+    if (tab != std::string::npos) column = std::max(column, tab + 2);
+  }
+  column = std::min(column, w / 2);
+  std::vector<std::string> out;
+  for (const std::string& line : lines) {
+    const size_t tab = line.find('\t');
+    if (tab == std::string::npos) {
+      Wrap(line, w, std::string(), 0, out);
+      continue;
+    }
+    std::string left = line.substr(0, std::min(tab, column - 1));
+    left.resize(column, ' ');
+    const size_t right = std::min(line.find_first_not_of('\t', tab), line.size());
+    Wrap(line.substr(right), w, left, column, out);
   }
   return out;
 }
@@ -89,6 +146,10 @@ std::string ExpandTabs(const char* text) {
 tEmulatorWindow::tEmulatorWindow(tWindowBackend& backend, tScreenImage& screen, tKeySink* keys,
                                  tUnitControl* unit)
     : backend_(backend), screen_(screen), keySink_(keys), unit_(unit) {}
+
+tEmulatorWindow::~tEmulatorWindow() {
+  if (open_) screen_.SetChangeListener(nullptr, nullptr);
+}
 
 bool tEmulatorWindow::Open(const tEmulatorWindowConfig& config) {
   config_ = config;
@@ -139,12 +200,26 @@ bool tEmulatorWindow::Open(const tEmulatorWindowConfig& config) {
   backend_.ClientSize(clientW_, clientH_);
   needsPaint_ = true;
   Repaint();
+  // The unit's first picture may follow at once.
+  lastFrameTick_ = platform::TickCount() - static_cast<uint32_t>(config_.frameIntervalMs);
+  screen_.SetChangeListener(&tEmulatorWindow::OnScreenChanged, this);
+  wakeArmed_.store(true);
   return true;
+}
+
+void tEmulatorWindow::OnScreenChanged(void* self) {
+  tEmulatorWindow* window = static_cast<tEmulatorWindow*>(self);
+  if (window->wakeArmed_.exchange(false)) window->backend_.Wake();
+}
+
+int tEmulatorWindow::MsUntilFrame() const {
+  const int32_t since = platform::TickDiff(platform::TickCount(), lastFrameTick_);
+  return since >= config_.frameIntervalMs || since < 0 ? 0 : config_.frameIntervalMs - since;
 }
 
 int tEmulatorWindow::Run(const tEmulatorWindowConfig& config) {
   if (!Open(config)) return 1;
-  while (Step(16)) {
+  while (Step(kIdleWaitMs)) {
   }
   Finish();
   return 0;
@@ -152,19 +227,28 @@ int tEmulatorWindow::Run(const tEmulatorWindowConfig& config) {
 
 bool tEmulatorWindow::Step(int timeoutMs) {
   if (HostExitRequested()) return false;
+  // A change of the screen that came too soon after the last picture is
+  // shown when the next one is due.
+  const int wait = ScreenChanged() ? std::min(timeoutMs, MsUntilFrame()) : timeoutMs;
   tHostEvent event;
-  if (backend_.NextEvent(event, timeoutMs)) {
+  if (backend_.NextEvent(event, wait)) {
     Handle(event);
     while (!HostExitRequested() && backend_.NextEvent(event, 0)) Handle(event);
   }
   DeliverCopy();
-  if (needsPaint_ || screen_.Generation() != paintedGeneration_) Repaint();
+  // What the user did shows at once; the unit's frames at most one per interval.
+  if (needsPaint_ || (ScreenChanged() && MsUntilFrame() == 0)) Repaint();
   if (tImageClipboard* clipboard = backend_.Clipboard()) clipboard->Serve();
+  // Armed after the screen was looked at: a change from now on wakes the
+  // next wait, and one that came meanwhile is still unpainted (ScreenChanged).
+  wakeArmed_.store(true);
   return !HostExitRequested();
 }
 
 void tEmulatorWindow::Finish() {
   if (!open_) return;
+  // No task wakes the backend after this, so it can go.
+  screen_.SetChangeListener(nullptr, nullptr);
   screen_.Free();
   if (!WriteWindowPosition(config_.settingsPath, savedX_, savedY_)) {
     DebugPrintf("Cannot save the window position to %s", config_.settingsPath.c_str());
@@ -196,6 +280,9 @@ void tEmulatorWindow::Handle(const tHostEvent& event) {
     case tHostEventKind::kMoved:
       savedX_ = event.x;
       savedY_ = event.y;
+      // Where the window system put it: later motion is relative to there.
+      dragWindowX_ = event.x;
+      dragWindowY_ = event.y;
       break;
     case tHostEventKind::kResized:
       OnResized(event.x, event.y);
@@ -220,13 +307,22 @@ void tEmulatorWindow::Handle(const tHostEvent& event) {
 
 void tEmulatorWindow::OnKeyDown(const tHostEvent& event) {
   if (event.repeat) return;
+  if (keyHelp_) {
+    // The key that closes the help does nothing else. Control alone is on
+    // its way to Ctrl+K, which closes it too.
+    if (event.pcKey == kPcKeyControl) return;
+    keyHelp_ = false;
+    needsPaint_ = true;
+    return;
+  }
   if (event.ctrl) {
     switch (event.pcKey) {
       case kPcKeyC:
         ScreenCopy();
         return;
       case kPcKeyK:
-        backend_.ShowKeyHelp(kKeyHelpTitle, ExpandTabs(kKeyHelpText).c_str());
+        keyHelp_ = true;
+        needsPaint_ = true;
         return;
       case kPcKeyQ:
         PowerOff();
@@ -289,6 +385,11 @@ void tEmulatorWindow::ClientToFace(int x, int y, int& fx, int& fy) {
 
 void tEmulatorWindow::OnMouseDown(const tHostEvent& event) {
   if (captured_ >= 0 || dragging_) return;
+  if (keyHelp_) {
+    keyHelp_ = false;
+    needsPaint_ = true;
+    return;
+  }
   int fx = 0, fy = 0;
   ClientToFace(event.x, event.y, fx, fy);
   int row = ButtonAt(fx, fy);
@@ -308,19 +409,30 @@ void tEmulatorWindow::OnMouseDown(const tHostEvent& event) {
     ToggleMode();
     return;
   }
-  // Anywhere else the face is a handle to drag the window by.
+  // Anywhere else the face is a handle to drag the window by. The move is
+  // worked out from the motion events alone: the pointer's position on the
+  // desktop is not known everywhere (a window system without a window
+  // manager, or one that reports it late).
   dragging_ = true;
   backend_.CaptureMouse(true);
-  backend_.GlobalMouse(dragMouseX_, dragMouseY_);
+  grabX_ = event.x;
+  grabY_ = event.y;
   dragWindowX_ = savedX_;
   dragWindowY_ = savedY_;
 }
 
 void tEmulatorWindow::OnMouseMove(const tHostEvent& event) {
   if (dragging_) {
-    int mx = 0, my = 0;
-    backend_.GlobalMouse(mx, my);
-    backend_.Move(dragWindowX_ + mx - dragMouseX_, dragWindowY_ + my - dragMouseY_);
+    // The window goes where the grabbed pixel is under the pointer again.
+    // Where the event tells the pointer's place on the desktop that is
+    // exact; else the event's place in the window counts from where the
+    // window was last put.
+    const int x = event.onScreen ? event.screenX - grabX_ : dragWindowX_ + event.x - grabX_;
+    const int y = event.onScreen ? event.screenY - grabY_ : dragWindowY_ + event.y - grabY_;
+    if (x == dragWindowX_ && y == dragWindowY_) return;
+    dragWindowX_ = x;
+    dragWindowY_ = y;
+    backend_.Move(x, y);
     return;
   }
   if (captured_ < 0) return;
@@ -439,6 +551,7 @@ void tEmulatorWindow::DeliverCopy() {
 void tEmulatorWindow::Repaint() {
   if (!open_) return;
   needsPaint_ = false;
+  if (ScreenChanged()) lastFrameTick_ = platform::TickCount();
   paintedGeneration_ = screen_.Generation();
   composed_ = face_;
   for (int i = 0; i < kKeyButtonCount; ++i) {
@@ -468,6 +581,7 @@ void tEmulatorWindow::Repaint() {
                     0xFFFFFF);
     }
   }
+  if (keyHelp_) DrawKeyHelp(composed_);
   if (frame_) {
     // In a frame there is no outline: the background takes the key colour's place.
     for (uint32_t& p : composed_.pixels) {
@@ -475,6 +589,56 @@ void tEmulatorWindow::Repaint() {
     }
   }
   backend_.Present(composed_);
+}
+
+namespace {
+
+constexpr int kHelpMargin = 8;    // between the face's edges and the panel
+constexpr int kHelpPadding = 8;   // inside the panel's border
+constexpr int kHelpLineHeight = kGlyphHeight + 3;
+constexpr int kHelpTitleScale = 2;
+constexpr uint32_t kHelpBackground = 0x1C2430;
+constexpr uint32_t kHelpBorder = 0xC8D0DC;
+constexpr uint32_t kHelpText = 0xF0F0F0;
+constexpr uint32_t kHelpTitle = 0xFFD060;
+constexpr char kHelpFooter[] = "Any key or click closes this help.";
+
+void FillRect(tRgbImage& image, int x, int y, int w, int h, uint32_t colour) {
+  for (int j = y; j < y + h; ++j) {
+    for (int i = x; i < x + w; ++i) image.Set(i, j, colour);
+  }
+}
+
+}  // namespace
+
+// A panel over the middle of the face, in the panel font, so that the help
+// needs no window of its own and the loop runs on while it is shown.
+void tEmulatorWindow::DrawKeyHelp(tRgbImage& image) const {
+  const int width = geometry_.faceWidth - 2 * kHelpMargin;
+  const int columns = (width - 2 * kHelpPadding + 1) / kGlyphAdvance;
+  const std::vector<std::string> lines = LayOutKeyHelp(kKeyHelpText, columns);
+  const std::vector<std::string> footer = LayOutKeyHelp(kHelpFooter, columns);
+  const int titleHeight = kGlyphHeight * kHelpTitleScale + kHelpLineHeight;
+  const int height = 2 * kHelpPadding + titleHeight +
+                     static_cast<int>(lines.size() + 1 + footer.size()) * kHelpLineHeight;
+  const int x = kHelpMargin;
+  const int y = std::max(0, (geometry_.faceHeight - height) / 2);
+  FillRect(image, x, y, width, height, kHelpBorder);
+  FillRect(image, x + 2, y + 2, width - 4, height - 4, kHelpBackground);
+  int line = y + kHelpPadding;
+  const int titleWidth = TextWidth(kKeyHelpTitle, kHelpTitleScale);
+  DrawPanelText(image, x + (width - titleWidth) / 2, line, kKeyHelpTitle, kHelpTitleScale,
+                kHelpTitle);
+  line += titleHeight;
+  for (const std::string& text : lines) {
+    DrawPanelText(image, x + kHelpPadding, line, text.c_str(), 1, kHelpText);
+    line += kHelpLineHeight;
+  }
+  line += kHelpLineHeight;
+  for (const std::string& text : footer) {
+    DrawPanelText(image, x + kHelpPadding, line, text.c_str(), 1, kHelpTitle);
+    line += kHelpLineHeight;
+  }
 }
 
 }  // namespace host

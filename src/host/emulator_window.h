@@ -5,6 +5,8 @@
 // remembers its position in the settings file. It runs on the window thread
 // only, over a window backend.
 
+#include <atomic>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -17,12 +19,21 @@
 
 namespace host {
 
+// Shortest time between two pictures of the unit's screen: changes that come
+// faster are shown together.
+constexpr int kFrameIntervalMs = 16;
+// Longest sleep of the window loop without an event: a termination signal or
+// the unit's power-off is seen at most this late, and so is a paste of the
+// screen copy by another program.
+constexpr int kIdleWaitMs = 100;
+
 struct tEmulatorWindowConfig {
   std::string settingsPath;    // the ".ini" file with the window position
   std::string screenCopyPath;  // where a screen copy goes when there is no clipboard
   std::string programFileName;
   int32_t family = 4;
   std::string modelName;  // printed on the face; empty for none
+  int frameIntervalMs = kFrameIntervalMs;
 };
 
 class tEmulatorWindow {
@@ -31,10 +42,15 @@ class tEmulatorWindow {
   // window ends the loop at once.
   tEmulatorWindow(tWindowBackend& backend, tScreenImage& screen, tKeySink* keys,
                   tUnitControl* unit);
+  ~tEmulatorWindow();
+  tEmulatorWindow(const tEmulatorWindow&) = delete;
+  tEmulatorWindow& operator=(const tEmulatorWindow&) = delete;
 
   bool Open(const tEmulatorWindowConfig& config);
-  // Handles the events that arrive within `timeoutMs`, repaints what changed
-  // and serves the clipboard. False once the loop is to end.
+  // Handles the events that arrive within `timeoutMs` (sooner when a new
+  // picture of the screen is due), repaints what changed and serves the
+  // clipboard. False once the loop is to end. Between two steps a change of
+  // the screen image wakes the backend's wait.
   bool Step(int timeoutMs);
   // Frees the screen image and saves the window position.
   void Finish();
@@ -53,6 +69,8 @@ class tEmulatorWindow {
     return pressed ? state_[row].down : state_[row].up;
   }
   const std::string& Title() const { return title_; }
+  // The key help drawn over the face; any key or click closes it.
+  bool KeyHelpShown() const { return keyHelp_; }
 
  private:
   struct tKeyState {
@@ -74,6 +92,12 @@ class tEmulatorWindow {
   void PowerOff();
   void DeliverCopy();
   void Repaint();
+  void DrawKeyHelp(tRgbImage& image) const;
+  // Whether the screen image changed since it was last painted, and how long
+  // until it may be painted again.
+  bool ScreenChanged() const { return screen_.Generation() != paintedGeneration_; }
+  int MsUntilFrame() const;
+  static void OnScreenChanged(void* self);
   // Face pixel under a client pixel.
   void ClientToFace(int x, int y, int& fx, int& fy);
   // Row of the current set (or kKeyButtonCount for the product button) under
@@ -104,13 +128,19 @@ class tEmulatorWindow {
   int clientW_ = 0;
   int clientH_ = 0;
   // Mouse: the button that holds the capture (kKeyButtonCount: the product
-  // button), or a window drag.
+  // button), or a window drag: the client pixel that was grabbed and where
+  // the window was last put.
   int captured_ = -1;
   bool productPressed_ = false;
   bool dragging_ = false;
-  int dragMouseX_ = 0, dragMouseY_ = 0, dragWindowX_ = 0, dragWindowY_ = 0;
+  int grabX_ = 0, grabY_ = 0, dragWindowX_ = 0, dragWindowY_ = 0;
+  bool keyHelp_ = false;
   bool needsPaint_ = true;
   uint32_t paintedGeneration_ = 0;
+  uint32_t lastFrameTick_ = 0;
+  // Set by the window thread once it has looked at the screen image; the
+  // first change after that wakes it (once).
+  std::atomic<bool> wakeArmed_{false};
 };
 
 // Where the window goes: the saved position, or centred on the screen when
@@ -121,7 +151,9 @@ void PlaceWindow(bool haveSaved, int savedX, int savedY, int faceWidth, int face
 // The window title for a program file name and mode.
 std::string WindowTitle(const std::string& programFileName, bool frame);
 
-// The key help text laid out for a dialog without tab stops.
-std::string ExpandTabs(const char* text);
+// The key help text in lines of at most `width` characters of a fixed-width
+// font: a line with tabs is a row of two columns, the second column starting
+// at the same character in every row; other lines are wrapped at blanks.
+std::vector<std::string> LayOutKeyHelp(const char* text, int width);
 
 }  // namespace host

@@ -59,9 +59,4 @@ void tHeadlessBackend::MoveResize(int x, int y, int width, int height) {
   Move(x, y);
 }
 
-void tHeadlessBackend::ShowKeyHelp(const char* title, const char* text) {
-  keyHelp_ = std::string(title) + "\n" + text;
-  ++keyHelpCount_;
-}
-
 }  // namespace host

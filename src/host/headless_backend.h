@@ -4,6 +4,7 @@
 // are kept in memory to be looked at. The window system it plays moves and
 // resizes at once and reports it with the usual events.
 
+#include <atomic>
 #include <deque>
 #include <string>
 #include <vector>
@@ -22,10 +23,6 @@ class tHeadlessBackend : public tWindowBackend {
   void Push(const tHostEvent& event) { events_.push_back(event); }
   void SetCanShape(bool can) { canShape_ = can; }
   void SetClipboard(tImageClipboard* clipboard) { clipboard_ = clipboard; }
-  void SetGlobalMouse(int x, int y) {
-    mouseX_ = x;
-    mouseY_ = y;
-  }
   void SetScreen(const tRect& screen, const tRect& workArea) {
     screen_ = screen;
     workArea_ = workArea;
@@ -45,12 +42,12 @@ class tHeadlessBackend : public tWindowBackend {
   bool MouseCaptured() const { return captured_; }
   const tRgbImage& Shown() const { return shown_; }
   int PresentCount() const { return presents_; }
-  const std::string& KeyHelpText() const { return keyHelp_; }
-  int KeyHelpCount() const { return keyHelpCount_; }
+  int Wakes() const { return wakes_.load(); }
 
   bool Open(const tWindowSetup& setup) override;
   void Close() override { open_ = false; }
   bool NextEvent(tHostEvent& event, int timeoutMs) override;
+  void Wake() override { wakes_.fetch_add(1); }
   void Present(const tRgbImage& face) override;
   bool CanShape() override { return canShape_; }
   void SetShape(const std::vector<tFaceRun>* runs) override;
@@ -64,12 +61,7 @@ class tHeadlessBackend : public tWindowBackend {
   }
   tRect WorkArea() override { return workArea_; }
   tRect ScreenBounds() override { return screen_; }
-  void GlobalMouse(int& x, int& y) override {
-    x = mouseX_;
-    y = mouseY_;
-  }
   void CaptureMouse(bool on) override { captured_ = on; }
-  void ShowKeyHelp(const char* title, const char* text) override;
   tImageClipboard* Clipboard() override { return clipboard_; }
 
  private:
@@ -85,11 +77,9 @@ class tHeadlessBackend : public tWindowBackend {
   bool captured_ = false;
   std::vector<tFaceRun> shape_;
   int x_ = 0, y_ = 0, width_ = 0, height_ = 0;
-  int mouseX_ = 0, mouseY_ = 0;
   tRgbImage shown_;
   int presents_ = 0;
-  std::string keyHelp_;
-  int keyHelpCount_ = 0;
+  std::atomic<int> wakes_{0};
   tImageClipboard* clipboard_ = nullptr;
 };
 

@@ -61,6 +61,7 @@ const char kKeyHelpText[] =
     "key."
     "\n\nZOUT and ZIN are also on the letter keys A and Z.\n\n"
     "Screen Copy\tCtrl+C\nKeys\t\tCtrl+K\nExit\t\tCtrl+Q\n\n"
+    "Drag the unit to move the window. "
     "A double click switches between the unit's outline and a resizable frame.";
 
 }  // namespace host

@@ -30,6 +30,17 @@ uint32_t ScreenBaseColour(int index) {
 tScreenImage::tScreenImage() = default;
 tScreenImage::~tScreenImage() = default;
 
+void tScreenImage::SetChangeListener(tChangeListener listener, void* context) {
+  platform::MutexGuard guard(lock_);
+  listener_ = listener;
+  listenerContext_ = context;
+}
+
+void tScreenImage::ChangedLocked() {
+  generation_.fetch_add(1);
+  if (listener_ != nullptr) listener_(listenerContext_);
+}
+
 uint8_t* tScreenImage::PaletteLocked() {
   return block_.get() + kScreenHeaderBytes;
 }
@@ -51,13 +62,13 @@ void tScreenImage::Create() {
   RebuildPaletteLocked();
   static const uint8_t kBlackFrame[kFrameBytes] = {};
   ConvertLocked(kBlackFrame);
-  generation_.fetch_add(1);
+  ChangedLocked();
 }
 
 void tScreenImage::Free() {
   platform::MutexGuard guard(lock_);
   block_.reset();
-  generation_.fetch_add(1);
+  ChangedLocked();
 }
 
 bool tScreenImage::Exists() {
@@ -107,7 +118,7 @@ void tScreenImage::CopyLcdToDib(const uint8_t* frame) {
     copyReady_.store(true);
   }
   ConvertLocked(frame);
-  generation_.fetch_add(1);
+  ChangedLocked();
 }
 
 void tScreenImage::GetBits(uint8_t** bits) {
@@ -124,21 +135,21 @@ void tScreenImage::SetContrast(int16_t level) {
   platform::MutexGuard guard(lock_);
   contrast_ = level;
   RebuildPaletteLocked();
-  generation_.fetch_add(1);
+  ChangedLocked();
 }
 
 void tScreenImage::SetBrightness(int16_t level) {
   platform::MutexGuard guard(lock_);
   brightness_ = level;
   RebuildPaletteLocked();
-  generation_.fetch_add(1);
+  ChangedLocked();
 }
 
 void tScreenImage::SetBacklight(bool on) {
   platform::MutexGuard guard(lock_);
   backlight_ = on;
   RebuildPaletteLocked();
-  generation_.fetch_add(1);
+  ChangedLocked();
 }
 
 void tScreenImage::RequestCopy() {
@@ -190,7 +201,7 @@ void tScreenImage::AddStatusLine(const char* text) {
   status_[statusNext_][length - 1] = 0;
   statusLast_ = statusNext_;
   statusNext_ = static_cast<int16_t>((statusNext_ + 1) % kStatusLines);
-  generation_.fetch_add(1);
+  ChangedLocked();
 }
 
 int tScreenImage::StatusLines(char out[kStatusLines][kStatusLineBytes]) {

@@ -84,12 +84,20 @@ class tScreenImage {
   // Changes whenever the picture or its palette changed.
   uint32_t Generation() const { return generation_.load(); }
 
+  // Called after every change of the generation, on the changing thread
+  // (often a task) with the image's lock held: it must not take that lock,
+  // wait, or call into the kernel. Null stops the calls; once SetChangeListener
+  // has returned, the old listener is not running and will not be called.
+  using tChangeListener = void (*)(void* context);
+  void SetChangeListener(tChangeListener listener, void* context);
+
   // A ring of ten short status lines shown over the screen.
   void AddStatusLine(const char* text);
   // The non-empty lines from the oldest on; returns how many.
   int StatusLines(char out[kStatusLines][kStatusLineBytes]);
 
  private:
+  void ChangedLocked();
   void RebuildPaletteLocked();
   void ConvertLocked(const uint8_t* frame);
   uint8_t* PixelsLocked();
@@ -105,6 +113,8 @@ class tScreenImage {
   std::atomic<bool> copyReady_{false};
   std::unique_ptr<tScreenSnapshot> pendingCopy_;
   std::atomic<uint32_t> generation_{0};
+  tChangeListener listener_ = nullptr;
+  void* listenerContext_ = nullptr;
   char status_[kStatusLines][kStatusLineBytes] = {};
   int16_t statusNext_ = 0;
   int16_t statusLast_ = 0;

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "host/serial_ports.h"
+#include "kernel/debug_trace.h"
 
 namespace host {
 
@@ -69,6 +70,18 @@ void ApplySerialSettings(tSerialPorts& ports, const char* iniPath) {
   for (int16_t port = 0; port < kSerialPortCount; ++port) {
     ports.SetDevicePath(port, SerialDevicePathFromSettings(iniPath, port).c_str());
   }
+}
+
+bool DebugTraceFromSettings(const char* iniPath) {
+  // Switched as the key echo is, beside it.
+  return iniPath && LookUp(iniPath, kSerialSettingsSection, "DebugTrace") == "1";
+}
+
+bool StartDebugTraceOutput(tSerialPorts& ports, const char* iniPath) {
+  if (!DebugTraceFromSettings(iniPath)) return false;
+  SetDebugOutput(true);
+  // A device that cannot be opened says so on standard error.
+  return ports.OpenPort(1, kDebugTraceRate, nullptr, nullptr) == tSerialOpenResult::kOpened;
 }
 
 }  // namespace host

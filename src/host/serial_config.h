@@ -38,4 +38,18 @@ bool KeyEchoFromSettings(const char* iniPath);
 // Gives every port of `ports` its device path from the settings file.
 void ApplySerialSettings(tSerialPorts& ports, const char* iniPath);
 
+// The debug trace goes out on unit port 1 when the same section says
+//
+//   DebugTrace=1         (anything else is off, as for KeyEcho)
+//
+// at kDebugTraceRate bits per second, the rate the key echo opens the port
+// at too, so that either may open it first. Until the communication set-up of
+// the unit exists, this is the only way to switch it on.
+inline constexpr int32_t kDebugTraceRate = 4800;
+bool DebugTraceFromSettings(const char* iniPath);
+
+// Switches the trace output on and opens port 1 for it when the settings
+// ask for it; true when the port is open for the trace.
+bool StartDebugTraceOutput(tSerialPorts& ports, const char* iniPath);
+
 }  // namespace host

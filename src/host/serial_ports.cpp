@@ -14,6 +14,7 @@
 #include <new>
 #include <thread>
 
+#include "host/host_notice.h"
 #include "host/serial_config.h"
 #include "kernel/debug_trace.h"
 #include "kernel/heap.h"
@@ -54,6 +55,20 @@ void ClearWake(int fd) {
   uint64_t value;
   ssize_t ignored = read(fd, &value, sizeof value);
   (void)ignored;
+}
+
+// Why a device could not be opened, in the words of someone who set its path.
+const char* OpenFailureText(int error) {
+  switch (error) {
+    case ENODEV:
+      return "not a device";
+    case ENOTTY:
+      return "not a serial line";
+    case EBUSY:
+      return "in use by another program";
+    default:
+      return std::strerror(error);
+  }
 }
 
 }  // namespace
@@ -216,9 +231,19 @@ void tSerialPortThread::Run() {
 bool tSerialPortThread::OpenDevice() {
   int error = 0;
   fd_ = platform::OpenSerialDevice(port_.Path, &error);
+  tSerialPorts& m = *port_.Manager;
   if (fd_ < 0) {
     DebugPrintf("ComPort %li: cannot open %s (%s)", static_cast<long>(port_.Index), port_.Path,
-                std::strerror(error));
+                OpenFailureText(error));
+    // Said once a port and path: services retry their ports often.
+    EnterSystemLock();
+    const bool first = !m.openFailureShown_[port_.Index];
+    m.openFailureShown_[port_.Index] = true;
+    LeaveSystemLock();
+    if (first) {
+      HostNotice("serial port %li: cannot open %s (%s); the port stays closed",
+                 static_cast<long>(port_.Index), port_.Path, OpenFailureText(error));
+    }
     return false;
   }
   EnterSystemLock();
@@ -242,6 +267,7 @@ bool tSerialPortThread::OpenDevice() {
   EnterSystemLock();
   bool stop = port_.StopRequested != 0;
   if (!stop) port_.Closing = 0;
+  m.openFailureShown_[port_.Index] = false;
   LeaveSystemLock();
   return !stop;
 }
@@ -410,7 +436,6 @@ void tSerialPortThread::Finish() {
     port_.Finished = true;
   }
   port_.EventChanged.notify_all();
-  m.ThreadEnded();
 }
 
 tSerialPorts::tSerialPorts() {
@@ -427,6 +452,7 @@ bool tSerialPorts::SetDevicePath(int16_t port, const char* path) {
   if (!ValidPort(port) || !path || std::strlen(path) >= kSerialPathBytes) return false;
   tSystemLockGuard g;
   std::snprintf(devicePaths_[port], kSerialPathBytes, "%s", path);
+  openFailureShown_[port] = false;
   return true;
 }
 
@@ -467,9 +493,14 @@ tSerialOpenResult tSerialPorts::OpenPort(int16_t port, int32_t rate, tSerialRece
 
   try {
     std::thread([holder = p]() mutable {
+      tSerialPorts* const manager = holder->Manager;
       tSerialPortThread(*holder).Run();
-      // The thread's reference goes with the closure, after the manager was
-      // last touched.
+      // The thread's reference goes before the manager hears that the thread
+      // has ended: the last one frees the port on the heap, under the system
+      // lock, which must not happen after the manager (and whoever switches
+      // the lock off after it) has stopped waiting.
+      holder.Reset();
+      manager->ThreadEnded();
     }).detach();
   } catch (const std::exception&) {
     {

@@ -61,7 +61,9 @@ class tSerialPorts {
 
   // The device a port opens from its next Open on (default: the usual Linux
   // serial device for the number, see DefaultSerialDevicePath). False for a
-  // bad port number or a path that does not fit.
+  // bad port number or a path that does not fit. A device that cannot be
+  // opened is told once on standard error, until the path changes or an
+  // open succeeds.
   bool SetDevicePath(int16_t port, const char* path);
 
   // Opens a port at rate bits per second with its receive callback (may be
@@ -109,6 +111,9 @@ class tSerialPorts {
 
   tSerialPortHolder ports_[kSerialPortCount];
   char devicePaths_[kSerialPortCount][kSerialPathBytes];
+  // A failed open of the port's device was told on standard error; cleared
+  // by a new path and by a successful open. Under the system lock.
+  bool openFailureShown_[kSerialPortCount] = {};
 
   // Shutdown gate: no new port threads once set; ports' threads still running.
   std::mutex gateMutex_;

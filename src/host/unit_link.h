@@ -29,10 +29,14 @@ class tUnitControl {
   virtual void RequestRedraw(int32_t level) = 0;
 };
 
-// Ends the window loop after the event it is handling (any thread).
+// Ends the window loop after the event it is handling, or the headless wait
+// (any thread, also a signal handler).
 void RequestHostExit();
 bool HostExitRequested();
 // Start of a new window loop (tests run several in one process).
 void ClearHostExit();
+// Sleeps until RequestHostExit was called; a signal whose handler does not
+// call it leaves the sleep going on.
+void WaitForHostExit();
 
 }  // namespace host

@@ -17,7 +17,7 @@ enum class tHostEventKind {
   kKeyUp,
   kMouseDown,  // left button
   kMouseUp,
-  kMouseMove,
+  kMouseMove,  // x, y: client pixels, also outside the window while captured
   kCloseRequest,
   kMoved,    // x, y: new window position
   kResized,  // x, y: new client width and height
@@ -33,6 +33,11 @@ struct tHostEvent {
   int x = 0;  // mouse events: client pixels
   int y = 0;
   int clicks = 1;
+  // Mouse motion: the pointer on the desktop at the time of the event, where
+  // the window system reports it with the event.
+  bool onScreen = false;
+  int screenX = 0;
+  int screenY = 0;
 };
 
 struct tRect {
@@ -75,8 +80,12 @@ class tWindowBackend {
   virtual ~tWindowBackend() = default;
   virtual bool Open(const tWindowSetup& setup) = 0;
   virtual void Close() = 0;
-  // The next event, waiting at most `timeoutMs`; false when none came.
+  // The next event, waiting at most `timeoutMs` (0: only what is there);
+  // false when none came or only a Wake.
   virtual bool NextEvent(tHostEvent& event, int timeoutMs) = 0;
+  // Ends a NextEvent that waits on the window thread early. Any thread may
+  // call it, task threads too, while the window is open.
+  virtual void Wake() = 0;
   // Shows the composed face scaled into the client area (FitFace).
   virtual void Present(const tRgbImage& face) = 0;
   // Whether the window can take the outline of the face.
@@ -90,10 +99,7 @@ class tWindowBackend {
   virtual void ClientSize(int& width, int& height) = 0;
   virtual tRect WorkArea() = 0;
   virtual tRect ScreenBounds() = 0;
-  virtual void GlobalMouse(int& x, int& y) = 0;
   virtual void CaptureMouse(bool on) = 0;
-  // A modal dialog with the key help; returns when it is dismissed.
-  virtual void ShowKeyHelp(const char* title, const char* text) = 0;
   // Null where there is no clipboard.
   virtual tImageClipboard* Clipboard() = 0;
 };

@@ -10,6 +10,11 @@
 
 namespace positioning {
 
+// Coordinate systems 0..17; 18 in a system argument stands for the
+// context's own.
+inline constexpr int32_t kCoordSystemCount = 18;
+inline constexpr int32_t kContextSystem = 18;
+
 struct tCoordContext {
   int32_t system = 1;    // coordinate system 0..17
   int32_t gridRow = 0;   // national grid row of the system (GridIndexOfSystem)

@@ -61,9 +61,9 @@ std::string ReadFile(const std::string& path) {
   return s.str();
 }
 
-// The program runs from a link in a folder with a dot in its name, once with
-// a window (on SDL's display-less driver) and once where no window can be
-// opened at all.
+// The program runs from a link in a folder with a dot in its name where no
+// window can be shown: once on SDL's display-less driver (which shows
+// nothing, so it counts as no window) and once on a driver SDL lacks.
 TEST(Program, StartsRunsItsTasksAndEndsCleanlyOnATerminationSignal) {
   ASSERT_TRUE(std::filesystem::exists(ProgramPath())) << ProgramPath() << " is not built";
   const std::filesystem::path root =
@@ -72,15 +72,19 @@ TEST(Program, StartsRunsItsTasksAndEndsCleanlyOnATerminationSignal) {
   std::filesystem::create_directories(folder);
   const std::filesystem::path link = folder / "Emu";
   std::filesystem::create_symlink(ProgramPath(), link);
+  // The settings file beside the program, named after it (nothing is cut at
+  // the folder's dot), switches the debug trace on, on a port whose device is
+  // missing; a file named after the folder is not read.
+  const std::string device = (folder / "missing-device").string();
+  std::ofstream(folder / "Emu.ini") << "[SERIAL PORTS]\nDebugTrace=1\nPort1=" << device << "\n";
+  std::ofstream(root / "units.ini") << "[SERIAL PORTS]\nDebugTrace=1\nPort1=/wrong\n";
 
   struct tCase {
     int signal;
     std::vector<std::string> arguments;
     const char* videoDriver;
-    bool window;
   };
-  const tCase cases[] = {{SIGTERM, {}, "dummy", true},
-                         {SIGINT, {"LCDTEST"}, "no-such-driver", false}};
+  const tCase cases[] = {{SIGTERM, {}, "dummy"}, {SIGINT, {"LCDTEST"}, "no-such-driver"}};
   for (const tCase& c : cases) {
     SCOPED_TRACE(c.videoDriver);
     const std::string output = (root / "output.txt").string();
@@ -99,14 +103,17 @@ TEST(Program, StartsRunsItsTasksAndEndsCleanlyOnATerminationSignal) {
       if (!up) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     EXPECT_TRUE(up);
-    if (!c.window) {
-      bool headless = false;
-      for (int i = 0; i < 2000 && !headless; ++i) {
-        headless = ReadFile(output).find("running without one") != std::string::npos;
-        if (!headless) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-      }
-      EXPECT_TRUE(headless) << ReadFile(output);
+    bool headless = false;
+    for (int i = 0; i < 2000 && !headless; ++i) {
+      headless = ReadFile(output).find("running without one") != std::string::npos;
+      if (!headless) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
+    EXPECT_TRUE(headless) << ReadFile(output);
+    // It says why.
+    EXPECT_NE(ReadFile(output).find(std::string("no window: SDL_VIDEODRIVER=") + c.videoDriver +
+                                    " shows no window"),
+              std::string::npos)
+        << ReadFile(output);
     // Let it run a few dozen kernel ticks.
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
 
@@ -122,11 +129,14 @@ TEST(Program, StartsRunsItsTasksAndEndsCleanlyOnATerminationSignal) {
     EXPECT_EQ(WEXITSTATUS(status), 0) << text;
     EXPECT_EQ(text.find("Sanitizer"), std::string::npos) << text;
     EXPECT_EQ(text.find("runtime error"), std::string::npos) << text;
-    // The window keeps its place in the settings file beside the program,
-    // named after it; nothing is cut at the folder's dot.
-    EXPECT_EQ(std::filesystem::exists(folder / "Emu.ini"), c.window) << text;
-    EXPECT_FALSE(std::filesystem::exists(root / "units.ini"));
-    std::filesystem::remove(folder / "Emu.ini");
+    EXPECT_NE(text.find("serial port 1: cannot open " + device +
+                        " (No such file or directory); the port stays closed"),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(text.find("/wrong"), std::string::npos) << text;
+    // Nothing on a machine without sound but one line, and that only when
+    // no output could be had (SDL's dummy driver here).
+    EXPECT_EQ(text.find("ALSA"), std::string::npos) << text;
   }
   std::filesystem::remove_all(root);
 }

@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -314,20 +315,53 @@ TEST_F(WindowSmokeTest, ShapedUnitTakesKeysCopiesTheScreenAndKeepsItsPlace) {
   EXPECT_EQ(x, 100);
   EXPECT_EQ(y, 50);
   EXPECT_TRUE(WaitFor([&] { return Shaped(w); }));
+  // The face is plain pixels: no OpenGL renderer with its thread per core.
+  for (const auto& task :
+       std::filesystem::directory_iterator("/proc/" + std::to_string(unit) + "/task")) {
+    EXPECT_EQ(ReadText((task.path() / "comm").string()).find("llvmpipe"), std::string::npos);
+  }
 
   // Keys on the keyboard, then a click on ENTER of the second key layout.
   ASSERT_EQ(Xdotool({"windowfocus", "--sync", id}), 0);
   ASSERT_EQ(Xdotool({"key", "Return", "a", "KP_Add", "End"}), 0);
   ASSERT_EQ(Xdotool({"mousemove", "--window", id, "40", "540", "click", "1"}), 0);
   // ENTER, ZOUT, ZIN, POWER, then ENTER again from the panel, each once.
-  const std::vector<int> expected = {6, 9, 10, 11, 6};
+  std::vector<int> expected = {6, 9, 10, 11, 6};
   std::string sent;
-  EXPECT_TRUE(WaitFor([&] {
-    const std::vector<uint8_t> more = port1.ReadFor(20);
-    sent.append(more.begin(), more.end());
-    return EchoedKeys(sent).size() >= expected.size();
-  }));
-  EXPECT_EQ(EchoedKeys(sent), expected) << sent;
+  auto echoed = [&] {
+    EXPECT_TRUE(WaitFor([&] {
+      const std::vector<uint8_t> more = port1.ReadFor(20);
+      sent.append(more.begin(), more.end());
+      return EchoedKeys(sent).size() >= expected.size();
+    }));
+    return EchoedKeys(sent);
+  };
+  EXPECT_EQ(echoed(), expected) << sent;
+  EXPECT_NE(ReadText(dir_ + "/Coast350.err").find("unitemu: window through SDL's x11 video driver"),
+            std::string::npos);
+
+  // Dragged by the face, with no window manager to do it: the window
+  // follows the pointer step by step.
+  ASSERT_EQ(Xdotool({"mousemove", "--window", id, "140", "100", "mousedown", "1"}), 0);
+  for (int step = 1; step <= 3; ++step) {
+    ASSERT_EQ(Xdotool({"mousemove_relative", "--", "20", "10"}), 0);
+    EXPECT_TRUE(WaitFor(
+        [&] {
+          Origin(w, x, y);
+          return x == 100 + 20 * step && y == 50 + 10 * step;
+        },
+        5000))
+        << step << ": " << x << "," << y;
+  }
+  ASSERT_EQ(Xdotool({"mouseup", "1"}), 0);
+
+  // The key help is drawn in the window; the key that closes it reaches
+  // nothing, the next one does.
+  ASSERT_EQ(Xdotool({"key", "ctrl+k"}), 0);
+  ASSERT_EQ(Xdotool({"key", "Return"}), 0);
+  ASSERT_EQ(Xdotool({"key", "Escape"}), 0);
+  expected.push_back(5);
+  EXPECT_EQ(echoed(), expected) << sent;
 
   // Screen copy: the clipboard offers the picture as PNG and BMP.
   ASSERT_EQ(Xdotool({"key", "ctrl+c"}), 0);
@@ -397,9 +431,27 @@ TEST_F(WindowSmokeTest, StretchedAviationUnitOpensCentredInAFrame) {
   EXPECT_EQ(y, (768 - 610) / 2);
   ASSERT_EQ(Xdotool({"windowfocus", "--sync", std::to_string(w)}), 0);
   EXPECT_FALSE(Shaped(w));
-  ASSERT_EQ(Xdotool({"key", "ctrl+q"}), 0);
+  // The key help open does not hold up the end of the program.
+  ASSERT_EQ(Xdotool({"key", "ctrl+k"}), 0);
+  ASSERT_EQ(Xdotool({"key", "Escape"}), 0);
+  ASSERT_EQ(Xdotool({"key", "ctrl+k"}), 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  ASSERT_EQ(kill(unit, SIGTERM), 0);
   EXPECT_EQ(Wait(unit, 20), 0) << ReadText(dir_ + "/Aero640Stretch.err");
   int sx = 0, sy = 0;
+  ASSERT_TRUE(ReadWindowPosition(dir_ + "/Aero640Stretch.ini", sx, sy));
+  EXPECT_EQ(sx, (1024 - 277) / 2);
+  EXPECT_EQ(sy, (768 - 610) / 2);
+
+  // Started again, it ends on its exit key.
+  unit = Launch("Aero640Stretch");
+  ASSERT_GT(unit, 0);
+  ASSERT_TRUE(WaitFor([&] {
+    return (w = FindWindow(d_, DefaultRootWindow(d_), "Aero640Stretch Emulator")) != 0;
+  })) << ReadText(dir_ + "/Aero640Stretch.err");
+  ASSERT_EQ(Xdotool({"windowfocus", "--sync", std::to_string(w)}), 0);
+  ASSERT_EQ(Xdotool({"key", "ctrl+q"}), 0);
+  EXPECT_EQ(Wait(unit, 20), 0) << ReadText(dir_ + "/Aero640Stretch.err");
   ASSERT_TRUE(ReadWindowPosition(dir_ + "/Aero640Stretch.ini", sx, sy));
   EXPECT_EQ(sx, (1024 - 277) / 2);
   EXPECT_EQ(sy, (768 - 610) / 2);

@@ -219,4 +219,68 @@ INSTANTIATE_TEST_SUITE_P(Consumers, HostAudioPlayback, ::testing::Values(Mode::k
                                                            : std::string("Paced");
                          });
 
+// Only drivers the machine can serve are asked, so that a machine without
+// sound stays quiet; a driver named in SDL_AUDIODRIVER is taken as it is.
+TEST(HostAudioOutput, AskedDriversAreThoseTheMachineCanServe) {
+  const std::vector<std::string> sdl = {"pulseaudio", "alsa",  "sndio", "pipewire",
+                                        "dsp",        "disk", "dummy"};
+  tSoundEnvironment none;
+  tSoundEnvironment pulse;
+  pulse.pulseServer = true;
+  tSoundEnvironment card;
+  card.soundCard = true;
+  tSoundEnvironment all;
+  all.pulseServer = all.pipewireServer = all.soundCard = all.ossDevice = true;
+  using V = std::vector<std::string>;
+  EXPECT_EQ(AudioDriverCandidates(nullptr, sdl, none), V{});
+  EXPECT_EQ(AudioDriverCandidates("", sdl, none), V{});
+  EXPECT_EQ(AudioDriverCandidates(nullptr, sdl, pulse), V{"pulseaudio"});
+  EXPECT_EQ(AudioDriverCandidates(nullptr, sdl, card), (V{"alsa", "sndio"}));
+  EXPECT_EQ(AudioDriverCandidates(nullptr, sdl, all),
+            (V{"pulseaudio", "alsa", "sndio", "pipewire", "dsp"}));
+  EXPECT_EQ(AudioDriverCandidates("dummy", sdl, none), V{"dummy"});
+  EXPECT_EQ(AudioDriverCandidates("alsa", sdl, pulse), V{"alsa"});
+  // Drivers this SDL lacks are not asked for.
+  EXPECT_EQ(AudioDriverCandidates(nullptr, {"alsa"}, all), V{"alsa"});
+}
+
+// The SDL device, and the thread SDL runs it on, is open only while sounds
+// play and a short while after; the next sound opens it again.
+TEST(HostAudioOutput, SdlDeviceIsClosedWhileNothingPlays) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  EnableSystemLock(true);
+  {
+    tHostAudioOutput out(Mode::kSdl, 20);
+    out.StartPlayback();
+    ASSERT_TRUE(out.UsesSdl());
+    auto closes = [&] {
+      for (int i = 0; i < 1000 && out.DeviceOpen(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+      return !out.DeviceOpen();
+    };
+    EXPECT_TRUE(closes());
+    auto audio = std::make_unique<tAudio>();
+    audio->SetDevice(&out);
+    audio->Start();
+    for (int round = 0; round < 2; ++round) {
+      tParamListRef list(new tParamList());
+      list->AddTone(880, 50);
+      int32_t handle = -2;
+      audio->PlaySound(list, kPlayInterrupt, handle);
+      const auto start = std::chrono::steady_clock::now();
+      while (audio->IsPlaying() &&
+             std::chrono::steady_clock::now() - start < std::chrono::seconds(20)) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      }
+      EXPECT_FALSE(audio->IsPlaying()) << round;
+      EXPECT_TRUE(out.UsesSdl());
+      EXPECT_TRUE(closes()) << round;
+    }
+    audio.reset();
+    out.StopPlayback();
+  }
+  EnableSystemLock(false);
+}
+
 }  // namespace

@@ -4,8 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -323,22 +325,50 @@ TEST_F(EmulatorWindowTest, AviationFaceHasItsOwnSize) {
   EXPECT_EQ(window_.Keys(), KeyButtonSet(2));
 }
 
-TEST_F(EmulatorWindowTest, DraggingTheFaceMovesTheWindow) {
+// The move comes from the motion events' own coordinates, which are relative
+// to the window where it stands: nothing asks where the pointer is on the
+// desktop (a server without a window manager may never say).
+TEST_F(EmulatorWindowTest, DraggingTheFaceMovesTheWindowByTheMotionEventsCoordinates) {
   ASSERT_TRUE(window_.Open(config_));
   const int x0 = backend_.X(), y0 = backend_.Y();
-  backend_.SetGlobalMouse(x0 + 140, y0 + 80);
   Push(Mouse(tHostEventKind::kMouseDown, 140, 80));
   Step();
   EXPECT_TRUE(backend_.MouseCaptured());
-  backend_.SetGlobalMouse(x0 + 140 - 50, y0 + 80 + 30);
+  // 50 left of and 30 below the grabbed pixel: the window follows by as much.
   Push(Mouse(tHostEventKind::kMouseMove, 90, 110));
-  Push(Mouse(tHostEventKind::kMouseUp, 90, 110));
   Step();
-  EXPECT_FALSE(backend_.MouseCaptured());
   EXPECT_EQ(backend_.X(), x0 - 50);
   EXPECT_EQ(backend_.Y(), y0 + 30);
-  EXPECT_EQ(window_.SavedX(), x0 - 50);
-  EXPECT_EQ(window_.SavedY(), y0 + 30);
+  // The next motion is seen from the moved window: 5 more to the right.
+  Push(Mouse(tHostEventKind::kMouseMove, 145, 80));
+  Step();
+  EXPECT_EQ(backend_.X(), x0 - 45);
+  EXPECT_EQ(backend_.Y(), y0 + 30);
+  // A window manager puts the window elsewhere: motion counts from there.
+  Push(Simple(tHostEventKind::kMoved, 500, 300));
+  Push(Mouse(tHostEventKind::kMouseMove, 130, 90));
+  Step();
+  EXPECT_EQ(backend_.X(), 490);
+  EXPECT_EQ(backend_.Y(), 310);
+  // An event that tells the pointer's place on the desktop puts the grabbed
+  // pixel right under it, whatever came before.
+  tHostEvent onScreen = Mouse(tHostEventKind::kMouseMove, 3, 4);
+  onScreen.onScreen = true;
+  onScreen.screenX = 700;
+  onScreen.screenY = 400;
+  Push(onScreen);
+  Step();
+  EXPECT_EQ(backend_.X(), 700 - 140);
+  EXPECT_EQ(backend_.Y(), 400 - 80);
+  Push(Mouse(tHostEventKind::kMouseUp, 140, 80));
+  Step();
+  EXPECT_FALSE(backend_.MouseCaptured());
+  EXPECT_EQ(window_.SavedX(), 560);
+  EXPECT_EQ(window_.SavedY(), 320);
+  // Released: motion moves nothing any more.
+  Push(Mouse(tHostEventKind::kMouseMove, 10, 10));
+  Step();
+  EXPECT_EQ(backend_.X(), 560);
   EXPECT_TRUE(keys_.events.empty());
 }
 
@@ -464,16 +494,121 @@ TEST_F(EmulatorWindowTest, CloseEndsTheLoopAndSavesThePosition) {
   EXPECT_FALSE(screen_.Snapshot(s));
 }
 
-TEST_F(EmulatorWindowTest, ExitShortcutAndKeyHelp) {
+// The help is part of the window's picture: the loop, the unit's frames and
+// the end of the program go on while it is shown.
+TEST_F(EmulatorWindowTest, KeyHelpIsDrawnOverTheFaceWithoutStoppingTheLoop) {
   ASSERT_TRUE(window_.Open(config_));
+  const tRgbImage plain = backend_.Shown();
+  // ENTER is held while the help opens.
+  Push(Key(tHostEventKind::kKeyDown, kPcKeyEnter));
   Push(Key(tHostEventKind::kKeyDown, kPcKeyK, true));
   EXPECT_TRUE(Step());
-  EXPECT_EQ(backend_.KeyHelpCount(), 1);
-  EXPECT_NE(backend_.KeyHelpText().find("Key Help\nENT             Enter\n"), std::string::npos);
-  EXPECT_EQ(backend_.KeyHelpText().find('\t'), std::string::npos);
+  EXPECT_TRUE(window_.KeyHelpShown());
+  const tRgbImage& shown = backend_.Shown();
+  ASSERT_EQ(shown.pixels.size(), plain.pixels.size());
+  int changed = 0, changedOutside = 0;
+  for (int y = 0; y < shown.height; ++y) {
+    for (int x = 0; x < shown.width; ++x) {
+      if (shown.At(x, y) == plain.At(x, y)) continue;
+      ++changed;
+      const tKeyButton& enter = window_.Keys()[kEnter];
+      const bool onEnter = x >= enter.X && x < enter.X + enter.Width && y >= enter.Y &&
+                           y < enter.Y + enter.Height;
+      if (!onEnter && (x < 8 || x >= shown.width - 8)) ++changedOutside;
+    }
+  }
+  EXPECT_GT(changed, shown.width * shown.height / 4);  // a panel over the middle
+  EXPECT_EQ(changedOutside, 0);                        // the outline stays
+  EXPECT_EQ(shown.At(0, 0), kFaceKeyColour);
+
+  // The unit's frames are still shown, and the held key is released.
+  std::vector<uint8_t> frame(kFrameBytes, 0x55);
+  screen_.CopyLcdToDib(frame.data());
+  const int presents = backend_.PresentCount();
+  Push(Key(tHostEventKind::kKeyUp, kPcKeyEnter));
+  EXPECT_TRUE(Step());
+  EXPECT_GT(backend_.PresentCount(), presents);
+  EXPECT_EQ(keys_.events, (std::vector<tKeyEvent>{{'p', 6}, {'r', 6}}));
+  keys_.events.clear();
+
+  // Any key closes it and does nothing else.
+  Push(Key(tHostEventKind::kKeyDown, kPcKeyF1));
+  Push(Key(tHostEventKind::kKeyUp, kPcKeyF1));
+  Step();
+  EXPECT_FALSE(window_.KeyHelpShown());
+  EXPECT_TRUE(keys_.events.empty());
+  // Ctrl+K toggles it: Control alone leaves it open.
+  Push(Key(tHostEventKind::kKeyDown, kPcKeyK, true));
+  Push(Key(tHostEventKind::kKeyDown, kPcKeyControl, true));
+  Step();
+  EXPECT_TRUE(window_.KeyHelpShown());
+  Push(Key(tHostEventKind::kKeyDown, kPcKeyK, true));
+  Step();
+  EXPECT_FALSE(window_.KeyHelpShown());
+  // A key the unit has no use for closes it too; so does a click, even on a key.
+  Push(Key(tHostEventKind::kKeyDown, kPcKeyK, true));
+  Push(Key(tHostEventKind::kKeyDown, kPcKeyNone));
+  Step();
+  EXPECT_FALSE(window_.KeyHelpShown());
+  Push(Key(tHostEventKind::kKeyDown, kPcKeyK, true));
+  Step();
+  ASSERT_TRUE(window_.KeyHelpShown());
+  auto [x, y] = Centre(kEnter);
+  Click(x, y);
+  EXPECT_FALSE(window_.KeyHelpShown());
+  EXPECT_TRUE(keys_.events.empty());
+  EXPECT_FALSE(backend_.MouseCaptured());
+
+  // Open again, the program's end still ends the loop.
+  Push(Key(tHostEventKind::kKeyDown, kPcKeyK, true));
+  EXPECT_TRUE(Step());
+  RequestHostExit();
+  EXPECT_FALSE(Step());
+}
+
+TEST_F(EmulatorWindowTest, ExitShortcutEndsTheLoop) {
+  ASSERT_TRUE(window_.Open(config_));
   Push(Key(tHostEventKind::kKeyDown, kPcKeyQ, true));
   EXPECT_FALSE(Step());
   EXPECT_TRUE(keys_.events.empty());
+}
+
+TEST(KeyHelpLayout, RowsShareTheirSecondColumnAndEveryLineFits) {
+  constexpr int kWidth = 41;
+  const std::vector<std::string> lines = LayOutKeyHelp(kKeyHelpText, kWidth);
+  std::string words;
+  for (const std::string& line : lines) {
+    EXPECT_LE(line.size(), size_t{kWidth}) << line;
+    EXPECT_EQ(line.find('\t'), std::string::npos) << line;
+    words += line + ' ';
+  }
+  // Every row's second column starts at the same character.
+  std::vector<size_t> columns;
+  for (const char* name : {"ENT ", "EXIT ", "PAGES ", "MENU ", "WPT ", "ZOUT ", "ZIN ", "PWR ",
+                           "Screen Copy ", "Keys ", "Exit "}) {
+    auto row = std::find_if(lines.begin(), lines.end(),
+                            [&](const std::string& l) { return l.rfind(name, 0) == 0; });
+    ASSERT_NE(row, lines.end()) << name;
+    columns.push_back(row->find_first_not_of(' ', std::string(name).size()));
+  }
+  EXPECT_EQ(std::count(columns.begin(), columns.end(), columns[0]), long(columns.size()));
+  EXPECT_EQ(columns[0], std::string("Screen Copy  ").size());
+  // Nothing is lost: the same words in the same order.
+  auto split = [](std::string text) {
+    std::replace(text.begin(), text.end(), '\t', ' ');
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string w; in >> w;) out.push_back(w);
+    return out;
+  };
+  EXPECT_EQ(split(words), split(kKeyHelpText));
+}
+
+TEST(KeyHelpLayout, WrapsUnderTheSecondColumnAndCutsWordsLongerThanALine) {
+  EXPECT_EQ(LayOutKeyHelp("A\tone two three four\n\nabcdefghij", 8),
+            (std::vector<std::string>{"A  one", "   two", "   three", "   four", "", "abcdefgh",
+                                      "ij"}));
 }
 
 TEST_F(EmulatorWindowTest, OpenFailureEndsWithAnError) {
@@ -481,6 +616,39 @@ TEST_F(EmulatorWindowTest, OpenFailureEndsWithAnError) {
   EXPECT_EQ(window_.Run(config_), 1);
   tScreenSnapshot s;
   EXPECT_FALSE(screen_.Snapshot(s));
+}
+
+// A task that presents a frame wakes the window thread once; the window looks
+// at the screen no more often than the frame interval, but shows what the
+// user does at once.
+TEST_F(EmulatorWindowTest, AChangedScreenWakesTheLoopOnceAndFramesAreSpaced) {
+  config_.frameIntervalMs = 60 * 60 * 1000;
+  ASSERT_TRUE(window_.Open(config_));
+  std::vector<uint8_t> dark(kFrameBytes, 0x11), light(kFrameBytes, 0xEE);
+  EXPECT_EQ(backend_.Wakes(), 0);
+  screen_.CopyLcdToDib(dark.data());
+  EXPECT_EQ(backend_.Wakes(), 1);
+  screen_.CopyLcdToDib(dark.data());
+  EXPECT_EQ(backend_.Wakes(), 1);  // until the loop has looked
+  const int before = backend_.PresentCount();
+  Step();  // the unit's first frame shows at once
+  EXPECT_EQ(backend_.PresentCount(), before + 1);
+  const uint32_t darkPixel = backend_.Shown().At(45 + 10, 169 + 10);
+
+  screen_.CopyLcdToDib(light.data());
+  EXPECT_EQ(backend_.Wakes(), 2);
+  Step();
+  EXPECT_EQ(backend_.PresentCount(), before + 1);  // too soon after the last one
+  Push(Key(tHostEventKind::kKeyDown, kPcKeyEnter));
+  Step();
+  EXPECT_EQ(backend_.PresentCount(), before + 2);
+  EXPECT_NE(backend_.Shown().At(45 + 10, 169 + 10), darkPixel);
+
+  // Once the window has gone, frames wake nothing.
+  window_.Finish();
+  screen_.Create();
+  screen_.CopyLcdToDib(dark.data());
+  EXPECT_EQ(backend_.Wakes(), 2);
 }
 
 TEST_F(EmulatorWindowTest, PresentedFramesAppearInTheScreenArea) {

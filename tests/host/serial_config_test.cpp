@@ -7,7 +7,10 @@
 #include <string>
 
 #include "host/serial_ports.h"
+#include "host/serial_trace_sink.h"
+#include "kernel/debug_trace.h"
 #include "kernel/system_lock.h"
+#include "platform/serial_device.h"
 #include "support/pty_peer.h"
 
 using namespace host;
@@ -69,26 +72,37 @@ TEST_F(SerialConfigTest, ReadsThePortsSectionBesideTheWindowPosition) {
   }
 }
 
-TEST_F(SerialConfigTest, TheKeyEchoIsOnOnlyWhenThePortsSectionSaysOne) {
+// The key echo and the debug trace are switched alike, each by its own key.
+TEST_F(SerialConfigTest, TheKeyEchoAndTheTraceAreOnOnlyWhenThePortsSectionSaysOne) {
   struct Case {
     const char* ini;
-    bool on;
+    bool keyEcho;
+    bool debugTrace;
   } cases[] = {
-      {"[SERIAL PORTS]\nPort1=/dev/pts/3\nKeyEcho=1\n", true},
-      {"[serial ports]\n keyecho = \"1\" \n", true},
-      {"[SERIAL PORTS]\nKeyEcho=0\n", false},
-      {"[SERIAL PORTS]\nKeyEcho=yes\n", false},
-      {"[SERIAL PORTS]\n;KeyEcho=1\n", false},
-      {"[WINDOW POSITION]\nKeyEcho=1\n", false},
-      {"", false},
+      {"[SERIAL PORTS]\nPort1=/dev/pts/3\nKeyEcho=1\n", true, false},
+      {"[serial ports]\n keyecho = \"1\" \n", true, false},
+      {"[SERIAL PORTS]\nKeyEcho=0\n", false, false},
+      {"[SERIAL PORTS]\nKeyEcho=yes\n", false, false},
+      {"[SERIAL PORTS]\n;KeyEcho=1\n", false, false},
+      {"[WINDOW POSITION]\nKeyEcho=1\n", false, false},
+      {"", false, false},
+      {"[SERIAL PORTS]\nDebugTrace=1\n", false, true},
+      {"[serial ports]\n debugtrace = \"1\" \nKeyEcho=1\n", true, true},
+      {"[SERIAL PORTS]\nDebugTrace=0\n", false, false},
+      {"[SERIAL PORTS]\nDebugTrace=on\n", false, false},
+      {"[SERIAL PORTS]\n;DebugTrace=1\n", false, false},
+      {"[WINDOW POSITION]\nDebugTrace=1\n", false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.ini);
     WriteIni(c.ini);
-    EXPECT_EQ(KeyEchoFromSettings(path_.c_str()), c.on);
+    EXPECT_EQ(KeyEchoFromSettings(path_.c_str()), c.keyEcho);
+    EXPECT_EQ(DebugTraceFromSettings(path_.c_str()), c.debugTrace);
   }
   EXPECT_FALSE(KeyEchoFromSettings(nullptr));
   EXPECT_FALSE(KeyEchoFromSettings("/nonexistent/unit.ini"));
+  EXPECT_FALSE(DebugTraceFromSettings(nullptr));
+  EXPECT_FALSE(DebugTraceFromSettings("/nonexistent/unit.ini"));
 }
 
 TEST_F(SerialConfigTest, PortsOpenTheDevicesTheSettingsName) {
@@ -103,6 +117,37 @@ TEST_F(SerialConfigTest, PortsOpenTheDevicesTheSettingsName) {
     EXPECT_TRUE(ports.Write(2, "hi", 2));
     EXPECT_EQ(peer.Read(3, 2000), (std::vector<uint8_t>{0, 'h', 'i'}));
   }
+  EnableSystemLock(false);
+}
+
+// Until the unit's communication set-up exists, the settings file switches
+// the debug trace on: port 1 opens for it and the flushed lines go out there.
+TEST_F(SerialConfigTest, TheSettingsFileSwitchesTheDebugTraceOnPortOne) {
+  EnableSystemLock(true);
+  ResetDebugTrace();
+  {
+    tPtyPeer peer;
+    ASSERT_TRUE(peer.Ok());
+    tSerialPorts ports;
+    tSerialTraceSink sink(ports);
+    SetDebugTraceSink(&sink);
+    WriteIni("[SERIAL PORTS]\nDebugTrace=0\nPort1=" + peer.Path() + "\n");
+    ApplySerialSettings(ports, path_.c_str());
+    EXPECT_FALSE(StartDebugTraceOutput(ports, path_.c_str()));
+    EXPECT_FALSE(GetDebugOutput());
+    EXPECT_FALSE(ports.IsOpen(1));
+
+    WriteIni("[SERIAL PORTS]\nDebugTrace=1\nPort1=" + peer.Path() + "\n");
+    ASSERT_TRUE(StartDebugTraceOutput(ports, path_.c_str()));
+    EXPECT_TRUE(GetDebugOutput());
+    EXPECT_EQ(platform::SerialLineRate(peer.Master()), kDebugTraceRate);
+    EXPECT_EQ(peer.Read(1, 2000), (std::vector<uint8_t>{0}));
+    DebugPrintf("hello %d\n", 42);
+    FlushDebugLog();
+    EXPECT_EQ(peer.Read(9, 2000), Bytes("hello 42\n"));
+    SetDebugTraceSink(nullptr);
+  }
+  ResetDebugTrace();
   EnableSystemLock(false);
 }
 

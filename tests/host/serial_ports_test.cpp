@@ -6,6 +6,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <climits>
@@ -101,6 +102,59 @@ class SerialPortsTest : public ::testing::Test {
 
   std::unique_ptr<tSerialPorts> ports_;
 };
+
+// A port whose device cannot be opened says so on standard error once, not
+// at every retry; a new path, or the device opening after all, starts over.
+TEST_F(SerialPortsTest, ADeviceThatCannotBeOpenedIsToldOnce) {
+  char file[] = "/tmp/serial_ports_test_XXXXXX";
+  const int fd = mkstemp(file);
+  ASSERT_GE(fd, 0);
+  close(fd);
+  const std::string missing = std::string(file) + ".missing";
+  auto notices = [](const std::string& err) {
+    return std::count(err.begin(), err.end(), '\n');
+  };
+
+  ::testing::internal::CaptureStderr();
+  ASSERT_TRUE(ports_->SetDevicePath(2, file));
+  EXPECT_EQ(ports_->OpenPort(2, 4800, nullptr, nullptr), tSerialOpenResult::kFailed);
+  EXPECT_EQ(ports_->OpenPort(2, 4800, nullptr, nullptr), tSerialOpenResult::kFailed);
+  EXPECT_FALSE(ports_->Write(2, "x", 1));
+  std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(notices(err), 1) << err;
+  EXPECT_NE(err.find(std::string("serial port 2: cannot open ") + file + " (not a device)"),
+            std::string::npos)
+      << err;
+
+  ::testing::internal::CaptureStderr();
+  ASSERT_TRUE(ports_->SetDevicePath(2, missing.c_str()));
+  EXPECT_EQ(ports_->OpenPort(2, 4800, nullptr, nullptr), tSerialOpenResult::kFailed);
+  EXPECT_EQ(ports_->OpenPort(2, 4800, nullptr, nullptr), tSerialOpenResult::kFailed);
+  err = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(notices(err), 1) << err;
+  EXPECT_NE(err.find(missing + " (No such file or directory)"), std::string::npos) << err;
+
+  // One path whose device comes and goes (a link, as a USB adapter's name
+  // is): after it opened, a failure is told again.
+  tPtyPeer peer;
+  ASSERT_TRUE(peer.Ok());
+  const std::string link = std::string(file) + ".link";
+  ASSERT_EQ(symlink(file, link.c_str()), 0);
+  ASSERT_TRUE(ports_->SetDevicePath(2, link.c_str()));
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(ports_->OpenPort(2, 4800, nullptr, nullptr), tSerialOpenResult::kFailed);
+  unlink(link.c_str());
+  ASSERT_EQ(symlink(peer.Path().c_str(), link.c_str()), 0);
+  EXPECT_EQ(ports_->OpenPort(2, 4800, nullptr, nullptr), tSerialOpenResult::kOpened);
+  ports_->Close(2);
+  unlink(link.c_str());
+  ASSERT_EQ(symlink(file, link.c_str()), 0);
+  EXPECT_EQ(ports_->OpenPort(2, 4800, nullptr, nullptr), tSerialOpenResult::kFailed);
+  err = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(notices(err), 2) << err;
+  unlink(link.c_str());
+  unlink(file);
+}
 
 TEST_F(SerialPortsTest, CarriesBytesBothWaysAndClosesTheLine) {
   tPtyPeer peer;

@@ -6,6 +6,10 @@
 // mode, pressing buttons, toggling boxes); EXIT leaves editing mode keeping
 // the edit. What the dialog would do in return (key click, change and press
 // reports, redraw, close) is recorded in a log for the tests to compare.
+//
+// The controls' tests cannot stand on the window framework, which is built
+// above them; the window base's own contract with the controls is tested
+// with the real tDialog in tests/ui/framework.
 
 #include <memory>
 #include <string>

@@ -1,14 +1,14 @@
-#include "graphics/alarm_dialog.h"
+#include "ui/framework/alarm_dialog.h"
 
 #include <algorithm>
 
 #include "graphics/text_layout.h"
 #include "host/screen_image.h"
 #include "kernel/generated/alarm_texts.h"
-#include "kernel/alarms.h"
-#include "kernel/service_ports.h"
+#include "ui/framework/dialog_template.h"
+#include "ui/framework/group_manager_client.h"
 
-namespace graphics {
+namespace ui::framework {
 
 namespace {
 
@@ -27,36 +27,32 @@ constexpr int kSymbolTop = 15;
 // is left of the window under it.
 constexpr int kTitleBand = 12;
 
-// The dialog base's frame and title: flat frame, title bar filled, title in
-// its own font and emphasised.
-constexpr int kFlatFrameStyle = 4;
-constexpr int kTitleFillStyle = 2;
-constexpr int kTitleTextFlags = kTextEmphasis;
-constexpr int kTitleFont = 9;
-
 int16_t Narrow16(int v) {
   return static_cast<int16_t>(v);
 }
 
+bool IsAirspaceAlarm(int32_t kind) {
+  return kind == kAlarmNearAirspace || kind == kAlarmInsideAirspace ||
+         kind == kAlarmApproachingAirspace;
+}
+
 }  // namespace
 
-tAlarmDialog::tAlarmDialog(int16_t x, int16_t y, int16_t width, int16_t height)
-    : rect_{x, y, width, height} {}
+tAlarmDialog::tAlarmDialog(int16_t x, int16_t y, int16_t width, int16_t height,
+                           tMailAddress owner, tMutex* lock, const tCanvasRef& canvas,
+                           tPageManagerPort* pageManager, int32_t language)
+    : tDialog(kAlarmWindow, x, y, width, height, false, owner, lock, canvas, pageManager,
+              language) {}
 
 void tAlarmDialog::Init() {
   wide_ = 0;
-  tWindowManagerPort* windows = GetWindowManagerPort();
-  int32_t language = windows ? windows->LanguageIndex() : 0;
-  // The language comes from a stored record; a damaged one must not index
-  // past the table.
-  if (language < 0 || language >= kLanguageCount) language = 0;
-  title_ = tString::FromText(kAlarmTitleTexts[language]);
+  SetTitle(UiTextIn(kAlarmTitleTexts, Language()));
   font_ = kTextFont;
 
   tString text;
   int32_t kind = -1;
   if (!gAlarms->GetTop(text, kind)) {
-    rect_ = tRect{};
+    SetWindowRect(0, 0, 0, 0);
     return;
   }
   text_ = text;
@@ -98,46 +94,29 @@ void tAlarmDialog::Init() {
     height = kScreenHeight;
     top = 0;
   }
-  rect_ = {Narrow16(left), Narrow16(top), Narrow16(width), Narrow16(height)};
+  SetWindowRect(Narrow16(left), Narrow16(top), Narrow16(width), Narrow16(height));
 }
 
-void tAlarmDialog::DrawFrameAndTitle(tCanvas& canvas) {
-  const int x = rect_.x, y = rect_.y;
-  const int right = x + rect_.width - 1, bottom = y + rect_.height - 1;
-  canvas.DrawRect(x, y, right, bottom, kFlatFrameStyle);
-  if (!title_.IsEmpty()) {
-    canvas.SelectFont(kTitleFont);
-    canvas.SetClipRect(x + 3, y + 3, right - 3, y + 14);
-    canvas.DrawRect(x + 3, y + 3, right - 3, y + 14, kTitleFillStyle);
-    canvas.DrawText(x + 4, y + 8, title_, kTitleTextFlags | kTextCentreAcross, 0);
-    canvas.SelectFont(kTextFont);
-  }
-  canvas.SetClipRect(x, y, right, bottom);
-}
-
-void tAlarmDialog::Paint(tCanvas& canvas) {
-  if (rect_.height <= 0) return;
-  DrawFrameAndTitle(canvas);
-  canvas.SelectFont(font_);
-  const int left = rect_.x, top = rect_.y;
-  const int textY = top + kTitleBand + (rect_.height - kTitleBand) / 2;
+void tAlarmDialog::Paint() {
+  tCanvas* canvas = Canvas();
+  if (Height() <= 0 || !canvas) return;
+  DrawFrameAndTitle(true, -1);
+  canvas->SelectFont(font_);
+  const int left = X(), top = Y();
+  const int textY = top + kTitleBand + (Height() - kTitleBand) / 2;
   if (wide_) {
-    canvas.DrawText(left + kWideTextLeft, textY, text_, kTextCentreAcross, 0);
+    canvas->DrawText(left + kWideTextLeft, textY, text_, kTextCentreAcross, 0);
   } else {
-    canvas.DrawImage(left + kSymbolLeft, top + kSymbolTop, kSymbolImage, tImagePlace::kCorner,
-                     tImageHalo::kNone);
-    canvas.DrawText(left + kNarrowTextLeft, textY, text_, kTextCentreAcross, 0);
+    canvas->DrawImage(left + kSymbolLeft, top + kSymbolTop, kSymbolImage, tImagePlace::kCorner,
+                      tImageHalo::kNone);
+    canvas->DrawText(left + kNarrowTextLeft, textY, text_, kTextCentreAcross, 0);
   }
 }
 
 void tAlarmDialog::OnEnter(bool press) {
-  if (press) return;
-  if (shownKind_ != kAlarmNearAirspace && shownKind_ != kAlarmInsideAirspace &&
-      shownKind_ != kAlarmApproachingAirspace)
-    return;
+  if (press || !IsAirspaceAlarm(shownKind_)) return;
   tAlarmsClient().ClearAlarm(shownKind_);
-  if (tWindowManagerPort* windows = GetWindowManagerPort())
-    windows->OpenWindow(kAirspaceStatusWindowKind, kAirspaceStatusWindowId);
+  tGroupManagerClient().OpenWindow(kAirspaceStatusWindow);
 }
 
 void tAlarmDialog::OnExit(bool press) {
@@ -145,4 +124,4 @@ void tAlarmDialog::OnExit(bool press) {
   tAlarmsClient().ClearAlarm(shownKind_);
 }
 
-}  // namespace graphics
+}  // namespace ui::framework

@@ -1,4 +1,4 @@
-#include "graphics/alarm_dialog.h"
+#include "ui/framework/alarm_dialog.h"
 
 #include <gtest/gtest.h>
 
@@ -6,18 +6,20 @@
 #include <vector>
 
 #include "alarm_dialog_golden.h"
-#include "canvas_fixture.h"
+#include "graphics/canvas_fixture.h"
 #include "graphics/system_image_list.h"
+#include "graphics/text_fixture.h"
 #include "kernel/alarms.h"
 #include "kernel/service_ports.h"
-#include "text_fixture.h"
+#include "ui/framework/framework_fixture.h"
+#include "ui/framework/group_manager_requests.h"
 
+using namespace ui::framework;
 using namespace graphics;
 
 namespace {
 
-// Records what the alarm window and the Alarms service ask of the window
-// manager.
+// Records what the Alarms service asks of the window manager.
 struct tRecordingWindows : tWindowManagerPort {
   int32_t language = 0;
   std::vector<std::string> log;
@@ -38,12 +40,34 @@ class AlarmDialogTest : public CanvasTest {
     FillSystemImageList(TheDisplay());
     gAlarms.Build();
     SetWindowManagerPort(&windows);
+    gComponentRegistry->Register(kGroupManagerId, kDefaultComponentOrder, compositor.Address(),
+                                 tComponentInfo());
+    Attach(180, 240);
+    screen = MakeSharedCanvas(canvas.GetHandle());
+    dialog = New();
   }
   void TearDown() override {
+    dialog.Reset();
+    screen.Reset();
     SetWindowManagerPort(nullptr);
     gAlarms.Destroy();
     TheDisplay().ClearImageList(0);
     CanvasTest::TearDown();
+  }
+
+  // Built as the page manager builds it: the plain constructor over the
+  // whole screen; Init runs at opening.
+  tShared<tAlarmDialog> New(int32_t language = 0) {
+    return tShared<tAlarmDialog>(
+        new tAlarmDialog(0, 0, 180, 240, tMailAddress{}, nullptr, screen, nullptr, language));
+  }
+  // What the window asked of the compositor: the windows it opened.
+  std::vector<std::string> Opened() {
+    return TakeAll(compositor, [](const tMessage& m) {
+      auto* r = dynamic_cast<const tOpenWindowMessage*>(&m);
+      return r ? "open " + std::to_string(r->window.kind) + "," + std::to_string(r->window.id)
+               : "code " + std::to_string(m.code);
+    });
   }
 
   // Lists an alarm that stays until cleared.
@@ -54,7 +78,7 @@ class AlarmDialogTest : public CanvasTest {
   // window shows; the colour slots the window draws with at levels of
   // their own.
   tSurface& Screen() {
-    tSurface& s = Attach(180, 240);
+    tSurface& s = Surface(canvas.GetHandle());
     canvas.SetColorValue(kSlotFill11, GreyValue(7));
     canvas.DrawRect(0, 0, 179, 239, 2);
     const struct {
@@ -67,8 +91,7 @@ class AlarmDialogTest : public CanvasTest {
   }
   // The window's pixels: '#' black, '.' white, other levels as hex digits.
   static std::vector<std::string> Window(const tSurface& s, const tAlarmDialog& d) {
-    const tAlarmDialog::tRect r = d.Rect();
-    std::vector<std::string> rows = CanvasRows(s, r.x, r.y, r.width, r.height);
+    std::vector<std::string> rows = CanvasRows(s, d.X(), d.Y(), d.Width(), d.Height());
     for (std::string& row : rows)
       for (char& c : row) c = c == '.' ? '#' : c == 'f' ? '.' : c;
     return rows;
@@ -76,21 +99,32 @@ class AlarmDialogTest : public CanvasTest {
 
   // Pixels outside the window that are no longer level 7.
   static int OutsideTheWindow(const tSurface& s, const tAlarmDialog& d) {
-    const tAlarmDialog::tRect r = d.Rect();
     const int sw = s.Raster().width;
     int n = 0;
     for (int y = 0; y < 240; ++y)
       for (int x = 0; x < 180; ++x) {
-        const bool inside = x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height;
+        const bool inside =
+            x >= d.X() && x < d.X() + d.Width() && y >= d.Y() && y < d.Y() + d.Height();
         if (!inside && s.GetPixel(sw - 1 - y, x) != 7) ++n;
       }
     return n;
   }
 
+  tKernelState kernel_;
+  tMailbox compositor;
   tRecordingWindows windows;
-  // Built as the window manager builds it: the plain constructor, then Init.
-  tAlarmDialog dialog{0, 0, 180, 240};
+  tCanvasRef screen;
+  tShared<tAlarmDialog> dialog;
 };
+
+// The window's rectangle: left, top, width, height.
+struct tWindowRect {
+  int16_t x = 0, y = 0, width = 0, height = 0;
+  bool operator==(const tWindowRect&) const = default;
+};
+tWindowRect RectOf(const tAlarmDialog& d) {
+  return {d.X(), d.Y(), d.Width(), d.Height()};
+}
 
 // The four layouts: one line and several beside the symbol, the wide form
 // without it, and a text fitted in a smaller font. Nothing is drawn outside
@@ -107,7 +141,7 @@ TEST_F(AlarmDialogTest, WindowsAsPainted) {
   struct tCase {
     int32_t kind;
     std::string text;
-    tAlarmDialog::tRect rect;
+    tWindowRect rect;
     int32_t font;
     bool wide;
     std::string lines;
@@ -152,16 +186,17 @@ TEST_F(AlarmDialogTest, WindowsAsPainted) {
     SCOPED_TRACE(c.text.substr(0, 30));
     gAlarms->ClearAll();
     Show(c.kind, c.text);
-    tAlarmDialog d(0, 0, 180, 240);
+    tShared<tAlarmDialog> made = New();
+    tAlarmDialog& d = *made;
     d.Init();
-    EXPECT_EQ(d.Rect(), c.rect);
+    EXPECT_EQ(RectOf(d), c.rect);
     EXPECT_EQ(d.Font(), c.font);
     EXPECT_EQ(d.Wide(), c.wide);
     EXPECT_EQ(d.ShownKind(), c.kind);
     EXPECT_EQ(Lines(d.ShownText()), c.lines);
 
     const tSurface& s = Screen();
-    d.Paint(canvas);
+    d.Paint();
     EXPECT_TRUE(RastersEqual(*c.golden, Window(s, d)));
     EXPECT_EQ(OutsideTheWindow(s, d), 0);
   }
@@ -171,30 +206,30 @@ TEST_F(AlarmDialogTest, TextTooLongForEveryFontFillsTheScreenInTheSmallest) {
   std::string text;
   for (int i = 0; i < 200; ++i) text += "word ";
   Show(kAlarmDisclaimer, text);
-  dialog.Init();
-  EXPECT_TRUE(dialog.Wide());
-  EXPECT_EQ(dialog.Font(), 8);
-  EXPECT_EQ(dialog.Rect().y, 0);
-  EXPECT_EQ(dialog.Rect().height, 240);
-  EXPECT_LE(dialog.Rect().width, 180);
+  dialog->Init();
+  EXPECT_TRUE(dialog->Wide());
+  EXPECT_EQ(dialog->Font(), 8);
+  EXPECT_EQ(dialog->Y(), 0);
+  EXPECT_EQ(dialog->Height(), 240);
+  EXPECT_LE(dialog->Width(), 180);
   // Drawn, and cut to the window.
   const tSurface& s = Screen();
-  dialog.Paint(canvas);
-  EXPECT_EQ(OutsideTheWindow(s, dialog), 0);
-  EXPECT_EQ(Window(s, dialog)[0][0], '2');
+  dialog->Paint();
+  EXPECT_EQ(OutsideTheWindow(s, *dialog), 0);
+  EXPECT_EQ(Window(s, *dialog)[0][0], '2');
 }
 
 TEST_F(AlarmDialogTest, NoAlarmGivesAnEmptyWindowThatPaintsNothing) {
-  dialog.Init();
-  EXPECT_EQ(dialog.Rect(), tAlarmDialog::tRect{});
-  EXPECT_EQ(dialog.ShownKind(), -1);
+  dialog->Init();
+  EXPECT_EQ(RectOf(*dialog), tWindowRect{});
+  EXPECT_EQ(dialog->ShownKind(), -1);
   const tSurface& s = Screen();
-  dialog.Paint(canvas);
-  EXPECT_EQ(OutsideTheWindow(s, dialog), 0);
+  dialog->Paint();
+  EXPECT_EQ(OutsideTheWindow(s, *dialog), 0);
   // The keys then clear nothing.
   Show(kAlarmArrival, "Arrival Alarm");
-  dialog.OnExit(false);
-  dialog.OnEnter(false);
+  dialog->HandleEvent(kEventExitRelease);
+  dialog->HandleEvent(kEventEnterRelease);
   EXPECT_EQ(gAlarms->Count(), 1);
 }
 
@@ -209,28 +244,28 @@ TEST_F(AlarmDialogTest, TitleInTheCurrentLanguage) {
   const tCase cases[] = {
       {0, "Alarm"}, {8, "Signalizace"}, {10, "H\xE4lytys"}, {11, "Alarm"}, {-1, "Alarm"}};
   for (const tCase& c : cases) {
-    windows.language = c.language;
-    dialog.Init();
-    EXPECT_EQ(Lines(dialog.Title()), c.title) << c.language;
+    tShared<tAlarmDialog> d = New(c.language);
+    d->Init();
+    EXPECT_EQ(Lines(d->Title()), c.title) << c.language;
   }
   // Russian: the units of character bank 1.
-  windows.language = 7;
-  dialog.Init();
-  ASSERT_EQ(dialog.Title().Length(), 7);
-  EXPECT_EQ(UnitBank(dialog.Title().At(0)), 1);
-  EXPECT_EQ(UnitChar(dialog.Title().At(0)), 0xD2);
+  tShared<tAlarmDialog> d = New(7);
+  d->Init();
+  ASSERT_EQ(d->Title().Length(), 7);
+  EXPECT_EQ(UnitBank(d->Title().At(0)), 1);
+  EXPECT_EQ(UnitChar(d->Title().At(0)), 0xD2);
 }
 
 // EXIT clears the kind the window shows, on release; when that empties the
 // list the Alarms service closes the window.
 TEST_F(AlarmDialogTest, ExitReleaseClearsTheShownKind) {
   Show(kAlarmArrival, "Arrival Alarm");
-  dialog.Init();
+  dialog->Init();
   windows.log.clear();
-  dialog.OnExit(true);
+  dialog->HandleEvent(kEventExitPress);
   EXPECT_EQ(gAlarms->Count(), 1);
   EXPECT_TRUE(windows.log.empty());
-  dialog.OnExit(false);
+  dialog->HandleEvent(kEventExitRelease);
   EXPECT_EQ(gAlarms->Count(), 0);
   EXPECT_EQ(windows.log, std::vector<std::string>{"close 2,0"});
   EXPECT_FALSE(gAlarms->WindowShown());
@@ -240,9 +275,9 @@ TEST_F(AlarmDialogTest, ExitReleaseClearsTheShownKind) {
 // top since the window was built.
 TEST_F(AlarmDialogTest, ExitClearsTheShownKindNotTheNewTop) {
   Show(kAlarmArrival, "Arrival Alarm", 10);
-  dialog.Init();
+  dialog->Init();
   Show(20, "Low Battery", 15);
-  dialog.OnExit(false);
+  dialog->HandleEvent(kEventExitRelease);
   EXPECT_EQ(gAlarms->Count(), 1);
   tString text;
   int32_t kind = -1;
@@ -255,14 +290,16 @@ TEST_F(AlarmDialogTest, EnterOnAnAirspaceAlarmClearsItAndOpensTheAirspaceStatus)
     SCOPED_TRACE(kind);
     Show(kind, "Airspace");
     Show(kAlarmArrival, "Arrival Alarm", 5);
-    dialog.Init();
-    ASSERT_EQ(dialog.ShownKind(), kind);
+    dialog->Init();
+    ASSERT_EQ(dialog->ShownKind(), kind);
     windows.log.clear();
-    dialog.OnEnter(true);
+    dialog->HandleEvent(kEventEnterPress);
     EXPECT_TRUE(windows.log.empty());
-    dialog.OnEnter(false);
+    EXPECT_TRUE(Opened().empty());
+    dialog->HandleEvent(kEventEnterRelease);
     EXPECT_EQ(gAlarms->Count(), 1);  // the arrival stays, and is shown next
-    EXPECT_EQ(windows.log, (std::vector<std::string>{"open 2,0", "open 1,3006"}));
+    EXPECT_EQ(windows.log, (std::vector<std::string>{"open 2,0"}));
+    EXPECT_EQ(Opened(), (std::vector<std::string>{"open 1,3006"}));
     gAlarms->ClearAll();
   }
 }
@@ -271,14 +308,30 @@ TEST_F(AlarmDialogTest, EnterOnOtherAlarmsDoesNothing) {
   for (int32_t kind : {kAlarmArrival, kAlarmObstructionAhead, kAlarmDisclaimer}) {
     SCOPED_TRACE(kind);
     Show(kind, "Some alarm");
-    dialog.Init();
+    dialog->Init();
     windows.log.clear();
-    dialog.OnEnter(true);
-    dialog.OnEnter(false);
+    dialog->HandleEvent(kEventEnterPress);
+    dialog->HandleEvent(kEventEnterRelease);
     EXPECT_EQ(gAlarms->Count(), 1);
     EXPECT_TRUE(windows.log.empty());
+    EXPECT_TRUE(Opened().empty());
     gAlarms->ClearAll();
   }
+}
+
+// Every other key keeps the base's handling: the arrows click once per
+// press (the window has no controls), MENU on a window that is no page
+// clicks too.
+TEST_F(AlarmDialogTest, OtherKeysKeepTheBaseHandling) {
+  Show(kAlarmArrival, "Arrival Alarm");
+  dialog->HandleEvent(kEventOpen);
+  for (int32_t event : {kEventUpPress, kEventUpPress, kEventUpRelease, kEventMenuPress,
+                        kEventMenuRelease}) {
+    dialog->HandleEvent(event);
+  }
+  EXPECT_EQ(Opened(), (std::vector<std::string>{"code 13", "code 13"}));
+  EXPECT_EQ(gAlarms->Count(), 1);
+  EXPECT_EQ(dialog->ShownKind(), kAlarmArrival);
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace graphics {
+namespace ui::framework {
 
 // clang-format off
 // "Arrival Alarm": one line beside the symbol.
@@ -502,4 +502,4 @@ inline const std::vector<std::string> kAlarmWindowFitted = {
 };
 // clang-format on
 
-}  // namespace graphics
+}  // namespace ui::framework

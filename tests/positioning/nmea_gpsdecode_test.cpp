@@ -1,0 +1,394 @@
+// The codec and the builders checked against gpsd's decoder (gpsdecode from
+// gpsd-clients, installed by the test command): logs of several one-second
+// cycles go through both, and our builders' finished output goes through it
+// too (it drops any sentence whose checksum is wrong). GPS week and time of
+// week are checked against Python's calendar.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "nmea_text.h"
+#include "positioning/nmea_fix.h"
+#include "positioning/nmea_output.h"
+#include "positioning/receiver_sentences.h"
+
+namespace positioning {
+namespace {
+
+using nmea_text::Bytes;
+using nmea_text::Finished;
+using nmea_text::Units;
+
+constexpr double kMetresPerSecondPerKnot = 0.514444;
+constexpr double kFeetPerMetre = 3.2808398950131235;
+
+std::string RunTool(const std::string& command, const std::string& input) {
+  char path[] = "/tmp/nmea_oracle_XXXXXX";
+  const int fd = mkstemp(path);
+  if (fd < 0) {
+    ADD_FAILURE() << "no temporary file";
+    return "";
+  }
+  const bool written = write(fd, input.data(), input.size()) == static_cast<ssize_t>(input.size());
+  close(fd);
+  std::string out;
+  if (written) {
+    const std::string full = "(" + command + ") < " + path;
+    if (FILE* pipe = popen(full.c_str(), "r")) {
+      char buffer[4096];
+      size_t n;
+      while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+      const int status = pclose(pipe);
+      if (status != 0)
+        ADD_FAILURE() << command << " exited with " << status << " (is it installed?)";
+    }
+  }
+  unlink(path);
+  return out;
+}
+
+struct tOracleSatellite {
+  double prn, elevation, azimuth, snr;
+  bool used;
+};
+
+// gpsd's last TPV and SKY reports of a log; angles in degrees, the time in
+// seconds since 2000, NaN where gpsd gave no value.
+struct tOracle {
+  bool hasTpv = false, hasSky = false;
+  double mode = NAN, status = NAN, lat = NAN, lon = NAN, alt = NAN, geoidSep = NAN, speed = NAN,
+         track = NAN, magvar = NAN, dgpsAge = NAN, dgpsStation = NAN, time = NAN;
+  double pdop = NAN, hdop = NAN, vdop = NAN;
+  std::vector<tOracleSatellite> satellites;
+};
+
+// The numbers of a report line after its tag ("nan" included, which
+// istream's number reader refuses).
+std::vector<double> Numbers(std::istringstream& line) {
+  std::vector<double> values;
+  std::string word;
+  while (line >> word) values.push_back(std::strtod(word.c_str(), nullptr));
+  return values;
+}
+
+tOracle Gpsdecode(const std::string& log) {
+  const std::string summary =
+      std::string("python3 ") + UNIT_SOURCE_DIR + "/tests/positioning/gpsdecode_summary.py";
+  std::istringstream lines(RunTool("gpsdecode | " + summary, log));
+  tOracle o;
+  std::string line;
+  while (std::getline(lines, line)) {
+    std::istringstream s(line);
+    std::string tag;
+    s >> tag;
+    const std::vector<double> v = Numbers(s);
+    if (tag == "TPV" && v.size() == 12) {
+      o.hasTpv = true;
+      o.mode = v[0];
+      o.status = v[1];
+      o.lat = v[2];
+      o.lon = v[3];
+      o.alt = v[4];
+      o.geoidSep = v[5];
+      o.speed = v[6];
+      o.track = v[7];
+      o.magvar = v[8];
+      o.dgpsAge = v[9];
+      o.dgpsStation = v[10];
+      o.time = v[11];
+    } else if (tag == "SKY" && v.size() == 3) {
+      o.hasSky = true;
+      o.pdop = v[0];
+      o.hdop = v[1];
+      o.vdop = v[2];
+    } else if (tag == "SAT" && v.size() == 5) {
+      o.satellites.push_back({v[0], v[1], v[2], v[3], v[4] != 0});
+    } else {
+      ADD_FAILURE() << "unexpected report line: " << line;
+    }
+  }
+  return o;
+}
+
+// The GPS service's intake in small: every line is classified, stored in the
+// slot of its kind, and an RMC assembles the fix.
+struct tIntake {
+  tString slots[kNmeaSlotCount];
+  tNmeaFixMemory memory;
+  tNmeaFixData out;
+  int fixes = 0;
+
+  void Feed(const std::string& log) {
+    std::istringstream lines(log);
+    std::string line;
+    while (std::getline(lines, line)) {
+      const tString s = Units(line + "\n");
+      const int32_t kind = DispatchNmeaSentence(s);
+      ASSERT_NE(kind, kNmeaRejected) << line;
+      slots[kind] = s;
+      if (kind == kNmeaRmc) {
+        ParseNmeaFix(slots, memory, out);
+        ++fixes;
+      }
+    }
+  }
+};
+
+// A log of five one-second cycles; "%T" in a body stands for the cycle's
+// time of day (hhmmss after the given hour and minute).
+std::string Cycles(const std::vector<std::string>& bodies, int hour, int minute, int firstSecond) {
+  std::string log;
+  for (int i = 0; i < 5; ++i) {
+    char time[16];
+    std::snprintf(time, sizeof time, "%02d%02d%02d", hour, minute, firstSecond + i);
+    for (std::string body : bodies) {
+      const size_t at = body.find("%T");
+      if (at != std::string::npos) body.replace(at, 2, time);
+      log += Finished(body);
+    }
+  }
+  return log;
+}
+
+struct tLog {
+  const char* name;
+  std::string text;
+  bool separationGiven;  // the GGA carries a geoid separation
+};
+
+std::vector<tLog> Logs() {
+  return {
+      {"north-east, 3D, with geoid separation",
+       Cycles({"GPGGA,%T.00,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,",
+               "GPGSA,A,3,04,05,,09,12,,,24,,,,,2.5,1.3,2.1",
+               "GPGSV,2,1,08,01,40,083,46,02,17,308,41,12,07,344,39,14,22,228,45",
+               "GPGSV,2,2,08,04,10,010,30,05,20,020,35,09,30,030,40,24,40,040,42",
+               "GPRMC,%T.00,A,4807.038,N,01131.000,E,022.4,084.4,230324,003.1,W"},
+              12, 35, 0),
+       true},
+      {"south-west, differential, three GSV messages with empty fields",
+       Cycles({"GPGGA,%T,3436.123,S,05822.456,W,2,11,1.1,25.0,M,,M,4,0123",
+               "GPGSA,A,3,02,05,07,13,15,20,21,,,,,,1.9,1.1,1.5",
+               "GPGSV,3,1,11,02,75,123,45,05,60,200,44,07,45,300,42,13,30,050,40",
+               "GPGSV,3,2,11,15,20,100,38,20,15,160,36,21,10,220,35,25,05,280,",
+               "GPGSV,3,3,11,26,00,330,,29,,,30,31,50,010,43",
+               "GPRMC,%T,A,3436.123,S,05822.456,W,0.5,355.0,311221,,"},
+              9, 31, 10),
+       false},
+      {"2D without altitude",
+       Cycles({"GPRMC,%T.00,A,0130.500,N,10350.250,E,12.0,180.0,150622,1.5,E",
+               "GPGGA,%T.00,0130.500,N,10350.250,E,1,04,2.0,,,,,,",
+               "GPGSA,A,2,03,08,17,22,,,,,,,,,3.2,2.0,2.5",
+               "GPGSV,1,1,04,03,33,044,38,08,21,133,35,17,62,210,41,22,12,320,30"},
+              23, 59, 50),
+       false},
+  };
+}
+
+TEST(NmeaAgainstGpsdecode, ReceivedLogsGiveTheSameFixAndSky) {
+  for (const tLog& log : Logs()) {
+    SCOPED_TRACE(log.name);
+    const tOracle o = Gpsdecode(log.text);
+    ASSERT_TRUE(o.hasTpv);
+    ASSERT_TRUE(o.hasSky);
+    tIntake intake;
+    intake.Feed(log.text);
+    ASSERT_EQ(intake.fixes, 5);
+    const tNmeaFixData& f = intake.out;
+
+    const int mode = !f.fix.positionValid ? 1 : f.fix.altitudeValid ? 3 : 2;
+    EXPECT_EQ(mode, o.mode);
+    EXPECT_EQ(f.fix.differential != 0, o.status == 2);
+    EXPECT_NEAR(f.fix.position.latitude / kDegree, o.lat, 1e-8);
+    EXPECT_NEAR(f.fix.position.longitude / kDegree, o.lon, 1e-8);
+    if (f.fix.altitudeValid) {
+      // The altitude field less the separation the sentence gives.
+      const double expected = o.alt - (log.separationGiven ? o.geoidSep : 0.0);
+      EXPECT_NEAR(f.fix.altitude / kFeetPerMetre, expected, 1e-6);
+    } else {
+      EXPECT_TRUE(std::isnan(o.alt));
+    }
+    EXPECT_NEAR(f.fix.speed * kMetresPerSecondPerKnot, o.speed, 1e-3);
+    EXPECT_NEAR(f.fix.course / kDegree, o.track, 1e-9);
+    EXPECT_EQ(f.time.ToSeconds(), o.time);
+    if (f.fix.differential) {
+      EXPECT_EQ(f.dgpsAge, o.dgpsAge);
+      EXPECT_EQ(f.dgpsStation, o.dgpsStation);
+    }
+
+    EXPECT_NEAR(f.precision.pdop, o.pdop, 1e-6);
+    EXPECT_NEAR(f.precision.hdop, o.hdop, 1e-6);
+    EXPECT_NEAR(f.precision.vdop, o.vdop, 1e-6);
+    ASSERT_EQ(size_t(f.satellitesInView), o.satellites.size());
+    for (size_t i = 0; i < o.satellites.size(); ++i) {
+      SCOPED_TRACE(i);
+      const tOracleSatellite& s = o.satellites[i];
+      EXPECT_EQ(f.satellites[i].prn, s.prn);
+      EXPECT_NEAR(f.satellites[i].elevation / kDegree, s.elevation, 1e-9);
+      EXPECT_NEAR(f.satellites[i].azimuth / kDegree, s.azimuth, 1e-9);
+      EXPECT_EQ(f.channels[i].prn, s.prn);
+      EXPECT_EQ(f.channels[i].snr, s.snr);
+      EXPECT_EQ(f.channels[i].usedA != 0, s.used);
+      EXPECT_EQ(f.channels[i].usedB != 0, s.used);
+    }
+  }
+}
+
+tNmeaOutputData MovingFix() {
+  tNmeaOutputData d;
+  d.fixValid = true;
+  d.altitudeValid = true;
+  d.differential = true;
+  d.position = {51.4779 * kDegree, -0.0015 * kDegree};
+  d.altitude = 150;
+  d.speed = 12.34;
+  d.track = 123.44 * kDegree;
+  d.magneticVariation = -2.26 * kDegree;
+  d.time.year = 2023;
+  d.time.month = 7;
+  d.time.day = 1;
+  d.time.hours = 10;
+  d.satellitesInView = 7;
+  const int16_t prns[7] = {3, 6, 11, 19, 22, 28, 32};
+  for (int i = 0; i < 7; ++i) {
+    d.satellites[i] = {prns[i], (40.0 * i + 15) * kDegree, (10.0 * i + 5) * kDegree};
+    const uint8_t used = i < 5;
+    d.channels[i] = {used, used, 0, prns[i], int16_t(30 + i)};
+  }
+  d.precision.pdop = 1.8f;
+  d.precision.hdop = 0.95f;
+  d.precision.vdop = 1.5f;
+  d.dgpsAge = 5;
+  d.dgpsStation = 77;
+  return d;
+}
+
+std::string Finish(const tString& built) {
+  tString s = built;
+  FinishNmeaSentence(s);
+  return Bytes(s);
+}
+
+TEST(NmeaAgainstGpsdecode, OurSentencesDecodeToWhatWeSent) {
+  tNmeaOutputData d = MovingFix();
+  std::string log;
+  for (int i = 0; i < 5; ++i) {
+    d.time.seconds = int16_t(i);
+    d.position.latitude += 0.00001;
+    tString text;
+    BuildNmeaGga(d, text);
+    log += Finish(text);
+    BuildNmeaGsa(d, text);
+    log += Finish(text);
+    tString gsv[kNmeaGsvTexts];
+    BuildNmeaGsv(d, gsv);
+    for (const tString& t : gsv) {
+      if (!t.IsEmpty()) log += Finish(t);
+    }
+    BuildNmeaRmc(d, text);
+    log += Finish(text);
+  }
+
+  const tOracle o = Gpsdecode(log);
+  ASSERT_TRUE(o.hasTpv);
+  ASSERT_TRUE(o.hasSky);
+  EXPECT_EQ(o.mode, 3);
+  EXPECT_EQ(o.status, 2);
+  EXPECT_NEAR(o.lat, d.position.latitude / kDegree, 1e-6);
+  EXPECT_NEAR(o.lon, d.position.longitude / kDegree, 1e-6);
+  EXPECT_EQ(o.alt, 46);  // 150 feet in whole metres
+  EXPECT_NEAR(o.speed, 12.3 * kMetresPerSecondPerKnot, 1e-3);
+  EXPECT_NEAR(o.track, 123.4, 1e-9);
+  EXPECT_NEAR(o.magvar, -2.3, 1e-9);
+  EXPECT_EQ(o.dgpsAge, 5);
+  EXPECT_EQ(o.dgpsStation, 77);
+  EXPECT_EQ(o.time, d.time.ToSeconds());
+  EXPECT_NEAR(o.pdop, 1.8, 1e-9);
+  EXPECT_NEAR(o.hdop, 0.95, 1e-9);
+  EXPECT_NEAR(o.vdop, 1.5, 1e-9);
+  ASSERT_EQ(o.satellites.size(), 7u);
+  for (int i = 0; i < 7; ++i) {
+    SCOPED_TRACE(i);
+    const tOracleSatellite& s = o.satellites[i];
+    EXPECT_EQ(s.prn, d.satellites[i].prn);
+    EXPECT_EQ(s.elevation, std::round(d.satellites[i].elevation / kDegree));
+    EXPECT_EQ(s.azimuth, std::round(d.satellites[i].azimuth / kDegree));
+    EXPECT_EQ(s.used, d.channels[i].usedB != 0);
+    EXPECT_EQ(s.snr, s.used ? d.channels[i].snr : 0);
+  }
+
+  // And our own intake reads the same log back.
+  tIntake intake;
+  intake.Feed(log);
+  EXPECT_EQ(intake.fixes, 5);
+  EXPECT_NEAR(intake.out.fix.position.latitude, d.position.latitude, 1e-4 / 60 * kDegree);
+  EXPECT_EQ(intake.out.fix.differential, 1);
+  EXPECT_EQ(intake.out.satellitesInView, 7);
+}
+
+// A log whose checksums are wrong gives gpsd nothing: the agreement above
+// also vouches for our checksums.
+TEST(NmeaAgainstGpsdecode, TheOracleRefusesWrongChecksums) {
+  std::string log = Logs()[0].text;
+  for (size_t at = log.find('*'); at != std::string::npos; at = log.find('*', at + 1)) {
+    log[at + 2] = log[at + 2] == '0' ? '1' : '0';
+  }
+  const tOracle o = Gpsdecode(log);
+  EXPECT_FALSE(o.hasTpv);
+  EXPECT_FALSE(o.hasSky);
+}
+
+TEST(GpsWeekTime, AgreesWithPythonsCalendar) {
+  struct tCase {
+    int year, month, day, hour, minute, second;
+  };
+  const std::vector<tCase> cases = {
+      {2004, 3, 1, 12, 0, 0},     {2000, 1, 1, 0, 0, 0},      {2024, 2, 29, 23, 59, 59},
+      {2021, 1, 9, 23, 59, 50},  // Saturday night: the offset carries into the next week
+      {2021, 1, 10, 0, 0, 0},     {2019, 4, 6, 23, 59, 59},   {2038, 1, 19, 3, 14, 7},
+      {2096, 12, 31, 12, 30, 30}, {2099, 12, 31, 23, 59, 59},
+  };
+  std::string script =
+      "import datetime\n"
+      "for line in __import__('sys').stdin:\n"
+      "    y, mo, d, h, mi, s = map(int, line.split())\n"
+      "    t = (datetime.datetime(y, mo, d, h, mi, s) - datetime.datetime(1980, 1, "
+      "6)).total_seconds() + 13\n"
+      "    print(int(t // 604800), int(t % 604800))\n";
+  char path[] = "/tmp/gps_week_XXXXXX";
+  const int fd = mkstemp(path);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(write(fd, script.data(), script.size()), static_cast<ssize_t>(script.size()));
+  close(fd);
+  std::string input;
+  for (const tCase& c : cases) {
+    input += std::to_string(c.year) + " " + std::to_string(c.month) + " " + std::to_string(c.day) +
+             " " + std::to_string(c.hour) + " " + std::to_string(c.minute) + " " +
+             std::to_string(c.second) + "\n";
+  }
+  std::istringstream lines(RunTool(std::string("python3 ") + path, input));
+  unlink(path);
+  for (const tCase& c : cases) {
+    int32_t week = -1, tow = -1;
+    lines >> week >> tow;
+    tDateTime t;
+    t.year = int16_t(c.year);
+    t.month = int16_t(c.month);
+    t.day = int16_t(c.day);
+    t.hours = int16_t(c.hour);
+    t.minutes = int16_t(c.minute);
+    t.seconds = int16_t(c.second);
+    const tGpsWeekTime gps = GpsWeekTime(t);
+    EXPECT_EQ(gps.week, week) << c.year << "-" << c.month << "-" << c.day;
+    EXPECT_EQ(gps.timeOfWeek, tow) << c.year << "-" << c.month << "-" << c.day;
+  }
+}
+
+}  // namespace
+}  // namespace positioning
