@@ -201,6 +201,62 @@ TEST(SunMoonAgainstEphem, TheNextPrincipalPhaseIsTheFirstFromTheLocalDate) {
   EXPECT_GT(compared, 1500);
 }
 
+// The local day (as a Julian day at its 0 h) of the principal phase of
+// lunation number k (quarters in steps of 0.25), from the same phase series
+// the unit uses, and how far that instant lies from the day's ends.
+struct tPhaseDay {
+  double day;
+  double edgeDays;
+};
+tPhaseDay PhaseDay(double k, double dz) {
+  const int quarter = static_cast<int>(std::lround((k - std::floor(k)) * 4));
+  const double ms = 0.507984294 * k + 6.2696444;
+  const double mp = 6.73377553 * k + 5.3413366;
+  const double f = 6.818486628 * k + 0.3716634;
+  double w = 29.53058868 * k + 2415020.75911;
+  if (quarter % 2 == 0) {
+    w += 0.1734 * std::sin(ms) + 0.0021 * std::sin(2 * ms) - 0.4068 * std::sin(mp) +
+         0.0161 * std::sin(2 * mp) + 0.0104 * std::sin(2 * f) - 0.0051 * std::sin(ms + mp) -
+         0.0074 * std::sin(ms - mp);
+  } else {
+    const double a = 0.00317 - 0.0004 * std::cos(ms) + 0.0003 * std::cos(mp);
+    w += (quarter == 1 ? a : -a) + 0.1717 * std::sin(ms) + 0.0021 * std::sin(2 * ms) -
+         0.628 * std::sin(mp) + 0.0089 * std::sin(2 * mp) + 0.0079 * std::sin(2 * f) -
+         0.0119 * std::sin(ms + mp) - 0.0047 * std::sin(ms - mp);
+  }
+  const double local = w - 0.5 - dz;
+  const double day = std::floor(local);
+  return {day + 0.5, std::min(local - day, day + 1 - local)};
+}
+
+TEST(MoonTimes, TheNextPhaseIsNeverOneThatFollowsAPhaseOnTheDate) {
+  // Every date of 2000 to 2049 in zones from UTC-12 to UTC+14: the index is
+  // that of the first phase of the series on or after the local date, so a
+  // phase early on the date is never stepped over, in any zone.
+  const int32_t zones[] = {-43200, -18000, 0, 19800, 43200, 50400};
+  int failures = 0;
+  for (int32_t days = DaysFromDate(2000, 1, 1); days < DaysFromDate(2050, 1, 1); days += 1) {
+    const tDateTime date(days * kSecondsPerDay);
+    const double julianDay = 2451544.5 + days;
+    for (int32_t zone : zones) {
+      const double dz = -(zone / 3600) / 24.0;
+      // Lunations since 1900 a week before the date, then quarter by quarter.
+      double k = std::floor(((julianDay - 7) - 2415020.75911) / 29.53058868 * 4) / 4;
+      tPhaseDay phase = PhaseDay(k, dz);
+      while (phase.day < julianDay) phase = PhaseDay(k += 0.25, dz);
+      if (phase.edgeDays < 0.001) continue;  // the cached sine may move it across
+      const int expected = static_cast<int>(std::lround((k - std::floor(k)) * 4)) % 4;
+      const tMoonTimes moon =
+          ComputeMoonTimes(zone, date.year, date.month, date.day, 0.5, 0.5);
+      if (moon.nextPhase % 4 != expected) {
+        ADD_FAILURE() << Text(date) << " zone " << zone << ": " << moon.nextPhase << ", not "
+                      << expected;
+        if (++failures > 20) return;  // enough to see the pattern
+      }
+    }
+  }
+}
+
 // ---- Sun --------------------------------------------------------------------------------
 
 TEST(SunTimes, PolarDayAndPolarNightGiveFlagsAndLeaveTheDateTimes) {
