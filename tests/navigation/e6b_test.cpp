@@ -15,6 +15,7 @@
 #include "kernel/component_registry.h"
 #include "kernel/mailbox.h"
 #include "kernel/position.h"
+#include "service_support.h"
 #include "support/geo_oracle.h"
 
 namespace navigation {
@@ -146,21 +147,9 @@ TEST(E6BWind, AWindFromTheRightOfTheNoseHasItsHeadAndCrossParts) {
 
 class E6BServiceTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    gMailboxRegistry.Clear();
-    gComponentRegistry.Build();
-    shared_.Assign(new tMailbox());
-    init_.sharedMailbox = shared_;
-    E6BTask(init_);
-  }
-  void TearDown() override {
-    ReleaseE6BMailbox();
-    shared_.Reset();
-    gComponentRegistry.Destroy();
-    gMailboxRegistry.Clear();
-  }
-  tMailboxRef shared_;
-  tServiceInit init_;
+  tStartedService service_{&E6BTask, &ReleaseE6BMailbox};
+  tMailboxRef& shared_ = service_.shared;
+  tServiceInit& init_ = service_.init;
 };
 
 TEST_F(E6BServiceTest, RegistersComponentSevenAndIgnoresEveryMessage) {

@@ -18,6 +18,7 @@
 #include "kernel/mailbox.h"
 #include "navigation/event_generator.h"
 #include "navigation/sun_moon_service.h"
+#include "service_support.h"
 
 namespace navigation {
 namespace {
@@ -55,12 +56,6 @@ std::ostream& operator<<(std::ostream& out, const tAsked& a) {
 class SunMoonRequestsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    gMailboxRegistry.Clear();
-    gComponentRegistry.Build();
-    shared_.Assign(new tMailbox());
-    own_ = std::make_unique<tMailbox>();
-    init_.sharedMailbox = shared_;
-    SunMoonTask(init_);
     events_ = std::make_unique<tEventGenerator>();
     events_->SetOwnAddress(own_->Address());
     events_->SetWindowUpdatePort(&updates_);
@@ -72,11 +67,6 @@ class SunMoonRequestsTest : public ::testing::Test {
     events_->RemoveEventWindow(screen_.Get());
     events_.reset();
     screen_.Reset();
-    ReleaseSunMoonMailbox();
-    own_.reset();
-    shared_.Reset();
-    gComponentRegistry.Destroy();
-    gMailboxRegistry.Clear();
   }
 
   tSunMoonRequests& Holder() { return events_->SunMoon(); }
@@ -126,9 +116,9 @@ class SunMoonRequestsTest : public ::testing::Test {
     }
   }
 
-  tMailboxRef shared_;
-  std::unique_ptr<tMailbox> own_;
-  tServiceInit init_;
+  tStartedService service_{&SunMoonTask, &ReleaseSunMoonMailbox};
+  tMailboxRef& shared_ = service_.shared;
+  std::unique_ptr<tMailbox> own_ = std::make_unique<tMailbox>();
   std::unique_ptr<tEventGenerator> events_;
   tRecordingUpdates updates_;
   std::vector<std::string> log_;

@@ -16,6 +16,7 @@
 #include "kernel/mailbox.h"
 #include "navigation/sun_moon_math.h"
 #include "navigation/sun_moon_service.h"
+#include "service_support.h"
 #include "support/geo_oracle.h"
 
 namespace navigation {
@@ -373,21 +374,6 @@ TEST(MoonTimes, AMoonThatNeverRisesGivesMinusOneAndBothFlags) {
 
 class SunMoonServiceTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    gMailboxRegistry.Clear();
-    gComponentRegistry.Build();
-    shared_.Assign(new tMailbox());
-    replies_ = std::make_unique<tMailbox>();
-    init_.sharedMailbox = shared_;
-    SunMoonTask(init_);
-  }
-  void TearDown() override {
-    ReleaseSunMoonMailbox();
-    replies_.reset();
-    shared_.Reset();
-    gComponentRegistry.Destroy();
-    gMailboxRegistry.Clear();
-  }
 
   // Posts to the service's address and serves the shared mailbox as the
   // Initialization task does.
@@ -401,9 +387,10 @@ class SunMoonServiceTest : public ::testing::Test {
     }
   }
 
-  tMailboxRef shared_;
-  std::unique_ptr<tMailbox> replies_;
-  tServiceInit init_;
+  tStartedService service_{&SunMoonTask, &ReleaseSunMoonMailbox};
+  tMailboxRef& shared_ = service_.shared;
+  tServiceInit& init_ = service_.init;
+  std::unique_ptr<tMailbox> replies_ = std::make_unique<tMailbox>();
 };
 
 TEST_F(SunMoonServiceTest, StartUpRegistersComponentTwentyOneAtItsOwnForwardedMailbox) {
