@@ -110,6 +110,30 @@ bool HoldsUserData(int32_t fileId, int64_t written) {
          !file.ReadFailed();
 }
 
+// The device's file that a new file of the name would clash with: the one
+// of exactly that name, else one that differs in case only (a FAT card
+// shows its names capitalised and takes no second file of a name in
+// another case).
+bool FindFileOfName(int16_t device, const tString& name, int32_t& fileId) {
+  if (tFile::FindFileId(device, name, fileId)) return true;
+  if (!gFlash.Built()) return false;
+  tString wanted = name;
+  wanted.ToLower();
+  int16_t count = 0;
+  gFlash->GetFileCount(count);
+  for (int16_t n = 0; n < count; ++n) {
+    storage::tFileInfo info;
+    if (gFlash->GetFileInfo(n, info) != storage::kFlashOk) break;
+    if (info.device != device) continue;
+    info.name.ToLower();
+    if (info.name.IsEqual(wanted)) {
+      fileId = info.fileId;
+      return true;
+    }
+  }
+  return false;
+}
+
 // Takes back a file the export made.
 void Discard(int32_t fileId) {
   if (gFlash.Built()) gFlash->DiscardNewFile(fileId);
@@ -168,7 +192,7 @@ int32_t WriteUserDataFile(const tPointDataKeepers& keepers, int32_t flags, int16
                           int32_t time, tTransferProgress* progress) {
   if (!IsUserDataFileName(device, name)) return kUserDataSaveFailed;
   int32_t oldId = -1;
-  if (!tFile::FindFileId(device, name, oldId)) {
+  if (!FindFileOfName(device, name, oldId)) {
     return WriteNewFile(keepers, flags, device, name, time, progress) >= 0 ? kUserDataSaved : kUserDataSaveFailed;
   }
   // The old file stays until its replacement is complete.
@@ -176,7 +200,7 @@ int32_t WriteUserDataFile(const tPointDataKeepers& keepers, int32_t flags, int16
   if (!IsUserDataFileName(device, temporary)) return kUserDataSaveFailed;
   tFlashClient client;
   int32_t leftover = -1;
-  if (tFile::FindFileId(device, temporary, leftover) && client.EraseFile(leftover) != 0) return kUserDataSaveFailed;
+  if (FindFileOfName(device, temporary, leftover) && client.EraseFile(leftover) != 0) return kUserDataSaveFailed;
   const int32_t fileId = WriteNewFile(keepers, flags, device, temporary, time, progress);
   if (fileId < 0) return kUserDataSaveFailed;
   if (client.EraseFile(oldId) != 0) {
