@@ -91,6 +91,10 @@ void tUserDataFrameReader::Take(const uint8_t* bytes, int32_t count) {
   for (int32_t i = 0; i < count; ++i) TakeByte(bytes[i]);
 }
 
+void tUserDataFrameReader::Receive(tSharedPtr buffer, int32_t count, void* reader) {
+  if (reader && buffer && count > 0) static_cast<tUserDataFrameReader*>(reader)->Take(buffer.AtByte(0), count);
+}
+
 bool tUserDataFrameReader::TakeImage(tByteBlock& image) {
   if (!ready_.bytes) return false;
   image = ready_;

@@ -50,11 +50,15 @@ class tSerialBlockSender : public tUserDataBlockSender {
 
 // Follows the bytes of a line, one frame after another. Context: any, the
 // interrupt bracket included (it allocates from the program heap only);
-// one caller at a time.
+// one caller at a time: while a port's thread feeds it, TakeImage is called
+// inside the interrupt bracket too.
 class tUserDataFrameReader {
  public:
   // Bytes as they arrive.
   void Take(const uint8_t* bytes, int32_t count);
+  // The receive callback of a serial port (tSerialPorts::Open) whose
+  // context is the reader.
+  static void Receive(tSharedPtr buffer, int32_t count, void* reader);
   // A block of user data whose check held, handed over once (its length is
   // the frame's); false when none is ready.
   bool TakeImage(tByteBlock& image);

@@ -15,6 +15,7 @@
 #include "storage/flash_fixture.h"
 #include "user_data_content.h"
 #include "userdata/user_data_file.h"
+#include "userdata/transfer_image.h"
 #include "userdata/user_data_messages.h"
 #include "usr_layout.h"
 
@@ -259,6 +260,102 @@ TEST_F(UserDataCardTest, ImportsOfAMissingOrBrokenFileSayWhy) {
   tMail broken;
   EXPECT_EQ(ImportDefault(*other_, broken), kUserDataInvalid);
   EXPECT_EQ(broken.Last(), kUserDataInvalid);
+}
+
+// ---------------------------------------------------------------------------
+// The transfer commands
+
+// Records the blocks handed over for sending; refuses them when told to.
+class tRecordingSender : public tUserDataBlockSender {
+ public:
+  bool SendBlock(const tByteBlock& image) override {
+    ++sends;
+    length = image.length;
+    return accept;
+  }
+  bool accept = true;
+  int sends = 0;
+  int32_t length = -1;
+};
+
+class tRecordingModePort : public tTransferModePort {
+ public:
+  void LeaveTransferMode() override { ++left; }
+  int left = 0;
+};
+
+TEST_F(UserDataCardTest, TheTransferCommandsAnswerTheirRequesterAndLeaveTheTransferModeWhateverTheResult) {
+  struct tRun {
+    int32_t result = -1;
+    int32_t length = -1;
+    tMail mail;
+  };
+  tRun sent, refused, unsent, taken, again, wrong;
+  tRecordingSender sender;
+  tRecordingModePort mode;
+  int modeAfter[3] = {};
+  int16_t waypoints[2] = {};
+  k_->OnTask([&] {
+    AddWaypoint(*unit_, MakeWaypoint("ONE", 1));
+    AddWaypoint(*unit_, MakeWaypoint("TWO", 2));
+    tByteBlock array;
+    sent.result = RunCommand(
+        [&](tMailAddress to) { return SendUserData(KeepersOf(*unit_), array, kSelectAllKinds, to, &sender); },
+        sent.mail);
+    sent.length = array.length;
+
+    tRecordingSender refusing;
+    refusing.accept = false;
+    tByteBlock other;
+    refused.result = RunCommand(
+        [&](tMailAddress to) { return SendUserData(KeepersOf(*unit_), other, kSelectAllKinds, to, &refusing); },
+        refused.mail);
+    unsent.result = RunCommand(
+        [&](tMailAddress to) { return SendUserData(KeepersOf(*unit_), other, kSelectAllKinds, to, nullptr); },
+        unsent.mail);
+
+    taken.result = RunCommand(
+        [&](tMailAddress to) { return ReceiveUserData(KeepersOf(*other_), array, kSelectAllKinds, to, &mode); },
+        taken.mail);
+    modeAfter[0] = mode.left;
+    other_->waypoints.GetWaypointCount(waypoints[0]);
+    again.result = RunCommand(
+        [&](tMailAddress to) { return ReceiveUserData(KeepersOf(*other_), array, kSelectAllKinds, to, &mode); },
+        again.mail);
+    modeAfter[1] = mode.left;
+    other_->waypoints.GetWaypointCount(waypoints[1]);
+    array.bytes.AtByte(0)[0] = 3;
+    wrong.result = RunCommand(
+        [&](tMailAddress to) { return ReceiveUserData(KeepersOf(*other_), array, kSelectAllKinds, to, &mode); },
+        wrong.mail);
+    modeAfter[2] = mode.left;
+  });
+  EXPECT_EQ(sent.result, kUserDataSaved);
+  EXPECT_EQ(sender.sends, 1);
+  EXPECT_EQ(sender.length, sent.length);
+  EXPECT_GT(sent.length, 12);
+  // Two waypoints of four kinds: 0 and 12, then the result.
+  EXPECT_EQ(sent.mail.Codes(),
+            (std::vector<int16_t>{kUserDataSaveProgressCode, kUserDataSaveProgressCode, kUserDataSaveResultCode}));
+  EXPECT_EQ(sent.mail.values[1], 12);
+  EXPECT_EQ(sent.mail.Last(), kUserDataSaved);
+  EXPECT_EQ(refused.result, kUserDataSaveFailed);
+  EXPECT_EQ(refused.mail.Last(), kUserDataSaveFailed);
+  EXPECT_EQ(unsent.result, kUserDataSaveFailed);
+
+  EXPECT_EQ(taken.result, kUserDataLoaded);
+  EXPECT_EQ(taken.mail.Codes(),
+            (std::vector<int16_t>{kUserDataLoadProgressCode, kUserDataLoadProgressCode, kUserDataLoadResultCode}));
+  EXPECT_EQ(taken.mail.Last(), kUserDataLoaded);
+  EXPECT_EQ(waypoints[0], 2);
+  EXPECT_EQ(again.result, kUserDataLoaded);
+  EXPECT_EQ(waypoints[1], 2);
+  EXPECT_EQ(wrong.result, kUserDataInvalid);
+  EXPECT_EQ(wrong.mail.Codes(), (std::vector<int16_t>{kUserDataLoadResultCode}));
+  EXPECT_EQ(wrong.mail.Last(), kUserDataInvalid);
+  EXPECT_EQ(modeAfter[0], 1);
+  EXPECT_EQ(modeAfter[1], 2);
+  EXPECT_EQ(modeAfter[2], 3);
 }
 
 }  // namespace
