@@ -1,5 +1,6 @@
 #include "userdata/user_data_file.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "storage/file_handle.h"
@@ -38,22 +39,37 @@ class tStreamSink : public tUserDataSink {
   const tOutFile* file_;
 };
 
-// Reads at most limit bytes. Every read must advance the stream by exactly
-// its size: a stream whose data ends before the limit, or a file whose
-// medium failed (the handle then reads zeros), stops the walk.
+// Reads at most limit bytes, each value whole or not at all: it takes the
+// bytes itself, so that it knows how many a stream gave whatever the stream
+// does on a refill, and a file whose medium failed (the handle then reads
+// zeros) stops the walk. A source that may not refill stops where its
+// stream's buffer ends and says so (RanDry): a refill it cannot undo would
+// leave the stream where nothing can go back to the start.
 class tStreamSource : public tUserDataSource {
  public:
-  tStreamSource(tStream& in, int64_t limit) : in_(in), file_(dynamic_cast<const tFile*>(&in)), left_(limit) {}
+  tStreamSource(tStream& in, int64_t limit, bool mayRefill)
+      : in_(in), file_(dynamic_cast<const tFile*>(&in)), left_(limit), mayRefill_(mayRefill) {}
 
   bool Short(int16_t& value) override {
-    return Take(2, [&] { in_.ReadShort(value); });
+    uint8_t b[2];
+    if (!Take(b, 2)) return false;
+    value = static_cast<int16_t>(b[0] | b[1] << 8);
+    return true;
   }
   bool Int(int32_t& value) override {
-    return Take(4, [&] { in_.ReadInt(value); });
+    uint8_t b[4];
+    if (!Take(b, 4)) return false;
+    value = static_cast<int32_t>(uint32_t{b[0]} | uint32_t{b[1]} << 8 | uint32_t{b[2]} << 16 | uint32_t{b[3]} << 24);
+    return true;
   }
   bool Flag(bool& value) override {
-    return Take(1, [&] { in_.ReadBool(value); });
+    uint8_t b = 0;
+    if (!Take(&b, 1)) return false;
+    value = b != 0;
+    return true;
   }
+  // The stream's string form: a count outside 1..1024 is an empty text and
+  // takes no more bytes; the text ends at its first NUL.
   bool Text(tString& value) override {
     int32_t count = 0;
     if (!Int(count)) return false;
@@ -62,33 +78,46 @@ class tStreamSource : public tUserDataSource {
       return true;
     }
     char text[tStream::kMaxStringBytes] = {};
-    if (!Take(count, [&] { in_.Read(text, count); })) return false;
+    if (!Take(reinterpret_cast<uint8_t*>(text), count)) return false;
     value = tString::FromText(text, static_cast<int32_t>(strnlen(text, static_cast<size_t>(count))));
     return true;
   }
 
   int64_t Left() const { return left_; }
+  bool RanDry() const { return ranDry_; }
 
  private:
-  int64_t Position() const { return file_ ? file_->Position() : in_.ReadPosition(); }
   bool MediumFailed() const { return file_ && file_->ReadFailed(); }
 
-  template <class Read>
-  bool Take(int32_t n, Read read) {
-    if (left_ < n || MediumFailed()) return false;
-    const int64_t before = Position();
-    read();
-    if (Position() - before != n || MediumFailed()) {
-      left_ = 0;
-      return false;
+  bool Take(uint8_t* out, int32_t n) {
+    if (left_ < n || MediumFailed()) return Stop();
+    for (int32_t got = 0; got < n;) {
+      if (in_.ReadPosition() >= in_.Size()) {
+        if (!mayRefill_) {
+          ranDry_ = true;
+          return Stop();
+        }
+        if (!in_.Refill() || in_.ReadPosition() >= in_.Size()) return Stop();
+      }
+      const int32_t k = std::min(n - got, in_.Size() - in_.ReadPosition());
+      std::memcpy(out + got, in_.Buffer() + in_.ReadPosition(), static_cast<size_t>(k));
+      in_.SetReadPosition(in_.ReadPosition() + k);
+      got += k;
     }
+    if (MediumFailed()) return Stop();
     left_ -= n;
     return true;
+  }
+  bool Stop() {
+    left_ = 0;
+    return false;
   }
 
   tStream& in_;
   const tFile* file_;
   int64_t left_;
+  bool mayRefill_;
+  bool ranDry_ = false;
 };
 
 void Rewind(tStream& in, int64_t start) {
@@ -105,7 +134,7 @@ void Rewind(tStream& in, int64_t start) {
 bool HoldsUserData(int32_t fileId, int64_t written) {
   tFile file;
   if (!file.Open(fileId, true) || file.FileSize() != written) return false;
-  tStreamSource source(file, written);
+  tStreamSource source(file, written, true);
   return ReadUserDataSections(source, kSelectAllKinds, nullptr, nullptr) == kUserDataLoaded && source.Left() == 0 &&
          !file.ReadFailed();
 }
@@ -168,13 +197,16 @@ int32_t ExportUserDataBody(int32_t flags, tStream& out, const tPointDataKeepers&
 
 int32_t ImportUserDataBody(int32_t flags, tStream& in, int64_t limit, const tPointDataKeepers& keepers,
                            tTransferProgress* progress) {
+  // A file handle seeks back to the start and a memory stream holds all its
+  // bytes; any other stream is checked only as far as its buffer reaches.
   const auto* file = dynamic_cast<const tFile*>(&in);
+  const bool mayRefill = file || dynamic_cast<const tMemoryStream*>(&in);
   const int64_t start = file ? file->Position() : in.ReadPosition();
-  tStreamSource check(in, limit);
+  tStreamSource check(in, limit, mayRefill);
   const int32_t checked = ReadUserDataSections(check, flags, nullptr, nullptr);
-  if (checked != kUserDataLoaded) return checked;
+  if (checked != kUserDataLoaded && !check.RanDry()) return checked;
   Rewind(in, start);
-  tStreamSource source(in, limit);
+  tStreamSource source(in, limit, true);
   return ReadUserDataSections(source, flags, &keepers, progress);
 }
 

@@ -48,9 +48,11 @@ int32_t ExportUserDataBody(int32_t flags, tStream& out, const tPointDataKeepers&
                            tTransferProgress* progress);
 // Reads the file's sections from in's read position, at most limit bytes
 // (bytes after the sections are not looked at). The input is walked once to
-// check it, then again to import it (a file handle is sought back, another
-// stream's read position set back). kUserDataLoaded, kUserDataInvalid or
-// kUserDataRefused.
+// check it, then again to import it (a file handle is sought back, a memory
+// stream's read position set back). Another kind of stream, whose refills
+// could not be undone, is checked as far as its buffer reaches; when that is
+// not the whole input it is imported in one walk, which a broken input stops
+// where it breaks. kUserDataLoaded, kUserDataInvalid or kUserDataRefused.
 int32_t ImportUserDataBody(int32_t flags, tStream& in, int64_t limit, const tPointDataKeepers& keepers,
                            tTransferProgress* progress);
 

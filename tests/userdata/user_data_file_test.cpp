@@ -293,6 +293,53 @@ TEST_F(UserDataFileTest, AStoreOverItsBudgetRefusesAndKeepsWhatWasAddedBefore) {
   ExpectItemsReferToTheirRecords(*unit_);
 }
 
+// A stream that holds a few bytes at a time and refills from its source.
+class tWindowStream : public tStream {
+ public:
+  tWindowStream(tBytes source, int32_t window) : source_(std::move(source)), window_(static_cast<size_t>(window)) {
+    SetBuffer(window_.data(), 0);
+  }
+  bool Refill() override {
+    const size_t n = std::min(window_.size(), source_.size() - next_);
+    if (n > 0) std::memcpy(window_.data(), source_.data() + next_, n);
+    next_ += n;
+    readPos_ = 0;
+    size_ = static_cast<int32_t>(n);
+    return n > 0;
+  }
+  bool Flush() override { return false; }
+
+ private:
+  tBytes source_;
+  size_t next_ = 0;
+  tBytes window_;
+};
+
+TEST_F(UserDataFileTest, AStreamThatRefillsIsReadWholeAndStopsWhereItBreaks) {
+  FillStore(Other());
+  const tStoreContents sent = ContentsOf(Other());
+  const tBytes file = Export(Other(), kSelectAllKinds);
+  tWindowStream whole(file, 7);
+  ASSERT_EQ(ImportUserDataBody(kSelectAllKinds, whole, static_cast<int64_t>(file.size()), KeepersOf(*unit_), nullptr),
+            kUserDataLoaded);
+  EXPECT_TRUE(ContentsOf(*unit_).SameItems(sent));
+
+  // Cut inside the long trail's points: the refills cannot be undone, so
+  // the import goes in one walk, keeps what came before the trail and drops
+  // the trail it was building.
+  const size_t cut = file.size() - 100;
+  tPointData fresh;
+  ASSERT_EQ(fresh.store.Start(folder_.File("fresh.dat").c_str()), 0);
+  tWindowStream broken(tBytes(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(cut)), 7);
+  EXPECT_EQ(ImportUserDataBody(kSelectAllKinds, broken, static_cast<int64_t>(cut), KeepersOf(fresh), nullptr),
+            kUserDataInvalid);
+  const tStoreContents kept = ContentsOf(fresh);
+  EXPECT_EQ(kept.waypoints, sent.waypoints);
+  EXPECT_EQ(kept.icons, sent.icons);
+  EXPECT_TRUE(kept.trails.empty());
+  ExpectItemsReferToTheirRecords(fresh);
+}
+
 TEST_F(UserDataFileTest, AnyNonZeroFlagByteReadsAsSet) {
   for (uint8_t set : {1, 0x80, 0xFF}) {
     SCOPED_TRACE(int{set});
