@@ -15,58 +15,18 @@
 #include <vector>
 
 #include "fuzz_support.h"
-#include "kernel/event_flags.h"
+#include "point_data_unit.h"
 #include "kernel/stream.h"
 #include "store_file.h"
-#include "userdata/data_storage.h"
 #include "userdata/point_list.h"
-#include "userdata/route_keeper.h"
-#include "userdata/trail_keeper.h"
 #include "userdata/user_data_file.h"
-#include "userdata/waypoint_keeper.h"
 
 namespace {
 
 using namespace userdata;
 
-struct tMemory {
-  tMemory() : store(records, compaction), waypoints(store), icons(store), routes(store), trails(store) {}
-  tPointDataKeepers Keepers() { return tPointDataKeepers{store, waypoints, icons, routes, trails}; }
-
-  // How many items of each kind, and the bytes they take.
-  std::vector<int32_t> Counts() {
-    int16_t w = 0, i = 0, r = 0, t = 0;
-    waypoints.GetWaypointCount(w);
-    icons.GetIconCount(i);
-    routes.GetRouteCount(r);
-    trails.GetTrailCount(t);
-    return {w, i, r, t, store.BytesInUse()};
-  }
-  void CheckLinks() {
-    auto check = [&](const tRecordKey& key, const tRecordLink& link) {
-      int32_t type = -1;
-      uint16_t length = 0;
-      FUZZ_CHECK(!link.IsStored() || (records.Read(link.offset, type, length) == kRecordOk && type == key.type));
-    };
-    waypoints.VisitRecords(check);
-    icons.VisitRecords(check);
-    routes.VisitRecords(check);
-    trails.VisitRecords(check);
-  }
-
-  tRecordStore records;
-  tEventFlags compaction{1};
-  tDataStorage store;
-  tWaypointKeeper waypoints;
-  tIconKeeper icons;
-  tRouteKeeper routes;
-  tTrailKeeper trails;
-};
-
-class tCheckedProgress : public tTransferProgress {
- public:
-  void Report(int16_t percent) override { FUZZ_CHECK(percent >= 0 && percent <= 100); }
-};
+using fuzz::tCheckedProgress;
+using tMemory = fuzz::tPointDataUnit;
 
 // What every input starts from.
 void Seed(tMemory& unit) {

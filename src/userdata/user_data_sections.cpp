@@ -16,8 +16,9 @@ int32_t SelectedKinds(int32_t flags) {
   return n;
 }
 
-// Item i of n, in percent.
-int32_t Share(int32_t i, int32_t n) { return n > 0 ? i * 100 / n : 0; }
+// Item i of n, in percent. A file's last trail chunk may hold more points
+// than the trail counts: the share stops at 100.
+int32_t Share(int32_t i, int32_t n) { return n > 0 ? std::min(i, n) * 100 / n : 0; }
 // Item k of n inside item j of m, in percent.
 int32_t NestedShare(int32_t j, int32_t m, int32_t k, int32_t n) { return m > 0 ? (j * 100 + Share(k, n)) / m : 0; }
 

@@ -161,6 +161,19 @@ TEST_F(UserDataFileTest, ProgressCountsItemsWithinTheSelectedKinds) {
   EXPECT_EQ(imported.values, (std::vector<int16_t>{0, 16, 33, 72, 94, 100}));
 }
 
+// A chunk may carry more points than its trail counts: all are taken, and
+// progress ends at 100.
+TEST_F(UserDataFileTest, AChunkBeyondTheTrailsCountIsTakenAndProgressStopsAt100) {
+  tUsrWriter file;
+  file.Header().Count(0).Count(0).Count(0).Count(1).TrailHead("OVER", true, 5, 100).Count(10);
+  for (int32_t i = 0; i < 10; ++i) file.Point({i, i, 1});
+  tProgressLog progress;
+  ASSERT_EQ(Import(*unit_, file.Get(), kSelectTrails, &progress), kUserDataLoaded);
+  EXPECT_EQ(progress.values, (std::vector<int16_t>{100}));
+  ASSERT_EQ(ContentsOf(*unit_).trails.size(), 1u);
+  EXPECT_EQ(ContentsOf(*unit_).trails[0].points.size(), 10u);
+}
+
 TEST_F(UserDataFileTest, OnlyTheSelectedKindsAreAddedAndTheOthersAreReadThrough) {
   FillStore(*unit_);
   const tStoreContents sent = ContentsOf(*unit_);
