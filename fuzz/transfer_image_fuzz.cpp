@@ -1,6 +1,6 @@
 // Fuzz target: the user data transfer image, taken off a serial line by the
 // frame reader or handed over as it is, and read into a store that already
-// holds a waypoint and a trail.
+// holds a waypoint, a route and a trail.
 //
 // Input: a selection byte (bits 0-3: the kinds selected; bit 4: the bytes
 // are a serial line, fed to the frame reader in pieces whose sizes come from
@@ -22,7 +22,6 @@
 #include "point_data_unit.h"
 #include "kernel/checksum.h"
 #include "store_file.h"
-#include "userdata/point_list.h"
 #include "userdata/transfer_image.h"
 #include "userdata/transfer_link.h"
 
@@ -32,23 +31,6 @@ using namespace userdata;
 
 using fuzz::tCheckedProgress;
 using tMemory = fuzz::tPointDataUnit;
-
-void Seed(tMemory& unit) {
-  tWaypoint w;
-  w.position = tMercatorPos{1000, 2000};
-  w.name = tString::FromText("HOME");
-  int16_t slot = -1;
-  FUZZ_CHECK(unit.waypoints.AddWaypoint(w, slot) == kStoreDone);
-  int16_t trail = -1;
-  FUZZ_CHECK(unit.trails.AddTrail(trail) == kStoreDone);
-  unit.trails.SetTrailName(trail, tString::FromText("WALK"));
-  unit.trails.SetTrailMaxPoints(trail, 100);
-  tPointList points;
-  points.SetCount(3);
-  for (int32_t i = 0; i < 3; ++i) points.SetAt(i, tMercatorPos{i, -i});
-  unit.trails.AppendTrailPoints(trail, points);
-  FUZZ_CHECK(unit.trails.CommitTrail(trail) == kStoreDone);
-}
 
 // Whether the line holds a frame of exactly this block with checks that hold.
 bool LineHoldsFrame(const fuzz::tBytes& line, const fuzz::tBytes& block) {
@@ -69,8 +51,6 @@ bool LineHoldsFrame(const fuzz::tBytes& line, const fuzz::tBytes& block) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2 || size > 500000) return 0;
-  const std::string& path = fuzz::StoreFilePath("transfer_image_fuzz");
-  if (!fuzz::WriteStoreFile(path, nullptr, 0)) return 0;
   fuzz::tInput input(data, size);
   const uint8_t selection = input.Byte();
   const int32_t flags = selection & kSelectAllKinds;
@@ -95,9 +75,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     images.push_back(input.Rest());
   }
 
+  // The store read into, and one the image it then builds is read into.
+  const std::string& path = fuzz::StoreFilePath("transfer_image_fuzz");
   tMemory unit;
-  FUZZ_CHECK(unit.store.Start(path.c_str()) == 0);
-  Seed(unit);
+  if (!unit.StartEmpty(path)) return 0;
+  unit.Seed();
   for (const fuzz::tBytes& image : images) {
     const std::vector<int32_t> before = unit.Counts();
     tCheckedProgress progress;
@@ -111,10 +93,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   tCheckedProgress progress;
   if (BuildUserDataImage(kSelectAllKinds, unit.Keepers(), &progress, built) == kUserDataSaved) {
     FUZZ_CHECK(built.length >= 12 && built.length <= kTransferImageBytes);
-    const std::string& checkPath = fuzz::StoreFilePath("transfer_image_fuzz_check");
-    if (!fuzz::WriteStoreFile(checkPath, nullptr, 0)) return 0;
     tMemory check;
-    FUZZ_CHECK(check.store.Start(checkPath.c_str()) == 0);
+    if (!check.StartEmpty(path + "_check")) return 0;
     const int32_t result = ReadUserDataImage(kSelectAllKinds, built.Data(), built.length, check.Keepers(), nullptr);
     FUZZ_CHECK(result == kUserDataLoaded || result == kUserDataRefused);
   }
@@ -122,36 +102,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 }
 
 void FuzzSeeds(fuzz::tSeeds& seeds) {
-  const std::string& path = fuzz::StoreFilePath("transfer_image_seeds");
-  if (!fuzz::WriteStoreFile(path, nullptr, 0)) return;
   tMemory unit;
-  if (unit.store.Start(path.c_str()) != 0) return;
-  Seed(unit);
-  tWaypoint w;
-  w.position = tMercatorPos{-5, 7};
-  w.name = tString::FromText("FAR");
-  w.comment = tString::FromText("a comment");
-  int16_t slot = -1;
-  unit.waypoints.AddWaypoint(w, slot);
-  int16_t route = -1;
-  unit.routes.AddRoute(0, route);
-  unit.routes.SetRouteName(route, tString::FromText("THERE"));
-  unit.routes.InsertRoutePoint(route, 0, slot);
-  unit.routes.SetRouteReversed(route, 1);
-  unit.routes.CommitRoute(route);
-  int16_t index = -1;
-  unit.icons.AddIcon(tIcon{tMercatorPos{3, 4}, 9}, index);
-  int16_t trail = -1;
-  unit.trails.AddTrail(trail);
-  unit.trails.SetTrailMaxPoints(trail, 1000);
-  tPointList points;
-  points.SetCount(250);
-  for (int32_t i = 0; i < 250; ++i) {
-    points.SetAt(i, tMercatorPos{i * 3, i * 5});
-    points.SetConnected(i, i % 9 != 0);
-  }
-  unit.trails.AppendTrailPoints(trail, points);
-  unit.trails.CommitTrail(trail);
+  if (!unit.StartEmpty(fuzz::StoreFilePath("transfer_image_fuzz"))) return;
+  unit.Seed();
+  unit.AddSamples();
   tByteBlock image;
   if (BuildUserDataImage(kSelectAllKinds, unit.Keepers(), nullptr, image) != kUserDataSaved) return;
   const fuzz::tBytes bytes(image.Data(), image.Data() + image.length);

@@ -18,7 +18,6 @@
 #include "point_data_unit.h"
 #include "kernel/stream.h"
 #include "store_file.h"
-#include "userdata/point_list.h"
 #include "userdata/user_data_file.h"
 
 namespace {
@@ -27,29 +26,6 @@ using namespace userdata;
 
 using fuzz::tCheckedProgress;
 using tMemory = fuzz::tPointDataUnit;
-
-// What every input starts from.
-void Seed(tMemory& unit) {
-  tWaypoint w;
-  w.position = tMercatorPos{1000, 2000};
-  w.name = tString::FromText("HOME");
-  int16_t slot = -1;
-  FUZZ_CHECK(unit.waypoints.AddWaypoint(w, slot) == kStoreDone);
-  int16_t route = -1;
-  FUZZ_CHECK(unit.routes.AddRoute(0, route) == kStoreDone);
-  unit.routes.SetRouteName(route, tString::FromText("BACK"));
-  unit.routes.InsertRoutePoint(route, 0, slot);
-  FUZZ_CHECK(unit.routes.CommitRoute(route) == kStoreDone);
-  int16_t trail = -1;
-  FUZZ_CHECK(unit.trails.AddTrail(trail) == kStoreDone);
-  unit.trails.SetTrailName(trail, tString::FromText("WALK"));
-  unit.trails.SetTrailMaxPoints(trail, 100);
-  tPointList points;
-  points.SetCount(3);
-  for (int32_t i = 0; i < 3; ++i) points.SetAt(i, tMercatorPos{i, -i});
-  unit.trails.AppendTrailPoints(trail, points);
-  FUZZ_CHECK(unit.trails.CommitTrail(trail) == kStoreDone);
-}
 
 fuzz::tBytes Exported(tMemory& unit) {
   tMemoryStream out;
@@ -67,16 +43,14 @@ int32_t Import(tMemory& unit, const fuzz::tBytes& bytes) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2 || size > 200000) return 0;
-  const std::string& path = fuzz::StoreFilePath("user_data_file_fuzz");
-  if (!fuzz::WriteStoreFile(path, nullptr, 0)) return 0;
   fuzz::tInput input(data, size);
   const uint8_t selection = input.Byte();
   const uint8_t window = input.Byte();
   const int32_t flags = selection & kSelectAllKinds;
   const auto mode = static_cast<uint8_t>(selection >> 4 & 7);
   tMemory unit;
-  FUZZ_CHECK(unit.store.Start(path.c_str()) == 0);
-  Seed(unit);
+  if (!unit.StartEmpty(fuzz::StoreFilePath("user_data_file_fuzz"))) return 0;
+  unit.Seed();
   const std::vector<int32_t> before = unit.Counts();
 
   fuzz::tAnyStream stream(mode, window, input.Rest());
@@ -101,31 +75,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 }
 
 void FuzzSeeds(fuzz::tSeeds& seeds) {
-  const std::string& path = fuzz::StoreFilePath("user_data_file_seeds");
-  if (!fuzz::WriteStoreFile(path, nullptr, 0)) return;
   tMemory unit;
-  if (unit.store.Start(path.c_str()) != 0) return;
-  Seed(unit);
-  tWaypoint w;
-  w.position = tMercatorPos{-5, 7};
-  w.name = tString::FromText("|1|ABC");
-  w.comment = tString::FromText("a comment");
-  w.flags = 0x8001;
-  int16_t slot = -1;
-  unit.waypoints.AddWaypoint(w, slot);
-  int16_t index = -1;
-  unit.icons.AddIcon(tIcon{tMercatorPos{3, 4}, 9}, index);
-  int16_t trail = -1;
-  unit.trails.AddTrail(trail);
-  unit.trails.SetTrailMaxPoints(trail, 1000);
-  tPointList points;
-  points.SetCount(450);
-  for (int32_t i = 0; i < 450; ++i) {
-    points.SetAt(i, tMercatorPos{i * 3, i * 5});
-    points.SetConnected(i, i % 9 != 0);
-  }
-  unit.trails.AppendTrailPoints(trail, points);
-  unit.trails.CommitTrail(trail);
+  if (!unit.StartEmpty(fuzz::StoreFilePath("user_data_file_fuzz"))) return;
+  unit.Seed();
+  unit.AddSamples();
   const fuzz::tBytes file = Exported(unit);
   // Every kind, through a memory stream, a fixed buffer and a refilling one.
   for (const auto& [name, selection] : {std::pair{"all_memory", 0x0F}, std::pair{"all_fixed", 0x2F},
