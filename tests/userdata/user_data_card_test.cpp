@@ -158,8 +158,17 @@ TEST_F(UserDataCardTest, AnExportOnTheCardReadsBackOutsideAndImportsIntoAnotherU
   tStoreContents sent;
   k_->OnTask([&] { sent = ContentsOf(*unit_); });
 
+  // Command 14: the default name on the requested device.
   tMail saved;
-  ASSERT_EQ(Export(kDefaultUserDataFileName, saved), kUserDataSaved);
+  int32_t result = -1;
+  k_->OnTask([&] {
+    result = RunCommand(
+        [&](tMailAddress to) {
+          return ExportDefaultUserDataFile(KeepersOf(*unit_), kSelectAllKinds, kCard, kTime, to);
+        },
+        saved);
+  });
+  ASSERT_EQ(result, kUserDataSaved);
   // One progress message per waypoint, route point, icon and point chunk,
   // then the result.
   EXPECT_EQ(saved.CountOf(kUserDataSaveProgressCode), 6 + 7 + 4 + 4);
