@@ -31,6 +31,8 @@
 #include "ui/controls/entry_charsets.h"
 #include "ui/framework/key_server.h"
 #include "ui/framework/menu_server.h"
+#include "ui/framework/mode_server.h"
+#include "ui/framework/page_manager.h"
 
 namespace app {
 
@@ -98,10 +100,13 @@ void StaticSetUp() {
   storage::gFlash.Build();
   SetFreeSomeMemoryHook(&storage::FlashCacheFreeSomeMemory);
 
-  // Window framework: the KeyServer, which the window's keys reach, and the
-  // MenuServer's empty stack.
+  // Window framework: the KeyServer, which the window's keys reach, the
+  // MenuServer's empty stack, the ModeServer's empty list and the page
+  // manager (no canvas yet, settings zeroed, serial 0).
   ui::framework::gKeyServer.Build();
   ui::framework::gMenuServer.Build();
+  ui::framework::gModeServer.Build();
+  ui::framework::gPageManager.Build();
 
   // Kernel and host. (The system lock's section, the context-switch events and
   // the task lists are constant-initialised; the heap reserves its region on
@@ -153,6 +158,9 @@ void StaticTearDown() {
   gAudioSoundPort.Destroy();
   gTestsMailbox.Reset();
   gAlarmsMailbox.Reset();
+  ui::framework::gPageManager.Destroy();
+  ui::framework::gModeServer.Destroy();
+  ui::framework::gModeServerMailbox.Reset();
   ui::framework::gMenuServer.Destroy();
   ui::framework::gMenuServerMailbox.Reset();
   ui::framework::gKeyServer.Destroy();

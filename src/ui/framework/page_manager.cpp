@@ -75,11 +75,17 @@ void WritePageSettings(tStream& stream, const tPageSettings& s) {
 }
 
 void ReadPageSettings(tStream& stream, tPageSettings& s) {
-  stream.ReadByte(s.easyMode);
-  stream.ReadByte(s.gpsFeaturesHidden);
-  stream.ReadInt(s.operatingMode);
-  stream.ReadByte(s.flag2);
-  stream.ReadByte(s.flag3);
+  // Reading stops at the first field the record does not hold whole: the
+  // bytes of a cut-off mode must not be read as the flags behind it.
+  auto whole = [&](auto read) {
+    const int32_t before = stream.ReadPosition();
+    read();
+    return stream.ReadPosition() != before;
+  };
+  whole([&] { stream.ReadByte(s.easyMode); }) &&
+      whole([&] { stream.ReadByte(s.gpsFeaturesHidden); }) &&
+      whole([&] { stream.ReadInt(s.operatingMode); }) &&
+      whole([&] { stream.ReadByte(s.flag2); }) && whole([&] { stream.ReadByte(s.flag3); });
 }
 
 // ---- the page manager -------------------------------------------------------------
