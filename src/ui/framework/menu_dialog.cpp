@@ -154,14 +154,16 @@ void tMenuDialog::OnDown(bool press) {
 }
 
 void tMenuDialog::OnLeft(bool press) {
-  const bool subMenu = gMenuServer->GetDepth() > 1;
   if (press) {
-    if (subMenu) {
+    // Remembered for the release: once the press went back a level, the
+    // depth no longer tells that this was a sub-menu.
+    leftWentBack_ = gMenuServer->GetDepth() > 1 ? 1 : 0;
+    if (leftWentBack_) {
       tMenuServerClient().PopMenu();
     } else {
       SendToSelected(kEventLeftPress);
     }
-  } else if (!subMenu) {
+  } else if (!leftWentBack_ && gMenuServer->GetDepth() <= 1) {
     SendToSelected(kEventLeftRelease);
   }
 }

@@ -85,6 +85,7 @@ class tMenuDialog : public tDialog {
   int16_t lastRow_ = -1;
   int16_t previousSelection_ = -1;
   uint8_t fullRepaint_ = 0;
+  uint8_t leftWentBack_ = 0;
   uint8_t mainMenuAllowed_ = 0;
   tString footer_;
   int16_t titleHeight_ = 3;
