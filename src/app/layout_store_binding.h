@@ -1,18 +1,17 @@
 #pragma once
 // The window framework's view of the window layouts (layout_store.h) served
-// by the user data store's keeper of layouts. The static set-up binds one
-// with SetLayoutStore once the store has started.
+// by the user data store through its client: each call builds a
+// tDataStorageClient on the spot, which waits for the store's start and runs
+// the keeper's operation under the store mutex in the caller's task. The
+// static set-up binds one with SetLayoutStore.
 
 #include "app/layer.h"
 #include "ui/framework/layout_store.h"
-#include "userdata/window_layouts.h"
 
 namespace app {
 
 class tStoreLayouts : public ui::framework::tLayoutStorePort {
  public:
-  explicit tStoreLayouts(userdata::tWindowLayouts& layouts) : layouts_(layouts) {}
-
   int32_t GetActiveLayoutGroup(int32_t& group) override;
   void SetActiveLayoutGroup(int32_t group) override;
   int32_t GetLayoutGroup(int32_t group, tString& name, int16_t& value) override;
@@ -35,9 +34,6 @@ class tStoreLayouts : public ui::framework::tLayoutStorePort {
   int32_t AddLayoutWindow(int32_t group, int32_t layout,
                           const ui::framework::tLayoutWindowEntry& window) override;
   int32_t CommitLayout(int32_t group, int32_t layout) override;
-
- private:
-  userdata::tWindowLayouts& layouts_;
 };
 
 }  // namespace app

@@ -1,11 +1,13 @@
 #include "app/static_setup.h"
 
+#include "app/layout_store_binding.h"
 #include "app/task_table.h"
 #include "graphics/graphics_service.h"
 #include "host/model_table.h"
 #include "host/screen_image.h"
 #include "host/serial_ports.h"
 #include "host/serial_trace_sink.h"
+#include "host/unit_files.h"
 #include "host/unit_link.h"
 #include "kernel/alarms.h"
 #include "kernel/audio.h"
@@ -16,6 +18,7 @@
 #include "kernel/debug_trace.h"
 #include "kernel/idle.h"
 #include "kernel/mailbox.h"
+#include "kernel/settings_store.h"
 #include "kernel/static_object.h"
 #include "kernel/system_events.h"
 #include "kernel/tests_service.h"
@@ -25,6 +28,7 @@
 #include "navigation/event_generator_client.h"
 #include "navigation/event_ports.h"
 #include "platform/clock.h"
+#include "platform/thread.h"
 #include "positioning/grids.h"
 #include "ui/controls/coordinate_field.h"
 #include "storage/flash_manager.h"
@@ -33,10 +37,15 @@
 #include "ui/framework/menu_server.h"
 #include "ui/framework/mode_server.h"
 #include "ui/framework/page_manager.h"
+#include "userdata/data_storage_task.h"
+#include "userdata/settings_groups.h"
 
 namespace app {
 
 namespace {
+
+// The window framework reads and writes the layouts through the store's client.
+tStaticObject<tStoreLayouts> gStoreLayouts;
 
 // The debug trace goes out on serial port 1.
 tStaticObject<tSerialTraceSink> gTraceSink;
@@ -58,6 +67,23 @@ class tSoundSettingsCopies : public tSoundSettingsListeners {
   }
 };
 tStaticObject<tSoundSettingsCopies> gSoundSettingsCopies;
+
+// What the EventGenerator keeps of the settings groups it owns.
+class tEventGeneratorSettings : public userdata::tEventGeneratorSettingsOwner {
+ public:
+  // A saved odometer asks nothing of the EventGenerator.
+  void OnOdometerSaved(const userdata::tDistanceTotals&) override {}
+  void SetWaypointSymbol(int32_t symbol) override {
+    if (navigation::gEventGenerator.Built()) navigation::gEventGenerator->SetWaypointSymbol(symbol);
+  }
+};
+tStaticObject<tEventGeneratorSettings> gEventGeneratorSettings;
+
+// The model table's lock is a host lock: a task must not be parked holding it.
+int32_t ModelFamily() {
+  platform::NoParkRegion region;
+  return SelectModel();
+}
 
 // Services below the registry in the build register through this.
 void RegisterWithRegistry(int16_t component, uint8_t order, tMailAddress address, tStream& info) {
@@ -95,6 +121,19 @@ void StaticSetUp() {
   TheAudio();
   SetSoundPort(&gAudioSoundPort.Build());
 
+  // The user data store: the record store over the unit's ".dat" file (named
+  // once the host has derived it), the compaction event, the store with every
+  // kind's keeper; the settings seam of the services below it; whom a saved
+  // settings group tells, of the owners built so far. Nobody reads the store
+  // before the DataStorage task has started it.
+  userdata::gUserData.Build();
+  userdata::SetUserDataFileQuery(&UnitMemoryFileName);
+  userdata::SetModelFamilyQuery(&ModelFamily);
+  SetSettingsStore(&userdata::gUserData->settingsSeam);
+  userdata::tSettingsGroupOwners owners;
+  owners.events = &gEventGeneratorSettings.Build();
+  userdata::SetSettingsGroupOwners(owners);
+
   // Storage: the manager with its device table; its block cache gives
   // memory back when an allocation fails.
   storage::gFlash.Build();
@@ -107,6 +146,7 @@ void StaticSetUp() {
   ui::framework::gMenuServer.Build();
   ui::framework::gModeServer.Build();
   ui::framework::gPageManager.Build();
+  ui::framework::SetLayoutStore(&gStoreLayouts.Build());
 
   // Kernel and host. (The system lock's section, the context-switch events and
   // the task lists are constant-initialised; the heap reserves its region on
@@ -158,6 +198,8 @@ void StaticTearDown() {
   gAudioSoundPort.Destroy();
   gTestsMailbox.Reset();
   gAlarmsMailbox.Reset();
+  ui::framework::SetLayoutStore(nullptr);
+  gStoreLayouts.Destroy();
   ui::framework::gPageManager.Destroy();
   ui::framework::gModeServer.Destroy();
   ui::framework::gModeServerMailbox.Reset();
@@ -177,6 +219,13 @@ void StaticTearDown() {
   ReleaseAudioMailbox();
   SetFreeSomeMemoryHook(nullptr);
   storage::gFlash.Destroy();
+  userdata::SetSettingsGroupOwners(userdata::tSettingsGroupOwners());
+  gEventGeneratorSettings.Destroy();
+  SetSettingsStore(nullptr);
+  userdata::SetModelFamilyQuery(nullptr);
+  userdata::SetUserDataFileQuery(nullptr);
+  userdata::ReleaseDataStorageMailbox();
+  userdata::gUserData.Destroy();
   gComponentRegistry.Destroy();
 }
 

@@ -15,6 +15,7 @@
 #include "ui/framework/key_server.h"
 #include "ui/framework/menu_server.h"
 #include "ui/framework/mode_server.h"
+#include "userdata/data_storage_task.h"
 
 namespace app {
 
@@ -29,6 +30,8 @@ alignas(4) uint8_t gComponentServerStack[kComponentServerStackBytes];
 alignas(4) uint8_t gAudioStack[kAudioStackBytes];
 alignas(4) uint8_t gEventGeneratorStack[navigation::kEventGeneratorStackBytes];
 alignas(4) uint8_t gFlashStack[storage::kFlashStackBytes];
+alignas(4) uint8_t gDataStorageStack[userdata::kDataStorageStackBytes];
+alignas(4) uint8_t gCompactionStack[userdata::kCompactionStackBytes];
 alignas(4) uint8_t gFlashProgrammerStack[storage::kFlashProgrammerStackBytes];
 
 void ServeSharedMailbox(tMailbox& shared) {
@@ -52,6 +55,10 @@ const tTaskRow kTaskTable[] = {
     {kComponentServerPriority, &ComponentServerTask, nullptr, gComponentServerStack,
      sizeof gComponentServerStack, "ComponentServer"},
     {kAudioPriority, &AudioTask, nullptr, gAudioStack, sizeof gAudioStack, "Audio"},
+    // Before every service row: a service whose start-up reads a setting
+    // waits, on the Initialization task, for this task to start the store.
+    {userdata::kDataStoragePriority, &userdata::DataStorageTask, nullptr, gDataStorageStack,
+     sizeof gDataStorageStack, "DataStorage"},
     {ui::framework::kKeyServerPriority, nullptr, &ui::framework::KeyServerStart, nullptr, 0,
      "KeyServer"},
     {storage::kFlashPriority, &storage::FlashTask, nullptr, gFlashStack, sizeof gFlashStack,
@@ -67,6 +74,8 @@ const tTaskRow kTaskTable[] = {
     {navigation::kEventGeneratorPriority, &navigation::EventGeneratorTask, nullptr,
      gEventGeneratorStack, sizeof gEventGeneratorStack, "EventGenerator"},
     {kAlarmsServicePriority, nullptr, &AlarmsTask, nullptr, 0, "Alarms"},
+    {userdata::kCompactionPriority, &userdata::CompactionTask, nullptr, gCompactionStack,
+     sizeof gCompactionStack, "Compaction"},
 };
 const int16_t kTaskTableRows = sizeof kTaskTable / sizeof kTaskTable[0];
 

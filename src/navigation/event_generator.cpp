@@ -263,6 +263,16 @@ tSoundSettings tEventGenerator::SoundSettings() {
   return soundSettings_;
 }
 
+void tEventGenerator::SetWaypointSymbol(int32_t symbol) {
+  tMutexGuard guard(lock_);
+  waypointSymbol_ = symbol;
+}
+
+int32_t tEventGenerator::WaypointSymbol() {
+  tMutexGuard guard(lock_);
+  return waypointSymbol_;
+}
+
 bool tEventGenerator::DemoMode() {
   tMutexGuard guard(lock_);
   return demoMode_;

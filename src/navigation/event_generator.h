@@ -67,6 +67,8 @@ enum : int16_t {
 };
 
 inline constexpr int16_t kTimerCapacity = 50;
+// The symbol of a new waypoint until one is chosen.
+inline constexpr int32_t kNewWaypointSymbol = 10000;
 inline constexpr int16_t kEventWindowCapacity = 45;
 // The tick thread posts no tick while this many messages wait for the task.
 inline constexpr int32_t kTickQueueLimit = 100;
@@ -161,6 +163,10 @@ class tEventGenerator {
   tSoundSettings SoundSettings();
   // Set while the unit runs its demo mode (settings record 85).
   bool DemoMode();
+  // The symbol last chosen for a waypoint (settings record 89), which the
+  // next new waypoint takes.
+  void SetWaypointSymbol(int32_t symbol);
+  int32_t WaypointSymbol();
 
   // ---- Diagnostics (take the lock) -----------------------------------------
   int32_t TickCount();
@@ -181,6 +187,7 @@ class tEventGenerator {
   tSoundSettings soundSettings_;
   bool blinkPhase_ = true;
   bool demoMode_ = false;
+  int32_t waypointSymbol_ = kNewWaypointSymbol;
   // Tag (the period as started, or the one-shot's id), owner, and a
   // tTimerRecord.
   tSubscriberList timers_{kTimerCapacity};

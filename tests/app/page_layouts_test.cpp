@@ -8,34 +8,49 @@
 #include "app/layout_store_binding.h"
 #include "host/model_table.h"
 #include "ui/framework/page_manager.h"
-#include "userdata/kinds_fixture.h"
-#include "userdata/settings_store_adapter.h"
+#include "userdata/data_storage_task.h"
+#include "userdata/temp_folder.h"
 
 namespace {
 
-using namespace userdata_test;
 using ui::framework::tPageManager;
+using userdata::gUserData;
 
-class PageLayoutsTest : public tKindsTest {
+std::string gStoreFile;
+const char* StoreFile() {
+  return gStoreFile.c_str();
+}
+
+class PageLayoutsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     host::SetProgramFileName("Trail200");
-    Bind(Restart());
+    gStoreFile = folder_.File("unit.dat");
+    userdata::SetUserDataFileQuery(&StoreFile);
+    PowerOn();
+    ui::framework::SetLayoutStore(&binding_);
   }
   void TearDown() override {
     ui::framework::SetLayoutStore(nullptr);
-    kernel::SetSettingsStore(nullptr);
+    PowerOff();
+    userdata::SetUserDataFileQuery(nullptr);
     host::SetProgramFileName("");
   }
-  void Bind(tKindsMemory& unit) {
-    binding_ = std::make_unique<app::tStoreLayouts>(unit.layouts);
-    settings_ = std::make_unique<tSettingsStoreAdapter>(unit.settings);
-    ui::framework::SetLayoutStore(binding_.get());
-    kernel::SetSettingsStore(settings_.get());
+  // The store started from the unit's file, as the DataStorage task starts
+  // it, with its settings seam bound.
+  static void PowerOn() {
+    gUserData.Build();
+    ASSERT_EQ(userdata::StartDataStorage(), 0);
+    kernel::SetSettingsStore(&gUserData->settingsSeam);
   }
-  // "name@value" of each layout of the group, in layout order.
-  std::vector<std::string> Layouts(int32_t group) {
-    tWindowLayouts& layouts = Unit().layouts;
+  static void PowerOff() {
+    kernel::SetSettingsStore(nullptr);
+    userdata::ReleaseDataStorageMailbox();
+    gUserData.Destroy();
+  }
+  // "layout:name@value" of each layout of the group, in layout order.
+  static std::vector<std::string> Layouts(int32_t group) {
+    userdata::tWindowLayouts& layouts = gUserData->layouts;
     int16_t count = 0;
     layouts.GetLayoutCount(group, count);
     std::vector<std::string> out;
@@ -50,36 +65,38 @@ class PageLayoutsTest : public tKindsTest {
     return out;
   }
 
-  std::unique_ptr<app::tStoreLayouts> binding_;
-  std::unique_ptr<tSettingsStoreAdapter> settings_;
+  userdata_test::tTempFolder folder_;
+  app::tStoreLayouts binding_;
 };
 
 TEST_F(PageLayoutsTest, AFreshStoreGetsTheDefaultMenusAndPagesAndKeepsThem) {
   tPageManager manager;
   EXPECT_EQ(manager.BuildDefaultLayouts(false), 0);
-  EXPECT_EQ(Unit().store.CommitAll(), 0);
+  EXPECT_EQ(gUserData->store.CommitAll(), 0);
 
-  Bind(Restart());
+  // Switched off and on again.
+  PowerOff();
+  PowerOn();
   EXPECT_EQ(Layouts(0), (std::vector<std::string>{"1:@0", "7:Find Menu@1"}));
   EXPECT_EQ(Layouts(1), (std::vector<std::string>{"0:Map@40", "2:Navigation@30", "3:Status@10"}));
   tString name;
   int16_t value = 0;
-  ASSERT_EQ(Unit().layouts.GetLayoutGroup(1, name, value), 0);
+  ASSERT_EQ(gUserData->layouts.GetLayoutGroup(1, name, value), 0);
   EXPECT_EQ(name.ToUtf8(), "Main");
   EXPECT_EQ(value, 10);
   int32_t active = -1;
-  EXPECT_EQ(Unit().layouts.GetActiveLayoutGroup(active), 0);
+  EXPECT_EQ(gUserData->layouts.GetActiveLayoutGroup(active), 0);
   EXPECT_EQ(active, 1);
 
   // A menu entry as the store keeps it: the item's row, no placement, no
   // data field.
-  tLayoutWindow entry;
-  ASSERT_EQ(Unit().layouts.GetLayoutWindow(0, 7, 0, entry), 0);
+  userdata::tLayoutWindow entry;
+  ASSERT_EQ(gUserData->layouts.GetLayoutWindow(0, 7, 0, entry), 0);
   EXPECT_EQ(entry.kind, 4);
   EXPECT_EQ(entry.parameter, 2050);
   EXPECT_EQ(entry.contentKind, 35);
-  tLayoutWindow status;
-  ASSERT_EQ(Unit().layouts.GetLayoutWindow(1, 3, 1, status), 0);
+  userdata::tLayoutWindow status;
+  ASSERT_EQ(gUserData->layouts.GetLayoutWindow(1, 3, 1, status), 0);
   EXPECT_EQ(status.parameter, 3006);
   EXPECT_EQ(status.originY, 195);
   EXPECT_EQ(status.height, 45);
