@@ -13,6 +13,7 @@
 
 namespace {
 
+using kernel::tString;
 using ui::framework::tPageManager;
 using userdata::gUserData;
 
