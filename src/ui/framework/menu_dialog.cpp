@@ -214,8 +214,7 @@ void tMenuDialog::OnUpdate() {
 }
 
 void tMenuDialog::SetupKeyRepeat() {
-  tGroupManagerClient client;
-  for (int32_t key = 0; key < 4; ++key) client.SetKeyRepeat(Id(), key, true, kArrowRepeatMs);
+  RepeatArrowKeys();
 }
 
 // ---- drawing -----------------------------------------------------------------------

@@ -194,8 +194,7 @@ void tPagesDialog::OnWaypointKey(bool press) {
 }
 
 void tPagesDialog::SetupKeyRepeat() {
-  tGroupManagerClient client;
-  for (int32_t key = 0; key < 4; ++key) client.SetKeyRepeat(Id(), key, true, kArrowRepeatMs);
+  RepeatArrowKeys();
 }
 
 void tPagesDialog::Paint() {
