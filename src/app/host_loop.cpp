@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/static_setup.h"
 #include "host/unit_link.h"
 #include "host/window_main.h"
 #include "ui/framework/key_server.h"
@@ -62,8 +63,9 @@ int RunHostLoop(const std::string& programPath) {
   // The window loop looks at the request after every event and at least
   // every few milliseconds; a signal that came while blocked is delivered now.
   pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
-  // The window's keys go to the KeyServer, inside the interrupt bracket.
-  int exitCode = RunEmulatorWindow(programPath, ui::framework::gKeyServer.Get(), nullptr);
+  // The window's keys go to the KeyServer, inside the interrupt bracket;
+  // closing the window powers the unit off.
+  int exitCode = RunEmulatorWindow(programPath, ui::framework::gKeyServer.Get(), UnitControl());
   pthread_sigmask(SIG_BLOCK, &set, nullptr);
   if (exitCode != 0) {
     // No window: the unit runs on until it is asked to end (which may have

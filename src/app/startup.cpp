@@ -15,6 +15,7 @@ int RunProgram(int argc, char** argv) {
   PrepareTerminationSignals();
   StaticSetUp();
   ApplyTestSwitches(CommandLineArguments(argc, argv), gTestSwitches);
+  ApplyTestSwitchState(gTestSwitches);
   const std::string programPath = ResolveProgramPath(argc > 0 ? argv[0] : nullptr);
   int exitCode = 1;
   if (HostStart(programPath)) exitCode = RunHostLoop(programPath);

@@ -1,5 +1,6 @@
 #include "app/static_setup.h"
 
+#include "app/compositor_binding.h"
 #include "app/layout_store_binding.h"
 #include "app/task_table.h"
 #include "graphics/graphics_service.h"
@@ -35,6 +36,7 @@
 #include "ui/controls/coordinate_field.h"
 #include "storage/flash_manager.h"
 #include "ui/controls/entry_charsets.h"
+#include "ui/framework/group_manager.h"
 #include "ui/framework/key_server.h"
 #include "ui/framework/menu_server.h"
 #include "ui/framework/mode_server.h"
@@ -62,13 +64,19 @@ tStaticObject<navigation::tEventGeneratorPorts> gEventGeneratorPorts;
 // output.
 class tSoundSettingsCopies : public tSoundSettingsListeners {
  public:
-  // The window manager is not built yet: nothing keeps its copy.
-  void PostToWindowManager(const tSoundSettings&) override {}
+  void PostToWindowManager(const tSoundSettings& s) override {
+    const int32_t words[3] = {(s.keyPressSounds ? 1 : 0) | (s.alarmSounds ? 0x100 : 0),
+                              s.alarmStyle, s.volume};
+    ui::framework::tGroupManagerClient().SetSoundSettings(words);
+  }
   void SetEventGeneratorCopy(const tSoundSettings& s) override {
     navigation::tEventGeneratorClient().SetSoundSettings(s);
   }
 };
 tStaticObject<tSoundSettingsCopies> gSoundSettingsCopies;
+
+// The compositor's seams to later subsystems and the host's way to the unit.
+tStaticObject<tCompositorBinding> gCompositorBinding;
 
 // What the EventGenerator keeps of the settings groups it owns.
 class tEventGeneratorSettings : public userdata::tEventGeneratorSettingsOwner {
@@ -149,6 +157,10 @@ void StaticSetUp() {
   ui::framework::gModeServer.Build();
   ui::framework::gPageManager.Build();
   ui::framework::SetLayoutStore(&gStoreLayouts.Build());
+  // The compositor: empty window sets, no screen until it starts.
+  ui::framework::gGroupManager.Build(*ui::framework::gPageManager);
+  ui::framework::SetCompositorPort(&gCompositorBinding.Build());
+  SetWindowManagerPort(gCompositorBinding.Get());
 
   // Kernel and host. (The system lock's section, the context-switch events and
   // the task lists are constant-initialised; the heap reserves its region on
@@ -163,6 +175,7 @@ void StaticSetUp() {
   SetEventGeneratorPort(&gEventGeneratorPorts.Build());
   SetSystemEventsPort(gEventGeneratorPorts.Get());
   SetSoundSettingsListeners(&gSoundSettingsCopies.Build());
+  navigation::gEventGenerator->SetWindowUpdatePort(gCompositorBinding.Get());
 
   // The tick thread's duties that exist so far.
   gTickHooks.mailTimeoutScan = &ScanMailTimeouts;
@@ -200,6 +213,17 @@ void StaticTearDown() {
   gAudioSoundPort.Destroy();
   gTestsMailbox.Reset();
   gAlarmsMailbox.Reset();
+  SetWindowManagerPort(nullptr);
+  ui::framework::SetCompositorPort(nullptr);
+  // A compositor stopped inside a window's event holds the page manager's
+  // locks for good: its windows are left as they stand.
+  if (ui::framework::gGroupManager.Built() && ui::framework::gPageManager.Built() &&
+      (ui::framework::gPageManager->UiLock().Owner() ||
+       ui::framework::gPageManager->DrawingLock().Owner())) {
+    ui::framework::gGroupManager->AbandonWindows();
+  }
+  ui::framework::gGroupManager.Destroy();
+  ui::framework::gGroupManagerMailbox.Reset();
   ui::framework::SetLayoutStore(nullptr);
   gStoreLayouts.Destroy();
   ui::framework::gPageManager.Destroy();
@@ -214,6 +238,7 @@ void StaticTearDown() {
   SetSystemEventsPort(nullptr);
   SetEventGeneratorPort(nullptr);
   gEventGeneratorPorts.Destroy();
+  gCompositorBinding.Destroy();
   // The E6B and SunMoon services keep nothing but their mailboxes.
   navigation::ReleaseSunMoonMailbox();
   navigation::ReleaseE6BMailbox();
@@ -232,6 +257,15 @@ void StaticTearDown() {
   userdata::ReleaseDataStorageMailbox();
   userdata::gUserData.Destroy();
   gComponentRegistry.Destroy();
+}
+
+host::tUnitControl* UnitControl() {
+  return gCompositorBinding.Get();
+}
+
+void ApplyTestSwitchState(const tTestSwitchState& state) {
+  if (ui::framework::gGroupManager.Built()) ui::framework::gGroupManager->SetTestMode(state.TestMode());
+  if (state.AlarmsOff() && gAlarms.Built()) gAlarms->SetEnabled(false);
 }
 
 }  // namespace app

@@ -11,10 +11,18 @@
 // Each subsystem adds its group when it is built.
 
 #include "app/layer.h"
+#include "app/test_switches.h"
+#include "host/unit_link.h"
 
 namespace app {
 
 void StaticSetUp();
 void StaticTearDown();
+
+// The emulator window's way into the unit (null before the set-up).
+host::tUnitControl* UnitControl();
+// Hands what the command line's test switches asked for to the compositor
+// and the Alarms service.
+void ApplyTestSwitchState(const tTestSwitchState& state);
 
 }  // namespace app

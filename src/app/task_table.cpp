@@ -14,6 +14,7 @@
 #include "navigation/sun_moon_service.h"
 #include "platform/thread.h"
 #include "storage/flash_manager.h"
+#include "ui/framework/group_manager.h"
 #include "ui/framework/key_server.h"
 #include "ui/framework/menu_server.h"
 #include "ui/framework/mode_server.h"
@@ -35,6 +36,7 @@ alignas(4) uint8_t gFlashStack[storage::kFlashStackBytes];
 alignas(4) uint8_t gDataStorageStack[userdata::kDataStorageStackBytes];
 alignas(4) uint8_t gCompactionStack[userdata::kCompactionStackBytes];
 alignas(4) uint8_t gFlashProgrammerStack[storage::kFlashProgrammerStackBytes];
+alignas(4) uint8_t gGroupManagerStack[ui::framework::kGroupManagerStackBytes];
 
 void ServeSharedMailbox(tMailbox& shared) {
   tMessageRef message;
@@ -79,6 +81,8 @@ const tTaskRow kTaskTable[] = {
     {navigation::kE6BServicePriority, nullptr, &navigation::E6BTask, nullptr, 0, "E6B"},
     {navigation::kSunMoonServicePriority, nullptr, &navigation::SunMoonTask, nullptr, 0,
      "SunMoon"},
+    {ui::framework::kGroupManagerPriority, &ui::framework::GroupManagerTask, nullptr,
+     gGroupManagerStack, sizeof gGroupManagerStack, "GroupManager"},
     {userdata::kCompactionPriority, &userdata::CompactionTask, nullptr, gCompactionStack,
      sizeof gCompactionStack, "Compaction"},
 };

@@ -1,0 +1,70 @@
+#include "app/compositor_binding.h"
+
+#include "navigation/event_generator_client.h"
+#include "storage/flash_client.h"
+#include "ui/framework/group_manager_client.h"
+#include "userdata/data_storage_client.h"
+#include "userdata/settings_groups.h"
+
+namespace app {
+
+using ui::framework::gGroupManager;
+using ui::framework::tGroupManagerClient;
+
+void tCompositorBinding::StartOneShotTimer(int32_t delayMs, int16_t tag, tMailAddress address) {
+  navigation::tEventGeneratorClient().StartOneShotTimer(delayMs, static_cast<uint16_t>(tag),
+                                                        address);
+}
+
+void tCompositorBinding::StartPeriodicTimer(int32_t periodMs, tMailAddress address) {
+  navigation::tEventGeneratorClient().StartPeriodicTimer(periodMs, address);
+}
+
+bool tCompositorBinding::BlinkPhase() {
+  return navigation::gEventGenerator.Built() && navigation::gEventGenerator->BlinkPhase();
+}
+
+void tCompositorBinding::CommitAll() {
+  userdata::tDataStorageClient().CommitAll();
+}
+
+void tCompositorBinding::ListenForMedia(tMailAddress address) {
+  storage::tFlashClient().AddMediaListener(0, address);
+}
+
+bool tCompositorBinding::DemoMode() {
+  bool on = false;
+  userdata::LoadDemoMode(on);
+  return on;
+}
+
+bool tCompositorBinding::Ready() {
+  return gGroupManager.Built() && gGroupManager->AlarmsAllowed();
+}
+
+int32_t tCompositorBinding::LanguageIndex() {
+  return gGroupManager.Built() ? gGroupManager->Language() : 0;
+}
+
+void tCompositorBinding::OpenWindow(int32_t kind, int32_t id) {
+  tGroupManagerClient().OpenWindow({kind, id});
+}
+
+void tCompositorBinding::CloseWindow(int32_t kind, int32_t id) {
+  tGroupManagerClient().CloseWindow({kind, id});
+}
+
+void tCompositorBinding::RequestPowerOff() {
+  tGroupManagerClient().PowerOff();
+}
+
+void tCompositorBinding::RequestRedraw(int32_t level) {
+  tGroupManagerClient().RequestUpdate(level);
+}
+
+void tCompositorBinding::RequestUpdate(tMailAddress, int16_t kind) {
+  // The EventGenerator's kinds are the compositor's levels.
+  tGroupManagerClient().RequestUpdate(kind);
+}
+
+}  // namespace app

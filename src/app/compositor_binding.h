@@ -1,0 +1,51 @@
+#pragma once
+// The window compositor's seams, bound by the static set-up:
+//
+// - tCompositorPort: the EventGenerator's timers and blink phase, the user
+//   data store's CommitAll, the storage manager's media notices and the demo
+//   mode, all of later subsystems than the compositor's;
+// - tWindowManagerPort: the Alarms service's way to the compositor (its
+//   ready flag, the UI language, opening and closing alarm windows);
+// - host::tUnitControl: the emulator window's way into the unit (closing the
+//   window powers the unit off, a screen copy asks for a redraw);
+// - navigation::tWindowUpdatePort: the EventGenerator's update requests
+//   after a broadcast.
+
+#include "app/layer.h"
+#include "host/unit_link.h"
+#include "kernel/service_ports.h"
+#include "navigation/event_generator.h"
+#include "ui/framework/group_manager.h"
+
+namespace app {
+
+class tCompositorBinding final : public ui::framework::tCompositorPort,
+                                 public tWindowManagerPort,
+                                 public host::tUnitControl,
+                                 public navigation::tWindowUpdatePort {
+ public:
+  // tCompositorPort
+  void StartOneShotTimer(int32_t delayMs, int16_t tag, tMailAddress address) override;
+  void StartPeriodicTimer(int32_t periodMs, tMailAddress address) override;
+  bool BlinkPhase() override;
+  void CommitAll() override;
+  void ListenForMedia(tMailAddress address) override;
+  bool DemoMode() override;
+
+  // tWindowManagerPort
+  bool Ready() override;
+  int32_t LanguageIndex() override;
+  void OpenWindow(int32_t kind, int32_t id) override;
+  void CloseWindow(int32_t kind, int32_t id) override;
+
+  // host::tUnitControl, on the window thread: both post a request, which
+  // needs the system lock only (no task switch inside the window thread's
+  // own bracket).
+  void RequestPowerOff() override;
+  void RequestRedraw(int32_t level) override;
+
+  // navigation::tWindowUpdatePort
+  void RequestUpdate(tMailAddress from, int16_t kind) override;
+};
+
+}  // namespace app

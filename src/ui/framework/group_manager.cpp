@@ -1,0 +1,1135 @@
+#include "ui/framework/group_manager.h"
+
+#include <algorithm>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "graphics/display.h"
+#include "graphics/display_settings.h"
+#include "kernel/alarms.h"
+#include "kernel/audio_settings.h"
+#include "kernel/component_ids.h"
+#include "kernel/component_registry.h"
+#include "kernel/debug_trace.h"
+#include "kernel/service_ports.h"
+#include "kernel/settings_store.h"
+#include "kernel/tests_service.h"
+#include "platform/clock.h"
+#include "ui/framework/dialog.h"
+#include "ui/framework/key_server.h"
+#include "ui/framework/layout_store.h"
+#include "ui/framework/menu_server.h"
+#include "ui/framework/mode_server.h"
+#include "ui/framework/page_manager.h"
+
+namespace ui::framework {
+
+tStaticObject<tGroupManager> gGroupManager;
+tMailboxRef gGroupManagerMailbox;
+
+namespace {
+
+tCompositorPort* gPort = nullptr;
+bool gLoadDisplay = false;
+
+// Message codes the task hears from others.
+enum : int16_t {
+  kTimerExpiredCode = 0,  // component 25
+  kTimerTickCode = 1,     // component 25
+  kMediaNoticeCode = 14,  // component 8
+};
+
+// The components whose arrival the task waits for, in the order it asks.
+constexpr int32_t kWatched[] = {kKeyServerId, kDataStorageId, kMenuServerId,
+                                kModeServerId, kEventGeneratorId, kFlashId};
+
+// Key table: key, press event, release event.
+struct tKeyRow {
+  int32_t key;
+  int32_t press;
+  int32_t release;
+};
+constexpr int16_t kKeyRows = 19;
+constexpr tKeyRow kKeyTable[kKeyRows] = {
+    {kKeyUp, kEventUpPress, kEventUpRelease},
+    {kKeyDown, kEventDownPress, kEventDownRelease},
+    {kKeyLeft, kEventLeftPress, kEventLeftRelease},
+    {kKeyRight, kEventRightPress, kEventRightRelease},
+    {kKeyMenu, kEventMenuPress, kEventMenuRelease},
+    {kKeyExit, kEventExitPress, kEventExitRelease},
+    {kKeyEnter, kEventEnterPress, kEventEnterRelease},
+    {kKeyZoomOut, kEventZoomOutPress, kEventZoomOutRelease},
+    {kKeyZoomIn, kEventZoomInPress, kEventZoomInRelease},
+    {kKeyPages, kEventPagesPress, kEventPagesRelease},
+    {kKeyWaypoint, kEventWaypointPress, kEventWaypointRelease},
+    {kKeyPower, kEventPowerPress, kEventPowerRelease},
+    {13, 29, 30},
+};
+constexpr int16_t kUsedKeyRows = 13;
+
+// The colour slots of the screen canvas and the logical colour each takes.
+constexpr int kColourSlots[][2] = {{7, 1},  {6, 2},  {9, 3},   {8, 4},   {5, 6},
+                                   {11, 10}, {10, 9}, {1, 7},   {2, 5},   {3, 15},
+                                   {4, 16},  {12, 13}, {13, 14}, {14, 17}, {15, 18}};
+
+constexpr int kProgressFont = 8;
+constexpr int kBatteryFont = 8;
+constexpr int kTraceFont = 3;
+constexpr int kTraceLines = 20;
+constexpr int16_t kProgressLimit = 1000;
+
+// A key notice or a timer notice kept for the idle step.
+class tDeferredNotice : public tMessage {
+ public:
+  tDeferredNotice(int16_t component, int16_t code, int32_t value)
+      : tMessage(component, code), value(value) {}
+  int32_t value;
+};
+
+bool IsZoomKey(int32_t key) {
+  return key == kKeyZoomIn || key == kKeyZoomOut;
+}
+
+}  // namespace
+
+void SetCompositorPort(tCompositorPort* port) {
+  gPort = port;
+}
+
+void SetLoadDisplay(bool on) {
+  gLoadDisplay = on;
+}
+bool LoadDisplay() {
+  return gLoadDisplay;
+}
+
+tGroupManager::tGroupManager(tPageManager& pages) : pages_(pages) {
+  for (int16_t& tag : tags_) tag = -1;
+  SetCompositorProgress(this);
+}
+
+tGroupManager::~tGroupManager() {
+  SetCompositorProgress(nullptr);
+  CloseAllWindows();
+  ReleaseLayoutWindows();
+  progress_ = tShared<tBarGauge>();
+  canvas_ = tCanvasRef();
+}
+
+// ---- the task ---------------------------------------------------------------------
+
+void tGroupManager::Dispatch(const tMessage& message) {
+  switch (message.componentId) {
+    case kGroupManagerId:
+      break;
+    case kKeyServerId:
+      if (message.code == kKeyPressedCode || message.code == kKeyReleasedCode) {
+        const auto* notice = dynamic_cast<const tKeyNotice*>(&message);
+        // Without layout windows nobody could take the key.
+        if (notice && layoutCount_ > 0) {
+          deferred_.PushBack(tMessageRef(new (std::nothrow) tDeferredNotice(
+              kKeyServerId, message.code, notice->key)));
+        }
+      }
+      return;
+    case kEventGeneratorId:
+      if (const auto* event = dynamic_cast<const tEventMessage*>(&message)) {
+        if (message.code == kTimerExpiredCode) {
+          deferred_.PushBack(tMessageRef(
+              new (std::nothrow) tDeferredNotice(kEventGeneratorId, kTimerExpiredCode, event->event)));
+        }
+      }
+      if (message.code == kTimerTickCode && started_) RequestUpdate(kUpdateWithin200Ms);
+      return;
+    case kFlashId:
+      if (message.code == kMediaNoticeCode) OnMediaNotice();
+      return;
+    case kComponentServerId:
+      if (message.code == kRegistrationNoticeCode || message.code == kComponentNoticeCode) {
+        const auto* notice = dynamic_cast<const tRegistryNotice*>(&message);
+        if (notice && !notice->address.IsEqual(kEmptyMailAddress)) {
+          OnComponentRegistered(notice->watchedId);
+        }
+      }
+      return;
+    default:
+      return;
+  }
+
+  switch (message.code) {
+    case kStartCode:
+      RequestStart();
+      break;
+    case kShowPageCode:
+      if (auto* m = dynamic_cast<const tShowPageMessage*>(&message)) ShowLayout(m->group, m->layout);
+      break;
+    case kOpenWindowCode:
+      if (auto* m = dynamic_cast<const tOpenWindowMessage*>(&message)) OpenWindow(m->window);
+      break;
+    case kOpenWindowWithParamsCode:
+      if (auto* m = dynamic_cast<const tOpenWindowWithParamsMessage*>(&message)) {
+        OpenWindow(m->window, m->params);
+      }
+      break;
+    case kPushWindowCode:
+      if (auto* m = dynamic_cast<const tPushWindowMessage*>(&message)) {
+        PushWindow(m->window, m->ref, m->opaque != 0);
+      }
+      break;
+    case kCloseWindowCode:
+      if (auto* m = dynamic_cast<const tCloseWindowMessage*>(&message)) CloseWindow(m->window);
+      break;
+    case kCloseAllWindowsCode:
+      CloseAllWindows();
+      break;
+    case kSetWindowShownCode:
+      if (auto* m = dynamic_cast<const tSetWindowShownMessage*>(&message)) {
+        SetWindowShown(m->window, m->on != 0);
+      }
+      break;
+    case kSetWindowsFlagCode:
+      if (auto* m = dynamic_cast<const tSetWindowsFlagMessage*>(&message)) {
+        SetAllWindowsShown(m->value != 0);
+      }
+      break;
+    case kRequestUpdateCode:
+      if (auto* m = dynamic_cast<const tRequestUpdateMessage*>(&message)) RequestUpdate(m->value);
+      break;
+    case kSetSoundSettingsCode:
+      if (auto* m = dynamic_cast<const tSetSoundSettingsMessage*>(&message)) {
+        SetSoundSettings(m->words);
+      }
+      break;
+    case kRefreshCode:
+      DisplaySettingsChanged();
+      break;
+    case kSetMultiKeyCode:
+      if (auto* m = dynamic_cast<const tSetMultiKeyMessage*>(&message)) {
+        SetMultiKey(m->window, m->on != 0);
+      }
+      break;
+    case kSavePopupHelpSettingCode:
+      if (auto* m = dynamic_cast<const tSavePopupHelpSettingMessage*>(&message)) {
+        popupHelpEnabled_ = m->value != 0 ? 1 : 0;
+      }
+      break;
+    case kSendKeyEventCode:
+      if (auto* m = dynamic_cast<const tSendKeyEventMessage*>(&message)) SendKeyEvent(m->value);
+      break;
+    case kPowerOffCode:
+      PowerOff();
+      break;
+    case kSaveLanguageSettingCode:
+      if (auto* m = dynamic_cast<const tSaveLanguageSettingMessage*>(&message)) {
+        SetLanguage(m->value);
+      }
+      break;
+    case kNextActiveWindowCode:
+      NextActiveWindow();
+      break;
+    case kUpdateWindowCode:
+      if (auto* m = dynamic_cast<const tUpdateWindowMessage*>(&message)) {
+        UpdateWindow(m->key, m->level);
+      }
+      break;
+    case kRefreshActiveWindowCode:
+      RefreshActiveWindow();
+      break;
+    default:
+      // Window selection, key repeat and the beeps are not served here;
+      // codes 25 and above have no handler.
+      break;
+  }
+}
+
+bool tGroupManager::IdleStep() {
+  if (updatePending_ &&
+      (pendingLevel_ == kUpdateAtOnce ||
+       (pendingLevel_ == kUpdateWhenNoKeyWaits && deferred_.Count() == 0))) {
+    Compose();
+  }
+  bool took = false;
+  if (deferred_.Count() > 0) {
+    tMessageRef notice;
+    deferred_.PopFront(notice);
+    if (notice) TakeDeferred(*notice);
+    took = true;
+  }
+  if (!took && updatePending_ && pendingLevel_ == kUpdateWithin200Ms &&
+      platform::TickCount() - lastComposeMs_ >= kIdleComposeMs) {
+    Compose();
+  }
+  if (powerOffRequested_) PowerOff();
+  return took;
+}
+
+void tGroupManager::TakeDeferred(const tMessage& message) {
+  const auto* notice = dynamic_cast<const tDeferredNotice*>(&message);
+  if (!notice) return;
+  if (notice->componentId == kEventGeneratorId) {
+    OnTimer(static_cast<int16_t>(notice->value));
+  } else if (notice->code == kKeyPressedCode) {
+    KeyPress(notice->value);
+  } else {
+    KeyRelease(notice->value);
+  }
+}
+
+void GroupManagerTask() {
+  gGroupManagerMailbox.Assign(new (std::nothrow) tMailbox());
+  tMailbox* mailbox = gGroupManagerMailbox.Get();
+  if (!mailbox || mailbox->Address().index < 0 || !gGroupManager.Built()) return;
+  tGroupManager& compositor = *gGroupManager;
+  const tMailAddress address = mailbox->Address();
+  compositor.SetAddress(address);
+  if (gComponentRegistry.Built()) {
+    for (int32_t id : kWatched) gComponentRegistry->WatchRegistrations(id, address);
+    gComponentRegistry->Register(kGroupManagerId, kGroupManagerOrder, address, tComponentInfo());
+  }
+
+  tMessageRef message;
+  for (;;) {
+    if (mailbox->Wait(kNoTimeout) != kMailOk) continue;
+    for (;;) {
+      while (mailbox->Take(message) == kMailOk) {
+        compositor.Dispatch(*message);
+        message.Reset();
+      }
+      if (!compositor.IdleStep()) break;
+    }
+  }
+}
+
+void tGroupManager::AbandonWindows() {
+  for (tWindowEntry& entry : layout_) std::construct_at(&entry.ref);
+  for (tWindowEntry& entry : stack_) std::construct_at(&entry.ref);
+}
+
+// ---- start-up -----------------------------------------------------------------------
+
+void tGroupManager::OnComponentRegistered(int32_t component) {
+  switch (component) {
+    case kDataStorageId:
+      DisplaySettingsChanged();
+      dataStorageReady_ = 1;
+      break;
+    case kFlashId:
+      if (gPort) gPort->ListenForMedia(address_);
+      break;
+    case kKeyServerId:
+      tKeyServerClient().Subscribe(0, address_);
+      break;
+    case kModeServerId:
+      modeServerReady_ = 1;
+      break;
+    case kEventGeneratorId:
+      if (gPort) gPort->StartPeriodicTimer(kPeriodicUpdateMs, address_);
+      break;
+    default:
+      break;
+  }
+  if (modeServerReady_ && dataStorageReady_ && !componentsReported_) {
+    componentsReported_ = 1;
+    pages_.OnComponentReady(kGraphicsId);
+    pages_.OnComponentReady(kDataStorageId);
+    pages_.OnComponentReady(kGroupManagerId);
+  }
+  TryStart();
+}
+
+void tGroupManager::OnMediaNotice() {
+  mediaReported_ = 1;
+  TryStart();
+}
+
+void tGroupManager::RequestStart() {
+  startRequested_ = 1;
+  TryStart();
+}
+
+void tGroupManager::TryStart() {
+  if (!startRequested_ || !modeServerReady_ || !dataStorageReady_ || !mediaReported_) return;
+  RunStartUp();
+}
+
+void tGroupManager::RunStartUp() {
+  started_ = 1;
+  startRequested_ = 0;
+  ReleaseLayoutWindows();
+  CreateScreen();
+
+  tLayoutStorePort& store = LayoutStore();
+  if (gModeServer.Built()) {
+    tModeServerClient modes;
+    modes.ClearModes();
+    const int16_t groups = store.LayoutGroupCount();
+    for (int16_t n = 0; n < groups; ++n) {
+      int32_t group = 0;
+      if (store.GetLayoutGroupAt(n, group) != 0) continue;
+      tString name;
+      int16_t value = 0;
+      store.GetLayoutGroup(group, name, value);
+      if (value == -1) continue;
+      modes.AddMode(group, name, value);
+      const int16_t layouts = store.LayoutCount(group);
+      for (int16_t k = 0; k < layouts; ++k) {
+        int32_t layout = 0;
+        if (store.GetLayoutAt(group, k, layout) != 0) continue;
+        tString layoutName;
+        int16_t tag = 0;
+        store.GetLayoutName(group, layout, layoutName, tag);
+        if (tag != -1) modes.AddPage(group, layout, layoutName, tag);
+      }
+    }
+  }
+  while (stackCount_ > 0) RemoveFromStack(static_cast<int16_t>(stackCount_ - 1));
+
+  int32_t group = 0;
+  int32_t layout = 0;
+  store.GetActiveLayoutGroup(group);
+  store.GetCurrentLayout(group, layout);
+  switch (testMode_) {
+    case 1: {
+      graphics::tDisplaySettings display;
+      graphics::LoadDisplaySettings(display);
+      display.brightness = 10;
+      display.thirdLevel = 0;
+      graphics::SaveDisplaySettings(display);
+      if (gTests.Built()) gTests->SetTestFlag(true);
+      CommitSettingsRecord(kTestFlagRecord, 0);
+      LoadSettings();
+      ShowLayout(kTestLayoutGroup, 0);
+      // The test layout leaves the group the unit had active.
+      store.SetActiveLayoutGroup(group);
+      store.SetCurrentLayout(group, layout);
+      break;
+    }
+    case 2:
+    case 3:
+      LoadSettings();
+      ShowLayout(group, layout);
+      OpenWindow({kDialogWindowKind, testMode_ == 2 ? 14 : 1015});
+      break;
+    default:
+      LoadSettings();
+      ShowLayout(group, layout);
+      alarmsAllowed_ = 1;
+      if (gAlarms.Built()) gAlarms->Refresh();
+      break;
+  }
+}
+
+void tGroupManager::CreateScreen() {
+  if (canvas_) return;
+  // The display settings again, now that there is a screen to show them on.
+  graphics::tDisplaySettings display;
+  graphics::LoadDisplaySettings(display);
+  graphics::SaveDisplaySettings(display);
+  const bool testFlag = gTests.Built() && gTests->TestFlag();
+  const bool demo = gPort && gPort->DemoMode();
+  TheDisplay().SetBacklight((demo || testFlag) && testMode_ != 1 ? 1 : 0);
+  if (TheDisplay().CreateSurface(180, 240, false, 0, surface_) != 0) return;
+  // The page manager's one canvas, which every window draws on.
+  canvas_ = pages_.GetCanvas(surface_, address_);
+}
+
+void tGroupManager::SetColourSlots() {
+  CreateScreen();
+  if (!canvas_) return;
+  for (const auto& slot : kColourSlots) canvas_->SetColor(slot[0], slot[1]);
+  canvas_->SelectImageList(0);
+}
+
+void tGroupManager::LoadSettings() {
+  tSoundSettings sounds;
+  LoadSoundSettings(sounds);
+  soundSettings_[0] = (sounds.keyPressSounds ? 1 : 0) | (sounds.alarmSounds ? 0x100 : 0);
+  soundSettings_[1] = sounds.alarmStyle;
+  soundSettings_[2] = sounds.volume;
+  tGroupManagerClient client;
+  bool popupHelp = true;
+  client.LoadPopupHelpSetting(popupHelp);
+  popupHelpEnabled_ = popupHelp ? 1 : 0;
+  client.LoadLanguageSetting(language_);
+}
+
+// ---- window sets -------------------------------------------------------------------
+
+void tGroupManager::ReleaseLayoutWindows() {
+  for (int16_t i = 0; i < layoutCount_; ++i) layout_[i] = tWindowEntry();
+  layoutCount_ = 0;
+}
+
+void tGroupManager::MakeEntry(tWindowEntry& entry, const tWindowId& id, int16_t x, int16_t y,
+                              int16_t width, int16_t height, const tWindowParams& params) {
+  if (!surface_) return;
+  entry.x = x;
+  entry.y = y;
+  entry.width = width;
+  entry.height = height;
+  entry.empty = id.kind == 0 && id.id == 0 ? 1 : 0;
+  entry.multiKey = 0;
+  if (!entry.empty) {
+    entry.id = id;
+    entry.params = params;
+    entry.shown = 1;
+  }
+  tWindowRef ref;
+  tWindowFlags flags;
+  if (pages_.CreateWindow(surface_, id, x, y, width, height, language_, tMailAddress(), params,
+                          ref, flags) != kCreateOk) {
+    ref = tWindowRef();
+  }
+  entry.ref = ref;
+  entry.focusable = flags.focusable;
+  entry.configurable = flags.configurable;
+  entry.opaque = flags.opaque;
+}
+
+void tGroupManager::Deliver(tWindowEntry& entry, int32_t event) {
+  if (entry.HasWindow()) pages_.DispatchEvent(entry.ref, event);
+}
+
+void tGroupManager::SendToLayoutWindow(int16_t i, int32_t event) {
+  if (i < 0 || i >= layoutCount_) return;
+  tWindowEntry& entry = layout_[i];
+  if (entry.HasWindow()) {
+    Deliver(entry, event);
+    return;
+  }
+  // A window that could not be made is replaced by an empty one in its place.
+  MakeEntry(entry, {0, 0}, entry.x, entry.y, entry.width, entry.height, {0, 0, 35});
+  if (entry.HasWindow()) {
+    Deliver(entry, kEventOpen);
+    Deliver(entry, event);
+  }
+  if (i == active_) {
+    active_ = -1;
+    for (int16_t k = 0; k < layoutCount_; ++k) {
+      if (layout_[k].focusable && !layout_[k].empty) {
+        active_ = k;
+        break;
+      }
+    }
+    StoreActiveWindow();
+    MarkForRedraw();
+  }
+}
+
+void tGroupManager::StoreActiveWindow() {
+  tLayoutStorePort& store = LayoutStore();
+  tString name;
+  int16_t value = 0;
+  store.GetLayoutName(group_, layoutIndex_, name, value);
+  store.SetLayoutName(group_, layoutIndex_, name, active_);
+}
+
+void tGroupManager::ShowLayout(int32_t group, int32_t layout) {
+  SetColourSlots();
+  tLayoutStorePort& store = LayoutStore();
+  int16_t count = store.LayoutWindowCount(group, layout);
+  if (count == 0) {
+    pages_.BuildDefaultLayouts(true);
+    count = store.LayoutWindowCount(group, layout);
+    if (count == 0) return;
+  }
+  group_ = group;
+  layoutIndex_ = layout;
+  store.SetActiveLayoutGroup(group);
+  store.SetCurrentLayout(group, layout);
+
+  ReleaseLayoutWindows();
+  count = std::min<int16_t>(count, kLayoutWindowLimit);
+  for (int16_t i = 0; i < count; ++i) {
+    tLayoutWindowEntry w;
+    w.params = tWindowParams();
+    if (store.GetLayoutWindow(group, layout, i, w) != 0) continue;
+    MakeEntry(layout_[layoutCount_], w.window, w.x, w.y, w.width, w.height, w.params);
+    ++layoutCount_;
+  }
+
+  tString name;
+  int16_t value = -1;
+  if (store.GetLayoutName(group, layout, name, value) != 0 || value < 0 || value >= layoutCount_ ||
+      !layout_[value].focusable) {
+    value = -1;
+  }
+  active_ = value;
+  if (active_ == -1) {
+    for (int16_t i = 0; i < layoutCount_; ++i) {
+      if (layout_[i].focusable) {
+        active_ = i;
+        StoreActiveWindow();
+        break;
+      }
+    }
+  }
+  for (int16_t i = 0; i < layoutCount_; ++i) SendToLayoutWindow(i, kEventOpen);
+  RefreshActiveWindow();
+  MarkForRedraw();
+}
+
+int16_t tGroupManager::PlaceOnStack(int32_t kind, bool& replacedTop) {
+  replacedTop = false;
+  if (stackCount_ >= kStackLimit) return -1;
+  if (stackCount_ > 0 && stack_[stackCount_ - 1].id.kind == kAlarmWindowKind) {
+    const int16_t top = static_cast<int16_t>(stackCount_ - 1);
+    if (kind == kAlarmWindowKind) {
+      replacedTop = true;
+      stack_[top] = tWindowEntry();
+      return top;
+    }
+    stack_[stackCount_] = stack_[top];
+    stack_[top] = tWindowEntry();
+    ++stackCount_;
+    return top;
+  }
+  stack_[stackCount_] = tWindowEntry();
+  return stackCount_++;
+}
+
+void tGroupManager::RemoveFromStack(int16_t index) {
+  if (index < 0 || index >= stackCount_) return;
+  for (int16_t i = index; i + 1 < stackCount_; ++i) stack_[i] = stack_[i + 1];
+  --stackCount_;
+  stack_[stackCount_] = tWindowEntry();
+}
+
+void tGroupManager::OpenWindow(const tWindowId& id, const tWindowParams& params) {
+  // The test layout keeps its screen to itself.
+  if (group_ == kTestLayoutGroup && id.kind == kDialogWindowKind && (id.id == 12 || id.id == 2013)) {
+    return;
+  }
+  bool replaced = false;
+  const int16_t place = PlaceOnStack(id.kind, replaced);
+  if (place < 0) {
+    RequestUpdate(kUpdateAtOnce);
+    return;
+  }
+  if (!replaced && id.kind == kAlarmWindowKind && place == stackCount_ - 1) {
+    TheDisplay().NoteActivity();
+  }
+  MakeEntry(stack_[place], id, 0, 0, 180, 240, params);
+  if (stack_[place].HasWindow()) {
+    Deliver(stack_[place], kEventOpen);
+  } else {
+    RemoveFromStack(place);
+  }
+  RequestUpdate(kUpdateAtOnce);
+}
+
+void tGroupManager::PushWindow(const tWindowId& id, const tWindowRef& ref, bool opaque) {
+  if (stackCount_ >= kStackLimit) return;
+  tWindowEntry saved[kStackLimit];
+  const int16_t savedCount = stackCount_;
+  for (int16_t i = 0; i < stackCount_; ++i) saved[i] = stack_[i];
+  bool replaced = false;
+  const int16_t place = PlaceOnStack(id.kind, replaced);
+  tWindowEntry& entry = stack_[place];
+  entry = tWindowEntry();
+  entry.ref = ref;
+  entry.width = 180;
+  entry.height = 240;
+  entry.params = kOpenWindowParams;
+  entry.id = id;
+  entry.opaque = opaque ? 1 : 0;
+  entry.shown = 1;
+  if (entry.HasWindow()) {
+    Deliver(entry, kEventOpen);
+  } else {
+    for (int16_t i = 0; i < kStackLimit; ++i) stack_[i] = i < savedCount ? saved[i] : tWindowEntry();
+    stackCount_ = savedCount;
+  }
+  MarkForRedraw();
+}
+
+void tGroupManager::CloseWindow(const tWindowId& id) {
+  for (int16_t i = static_cast<int16_t>(stackCount_ - 1); i >= 0; --i) {
+    if (stack_[i].id == id) {
+      RemoveFromStack(i);
+      RequestUpdate(kUpdateAtOnce);
+      return;
+    }
+  }
+}
+
+void tGroupManager::CloseAllWindows() {
+  while (stackCount_ > 0) {
+    --stackCount_;
+    stack_[stackCount_] = tWindowEntry();
+  }
+}
+
+void tGroupManager::SetWindowShown(const tWindowId& id, bool shown) {
+  for (int16_t i = static_cast<int16_t>(stackCount_ - 1); i >= 0; --i) {
+    if (stack_[i].id == id) {
+      stack_[i].shown = shown ? 1 : 0;
+      RequestUpdate(kUpdateAtOnce);
+      return;
+    }
+  }
+}
+
+void tGroupManager::SetAllWindowsShown(bool shown) {
+  for (int16_t i = 0; i < stackCount_; ++i) stack_[i].shown = shown ? 1 : 0;
+  RequestUpdate(kUpdateAtOnce);
+}
+
+void tGroupManager::MarkWindowsForRedraw() {
+  if (layoutCount_ == 1 && active_ == 0 && stackCount_ == 0) {
+    layout_[0].needsRedraw = 1;
+  } else {
+    redrawAll_ = 1;
+  }
+}
+
+void tGroupManager::MarkForRedraw() {
+  MarkWindowsForRedraw();
+  pendingLevel_ = kUpdateAtOnce;
+  updatePending_ = 1;
+}
+
+void tGroupManager::RequestUpdate(int32_t level) {
+  MarkWindowsForRedraw();
+  if (level == kUpdateAtOnce || pendingLevel_ == kUpdateAtOnce) {
+    pendingLevel_ = kUpdateAtOnce;
+    updatePending_ = 1;
+    return;
+  }
+  if ((level == kUpdateWhenNoKeyWaits && stackCount_ < 2) ||
+      pendingLevel_ == kUpdateWhenNoKeyWaits) {
+    pendingLevel_ = kUpdateWhenNoKeyWaits;
+    updatePending_ = 1;
+    return;
+  }
+  pendingLevel_ = kUpdateWithin200Ms;
+  updatePending_ = 1;
+  if (!updateTimerRunning_) {
+    updateTimerRunning_ = 1;
+    StartTimer(tTimerPurpose::kUpdate, kUpdateDelayMs);
+  }
+}
+
+void tGroupManager::UpdateWindow(const tWindowKey& key, int32_t level) {
+  if (level != kUpdateAtOnce) {
+    RequestUpdate(level);
+    return;
+  }
+  const bool higherPending = updatePending_ && pendingLevel_ != kUpdateWithin200Ms;
+  if (!higherPending && stackCount_ > 0 && stack_[stackCount_ - 1].ref.key == key) {
+    stack_[stackCount_ - 1].needsRedraw = 1;
+    redrawAll_ = 0;
+    Compose();
+    RequestUpdate(kUpdateWithin200Ms);
+    return;
+  }
+  RequestUpdate(kUpdateAtOnce);
+}
+
+void tGroupManager::RefreshActiveWindow() {
+  TryStart();
+  if (layoutCount_ == 0) return;
+  if (gMenuServer.Built()) tMenuServerClient().ClearPageMenuItems();
+  SendToLayoutWindow(active_ >= 0 ? active_ : 0, kEventActivated);
+  if (!pages_.Settings().easyMode && CountConfigurableWindows() > 0 && gMenuServer.Built()) {
+    tMenuServerClient().AddPageMenuItem({kMenuEntryWindowKind, 17}, 32767);
+  }
+}
+
+void tGroupManager::NextActiveWindow() {
+  int16_t next = -1;
+  for (int16_t step = 1; step <= layoutCount_; ++step) {
+    const int16_t i = static_cast<int16_t>((active_ + step + layoutCount_) % layoutCount_);
+    if (layout_[i].focusable) {
+      next = i;
+      break;
+    }
+  }
+  if (next < 0 || next == active_) return;
+  active_ = next;
+  RefreshActiveWindow();
+  StoreActiveWindow();
+  settingsChanged_ = 1;
+  MarkForRedraw();
+}
+
+void tGroupManager::SetLanguage(int32_t language) {
+  if (language == language_) return;
+  language_ = language;
+  CommitSettingsRecord(kLanguageRecord, 0);
+  if (gMenuServer.Built()) tMenuServerClient().CloseAllMenus();
+  pages_.BuildDefaultLayouts(true);
+  tGroupManagerClient().Start();
+}
+
+void tGroupManager::DisplaySettingsChanged() {
+  if (canvas_) RequestUpdate(kUpdateAtOnce);
+  settingsChanged_ = 1;
+  graphics::tDisplaySettings display;
+  graphics::LoadDisplaySettings(display);
+  graphics::SaveDisplaySettings(display);
+  graphics::tColorTable colours;
+  graphics::LoadColorTable(colours);
+  graphics::SaveColorTable(colours);
+}
+
+void tGroupManager::SetSoundSettings(const int32_t (&words)[3]) {
+  for (int i = 0; i < 3; ++i) soundSettings_[i] = words[i];
+}
+
+void tGroupManager::PowerOff() {
+  powerOffRequested_ = 0;
+  if (gMenuServer.Built()) tMenuServerClient().CloseAllMenus();
+  CloseAllWindows();
+  if (gPort) gPort->CommitAll();
+  if (gTests.Built()) gTests->PowerOff();
+  for (uint8_t& down : keyDown_) down = 0;
+}
+
+int16_t tGroupManager::CountFocusableWindows() const {
+  int16_t n = 0;
+  for (int16_t i = 0; i < layoutCount_; ++i) n = static_cast<int16_t>(n + layout_[i].focusable);
+  return n;
+}
+
+int16_t tGroupManager::CountConfigurableWindows() const {
+  int16_t n = 0;
+  for (int16_t i = 0; i < layoutCount_; ++i) n = static_cast<int16_t>(n + layout_[i].configurable);
+  return n;
+}
+
+// ---- composition ------------------------------------------------------------------
+
+void tGroupManager::SettingsChanged() {
+  redrawAll_ = 1;
+  for (int16_t i = 0; i < layoutCount_; ++i) SendToLayoutWindow(i, kEventSettingsChanged);
+  for (int16_t i = 0; i < stackCount_; ++i) Deliver(stack_[i], kEventSettingsChanged);
+  RefreshActiveWindow();
+}
+
+void tGroupManager::Compose() {
+  lastComposeMs_ = platform::TickCount();
+  if (!canvas_) return;
+  ++composeCount_;
+  if (settingsChanged_) {
+    LoadSettings();
+    SetColourSlots();
+    SettingsChanged();
+    settingsChanged_ = 0;
+  }
+  RedrawWindows();
+  DrawOverlays();
+  canvas_->Show();
+  pendingLevel_ = kUpdateWithin200Ms;
+  updatePending_ = 0;
+  updateTimerRunning_ = 0;
+  CancelTimer(tTimerPurpose::kUpdate);
+}
+
+void tGroupManager::RedrawWindows() {
+  if (!redrawAll_ && stackCount_ > 0) {
+    // The display's frame hook.
+    TheDisplay().Lock();
+    TheDisplay().Unlock();
+  }
+  int16_t topOpaque = -1;
+  int16_t lowestShown = -1;
+  for (int16_t i = static_cast<int16_t>(stackCount_ - 1); i >= 0; --i) {
+    if (!stack_[i].shown) continue;
+    lowestShown = i;
+    if (stack_[i].opaque) {
+      topOpaque = i;
+      stackCovers_ = 1;
+      break;
+    }
+  }
+  int32_t mainEvent = kEventRedraw;
+  if (popupHelpShown_) {
+    mainEvent = redrawAll_ || (topOpaque < 0 && stackCovers_) ? kEventRedrawHelpAll
+                                                              : kEventRedrawHelp;
+  }
+
+  int16_t stackStart = 0;
+  if (topOpaque < 0) {
+    bool sentOther = false;
+    for (int16_t i = 0; i < layoutCount_; ++i) {
+      if (i == active_ || !(redrawAll_ || layout_[i].needsRedraw)) continue;
+      layout_[i].needsRedraw = 0;
+      SendToLayoutWindow(i, kEventRedrawInactive);
+      sentOther = true;
+    }
+    if (active_ >= 0 && active_ < layoutCount_ && (redrawAll_ || layout_[active_].needsRedraw)) {
+      int32_t event = mainEvent;
+      if (stackCount_ == 0 && !sentOther && !redrawAll_ && !stackCovers_) event = kEventRedrawOnly;
+      layout_[active_].needsRedraw = 0;
+      if (lowestShown >= 0 && stack_[lowestShown].id.kind != kSteeringWindowKind) {
+        event = kEventRedrawNotOnTop;
+      }
+      SendToLayoutWindow(active_, event);
+    }
+    stackCovers_ = 0;
+  } else {
+    for (int16_t i = 0; i < layoutCount_; ++i) SendToLayoutWindow(i, kEventHidden);
+    stackStart = topOpaque;
+  }
+
+  for (int16_t i = stackStart; i < stackCount_;) {
+    tWindowEntry& entry = stack_[i];
+    if (!entry.shown || !(redrawAll_ || entry.needsRedraw)) {
+      ++i;
+      continue;
+    }
+    if (!entry.HasWindow()) {
+      RemoveFromStack(i);
+      continue;
+    }
+    entry.needsRedraw = 0;
+    Deliver(entry, i == stackCount_ - 1 ? mainEvent : kEventRedrawNotOnTop);
+    ++i;
+  }
+  DrawProgressBox();
+  redrawAll_ = 0;
+}
+
+void tGroupManager::DrawProgressBox() {
+  if (!progress_) return;
+  tCanvas& c = *canvas_;
+  c.SetClipRect(0, 0, 179, 239);
+  c.DrawRect(progressRect_[0], progressRect_[1], progressRect_[2], progressRect_[3], 4);
+  c.SelectFont(kProgressFont);
+  c.DrawText(progressRect_[0] + 3, progressRect_[1] + 3, progressText_, 0, 0);
+  progress_->Draw(false);
+}
+
+void tGroupManager::DrawOverlays() {
+  tCanvas& c = *canvas_;
+  if (gTests.Built() && gTests->LowBattery() && gPort && gPort->BlinkPhase()) {
+    c.SelectFont(kBatteryFont);
+    c.SetClipRect(0, 0, 179, 239);
+    c.DrawText(179, 2, tString::FromText(gTests->NoBatteries() ? "NO BATT" : "LOW BATT"), 0x440,
+               0);
+  }
+  if (traceDisplay_ || gLoadDisplay) {
+    c.SetClipRect(0, 0, 179, 239);
+    c.SetColorValue(0, 0);
+    c.SetColorValue(1, 0);
+    c.SetColorValue(2, 15);
+    c.SelectFont(kTraceFont);
+    const std::vector<std::string> lines = PeekDebugTraceLines();
+    int y = 0;
+    for (int n = 0; n < kTraceLines && n < static_cast<int>(lines.size()); ++n, y += 12) {
+      c.DrawText(50, y, tString::FromText(lines[lines.size() - 1 - n].c_str()), 0x400, 0);
+    }
+    c.SetColor(1, 7);
+    c.SetColor(2, 8);
+  }
+}
+
+void tGroupManager::ShowProgress(const tString& text, int32_t value) {
+  if (!progress_ && canvas_) {
+    progressText_ = text;
+    tCanvas& c = *canvas_;
+    c.SelectFont(kProgressFont);
+    const tTextSize size = graphics::MeasureText(TheDisplay().Font(kProgressFont), text);
+    const int16_t w = static_cast<int16_t>(size.width);
+    const int16_t h = static_cast<int16_t>(size.height + 1);
+    progressRect_[0] = static_cast<int16_t>(173 - w);
+    progressRect_[1] = static_cast<int16_t>(2 * (118 - h));
+    progressRect_[2] = 179;
+    progressRect_[3] = 239;
+    const int16_t gx = static_cast<int16_t>((progressRect_[0] + progressRect_[2]) / 2 - w / 2);
+    const int16_t gy = static_cast<int16_t>((progressRect_[1] + progressRect_[3]) / 2 + 1);
+    if (tBarGauge* gauge = HeapNew<tBarGauge>(PackPoint(gx, gy), PackPoint(w, h), canvas_)) {
+      progress_ = tShared<tBarGauge>(gauge);
+    }
+  }
+  if (progress_ && text.IsEqual(progressText_)) {
+    progress_->SetValue(static_cast<int16_t>(std::clamp<int32_t>(value, -kProgressLimit,
+                                                                 kProgressLimit)));
+  }
+}
+
+void tGroupManager::HideProgress(const tString& text) {
+  if (!progress_ || !text.IsEqual(progressText_)) return;
+  progress_ = tShared<tBarGauge>();
+  progressText_ = tString();
+}
+
+// ---- timers -----------------------------------------------------------------------
+
+int16_t tGroupManager::NewTag() {
+  const uint16_t tag = tagCounter_;
+  // 65535 would read as -1, "not running".
+  tagCounter_ = tagCounter_ >= 65534 ? 0 : static_cast<uint16_t>(tagCounter_ + 1);
+  return static_cast<int16_t>(tag);
+}
+
+void tGroupManager::StartTimer(tTimerPurpose purpose, int32_t ms) {
+  const int16_t tag = NewTag();
+  tags_[static_cast<int>(purpose)] = tag;
+  if (gPort) gPort->StartOneShotTimer(ms, tag, address_);
+}
+
+void tGroupManager::OnTimer(int16_t tag) {
+  if (tag == -1) return;
+  auto matches = [&](tTimerPurpose p) { return tags_[static_cast<int>(p)] == tag; };
+  if (matches(tTimerPurpose::kUpdate)) {
+    CancelTimer(tTimerPurpose::kUpdate);
+    updateTimerRunning_ = 0;
+    Compose();
+  } else if (matches(tTimerPurpose::kPowerHold)) {
+    CancelTimer(tTimerPurpose::kPowerHold);
+    powerOffRequested_ = 1;
+  } else if (matches(tTimerPurpose::kZoomInHold)) {
+    CancelTimer(tTimerPurpose::kZoomInHold);
+    PressKey(kKeyZoomIn);
+  } else if (matches(tTimerPurpose::kZoomOutHold)) {
+    CancelTimer(tTimerPurpose::kZoomOutHold);
+    PressKey(kKeyZoomOut);
+  }
+}
+
+// ---- keys -------------------------------------------------------------------------
+
+int16_t tGroupManager::KeyRow(int32_t key) const {
+  for (int16_t i = 0; i < kUsedKeyRows; ++i) {
+    if (kKeyTable[i].key == key) return i;
+  }
+  return -1;
+}
+
+bool tGroupManager::AnyKeyDown() const {
+  return std::any_of(std::begin(keyDown_), std::end(keyDown_), [](uint8_t d) { return d != 0; });
+}
+
+tWindowEntry* tGroupManager::FindKeyTarget(int32_t event, bool& isLayout, int16_t& layoutIndex) {
+  isLayout = false;
+  const bool enterOrExit = event >= kEventEnterPress && event <= kEventExitRelease;
+  for (int16_t i = static_cast<int16_t>(stackCount_ - 1); i >= 0; --i) {
+    tWindowEntry& entry = stack_[i];
+    if (!entry.shown) continue;
+    if (entry.id.kind == kAlarmWindowKind && !enterOrExit) continue;
+    if (entry.id.kind == kSteeringWindowKind) {
+      const bool steering = (event >= kEventUpPress && event <= kEventRightRelease) ||
+                            event == kEventExitPress || event == kEventExitRelease;
+      if (steering) return &entry;
+      break;
+    }
+    return &entry;
+  }
+  if (layoutCount_ == 0) return nullptr;
+  isLayout = true;
+  layoutIndex = active_ >= 0 ? active_ : 0;
+  return &layout_[layoutIndex];
+}
+
+void tGroupManager::DeliverKeyEvent(int32_t event) {
+  bool isLayout = false;
+  int16_t index = 0;
+  tWindowEntry* target = FindKeyTarget(event, isLayout, index);
+  if (!target) return;
+  if (isLayout && target->id.kind == kPageWindowKind) {
+    SendToLayoutWindow(index, event);
+  } else {
+    Deliver(*target, event);
+  }
+}
+
+void tGroupManager::SendKeyEvent(int32_t event) {
+  DeliverKeyEvent(event);
+}
+
+void tGroupManager::SetMultiKey(const tWindowId& id, bool on) {
+  for (int16_t i = 0; i < layoutCount_; ++i) {
+    if (layout_[i].id == id) {
+      layout_[i].multiKey = on ? 1 : 0;
+      return;
+    }
+  }
+  for (int16_t i = static_cast<int16_t>(stackCount_ - 1); i >= 0; --i) {
+    if (stack_[i].id == id) {
+      stack_[i].multiKey = on ? 1 : 0;
+      return;
+    }
+  }
+}
+
+void tGroupManager::KeyPress(int32_t key) {
+  if (popupHelpShown_) MarkForRedraw();
+  popupHelpShown_ = 0;
+  CancelTimer(tTimerPurpose::kPopupHelp);
+  if (key == kKeyPower) {
+    StartTimer(tTimerPurpose::kPowerHold, kPowerHoldMs);
+    SendKeyEvent(kEventPowerPress);
+  } else {
+    TheDisplay().NoteActivity();
+  }
+  if (layoutCount_ == 0) return;
+  if (!AnyKeyDown()) firstKey_ = key;
+  if (IsZoomKey(key)) {
+    const int32_t other = key == kKeyZoomIn ? kKeyZoomOut : kKeyZoomIn;
+    const int16_t otherRow = KeyRow(other);
+    if (keyDown_[otherRow]) {
+      DeliverKeyEvent(kEventZoomChordPress);
+      chordActive_ = 1;
+      CancelTimer(key == kKeyZoomIn ? tTimerPurpose::kZoomOutHold : tTimerPurpose::kZoomInHold);
+    } else {
+      StartTimer(key == kKeyZoomIn ? tTimerPurpose::kZoomInHold : tTimerPurpose::kZoomOutHold,
+                 kZoomHoldMs);
+    }
+    keyDown_[KeyRow(key)] = 1;
+    return;
+  }
+  PressKey(key);
+}
+
+void tGroupManager::PressKey(int32_t key) {
+  const int16_t row = KeyRow(key);
+  if (row < 0) return;
+  keyDown_[row] = 1;
+  bool isLayout = false;
+  int16_t index = 0;
+  tWindowEntry* target = FindKeyTarget(kKeyTable[row].press, isLayout, index);
+  if ((target && target->multiKey) || key == firstKey_) SendKeyEvent(kKeyTable[row].press);
+}
+
+void tGroupManager::KeyRelease(int32_t key) {
+  if (key == kKeyPower) {
+    CancelTimer(tTimerPurpose::kPowerHold);
+    SendKeyEvent(kEventPowerRelease);
+  }
+  if (layoutCount_ == 0) return;
+  const int16_t row = KeyRow(key);
+  if (row >= 0) {
+    keyDown_[row] = 0;
+    if (chordActive_) {
+      if (!keyDown_[KeyRow(kKeyZoomIn)] && !keyDown_[KeyRow(kKeyZoomOut)]) {
+        DeliverKeyEvent(kEventZoomChordRelease);
+        chordActive_ = 0;
+      }
+    } else {
+      if (key == kKeyZoomIn) {
+        CancelTimer(tTimerPurpose::kZoomInHold);
+        SendKeyEvent(kEventZoomInPress);
+      } else if (key == kKeyZoomOut) {
+        CancelTimer(tTimerPurpose::kZoomOutHold);
+        SendKeyEvent(kEventZoomOutPress);
+      }
+      SendKeyEvent(kKeyTable[row].release);
+    }
+  }
+  if (!AnyKeyDown()) {
+    firstKey_ = -1;
+  } else {
+    for (int16_t i = 0; i < kUsedKeyRows; ++i) {
+      if (keyDown_[i]) {
+        firstKey_ = kKeyTable[i].key;
+        break;
+      }
+    }
+  }
+}
+
+}  // namespace ui::framework

@@ -1,0 +1,210 @@
+#include "unit_fixture.h"
+
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "app/host_start.h"
+#include "app/static_setup.h"
+#include "app/test_switches.h"
+#include "host/emulator_window.h"
+#include "host/screen_image.h"
+#include "host/unit_link.h"
+#include "kernel/interrupt.h"
+#include "kernel/mailbox.h"
+#include "kernel/system_lock.h"
+#include "ui/framework/group_manager.h"
+#include "ui/framework/key_server.h"
+
+namespace app::testing {
+
+using ui::framework::gGroupManager;
+using ui::framework::gGroupManagerMailbox;
+
+namespace {
+
+using tClock = std::chrono::steady_clock;
+
+// Nothing the compositor still has to do: its mailbox and deferred queue are
+// empty and no update waits.
+bool CompositorIdle() {
+  if (!gGroupManager.Built() || !gGroupManager->Started()) return false;
+  const tMailAddress address = gGroupManager->Address();
+  return gMailboxRegistry.GetQueueLength(address) == 0 && gGroupManager->DeferredCount() == 0 &&
+         !gGroupManager->UpdatePending();
+}
+
+}  // namespace
+
+class tUnitWindow : public host::tEmulatorWindow {
+ public:
+  using tEmulatorWindow::tEmulatorWindow;
+};
+
+std::vector<std::string> tUnitScreen::Coarse(int cell) const {
+  static const char kDigits[] = "0123456789abcdef";
+  std::vector<std::string> rows;
+  for (int y0 = 0; y0 < kHeight; y0 += cell) {
+    std::string row;
+    for (int x0 = 0; x0 < kWidth; x0 += cell) {
+      std::array<int, 16> counts{};
+      for (int y = y0; y < std::min(y0 + cell, kHeight); ++y) {
+        for (int x = x0; x < std::min(x0 + cell, kWidth); ++x) ++counts[At(x, y) & 15];
+      }
+      int best = 0;
+      for (int i = 1; i < 16; ++i) {
+        if (counts[i] > counts[best]) best = i;
+      }
+      row += kDigits[best];
+    }
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+tUnitRun::tUnitRun(std::string model) : model_(std::move(model)) {
+  folder_ = std::filesystem::temp_directory_path().string() + "/unit_" + std::to_string(getpid()) + "_" +
+            std::to_string(tClock::now().time_since_epoch().count());
+  std::filesystem::create_directories(folder_);
+  programPath_ = folder_ + "/" + model_;
+  std::ofstream(programPath_) << "";
+}
+
+tUnitRun::~tUnitRun() {
+  if (running_) Stop();
+  std::error_code ignored;
+  std::filesystem::remove_all(folder_, ignored);
+}
+
+std::string tUnitRun::MemoryFile() const {
+  return folder_ + "/" + model_ + ".dat";
+}
+
+bool tUnitRun::Start(const std::vector<std::string>& arguments) {
+  host::ClearHostExit();
+  StaticSetUp();
+  std::string joined;
+  for (const std::string& a : arguments) joined += (joined.empty() ? "" : " ") + a;
+  tTestSwitchState switches;
+  ApplyTestSwitches(joined, switches);
+  ApplyTestSwitchState(switches);
+  if (!HostStart(programPath_)) {
+    HostEnd();
+    StaticTearDown();
+    EnableSystemLock(false);
+    return false;
+  }
+  running_ = true;
+  stepping_ = true;
+  backend_ = std::make_unique<host::tHeadlessBackend>();
+  window_ = std::make_unique<tUnitWindow>(*backend_, host::TheScreenImage(),
+                                          ui::framework::gKeyServer.Get(), UnitControl());
+  host::tEmulatorWindowConfig config;
+  config.settingsPath = folder_ + "/" + model_ + ".ini";
+  config.screenCopyPath = folder_ + "/" + model_ + "-screen.bmp";
+  config.programFileName = model_;
+  config.family = 0;
+  if (!window_->Open(config)) return false;
+  // The first frame may have been composed before the window had a screen
+  // image to take it: once the compositor runs, a redraw is asked for as the
+  // window asks for one before a screen copy.
+  const auto end = tClock::now() + std::chrono::seconds(20);
+  while (tClock::now() < end && !CompositorIdle()) {
+    stepping_ = stepping_ && window_->Step(10);
+  }
+  const uint32_t before = gGroupManager->ComposeCount();
+  {
+    tInterruptGuard bracket;
+    UnitControl()->RequestRedraw(ui::framework::kUpdateAtOnce);
+  }
+  while (tClock::now() < end && gGroupManager->ComposeCount() == before) {
+    stepping_ = stepping_ && window_->Step(10);
+  }
+  return gGroupManager->ComposeCount() != before && Settle();
+}
+
+void tUnitRun::Push(host::tHostEventKind kind, int32_t pcKey) {
+  host::tHostEvent e;
+  e.kind = kind;
+  e.pcKey = pcKey;
+  backend_->Push(e);
+  stepping_ = stepping_ && window_->Step(0);
+}
+
+void tUnitRun::StepOnce() {
+  stepping_ = stepping_ && window_->Step(1);
+}
+
+void tUnitRun::KeyDown(int32_t pcKey) {
+  Push(host::tHostEventKind::kKeyDown, pcKey);
+}
+
+void tUnitRun::KeyUp(int32_t pcKey) {
+  Push(host::tHostEventKind::kKeyUp, pcKey);
+}
+
+void tUnitRun::Press(int32_t pcKey) {
+  KeyDown(pcKey);
+  KeyUp(pcKey);
+}
+
+bool tUnitRun::Settle() {
+  // Idle three looks in a row, 20 ms apart: a key notice on its way from the
+  // KeyServer is in the mailbox by then.
+  const auto end = tClock::now() + std::chrono::seconds(10);
+  int quiet = 0;
+  while (tClock::now() < end && stepping_) {
+    stepping_ = window_->Step(0);
+    quiet = CompositorIdle() ? quiet + 1 : 0;
+    if (quiet >= 3) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return false;
+}
+
+tUnitScreen tUnitRun::Screen() const {
+  tUnitScreen screen;
+  auto snapshot = std::make_unique<host::tScreenSnapshot>();
+  if (!host::TheScreenImage().Snapshot(*snapshot)) return screen;
+  screen.level.assign(snapshot->pixels, snapshot->pixels + host::kScreenPixels);
+  return screen;
+}
+
+uint32_t tUnitRun::Frames() const {
+  return gGroupManager.Built() ? gGroupManager->ComposeCount() : 0;
+}
+
+int tUnitRun::Close() {
+  if (!running_) return -1;
+  host::tHostEvent e;
+  e.kind = host::tHostEventKind::kCloseRequest;
+  backend_->Push(e);
+  const auto end = tClock::now() + std::chrono::seconds(20);
+  bool ended = false;
+  while (tClock::now() < end) {
+    if (!window_->Step(10)) {
+      ended = true;
+      break;
+    }
+  }
+  Stop();
+  return ended ? 0 : -1;
+}
+
+void tUnitRun::Stop() {
+  if (!host::HostExitRequested()) host::RequestHostExit();
+  window_->Finish();
+  window_.reset();
+  backend_.reset();
+  HostEnd();
+  StaticTearDown();
+  EnableSystemLock(false);
+  host::ClearHostExit();
+  running_ = false;
+}
+
+}  // namespace app::testing

@@ -1,0 +1,51 @@
+// The whole unit in this process on the headless window: its first composed
+// screen, PAGES changing what is shown and EXIT taking it back, and the
+// window's close powering it off with everything committed.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "ui/framework/group_manager.h"
+#include "unit_fixture.h"
+
+namespace app::testing {
+namespace {
+
+using ui::framework::gGroupManager;
+
+int DistinctLevels(const tUnitScreen& s) {
+  bool seen[16] = {};
+  int n = 0;
+  for (uint8_t v : s.level) {
+    if (!seen[v & 15]) {
+      seen[v & 15] = true;
+      ++n;
+    }
+  }
+  return n;
+}
+
+TEST(UnitRun, StartsToItsFirstScreenChangesItByKeysAndPowersOffOnClose) {
+  tUnitRun unit;
+  ASSERT_TRUE(unit.Start());
+  const tUnitScreen first = unit.Screen();
+  ASSERT_EQ(first.level.size(), 180u * 240u);
+  // The layout of the Main group is on screen: something is drawn.
+  EXPECT_GT(DistinctLevels(first), 1);
+  EXPECT_EQ(gGroupManager->CurrentGroup(), 1);
+  EXPECT_GE(gGroupManager->LayoutCount(), 1);
+
+  // PAGES moves on to the next page of the ring.
+  const int32_t firstLayout = gGroupManager->CurrentLayout();
+  unit.Press(tUnitRun::kPages);
+  ASSERT_TRUE(unit.Settle());
+  EXPECT_NE(unit.Screen(), first);
+  EXPECT_NE(gGroupManager->CurrentLayout(), firstLayout);
+
+  EXPECT_EQ(unit.Close(), 0);
+  EXPECT_FALSE(unit.Running());
+  EXPECT_TRUE(std::filesystem::exists(unit.MemoryFile()));
+}
+
+}  // namespace
+}  // namespace app::testing

@@ -1,0 +1,341 @@
+// The window compositor on the test thread: the layout windows and the
+// window stack, the redraw events a composition sends and the screen it
+// composes (golden images), the coalescing of updates, the progress box and
+// the power-off.
+#include "ui/framework/group_manager.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "graphics/display.h"
+#include "graphics/display_settings.h"
+#include "kernel/service_ports.h"
+#include "kernel/settings_store.h"
+#include "ui/framework/key_server.h"
+#include "page_manager_fixture.h"
+
+using namespace ui::framework;
+
+namespace {
+
+// Probe windows: kind 0 and 1 ids 500..599 and alarm window (2, 500). A
+// probe fills its rectangle with the grey (id % 10) and notes every redraw
+// event it reads from the flags the event left. Dialog ids 550..599 cover
+// only the middle of the screen (they are not opaque).
+tLog* gProbeLog = nullptr;
+
+class tProbe : public tDialog {
+ public:
+  explicit tProbe(const tWindowArgs& a)
+      : tDialog(a.id, Small(a) ? 30 : a.x, Small(a) ? 60 : a.y, Small(a) ? 120 : a.width,
+                Small(a) ? 120 : a.height, false, a.owner, a.lock, a.canvas, a.manager,
+                a.language) {
+    SetFocusable(a.id.kind == kPageWindowKind && a.id.id % 2 == 0);
+  }
+  static bool Small(const tWindowArgs& a) {
+    return a.id.kind == kDialogWindowKind && a.id.id >= 550;
+  }
+  void Note(const std::string& what) {
+    if (gProbeLog) gProbeLog->push_back(std::to_string(Id().kind) + "," + std::to_string(Id().id) +
+                                        " " + what);
+  }
+  void Init() override { Note("open"); }
+  void OnActivate() override { Note("active"); }
+  void OnMenuKey(bool press) override { Note(press ? "menu press" : "menu release"); }
+  void OnExit(bool press) override { Note(press ? "exit press" : "exit release"); }
+  void Redraw() override {
+    const char* event = IsShowingHelp()            ? (IsWithinRedraw() ? "46" : "45")
+                        : !IsFullRedraw()          ? (IsRedrawRequested() ? "44" : "41")
+                        : IsWithinRedraw()         ? "43"
+                                                   : "42";
+    Note(event);
+    tCanvas* c = Canvas();
+    c->SetClipRect(0, 0, 179, 239);
+    c->SetColorValue(0, 16 + Id().id % 10);
+    for (int y = Y(); y <= Bottom(); ++y) c->DrawHLine(X(), y, Right());
+  }
+};
+
+tDialog* MakeProbe(const tWindowArgs& a) {
+  return new tProbe(a);
+}
+
+std::span<const tWindowFactoryRow> ProbeFactory() {
+  static const std::vector<tWindowFactoryRow> rows = [] {
+    std::vector<tWindowFactoryRow> r(BuiltInWindowFactory().begin(), BuiltInWindowFactory().end());
+    r.insert(r.begin(), {{kPageWindowKind, 500, 599, &MakeProbe},
+                         {kDialogWindowKind, 500, 599, &MakeProbe},
+                         {kAlarmWindowKind, 500, 599, &MakeProbe}});
+    return r;
+  }();
+  return rows;
+}
+
+// Timers the compositor starts, and what it commits.
+class tRecordingPort : public tCompositorPort {
+ public:
+  void StartOneShotTimer(int32_t delayMs, int16_t tag, tMailAddress) override {
+    oneShots.push_back({delayMs, tag});
+  }
+  void StartPeriodicTimer(int32_t periodMs, tMailAddress) override { periodic.push_back(periodMs); }
+  bool BlinkPhase() override { return true; }
+  void CommitAll() override { ++commits; }
+  void ListenForMedia(tMailAddress) override { ++mediaListens; }
+  bool DemoMode() override { return false; }
+
+  std::vector<std::pair<int32_t, int16_t>> oneShots;
+  std::vector<int32_t> periodic;
+  int commits = 0;
+  int mediaListens = 0;
+};
+
+class GroupManagerTest : public PageManagerTest {
+ protected:
+  void SetUp() override {
+    PageManagerTest::SetUp();
+    manager_ = std::make_unique<tPageManager>(ProbeFactory());
+    SetCompositorPort(&port_);
+    gProbeLog = &log_;
+    compositor_ = std::make_unique<tGroupManager>(*manager_);
+  }
+  void TearDown() override {
+    compositor_.reset();
+    // The start applied the display settings to the one display: back to the
+    // scheme the other tests draw in.
+    graphics::tDisplaySettings display;
+    display.colorScheme = 0;
+    TheDisplay().ApplySettings(display);
+    TheDisplay().SetBacklight(0);
+    gProbeLog = nullptr;
+    SetCompositorPort(nullptr);
+    PageManagerTest::TearDown();
+  }
+
+  // A layout of group 1 with the windows given, made current, and the
+  // compositor started on it.
+  void StartWith(const std::vector<tLayoutWindowEntry>& windows) {
+    layouts_.SetLayoutGroup(1, tString::FromText("Main"), 1);
+    layouts_.SetLayoutName(1, 0, tString::FromText("Page"), -1);
+    for (const tLayoutWindowEntry& w : windows) layouts_.AddLayoutWindow(1, 0, w);
+    layouts_.SetActiveLayoutGroup(1);
+    layouts_.SetCurrentLayout(1, 0);
+    compositor_->OnComponentRegistered(kModeServerId);
+    compositor_->OnComponentRegistered(kDataStorageId);
+    compositor_->OnMediaNotice();
+    compositor_->RequestStart();
+    ASSERT_TRUE(compositor_->Started());
+    Drain();
+  }
+  static tLayoutWindowEntry Page(int32_t id, int16_t x, int16_t y, int16_t w, int16_t h) {
+    tLayoutWindowEntry e;
+    e.window = {kPageWindowKind, id};
+    e.x = x;
+    e.y = y;
+    e.width = w;
+    e.height = h;
+    return e;
+  }
+  // Runs idle steps until nothing is left, as the task does.
+  void Drain() {
+    for (int i = 0; i < 100 && compositor_->IdleStep(); ++i) {
+    }
+  }
+  tLog TakeLog() { return std::exchange(log_, {}); }
+  // The screen in 10 x 10 blocks, the level at each block's centre.
+  std::vector<std::string> Screen() {
+    tHandle handle = compositor_->Canvas()->GetHandle();
+    const tSurface& s = *static_cast<const tSurface*>(handle.Get());
+    const int sw = s.Raster().width;
+    std::vector<std::string> rows;
+    for (int y = 5; y < 240; y += 10) {
+      std::string row;
+      for (int x = 5; x < 180; x += 10) row += "0123456789abcdef"[s.GetPixel(sw - 1 - y, x) & 15];
+      rows.push_back(row);
+    }
+    return rows;
+  }
+
+  tRecordingPort port_;
+  tLog log_;
+  std::unique_ptr<tGroupManager> compositor_;
+};
+
+TEST_F(GroupManagerTest, StartShowsTheActiveLayoutAndComposesItFromItsWindows) {
+  StartWith({Page(501, 0, 0, 180, 120), Page(502, 0, 120, 90, 120), Page(503, 90, 120, 90, 120)});
+  ASSERT_EQ(compositor_->LayoutCount(), 3);
+  // The first focusable window becomes active and is stored as the layout's
+  // value; each window is opened, the active one told so, then one full
+  // composition (which first applies the settings the store's arrival
+  // marked changed, telling the active window again).
+  EXPECT_EQ(compositor_->GetActiveWindow(), 1);
+  tString name;
+  int16_t value = 0;
+  layouts_.GetLayoutName(1, 0, name, value);
+  EXPECT_EQ(value, 1);
+  EXPECT_EQ(TakeLog(), (tLog{"0,501 open", "0,502 open", "0,503 open", "0,502 active",
+                             "0,502 active", "0,501 41", "0,503 41", "0,502 42"}));
+  EXPECT_EQ(compositor_->ComposeCount(), 1u);
+  const std::vector<std::string> top(12, "111111111111111111");
+  const std::vector<std::string> bottom(12, "222222222333333333");
+  std::vector<std::string> expected = top;
+  expected.insert(expected.end(), bottom.begin(), bottom.end());
+  EXPECT_EQ(Screen(), expected);
+}
+
+TEST_F(GroupManagerTest, StackedWindowsComposeOverTheLayoutAndAnOpaqueOneHidesIt) {
+  StartWith({Page(502, 0, 0, 180, 240)});
+  TakeLog();
+  // A window that covers the middle: the layout under it is drawn as not on
+  // top, the new window on top.
+  compositor_->OpenWindow({kDialogWindowKind, 556});
+  Drain();
+  EXPECT_EQ(TakeLog(), (tLog{"1,556 open", "0,502 44", "1,556 42"}));
+  std::vector<std::string> expected(24, "222222222222222222");
+  for (int r = 6; r < 18; ++r) expected[r] = "222666666666666222";
+  EXPECT_EQ(Screen(), expected);
+
+  // A second one on top of it, then an opaque one: the layout is hidden and
+  // only the stack from the opaque window up is drawn.
+  compositor_->OpenWindow({kDialogWindowKind, 557});
+  Drain();
+  EXPECT_EQ(TakeLog(), (tLog{"1,557 open", "0,502 44", "1,556 44", "1,557 42"}));
+  compositor_->OpenWindow({kDialogWindowKind, 504});
+  Drain();
+  EXPECT_EQ(TakeLog(), (tLog{"1,504 open", "1,504 42"}));
+  EXPECT_TRUE(dynamic_cast<tDialog*>(compositor_->LayoutWindow(0).ref.window.Get())->IsHidden());
+  EXPECT_EQ(Screen(), std::vector<std::string>(24, "444444444444444444"));
+  ASSERT_EQ(compositor_->StackCount(), 3);
+
+  // Closing the opaque window: the first composition after it draws the
+  // layout with 44 under the stack, never 43.
+  compositor_->CloseWindow({kDialogWindowKind, 504});
+  Drain();
+  EXPECT_EQ(TakeLog(), (tLog{"0,502 44", "1,556 44", "1,557 42"}));
+  for (int r = 6; r < 18; ++r) expected[r] = "222777777777777222";
+  EXPECT_EQ(Screen(), expected);
+  compositor_->CloseAllWindows();
+  EXPECT_EQ(compositor_->StackCount(), 0);
+}
+
+TEST_F(GroupManagerTest, AloneTheActiveWindowRedrawsWithTheOnlyThingToDrawEvent) {
+  StartWith({Page(502, 0, 0, 180, 240)});
+  TakeLog();
+  compositor_->RequestUpdate(kUpdateAtOnce);
+  Drain();
+  EXPECT_EQ(TakeLog(), (tLog{"0,502 43"}));
+}
+
+TEST_F(GroupManagerTest, TheStackKeepsFifteenWindowsAndAlarmWindowsOnTop) {
+  StartWith({Page(502, 0, 0, 180, 240)});
+  for (int i = 0; i < 16; ++i) compositor_->OpenWindow({kDialogWindowKind, 550 + i});
+  EXPECT_EQ(compositor_->StackCount(), kStackLimit);
+  EXPECT_EQ(compositor_->PendingLevel(), kUpdateAtOnce);
+  compositor_->CloseAllWindows();
+
+  compositor_->OpenWindow({kDialogWindowKind, 551});
+  compositor_->OpenWindow({kAlarmWindowKind, 500});
+  compositor_->OpenWindow({kDialogWindowKind, 552});
+  ASSERT_EQ(compositor_->StackCount(), 3);
+  EXPECT_EQ(compositor_->StackWindow(1).id, (tWindowId{kDialogWindowKind, 552}));
+  EXPECT_EQ(compositor_->StackWindow(2).id, (tWindowId{kAlarmWindowKind, 500}));
+  // A second alarm window takes the first one's place.
+  compositor_->OpenWindow({kAlarmWindowKind, 501});
+  ASSERT_EQ(compositor_->StackCount(), 3);
+  EXPECT_EQ(compositor_->StackWindow(2).id, (tWindowId{kAlarmWindowKind, 501}));
+  // A window the factory cannot make leaves no entry.
+  compositor_->OpenWindow({kDialogWindowKind, 9999});
+  EXPECT_EQ(compositor_->StackCount(), 3);
+  // Keys skip the alarm window unless they are ENTER or EXIT.
+  TakeLog();
+  compositor_->SendKeyEvent(kEventMenuRelease);
+  compositor_->SendKeyEvent(kEventExitRelease);
+  EXPECT_EQ(TakeLog(), (tLog{"1,552 menu release", "2,501 exit release"}));
+}
+
+TEST_F(GroupManagerTest, ManyRequestsWithin200MsGiveOneComposition) {
+  StartWith({Page(502, 0, 0, 180, 240)});
+  const uint32_t before = compositor_->ComposeCount();
+  port_.oneShots.clear();
+  for (int i = 0; i < 50; ++i) compositor_->RequestUpdate(kUpdateWithin200Ms);
+  compositor_->IdleStep();
+  // One timer of 200 ms for all of them, and no composition before it fires
+  // (the last one was just now).
+  ASSERT_EQ(port_.oneShots.size(), 1u);
+  EXPECT_EQ(port_.oneShots[0].first, kUpdateDelayMs);
+  EXPECT_EQ(compositor_->ComposeCount(), before);
+  // A stale tag does nothing; the timer's own composes once.
+  tEventMessage stale(0, static_cast<int16_t>(port_.oneShots[0].second + 1));
+  compositor_->Dispatch(stale);
+  Drain();
+  EXPECT_EQ(compositor_->ComposeCount(), before);
+  tEventMessage fired(0, port_.oneShots[0].second);
+  compositor_->Dispatch(fired);
+  Drain();
+  EXPECT_EQ(compositor_->ComposeCount(), before + 1);
+  EXPECT_FALSE(compositor_->UpdatePending());
+  EXPECT_EQ(compositor_->Tag(tTimerPurpose::kUpdate), -1);
+
+  // Level 1 with two stacked windows waits like level 0; with one it
+  // composes at the next idle step.
+  compositor_->OpenWindow({kDialogWindowKind, 551});
+  Drain();
+  port_.oneShots.clear();
+  compositor_->RequestUpdate(kUpdateWhenNoKeyWaits);
+  EXPECT_EQ(compositor_->PendingLevel(), kUpdateWhenNoKeyWaits);
+  EXPECT_TRUE(port_.oneShots.empty());
+  Drain();
+  compositor_->OpenWindow({kDialogWindowKind, 552});
+  Drain();
+  compositor_->RequestUpdate(kUpdateWhenNoKeyWaits);
+  EXPECT_EQ(compositor_->PendingLevel(), kUpdateWithin200Ms);
+  EXPECT_EQ(port_.oneShots.size(), 1u);
+}
+
+TEST_F(GroupManagerTest, KeysReachTheWindowOnTopThroughTheDeferredQueue) {
+  StartWith({Page(502, 0, 0, 180, 240)});
+  compositor_->OpenWindow({kDialogWindowKind, 551});
+  Drain();
+  TakeLog();
+  tKeyPressedNotice press(0, kKeyMenu);
+  tKeyReleasedNotice release(0, kKeyMenu);
+  compositor_->Dispatch(press);
+  compositor_->Dispatch(release);
+  EXPECT_EQ(compositor_->DeferredCount(), 2);
+  Drain();
+  EXPECT_EQ(TakeLog(), (tLog{"1,551 menu press", "1,551 menu release"}));
+  // POWER held for a second powers off: commit, then the Tests service.
+  port_.oneShots.clear();
+  tKeyPressedNotice power(0, kKeyPower);
+  compositor_->Dispatch(power);
+  Drain();
+  ASSERT_FALSE(port_.oneShots.empty());
+  EXPECT_EQ(port_.oneShots[0].first, kPowerHoldMs);
+  tEventMessage held(0, port_.oneShots[0].second);
+  compositor_->Dispatch(held);
+  Drain();
+  EXPECT_EQ(port_.commits, 1);
+  EXPECT_EQ(compositor_->StackCount(), 0);
+  EXPECT_FALSE(compositor_->PowerOffRequested());
+}
+
+TEST_F(GroupManagerTest, TheProgressBoxIsDrawnOverEveryFrameUntilHidden) {
+  StartWith({Page(502, 0, 0, 180, 240)});
+  const tString text = tString::FromText("Loading");
+  compositor_->ShowProgress(text, 5000);
+  ASSERT_TRUE(compositor_->HasProgressBox());
+  // Another text neither changes nor hides it.
+  compositor_->HideProgress(tString::FromText("Other"));
+  EXPECT_TRUE(compositor_->HasProgressBox());
+  compositor_->RequestUpdate(kUpdateAtOnce);
+  Drain();
+  // The box sits at the bottom right, over the page.
+  const std::vector<std::string> screen = Screen();
+  EXPECT_EQ(screen[0], "222222222222222222");
+  EXPECT_NE(screen[23].substr(12), "222222");
+  compositor_->HideProgress(text);
+  EXPECT_FALSE(compositor_->HasProgressBox());
+}
+
+}  // namespace
