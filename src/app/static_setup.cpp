@@ -1,6 +1,7 @@
 #include "app/static_setup.h"
 
 #include "app/task_table.h"
+#include "app/test_switches.h"
 #include "graphics/graphics_service.h"
 #include "host/model_table.h"
 #include "host/screen_image.h"
@@ -26,6 +27,7 @@
 #include "navigation/event_ports.h"
 #include "platform/clock.h"
 #include "positioning/grids.h"
+#include "positioning/serial_server.h"
 #include "ui/controls/coordinate_field.h"
 #include "storage/flash_manager.h"
 #include "ui/controls/entry_charsets.h"
@@ -56,6 +58,25 @@ class tSoundSettingsCopies : public tSoundSettingsListeners {
   }
 };
 tStaticObject<tSoundSettingsCopies> gSoundSettingsCopies;
+
+// The SerialServer's one-second timer runs on the EventGenerator, through a
+// client made for each call as every caller of a service does.
+class tSerialTimerLink : public positioning::tPeriodicTimerPort {
+ public:
+  void StartPeriodicTimer(int32_t periodMs, tMailAddress owner) override {
+    navigation::tEventGeneratorClient().StartPeriodicTimer(periodMs, owner);
+  }
+  void StopPeriodicTimer(int32_t periodMs, tMailAddress owner) override {
+    navigation::tEventGeneratorClient().StopPeriodicTimer(periodMs, owner);
+  }
+};
+tStaticObject<tSerialTimerLink> gSerialTimerLink;
+
+// The window compositor's test mode is the command line's until the
+// compositor keeps it.
+int32_t CommandLineTestMode() {
+  return gTestSwitches.TestMode();
+}
 
 // Services below the registry in the build register through this.
 void RegisterWithRegistry(int16_t component, uint8_t order, tMailAddress address, tStream& info) {
@@ -109,6 +130,12 @@ void StaticSetUp() {
   gSerialPorts.Build();
   gMailboxRegistry.Clear();
   ClearServiceHandlers();
+
+  // The SerialServer over the ports; its timer and the test mode come from
+  // later subsystems.
+  positioning::gSerialServer.Build(*gSerialPorts.Get());
+  positioning::gSerialServer->SetPeriodicTimerPort(&gSerialTimerLink.Build());
+  positioning::gSerialServer->SetTestModeSource(&CommandLineTestMode);
 
   // The event generator: timers, system events and the 100 ms tick (whose
   // duty also flushes the debug trace), and the seams below it that lead to it.
@@ -164,7 +191,11 @@ void StaticTearDown() {
   gEventGeneratorPorts.Destroy();
   navigation::ReleaseEventGeneratorMailbox();
   navigation::gEventGenerator.Destroy();
+  // The ports' callbacks point at the SerialServer: the ports close first.
   gSerialPorts.Destroy();
+  positioning::gSerialServerMailbox.Reset();
+  positioning::gSerialServer.Destroy();
+  gSerialTimerLink.Destroy();
   gEntryCharSets.Destroy();
   ReleaseAudioMailbox();
   SetFreeSomeMemoryHook(nullptr);
