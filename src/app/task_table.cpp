@@ -29,6 +29,7 @@ alignas(4) uint8_t gComponentServerStack[kComponentServerStackBytes];
 alignas(4) uint8_t gAudioStack[kAudioStackBytes];
 alignas(4) uint8_t gEventGeneratorStack[navigation::kEventGeneratorStackBytes];
 alignas(4) uint8_t gFlashStack[storage::kFlashStackBytes];
+alignas(4) uint8_t gFlashProgrammerStack[storage::kFlashProgrammerStackBytes];
 
 void ServeSharedMailbox(tMailbox& shared) {
   tMessageRef message;
@@ -55,6 +56,8 @@ const tTaskRow kTaskTable[] = {
      "KeyServer"},
     {storage::kFlashPriority, &storage::FlashTask, nullptr, gFlashStack, sizeof gFlashStack,
      "Flash"},
+    {storage::kFlashProgrammerPriority, &storage::FlashProgrammerTask, nullptr,
+     gFlashProgrammerStack, sizeof gFlashProgrammerStack, "FlashProgrammer"},
     {kTestsServicePriority, nullptr, &TestsTask, nullptr, 0, "Tests"},
     {kGraphicsServicePriority, nullptr, &GraphicsTask, nullptr, 0, "Graphics"},
     {ui::framework::kMenuServerPriority, nullptr, &ui::framework::MenuServerTask, nullptr, 0,

@@ -342,7 +342,14 @@ void tHeapAllocator::Grow(uint32_t nb) {
   const uint32_t page = static_cast<uint32_t>(platform::PageSize());
   const bool first = top_ == InitialTop();
   uint64_t want = uint64_t{nb} + topPad_ + kMinChunk;
-  if (!first) want = (want + page - 1) & ~uint64_t{page - 1};
+  if (!first) {
+    want = (want + page - 1) & ~uint64_t{page - 1};
+  } else {
+    // The first chunk starts up to a granule into the region (its phase):
+    // without room for that, a request whose chunk and margin fill whole
+    // pages would find the top a granule short.
+    want += kGranule;
+  }
   if (want > kHeapRegionBytes) return;
   char* brk = region_.Obtain(static_cast<uint32_t>(want));
   if (!brk) return;

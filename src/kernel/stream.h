@@ -66,6 +66,13 @@ class tStream : public tSharedObject {
   uint8_t* Buffer() const { return buffer_; }
   // True once a write was refused for want of room; later writes are refused too.
   bool HasWriteFailed() const { return writeFailed_; }
+  // Set by a reader that finds the data unusable (a count or an offset
+  // beyond what the stream holds), for the reader of the whole table to
+  // test afterwards; the stream's own reads never set it. A lenient stream
+  // reads zeros past its end, so this is the only failure it can show.
+  bool HasReadFailed() const { return readFailed_; }
+  void MarkReadFailed() { readFailed_ = true; }
+  void ClearReadFailed() { readFailed_ = false; }
 
   // Attaches a caller's buffer (kept by the caller); both positions become 0.
   // Returns 0.
@@ -147,6 +154,7 @@ class tStream : public tSharedObject {
   int32_t version_ = -1;
   bool lenient_ = false;
   bool writeFailed_ = false;
+  bool readFailed_ = false;
   int32_t readPos_ = 0;
   int32_t writePos_ = 0;
   int32_t size_ = 0;

@@ -735,9 +735,17 @@ int32_t tFatDevice::CreateFile(int32_t fileId, const tString& name, int32_t time
 }
 
 int32_t tFatDevice::DeleteFile(int16_t index) {
+  return RemoveFile(index, true);
+}
+
+int32_t tFatDevice::DiscardFile(int16_t index) {
+  return RemoveFile(index, false);
+}
+
+int32_t tFatDevice::RemoveFile(int16_t index, bool keepCharts) {
   if (!fatMode_) {
     if (!IsValidFile(index)) return kDeleteNoSuchFile;
-    if (NativeIsChart(index)) return kDeleteRefused;
+    if (keepCharts && NativeIsChart(index)) return kDeleteRefused;
     tBlockList& list = lists_[static_cast<size_t>(index)];
     FreeBlocks(list.blocks, 0);
     list = tBlockList();
@@ -749,7 +757,7 @@ int32_t tFatDevice::DeleteFile(int16_t index) {
   }
   tFatRecord* record = FatRecord(index);
   if (!record) return kDeleteNoSuchFile;
-  if (record->type == kChartFileType) return kDeleteRefused;
+  if (keepCharts && record->type == kChartFileType) return kDeleteRefused;
   if (record->opens == 0) CloseHandle(*record);
   if (FatRemove(record->path.c_str())) {
     *record = tFatRecord();

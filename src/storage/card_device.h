@@ -58,6 +58,8 @@ class tFatDevice : public tSectorCard {
   int32_t FormatNative(const tString& label) override;
   int32_t SetLabel(const tString& label) override;
   int32_t DeleteFile(int16_t index) override;
+  // As DeleteFile, a chart file too.
+  int32_t DiscardFile(int16_t index) override;
   int32_t RenameFile(int16_t index, const tString& name) override;
   int32_t CreateFile(int32_t fileId, const tString& name, int32_t time, uint8_t attributes,
                      int32_t fileType, int32_t announcedSize, int16_t& outIndex) override;
@@ -121,6 +123,8 @@ class tFatDevice : public tSectorCard {
   int32_t NativeSector(int16_t index, int32_t offset) const;
   bool NativeIsChart(int16_t index) const;
   tString NativeName(int16_t index) const;
+
+  int32_t RemoveFile(int16_t index, bool keepCharts);
 
   // --- FAT ------------------------------------------------------------------
   void ListFolder(const std::string& folder, int depth);

@@ -13,6 +13,7 @@
 #include "host/unit_files.h"
 #include "platform/thread.h"
 #include "storage/file_types.h"
+#include "storage/host_io.h"
 
 namespace storage {
 
@@ -21,29 +22,6 @@ namespace {
 constexpr const char* kChartFolders[] = {"Navionic", "Charts"};
 constexpr const char* kFolderLabel = "Map directory";
 constexpr int kDirectoryFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
-
-// Reads or writes all n bytes at offset unless the file ends or fails.
-ssize_t ReadFully(int fd, uint8_t* buffer, size_t n, off_t offset) {
-  size_t done = 0;
-  while (done < n) {
-    ssize_t got = pread(fd, buffer + done, n - done, offset + static_cast<off_t>(done));
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) break;
-    done += static_cast<size_t>(got);
-  }
-  return static_cast<ssize_t>(done);
-}
-
-bool WriteFully(int fd, const uint8_t* data, size_t n, off_t offset) {
-  size_t done = 0;
-  while (done < n) {
-    ssize_t put = pwrite(fd, data + done, n - done, offset + static_cast<off_t>(done));
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) return false;
-    done += static_cast<size_t>(put);
-  }
-  return true;
-}
 
 }  // namespace
 
@@ -172,6 +150,13 @@ void tDriveDevice::ComputeFreeSpace() {
   platform::NoParkRegion region;
   uint64_t bytes;
   if (VolumeFreeBytes(root_, bytes)) freeBytes_ = bytes;
+  // The drive's size in sectors, so that its used bytes (size less free)
+  // come out right; a drive beyond what 32 bits of sectors hold reads as
+  // that many.
+  if (VolumeTotalBytes(root_, bytes)) {
+    const uint64_t sectors = bytes / kSectorBytes;
+    sectorCount_ = sectors > INT32_MAX ? INT32_MAX : static_cast<int32_t>(sectors);
+  }
 }
 
 void tDriveDevice::ScanRemovableDrives() {
@@ -194,7 +179,8 @@ int32_t tDriveDevice::GetMediaId() {
 }
 
 bool tDriveDevice::IsValidFile(int16_t index) const {
-  return EntryAt(index) != nullptr;
+  const tEntry* entry = EntryAt(index);
+  return entry && !entry->discarded;
 }
 
 int32_t tDriveDevice::CheckFileName(const tString& name) const {
@@ -263,9 +249,31 @@ int32_t tDriveDevice::CreateFile(int32_t fileId, const tString& name, int32_t ti
     entry.size = 0;
     entry.writeOpens = 1;
     entry.tag = fileId;
+    entry.created = true;
     entries_.push_back(std::move(entry));
     outIndex = static_cast<int16_t>(entries_.size() - 1);
   }
+  return result;
+}
+
+int32_t tDriveDevice::DiscardFile(int16_t index) {
+  tEntry* entry = EntryAt(index);
+  if (!entry || entry->discarded) return kDeleteNoSuchFile;
+  if (!entry->created || entry->fd >= 0) return kDeleteRefused;
+  int32_t result = kDeleteOk;
+  {
+    platform::NoParkRegion region;
+    const int folder = OpenFolder(entry->folder, false);
+    if (folder < 0 || (!entry->name.empty() && unlinkat(folder, entry->name.c_str(), 0) != 0)) {
+      result = kDeleteNoSuchFile;
+    }
+    if (folder >= 0) close(folder);
+    ComputeFreeSpace();
+  }
+  entry->name.clear();
+  entry->tag = -1;
+  entry->size = 0;
+  entry->discarded = true;
   return result;
 }
 
@@ -316,7 +324,7 @@ const uint8_t* tDriveDevice::ReadBlock(int16_t index, int32_t offset) {
     return nullptr;
   }
   uint8_t* buffer = BlockBuffer();
-  const ssize_t got = ReadFully(fd, buffer, static_cast<size_t>(sectorSize_), offset);
+  const ssize_t got = ReadAt(fd, buffer, static_cast<size_t>(sectorSize_), offset);
   close(fd);
   if (got < 0) return nullptr;
   std::memset(buffer + got, 0, static_cast<size_t>(sectorSize_ - got));
@@ -327,7 +335,7 @@ void tDriveDevice::WriteBlock(int16_t index, int32_t offset, const uint8_t* data
   tEntry* entry = EntryAt(index);
   if (!entry || entry->fd < 0 || offset < 0 || !data) return;
   platform::NoParkRegion region;
-  if (WriteFully(entry->fd, data, static_cast<size_t>(sectorSize_), offset)) {
+  if (WriteAt(entry->fd, data, static_cast<size_t>(sectorSize_), offset)) {
     const int64_t end = int64_t{offset} + sectorSize_;
     if (end > entry->size && end <= INT32_MAX) entry->size = static_cast<int32_t>(end);
   }

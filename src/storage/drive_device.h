@@ -45,6 +45,8 @@ class tDriveDevice : public tStorageDevice {
   tString GetLabel() const override;
   int32_t CreateFile(int32_t fileId, const tString& name, int32_t time, uint8_t attributes,
                      int32_t fileType, int32_t announcedSize, int16_t& outIndex) override;
+  // Only a file this device made since its mount, no longer being written.
+  int32_t DiscardFile(int16_t index) override;
   bool ExtendFile(int16_t index) override { return true; }
   int32_t GetAllocationUnit() const override { return kAllocationUnitBytes; }
   bool OpenForWrite(int16_t index) override;
@@ -72,6 +74,10 @@ class tDriveDevice : public tStorageDevice {
     int32_t writeOpens = 0;
     // Open while the file is being written, else -1.
     int fd = -1;
+    // Made by CreateFile since the mount.
+    bool created = false;
+    // Taken back by DiscardFile: no longer a file of the card.
+    bool discarded = false;
   };
 
   // The folder-device root beside the program.

@@ -58,6 +58,7 @@ bool tFile::Open(int32_t fileId, bool cached) {
   }
   fileId_ = fileId;
   slot_ = slot;
+  readFailed_ = false;
   fileSize_ = device_->LockedGetFileSize(slot);
   blockStart_ = 0;
   Attach(tSharedPtr(), 0);
@@ -114,6 +115,7 @@ void tFile::Seek(int32_t offset) {
       blockStart_ = offset;
       return;
     }
+    readFailed_ = true;
     Close();
   }
   // The next read refills from here.
@@ -130,6 +132,7 @@ bool tFile::Refill() {
     int16_t length = 0;
     if (!device_->ReadFileBlock(slot_, blockStart_ + unread, carried,
                                 static_cast<int16_t>(unread), block, length, cached_)) {
+      readFailed_ = true;
       Close();
       AttachZeros();
       return true;
@@ -139,6 +142,8 @@ bool tFile::Refill() {
     Attach(std::move(block), cut);
     return true;
   }
+  // Bytes of the file remain but its device no longer has it.
+  if (int64_t{blockStart_} + size_ < fileSize_) readFailed_ = true;
   blockStart_ += readPos_;
   AttachZeros();
   return false;

@@ -58,6 +58,9 @@ class tFile : public tStream {
 
   int32_t FileSize() const { return fileSize_; }
   int32_t FileId() const { return fileId_; }
+  // Since the open, bytes of the file could not be read (the device failed
+  // or lost the file) and zeros stood in for them.
+  bool ReadFailed() const { return readFailed_; }
   int32_t BlockStart() const { return blockStart_; }
   // The file offset of the next byte a reader gets.
   int64_t Position() const { return int64_t{blockStart_} + readPos_; }
@@ -77,6 +80,7 @@ class tFile : public tStream {
   int32_t fileId_ = -1;
   int16_t slot_ = -1;
   bool cached_ = false;
+  bool readFailed_ = false;
   tStorageDeviceRef device_;
 };
 

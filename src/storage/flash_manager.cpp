@@ -362,6 +362,16 @@ int32_t tFlashManager::RegisterNewFile(int16_t device, const tString& name, int3
   if (result == kCreateOk) {
     entries_[index] = tFileEntry{fileId, device, slot, 1};
     outSlot = slot;
+    // A device that reuses a slot (the internal flash's fixed files) has
+    // replaced the file the slot held: its old id names nothing now.
+    for (int32_t i = 0; i < entryCount_;) {
+      if (i != index && entries_[i].device == device && entries_[i].slot == slot) {
+        RemoveEntryAt(i);
+        if (index == entryCount_) index = i;  // moved into the hole
+      } else {
+        ++i;
+      }
+    }
   }
   return result;
 }
@@ -398,6 +408,20 @@ void tFlashManager::RemoveDeviceFiles(int16_t device, bool notify) {
   if (!removed) return;
   Cache.Clear();
   if (notify) NotifyMediaChanged();
+}
+
+void tFlashManager::DiscardNewFile(int32_t fileId) {
+  {
+    tDeviceLockGuard devices;
+    int32_t entry = -1;
+    int16_t device = -1;
+    int16_t slot = -1;
+    if (!LookupFile(fileId, entry, device, slot)) return;
+    tStorageDevice* d = DevicePointer(device);
+    if (d && d->HasFileTag(slot, fileId)) d->DiscardFile(slot);
+    if (d && d->IsCacheable()) Cache.Clear();
+  }
+  RemoveFile(fileId);
 }
 
 void tFlashManager::RemoveFile(int32_t fileId) {
@@ -604,7 +628,10 @@ void tFlashManager::AddWriteWaiter(tMailAddress writer, int32_t fileId) {
   writeWaiters_.PushBack(held);
 }
 
-void tFlashManager::ReleaseWriteWaiters(int32_t result) {
+void tFlashManager::ReleaseWriteWaiters() {
+  // The device lock first: a waiter's result is whether its stream is still
+  // listed.
+  tDeviceLockGuard devices;
   tMutexGuard lock(lock_);
   for (;;) {
     tMessageRef next;
@@ -615,8 +642,13 @@ void tFlashManager::ReleaseWriteWaiters(int32_t result) {
     }
     if (!next) return;
     const auto* waiter = static_cast<const tWriteWaiter*>(next.Get());
-    Post(waiter->writer,
-         new (std::nothrow) tFlashFileReply(kWriteAdmittedReply, waiter->fileId, result));
+    int32_t entry = -1;
+    int16_t device = -1;
+    int16_t slot = -1;
+    const bool listed = LookupFile(waiter->fileId, entry, device, slot) &&
+                        FindWriteStream(slot, waiter->fileId);
+    Post(waiter->writer, new (std::nothrow) tFlashFileReply(kWriteAdmittedReply, waiter->fileId,
+                                                            listed ? kFlashOk : 1));
   }
 }
 
@@ -678,9 +710,12 @@ int32_t tFlashManager::CopyFile(int32_t sourceId, int16_t targetDevice, tMailAdd
   if (!target.mounted) return kCopyNotMounted;
   if (target.totalBytes - target.usedBytes < source.size) return kCopyNoRoom;
 
+  // The source's name is whatever its medium holds (a host path on a drive
+  // device): only its last part goes on, in characters every card takes.
+  const tString name = LegalFileName(source.name);
   tOutFileRef writer(new (std::nothrow) tOutFile());
   int16_t slot = -1;
-  if (!writer || writer->Create(targetDevice, source.name, source.time, source.attributes,
+  if (!writer || writer->Create(targetDevice, name, source.time, source.attributes,
                                 source.type, source.size, slot) != kCreateOk) {
     return kCopyNotCreated;
   }

@@ -64,6 +64,9 @@ enum : int32_t {
   kCopyBadSource = 3,     // unknown or unreadable source
   kCopyNoRoom = 4,        // target's free bytes below the source's size
   kCopyNotCreated = 5,    // the target file could not be made
+  // Reported by the copy job's last notice: the target could not be written
+  // (medium full or gone).
+  kCopyTargetFailed = 6,
 };
 
 // The description of one file.
@@ -198,6 +201,10 @@ class tFlashManager {
   void RemoveDeviceFiles(int16_t device, bool notify);
   // Drops one file and sends the media notices.
   void RemoveFile(int32_t fileId);
+  // Removes a file made in this run that is of no use (a copy that failed, a
+  // stream that could not be listed): off its device (DiscardFile) and off
+  // the file table, with the media notices. Its stream is closed already.
+  void DiscardNewFile(int32_t fileId);
   // Notice 14 to every media listener.
   void NotifyMediaChanged();
   // Notice 19 for the device to every mount listener.
@@ -233,8 +240,10 @@ class tFlashManager {
   // A held-back writer.
   void AddWriteWaiter(tMailAddress writer, int32_t fileId);
   // When at most 5 jobs are queued, answers every held-back writer, first
-  // come first, with reply 12 {its file id, result}.
-  void ReleaseWriteWaiters(int32_t result);
+  // come first, with reply 12 {its file id, its own result}: 0 while its
+  // file's write stream is listed, 1 once the stream has gone (a write to
+  // it failed). Another file's failure is never passed on to a writer.
+  void ReleaseWriteWaiters();
   int16_t WriteWaiterCount();
 
   // ---- Write streams (device lock) -------------------------------------------
@@ -337,5 +346,11 @@ void FlashSecondTick();
 void FlashTask();
 inline constexpr uint8_t kFlashPriority = 145;
 inline constexpr int32_t kFlashStackBytes = 4096;
+
+// Entry of the task "FlashProgrammer": runs the job queue, one job at a
+// time (storage/flash_programmer.cpp).
+void FlashProgrammerTask();
+inline constexpr uint8_t kFlashProgrammerPriority = 90;
+inline constexpr int32_t kFlashProgrammerStackBytes = 2048;
 
 }  // namespace storage

@@ -198,14 +198,21 @@ class tFlashDeviceNotice : public tMessage {
   int16_t device = -1;
 };
 
-// 29.
+// 29: a copy's progress. Every 32768 bytes, and once more at the end; the
+// last notice's result tells how the copy ended (0 done, else a kCopy...
+// code, the target then removed and copied the bytes that had been copied).
 class tFlashProgressNotice : public tMessage {
  public:
-  tFlashProgressNotice(int32_t fileId, int32_t copied, int32_t total)
-      : tMessage(kFlashId, kCopyProgressNotice), fileId(fileId), copied(copied), total(total) {}
+  tFlashProgressNotice(int32_t fileId, int32_t copied, int32_t total, int32_t result = 0)
+      : tMessage(kFlashId, kCopyProgressNotice),
+        fileId(fileId),
+        copied(copied),
+        total(total),
+        result(result) {}
   int32_t fileId = -1;
   int32_t copied = 0;
   int32_t total = 0;
+  int32_t result = 0;
 };
 
 // A write request held back by the flow control until the job queue is

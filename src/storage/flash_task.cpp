@@ -40,10 +40,13 @@ void CreateWriteStream(tFlashManager& manager, const tFlashCreateMessage& reques
                     : kCreateNotWritable;
     if (result == kCreateOk) {
       fileId = stream->FileId();
-      // A stream that cannot be listed cannot be written: the file stays,
-      // empty.
+      // A stream that cannot be listed could never be written: rather than
+      // hand out a file that stays empty, the creation is undone.
       if (!manager.AddWriteStream(slot, request.replyTo, tSharedObjectRef(stream.Get()))) {
         stream->Close();
+        manager.DiscardNewFile(fileId);
+        fileId = -1;
+        result = kCreateTooManyOpen;
       }
     }
   }

@@ -128,6 +128,13 @@ bool VolumeFreeBytes(const std::string& root, uint64_t& bytes) {
   return true;
 }
 
+bool VolumeTotalBytes(const std::string& root, uint64_t& bytes) {
+  struct statvfs vfs;
+  if (root.empty() || statvfs(root.c_str(), &vfs) != 0) return false;
+  bytes = static_cast<uint64_t>(vfs.f_blocks) * static_cast<uint64_t>(vfs.f_frsize);
+  return true;
+}
+
 std::string VolumeLabel(const std::string& root) {
   std::string path = root;
   while (path.size() > 1 && path.back() == '/') path.pop_back();

@@ -44,6 +44,8 @@ int32_t VolumeMediaId(const std::string& root);
 // Bytes free for an ordinary user on the file system of root; false when
 // it cannot be asked.
 bool VolumeFreeBytes(const std::string& root, uint64_t& bytes);
+// The size of the file system of root; false when it cannot be asked.
+bool VolumeTotalBytes(const std::string& root, uint64_t& bytes);
 // The volume's name: the last component of its root path.
 std::string VolumeLabel(const std::string& root);
 

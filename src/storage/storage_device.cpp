@@ -9,7 +9,11 @@
 #include "storage/card_device.h"
 #include "storage/device_lock.h"
 #include "storage/drive_device.h"
+#include "storage/flash_device.h"
 #include "storage/flash_manager.h"
+#include "storage/host_file_devices.h"
+#include "storage/parallel_port_card.h"
+#include "storage/rom_device.h"
 
 namespace storage {
 
@@ -145,17 +149,40 @@ void tStorageDevice::WriteThrough(int16_t index, int32_t offset, const uint8_t* 
   }
 }
 
-int32_t CheckLegalFileName(const tString& name) {
+namespace {
+
+bool UnitIsLegalInName(tUnit unit) {
   static constexpr char kOthers[] = " 0123456789_^$~!#%&-{}@'`";
+  if (UnitIsLetter(unit)) return true;
+  if (UnitBank(unit) != 0) return false;
+  const char c = static_cast<char>(UnitChar(unit));
+  if (c == '.') return true;
+  return c != '\0' && std::memchr(kOthers, c, sizeof kOthers - 1) != nullptr;
+}
+
+}  // namespace
+
+int32_t CheckLegalFileName(const tString& name) {
   for (int i = 0; i < name.Length(); ++i) {
-    const tUnit unit = name.At(i);
-    if (UnitIsLetter(unit)) continue;
-    if (UnitBank(unit) != 0) return kNameIllegal;
-    const char c = static_cast<char>(UnitChar(unit));
-    if (c == '.') continue;
-    if (c == '\0' || !std::memchr(kOthers, c, sizeof kOthers - 1)) return kNameIllegal;
+    if (!UnitIsLegalInName(name.At(i))) return kNameIllegal;
   }
   return kNameLegal;
+}
+
+tString LegalFileName(const tString& name) {
+  int first = 0;
+  for (int i = 0; i < name.Length(); ++i) {
+    const tUnit unit = name.At(i);
+    if (unit == CharUnit('/') || unit == CharUnit('\\')) first = i + 1;
+  }
+  tString out;
+  bool dotsOnly = true;
+  for (int i = first; i < name.Length(); ++i) {
+    const tUnit unit = name.At(i);
+    out.AppendUnit(UnitIsLegalInName(unit) ? unit : CharUnit('_'));
+    dotsOnly = dotsOnly && unit == CharUnit('.');
+  }
+  return dotsOnly ? tString::FromText("_") : out;
 }
 
 namespace {
@@ -170,10 +197,20 @@ tStorageDevice* Build(int16_t instance, int16_t deviceIndex) {
 // The classes this build has, by kind; a kind without one makes no device.
 tBuilder BuilderOf(int32_t kind) {
   switch (kind) {
-    case kDriveKind:
-      return &Build<tDriveDevice>;
+    case kRomKind:
+      return &Build<tRomDevice>;
+    case kInternalFlashKind:
+      return &Build<tFlashDevice>;
     case kFatImageKind:
       return &Build<tFatImageDevice>;
+    case kCardKind:
+      return &Build<tParallelPortMmcCard>;
+    case kDriveKind:
+      return &Build<tDriveDevice>;
+    case kRegistryKind:
+      return &Build<tRegistryDevice>;
+    case kSingleFileKind:
+      return &Build<tSingleFileDevice>;
     default:
       return nullptr;
   }

@@ -142,6 +142,12 @@ class tStorageDevice : public tSharedObject {
   virtual int32_t SetLabel(const tString& label) { return kLabelNotSupported; }
   virtual int32_t DeleteFile(int16_t index) { return kDeleteRefused; }
   virtual int32_t RenameFile(int16_t index, const tString& name) { return kRenameRefused; }
+  // Removes a file the device made in this run whose writing is over and
+  // whose content is of no use (a copy that failed). Unlike DeleteFile it
+  // serves the storage manager alone, so a device that never lets the user
+  // delete files may still take back the ones it just made. A DeleteFile
+  // result.
+  virtual int32_t DiscardFile(int16_t index) { return DeleteFile(index); }
   // fileId becomes the new file's tag; outIndex is -1 unless a file was made.
   virtual int32_t CreateFile(int32_t fileId, const tString& name, int32_t time, uint8_t attributes,
                              int32_t fileType, int32_t announcedSize, int16_t& outIndex) {
@@ -247,6 +253,10 @@ using tStorageDeviceRef = tShared<tStorageDevice, &DeleteSharedObject>;
 // " 0123456789_^$~!#%&-{}@'`" in bank 0. kNameLegal or kNameIllegal; an
 // empty name is legal.
 int32_t CheckLegalFileName(const tString& name);
+// A name that passes that rule made from any name, for a file copied from
+// another medium: its last part after '/' or '\', each illegal character
+// as '_', and "_" for a name that would be empty or dots only.
+tString LegalFileName(const tString& name);
 
 // The device factory. A slot names a device kind through the slot table;
 // a count per kind gives each new device its instance number.

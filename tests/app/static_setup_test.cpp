@@ -59,10 +59,13 @@ TEST(StaticSetUp, BuildsTheGlobalsClearsTheTablesAndBindsTheTickDutiesThatExist)
   // The services' sounds go to the Audio service.
   EXPECT_NE(dynamic_cast<tAudioSoundPort*>(GetSoundPort()), nullptr);
   // The storage manager stands with the program's device table (the card
-  // reader's index 0 stays empty until its kind is built) and is polled
+  // reader, the card folder, the removable drive, the ROM) and is polled
   // once a second.
   ASSERT_TRUE(storage::gFlash.Built());
-  EXPECT_EQ(storage::gFlash->DevicePointer(0), nullptr);
+  ASSERT_NE(storage::gFlash->DevicePointer(0), nullptr);
+  EXPECT_EQ(storage::gFlash->DevicePointer(0)->Kind(), storage::kCardKind);
+  ASSERT_NE(storage::gFlash->DevicePointer(3), nullptr);
+  EXPECT_EQ(storage::gFlash->DevicePointer(3)->Kind(), storage::kRomKind);
   ASSERT_NE(storage::gFlash->DevicePointer(1), nullptr);
   EXPECT_EQ(storage::gFlash->DevicePointer(1)->Kind(), storage::kDriveKind);
   EXPECT_EQ(storage::gFlash->DevicePointer(2)->Instance(), 1);

@@ -300,6 +300,21 @@ TEST_F(HeapTest, ReleasedAtZeroBytesAndReservedAgainOnDemand) {
   MemFree(c);
 }
 
+// The first chunk of an empty heap starts a few bytes into the region; a
+// first request whose chunk and margin fill whole pages is served all the same.
+TEST_F(HeapTest, AFirstRequestThatFillsWholePagesIsServed) {
+  const uint32_t page = static_cast<uint32_t>(platform::PageSize());
+  for (uint32_t pages : {1u, 2u, 17u}) {
+    for (uint32_t chunk = pages * page - 64; chunk <= pages * page; chunk += 16) {
+      ASSERT_FALSE(GetHeapStats().reserved);
+      void* p = MemAlloc(ForChunk(chunk));
+      EXPECT_NE(p, nullptr) << chunk;
+      EXPECT_EQ(HeapCheck(), "");
+      MemFree(p);
+    }
+  }
+}
+
 TEST_F(HeapTest, RawBlockKeepsTheRegionAlive) {
   char* raw = static_cast<char*>(HeapAllocRaw(64));
   ASSERT_NE(raw, nullptr);

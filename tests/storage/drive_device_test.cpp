@@ -145,6 +145,11 @@ TEST_F(DriveDeviceTest, RemovableDriveFollowsTheMediaFolder) {
   device.Mount();
   EXPECT_EQ(device.GetLabel().ToUtf8(), "SDCARD");
   EXPECT_GT(device.FreeBytes(), 0u);
+  // Its size too, so that the used bytes are not negative.
+  EXPECT_GT(device.SectorCount(), 0);
+  if (device.SectorCount() < INT32_MAX) {
+    EXPECT_GE(uint64_t{static_cast<uint32_t>(device.SectorCount())} * 512, device.FreeBytes());
+  }
   EXPECT_EQ(device.GetFileName(0).ToUtf8(), home / "media/SDCARD/track.usr");
 
   // A second drive does not take the place of the first; the first one

@@ -41,6 +41,9 @@ class tFakeDevice : public tStorageDevice {
   std::atomic<int> extendsLeft{1000};
   bool created[kSlots] = {};
   int32_t closedSize[kSlots] = {-1, -1, -1, -1, -1, -1, -1, -1};
+  // Reads of this slot fail from this offset on (-1: none fails).
+  int16_t failingSlot = -1;
+  int32_t failReadsFrom = 0;
   uint8_t written[kSlots][kMaxWritten] = {};
 
   // The byte at offset of the file in slot.
@@ -73,6 +76,14 @@ class tFakeDevice : public tStorageDevice {
     }
     return kCreateNoFreeSlot;
   }
+  // Only files made by CreateFile can go.
+  int32_t DeleteFile(int16_t index) override {
+    if (index < 0 || index >= kSlots || !created[index]) return kDeleteRefused;
+    created[index] = false;
+    sizes[index] = 0;
+    tags[index] = -1;
+    return kDeleteOk;
+  }
   bool ExtendFile(int16_t index) override { return writable && extendsLeft.fetch_sub(1) > 0; }
   int32_t GetAllocationUnit() const override { return writable ? unit : 0; }
   void WriteBlock(int16_t index, int32_t offset, const uint8_t* data) override {
@@ -101,6 +112,7 @@ class tFakeDevice : public tStorageDevice {
   const uint8_t* ReadBlock(int16_t index, int32_t offset) override {
     ++reads;
     if (!IsValidFile(index) || offset < 0 || offset >= sizes[index]) return nullptr;
+    if (index == failingSlot && offset >= failReadsFrom) return nullptr;
     uint8_t* buffer = BlockBuffer();
     for (int32_t i = 0; i < kSector; ++i) {
       const int32_t at = offset + i;

@@ -22,6 +22,7 @@
 #include "kernel/interrupt.h"
 #include "kernel/kernel_internal.h"
 #include "kernel/mailbox.h"
+#include "kernel/system_lock.h"
 #include "storage/flash_manager.h"
 #include "storage/flash_messages.h"
 #include "support/task_harness.h"
@@ -59,6 +60,45 @@ struct tNoticeLog {
     return out;
   }
 };
+
+// A copy's progress notices, as the listener task received them.
+struct tProgress {
+  int32_t fileId = -1;
+  int32_t copied = 0;
+  int32_t total = 0;
+  int32_t result = 0;
+  bool operator==(const tProgress&) const = default;
+};
+inline std::ostream& operator<<(std::ostream& out, const tProgress& p) {
+  return out << "{file " << p.fileId << ", " << p.copied << " of " << p.total << ", result "
+             << p.result << "}";
+}
+
+struct tProgressLog {
+  static constexpr int kCapacity = 64;
+  std::atomic<int> count{0};
+  tProgress entries[kCapacity];
+
+  void Add(tProgress p) {
+    const int i = count.load();
+    if (i < kCapacity) entries[i] = p;
+    count.store(i + 1);
+  }
+  std::vector<tProgress> All() const {
+    std::vector<tProgress> out;
+    for (int i = 0; i < count.load() && i < kCapacity; ++i) out.push_back(entries[i]);
+    return out;
+  }
+};
+
+// Builds the program's manager over the devices given, at indices 0, 1, ...
+// (the manager holds them from then on).
+template <class T>
+void BuildManager(std::initializer_list<T*> devices) {
+  std::vector<tStorageDeviceRef> refs;
+  for (T* d : devices) refs.push_back(tStorageDeviceRef(d));
+  gFlash.Build(refs.data(), static_cast<int>(refs.size()));
+}
 
 class tFlashKernel {
  public:
@@ -101,6 +141,23 @@ class tFlashKernel {
       return gComponentRegistry->ServerAddress(kFlashId).index >= 0;
     }));
   }
+  // Starts the FlashProgrammer task, which runs the jobs queued until now
+  // and those that follow.
+  void StartProgrammer() {
+    programmer_ = new tTask(kFlashProgrammerPriority, &FlashProgrammerTask, nullptr,
+                            kFlashProgrammerStackBytes, "FlashProgrammer");
+    tTaskHarness::Run({programmer_});
+    WaitUntilProgrammerIdle();
+  }
+  // Back at its wait for jobs: a job queued since would have released it.
+  void WaitUntilProgrammerIdle() {
+    ASSERT_TRUE(WaitUntil([&] {
+      tInterruptGuard bracket;
+      tSystemLockGuard lock;
+      return gFlash->JobFlags().WaiterCount() == 1;
+    }, 20000));
+  }
+
   // The tick thread with the once-a-second poll tick.
   void StartTick() {
     gTickHooks.flashSecondTick = &FlashSecondTick;
@@ -139,6 +196,7 @@ class tFlashKernel {
     return tMailAddress{static_cast<int16_t>(packed >> 16), static_cast<int16_t>(packed & 0xFFFF)};
   }
   tNoticeLog& Notices() { return notices_; }
+  tProgressLog& Progress() { return progress_; }
   tTask* Flash() const { return flash_; }
 
  private:
@@ -153,6 +211,7 @@ class tFlashKernel {
   void Quiesce() {
     StopTickThreadForTest();
     if (flash_) WaitUntilFlashIdle();
+    if (programmer_) WaitUntilProgrammerIdle();
   }
 
   static void RunnerTask() {
@@ -180,6 +239,10 @@ class tFlashKernel {
         self.notices_.Add({d->code, d->tag, d->device});
       } else if (const auto* r = dynamic_cast<const tFlashFileReply*>(m.Get())) {
         self.notices_.Add({r->code, r->result, r->fileId});
+      } else if (const auto* j = dynamic_cast<const tFlashResultReply*>(m.Get())) {
+        self.notices_.Add({j->code, j->result, -1});
+      } else if (const auto* p = dynamic_cast<const tFlashProgressNotice*>(m.Get())) {
+        self.progress_.Add({p->fileId, p->copied, p->total, p->result});
       }
       m.Reset();
     }
@@ -188,11 +251,13 @@ class tFlashKernel {
   std::optional<tTaskHarness> kernel_;
   tTask* flash_ = nullptr;
   tTask* runner_ = nullptr;
+  tTask* programmer_ = nullptr;
   tEventFlags go_{1};
   std::function<void()> step_;
   std::atomic<int> stepsDone_{0};
   std::atomic<int32_t> listener_{-1};
   tNoticeLog notices_;
+  tProgressLog progress_;
 };
 
 }  // namespace storage_test

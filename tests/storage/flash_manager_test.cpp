@@ -73,7 +73,7 @@ class FlashManagerTest : public ::testing::Test {
   std::optional<tFlashKernel> k;
 };
 
-TEST_F(FlashManagerTest, TheProgramTableHasTheCardFolderAndTheRemovableDriveBehindAnEmptyIndex) {
+TEST_F(FlashManagerTest, TheProgramTableHasTheCardReaderTheCardFolderTheRemovableDriveAndTheRom) {
   home.Write("Maps0/a.usr", PatternBytes(100));
   home.Write("Maps0/b.ky5", PatternBytes(1000));
   const std::string root = home / "Maps0";
@@ -82,14 +82,15 @@ TEST_F(FlashManagerTest, TheProgramTableHasTheCardFolderAndTheRemovableDriveBehi
 
   struct {
     int16_t devices = -1;
-    int32_t emptyResult = -1, emptyKind = 0, outsideResult = -1;
+    int32_t readerResult = -1, outsideResult = -1;
+    tDeviceInfo reader, rom;
     tDeviceInfo folder, drive;
     int32_t labelResult = -1, badLabelResult = -1;
     bool labelOk = false, badLabelEmpty = false;
     int16_t files = -1;
     bool namesOk = false;
     int32_t pastEnd = -1, pastEndId = 0, pastEndDevice = 0;
-    int32_t legalOnEmpty = -1, legalOnFolder = -1;
+    int32_t legalOnReader = -1, legalOnFolder = -1;
     int32_t kindResult = -1, kind = 0, formatKind = -1;
     int32_t found = -1, foundSize = 0;
   } r;
@@ -100,11 +101,10 @@ TEST_F(FlashManagerTest, TheProgramTableHasTheCardFolderAndTheRemovableDriveBehi
     const tString b = tString::FromUtf8(bPath);
     tFlashClient client;
     client.GetDeviceCount(r.devices);
-    tDeviceInfo empty;
-    r.emptyResult = client.GetDeviceInfo(0, empty);
-    r.emptyKind = empty.kind;
+    r.readerResult = client.GetDeviceInfo(0, r.reader);
+    client.GetDeviceInfo(3, r.rom);
     tDeviceInfo outside;
-    r.outsideResult = client.GetDeviceInfo(3, outside);
+    r.outsideResult = client.GetDeviceInfo(4, outside);
     client.GetDeviceInfo(kCardFolder, r.folder);
     client.GetDeviceInfo(kRemovableDrive, r.drive);
     tString label = tString::FromText("x");
@@ -121,7 +121,7 @@ TEST_F(FlashManagerTest, TheProgramTableHasTheCardFolderAndTheRemovableDriveBehi
     r.pastEnd = client.GetFileInfo(r.files, past);
     r.pastEndId = past.fileId;
     r.pastEndDevice = past.device;
-    r.legalOnEmpty = client.IsLegalFileName(0, tString::FromText("ok"));
+    r.legalOnReader = client.IsLegalFileName(0, tString::FromText("ok"));
     r.legalOnFolder = client.IsLegalFileName(kCardFolder, tString::FromText("a*b"));
     r.kindResult = client.GetDeviceKind(kCardFolder, r.kind);
     int32_t formatKind = -1;
@@ -132,9 +132,14 @@ TEST_F(FlashManagerTest, TheProgramTableHasTheCardFolderAndTheRemovableDriveBehi
     r.foundSize = byId.size;
   });
 
-  EXPECT_EQ(r.devices, 3);
-  EXPECT_EQ(r.emptyResult, 1);
-  EXPECT_EQ(r.emptyKind, -1);
+  EXPECT_EQ(r.devices, 4);
+  // No parallel port and no ROM image here: both devices are there, without
+  // a medium.
+  EXPECT_EQ(r.readerResult, 0);
+  EXPECT_EQ(r.reader.kind, kCardKind);
+  EXPECT_FALSE(r.reader.present);
+  EXPECT_EQ(r.rom.kind, kRomKind);
+  EXPECT_FALSE(r.rom.present);
   EXPECT_EQ(r.outsideResult, 1);
   EXPECT_EQ(r.folder.kind, kDriveKind);
   EXPECT_TRUE(r.folder.present);
@@ -151,7 +156,7 @@ TEST_F(FlashManagerTest, TheProgramTableHasTheCardFolderAndTheRemovableDriveBehi
   EXPECT_EQ(r.pastEnd, 1);
   EXPECT_EQ(r.pastEndId, -1);
   EXPECT_EQ(r.pastEndDevice, -1);
-  EXPECT_EQ(r.legalOnEmpty, 1);
+  EXPECT_EQ(r.legalOnReader, 0);  // the card reader's rule
   EXPECT_EQ(r.legalOnFolder, 2);
   EXPECT_EQ(r.kindResult, 0);
   EXPECT_EQ(r.kind, kDriveKind);
@@ -263,11 +268,7 @@ TEST_F(FlashManagerTest, FileIdsStayUniqueAcrossRemountsAndTheCacheEmptiesWithTh
 class FakeDevicesTest : public ::testing::Test {
  protected:
   void Start(std::initializer_list<tFakeDevice*> devices) {
-    k.emplace([&] {
-      std::vector<tStorageDeviceRef> refs;
-      for (tFakeDevice* d : devices) refs.push_back(tStorageDeviceRef(d));
-      gFlash.Build(refs.data(), static_cast<int>(refs.size()));
-    });
+    k.emplace([&] { BuildManager(devices); });
     k->StartFlash();
   }
   static tFakeDevice* Fake(int16_t index, int32_t mediaId, std::initializer_list<int32_t> sizes,
@@ -476,7 +477,7 @@ TEST_F(FlashManagerTest, TheFlashTaskMakesWriteStreamsAndHoldsWritersBackWhileFi
     tMessageRef job;
     gFlash->TakeJob(job);
     r.firstJobCode = job ? job->code : 0;
-    gFlash->ReleaseWriteWaiters(0);
+    gFlash->ReleaseWriteWaiters();
     r.waitersAfter = gFlash->WriteWaiterCount();
     r.jobsAfter = gFlash->JobCount();
     // A request without a handler is dropped.
