@@ -13,7 +13,11 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DUNIT_SANITIZE=OFF -DUNIT_TESTS=OFF -DUNIT_BENCHMARKS=ON >/dev/null
 # Every benchmark binary the build defines (bench_<folder>, and tools such as
 # bench_start_stop).
-mapfile -t benches < <(cmake --build "$build" --target help | grep -o '^bench_[A-Za-z0-9_]*' | sort -u)
+mapfile -t benches < <(ninja -C "$build" -t targets all | grep -o '^bench_[A-Za-z0-9_]*:' | tr -d : | sort -u)
+if (( ${#benches[@]} == 0 )); then
+  echo "no benchmark targets found in $build" >&2
+  exit 1
+fi
 cmake --build "$build" --target "${benches[@]}"
 if [[ "${1:-}" == "--build-only" ]]; then
   echo "built: ${benches[*]}"
