@@ -37,6 +37,9 @@ void ReadInt8(tStream& s, int8_t& value) {
 // ---- segment controls ---------------------------------------------------------
 
 tStream& ReadSegmentControl(tStream& s, tSegmentControl& c) {
+  // Every control is a new one: the parameters its kind does not carry are
+  // 0, whatever the walk's vertex held before.
+  c = tSegmentControl{};
   uint8_t head = 0;
   s.ReadByte(head);
   c.kind = head >> 4;
