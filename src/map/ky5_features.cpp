@@ -504,7 +504,11 @@ tStream& ReadFeatureDefinition(tStream& s, tFeatureDefinition& d) {
 bool ReadFeatureDefinitionItem(tStream& s, tFeatureDefinition& definition, int64_t end) {
   tKy5Bound bound(s, end);
   ReadFeatureDefinition(s, definition);
-  return bound.Finish();
+  if (bound.Finish()) return true;
+  // A prototype read only in part must not serve as one: without it the
+  // block readers skip the kind's features.
+  definition.prototype.Reset();
+  return false;
 }
 
 void ResolveLineNameMasks(tKy5Array<tFeatureDefinition>& definitions) {
