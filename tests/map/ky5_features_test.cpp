@@ -332,6 +332,27 @@ TEST(Ky5FeatureBounds, CountsHeldIn16BitsAndOldNameDefinitionsAreRefused) {
   EXPECT_EQ(current.nameDefinitions.Count(), 1);
 }
 
+TEST(Ky5FeatureBounds, ADefinitionCutShortKeepsNoPrototype) {
+  kf::tDefinition d;
+  d.type = 1;
+  kf::tPoint point;
+  point.masks = {0x1, 0x401};
+  point.label = "Harbour";
+  point.names = {1, 2, 3};
+  d.prototype = point;
+  const kf::tEncoded e = kf::EncodeDefinition(d, 8);
+  ASSERT_TRUE(e.Ok());
+  // The item ends two bytes before the name list does; a card file reads on.
+  tFileBytes f(e.bytes, 8);
+  tFeatureDefinition read;
+  EXPECT_FALSE(ReadFeatureDefinitionItem(*f, read, static_cast<int64_t>(e.bytes.size()) - 2));
+  EXPECT_EQ(read.prototype.Get(), nullptr);
+  EXPECT_EQ(read.Point(), nullptr);
+  EXPECT_EQ(Ky5Position(*f), static_cast<int64_t>(e.bytes.size()) - 2);
+  tPointFeature instance;
+  EXPECT_FALSE(ReadPointInstance(*f, read, 0, static_cast<int64_t>(e.bytes.size()), instance));
+}
+
 TEST(Ky5FeatureBounds, NameRecordsOfAnUnknownDefinitionFailTheInstance) {
   tKy5Array<tFeatureDefinition> defs;
   ASSERT_TRUE(defs.Allocate(1));
