@@ -58,6 +58,13 @@ kf::tShape Street(int n, int seed) {
   return shape;
 }
 
+void Load(kernel::tMemoryStream& s, const ky5::tBytes& bytes) {
+  s.Grow(static_cast<int32_t>(bytes.size()));
+  std::memcpy(s.Buffer(), bytes.data(), bytes.size());
+  s.SetLenient(true);
+  s.SetVersion(8);
+}
+
 tBlock Block() {
   tBlock b;
   kf::tDefinition poi;
@@ -86,10 +93,7 @@ tBlock Block() {
   for (int32_t i = 0; i < 3; ++i) {
     const kf::tEncoded e = kf::EncodeDefinition(b.written[static_cast<size_t>(i)], 8);
     kernel::tMemoryStream s;
-    s.Grow(static_cast<int32_t>(e.bytes.size()));
-    std::memcpy(s.Buffer(), e.bytes.data(), e.bytes.size());
-    s.SetLenient(true);
-    s.SetVersion(8);
+    Load(s, e.bytes);
     ReadFeatureDefinitionItem(s, b.definitions[i], static_cast<int64_t>(e.bytes.size()));
   }
   ResolveLineNameMasks(b.definitions);
@@ -121,70 +125,54 @@ tBlock Block() {
   return b;
 }
 
-const tBlock& TheBlock() {
+// Runs step (stream, definition, start, end) over every record of the
+// block, once per iteration; the items are the records it took (true).
+template <class Step>
+void EachRecord(benchmark::State& state, Step step) {
   static const tBlock block = Block();
-  return block;
-}
-
-void Load(kernel::tMemoryStream& s, const ky5::tBytes& bytes) {
-  s.Grow(static_cast<int32_t>(bytes.size()));
-  std::memcpy(s.Buffer(), bytes.data(), bytes.size());
-  s.SetLenient(true);
-  s.SetVersion(8);
+  kernel::tMemoryStream s;
+  Load(s, block.bytes);
+  int64_t decoded = 0;
+  for (auto _ : state) {
+    int64_t at = 0;
+    for (const tBlock::tRecord& r : block.records) {
+      if (!Ky5Seek(s, at)) state.SkipWithError("a record outside the block");
+      if (step(s, block.definitions[r.definition], r.end)) ++decoded;
+      at = r.end;
+    }
+  }
+  state.SetItemsProcessed(decoded);
 }
 
 // The block readers' step: a copy of the prototype, the instance read into it.
 void BM_InstanceRecords(benchmark::State& state) {
-  const tBlock& b = TheBlock();
-  kernel::tMemoryStream s;
-  Load(s, b.bytes);
-  int64_t decoded = 0;
-  for (auto _ : state) {
-    Ky5Seek(s, 0);
-    tPointFeature point;
-    tLineFeature line;
-    for (const tBlock::tRecord& r : b.records) {
-      const tFeatureDefinition& d = b.definitions[r.definition];
-      const bool ok = d.type == 1 ? ReadPointInstance(s, d, 0, r.end, point)
-                                  : ReadLineInstance(s, d, 0, r.end, line);
-      if (!ok) state.SkipWithError("a record did not read");
-      ++decoded;
-    }
+  tPointFeature point;
+  tLineFeature line;
+  EachRecord(state, [&](tStream& s, const tFeatureDefinition& d, int64_t end) {
+    const bool ok = d.type == 1 ? ReadPointInstance(s, d, 0, end, point)
+                                : ReadLineInstance(s, d, 0, end, line);
+    if (!ok) state.SkipWithError("a record did not read");
     benchmark::DoNotOptimize(line.shape.count);
-  }
-  state.SetItemsProcessed(decoded);
+    return true;
+  });
 }
 BENCHMARK(BM_InstanceRecords);
 
 // The drawing's walk over the line instances: no arrays built.
 void BM_LineInstanceWalk(benchmark::State& state) {
-  const tBlock& b = TheBlock();
-  kernel::tMemoryStream s;
-  Load(s, b.bytes);
-  int64_t decoded = 0;
-  for (auto _ : state) {
-    int64_t at = 0;
-    int32_t sum = 0;
-    for (const tBlock::tRecord& r : b.records) {
-      const tFeatureDefinition& d = b.definitions[r.definition];
-      if (d.type != 2) {
-        at = r.end;
-        continue;
-      }
-      Ky5Seek(s, at);
-      tLineFeature work = *d.Line();
-      tLineInstanceReader reader(s, work);
-      if (reader.ReadHead()) {
-        tShapeVertex v;
-        while (reader.NextPoint(v)) sum += v.position.easting;
-        reader.ReadTail();
-      }
-      at = r.end;
-      ++decoded;
+  int32_t sum = 0;
+  EachRecord(state, [&](tStream& s, const tFeatureDefinition& d, int64_t end) {
+    if (d.type != 2) return false;
+    tLineFeature work = *d.Line();
+    tLineInstanceReader reader(s, work);
+    if (reader.ReadHead()) {
+      tShapeVertex v;
+      while (reader.NextPoint(v)) sum += v.position.easting;
+      reader.ReadTail();
     }
     benchmark::DoNotOptimize(sum);
-  }
-  state.SetItemsProcessed(decoded);
+    return true;
+  });
 }
 BENCHMARK(BM_LineInstanceWalk);
 
