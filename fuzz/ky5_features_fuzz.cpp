@@ -149,6 +149,10 @@ class tRun {
     return at <= size_ && Ky5Seek(s_, at);
   }
 
+  // The reader took its data whole within the record (a failed read leaves
+  // what it filled in part, which no one uses).
+  bool Whole(int64_t end) const { return !Ky5Failed(s_) && Ky5Position(s_) <= end; }
+
   void Instance(const tFeatureDefinition& d, int64_t end) {
     if (!d.prototype.Get()) return;
     bool ok = false;
@@ -201,7 +205,7 @@ class tRun {
       case 0: {
         tFeatureShape shape;
         ReadShapeVertices(s_, mask | kKy5Fixed, shape, true);
-        CheckShape(shape);
+        if (Whole(end)) CheckShape(shape);
         WalkRanges(shape);
         break;
       }
@@ -209,7 +213,7 @@ class tRun {
         tRingList rings;
         ReadRingList(s_, rings);
         ReadRingList(s_, rings);
-        for (int32_t i = 0; i < rings.Count(); ++i) CheckShape(rings.rings[i]);
+        for (int32_t i = 0; Whole(end) && i < rings.Count(); ++i) CheckShape(rings.rings[i]);
         break;
       }
       case 2: {
