@@ -358,11 +358,14 @@ void tLineInstanceReader::ReadFieldsAfterShape() {
 }
 
 bool tLineInstanceReader::NextPoint(tShapeVertex& v) {
-  if (taken_ >= count_ || Ky5Failed(s_)) return false;
+  if (taken_ >= count_) return false;
   ++taken_;
-  if (packed_) return NextPacked(v);
-  if (!walk_.Next(s_, v)) return false;
-  if (vertexMask_ & kVertexShapeByte) f_.shape.shapeByte = v.shapeByte;
+  if (!(packed_ ? NextPacked(v) : walk_.Next(s_, v))) {
+    // A failed stream ends the points.
+    taken_ = count_;
+    return false;
+  }
+  if (!packed_ && (vertexMask_ & kVertexShapeByte)) f_.shape.shapeByte = v.shapeByte;
   return true;
 }
 

@@ -85,7 +85,7 @@ void tVertexWalk::Resume(int32_t index, float value, int32_t run) {
 }
 
 bool tVertexWalk::Next(tStream& s, tShapeVertex& v) {
-  if (next_ >= count_ || Ky5Failed(s)) return false;
+  if (next_ >= count_) return false;
   const int32_t i = next_++;
   const bool more = next_ < count_;
   v.hasControl = false;
@@ -119,7 +119,14 @@ bool tVertexWalk::Next(tStream& s, tShapeVertex& v) {
     }
   }
   if (mask_ & kVertexShapeByte) s.ReadByte(v.shapeByte);
-  return !Ky5Failed(s);
+  // One check per vertex (a failed stream is found by the stream's type,
+  // which long shapes would otherwise pay for several times a vertex); a
+  // failure ends the walk.
+  if (Ky5Failed(s)) {
+    next_ = count_;
+    return false;
+  }
+  return true;
 }
 
 // ---- shapes -----------------------------------------------------------------------
