@@ -24,9 +24,11 @@
 #include "kernel/tests_service.h"
 #include "kernel/tick.h"
 #include "kernel/time_settings.h"
+#include "navigation/e6b.h"
 #include "navigation/event_generator.h"
 #include "navigation/event_generator_client.h"
 #include "navigation/event_ports.h"
+#include "navigation/sun_moon_service.h"
 #include "platform/clock.h"
 #include "platform/thread.h"
 #include "positioning/grids.h"
@@ -212,6 +214,9 @@ void StaticTearDown() {
   SetSystemEventsPort(nullptr);
   SetEventGeneratorPort(nullptr);
   gEventGeneratorPorts.Destroy();
+  // The E6B and SunMoon services keep nothing but their mailboxes.
+  navigation::ReleaseSunMoonMailbox();
+  navigation::ReleaseE6BMailbox();
   navigation::ReleaseEventGeneratorMailbox();
   navigation::gEventGenerator.Destroy();
   gSerialPorts.Destroy();

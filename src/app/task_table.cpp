@@ -9,7 +9,9 @@
 #include "kernel/component_registry.h"
 #include "kernel/idle.h"
 #include "kernel/tests_service.h"
+#include "navigation/e6b.h"
 #include "navigation/event_generator.h"
+#include "navigation/sun_moon_service.h"
 #include "platform/thread.h"
 #include "storage/flash_manager.h"
 #include "ui/framework/key_server.h"
@@ -74,6 +76,9 @@ const tTaskRow kTaskTable[] = {
     {navigation::kEventGeneratorPriority, &navigation::EventGeneratorTask, nullptr,
      gEventGeneratorStack, sizeof gEventGeneratorStack, "EventGenerator"},
     {kAlarmsServicePriority, nullptr, &AlarmsTask, nullptr, 0, "Alarms"},
+    {navigation::kE6BServicePriority, nullptr, &navigation::E6BTask, nullptr, 0, "E6B"},
+    {navigation::kSunMoonServicePriority, nullptr, &navigation::SunMoonTask, nullptr, 0,
+     "SunMoon"},
     {userdata::kCompactionPriority, &userdata::CompactionTask, nullptr, gCompactionStack,
      sizeof gCompactionStack, "Compaction"},
 };
