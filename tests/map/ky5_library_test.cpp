@@ -384,6 +384,16 @@ TEST_F(Ky5Library, CardLibrariesShareADefinitionOfTheSameName) {
   EXPECT_EQ(second->MapSymbol(2, 1), first->iconMap[2]);
   EXPECT_EQ(second->MapSymbol(0, 0), second->iconMap[0]);
   EXPECT_EQ(first->definitionHashes[1], Ky5NameHash("CITIES", 6));
+
+  // A nameless definition hashes to 0, the mark of a shared entry: it takes
+  // nothing from one.
+  ky5::tLibrary nameless = Basic();
+  nameless.definitions = {{"", {PointKind("Own", "Kind", 8)}}};
+  const tKy5LibraryRef both[] = {first, second};
+  tKy5LibraryRef third = Open(Write(nameless), 2, false, both);
+  ASSERT_TRUE(third->IsUsable());
+  EXPECT_EQ(third->GetDefinitionOwnerNumber(0), 2);
+  EXPECT_EQ(Utf8(third->GetFeatureDefinition(0)->minor), "Kind");
 }
 
 TEST_F(Ky5Library, ADeviceZeroLibraryNeverShares) {
