@@ -1,11 +1,13 @@
 #include "app/static_setup.h"
 
 #include "app/task_table.h"
+#include "app/test_switches.h"
 #include "graphics/graphics_service.h"
 #include "host/model_table.h"
 #include "host/screen_image.h"
 #include "host/serial_ports.h"
 #include "host/serial_trace_sink.h"
+#include "host/unit_files.h"
 #include "host/unit_link.h"
 #include "kernel/alarms.h"
 #include "kernel/audio.h"
@@ -16,21 +18,28 @@
 #include "kernel/debug_trace.h"
 #include "kernel/idle.h"
 #include "kernel/mailbox.h"
+#include "kernel/settings_store.h"
 #include "kernel/static_object.h"
 #include "kernel/system_events.h"
 #include "kernel/tests_service.h"
 #include "kernel/tick.h"
 #include "kernel/time_settings.h"
+#include "navigation/e6b.h"
 #include "navigation/event_generator.h"
 #include "navigation/event_generator_client.h"
 #include "navigation/event_ports.h"
+#include "navigation/sun_moon_service.h"
 #include "platform/clock.h"
+#include "platform/thread.h"
 #include "positioning/grids.h"
+#include "positioning/serial_server.h"
 #include "ui/controls/coordinate_field.h"
 #include "storage/flash_manager.h"
 #include "ui/controls/entry_charsets.h"
 #include "ui/framework/key_server.h"
 #include "ui/framework/menu_server.h"
+#include "userdata/data_storage_task.h"
+#include "userdata/settings_groups.h"
 
 namespace app {
 
@@ -56,6 +65,42 @@ class tSoundSettingsCopies : public tSoundSettingsListeners {
   }
 };
 tStaticObject<tSoundSettingsCopies> gSoundSettingsCopies;
+
+// What the EventGenerator keeps of the settings groups it owns.
+class tEventGeneratorSettings : public userdata::tEventGeneratorSettingsOwner {
+ public:
+  // A saved odometer asks nothing of the EventGenerator.
+  void OnOdometerSaved(const userdata::tDistanceTotals&) override {}
+  void SetWaypointSymbol(int32_t symbol) override {
+    if (navigation::gEventGenerator.Built()) navigation::gEventGenerator->SetWaypointSymbol(symbol);
+  }
+};
+tStaticObject<tEventGeneratorSettings> gEventGeneratorSettings;
+
+// The model table's lock is a host lock: a task must not be parked holding it.
+int32_t ModelFamily() {
+  platform::NoParkRegion region;
+  return SelectModel();
+}
+
+// The SerialServer's one-second timer runs on the EventGenerator, through a
+// client made for each call as every caller of a service does.
+class tSerialTimerLink : public positioning::tPeriodicTimerPort {
+ public:
+  void StartPeriodicTimer(int32_t periodMs, tMailAddress owner) override {
+    navigation::tEventGeneratorClient().StartPeriodicTimer(periodMs, owner);
+  }
+  void StopPeriodicTimer(int32_t periodMs, tMailAddress owner) override {
+    navigation::tEventGeneratorClient().StopPeriodicTimer(periodMs, owner);
+  }
+};
+tStaticObject<tSerialTimerLink> gSerialTimerLink;
+
+// The window compositor's test mode is the command line's until the
+// compositor keeps it.
+int32_t CommandLineTestMode() {
+  return gTestSwitches.TestMode();
+}
 
 // Services below the registry in the build register through this.
 void RegisterWithRegistry(int16_t component, uint8_t order, tMailAddress address, tStream& info) {
@@ -93,6 +138,19 @@ void StaticSetUp() {
   TheAudio();
   SetSoundPort(&gAudioSoundPort.Build());
 
+  // The user data store: the record store over the unit's ".dat" file (named
+  // once the host has derived it), the compaction event, the store with every
+  // kind's keeper; the settings seam of the services below it; whom a saved
+  // settings group tells, of the owners built so far. Nobody reads the store
+  // before the DataStorage task has started it.
+  userdata::gUserData.Build();
+  userdata::SetUserDataFileQuery(&UnitMemoryFileName);
+  userdata::SetModelFamilyQuery(&ModelFamily);
+  SetSettingsStore(&userdata::gUserData->settingsSeam);
+  userdata::tSettingsGroupOwners owners;
+  owners.events = &gEventGeneratorSettings.Build();
+  userdata::SetSettingsGroupOwners(owners);
+
   // Storage: the manager with its device table; its block cache gives
   // memory back when an allocation fails.
   storage::gFlash.Build();
@@ -109,6 +167,12 @@ void StaticSetUp() {
   gSerialPorts.Build();
   gMailboxRegistry.Clear();
   ClearServiceHandlers();
+
+  // The SerialServer over the ports; its timer and the test mode come from
+  // later subsystems.
+  positioning::gSerialServer.Build(*gSerialPorts.Get());
+  positioning::gSerialServer->SetPeriodicTimerPort(&gSerialTimerLink.Build());
+  positioning::gSerialServer->SetTestModeSource(&CommandLineTestMode);
 
   // The event generator: timers, system events and the 100 ms tick (whose
   // duty also flushes the debug trace), and the seams below it that lead to it.
@@ -162,13 +226,27 @@ void StaticTearDown() {
   SetSystemEventsPort(nullptr);
   SetEventGeneratorPort(nullptr);
   gEventGeneratorPorts.Destroy();
+  // The E6B and SunMoon services keep nothing but their mailboxes.
+  navigation::ReleaseSunMoonMailbox();
+  navigation::ReleaseE6BMailbox();
   navigation::ReleaseEventGeneratorMailbox();
   navigation::gEventGenerator.Destroy();
+  // The ports' callbacks point at the SerialServer: the ports close first.
   gSerialPorts.Destroy();
+  positioning::gSerialServerMailbox.Reset();
+  positioning::gSerialServer.Destroy();
+  gSerialTimerLink.Destroy();
   gEntryCharSets.Destroy();
   ReleaseAudioMailbox();
   SetFreeSomeMemoryHook(nullptr);
   storage::gFlash.Destroy();
+  userdata::SetSettingsGroupOwners(userdata::tSettingsGroupOwners());
+  gEventGeneratorSettings.Destroy();
+  SetSettingsStore(nullptr);
+  userdata::SetModelFamilyQuery(nullptr);
+  userdata::SetUserDataFileQuery(nullptr);
+  userdata::ReleaseDataStorageMailbox();
+  userdata::gUserData.Destroy();
   gComponentRegistry.Destroy();
 }
 

@@ -9,11 +9,15 @@
 #include "kernel/component_registry.h"
 #include "kernel/idle.h"
 #include "kernel/tests_service.h"
+#include "navigation/e6b.h"
 #include "navigation/event_generator.h"
+#include "navigation/sun_moon_service.h"
+#include "positioning/serial_server.h"
 #include "platform/thread.h"
 #include "storage/flash_manager.h"
 #include "ui/framework/key_server.h"
 #include "ui/framework/menu_server.h"
+#include "userdata/data_storage_task.h"
 
 namespace app {
 
@@ -28,6 +32,8 @@ alignas(4) uint8_t gComponentServerStack[kComponentServerStackBytes];
 alignas(4) uint8_t gAudioStack[kAudioStackBytes];
 alignas(4) uint8_t gEventGeneratorStack[navigation::kEventGeneratorStackBytes];
 alignas(4) uint8_t gFlashStack[storage::kFlashStackBytes];
+alignas(4) uint8_t gDataStorageStack[userdata::kDataStorageStackBytes];
+alignas(4) uint8_t gCompactionStack[userdata::kCompactionStackBytes];
 alignas(4) uint8_t gFlashProgrammerStack[storage::kFlashProgrammerStackBytes];
 
 void ServeSharedMailbox(tMailbox& shared) {
@@ -51,6 +57,10 @@ const tTaskRow kTaskTable[] = {
     {kComponentServerPriority, &ComponentServerTask, nullptr, gComponentServerStack,
      sizeof gComponentServerStack, "ComponentServer"},
     {kAudioPriority, &AudioTask, nullptr, gAudioStack, sizeof gAudioStack, "Audio"},
+    // Before every service row: a service whose start-up reads a setting
+    // waits, on the Initialization task, for this task to start the store.
+    {userdata::kDataStoragePriority, &userdata::DataStorageTask, nullptr, gDataStorageStack,
+     sizeof gDataStorageStack, "DataStorage"},
     {ui::framework::kKeyServerPriority, nullptr, &ui::framework::KeyServerStart, nullptr, 0,
      "KeyServer"},
     {storage::kFlashPriority, &storage::FlashTask, nullptr, gFlashStack, sizeof gFlashStack,
@@ -64,6 +74,13 @@ const tTaskRow kTaskTable[] = {
     {navigation::kEventGeneratorPriority, &navigation::EventGeneratorTask, nullptr,
      gEventGeneratorStack, sizeof gEventGeneratorStack, "EventGenerator"},
     {kAlarmsServicePriority, nullptr, &AlarmsTask, nullptr, 0, "Alarms"},
+    {positioning::kSerialServerPriority, nullptr, &positioning::SerialServerTask, nullptr, 0,
+     "SerialServer"},
+    {navigation::kE6BServicePriority, nullptr, &navigation::E6BTask, nullptr, 0, "E6B"},
+    {navigation::kSunMoonServicePriority, nullptr, &navigation::SunMoonTask, nullptr, 0,
+     "SunMoon"},
+    {userdata::kCompactionPriority, &userdata::CompactionTask, nullptr, gCompactionStack,
+     sizeof gCompactionStack, "Compaction"},
 };
 const int16_t kTaskTableRows = sizeof kTaskTable / sizeof kTaskTable[0];
 

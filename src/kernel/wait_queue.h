@@ -27,8 +27,11 @@ struct tWaitRecord {
 class tWaitQueue {
  public:
   tWaitQueue() = default;
-  // Clears the queue; a task still on it is forgotten, not woken.
-  ~tWaitQueue() { Clear(); }
+  // A task still on the queue is forgotten, not woken, and its record is not
+  // touched: a queue goes with waiters on it only once the kernel has been
+  // taken down (the program's end, a test's), when the waiting tasks'
+  // frames, and the records in them, are gone.
+  ~tWaitQueue() = default;
   tWaitQueue(const tWaitQueue&) = delete;
   tWaitQueue& operator=(const tWaitQueue&) = delete;
 

@@ -358,11 +358,14 @@ void tLineInstanceReader::ReadFieldsAfterShape() {
 }
 
 bool tLineInstanceReader::NextPoint(tShapeVertex& v) {
-  if (taken_ >= count_ || Ky5Failed(s_)) return false;
+  if (taken_ >= count_) return false;
   ++taken_;
-  if (packed_) return NextPacked(v);
-  if (!walk_.Next(s_, v)) return false;
-  if (vertexMask_ & kVertexShapeByte) f_.shape.shapeByte = v.shapeByte;
+  if (!(packed_ ? NextPacked(v) : walk_.Next(s_, v))) {
+    // A failed stream ends the points.
+    taken_ = count_;
+    return false;
+  }
+  if (!packed_ && (vertexMask_ & kVertexShapeByte)) f_.shape.shapeByte = v.shapeByte;
   return true;
 }
 
@@ -504,7 +507,11 @@ tStream& ReadFeatureDefinition(tStream& s, tFeatureDefinition& d) {
 bool ReadFeatureDefinitionItem(tStream& s, tFeatureDefinition& definition, int64_t end) {
   tKy5Bound bound(s, end);
   ReadFeatureDefinition(s, definition);
-  return bound.Finish();
+  if (bound.Finish()) return true;
+  // A prototype read only in part must not serve as one: without it the
+  // block readers skip the kind's features.
+  definition.prototype.Reset();
+  return false;
 }
 
 void ResolveLineNameMasks(tKy5Array<tFeatureDefinition>& definitions) {

@@ -346,7 +346,8 @@ struct tFeatureDefinition {
 
 // A definition item is at most kKy5MostDefinitionBytes (map/ky5_format.h).
 tStream& ReadFeatureDefinition(tStream& s, tFeatureDefinition& definition);
-// The same bounded by the definition item's end (ReadKy5Record's rule).
+// The same bounded by the definition item's end (ReadKy5Record's rule); a
+// definition that does not fit keeps no prototype.
 bool ReadFeatureDefinitionItem(tStream& s, tFeatureDefinition& definition, int64_t end);
 
 // Gives each line prototype of the library the prototype masks of its name

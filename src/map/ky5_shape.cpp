@@ -37,6 +37,9 @@ void ReadInt8(tStream& s, int8_t& value) {
 // ---- segment controls ---------------------------------------------------------
 
 tStream& ReadSegmentControl(tStream& s, tSegmentControl& c) {
+  // Every control is a new one: the parameters its kind does not carry are
+  // 0, whatever the walk's vertex held before.
+  c = tSegmentControl{};
   uint8_t head = 0;
   s.ReadByte(head);
   c.kind = head >> 4;
@@ -82,7 +85,7 @@ void tVertexWalk::Resume(int32_t index, float value, int32_t run) {
 }
 
 bool tVertexWalk::Next(tStream& s, tShapeVertex& v) {
-  if (next_ >= count_ || Ky5Failed(s)) return false;
+  if (next_ >= count_) return false;
   const int32_t i = next_++;
   const bool more = next_ < count_;
   v.hasControl = false;
@@ -116,7 +119,14 @@ bool tVertexWalk::Next(tStream& s, tShapeVertex& v) {
     }
   }
   if (mask_ & kVertexShapeByte) s.ReadByte(v.shapeByte);
-  return !Ky5Failed(s);
+  // One check per vertex (a failed stream is found by the stream's type,
+  // which long shapes would otherwise pay for several times a vertex); a
+  // failure ends the walk.
+  if (Ky5Failed(s)) {
+    next_ = count_;
+    return false;
+  }
+  return true;
 }
 
 // ---- shapes -----------------------------------------------------------------------

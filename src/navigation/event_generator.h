@@ -32,8 +32,9 @@
 //   7  start one-shot     tTimerRequest: delay, id, owner
 //   8  stop one-shot      tTimerRequest: id, owner
 //   46 system event       tEventMessage, the event type          client ->
-// A code without a handler, a request code, and messages of other components
-// are ignored.
+// A code without a handler, and a request code, are ignored. Of other
+// components' messages, the SunMoon service's replies (component 21, codes 0
+// and 1) go to the sun and moon request holder; the rest are ignored.
 
 #include <cstdint>
 
@@ -48,6 +49,7 @@
 #include "kernel/static_object.h"
 #include "kernel/system_events.h"
 #include "navigation/layer.h"
+#include "navigation/sun_moon_requests.h"
 
 namespace navigation {
 
@@ -67,6 +69,8 @@ enum : int16_t {
 };
 
 inline constexpr int16_t kTimerCapacity = 50;
+// The symbol of a new waypoint until one is chosen.
+inline constexpr int32_t kNewWaypointSymbol = 10000;
 inline constexpr int16_t kEventWindowCapacity = 45;
 // The tick thread posts no tick while this many messages wait for the task.
 inline constexpr int32_t kTickQueueLimit = 100;
@@ -161,6 +165,15 @@ class tEventGenerator {
   tSoundSettings SoundSettings();
   // Set while the unit runs its demo mode (settings record 85).
   bool DemoMode();
+  // The symbol last chosen for a waypoint (settings record 89), which the
+  // next new waypoint takes.
+  void SetWaypointSymbol(int32_t symbol);
+  int32_t WaypointSymbol();
+
+  // ---- Members that lock through this object ---------------------------------
+  // The lock nests: a member's operation may call back into this object.
+  tMutex& Lock() { return lock_; }
+  tSunMoonRequests& SunMoon() { return sunMoon_; }
 
   // ---- Diagnostics (take the lock) -----------------------------------------
   int32_t TickCount();
@@ -181,6 +194,7 @@ class tEventGenerator {
   tSoundSettings soundSettings_;
   bool blinkPhase_ = true;
   bool demoMode_ = false;
+  int32_t waypointSymbol_ = kNewWaypointSymbol;
   // Tag (the period as started, or the one-shot's id), owner, and a
   // tTimerRecord.
   tSubscriberList timers_{kTimerCapacity};
@@ -196,6 +210,7 @@ class tEventGenerator {
   int16_t holdSequence_ = 0;
   bool holdPending_ = false;
   tWindowUpdatePort* updates_ = nullptr;
+  tSunMoonRequests sunMoon_{*this};
 };
 
 // The one object of the system, built by the static set-up.

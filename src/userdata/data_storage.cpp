@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "kernel/task.h"
+
 namespace userdata {
 
 namespace {
@@ -59,7 +61,9 @@ tDataStorage::~tDataStorage() {
 }
 
 void tDataStorage::BindKeeper(tUserDataKind kind, tKindKeeper* keeper) {
-  tMutexGuard guard(mutex_);
+  // No lock: binding is the set-up's and the tear-down's, when no task runs;
+  // at the program's end a task the kernel's take-down abandoned may still
+  // hold the mutex.
   keepers_[KindIndex(kind)] = keeper;
 }
 
@@ -70,19 +74,33 @@ tKindKeeper* tDataStorage::Keeper(tUserDataKind kind) const {
 // --- Start-up and compaction ---------------------------------------------------------------
 
 int32_t tDataStorage::Start(const char* path) {
-  tMutexGuard guard(mutex_);
   int32_t opened = 0;
   {
-    tCallbackScope scope(this);
-    replaying_ = true;
-    opened = records_.Open(path, &ReplayRecordCallback);
-    replaying_ = false;
+    tMutexGuard guard(mutex_);
+    {
+      tCallbackScope scope(this);
+      replaying_ = true;
+      opened = records_.Open(path, &ReplayRecordCallback);
+      replaying_ = false;
+    }
+    RepairAfterReplay();
+    ApplyRepairFlags();
+    // The compaction looks at the store once after every start-up.
+    SignalCompaction();
   }
-  RepairAfterReplay();
-  ApplyRepairFlags();
-  // The compaction looks at the store once after every start-up.
-  SignalCompaction();
+  // Opened after the mutex is let go: a woken task of higher priority would
+  // otherwise only run to wait for it.
+  started_.store(true, std::memory_order_release);
+  startGate_.Set(1);
   return opened;
+}
+
+void tDataStorage::AwaitStart() {
+  if (Started() || !CurrentTask()) return;
+  startGate_.Wait();
+  // The gate's opening wakes only the tasks waiting at that moment, and
+  // clears it: pass it on to one that saw the store unstarted just before.
+  startGate_.Set(1);
 }
 
 bool tDataStorage::CompactStep() {
@@ -107,7 +125,7 @@ bool tDataStorage::MoveRecordCallback(int32_t newOffset, int32_t type, int32_t o
 // --- Dispatch ----------------------------------------------------------------------------
 
 bool tDataStorage::TakeRecord(int32_t type, tRecordKey& key) {
-  tUserDataKind kind;
+  tUserDataKind kind{};
   if (!KindOfRecord(type, kind)) return false;
   const int32_t length = std::clamp(records_.Size() - records_.ReadPosition(), 0, kMaxRecordDataBytes);
   if (length > 0) records_.Read(recordData_, length);
@@ -120,14 +138,14 @@ void tDataStorage::ReplayRecord(int32_t offset, int32_t type) {
   tMutexGuard guard(mutex_);
   tRecordKey key;
   if (!TakeRecord(type, key) || !IsKeyInRange(key)) return;
-  tUserDataKind kind;
+  tUserDataKind kind{};
   KindOfRecord(type, kind);
   if (tKindKeeper* keeper = keepers_[KindIndex(kind)]) keeper->ReplayRecord(key, offset, recordStream_);
 }
 
 bool tDataStorage::MoveRecord(int32_t newOffset, int32_t type, int32_t oldOffset) {
   tMutexGuard guard(mutex_);
-  tUserDataKind kind;
+  tUserDataKind kind{};
   // Records no kind owns are none of the store's business: they stay.
   if (!KindOfRecord(type, kind)) return true;
   tRecordKey key;

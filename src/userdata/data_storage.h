@@ -31,6 +31,7 @@
 // while an operation runs. Every keeper hook below is called with the store
 // mutex held.
 
+#include <atomic>
 #include <cassert>
 #include <cstdint>
 
@@ -108,7 +109,9 @@ class tDataStorage {
   tDataStorage(const tDataStorage&) = delete;
   tDataStorage& operator=(const tDataStorage&) = delete;
 
-  // Binds the keeper of a kind (null unbinds), before Start.
+  // Binds the keeper of a kind (null unbinds), before Start; a keeper
+  // unbinds itself as it goes. Context: the set-up and the tear-down, while
+  // no task uses the store.
   void BindKeeper(tUserDataKind kind, tKindKeeper* keeper);
   tKindKeeper* Keeper(tUserDataKind kind) const;
 
@@ -129,6 +132,15 @@ class tDataStorage {
   bool CompactStep();
   // Compaction steps until there is nothing left to do.
   void CompactAll();
+
+  // True once Start has finished.
+  bool Started() const { return started_.load(std::memory_order_acquire); }
+  // Blocks the calling task until Start has finished, so that nobody reads
+  // the store before the records are replayed into it (a setting read then
+  // would come back as its default, and be saved so). Returns at once once
+  // started, and outside a task (the static set-up, tests without a kernel).
+  // Context: tasks; never holding the store mutex.
+  void AwaitStart();
 
   // --- Dispatch by record type ---------------------------------------------------
 
@@ -227,6 +239,9 @@ class tDataStorage {
   int32_t bytesInUse_ = 0;
   int16_t repairFlags_ = 0;
   bool replaying_ = false;
+  std::atomic<bool> started_{false};
+  // Opened (set) by Start; every task woken by it sets it again for the next.
+  tEventFlags startGate_{1};
   tKindKeeper* keepers_[kUserDataKindCount] = {};
 
   // The record being replayed or moved, copied out of the record store's

@@ -98,6 +98,8 @@ class tSettingsRecords : public tKindKeeper {
 
   // The entry, for tests; null when missing.
   const tSettingsEntry* Entry(int32_t id, int32_t entry) const;
+  // The store the records are kept in.
+  tDataStorage& Store() const { return store_; }
 
   // --- Keeper hooks (store mutex held) ---------------------------------------------------------
 

@@ -3,6 +3,7 @@
 namespace userdata {
 
 int32_t tSettingsStoreAdapter::LoadSettingsRecord(int32_t record, int32_t entry, tStream& stream) {
+  records_.Store().AwaitStart();
   if (auto* memory = dynamic_cast<tMemoryStream*>(&stream)) return records_.LoadSettingsRecord(record, entry, *memory);
   // Another kind of stream takes the bytes at its start.
   tMemoryStream payload;
@@ -14,10 +15,12 @@ int32_t tSettingsStoreAdapter::LoadSettingsRecord(int32_t record, int32_t entry,
 }
 
 int32_t tSettingsStoreAdapter::SaveSettingsRecord(int32_t record, int32_t entry, tStream& stream) {
+  records_.Store().AwaitStart();
   return records_.SaveSettingsRecord(record, entry, stream);
 }
 
 int32_t tSettingsStoreAdapter::CommitSettingsRecord(int32_t record, int32_t entry) {
+  records_.Store().AwaitStart();
   return records_.CommitSettingsRecord(record, entry);
 }
 

@@ -1,11 +1,13 @@
 #pragma once
 // The settings seam of the subsystems below the user data store
 // (kernel/settings_store.h) served by the store's settings records: the
-// static set-up binds one of these with SetSettingsStore once the store has
-// started, and from then on every LoadSettingsRecord, SaveSettingsRecord and
-// CommitSettingsRecord of the kernel, the host and the graphics reaches the
-// records kept in the unit's memory. The result codes are the records' own,
-// which the seam's constants name.
+// static set-up binds the one of gUserData (data_storage_task.h) with
+// SetSettingsStore, and from then on every LoadSettingsRecord,
+// SaveSettingsRecord and CommitSettingsRecord of the kernel, the host, the
+// graphics and the window framework reaches the records kept in the unit's
+// memory, waiting, like every client of the store, until the DataStorage task
+// has started it. The result codes are the records' own, which the seam's
+// constants name.
 
 #include <cstdint>
 

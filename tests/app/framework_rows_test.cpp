@@ -1,5 +1,6 @@
 // The program's task table starts the window framework's services without a
-// task: the KeyServer row right after the Audio task, the MenuServer row
+// task: the KeyServer row right after the Audio and DataStorage tasks (no
+// service's start-up comes before the store's task exists), the MenuServer row
 // after Graphics; walking the table registers components 12 and 14, and the
 // KeyServer knows its own address.
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include "support/task_harness.h"
 #include "ui/framework/key_server.h"
 #include "ui/framework/menu_server.h"
+#include "userdata/data_storage_task.h"
 
 using namespace app;
 using ui::framework::gKeyServer;
@@ -41,7 +43,8 @@ TEST(TaskTable, TheKeyServerAndMenuServerRowsRegisterTheirComponents) {
   const int menus = RowOf(&ui::framework::MenuServerTask);
   ASSERT_GE(keys, 0);
   ASSERT_GE(menus, 0);
-  EXPECT_EQ(keys, audio + 1);
+  EXPECT_EQ(kTaskTable[audio + 1].taskEntry, &userdata::DataStorageTask);
+  EXPECT_EQ(keys, audio + 2);
   EXPECT_EQ(menus, RowOf(&GraphicsTask) + 1);
   for (int row : {keys, menus}) {
     EXPECT_EQ(kTaskTable[row].stackBuffer, nullptr);

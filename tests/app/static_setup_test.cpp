@@ -8,12 +8,14 @@
 #include "kernel/debug_trace.h"
 #include "kernel/mailbox.h"
 #include "kernel/service_ports.h"
+#include "kernel/settings_store.h"
 #include "kernel/tick.h"
 #include "storage/flash_manager.h"
 #include "ui/controls/coordinate_field.h"
 #include "ui/controls/entry_charsets.h"
 #include "ui/framework/key_server.h"
 #include "ui/framework/menu_server.h"
+#include "userdata/data_storage_task.h"
 
 using namespace app;
 
@@ -71,8 +73,15 @@ TEST(StaticSetUp, BuildsTheGlobalsClearsTheTablesAndBindsTheTickDutiesThatExist)
   EXPECT_EQ(storage::gFlash->DevicePointer(2)->Instance(), 1);
   EXPECT_EQ(storage::FlashCache(), &storage::gFlash->Cache);
   EXPECT_EQ(gTickHooks.flashSecondTick, &storage::FlashSecondTick);
+  // The user data store stands, not yet started, and serves the settings
+  // seam of the services below it.
+  ASSERT_TRUE(userdata::gUserData.Built());
+  EXPECT_FALSE(userdata::gUserData->store.Started());
+  EXPECT_EQ(GetSettingsStore(), &userdata::gUserData->settingsSeam);
 
   StaticTearDown();
+  EXPECT_FALSE(userdata::gUserData.Built());
+  EXPECT_EQ(GetSettingsStore(), nullptr);
   EXPECT_EQ(GetSoundPort(), nullptr);
   EXPECT_FALSE(gSerialPorts.Built());
   EXPECT_FALSE(gEntryCharSets.Built());

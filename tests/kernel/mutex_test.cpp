@@ -503,4 +503,40 @@ TEST_F(KernelTest, AGroupCompletedWithNobodyWaitingReleasesTheNextWaitAtOnce) {
   EXPECT_TRUE(IsWaiting(t));
 }
 
+namespace takedown {
+tMutex* m;
+tEventFlags* g;
+void HolderBody() {
+  m->Lock();
+  BlockForEver();
+}
+void WaiterBody() {
+  m->Lock();
+}
+void FlagBody() {
+  g->Wait();
+}
+}  // namespace takedown
+
+// The program's tear-down destroys its mutexes and groups after the kernel,
+// with tasks still waiting on them whose frames are gone by then.
+TEST_F(KernelTest, AMutexOrGroupWithWaitersGoesAfterTheKernelWithoutTouchingTheirFrames) {
+  using namespace takedown;
+  auto* mutex = new tMutex();
+  auto* group = new tEventFlags(1);
+  m = mutex;
+  g = group;
+  StartKernel();
+  tTask* waiter = new tTask(40, &WaiterBody, nullptr, 4096, "W");
+  tTask* flag = new tTask(40, &FlagBody, nullptr, 4096, "F");
+  Start({new tTask(30, &HolderBody, nullptr, 4096, "H")});
+  ASSERT_TRUE(WaitUntil([&] { return View(*mutex).count == 1; }));
+  Start({waiter, flag});
+  ASSERT_TRUE(WaitUntil([&] { return IsWaiting(waiter) && IsWaiting(flag); }));
+  EXPECT_EQ(View(*mutex).waiters, 1);
+  ShutdownKernelForTest();
+  delete mutex;
+  delete group;
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 // writer of our own kept apart from the store's stream writers; and the
 // bridges between byte vectors and the kernel's memory stream.
 
+#include <bit>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -25,6 +26,11 @@ class tByteBuilder {
   tByteBuilder& I32(int64_t v) {
     const auto u = static_cast<uint32_t>(v);
     return U8(u & 0xFF).U8(u >> 8 & 0xFF).U8(u >> 16 & 0xFF).U8(u >> 24);
+  }
+  tByteBuilder& F32(float v) { return I32(std::bit_cast<uint32_t>(v)); }
+  tByteBuilder& F64(double v) {
+    const auto u = std::bit_cast<uint64_t>(v);
+    return I32(static_cast<uint32_t>(u)).I32(static_cast<uint32_t>(u >> 32));
   }
   // Raw 8-bit text, no count.
   tByteBuilder& Text(const std::string& text) {

@@ -14,6 +14,12 @@
 #include <thread>
 
 #include "item_client.h"
+#include "item_keeper.h"
+#include "kernel/idle.h"
+#include "kernel/mailbox.h"
+#include "kernel/system_lock.h"
+#include "kernel/task.h"
+#include "userdata/data_storage_task.h"
 #include "userdata/record_store.h"
 
 namespace userdata_test {
@@ -124,6 +130,99 @@ int32_t PayloadSize(std::mt19937& rng, int64_t liveLimit) {
   }
 }
 
+// --- The child on the real kernel ---------------------------------------------------------
+
+// A unit's memory with the items kept in its store core.
+struct tItemMemory {
+  tItemMemory() : store(records, compaction), items(store) {}
+  tRecordStore records;
+  tEventFlags compaction{1};
+  tDataStorage store;
+  tItemKeeper items;
+};
+
+// What the child's tasks share; set before the kernel starts.
+tJournal* gTaskJournal = nullptr;
+tItemMemory* gTaskMemory = nullptr;
+// Kept out of the writer's frame: it is larger than a unit's task stack.
+std::mt19937 gTaskRng;
+int64_t gTaskLiveLimit = 0;
+
+void NoteMove() {
+  gTaskJournal->phase = kPhaseCompacting;
+  gTaskJournal->compactionSteps.fetch_add(1);
+}
+
+void CompactionBody() {
+  CompactOnSignal(gTaskMemory->compaction, gTaskMemory->store);
+}
+
+// Below the Compaction task: every deletion the writer makes wakes it, and
+// it runs as soon as the writer's call lets the store mutex go.
+void WriterBody() {
+  tJournal& journal = *gTaskJournal;
+  tItemMemory& memory = *gTaskMemory;
+  std::mt19937& rng = gTaskRng;
+  for (;;) {
+    const uint16_t item = static_cast<uint16_t>(rng() % kItems);
+    int32_t before = 0;
+    {
+      tMutexGuard guard(memory.store.Mutex());
+      before = memory.records.WriteOffset();
+    }
+    if (rng() % 100 < 85) {
+      int32_t size = std::min(PayloadSize(rng, gTaskLiveLimit), kMaxRecordDataBytes - 16);
+      if (memory.items.LiveBytes() + size > gTaskLiveLimit) size = 16;
+      const uint32_t version = journal.nextVersion.fetch_add(1);
+      journal.taking[item] = version;
+      journal.phase = kPhaseWriting;
+      if (!memory.items.Put(item, version, size)) {
+        if (gTaskLiveLimit <= kRoomyLiveBytes) Fail(journal, "out of storage with the compaction task running");
+        journal.refusals.fetch_add(1);
+        journal.taking[item] = kNoChange;
+        continue;
+      }
+      journal.committed[item] = version;
+      journal.taking[item] = kNoChange;
+    } else if (memory.items.VersionOf(item) != kAbsent) {
+      journal.taking[item] = kAbsent;
+      journal.phase = kPhaseRemoving;
+      memory.items.Remove(item);
+      journal.committed[item] = kAbsent;
+      journal.taking[item] = kNoChange;
+    }
+    journal.phase = kPhaseBetween;
+    {
+      tMutexGuard guard(memory.store.Mutex());
+      if (memory.records.WriteOffset() < before) journal.wraps.fetch_add(1);
+    }
+    journal.operations.fetch_add(1);
+  }
+}
+
+[[noreturn]] void RunTaskChild(tJournal& journal, const std::string& path, uint32_t seed, int64_t liveLimit) {
+  journal.phase = kPhaseOpening;
+  auto* memory = new tItemMemory();
+  if (memory->store.Start(path.c_str()) != kRecordOk) Fail(journal, "the child could not open the store");
+  for (int i = 0; i < kItems; ++i) {
+    if (memory->items.VersionOf(i) != journal.committed[i]) Fail(journal, "the child found other items than the parent");
+  }
+  memory->items.SetMoveWatcher(&NoteMove);
+  gTaskJournal = &journal;
+  gTaskMemory = memory;
+  gTaskRng.seed(seed);
+  gTaskLiveLimit = liveLimit;
+  EnableSystemLock(true);
+  gMailboxRegistry.Clear();
+  // No tick: every switch is one the tasks make. The Compaction task runs
+  // first, looks at the store once (the start-up woke it) and waits; from
+  // then on a deletion that wakes it hands it the processor.
+  StartTask(new tTask(0, &IdleTask, nullptr, 3000, "Idle"));
+  StartTask(new tTask(20, &WriterBody, nullptr, 8192, "Writer"));
+  StartFirstTask(new tTask(kCompactionPriority, &CompactionBody, nullptr, kCompactionStackBytes, "Compaction"));
+  for (;;) pause();
+}
+
 // Waits until the condition holds or the child has ended; false after
 // timeoutMs.
 template <class Pred>
@@ -171,15 +270,21 @@ void AwaitKillMoment(pid_t child, tJournal& journal, std::mt19937& rng) {
 
 // Opens the store as a restarted unit would and holds every item to the
 // journal; the journal then records what was found, for the next child.
-void Verify(tJournal& journal, const std::string& path, int32_t kill, tCrashRunReport& report) {
+void Verify(tJournal& journal, const std::string& path, bool compactionTask, int32_t kill,
+            tCrashRunReport& report) {
   char prefix[64];
   snprintf(prefix, sizeof prefix, "kill %d (%s): ", kill, CrashPhaseName(journal.phase.load()));
   auto problem = [&](const std::string& text) { report.problems.push_back(prefix + text); };
 
-  tRecordStore store;
-  tItemClient client(store);
-  if (client.Open(path.c_str()) != kRecordOk) return problem("the store did not open");
-  if (client.DamagedRecords() != 0) problem("records with wrong bytes were replayed");
+  // Either kind of child's store, opened as a restarted unit opens it.
+  tRecordStore plainStore;
+  tItemClient client(plainStore);
+  tItemMemory memory;
+  tRecordStore& store = compactionTask ? memory.records : plainStore;
+  const int32_t opened = compactionTask ? memory.store.Start(path.c_str()) : client.Open(path.c_str());
+  if (opened != kRecordOk) return problem("the store did not open");
+  const int32_t damaged = compactionTask ? memory.items.DamagedRecords() : client.DamagedRecords();
+  if (damaged != 0) problem("records with wrong bytes were replayed");
   if (store.StartOffset() % kRecordSectorBytes != 0 || store.FreeCount() < 0 ||
       store.FreeCount() > kRecordStoreBytes || store.GarbageCount() < 0 ||
       store.GarbageCount() > kRecordStoreBytes - store.FreeCount()) {
@@ -187,7 +292,9 @@ void Verify(tJournal& journal, const std::string& path, int32_t kill, tCrashRunR
   }
   for (int i = 0; i < kItems; ++i) {
     auto it = client.Items().find(static_cast<uint16_t>(i));
-    const uint32_t found = it == client.Items().end() ? kAbsent : it->second.version;
+    const uint32_t found = compactionTask                  ? memory.items.VersionOf(i)
+                           : it == client.Items().end() ? kAbsent
+                                                         : it->second.version;
     const uint32_t committed = journal.committed[i];
     const uint32_t taking = journal.taking[i];
     if (found != committed && (taking == kNoChange || found != taking)) {
@@ -238,7 +345,10 @@ tCrashRunReport RunCrashHarness(const tCrashRunOptions& options) {
       report.problems.push_back("fork failed");
       break;
     }
-    if (child == 0) RunChild(journal, path, childSeed, options.liveLimit);
+    if (child == 0) {
+      if (options.compactionTask) RunTaskChild(journal, path, childSeed, options.liveLimit);
+      RunChild(journal, path, childSeed, options.liveLimit);
+    }
 
     AwaitKillMoment(child, journal, rng);
     kill(child, SIGKILL);
@@ -251,7 +361,7 @@ tCrashRunReport RunCrashHarness(const tCrashRunOptions& options) {
     }
     ++report.kills;
     ++report.killsIn[journal.phase.load() < kPhaseCount ? journal.phase.load() : kPhaseBetween];
-    Verify(journal, path, round, report);
+    Verify(journal, path, options.compactionTask, round, report);
     if (options.reportEvery > 0 && report.kills % options.reportEvery == 0) {
       fprintf(stderr, "%d kills, %lld operations\n", report.kills,
               static_cast<long long>(journal.operations.load()));

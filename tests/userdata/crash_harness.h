@@ -10,6 +10,12 @@
 // was taking, that nothing committed before the kill is missing, and that
 // no record holds wrong bytes; then it starts the next child on the same
 // file.
+//
+// With compactionTask set, the child is a unit's store on the real kernel:
+// a writer task keeps the items in the store core (with its record
+// discipline) and the compaction is the Compaction task's loop, woken by the
+// store's deletions, running whenever the writer lets it; a kill in the
+// compacting phase lands while that task copies, deletes or erases.
 
 #include <cstdint>
 #include <string>
@@ -39,6 +45,8 @@ struct tCrashRunOptions {
   int64_t liveLimit = 96000;
   // Progress lines on standard error every this many kills (0: none).
   int32_t reportEvery = 0;
+  // The compaction driven by the Compaction task in the background.
+  bool compactionTask = false;
 };
 
 struct tCrashRunReport {

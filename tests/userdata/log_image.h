@@ -35,18 +35,23 @@ inline tBytes EncodeRecord(uint8_t type, const tBytes& data) {
 // A payload that names an item and a version of it, padded to size bytes
 // (at least 8) with bytes that depend on both, so that a record holding the
 // wrong bytes is seen.
-inline tBytes ItemPayload(uint16_t item, uint32_t version, int32_t size) {
-  tBytes p(static_cast<size_t>(size < 8 ? 8 : size));
+// Fills n (at least 8) bytes in place, allocating nothing: for task bodies.
+inline void FillItemPayload(uint8_t* p, size_t n, uint16_t item, uint32_t version) {
   p[0] = static_cast<uint8_t>(item);
   p[1] = static_cast<uint8_t>(item >> 8);
   for (int i = 0; i < 4; ++i) p[2 + i] = static_cast<uint8_t>(version >> (8 * i));
-  p[6] = static_cast<uint8_t>(p.size() & 0xFF);
-  p[7] = static_cast<uint8_t>(p.size() >> 8);
+  p[6] = static_cast<uint8_t>(n & 0xFF);
+  p[7] = static_cast<uint8_t>(n >> 8);
   uint32_t x = item * 2654435761u ^ version * 40503u;
-  for (size_t i = 8; i < p.size(); ++i) {
+  for (size_t i = 8; i < n; ++i) {
     x = x * 1103515245u + 12345u;
     p[i] = static_cast<uint8_t>(x >> 16);
   }
+}
+
+inline tBytes ItemPayload(uint16_t item, uint32_t version, int32_t size) {
+  tBytes p(static_cast<size_t>(size < 8 ? 8 : size));
+  FillItemPayload(p.data(), p.size(), item, version);
   return p;
 }
 
@@ -56,13 +61,23 @@ struct tItemValue {
   uint32_t version = 0;
   bool intact = false;
 };
-inline tItemValue ReadItemPayload(const tBytes& p) {
+// Allocates nothing: for task bodies.
+inline tItemValue ReadItemPayload(const uint8_t* p, size_t n) {
   tItemValue v;
-  if (p.size() < 8) return v;
+  if (n < 8) return v;
   v.item = static_cast<uint16_t>(p[0] | p[1] << 8);
   for (int i = 0; i < 4; ++i) v.version |= static_cast<uint32_t>(p[2 + i]) << (8 * i);
-  v.intact = p == ItemPayload(v.item, v.version, static_cast<int32_t>(p.size()));
+  if (p[6] != static_cast<uint8_t>(n & 0xFF) || p[7] != static_cast<uint8_t>(n >> 8)) return v;
+  uint32_t x = v.item * 2654435761u ^ v.version * 40503u;
+  for (size_t i = 8; i < n; ++i) {
+    x = x * 1103515245u + 12345u;
+    if (p[i] != static_cast<uint8_t>(x >> 16)) return v;
+  }
+  v.intact = true;
   return v;
+}
+inline tItemValue ReadItemPayload(const tBytes& p) {
+  return ReadItemPayload(p.data(), p.size());
 }
 
 // A whole file: erased to begin with.

@@ -2,7 +2,10 @@
 // moments (1000 times unless told otherwise), the store reopened and held
 // to what was committed after every kill.
 //
-//   crash_record_store [kills] [seed] [live bytes]
+//   crash_record_store [kills] [seed] [live bytes] [task]
+//
+// With "task" the child is a store core on the real kernel, compacted by the
+// Compaction task's loop in the background while a writer task changes items.
 //
 // Exit status 0 when every promise held.
 #include <cstdio>
@@ -18,6 +21,7 @@ int main(int argc, char** argv) {
   options.kills = argc > 1 ? std::atoi(argv[1]) : 1000;
   options.seed = argc > 2 ? static_cast<uint32_t>(std::strtoul(argv[2], nullptr, 10)) : 1;
   if (argc > 3) options.liveLimit = std::atoll(argv[3]);
+  options.compactionTask = argc > 4 && std::string(argv[4]) == "task";
   options.reportEvery = 100;
 
   tTempFolder folder;
