@@ -12,6 +12,7 @@
 #include "navigation/e6b.h"
 #include "navigation/event_generator.h"
 #include "navigation/sun_moon_service.h"
+#include "positioning/serial_server.h"
 #include "platform/thread.h"
 #include "storage/flash_manager.h"
 #include "ui/framework/group_manager.h"
@@ -78,6 +79,8 @@ const tTaskRow kTaskTable[] = {
     {navigation::kEventGeneratorPriority, &navigation::EventGeneratorTask, nullptr,
      gEventGeneratorStack, sizeof gEventGeneratorStack, "EventGenerator"},
     {kAlarmsServicePriority, nullptr, &AlarmsTask, nullptr, 0, "Alarms"},
+    {positioning::kSerialServerPriority, nullptr, &positioning::SerialServerTask, nullptr, 0,
+     "SerialServer"},
     {navigation::kE6BServicePriority, nullptr, &navigation::E6BTask, nullptr, 0, "E6B"},
     {navigation::kSunMoonServicePriority, nullptr, &navigation::SunMoonTask, nullptr, 0,
      "SunMoon"},

@@ -39,6 +39,17 @@ void Walker() {
   RunInitialization(kTaskTable, kTaskTableRows);
 }
 
+// Starts the walk on the kernel; true once the walk has passed the
+// framework's rows (the Alarms service, after them, has registered).
+bool WalkTable(tTaskHarness& kernel) {
+  kernel.Start(new tTask(kInitializationPriority, &Walker, nullptr, kInitializationStackBytes,
+                         "Initialization"));
+  return WaitUntil([] {
+    tInterruptGuard bracket;
+    return gComponentRegistry->ServerAddress(kAlarmsId).index >= 0;
+  });
+}
+
 TEST(TaskTable, TheKeyServerAndMenuServerRowsRegisterTheirComponents) {
   int audio = -1;
   for (int16_t i = 0; i < kTaskTableRows; ++i) {
@@ -63,13 +74,7 @@ TEST(TaskTable, TheKeyServerAndMenuServerRowsRegisterTheirComponents) {
   {
     tTaskHarness kernel;
     StaticSetUp();
-    tTask* walker = new tTask(kInitializationPriority, &Walker, nullptr,
-                              kInitializationStackBytes, "Initialization");
-    kernel.Start(walker);
-    ASSERT_TRUE(WaitUntil([] {
-      tInterruptGuard bracket;
-      return gComponentRegistry->ServerAddress(kAlarmsId).index >= 0;
-    }));
+    ASSERT_TRUE(WalkTable(kernel));
     tInterruptGuard bracket;
     ASSERT_TRUE(gKeyServerMailbox);
     ASSERT_TRUE(gMenuServerMailbox);
@@ -106,13 +111,7 @@ TEST(TaskTable, TheModeServerRowFollowsTheMenuServerAndRegistersComponent13) {
     EXPECT_TRUE(gPageManager.Built());
     EXPECT_EQ(gModeServer->ModeCount(), 0);
     EXPECT_EQ(gPageManager->NextSerial(), 0);
-    tTask* walker = new tTask(kInitializationPriority, &Walker, nullptr,
-                              kInitializationStackBytes, "Initialization");
-    kernel.Start(walker);
-    ASSERT_TRUE(WaitUntil([] {
-      tInterruptGuard bracket;
-      return gComponentRegistry->ServerAddress(kAlarmsId).index >= 0;
-    }));
+    ASSERT_TRUE(WalkTable(kernel));
     tInterruptGuard bracket;
     ASSERT_TRUE(gModeServerMailbox);
     EXPECT_TRUE(

@@ -68,6 +68,15 @@ void tOut::CompactLength(uint32_t n) {
   }
 }
 
+void tOut::CompactShort(int32_t v) {
+  if (v >= -127 && v <= 127) {
+    U8(static_cast<uint32_t>(v) & 0xFF);
+  } else {
+    U8(0x80);
+    U16(static_cast<uint32_t>(v) & 0xFFFF);
+  }
+}
+
 void tOut::Text(std::string_view text) {
   CompactLength(static_cast<uint32_t>(text.size()));
   bytes_.insert(bytes_.end(), text.begin(), text.end());
@@ -724,7 +733,7 @@ tWritten tWriter::Write() {
     textB = place(bytes);
     textBMarker = static_cast<int32_t>(bytes.size());
   }
-  const int32_t extra = lib_.extra.empty() ? 0 : place(Extra());
+  const int32_t extra = lib_.extra.empty() && !lib_.emptyExtraSection ? 0 : place(Extra());
   const int32_t notices = lib_.notices.empty() ? 0 : place(Notices());
   const int32_t tides = lib_.tides.empty() ? 0 : place(Tides(lib_.tides[0]));
 
