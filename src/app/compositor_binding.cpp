@@ -67,4 +67,8 @@ void tCompositorBinding::RequestUpdate(tMailAddress, int16_t kind) {
   tGroupManagerClient().RequestUpdate(kind);
 }
 
+int16_t tCompositorBinding::CountFocusableWindows() {
+  return gGroupManager.Built() ? gGroupManager->CountFocusableWindows() : 0;
+}
+
 }  // namespace app

@@ -9,20 +9,23 @@
 // - host::tUnitControl: the emulator window's way into the unit (closing the
 //   window powers the unit off, a screen copy asks for a redraw);
 // - navigation::tWindowUpdatePort: the EventGenerator's update requests
-//   after a broadcast.
+//   after a broadcast;
+// - tPagesWindowPort: the pages window's count of focusable windows.
 
 #include "app/layer.h"
 #include "host/unit_link.h"
 #include "kernel/service_ports.h"
 #include "navigation/event_generator.h"
 #include "ui/framework/group_manager.h"
+#include "ui/framework/pages_dialog.h"
 
 namespace app {
 
 class tCompositorBinding final : public ui::framework::tCompositorPort,
                                  public tWindowManagerPort,
                                  public host::tUnitControl,
-                                 public navigation::tWindowUpdatePort {
+                                 public navigation::tWindowUpdatePort,
+                                 public ui::framework::tPagesWindowPort {
  public:
   // tCompositorPort
   void StartOneShotTimer(int32_t delayMs, int16_t tag, tMailAddress address) override;
@@ -46,6 +49,11 @@ class tCompositorBinding final : public ui::framework::tCompositorPort,
 
   // navigation::tWindowUpdatePort
   void RequestUpdate(tMailAddress from, int16_t kind) override;
+
+  // ui::framework::tPagesWindowPort. The navigation state, which would hold
+  // a map item, is not built: no map item is ever held.
+  bool HasMapItem() override { return false; }
+  int16_t CountFocusableWindows() override;
 };
 
 }  // namespace app

@@ -43,6 +43,7 @@
 #include "ui/framework/menu_server.h"
 #include "ui/framework/mode_server.h"
 #include "ui/framework/page_manager.h"
+#include "ui/framework/pages_dialog.h"
 #include "userdata/data_storage_task.h"
 #include "userdata/settings_groups.h"
 
@@ -182,6 +183,7 @@ void StaticSetUp() {
   ui::framework::gGroupManager.Build(*ui::framework::gPageManager);
   ui::framework::SetCompositorPort(&gCompositorBinding.Build());
   SetWindowManagerPort(gCompositorBinding.Get());
+  ui::framework::SetPagesWindowPort(gCompositorBinding.Get());
 
   // Kernel and host. (The system lock's section, the context-switch events and
   // the task lists are constant-initialised; the heap reserves its region on
@@ -241,6 +243,7 @@ void StaticTearDown() {
   gTestsMailbox.Reset();
   gAlarmsMailbox.Reset();
   SetWindowManagerPort(nullptr);
+  ui::framework::SetPagesWindowPort(nullptr);
   ui::framework::SetCompositorPort(nullptr);
   // A compositor stopped inside a window's event holds the page manager's
   // locks for good: its windows are left as they stand.

@@ -47,5 +47,25 @@ TEST(UnitRun, StartsToItsFirstScreenChangesItByKeysAndPowersOffOnClose) {
   EXPECT_TRUE(std::filesystem::exists(unit.MemoryFile()));
 }
 
+// The page shown is written to the unit's memory only by the store's
+// CommitAll, which the power-off runs: a second start shows the page the
+// first one ended on.
+TEST(UnitRun, PowerOffCommitsThePageShownForTheNextStart) {
+  tUnitRun unit;
+  ASSERT_TRUE(unit.Start());
+  const int32_t firstLayout = gGroupManager->CurrentLayout();
+  unit.Press(tUnitRun::kPages);
+  ASSERT_TRUE(unit.Settle());
+  const int32_t shown = gGroupManager->CurrentLayout();
+  ASSERT_NE(shown, firstLayout);
+  const tUnitScreen screen = unit.Screen();
+  ASSERT_EQ(unit.Close(), 0);
+
+  ASSERT_TRUE(unit.Start());
+  EXPECT_EQ(gGroupManager->CurrentLayout(), shown);
+  EXPECT_EQ(unit.Screen(), screen);
+  EXPECT_EQ(unit.Close(), 0);
+}
+
 }  // namespace
 }  // namespace app::testing
