@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "kernel/service_ports.h"
 #include "ui/framework/group_manager.h"
 #include "unit_fixture.h"
 
@@ -64,6 +65,24 @@ TEST(UnitRun, PowerOffCommitsThePageShownForTheNextStart) {
   ASSERT_TRUE(unit.Start());
   EXPECT_EQ(gGroupManager->CurrentLayout(), shown);
   EXPECT_EQ(unit.Screen(), screen);
+  EXPECT_EQ(unit.Close(), 0);
+}
+
+// The command line's test switches reach the compositor: LCDTEST starts in
+// test mode 2, whose start does not let the alarms show; a start without
+// switches does, and tells the Alarms service the window manager is ready.
+TEST(UnitRun, TestSwitchesSetTheCompositorsTestModeAndKeepAlarmsBack) {
+  tUnitRun unit;
+  ASSERT_TRUE(unit.Start({"LCDTEST"}));
+  EXPECT_EQ(gGroupManager->TestMode(), 2);
+  EXPECT_FALSE(gGroupManager->AlarmsAllowed());
+  ASSERT_NE(kernel::GetWindowManagerPort(), nullptr);
+  EXPECT_FALSE(kernel::GetWindowManagerPort()->Ready());
+  EXPECT_EQ(unit.Close(), 0);
+
+  ASSERT_TRUE(unit.Start());
+  EXPECT_EQ(gGroupManager->TestMode(), 0);
+  EXPECT_TRUE(kernel::GetWindowManagerPort()->Ready());
   EXPECT_EQ(unit.Close(), 0);
 }
 

@@ -320,6 +320,55 @@ TEST_F(GroupManagerTest, KeysReachTheWindowOnTopThroughTheDeferredQueue) {
   EXPECT_FALSE(compositor_->PowerOffRequested());
 }
 
+TEST_F(GroupManagerTest, AWindowOnTopUpdatingItselfIsComposedAloneAtOnce) {
+  StartWith({Page(502, 0, 0, 180, 240)});
+  compositor_->OpenWindow({kDialogWindowKind, 551});
+  compositor_->OpenWindow({kDialogWindowKind, 552});
+  Drain();
+  TakeLog();
+  const uint32_t before = compositor_->ComposeCount();
+  compositor_->UpdateWindow(compositor_->StackWindow(1).ref.key, kUpdateAtOnce);
+  EXPECT_EQ(compositor_->ComposeCount(), before + 1);
+  EXPECT_EQ(TakeLog(), (tLog{"1,552 42"}));
+  // A key that names no window on top falls back to a full update.
+  compositor_->UpdateWindow(compositor_->StackWindow(0).ref.key, kUpdateAtOnce);
+  EXPECT_EQ(compositor_->ComposeCount(), before + 1);
+  EXPECT_EQ(compositor_->PendingLevel(), kUpdateAtOnce);
+  Drain();
+  EXPECT_EQ(TakeLog(), (tLog{"0,502 44", "1,551 44", "1,552 42"}));
+}
+
+TEST_F(GroupManagerTest, NextActiveWindowSkipsWindowsThatTakeNoFocusAndWraps) {
+  StartWith({Page(502, 0, 0, 180, 80), Page(503, 0, 80, 180, 80), Page(504, 0, 160, 180, 80)});
+  ASSERT_EQ(compositor_->GetActiveWindow(), 0);
+  EXPECT_EQ(compositor_->CountFocusableWindows(), 2);
+  compositor_->NextActiveWindow();
+  EXPECT_EQ(compositor_->GetActiveWindow(), 2);
+  tString name;
+  int16_t value = 0;
+  layouts_.GetLayoutName(1, 0, name, value);
+  EXPECT_EQ(value, 2);
+  compositor_->NextActiveWindow();
+  EXPECT_EQ(compositor_->GetActiveWindow(), 0);
+}
+
+TEST_F(GroupManagerTest, AShortZoomPressSendsPressAndReleaseTogetherAndBothMakeTheChord) {
+  StartWith({Page(502, 0, 0, 180, 240)});
+  compositor_->OpenWindow({kDialogWindowKind, 551});
+  Drain();
+  port_.oneShots.clear();
+  compositor_->KeyPress(kKeyZoomIn);
+  // Held back for 300 ms.
+  ASSERT_EQ(port_.oneShots.size(), 1u);
+  EXPECT_EQ(port_.oneShots[0].first, kZoomHoldMs);
+  EXPECT_EQ(compositor_->Tag(tTimerPurpose::kZoomInHold), port_.oneShots[0].second);
+  compositor_->KeyPress(kKeyZoomOut);
+  EXPECT_EQ(compositor_->Tag(tTimerPurpose::kZoomInHold), -1);
+  compositor_->KeyRelease(kKeyZoomIn);
+  compositor_->KeyRelease(kKeyZoomOut);
+  EXPECT_EQ(compositor_->Tag(tTimerPurpose::kZoomOutHold), -1);
+}
+
 TEST_F(GroupManagerTest, TheProgressBoxIsDrawnOverEveryFrameUntilHidden) {
   StartWith({Page(502, 0, 0, 180, 240)});
   const tString text = tString::FromText("Loading");
