@@ -13,6 +13,8 @@
 #include "storage/flash_manager.h"
 #include "ui/controls/coordinate_field.h"
 #include "ui/controls/entry_charsets.h"
+#include "kernel/alarms.h"
+#include "ui/framework/group_manager.h"
 #include "ui/framework/key_server.h"
 #include "ui/framework/menu_server.h"
 #include "userdata/data_storage_task.h"
@@ -93,6 +95,32 @@ TEST(StaticSetUp, BuildsTheGlobalsClearsTheTablesAndBindsTheTickDutiesThatExist)
   EXPECT_EQ(gTickHooks.flashSecondTick, nullptr);
   // Without the object the tick's serial duty does nothing.
   PollSerialPorts();
+}
+
+}  // namespace
+
+namespace {
+
+// The test switches' state reaches the compositor's test mode, and their
+// alarms-off clears the Alarms service's enable flag: an alarm shown then is
+// not kept.
+TEST(StaticSetUp, TestSwitchStateReachesTheCompositorAndTheAlarms) {
+  for (bool alarmsOff : {false, true}) {
+    SCOPED_TRACE(alarmsOff);
+    StaticSetUp();
+    tTestSwitchState state;
+    if (alarmsOff) {
+      state.SetTestMode(kTestModeLcd);
+      state.SwitchAlarmsOff();
+    }
+    ApplyTestSwitchState(state);
+    ASSERT_TRUE(ui::framework::gGroupManager.Built());
+    EXPECT_EQ(ui::framework::gGroupManager->TestMode(), alarmsOff ? kTestModeLcd : kTestModeNormal);
+    gAlarms->Show(1, 1, tParamListRef(), 0, tString::FromText("Alarm"), -1);
+    EXPECT_EQ(gAlarms->Count(), alarmsOff ? 0 : 1);
+    gAlarms->ClearAll();
+    StaticTearDown();
+  }
 }
 
 }  // namespace
