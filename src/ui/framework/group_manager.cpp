@@ -1,14 +1,18 @@
 #include "ui/framework/group_manager.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <memory>
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "graphics/display.h"
 #include "graphics/display_settings.h"
 #include "kernel/alarms.h"
+#include "kernel/audio.h"
+#include "kernel/param_list.h"
 #include "kernel/audio_settings.h"
 #include "kernel/component_ids.h"
 #include "kernel/component_registry.h"
@@ -205,6 +209,12 @@ void tGroupManager::Dispatch(const tMessage& message) {
     case kRefreshCode:
       DisplaySettingsChanged();
       break;
+    case kPlayKeyClickCode:
+      PlayRefusalBeep();
+      break;
+    case kPlayKeyBeepCode:
+      PlayKeyBeep();
+      break;
     case kSetMultiKeyCode:
       if (auto* m = dynamic_cast<const tSetMultiKeyMessage*>(&message)) {
         SetMultiKey(m->window, m->on != 0);
@@ -238,7 +248,7 @@ void tGroupManager::Dispatch(const tMessage& message) {
       RefreshActiveWindow();
       break;
     default:
-      // Window selection, key repeat and the beeps are not served here;
+      // Window selection and key repeat are not served here;
       // codes 25 and above have no handler.
       break;
   }
@@ -747,7 +757,10 @@ void tGroupManager::NextActiveWindow() {
       break;
     }
   }
-  if (next < 0 || next == active_) return;
+  if (next < 0 || next == active_) {
+    PlayRefusalBeep();
+    return;
+  }
   active_ = next;
   RefreshActiveWindow();
   StoreActiveWindow();
@@ -1000,6 +1013,32 @@ int16_t tGroupManager::KeyRow(int32_t key) const {
   return -1;
 }
 
+namespace {
+
+void PlayTones(bool on, std::initializer_list<std::pair<int16_t, int16_t>> tones) {
+  tSoundPort* sounds = GetSoundPort();
+  if (!sounds) return;
+  tParamListRef list(new (std::nothrow) tParamList());
+  if (!list) return;
+  if (on) {
+    for (const auto& [first, second] : tones) list->AddTone(first, second);
+  } else {
+    list->AddRest(1);
+  }
+  sounds->PlaySound(list, kPlayInterrupt);
+}
+
+}  // namespace
+
+void tGroupManager::PlayKeyBeep() {
+  // The switches are the bytes of the record's first word.
+  PlayTones((soundSettings_[0] & 0xFF) != 0, {{0, 10}, {2048, 50}});
+}
+
+void tGroupManager::PlayRefusalBeep() {
+  PlayTones(((soundSettings_[0] >> 8) & 0xFF) != 0, {{384, 200}});
+}
+
 bool tGroupManager::AnyKeyDown() const {
   return std::any_of(std::begin(keyDown_), std::end(keyDown_), [](uint8_t d) { return d != 0; });
 }
@@ -1066,7 +1105,11 @@ void tGroupManager::KeyPress(int32_t key) {
   } else {
     TheDisplay().NoteActivity();
   }
-  if (layoutCount_ == 0) return;
+  if (layoutCount_ == 0) {
+    PlayRefusalBeep();
+    return;
+  }
+  PlayKeyBeep();
   if (!AnyKeyDown()) firstKey_ = key;
   if (IsZoomKey(key)) {
     const int32_t other = key == kKeyZoomIn ? kKeyZoomOut : kKeyZoomIn;

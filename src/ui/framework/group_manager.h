@@ -153,6 +153,10 @@ class tGroupManager : public tCompositorProgress {
   void KeyRelease(int32_t key);
   void SendKeyEvent(int32_t event);
   void SetMultiKey(const tWindowId& id, bool on);
+  // The key beep (with "Key Press Sounds" on) and the refusal beep (with
+  // "Alarm Sounds" on); with the switch off a silent item is played.
+  void PlayKeyBeep();
+  void PlayRefusalBeep();
 
   // After the kernel went down with the compositor's task inside a window's
   // event, that task still holds the page manager's locks and will never run

@@ -11,6 +11,7 @@
 
 #include "graphics/display.h"
 #include "graphics/display_settings.h"
+#include "kernel/param_list.h"
 #include "kernel/service_ports.h"
 #include "kernel/settings_store.h"
 #include "ui/framework/key_server.h"
@@ -367,6 +368,44 @@ TEST_F(GroupManagerTest, AShortZoomPressSendsPressAndReleaseTogetherAndBothMakeT
   compositor_->KeyRelease(kKeyZoomIn);
   compositor_->KeyRelease(kKeyZoomOut);
   EXPECT_EQ(compositor_->Tag(tTimerPurpose::kZoomOutHold), -1);
+}
+
+// The tones of every sound played, as "frequency/duration" words.
+class tRecordingSounds : public tSoundPort {
+ public:
+  int32_t PlaySound(const tParamListRef& list, int32_t) override {
+    std::string tones;
+    for (tParamItem* item = list->Head(); item; item = item->next.Get()) {
+      if (auto* tone = dynamic_cast<tToneItem*>(item)) {
+        tones += std::to_string(tone->frequency) + "/" + std::to_string(tone->duration) + " ";
+      }
+    }
+    played.push_back(tones);
+    return 1;
+  }
+  void StopSound(int32_t) override {}
+  void Sync() override {}
+  std::vector<std::string> played;
+};
+
+TEST_F(GroupManagerTest, KeysBeepAndRefusalsSoundByTheSoundSwitches) {
+  tRecordingSounds sounds;
+  SetSoundPort(&sounds);
+  StartWith({Page(502, 0, 0, 180, 240)});
+  compositor_->KeyPress(kKeyUp);
+  compositor_->KeyRelease(kKeyUp);
+  tPlayKeyClickMessage click;
+  compositor_->Dispatch(click);
+  EXPECT_EQ(sounds.played, (std::vector<std::string>{"0/10 2048/50 ", "384/200 "}));
+  // Both switches off: one silent item each.
+  sounds.played.clear();
+  const int32_t off[3] = {0, 0, 1024};
+  compositor_->SetSoundSettings(off);
+  compositor_->KeyPress(kKeyUp);
+  compositor_->KeyRelease(kKeyUp);
+  compositor_->Dispatch(click);
+  EXPECT_EQ(sounds.played, (std::vector<std::string>{"0/1 ", "0/1 "}));
+  SetSoundPort(nullptr);
 }
 
 TEST_F(GroupManagerTest, TheProgressBoxIsDrawnOverEveryFrameUntilHidden) {
