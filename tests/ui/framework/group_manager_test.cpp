@@ -11,6 +11,7 @@
 
 #include "graphics/display.h"
 #include "graphics/display_settings.h"
+#include "kernel/debug_trace.h"
 #include "kernel/param_list.h"
 #include "kernel/service_ports.h"
 #include "kernel/settings_store.h"
@@ -406,6 +407,25 @@ TEST_F(GroupManagerTest, KeysBeepAndRefusalsSoundByTheSoundSwitches) {
   compositor_->Dispatch(click);
   EXPECT_EQ(sounds.played, (std::vector<std::string>{"0/1 ", "0/1 "}));
   SetSoundPort(nullptr);
+}
+
+TEST_F(GroupManagerTest, TheTraceLinesAreDrawnOverTheFrameWhileTheTraceDisplayIsOn) {
+  StartWith({Page(502, 0, 0, 180, 240)});
+  ResetDebugTrace();
+  SetDebugOutput(true);
+  DebugPrintf("WWWWWWWWWWWWWWWWWWWW");
+  compositor_->RequestUpdate(kUpdateAtOnce);
+  Drain();
+  EXPECT_EQ(Screen(), std::vector<std::string>(24, "222222222222222222"));
+  compositor_->SetTraceDisplay(true);
+  compositor_->RequestUpdate(kUpdateAtOnce);
+  Drain();
+  // The newest line at the top, from x 50 on; nothing left of it.
+  const std::vector<std::string> screen = Screen();
+  EXPECT_EQ(screen[0].substr(0, 5), "22222");
+  EXPECT_NE(screen[0].substr(5), std::string(13, '2'));
+  EXPECT_EQ(screen[23], "222222222222222222");
+  ResetDebugTrace();
 }
 
 TEST_F(GroupManagerTest, TheProgressBoxIsDrawnOverEveryFrameUntilHidden) {
