@@ -1,6 +1,7 @@
 #include "app/static_setup.h"
 
 #include "app/task_table.h"
+#include "app/test_switches.h"
 #include "graphics/graphics_service.h"
 #include "host/model_table.h"
 #include "host/screen_image.h"
@@ -29,6 +30,7 @@
 #include "platform/clock.h"
 #include "platform/thread.h"
 #include "positioning/grids.h"
+#include "positioning/serial_server.h"
 #include "ui/controls/coordinate_field.h"
 #include "storage/flash_manager.h"
 #include "ui/controls/entry_charsets.h"
@@ -78,6 +80,25 @@ tStaticObject<tEventGeneratorSettings> gEventGeneratorSettings;
 int32_t ModelFamily() {
   platform::NoParkRegion region;
   return SelectModel();
+}
+
+// The SerialServer's one-second timer runs on the EventGenerator, through a
+// client made for each call as every caller of a service does.
+class tSerialTimerLink : public positioning::tPeriodicTimerPort {
+ public:
+  void StartPeriodicTimer(int32_t periodMs, tMailAddress owner) override {
+    navigation::tEventGeneratorClient().StartPeriodicTimer(periodMs, owner);
+  }
+  void StopPeriodicTimer(int32_t periodMs, tMailAddress owner) override {
+    navigation::tEventGeneratorClient().StopPeriodicTimer(periodMs, owner);
+  }
+};
+tStaticObject<tSerialTimerLink> gSerialTimerLink;
+
+// The window compositor's test mode is the command line's until the
+// compositor keeps it.
+int32_t CommandLineTestMode() {
+  return gTestSwitches.TestMode();
 }
 
 // Services below the registry in the build register through this.
@@ -146,6 +167,12 @@ void StaticSetUp() {
   gMailboxRegistry.Clear();
   ClearServiceHandlers();
 
+  // The SerialServer over the ports; its timer and the test mode come from
+  // later subsystems.
+  positioning::gSerialServer.Build(*gSerialPorts.Get());
+  positioning::gSerialServer->SetPeriodicTimerPort(&gSerialTimerLink.Build());
+  positioning::gSerialServer->SetTestModeSource(&CommandLineTestMode);
+
   // The event generator: timers, system events and the 100 ms tick (whose
   // duty also flushes the debug trace), and the seams below it that lead to it.
   navigation::gEventGenerator.Build();
@@ -200,7 +227,11 @@ void StaticTearDown() {
   gEventGeneratorPorts.Destroy();
   navigation::ReleaseEventGeneratorMailbox();
   navigation::gEventGenerator.Destroy();
+  // The ports' callbacks point at the SerialServer: the ports close first.
   gSerialPorts.Destroy();
+  positioning::gSerialServerMailbox.Reset();
+  positioning::gSerialServer.Destroy();
+  gSerialTimerLink.Destroy();
   gEntryCharSets.Destroy();
   ReleaseAudioMailbox();
   SetFreeSomeMemoryHook(nullptr);

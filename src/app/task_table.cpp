@@ -10,6 +10,7 @@
 #include "kernel/idle.h"
 #include "kernel/tests_service.h"
 #include "navigation/event_generator.h"
+#include "positioning/serial_server.h"
 #include "platform/thread.h"
 #include "storage/flash_manager.h"
 #include "ui/framework/key_server.h"
@@ -73,6 +74,8 @@ const tTaskRow kTaskTable[] = {
     {kAlarmsServicePriority, nullptr, &AlarmsTask, nullptr, 0, "Alarms"},
     {userdata::kCompactionPriority, &userdata::CompactionTask, nullptr, gCompactionStack,
      sizeof gCompactionStack, "Compaction"},
+    {positioning::kSerialServerPriority, nullptr, &positioning::SerialServerTask, nullptr, 0,
+     "SerialServer"},
 };
 const int16_t kTaskTableRows = sizeof kTaskTable / sizeof kTaskTable[0];
 

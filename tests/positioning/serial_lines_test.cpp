@@ -1,0 +1,121 @@
+// NMEA line assembly on the receiver port and the communication port: what
+// the GPS service is handed for the bytes a peer writes, chunk by chunk.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "serial_server_fixture.h"
+
+namespace positioning::testing {
+namespace {
+
+const std::string kRmc =
+    Sentence("GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W");
+const std::string kGga =
+    Sentence("GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,");
+
+using SerialLinesTest = SerialServerTest;
+
+TEST_F(SerialLinesTest, AnRmcSplitOverThreeChunksIsPostedOnceWithItsLineEnd) {
+  StartServer();
+  const std::vector<std::string> chunks = {kRmc.substr(0, 20), kRmc.substr(20, 30),
+                                           kRmc.substr(50)};
+  size_t buffered = 0;
+  for (size_t i = 0; i + 1 < chunks.size(); ++i) {
+    ASSERT_TRUE(peer_->Write(0, chunks[i]));
+    buffered += chunks[i].size();
+    Await([&] { return server_->LineBufferFill(0) == static_cast<int32_t>(buffered); });
+  }
+  ASSERT_TRUE(peer_->Write(0, chunks.back()));
+  EXPECT_EQ(Posts(1), std::vector<std::string>{"nmea 0 " + kRmc});
+  Await([&] { return server_->LineBufferFill(0) == 0; });
+  EXPECT_TRUE(Posts(0).empty());
+}
+
+TEST_F(SerialLinesTest, TwoSentencesInOneChunkArePostedInOrder) {
+  StartServer();
+  ASSERT_TRUE(peer_->Write(0, kGga + kRmc));
+  EXPECT_EQ(Posts(2), (std::vector<std::string>{"nmea 0 " + kGga, "nmea 0 " + kRmc}));
+}
+
+TEST_F(SerialLinesTest, TheCommunicationPortsSentencesCarryItsPortNumber) {
+  StartServer();
+  tCommSettings s;
+  s.nmeaInput = 1;
+  Apply(s);
+  ASSERT_TRUE(peer_->Write(1, "noise" + kRmc));
+  EXPECT_EQ(Posts(1), std::vector<std::string>{"nmea 1 " + kRmc});
+}
+
+TEST_F(SerialLinesTest, BytesWithoutASentenceStartEmptyTheBuffer) {
+  StartServer();
+  ASSERT_TRUE(peer_->Write(0, std::string(400, 'x')));
+  // More than the buffer holds: the overrun shows the chunk was taken.
+  Await([&] { return TraceLinesWith("Overrun").size() == 1; });
+  // The next sentence comes whole: nothing of the 400 bytes was kept.
+  ASSERT_TRUE(peer_->Write(0, kGga));
+  EXPECT_EQ(Posts(1), std::vector<std::string>{"nmea 0 " + kGga});
+  EXPECT_EQ(server_->LineBufferFill(0), 0);
+}
+
+// The buffer holds 328 bytes: of 100 bytes that follow 300, 28 are taken,
+// with one trace line. The 28 hold a whole sentence and the first two bytes
+// of the next one, which the following chunk completes.
+TEST_F(SerialLinesTest, AnOverrunTakesWhatFitsAndIsTracedOnce) {
+  StartServer();
+  const std::string first = Sentence("GPXXX,123456789012345");
+  ASSERT_EQ(first.size(), 27u);
+  std::string tail = first.substr(0, 26) + Sentence("GPGGA,lost,here");
+  tail.resize(100, 'y');
+  ASSERT_TRUE(peer_->Write(0, std::string(300, 'x') + tail));
+  Await([&] { return TraceLinesWith("Overrun").size() == 1; });
+  ASSERT_TRUE(peer_->Write(0, kRmc));
+  EXPECT_EQ(Posts(2), (std::vector<std::string>{"nmea 0 " + first, "nmea 0 $G" + kRmc}));
+  EXPECT_EQ(TraceLinesWith("Overrun NMEA input serial buffer!").size(), 1u);
+}
+
+// A start without an end within a sentence's length leaves only the last 82
+// bytes; a sentence that ends later is cut at its front and so never valid.
+TEST_F(SerialLinesTest, AStartWithoutAnEndIsCutToTheLastEightyTwoBytes) {
+  StartServer();
+  ASSERT_TRUE(peer_->Write(0, "$GPLONG," + std::string(100, '1')));
+  Await([&] { return server_->LineBufferFill(0) == kNmeaLineLimit; });
+  ASSERT_TRUE(peer_->Write(0, "\r\n" + kGga));
+  EXPECT_EQ(Posts(1), std::vector<std::string>{"nmea 0 " + kGga});
+}
+
+TEST_F(SerialLinesTest, ABridgedCommunicationPortPassesItsBytesToTheReceiver) {
+  StartServer();
+  tCommSettings s;
+  s.nmeaInput = 1;
+  Apply(s);
+  server_->SetBridge(true, kCommPort);
+  ASSERT_TRUE(peer_->Write(1, kRmc));
+  EXPECT_EQ(peer_->Read(0, kRmc.size(), kReadMs), Text(kRmc));
+  EXPECT_TRUE(Posts(0).empty());
+}
+
+// Sync bytes in a chunk of the receiver port switch it to binary once no
+// sentence start is left; the same bytes on the communication port say
+// nothing about the receiver.
+TEST_F(SerialLinesTest, SyncBytesSwitchOnlyTheReceiverPortToBinary) {
+  StartServer();
+  tCommSettings s;
+  s.nmeaInput = 1;
+  Apply(s);
+  ASSERT_TRUE(peer_->Write(1, Concat({tBytes{0xFF, 0x81}, Text(kGga)})));
+  EXPECT_EQ(Posts(1), std::vector<std::string>{"nmea 1 " + kGga});
+  EXPECT_TRUE(server_->ReceiverPortNmeaMode());
+
+  // A start left in the buffer keeps the port in NMEA mode.
+  ASSERT_TRUE(peer_->Write(0, Concat({tBytes{0xFF, 0x81}, Text("$GPG")})));
+  Await([&] { return server_->LineBufferFill(0) == 6; });
+  EXPECT_TRUE(server_->ReceiverPortNmeaMode());
+  ASSERT_TRUE(peer_->Write(0, Concat({Text("GA\r\n"), tBytes{0xFF, 0x81}})));
+  Await([&] { return !server_->ReceiverPortNmeaMode(); });
+  EXPECT_EQ(Posts(1), std::vector<std::string>{"nmea 0 $GPGGA\r\n"});
+}
+
+}  // namespace
+}  // namespace positioning::testing
