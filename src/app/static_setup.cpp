@@ -29,6 +29,7 @@
 #include "navigation/event_ports.h"
 #include "platform/clock.h"
 #include "platform/thread.h"
+#include "positioning/gps_service.h"
 #include "positioning/grids.h"
 #include "positioning/serial_server.h"
 #include "ui/controls/coordinate_field.h"
@@ -100,6 +101,20 @@ tStaticObject<tSerialTimerLink> gSerialTimerLink;
 int32_t CommandLineTestMode() {
   return gTestSwitches.TestMode();
 }
+
+// The GPS service's news of received waypoints goes to the EventGenerator's
+// task as a posted event: the service never waits on the EventGenerator's
+// lock, which window tasks hold while they call the service.
+class tGpsNeighbourLinks : public positioning::tGpsNeighbours {
+ public:
+  void PostSystemEvent(int32_t type) override {
+    navigation::tEventGeneratorClient().PostSystemEvent(type);
+  }
+  // The window compositor is not built yet: there is nothing to refresh.
+  void RefreshScreen() override {}
+  int32_t WindowTestMode() override { return CommandLineTestMode(); }
+};
+tStaticObject<tGpsNeighbourLinks> gGpsNeighbourLinks;
 
 // Services below the registry in the build register through this.
 void RegisterWithRegistry(int16_t component, uint8_t order, tMailAddress address, tStream& info) {
@@ -173,6 +188,12 @@ void StaticSetUp() {
   positioning::gSerialServer->SetPeriodicTimerPort(&gSerialTimerLink.Build());
   positioning::gSerialServer->SetTestModeSource(&CommandLineTestMode);
 
+  // The GPS service: its clock from the host's time, advanced by the tick;
+  // record 88's changes reach it.
+  positioning::gGps.Build();
+  positioning::gGps->SetNeighbours(&gGpsNeighbourLinks.Build());
+  SetTimeZoneReload(&positioning::ReloadGpsTimeZone);
+
   // The event generator: timers, system events and the 100 ms tick (whose
   // duty also flushes the debug trace), and the seams below it that lead to it.
   navigation::gEventGenerator.Build();
@@ -183,6 +204,7 @@ void StaticSetUp() {
   // The tick thread's duties that exist so far.
   gTickHooks.mailTimeoutScan = &ScanMailTimeouts;
   gTickHooks.pollSerialPorts = &PollSerialPorts;
+  gTickHooks.advanceGpsClock = &positioning::AdvanceGpsClock;
   gTickHooks.eventGeneratorTick = &navigation::EventGeneratorTick;
   gTickHooks.flashSecondTick = &storage::FlashSecondTick;
 
@@ -227,6 +249,10 @@ void StaticTearDown() {
   gEventGeneratorPorts.Destroy();
   navigation::ReleaseEventGeneratorMailbox();
   navigation::gEventGenerator.Destroy();
+  SetTimeZoneReload(nullptr);
+  positioning::gGpsMailbox.Reset();
+  positioning::gGps.Destroy();
+  gGpsNeighbourLinks.Destroy();
   // The ports' callbacks point at the SerialServer: the ports close first.
   gSerialPorts.Destroy();
   positioning::gSerialServerMailbox.Reset();

@@ -10,6 +10,7 @@
 #include "kernel/idle.h"
 #include "kernel/tests_service.h"
 #include "navigation/event_generator.h"
+#include "positioning/gps_service.h"
 #include "positioning/serial_server.h"
 #include "platform/thread.h"
 #include "storage/flash_manager.h"
@@ -76,6 +77,7 @@ const tTaskRow kTaskTable[] = {
      sizeof gCompactionStack, "Compaction"},
     {positioning::kSerialServerPriority, nullptr, &positioning::SerialServerTask, nullptr, 0,
      "SerialServer"},
+    {positioning::kGpsPriority, nullptr, &positioning::GpsTask, nullptr, 0, "GPS"},
 };
 const int16_t kTaskTableRows = sizeof kTaskTable / sizeof kTaskTable[0];
 

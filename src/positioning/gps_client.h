@@ -12,6 +12,8 @@
 #include <cstdint>
 
 #include "kernel/component_client.h"
+#include "kernel/date_time.h"
+#include "kernel/mail_address.h"
 #include "kernel/string.h"
 #include "positioning/gps_messages.h"
 #include "positioning/layer.h"
@@ -29,6 +31,34 @@ class tGpsClient : public tComponentClient {
   // Code 0, with a copy of the message's id, count and data words.
   void PostReceiverMessage(const tReceiverMessage& message);
   void PostReceiverMessage(int16_t id, int16_t count, const uint16_t* words);
+
+  // ---- Direct calls on the service (tasks; under the service's mutex) --------
+  // Without the service built, they do nothing and read as zero.
+  // Hand-set local time (see gps_service.h for what it does to the zone).
+  void SetDateTime(const tDateTime& local);
+  // The local date-time; 0.
+  int32_t GetDateTime(tDateTime& local);
+  // Record 22 exists (the time was set by hand once). No mutex.
+  void IsTimeSet(uint8_t& set);
+  // Record 88 changed.
+  void ReloadTimeZone();
+  void SetUseIndoors(uint8_t on);
+  void GetUseIndoors(uint8_t& on);
+  // The navigation state's own word and byte, kept here for it.
+  void SetFixState(int32_t word, uint8_t byte);
+  void GetFixState(int32_t& word, uint8_t& byte);
+  // Notices to the address, carrying the tag; a full list (20) drops the
+  // subscription silently.
+  void SubscribeTime(uint16_t tag, tMailAddress address);
+  void SubscribeFix(uint16_t tag, tMailAddress address);
+  void SubscribeSatellites(uint16_t tag, tMailAddress address);
+  void SubscribeDgps(uint16_t tag, tMailAddress address);
+  void UnsubscribeTime(uint16_t tag, tMailAddress address);
+  void UnsubscribeFix(uint16_t tag, tMailAddress address);
+  void UnsubscribeSatellites(uint16_t tag, tMailAddress address);
+  void UnsubscribeDgps(uint16_t tag, tMailAddress address);
+  // Code 26.
+  void PostPowerChange(const tGpsPowerSettings& settings);
 
  private:
   void Post(tMessage* message);
