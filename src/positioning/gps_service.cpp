@@ -13,7 +13,6 @@
 #include "positioning/nmea_dsc.h"
 #include "positioning/nmea_waypoints.h"
 #include "positioning/receiver_sentences.h"
-#include "userdata/settings_groups.h"
 
 namespace positioning {
 
@@ -148,7 +147,7 @@ void tGps::OnComponentNotice(int32_t componentId) {
   LoadHandSetTime();
   ReloadTimeZone();
   userdata::tLastPosition last;
-  userdata::LoadLastPosition(last);
+  (lastPosition_ ? lastPosition_ : &userdata::LoadLastPosition)(last);
   // Seeding: fast enough to fill the rings, and no movement to judge.
   constexpr double kSeedSpeed = 10.1;
   lastHeading_ = FilterHeading(kSeedSpeed, last.fourth, tMercatorPos(), 1);

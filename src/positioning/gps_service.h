@@ -48,6 +48,7 @@
 #include "positioning/layer.h"
 #include "positioning/nmea_codec.h"
 #include "positioning/nmea_fix.h"
+#include "userdata/settings_groups.h"
 #include "userdata/value_types.h"
 
 namespace positioning {
@@ -179,6 +180,10 @@ class tGps {
   void SetReceiverLink(tGpsReceiverLink* link) { link_ = link; }
   void SetNeighbours(tGpsNeighbours* neighbours) { neighbours_ = neighbours; }
   void SetWaypointStore(tGpsWaypointStore* store) { waypoints_ = store; }
+  // Where the last position (settings record 25) is read from; the user
+  // data store's settings group by default.
+  using tLastPositionSource = void (*)(userdata::tLastPosition& out);
+  void SetLastPositionSource(tLastPositionSource source) { lastPosition_ = source; }
   void SetOwnAddress(tMailAddress address);
   tMailAddress OwnAddress() const;
 
@@ -288,6 +293,7 @@ class tGps {
   tGpsReceiverLink* link_ = nullptr;
   tGpsNeighbours* neighbours_ = nullptr;
   tGpsWaypointStore* waypoints_ = nullptr;
+  tLastPositionSource lastPosition_ = nullptr;
 
   mutable tMutex mutex_;
 

@@ -38,6 +38,11 @@ inline tGps::tHostTime GpsTestHostTime() {
   return gGpsTestHost;
 }
 
+inline userdata::tLastPosition gGpsTestLastPosition;
+inline void GpsTestLastPosition(userdata::tLastPosition& out) {
+  out = gGpsTestLastPosition;
+}
+
 class tRecordingLink : public tGpsReceiverLink {
  public:
   bool SendReceiverCommand(const tString& sentence) override {
@@ -151,6 +156,7 @@ class GpsServiceTest : public ::testing::Test {
     ResetDebugTrace();
     gGpsTestNow = 100000;
     gGpsTestHost = {kHostUnixSeconds, 0};
+    gGpsTestLastPosition = userdata::tLastPosition();
     inbox_ = std::make_unique<tMailbox>();
     Make();
   }
@@ -170,6 +176,7 @@ class GpsServiceTest : public ::testing::Test {
     gps_->SetReceiverLink(&link_);
     gps_->SetNeighbours(&neighbours_);
     gps_->SetWaypointStore(&waypoints_);
+    gps_->SetLastPositionSource(&GpsTestLastPosition);
     for (int32_t list = 0; list < tGps::kListCount; ++list) {
       gps_->Subscribe(list, kTag, inbox_->Address());
     }
