@@ -168,6 +168,11 @@ class tEventGenerator {
   void SetWaypointSymbol(int32_t symbol);
   int32_t WaypointSymbol();
 
+  // ---- The lock ------------------------------------------------------------
+  // The mutex above, which the navigation state and its neighbours share (a
+  // window task may hold it while it calls other services).
+  tMutex& SharedLock() { return lock_; }
+
   // ---- Diagnostics (take the lock) -----------------------------------------
   int32_t TickCount();
   int16_t TimerCount();
