@@ -25,8 +25,7 @@ void tGpsClient::PostBeaconStatus(int16_t signal, int16_t quality, int16_t bitRa
 }
 
 void tGpsClient::PostReceiverMessage(const tReceiverMessage& message) {
-  PostReceiverMessage(message.id, message.count,
-                      message.words ? message.words.AtWord(0) : nullptr);
+  PostReceiverMessage(message.id, message.count, message.words ? message.words.AtWord(0) : nullptr);
 }
 
 void tGpsClient::PostReceiverMessage(int16_t id, int16_t count, const uint16_t* words) {

@@ -140,8 +140,8 @@ void tGps::PublishFix(tGpsFix fix, double epeMetres) {
   const tMercatorPos m = GeoToMercator(fix.position);
   if (previousPublishedValid_) {
     const double dN = static_cast<double>(m.northing) - previousPublished_.northing;
-    const double dE = WrapEasting(static_cast<int32_t>(
-        static_cast<int64_t>(m.easting) - previousPublished_.easting));
+    const double dE = WrapEasting(
+        static_cast<int32_t>(static_cast<int64_t>(m.easting) - previousPublished_.easting));
     const double c = std::cos(fix.position.latitude);
     if (c * (c * (dN * dN + dE * dE)) > kJumpLimitSquared) fix.positionValid = 0;
   }

@@ -131,7 +131,8 @@ class tGpsDgpsNotice : public tMessage {
 // Code 17: the clock's whole second changed (the service to itself).
 class tGpsSecondTick : public tMessage {
  public:
-  explicit tGpsSecondTick(int32_t seconds) : tMessage(kGpsId, kGpsSecondTickCode), seconds(seconds) {}
+  explicit tGpsSecondTick(int32_t seconds)
+      : tMessage(kGpsId, kGpsSecondTickCode), seconds(seconds) {}
   int32_t seconds;
 };
 

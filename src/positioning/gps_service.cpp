@@ -22,8 +22,7 @@ tMailboxRef gGpsMailbox;
 namespace {
 
 // The self-test replies: with and without sentence data since the last time-out.
-constexpr const char* kSelfTestWithData =
-    "$PRWIBIT,0000,0000,0000,0000,0000,0001,0,0,13,0,01.41";
+constexpr const char* kSelfTestWithData = "$PRWIBIT,0000,0000,0000,0000,0000,0001,0,0,13,0,01.41";
 constexpr const char* kSelfTestWithoutData =
     "$PRWIBIT,0000,0000,0000,0000,0001,0001,0,0,13,0,01.41";
 
@@ -60,8 +59,7 @@ constexpr int64_t kUnixSecondsAt2000 = 946684800;
 
 // ---- Construction -----------------------------------------------------------------
 
-tGps::tGps(tTickSource tick, tHostTimeSource hostTime)
-    : tick_(tick ? tick : &platform::TickCount) {
+tGps::tGps(tTickSource tick, tHostTimeSource hostTime) : tick_(tick ? tick : &platform::TickCount) {
   // The host's local time, raised to 2000-01-01 at the least.
   const tHostTime host = hostTime ? hostTime() : HostLocalTime();
   const int64_t local = host.unixSeconds + host.utcOffsetSeconds - kUnixSecondsAt2000;
@@ -255,8 +253,8 @@ void tGps::OnSentence(const tString& sentence, int32_t port) {
   if (neighbours_ && neighbours_->WindowTestMode() == kRigTestMode) RunTestRig();
   if (comm.nmeaInput && TakeWaypointSentence(kind, sentence)) return;
 
-  const bool positionExpected = Link().ReceiverNmeaMode() || comm.nmeaGpsInput ||
-                                comm.nmeaInput || comm.secondNmeaGpsInput;
+  const bool positionExpected =
+      Link().ReceiverNmeaMode() || comm.nmeaGpsInput || comm.nmeaInput || comm.secondNmeaGpsInput;
   if (!positionExpected) return;
   if (kind < 0 || kind >= kNmeaSlotCount) return;
 
@@ -287,8 +285,8 @@ void tGps::AnswerSelfTest() {
   // The rig expects the answer after a pause of about this many turns.
   volatile int32_t turns = 0;
   while (turns < kSelfTestDelayLoops) turns = turns + 1;
-  Link().OutputSentence(tString::FromText(sentenceData_.load() ? kSelfTestWithData
-                                                                : kSelfTestWithoutData));
+  Link().OutputSentence(
+      tString::FromText(sentenceData_.load() ? kSelfTestWithData : kSelfTestWithoutData));
 }
 
 void tGps::ForwardReceiverCommand(const tString& sentence, int32_t port) {
@@ -437,7 +435,8 @@ void tGps::ProcessNmeaFix(uint32_t now) {
   UpdateVerticalSpeed(fix, now);
   DisciplineClock(assembled_.time, fix.positionValid, 0);
   if (fix.positionValid) {
-    fix.course = FilterHeading(fix.speed, fix.course, GeoToMercator(fix.position), fix.altitudeValid);
+    fix.course =
+        FilterHeading(fix.speed, fix.course, GeoToMercator(fix.position), fix.altitudeValid);
     // Below this the receiver's speed is noise.
     constexpr double kStandingSpeed = 0.3;
     if (fix.speed < kStandingSpeed) fix.speed = 0;

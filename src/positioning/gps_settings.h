@@ -24,10 +24,10 @@ inline constexpr int32_t kUseWaasRecord = 68;
 
 // Six int32, in the order the receiver's power sentence carries them.
 struct tGpsPowerSettings {
-  int32_t mode = 0;              // 0 full power; others the reduced-power modes
+  int32_t mode = 0;               // 0 full power; others the reduced-power modes
   int32_t updatePeriodMs = 1000;  // between fixes
-  int32_t onTimeMs = 400;        // engine on in each period
-  int32_t fourth = 30000;        // the receiver's own; passed on unchanged
+  int32_t onTimeMs = 400;         // engine on in each period
+  int32_t fourth = 30000;         // the receiver's own; passed on unchanged
   int32_t fifth = 120000;
   int32_t sixth = 10;
 

@@ -99,8 +99,7 @@ TEST_F(GpsFilterTest, TheCourseOfTravelReplacesADisagreeingCourseUnlessTheFlagIs
       {0, 10, 0, 0, 100},    // east agrees with the report
       {2, 2, 0, 0, 100},     // 2 m is no move
       {10, 0, 1, 0, 100},    // the flag holds the report in every direction
-      {-10, 0, 1, 0, 100},
-      {0, -10, 1, 0, 100},
+      {-10, 0, 1, 0, 100},  {0, -10, 1, 0, 100},
   };
   for (const tCase& c : cases) {
     Make();

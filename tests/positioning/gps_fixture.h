@@ -184,9 +184,7 @@ class GpsServiceTest : public ::testing::Test {
 
   void Advance(uint32_t ms) { gGpsTestNow += ms; }
 
-  void Feed(const std::string& body, int32_t port = 0) {
-    gps_->OnSentence(Sentence(body), port);
-  }
+  void Feed(const std::string& body, int32_t port = 0) { gps_->OnSentence(Sentence(body), port); }
 
   // Everything the subscribers got since the last look.
   std::vector<tMessageRef> Mail() {

@@ -29,7 +29,8 @@ class GpsSerialTest : public SerialServerTest {
   // Hands the n posts the SerialServer made to the service, as the
   // Initialization task does.
   void DeliverGpsMail(size_t n) {
-    ASSERT_TRUE(WaitUntil([&] { return static_cast<size_t>(gpsBox_->QueueCount()) >= n; }, kReadMs));
+    ASSERT_TRUE(
+        WaitUntil([&] { return static_cast<size_t>(gpsBox_->QueueCount()) >= n; }, kReadMs));
     tMessageRef m;
     while (gpsBox_->Take(m) == kMailOk) gps_->Dispatch(*m);
   }

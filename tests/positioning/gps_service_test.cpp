@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "gps_fixture.h"
+#include "gpsdecode_oracle.h"
 #include "kernel/system_events.h"
 #include "positioning/gps_client.h"
 #include "positioning/nmea_dsc.h"
@@ -471,6 +472,73 @@ TEST_F(GpsServiceTest, TheClientReachesTheServiceDirectly) {
   client.UnsubscribeTime(3, other.Address());
   gps_->OnSecond(101);
   EXPECT_NE(other.Take(m), kMailOk);
+}
+
+// ---- The published fix against gpsd's decoder -------------------------------------------
+
+TEST_F(GpsServiceTest, ThePublishedFixAndSatellitesAgreeWithGpsdecode) {
+  constexpr double kMetresPerSecondPerKnot = 0.514444;
+  constexpr double kFeetPerMetre = 3.2808398950131235;
+  for (const gpsdecode_oracle::tLog& log : gpsdecode_oracle::Logs()) {
+    SCOPED_TRACE(log.name);
+    const gpsdecode_oracle::tOracle o = gpsdecode_oracle::Gpsdecode(log.text);
+    ASSERT_TRUE(o.hasTpv);
+    Make();
+    Mail();
+    // The log's lines as the SerialServer hands them over, a second's worth
+    // at a time, with the clock running.
+    std::istringstream lines(log.text);
+    std::string line;
+    int rmcs = 0;
+    while (std::getline(lines, line)) {
+      const tString s = nmea_text::Units(line + "\n");
+      gps_->OnSentence(s, 0);
+      if (DispatchNmeaSentence(s) == kNmeaRmc) {
+        ++rmcs;
+        Advance(1000);
+        gps_->AdvanceClock(1000);
+      }
+    }
+    ASSERT_EQ(rmcs, 5);
+    const auto mail = Mail();
+    const auto fixes = Notices<tGpsFixNotice>(mail);
+    const auto sats = Notices<tGpsSatelliteNotice>(mail);
+    ASSERT_EQ(fixes.size(), 5u);
+    ASSERT_EQ(sats.size(), 5u);
+    const tGpsFix& f = fixes.back()->fix;
+    const int mode = !f.positionValid ? 1 : f.altitudeValid ? 3 : 2;
+    EXPECT_EQ(mode, o.mode);
+    EXPECT_EQ(f.differential != 0, o.status == 2);
+    EXPECT_EQ(f.dgpsSource, f.differential ? 1 : 0);
+    EXPECT_NEAR(f.position.latitude / kDegree, o.lat, 1e-8);
+    EXPECT_NEAR(f.position.longitude / kDegree, o.lon, 1e-8);
+    if (f.altitudeValid) {
+      const double expected = o.alt - (log.separationGiven ? o.geoidSep : 0.0);
+      EXPECT_NEAR(f.altitude / kFeetPerMetre, expected, 1e-6);
+    }
+    // Standing still the speed reads 0, and the course is smoothed below 3.5 knots.
+    const double knots = o.speed / kMetresPerSecondPerKnot;
+    EXPECT_NEAR(f.speed, knots < 0.3 ? 0.0 : knots, 1e-2);
+    if (knots >= 3.5) {
+      EXPECT_NEAR(f.course / kDegree, o.track, 1e-9);
+    }
+    // A steady fix: no turn, no climb.
+    EXPECT_EQ(f.turnRate, 0);
+    EXPECT_EQ(f.verticalSpeed, 0);
+    // The clock runs on the fix times.
+    EXPECT_NEAR(gps_->ClockSeconds(), o.time, 1);
+
+    const tGpsSatelliteNotice& n = *sats.back();
+    ASSERT_EQ(size_t(n.satellitesInView), o.satellites.size());
+    for (size_t i = 0; i < o.satellites.size(); ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(n.satellites[i].prn, o.satellites[i].prn);
+      EXPECT_NEAR(n.satellites[i].elevation / kDegree, o.satellites[i].elevation, 1e-9);
+      EXPECT_EQ(n.channels[i].snr, o.satellites[i].snr);
+      EXPECT_EQ(n.channels[i].usedA != 0, o.satellites[i].used);
+    }
+    EXPECT_NEAR(n.precision.hdop, o.hdop, 1e-6);
+  }
 }
 
 }  // namespace

@@ -113,9 +113,16 @@ TEST_F(GpsTimeTest, DerivedZoneOffsetsRoundHalvesAwayFromZeroAndFoldIntoFifteenH
     int32_t handSet;  // local minus the clock, seconds
     int32_t zone;
   } const cases[] = {
-      {449, 0},           {450, 900},           {-449, 0},          {-450, -900},
-      {3960, 3600},       {16 * 3600, -8 * 3600}, {-55800, 30600},    {15 * 3600, 15 * 3600},
-      {-15 * 3600, -15 * 3600}, {23 * 3600 + 1000, -2700},
+      {449, 0},
+      {450, 900},
+      {-449, 0},
+      {-450, -900},
+      {3960, 3600},
+      {16 * 3600, -8 * 3600},
+      {-55800, 30600},
+      {15 * 3600, 15 * 3600},
+      {-15 * 3600, -15 * 3600},
+      {23 * 3600 + 1000, -2700},
   };
   for (const tCase& c : cases) {
     Make();
@@ -173,12 +180,12 @@ TEST_F(GpsTimeTest, DaylightSavingFollowsTheRegionIndex) {
     tDstRule rule;
     int32_t dst;
   } const cases[] = {
-      {26, all, 0},                          // off, whatever the rule says
-      {1, tDstRule(), 3600},                 // European Union, in July
-      {5, all, 0},                           // Australia, in July
-      {27, all, 3600},                       // the user's own rule
+      {26, all, 0},           // off, whatever the rule says
+      {1, tDstRule(), 3600},  // European Union, in July
+      {5, all, 0},            // Australia, in July
+      {27, all, 3600},        // the user's own rule
       {27, kDstRegions[5].rule, 0},
-      {25, all, 0},                          // no row: off
+      {25, all, 0},  // no row: off
       {-1, all, 0},
       {28, all, 0},
   };
@@ -235,7 +242,8 @@ std::string RunPython(const std::string& script) {
   char path[] = "/tmp/gps_zoneinfo_XXXXXX";
   const int fd = mkstemp(path);
   if (fd < 0) return "";
-  const bool written = write(fd, script.data(), script.size()) == static_cast<ssize_t>(script.size());
+  const bool written =
+      write(fd, script.data(), script.size()) == static_cast<ssize_t>(script.size());
   close(fd);
   std::string out;
   if (written) {
@@ -265,9 +273,11 @@ TEST_F(GpsTimeTest, LocalTimeAgreesWithZoneinfoEitherSideOfEveryChange) {
   const std::multimap<std::string, tZone> zones = {
       {"Europe/London", {2, tDstRule()}},
       {"Europe/Berlin", {1, tDstRule()}},
-      {"America/Chicago", {27, tDstRule{kRuleSecond, kSunday, 1, 3, kRuleFirst, kSunday, 1, 11, 2}}},
+      {"America/Chicago",
+       {27, tDstRule{kRuleSecond, kSunday, 1, 3, kRuleFirst, kSunday, 1, 11, 2}}},
       {"Australia/Sydney", {5, tDstRule(), newSydneyRule}},
-      {"Australia/Sydney", {27, tDstRule{kRuleFirst, kSunday, 1, 10, kRuleFirst, kSunday, 1, 4, 2}}},
+      {"Australia/Sydney",
+       {27, tDstRule{kRuleFirst, kSunday, 1, 10, kRuleFirst, kSunday, 1, 4, 2}}},
   };
   auto ruleOf = [&](const std::string& name, int32_t t) {
     auto [first, last] = zones.equal_range(name);
@@ -282,8 +292,8 @@ TEST_F(GpsTimeTest, LocalTimeAgreesWithZoneinfoEitherSideOfEveryChange) {
   while (lines >> name >> change >> before >> after) {
     const tZone zone = ruleOf(name, change);
     const int32_t standard = std::min(before, after);
-    for (const auto& [t, expected] : {std::make_pair(change - 7200, before),
-                                      std::make_pair(change + 7200, after)}) {
+    for (const auto& [t, expected] :
+         {std::make_pair(change - 7200, before), std::make_pair(change + 7200, after)}) {
       gGpsTestHost = {t + 946684800LL, standard};
       Make();
       SetZone(zone.index, zone.rule);
