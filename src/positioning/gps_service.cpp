@@ -67,7 +67,7 @@ tGps::tGps(tTickSource tick, tHostTimeSource hostTime) : tick_(tick ? tick : &pl
   zoneOffset_ = host.utcOffsetSeconds;
   dstOffset_ = 0;
   timeZoneIndex_ = kDstOffIndex;
-  clock_.Set(local_.ToSeconds() - zoneOffset_ - dstOffset_);
+  clock_.Set(WrapSeconds(int64_t{local_.ToSeconds()} - zoneOffset_ - dstOffset_));
   previousCourseTick_ = previousAltitudeTick_ = Now();
 }
 
@@ -174,7 +174,7 @@ void tGps::OnSecond(int32_t seconds) {
   tMutexGuard guard(mutex_);
   const uint32_t now = Now();
   UpdateDst();
-  local_ = tDateTime(seconds + zoneOffset_ + dstOffset_);
+  local_ = tDateTime(WrapSeconds(int64_t{seconds} + zoneOffset_ + dstOffset_));
   const tDateTime utc(seconds);
   tSubscriberList& times = lists_[kTimeList];
   for (int32_t i = 0; i < times.Count(); ++i) {

@@ -87,6 +87,12 @@ inline constexpr int32_t kClockSlewMs = 50;
 // Course filter.
 inline constexpr int kHeadingRingSize = 20;
 
+// Second counts added as the clock's 32-bit arithmetic does: wrapping, so
+// that a damaged stored zone offset cannot overflow.
+constexpr int32_t WrapSeconds(int64_t seconds) {
+  return static_cast<int32_t>(static_cast<uint32_t>(seconds & 0xFFFFFFFF));
+}
+
 // DGPS states of the DGPS notice.
 enum : int32_t {
   kDgpsStateNone = 1,

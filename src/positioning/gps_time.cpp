@@ -55,7 +55,7 @@ void tGps::UpdateDst() {
     dstOffset_ = 0;
     return;
   }
-  dstOffset_ = DstOffset(tDateTime(ClockSeconds() + zoneOffset_), dstRule_);
+  dstOffset_ = DstOffset(tDateTime(WrapSeconds(int64_t{ClockSeconds()} + zoneOffset_)), dstRule_);
 }
 
 void tGps::ReloadTimeZone() {
@@ -94,7 +94,7 @@ void tGps::SetDateTime(const tDateTime& local) {
   tMutexGuard guard(mutex_);
   local_ = local;
   dateTimeSet_ = true;
-  zoneOffset_ = local.ToSeconds() - dstOffset_ - ClockSeconds();
+  zoneOffset_ = WrapSeconds(int64_t{local.ToSeconds()} - dstOffset_ - ClockSeconds());
   deriveOffset_ = 1;
   SaveHandSetTime();
   if (gpsSet_) DisciplineClock(tDateTime(ClockSeconds()), 1, 0);
@@ -121,14 +121,14 @@ int32_t tGps::GetDaylightSavingOffset() {
 }
 
 int32_t tGps::DeriveZoneOffset() const {
-  int32_t d = local_.ToSeconds() - dstOffset_ - ClockSeconds();
+  int64_t d = WrapSeconds(int64_t{local_.ToSeconds()} - dstOffset_ - ClockSeconds());
   // The nearest quarter hour, halves away from zero.
   d += d < 0 ? -kZoneStepSeconds / 2 : kZoneStepSeconds / 2;
   d -= d % kZoneStepSeconds;
   d %= kSecondsPerDay;
   if (d > kZoneLimitSeconds) d -= kSecondsPerDay;
   if (d < -kZoneLimitSeconds) d += kSecondsPerDay;
-  return d;
+  return static_cast<int32_t>(d);
 }
 
 void tGps::DisciplineClock(const tDateTime& fixTime, uint8_t valid, uint8_t noSlew) {
@@ -147,7 +147,7 @@ void tGps::DisciplineClock(const tDateTime& fixTime, uint8_t valid, uint8_t noSl
     gRandom.Seed(ClockSeconds());
   }
   if (!valid || noSlew) return;
-  const int32_t error = fixSeconds - ClockSeconds();
+  const int64_t error = int64_t{fixSeconds} - ClockSeconds();
   if (error > kClockStepLimit || error < -kClockStepLimit) {
     tSystemLockGuard lock;
     clock_.Set(fixSeconds);
