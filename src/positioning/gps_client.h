@@ -1,13 +1,15 @@
 #pragma once
 // tGpsClient: the GPS service's client (component 9). The posting operations
-// here are the SerialServer's way in: each builds one notification and posts
-// it to the service's mailbox without waiting; a failed post (no service
-// yet, its mailbox full, no memory) is not reported and the data is lost.
+// are the SerialServer's way in (and the power settings' save): each builds
+// one notification and posts it to the service's mailbox without waiting; a
+// failed post (no service yet, its mailbox full, no memory) is not reported
+// and the data is lost. The direct operations call the one service object
+// (gGps, gps_service.h) under its mutex, in the caller's task.
 //
-// Context: tasks, and the serial receive callbacks inside the interrupt
-// bracket (posting neither blocks nor switches there). Made from the
-// component registry: a client made before the GPS service registered posts
-// to nobody.
+// Context: tasks, and for the posts also the serial receive callbacks inside
+// the interrupt bracket (posting neither blocks nor switches there). Made
+// from the component registry: a client made before the GPS service
+// registered posts to nobody.
 
 #include <cstdint>
 
