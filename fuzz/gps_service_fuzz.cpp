@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "fuzz_support.h"
+#include "nmea_lines.h"
 #include "kernel/mailbox.h"
 #include "kernel/settings_store.h"
 #include "kernel/system_lock.h"
@@ -141,22 +142,8 @@ bool InsideTheWorld(const tGeoPos& p) {
   return std::fabs(p.latitude) <= kPi / 2 && std::fabs(p.longitude) <= kPi;
 }
 
-tString LineUnits(const uint8_t* bytes, size_t count) {
-  tString s;
-  s.SetCapacity(static_cast<int>(count + 8));
-  for (size_t i = 0; i < count; ++i) s.AppendUnit(MakeUnit(0, bytes[i]));
-  return s;
-}
-
-tString WithChecksum(const tString& line) {
-  tString s = line;
-  while (s.Length() > 0 &&
-         (UnitChar(s.At(s.Length() - 1)) == '\n' || UnitChar(s.At(s.Length() - 1)) == '\r')) {
-    s.Delete(s.Length() - 1, s.Length() - 1);
-  }
-  FinishNmeaSentence(s);
-  return s;
-}
+using fuzz::LineUnits;
+using fuzz::WithChecksum;
 
 void CheckMail(tMailbox& box) {
   tMessageRef m;
