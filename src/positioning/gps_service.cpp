@@ -418,6 +418,9 @@ bool tGps::TakeWaypointSentence(int32_t kind, const tString& sentence) {
   if (kind == kNmeaDse && !distress_.name.IsEmpty()) {
     if (ParseDscExpansion(distress_, sentence) != kDseLast) return false;
     StoreDistressWaypoint();
+    // The call is complete: an expansion sent again would move its position
+    // a second time and repeat its comment lines.
+    distress_.name.Clear();
     return true;
   }
   return false;

@@ -313,6 +313,19 @@ TEST_F(GpsServiceTest, ADistressExpansionNeverTouchesAUserWaypointOfTheSameName)
   EXPECT_EQ(waypoints_.sets, 0);
 }
 
+TEST_F(GpsServiceTest, AnExpansionSentAgainDoesNotMoveTheCompletedCall) {
+  link_.comm.nmeaInput = 1;
+  Feed(kDsc, 1);
+  Feed(kDse, 1);
+  ASSERT_EQ(waypoints_.Used(), 1);
+  const tWaypoint call = *waypoints_.slots[0];
+  Feed(kDse, 1);
+  Feed(kDse, 1);
+  EXPECT_EQ(waypoints_.Used(), 1);
+  EXPECT_EQ(waypoints_.sets, 0);
+  EXPECT_TRUE(waypoints_.slots[0]->IsIdentical(call));
+}
+
 TEST_F(GpsServiceTest, ADistressCallWithoutAPositionAddsNoWaypoint) {
   link_.comm.nmeaInput = 1;
   Feed("CDDSC,12,3380400790,12,06,00,9999999999,2019,,,S,", 1);
