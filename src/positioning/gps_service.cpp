@@ -281,10 +281,9 @@ void tGps::ExpireSlots(uint32_t now) {
 }
 
 void tGps::AnswerSelfTest() {
+  // Answered at once: a pause before the answer would only stall the
+  // Initialization task, which serves every service without a task.
   if (!TestFlag()) return;
-  // The rig expects the answer after a pause of about this many turns.
-  volatile int32_t turns = 0;
-  while (turns < kSelfTestDelayLoops) turns = turns + 1;
   Link().OutputSentence(
       tString::FromText(sentenceData_.load() ? kSelfTestWithData : kSelfTestWithoutData));
 }

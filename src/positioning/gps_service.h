@@ -66,10 +66,6 @@ inline constexpr int32_t kFixTimeoutMs = 10000;
 // A DGPS correction or beacon report keeps DGPS valid this long.
 inline constexpr int32_t kDgpsValidMs = 2000;
 
-// The receiver's test request is answered only after this many empty turns,
-// as the test rig expects the delay.
-inline constexpr int32_t kSelfTestDelayLoops = 530000;
-
 // Time-zone indexes of record 88 beside the region rows 0 .. kDstRegionCount - 1.
 inline constexpr int32_t kDstOffIndex = 26;
 inline constexpr int32_t kDstOwnRuleIndex = 27;
