@@ -31,9 +31,6 @@ constexpr int64_t kMoveMetres = 2;
 // The reported course gives way to the course of travel beyond this (degrees).
 constexpr int32_t kCourseDisagreement = 5;
 
-// Rates are taken only from fixes closer together than this.
-constexpr int32_t kRateWindowMs = 2000;
-
 // (5000 miles per hour over one second)^2, in metres^2.
 constexpr double kJumpLimitSquared = 4996119.04;
 constexpr double kEpeFloorMetres = 0.001;

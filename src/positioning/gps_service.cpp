@@ -162,10 +162,10 @@ void tGps::SettleDeadlines(uint32_t now) {
   fixTimeout_.Settle(now);
   simulator_.steerTimeout.Settle(now);
   ExpireSlots(now);
-  if (hasPreviousCourse_ && static_cast<int32_t>(now - previousCourseTick_) >= 2000) {
+  if (hasPreviousCourse_ && static_cast<int32_t>(now - previousCourseTick_) >= kRateWindowMs) {
     hasPreviousCourse_ = false;
   }
-  if (hasPreviousAltitude_ && static_cast<int32_t>(now - previousAltitudeTick_) >= 2000) {
+  if (hasPreviousAltitude_ && static_cast<int32_t>(now - previousAltitudeTick_) >= kRateWindowMs) {
     hasPreviousAltitude_ = false;
   }
 }

@@ -82,6 +82,8 @@ inline constexpr int32_t kClockSlewMs = 50;
 
 // Course filter.
 inline constexpr int kHeadingRingSize = 20;
+// Turn rate and vertical speed are taken only from fixes closer together than this.
+inline constexpr int32_t kRateWindowMs = 2000;
 
 // Second counts added as the clock's 32-bit arithmetic does: wrapping, so
 // that a damaged stored zone offset cannot overflow.
