@@ -13,6 +13,8 @@ packages=(
   proj-bin geographiclib-tools
   # Test-only oracles of the FAT code: mkfs.fat/fsck.fat, mtools, sfdisk.
   dosfstools mtools fdisk
+  # Test-only: the sun and moon times are checked against ephem.
+  python3-ephem
   # Test-only: the CRC catalogue's own implementation, oracle of the name keys.
   python3-crcmod
   # Test-only oracle of the NMEA codec and sentence builders: gpsdecode.

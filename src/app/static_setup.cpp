@@ -24,9 +24,11 @@
 #include "kernel/tests_service.h"
 #include "kernel/tick.h"
 #include "kernel/time_settings.h"
+#include "navigation/e6b.h"
 #include "navigation/event_generator.h"
 #include "navigation/event_generator_client.h"
 #include "navigation/event_ports.h"
+#include "navigation/sun_moon_service.h"
 #include "platform/clock.h"
 #include "platform/thread.h"
 #include "positioning/gps_service.h"
@@ -68,8 +70,7 @@ tStaticObject<tSoundSettingsCopies> gSoundSettingsCopies;
 // What the EventGenerator keeps of the settings groups it owns.
 class tEventGeneratorSettings : public userdata::tEventGeneratorSettingsOwner {
  public:
-  // The EventGenerator keeps the odometer itself and saves it; the copy it
-  // is told of adds nothing.
+  // A saved odometer asks nothing of the EventGenerator.
   void OnOdometerSaved(const userdata::tDistanceTotals&) override {}
   void SetWaypointSymbol(int32_t symbol) override {
     if (navigation::gEventGenerator.Built()) navigation::gEventGenerator->SetWaypointSymbol(symbol);
@@ -247,6 +248,9 @@ void StaticTearDown() {
   SetSystemEventsPort(nullptr);
   SetEventGeneratorPort(nullptr);
   gEventGeneratorPorts.Destroy();
+  // The E6B and SunMoon services keep nothing but their mailboxes.
+  navigation::ReleaseSunMoonMailbox();
+  navigation::ReleaseE6BMailbox();
   navigation::ReleaseEventGeneratorMailbox();
   navigation::gEventGenerator.Destroy();
   SetTimeZoneReload(nullptr);

@@ -9,7 +9,9 @@
 #include "kernel/component_registry.h"
 #include "kernel/idle.h"
 #include "kernel/tests_service.h"
+#include "navigation/e6b.h"
 #include "navigation/event_generator.h"
+#include "navigation/sun_moon_service.h"
 #include "positioning/gps_service.h"
 #include "positioning/serial_server.h"
 #include "platform/thread.h"
@@ -73,11 +75,14 @@ const tTaskRow kTaskTable[] = {
     {navigation::kEventGeneratorPriority, &navigation::EventGeneratorTask, nullptr,
      gEventGeneratorStack, sizeof gEventGeneratorStack, "EventGenerator"},
     {kAlarmsServicePriority, nullptr, &AlarmsTask, nullptr, 0, "Alarms"},
-    {userdata::kCompactionPriority, &userdata::CompactionTask, nullptr, gCompactionStack,
-     sizeof gCompactionStack, "Compaction"},
     {positioning::kSerialServerPriority, nullptr, &positioning::SerialServerTask, nullptr, 0,
      "SerialServer"},
     {positioning::kGpsPriority, nullptr, &positioning::GpsTask, nullptr, 0, "GPS"},
+    {navigation::kE6BServicePriority, nullptr, &navigation::E6BTask, nullptr, 0, "E6B"},
+    {navigation::kSunMoonServicePriority, nullptr, &navigation::SunMoonTask, nullptr, 0,
+     "SunMoon"},
+    {userdata::kCompactionPriority, &userdata::CompactionTask, nullptr, gCompactionStack,
+     sizeof gCompactionStack, "Compaction"},
 };
 const int16_t kTaskTableRows = sizeof kTaskTable / sizeof kTaskTable[0];
 

@@ -72,6 +72,10 @@ tMailAddress tEventGenerator::OwnAddress() const {
 void tEventGenerator::Dispatch(const tMessage& message) {
   // Replies and notices of other services reach this task too; each is
   // handled by the duty that asked for it.
+  if (message.componentId == kSunMoonId) {
+    sunMoon_.OnReply(message);
+    return;
+  }
   if (message.componentId != kEventGeneratorId) return;
   const auto* event = dynamic_cast<const tEventMessage*>(&message);
   const auto* timer = dynamic_cast<const tTimerRequest*>(&message);
@@ -314,6 +318,7 @@ void EventGeneratorTask() {
   tEventGenerator& events = *gEventGenerator;
   const tMailAddress address = mailbox->Address();
   events.SetOwnAddress(address);
+  events.SunMoon().SetOwnAddress(address);
   if (gComponentRegistry.Built()) {
     tComponentInfo info;
     info.value[0] = 1;

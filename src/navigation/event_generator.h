@@ -32,8 +32,9 @@
 //   7  start one-shot     tTimerRequest: delay, id, owner
 //   8  stop one-shot      tTimerRequest: id, owner
 //   46 system event       tEventMessage, the event type          client ->
-// A code without a handler, a request code, and messages of other components
-// are ignored.
+// A code without a handler, and a request code, are ignored. Of other
+// components' messages, the SunMoon service's replies (component 21, codes 0
+// and 1) go to the sun and moon request holder; the rest are ignored.
 
 #include <cstdint>
 
@@ -48,6 +49,7 @@
 #include "kernel/static_object.h"
 #include "kernel/system_events.h"
 #include "navigation/layer.h"
+#include "navigation/sun_moon_requests.h"
 
 namespace navigation {
 
@@ -168,10 +170,10 @@ class tEventGenerator {
   void SetWaypointSymbol(int32_t symbol);
   int32_t WaypointSymbol();
 
-  // ---- The lock ------------------------------------------------------------
-  // The mutex above, which the navigation state and its neighbours share (a
-  // window task may hold it while it calls other services).
-  tMutex& SharedLock() { return lock_; }
+  // ---- Members that lock through this object ---------------------------------
+  // The lock nests: a member's operation may call back into this object.
+  tMutex& Lock() { return lock_; }
+  tSunMoonRequests& SunMoon() { return sunMoon_; }
 
   // ---- Diagnostics (take the lock) -----------------------------------------
   int32_t TickCount();
@@ -208,6 +210,7 @@ class tEventGenerator {
   int16_t holdSequence_ = 0;
   bool holdPending_ = false;
   tWindowUpdatePort* updates_ = nullptr;
+  tSunMoonRequests sunMoon_{*this};
 };
 
 // The one object of the system, built by the static set-up.

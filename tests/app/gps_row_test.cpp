@@ -90,7 +90,7 @@ std::atomic<bool> gWindowDone{false};
 std::atomic<int> gWindowCalls{0};
 std::atomic<int> gWaypointsSeenHolding{-1};
 void WindowTask() {
-  tMutex& lock = navigation::gEventGenerator->SharedLock();
+  tMutex& lock = navigation::gEventGenerator->Lock();
   lock.Lock();
   gWindowHolds = true;
   for (int i = 0; i < 100 && gWaypointsSeenHolding < 2; ++i) {
