@@ -107,7 +107,9 @@ void tIniFile::Set(const char* section, const char* key, const std::string& valu
   int header = FindSection(section);
   if (header < 0) {
     if (!lines_.empty() && !Trim(lines_.back()).empty()) lines_.push_back(std::string());
-    lines_.push_back("[" + std::string(section) + "]");
+    std::string header_line(1, '[');
+    header_line.append(section).push_back(']');
+    lines_.push_back(std::move(header_line));
     lines_.push_back(entry);
     return;
   }

@@ -125,7 +125,7 @@ bool tDataStorage::MoveRecordCallback(int32_t newOffset, int32_t type, int32_t o
 // --- Dispatch ----------------------------------------------------------------------------
 
 bool tDataStorage::TakeRecord(int32_t type, tRecordKey& key) {
-  tUserDataKind kind;
+  tUserDataKind kind{};
   if (!KindOfRecord(type, kind)) return false;
   const int32_t length = std::clamp(records_.Size() - records_.ReadPosition(), 0, kMaxRecordDataBytes);
   if (length > 0) records_.Read(recordData_, length);
@@ -138,14 +138,14 @@ void tDataStorage::ReplayRecord(int32_t offset, int32_t type) {
   tMutexGuard guard(mutex_);
   tRecordKey key;
   if (!TakeRecord(type, key) || !IsKeyInRange(key)) return;
-  tUserDataKind kind;
+  tUserDataKind kind{};
   KindOfRecord(type, kind);
   if (tKindKeeper* keeper = keepers_[KindIndex(kind)]) keeper->ReplayRecord(key, offset, recordStream_);
 }
 
 bool tDataStorage::MoveRecord(int32_t newOffset, int32_t type, int32_t oldOffset) {
   tMutexGuard guard(mutex_);
-  tUserDataKind kind;
+  tUserDataKind kind{};
   // Records no kind owns are none of the store's business: they stay.
   if (!KindOfRecord(type, kind)) return true;
   tRecordKey key;

@@ -133,6 +133,19 @@ int32_t tWaypointKeeper::FindHome(int32_t language) const {
   return -1;
 }
 
+bool tWaypointKeeper::FindIdenticalWaypoint(const tWaypoint& waypoint, int16_t& slot) {
+  tMutexGuard guard(store_.Mutex());
+  for (int32_t n = 0; n < table_.Count(); ++n) {
+    const int32_t used = table_.SlotAt(n);
+    if (table_.Find(used)->waypoint.IsIdentical(waypoint)) {
+      slot = static_cast<int16_t>(used);
+      return true;
+    }
+  }
+  slot = 0;
+  return false;
+}
+
 int32_t tWaypointKeeper::FindHomeWaypoint(int32_t language, tWaypoint& waypoint, int16_t& slot) {
   tMutexGuard guard(store_.Mutex());
   const int32_t found = FindHome(language);

@@ -73,6 +73,10 @@ class tWaypointKeeper : public tKindKeeper {
   // name of exactly three units converts to, as three digits ("001"), or
   // "1000"; "Error" without memory. 0.
   int32_t MakeWaypointName(tString& name);
+  // The lowest used slot whose waypoint is identical to the given one in
+  // every field, comment included; false (slot 0) when there is none.
+  // Compares in place, without copying any waypoint out.
+  bool FindIdenticalWaypoint(const tWaypoint& waypoint, int16_t& slot);
 
   // Calls visit(key, link) for every waypoint, ascending by slot (for
   // checks of the records).
