@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -20,7 +21,9 @@
 #include "kernel/heap.h"
 #include "kernel/interrupt.h"
 #include "kernel/system_lock.h"
+#include "platform/event.h"
 #include "platform/serial_device.h"
+#include "platform/thread.h"
 
 namespace host {
 
@@ -143,12 +146,13 @@ class tSerialPort {
   char Path[kSerialPathBytes];
   int WakeFd = -1;
 
-  // Host events of the thread, under EventMutex.
-  std::mutex EventMutex;
-  std::condition_variable EventChanged;
-  bool Opened = false;  // the open has been decided
-  bool OpenedOk = false;
-  bool Finished = false;
+  // Host events of the thread. Open and Close wait for them on task threads,
+  // which the kernel may park at any instruction: a host mutex held across
+  // such a park would stop the port's thread for good, so these are the
+  // platform's lock-free events, whose waits are park points.
+  platform::Event Opened;  // the open has been decided
+  std::atomic<bool> OpenedOk{false};
+  platform::Event Finished;
 };
 
 void ReleaseSerialPort(void* port) {
@@ -194,11 +198,9 @@ void tSerialPortThread::Run() {
 
   bool opened = OpenDevice();
   if (opened) {
-    std::lock_guard<std::mutex> g(port_.EventMutex);
-    port_.Opened = true;
     port_.OpenedOk = true;
+    port_.Opened.Set();
   }
-  port_.EventChanged.notify_all();
 
   // A failed open is reported only by Finish, once the port number is free
   // again, so that the caller may retry at once.
@@ -430,12 +432,8 @@ void tSerialPortThread::Finish() {
   if (m.ports_[port_.Index].Get() == &port_) m.ports_[port_.Index].Reset();
   LeaveInterrupt();
 
-  {
-    std::lock_guard<std::mutex> g(port_.EventMutex);
-    port_.Opened = true;
-    port_.Finished = true;
-  }
-  port_.EventChanged.notify_all();
+  port_.Opened.Set();
+  port_.Finished.Set();
 }
 
 tSerialPorts::tSerialPorts() {
@@ -476,6 +474,8 @@ tSerialOpenResult tSerialPorts::OpenPort(int16_t port, int32_t rate, tSerialRece
   tSerialPortHolder p(HeapNew<tSerialPort>(this, port, rate, callback, context, path));
   if (!p || p->WakeFd < 0) return tSerialOpenResult::kFailed;
   {
+    // A task parked holding the gate would stop every port thread's end.
+    platform::NoParkRegion region;
     std::lock_guard<std::mutex> g(gateMutex_);
     if (shuttingDown_) return tSerialOpenResult::kFailed;
     ++runningThreads_;
@@ -491,17 +491,20 @@ tSerialOpenResult tSerialPorts::OpenPort(int16_t port, int32_t rate, tSerialRece
     ports_[port] = p;
   }
 
+  auto body = [holder = p]() mutable {
+    tSerialPorts* const manager = holder->Manager;
+    tSerialPortThread(*holder).Run();
+    // The thread's reference goes before the manager hears that the thread
+    // has ended: the last one frees the port on the heap, under the system
+    // lock, which must not happen after the manager (and whoever switches
+    // the lock off after it) has stopped waiting.
+    holder.Reset();
+    manager->ThreadEnded();
+  };
   try {
-    std::thread([holder = p]() mutable {
-      tSerialPorts* const manager = holder->Manager;
-      tSerialPortThread(*holder).Run();
-      // The thread's reference goes before the manager hears that the thread
-      // has ended: the last one frees the port on the heap, under the system
-      // lock, which must not happen after the manager (and whoever switches
-      // the lock off after it) has stopped waiting.
-      holder.Reset();
-      manager->ThreadEnded();
-    }).detach();
+    // Thread creation takes the thread library's locks.
+    platform::NoParkRegion region;
+    std::thread(std::move(body)).detach();
   } catch (const std::exception&) {
     {
       tSystemLockGuard g;
@@ -512,8 +515,7 @@ tSerialOpenResult tSerialPorts::OpenPort(int16_t port, int32_t rate, tSerialRece
     return tSerialOpenResult::kFailed;
   }
 
-  std::unique_lock<std::mutex> lock(p->EventMutex);
-  p->EventChanged.wait(lock, [&] { return p->Opened; });
+  p->Opened.Wait();
   return p->OpenedOk ? tSerialOpenResult::kOpened : tSerialOpenResult::kFailed;
 }
 
@@ -549,11 +551,7 @@ void tSerialPorts::Close(int16_t port) {
     p->Closing = 1;
     SignalWake(p->WakeFd);
   }
-  std::unique_lock<std::mutex> lock(p->EventMutex);
-  while (!p->EventChanged.wait_for(lock, std::chrono::milliseconds(kSerialCloseWaitStepMs),
-                                   [&] { return p->Finished; })) {
-    SignalWake(p->WakeFd);
-  }
+  while (!p->Finished.WaitFor(kSerialCloseWaitStepMs)) SignalWake(p->WakeFd);
 }
 
 void tSerialPorts::Poll() {
@@ -583,6 +581,7 @@ void tSerialPorts::CloseAll() {
 }
 
 void tSerialPorts::ThreadEnded() {
+  platform::NoParkRegion region;
   std::lock_guard<std::mutex> g(gateMutex_);
   --runningThreads_;
   // Notified under the mutex: the waiter may destroy this object as soon as

@@ -57,6 +57,12 @@ class tStream : public tSharedObject {
   void SetVersion(int32_t version) { version_ = version; }
   bool IsLenient() const { return lenient_; }
   void SetLenient(bool lenient) { lenient_ = lenient; }
+  // Where the record being read ends, in the record reader's own positions
+  // (a file offset for the map readers), so that nested readers bound their
+  // counts by it; -1 when no record is bounded. Like the version, chosen by
+  // the readers; the stream never looks at it.
+  int64_t RecordEnd() const { return recordEnd_; }
+  void SetRecordEnd(int64_t end) { recordEnd_ = end; }
 
   int32_t ReadPosition() const { return readPos_; }
   int32_t WritePosition() const { return writePos_; }
@@ -152,6 +158,7 @@ class tStream : public tSharedObject {
   void InstallOwnBuffer(uint8_t* bytes, int32_t size);
 
   int32_t version_ = -1;
+  int64_t recordEnd_ = -1;
   bool lenient_ = false;
   bool writeFailed_ = false;
   bool readFailed_ = false;

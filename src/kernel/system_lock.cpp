@@ -71,7 +71,13 @@ void EnterSystemLock() {
 
 void LeaveSystemLock() {
   tSystemLock& l = gSystemLock;
-  if (!l.enabled.load(std::memory_order_acquire)) return;
+  // A host thread that took the word just before the lock was switched off
+  // (a test's kernel going down under a serial port's thread) still gives it
+  // back, or the next kernel would find it taken.
+  if (!l.enabled.load(std::memory_order_acquire) &&
+      l.owner.load(std::memory_order_relaxed) != Me()) {
+    return;
+  }
   l.depth = static_cast<int16_t>(l.depth - 1);
   if (l.depth == 0) {
     l.owner.store(0, std::memory_order_relaxed);

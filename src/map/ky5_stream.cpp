@@ -33,7 +33,9 @@ int64_t Ky5FileSize(const tStream& s) {
 
 int64_t Ky5BytesLeft(const tStream& s) {
   if (Ky5Failed(s)) return 0;
-  return std::max<int64_t>(Ky5FileSize(s) - Ky5Position(s), 0);
+  int64_t end = Ky5FileSize(s);
+  if (s.RecordEnd() >= 0) end = std::min(end, s.RecordEnd());
+  return std::max<int64_t>(end - Ky5Position(s), 0);
 }
 
 bool Ky5Seek(tStream& s, int64_t position) {
@@ -52,6 +54,8 @@ bool Ky5Seek(tStream& s, int64_t position) {
 
 void Ky5Fail(tStream& s) {
   s.MarkReadFailed();
+  // Inside a bounded record the record alone fails (tKy5Bound::Finish).
+  if (s.RecordEnd() >= 0) return;
   if (auto* f = dynamic_cast<storage::tFile*>(&s)) {
     f->Close();
   } else {
@@ -71,6 +75,29 @@ bool Ky5Failed(const tStream& s) {
 bool Ky5Fits(tStream& s, int64_t count, int64_t bytesEach) {
   if (count >= 0 && count * bytesEach <= Ky5BytesLeft(s)) return true;
   Ky5Fail(s);
+  return false;
+}
+
+// ---- bounded records ---------------------------------------------------------
+
+tKy5Bound::tKy5Bound(tStream& s, int64_t end)
+    : s_(s), end_(end), outer_(s.RecordEnd()), failedBefore_(Ky5Failed(s)) {
+  end_ = std::min(std::max(end_, Ky5Position(s)), Ky5FileSize(s));
+  if (outer_ >= 0) end_ = std::min(end_, outer_);
+  s_.SetRecordEnd(end_);
+}
+
+tKy5Bound::~tKy5Bound() {
+  s_.SetRecordEnd(outer_);
+}
+
+bool tKy5Bound::Finish() {
+  if (!Ky5Failed(s_) && Ky5Position(s_) <= end_) return true;
+  if (failedBefore_) return false;
+  s_.ClearReadFailed();
+  if (auto* m = dynamic_cast<tMemoryStream*>(&s_)) m->ClearReadPastEnd();
+  // A file closed under the reader stays failed; the seek then fails too.
+  Ky5Seek(s_, end_);
   return false;
 }
 

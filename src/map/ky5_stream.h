@@ -65,9 +65,40 @@ void Ky5Fail(tStream& s);
 // device lost it), or a stream that is not lenient ran out of data.
 bool Ky5Failed(const tStream& s);
 // True when count items of at least bytesEach bytes can still be in the
-// file after the position; otherwise (a negative count too) fails the
-// stream and returns false.
+// file (or the bounded record, below) after the position; otherwise (a
+// negative count too) fails the stream and returns false.
 bool Ky5Fits(tStream& s, int64_t count, int64_t bytesEach);
+
+// ---- bounded records ---------------------------------------------------------
+
+// The feature records (definitions, instances in a block) are read one at a
+// time between the container's offsets: a record's bytes end at its
+// header's length, its block's end or its definition item's end. While a
+// bound is in force, Ky5BytesLeft counts only up to that end, so every count
+// a record reader checks with Ky5Fits is bounded by the record's own bytes,
+// and a failure only marks the stream (a file stays open): one damaged
+// record fails alone, and the reader of the next one goes on.
+class tKy5Bound {
+ public:
+  // Bounds the record that starts at the position and ends at end (kept
+  // within the file, never beyond an enclosing bound).
+  tKy5Bound(tStream& s, int64_t end);
+  ~tKy5Bound();
+  tKy5Bound(const tKy5Bound&) = delete;
+  tKy5Bound& operator=(const tKy5Bound&) = delete;
+
+  int64_t End() const { return end_; }
+  // True when the record was read whole within its end. Otherwise the
+  // stream is made usable again (unless it had failed before the record,
+  // or its file was lost), placed at the record's end, and false returned.
+  bool Finish();
+
+ private:
+  tStream& s_;
+  int64_t end_;
+  int64_t outer_;
+  bool failedBefore_;
+};
 
 // ---- value forms ----------------------------------------------------------
 

@@ -121,21 +121,24 @@ bool tSerialServer::RunFraming(const uint8_t* chunk, int32_t appended) {
   for (;;) {
     const tFraming before = framing_;
     switch (framing_) {
-      case tFraming::kSeek:
-        while (receiverFill_ >= 2) {
-          if (receiver_[0] == kReceiverSync0 && receiver_[1] == kReceiverSync1) {
+      case tFraming::kSeek: {
+        // Bytes before a sync pair are dropped one by one; they go in one move.
+        int32_t at = 0;
+        for (; receiverFill_ - at >= 2; ++at) {
+          if (receiver_[at] == kReceiverSync0 && receiver_[at + 1] == kReceiverSync1) {
             framing_ = tFraming::kHeader;
             break;
           }
-          if (silenceMs_ <= 0 && (receiver_[0] == '$' || receiver_[1] == '$')) {
+          if (silenceMs_ <= 0 && (receiver_[at] == '$' || receiver_[at + 1] == '$')) {
             receiverFill_ = 0;
             nmeaMode_ = 1;
             OnNmeaData(chunk, appended, kReceiverPort);
             return false;
           }
-          drop(1);
         }
+        drop(at);
         break;
+      }
       case tFraming::kHeader:
         if (receiverFill_ < kReceiverHeaderBytes) break;
         if (IsReceiverHeaderValid(receiver_) && ReadLittleWord(receiver_ + 4) < kReceiverWordLimit) {

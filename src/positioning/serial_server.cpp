@@ -271,7 +271,7 @@ void tSerialServer::OnTimer(int32_t intervalMs) {
 
 bool tSerialServer::WriteSentence(int16_t port, const tString& finished) {
   const int32_t n = finished.Length();
-  uint8_t local[kStackOutputBytes];
+  uint8_t local[kStackOutputBytes] = {};
   uint8_t* bytes = n <= kStackOutputBytes ? local : static_cast<uint8_t*>(MemAlloc(n));
   if (!bytes) return false;
   for (int32_t i = 0; i < n; ++i) bytes[i] = UnitChar(finished.At(i));
@@ -317,7 +317,7 @@ void tSerialServer::SendDgpsSource(int16_t source) {
 bool tSerialServer::WriteFrame(int16_t id, int16_t count, int16_t flags, const uint16_t* words) {
   if (count < 0 || (count > 0 && !words)) return false;
   const int32_t n = ReceiverFrameBytes(count);
-  uint8_t local[kStackOutputBytes];
+  uint8_t local[kStackOutputBytes] = {};
   uint8_t* frame = n <= kStackOutputBytes ? local : static_cast<uint8_t*>(MemAlloc(n));
   if (!frame) return false;
   EncodeReceiverFrame(id, count, flags, words, frame);

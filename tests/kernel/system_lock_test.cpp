@@ -43,6 +43,35 @@ TEST(SystemLock, NestedEntryIsReleasedOnlyByOutermostLeave) {
   EXPECT_FALSE(SystemLockHeldByMe());
 }
 
+// A host thread that outlives a test's kernel may hold the lock while it is
+// switched off; its leave still frees the word for the next kernel.
+TEST(SystemLock, AHolderLeavingAfterTheLockWasSwitchedOffFreesIt) {
+  {
+    LockOn on;
+    std::atomic<bool> entered{false};
+    std::atomic<bool> leave{false};
+    std::thread holder([&] {
+      EnterSystemLock();
+      entered = true;
+      while (!leave) std::this_thread::yield();
+      LeaveSystemLock();
+    });
+    while (!entered) std::this_thread::yield();
+    EnableSystemLock(false);
+    leave = true;
+    holder.join();
+  }
+  LockOn again;
+  std::atomic<bool> got{false};
+  std::thread other([&] {
+    EnterSystemLock();
+    got = true;
+    LeaveSystemLock();
+  });
+  other.join();
+  EXPECT_TRUE(got.load());
+}
+
 // A task thread inside a no-park region cannot be parked, and the interrupt
 // bracket holds the lock while it waits for the park: waiting for the lock
 // there can wait for ever. It is caught on every such entry, free lock or not.

@@ -68,6 +68,15 @@ void tOut::CompactLength(uint32_t n) {
   }
 }
 
+void tOut::CompactShort(int32_t v) {
+  if (v >= -127 && v <= 127) {
+    U8(static_cast<uint32_t>(v) & 0xFF);
+  } else {
+    U8(0x80);
+    U16(static_cast<uint32_t>(v) & 0xFFFF);
+  }
+}
+
 void tOut::Text(std::string_view text) {
   CompactLength(static_cast<uint32_t>(text.size()));
   bytes_.insert(bytes_.end(), text.begin(), text.end());

@@ -19,8 +19,8 @@
 //   of the sorted list by name, scale-record layers by number; the name
 //   index must come with its entries of empty first text first.
 //
-// Feature records are opaque bytes here (feature definitions, block
-// features and raw records).
+// Feature records are bytes here (feature definitions, block features and
+// raw records): ky5_features.h writes them.
 
 #include <array>
 #include <cstddef>
@@ -57,6 +57,8 @@ class tOut {
   void VarInt(int32_t v);
   // 0 .. 254 in one byte, else 0xFF and a uint16.
   void CompactLength(uint32_t n);
+  // -127 .. 127 in one byte, else 0x80 and an int16.
+  void CompactShort(int32_t v);
   // A compact length and the 8-bit text (with its bank escapes as given).
   void Text(std::string_view text);
   void Pos(const tPos& p);
