@@ -139,9 +139,11 @@ TEST(TaskTable, TheGpsRowRegistersComponentNineAndItsClockReachesTheTimeSubscrib
     kernel.Start(new tTask(kInitializationPriority, &Walker, nullptr, kInitializationStackBytes,
                            "Initialization"));
     kernel.StartTick();
+    // Registered, and its handler in place (written once its start-up returned).
     ASSERT_TRUE(WaitUntil([] {
       tInterruptGuard bracket;
-      return gComponentRegistry->ServerAddress(kGpsId).index >= 0;
+      const int16_t index = gComponentRegistry->ServerAddress(kGpsId).index;
+      return index >= 0 && gServiceHandlers[index] != nullptr;
     }));
     {
       tInterruptGuard bracket;
