@@ -1,8 +1,8 @@
-// Fuzz target: the window framework's two settings records (popup help,
-// UI language) loaded from arbitrary stored bytes. The first input byte
-// chooses which record holds the rest. A load must always give a usable
-// value (a language the text tables have) and leave a record behind that
-// loads to the same value.
+// Fuzz target: the window framework's settings records (popup help, UI
+// language, page settings) loaded from arbitrary stored bytes. The first
+// input byte chooses which record holds the rest. A load must always give a
+// usable value (a language the text tables have) and leave a record behind
+// that loads to the same value.
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
@@ -12,6 +12,7 @@
 #include "kernel/stream.h"
 #include "kernel/system_lock.h"
 #include "ui/framework/group_manager_client.h"
+#include "ui/framework/page_manager.h"
 
 namespace {
 
@@ -57,13 +58,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   EnableSystemLock(true);
   tOneRecordStore store;
-  store.record = (data[0] & 1) ? ui::framework::kLanguageRecord : ui::framework::kPopupHelpRecord;
+  store.record = (data[0] & 4)   ? ui::framework::kPageSettingsRecord
+                 : (data[0] & 1) ? ui::framework::kLanguageRecord
+                                 : ui::framework::kPopupHelpRecord;
   store.present = (data[0] & 2) == 0;
   store.bytes.assign(data + 1, data + size);
   SetSettingsStore(&store);
   {
     ui::framework::tGroupManagerClient client;
-    if (store.record == ui::framework::kLanguageRecord) {
+    if (store.record == ui::framework::kPageSettingsRecord) {
+      ui::framework::tPageManager manager;
+      ui::framework::tPageSettings first, second;
+      manager.LoadSettings(first);
+      manager.LoadSettings(second);
+      Check(second == first);
+      Check(store.present && store.bytes.size() >= 8);
+    } else if (store.record == ui::framework::kLanguageRecord) {
       int32_t first = -1, second = -1;
       client.LoadLanguageSetting(first);
       Check(first >= 0 && first < kLanguageCount);

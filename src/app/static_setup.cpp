@@ -1,5 +1,6 @@
 #include "app/static_setup.h"
 
+#include "app/layout_store_binding.h"
 #include "app/task_table.h"
 #include "app/test_switches.h"
 #include "graphics/graphics_service.h"
@@ -39,12 +40,17 @@
 #include "ui/controls/entry_charsets.h"
 #include "ui/framework/key_server.h"
 #include "ui/framework/menu_server.h"
+#include "ui/framework/mode_server.h"
+#include "ui/framework/page_manager.h"
 #include "userdata/data_storage_task.h"
 #include "userdata/settings_groups.h"
 
 namespace app {
 
 namespace {
+
+// The window framework reads and writes the layouts through the store's client.
+tStaticObject<tStoreLayouts> gStoreLayouts;
 
 // The debug trace goes out on serial port 1.
 tStaticObject<tSerialTraceSink> gTraceSink;
@@ -171,10 +177,14 @@ void StaticSetUp() {
   storage::gFlash.Build();
   SetFreeSomeMemoryHook(&storage::FlashCacheFreeSomeMemory);
 
-  // Window framework: the KeyServer, which the window's keys reach, and the
-  // MenuServer's empty stack.
+  // Window framework: the KeyServer, which the window's keys reach, the
+  // MenuServer's empty stack, the ModeServer's empty list and the page
+  // manager (no canvas yet, settings zeroed, serial 0).
   ui::framework::gKeyServer.Build();
   ui::framework::gMenuServer.Build();
+  ui::framework::gModeServer.Build();
+  ui::framework::gPageManager.Build();
+  ui::framework::SetLayoutStore(&gStoreLayouts.Build());
 
   // Kernel and host. (The system lock's section, the context-switch events and
   // the task lists are constant-initialised; the heap reserves its region on
@@ -239,6 +249,11 @@ void StaticTearDown() {
   gAudioSoundPort.Destroy();
   gTestsMailbox.Reset();
   gAlarmsMailbox.Reset();
+  ui::framework::SetLayoutStore(nullptr);
+  gStoreLayouts.Destroy();
+  ui::framework::gPageManager.Destroy();
+  ui::framework::gModeServer.Destroy();
+  ui::framework::gModeServerMailbox.Reset();
   ui::framework::gMenuServer.Destroy();
   ui::framework::gMenuServerMailbox.Reset();
   ui::framework::gKeyServer.Destroy();

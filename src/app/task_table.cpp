@@ -18,6 +18,7 @@
 #include "storage/flash_manager.h"
 #include "ui/framework/key_server.h"
 #include "ui/framework/menu_server.h"
+#include "ui/framework/mode_server.h"
 #include "userdata/data_storage_task.h"
 
 namespace app {
@@ -72,6 +73,8 @@ const tTaskRow kTaskTable[] = {
     {kGraphicsServicePriority, nullptr, &GraphicsTask, nullptr, 0, "Graphics"},
     {ui::framework::kMenuServerPriority, nullptr, &ui::framework::MenuServerTask, nullptr, 0,
      "MenuServer"},
+    {ui::framework::kModeServerPriority, nullptr, &ui::framework::ModeServerTask, nullptr, 0,
+     "ModeServer"},
     {navigation::kEventGeneratorPriority, &navigation::EventGeneratorTask, nullptr,
      gEventGeneratorStack, sizeof gEventGeneratorStack, "EventGenerator"},
     {kAlarmsServicePriority, nullptr, &AlarmsTask, nullptr, 0, "Alarms"},

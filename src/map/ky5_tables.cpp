@@ -102,6 +102,8 @@ tStream& ReadKy5ExtraSection(tStream& s, tCategoryTable& table) {
     return s;
   }
   table.base = 0;
+  // A category no block fills has no sub-list to search.
+  for (int32_t i = 0; i < kKy5ExtraCategories; ++i) table.categories[i].subListCount = 0;
   for (int32_t i = 0; i < blocks; ++i) {
     tFeatureCategory beyond;
     tFeatureCategory& c = i < kKy5ExtraCategories ? table.categories[i] : beyond;

@@ -70,7 +70,8 @@ tStream& ReadCategoryTable(tStream& s, tCategoryTable& table);
 // table: three sub-lists each, flags (0, 0x40, 0x80) | category number,
 // positions absolute (0 for an empty list), the item count that of the last
 // sub-list that has items, no definition, and the airport flag for
-// "Aviation" / "Airports".
+// "Aviation" / "Airports". A category no block fills stays empty: no names,
+// no definition, no items and no sub-lists.
 tStream& ReadKy5ExtraSection(tStream& s, tCategoryTable& table);
 inline constexpr int32_t kKy5ExtraCategories = 5;
 // The width of an extra-section item (int32 record offset, uint16).

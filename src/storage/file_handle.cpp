@@ -58,6 +58,7 @@ bool tFile::Open(int32_t fileId, bool cached) {
   }
   fileId_ = fileId;
   slot_ = slot;
+  deviceIndex_ = device;
   readFailed_ = false;
   fileSize_ = device_->LockedGetFileSize(slot);
   blockStart_ = 0;
@@ -91,6 +92,7 @@ void tFile::Close() {
   Attach(tSharedPtr(), 0);
   device_.Reset();
   fileId_ = -1;
+  deviceIndex_ = -1;
 }
 
 int32_t tFile::GetDeviceKind() const {

@@ -58,6 +58,8 @@ class tFile : public tStream {
 
   int32_t FileSize() const { return fileSize_; }
   int32_t FileId() const { return fileId_; }
+  // The index of the storage device that holds the file, -1 when closed.
+  int16_t DeviceIndex() const { return deviceIndex_; }
   // Since the open, bytes of the file could not be read (the device failed
   // or lost the file) and zeros stood in for them.
   bool ReadFailed() const { return readFailed_; }
@@ -79,6 +81,7 @@ class tFile : public tStream {
   int32_t fileSize_ = 0;
   int32_t fileId_ = -1;
   int16_t slot_ = -1;
+  int16_t deviceIndex_ = -1;
   bool cached_ = false;
   bool readFailed_ = false;
   tStorageDeviceRef device_;

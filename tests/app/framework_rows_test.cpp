@@ -13,12 +13,17 @@
 #include "support/task_harness.h"
 #include "ui/framework/key_server.h"
 #include "ui/framework/menu_server.h"
+#include "ui/framework/mode_server.h"
+#include "ui/framework/page_manager.h"
 #include "userdata/data_storage_task.h"
 
 using namespace app;
 using ui::framework::gKeyServer;
 using ui::framework::gKeyServerMailbox;
 using ui::framework::gMenuServerMailbox;
+using ui::framework::gModeServer;
+using ui::framework::gModeServerMailbox;
+using ui::framework::gPageManager;
 
 namespace {
 
@@ -32,6 +37,17 @@ int RowOf(tServiceStart start) {
 // The table walk without the model choice in front of it.
 void Walker() {
   RunInitialization(kTaskTable, kTaskTableRows);
+}
+
+// Starts the walk on the kernel; true once the walk has passed the
+// framework's rows (the Alarms service, after them, has registered).
+bool WalkTable(tTaskHarness& kernel) {
+  kernel.Start(new tTask(kInitializationPriority, &Walker, nullptr, kInitializationStackBytes,
+                         "Initialization"));
+  return WaitUntil([] {
+    tInterruptGuard bracket;
+    return gComponentRegistry->ServerAddress(kAlarmsId).index >= 0;
+  });
 }
 
 TEST(TaskTable, TheKeyServerAndMenuServerRowsRegisterTheirComponents) {
@@ -58,13 +74,7 @@ TEST(TaskTable, TheKeyServerAndMenuServerRowsRegisterTheirComponents) {
   {
     tTaskHarness kernel;
     StaticSetUp();
-    tTask* walker = new tTask(kInitializationPriority, &Walker, nullptr,
-                              kInitializationStackBytes, "Initialization");
-    kernel.Start(walker);
-    ASSERT_TRUE(WaitUntil([] {
-      tInterruptGuard bracket;
-      return gComponentRegistry->ServerAddress(kAlarmsId).index >= 0;
-    }));
+    ASSERT_TRUE(WalkTable(kernel));
     tInterruptGuard bracket;
     ASSERT_TRUE(gKeyServerMailbox);
     ASSERT_TRUE(gMenuServerMailbox);
@@ -81,6 +91,38 @@ TEST(TaskTable, TheKeyServerAndMenuServerRowsRegisterTheirComponents) {
   EXPECT_FALSE(gKeyServer.Built());
   EXPECT_FALSE(gKeyServerMailbox);
   EXPECT_FALSE(gMenuServerMailbox);
+}
+
+// The ModeServer follows the MenuServer and registers component 13, which
+// the compositor waits for before the page manager builds the layouts; the
+// static set-up builds it and the page manager and takes them down again.
+TEST(TaskTable, TheModeServerRowFollowsTheMenuServerAndRegistersComponent13) {
+  const int modes = RowOf(&ui::framework::ModeServerTask);
+  ASSERT_GE(modes, 0);
+  EXPECT_EQ(modes, RowOf(&ui::framework::MenuServerTask) + 1);
+  EXPECT_EQ(kTaskTable[modes].stackBuffer, nullptr);
+  EXPECT_EQ(kTaskTable[modes].priority, 150);
+  EXPECT_STREQ(kTaskTable[modes].name, "ModeServer");
+
+  {
+    tTaskHarness kernel;
+    StaticSetUp();
+    EXPECT_TRUE(gModeServer.Built());
+    EXPECT_TRUE(gPageManager.Built());
+    EXPECT_EQ(gModeServer->ModeCount(), 0);
+    EXPECT_EQ(gPageManager->NextSerial(), 0);
+    ASSERT_TRUE(WalkTable(kernel));
+    tInterruptGuard bracket;
+    ASSERT_TRUE(gModeServerMailbox);
+    EXPECT_TRUE(
+        gComponentRegistry->ServerAddress(kModeServerId).IsEqual(gModeServerMailbox->Address()));
+    // It takes no mail.
+    EXPECT_EQ(gServiceHandlers[gModeServerMailbox->Address().index], nullptr);
+  }
+  StaticTearDown();
+  EXPECT_FALSE(gModeServer.Built());
+  EXPECT_FALSE(gPageManager.Built());
+  EXPECT_FALSE(gModeServerMailbox);
 }
 
 }  // namespace

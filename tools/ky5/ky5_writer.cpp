@@ -733,7 +733,7 @@ tWritten tWriter::Write() {
     textB = place(bytes);
     textBMarker = static_cast<int32_t>(bytes.size());
   }
-  const int32_t extra = lib_.extra.empty() ? 0 : place(Extra());
+  const int32_t extra = lib_.extra.empty() && !lib_.emptyExtraSection ? 0 : place(Extra());
   const int32_t notices = lib_.notices.empty() ? 0 : place(Notices());
   const int32_t tides = lib_.tides.empty() ? 0 : place(Tides(lib_.tides[0]));
 

@@ -380,6 +380,8 @@ struct tLibrary {
   std::vector<tMap> maps;
   std::vector<tCategory> categories;
   std::vector<tExtraCategory> extra;  // version 6 on; none when empty
+  // With no extra categories: an extra section of count 0 all the same.
+  bool emptyExtraSection = false;
   std::vector<tNotice> notices;       // version 6 on
   std::vector<int32_t> streets;       // record indexes of tStreet records
   std::vector<tNameIndexEntry> nameIndex;

@@ -389,7 +389,10 @@ void tDialog::AppendHoldTimerType() {
 }
 
 void tDialog::SetupKeyRepeat() {
-  if (!focusTable_) return;
+  if (focusTable_) RepeatArrowKeys();
+}
+
+void tDialog::RepeatArrowKeys() {
   tGroupManagerClient client;
   for (int32_t key = 0; key < 4; ++key) client.SetKeyRepeat(id_, key, true, kArrowRepeatMs);
 }

@@ -1,0 +1,170 @@
+#pragma once
+// What the page manager, menu window and pages window tests share: a page
+// manager whose factory holds the built windows plus a recording menu entry
+// row for every kind-4 id (id 99 refuses registration, as a hidden entry
+// does), the layouts and settings in memory, the MenuServer and ModeServer,
+// a compositor mailbox whose requests are read back as short words, and a
+// 180 x 240 screen.
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/model_table.h"
+#include "kernel/component_ids.h"
+#include "kernel/component_registry.h"
+#include "support/fake_settings_store.h"
+#include "ui/controls/control_image_fixture.h"
+#include "ui/framework/dialog.h"
+#include "ui/framework/framework_fixture.h"
+#include "ui/framework/group_manager_requests.h"
+#include "ui/framework/layout_store_fake.h"
+#include "ui/framework/menu_server.h"
+#include "ui/framework/mode_server.h"
+#include "ui/framework/page_manager.h"
+
+namespace ui::framework {
+
+using tLog = std::vector<std::string>;
+
+inline constexpr int32_t kHiddenEntryId = 99;
+// Every row notes here what reached it.
+inline tLog* gRowLog = nullptr;
+
+// A menu entry row that notes the keys and redraws it gets, by its item id.
+class tRowProbe : public tDialog {
+ public:
+  explicit tRowProbe(const tWindowArgs& a)
+      : tDialog(a.id, a.x, a.y, a.width, a.height, false, a.owner, a.lock, a.canvas, a.manager,
+                a.language),
+        params(*a.params) {
+    if (a.id.id == kHiddenEntryId) SetRegistrable(false);
+  }
+  void Note(const std::string& what) {
+    if (gRowLog) gRowLog->push_back(std::to_string(Id().id) + " " + what);
+  }
+  void Init() override { Note("open"); }
+  void OnUpdate() override { Note("update"); }
+  void OnLeft(bool press) override { Note(press ? "left press" : "left release"); }
+  void OnRight(bool press) override { Note(press ? "right press" : "right release"); }
+  void OnEnter(bool press) override { Note(press ? "enter press" : "enter release"); }
+  void Redraw() override {
+    // Which redraw event it was, from the flags it left.
+    const char* event = IsShowingHelp()                        ? "45"
+                        : !IsFullRedraw() && IsRedrawRequested() ? "44"
+                        : !IsFullRedraw()                        ? "41"
+                                                                 : "42";
+    Note(std::string("paint ") + event);
+  }
+  tWindowParams params;
+};
+
+inline tDialog* MakeRowProbe(const tWindowArgs& a) {
+  return new tRowProbe(a);
+}
+
+// The built windows and the recording rows.
+inline std::span<const tWindowFactoryRow> TestFactory() {
+  static const std::vector<tWindowFactoryRow> rows = [] {
+    std::vector<tWindowFactoryRow> r(BuiltInWindowFactory().begin(), BuiltInWindowFactory().end());
+    r.push_back({kMenuEntryWindowKind, std::numeric_limits<int32_t>::min(),
+                 std::numeric_limits<int32_t>::max(), &MakeRowProbe});
+    return r;
+  }();
+  return rows;
+}
+
+inline std::string WindowText(const tWindowId& w) {
+  return std::to_string(w.kind) + "," + std::to_string(w.id);
+}
+
+// The compositor's reading of a request.
+inline std::string DescribePageRequest(const tMessage& m) {
+  switch (m.code) {
+    case kStartCode:
+      return "start";
+    case kPlayKeyClickCode:
+      return "click";
+    case kNextActiveWindowCode:
+      return "next window";
+    default:
+      break;
+  }
+  if (auto* r = dynamic_cast<const tShowPageMessage*>(&m)) {
+    return "show " + std::to_string(r->group) + "/" + std::to_string(r->layout);
+  }
+  if (auto* r = dynamic_cast<const tOpenWindowMessage*>(&m)) return "open " + WindowText(r->window);
+  if (auto* r = dynamic_cast<const tCloseWindowMessage*>(&m)) return "close " + WindowText(r->window);
+  if (dynamic_cast<const tUpdateWindowMessage*>(&m)) return "update";
+  if (dynamic_cast<const tRequestUpdateMessage*>(&m)) return "full update";
+  if (auto* r = dynamic_cast<const tSetKeyRepeatMessage*>(&m)) {
+    return "repeat " + WindowText(r->window) + " key " + std::to_string(r->key);
+  }
+  return "code " + std::to_string(m.code);
+}
+
+class PageManagerTest : public ui::controls::ControlImageTest {
+ protected:
+  void SetUp() override {
+    ControlImageTest::SetUp();
+    host::SetProgramFileName("Trail200");
+    gComponentRegistry->Register(kGroupManagerId, kDefaultComponentOrder, compositor_.Address(),
+                                 tComponentInfo());
+    gMenuServer.Build();
+    gModeServer.Build();
+    SetLayoutStore(&layouts_);
+    NewCanvas(180, 240);
+    manager_ = std::make_unique<tPageManager>(TestFactory());
+    gRowLog = &rows_;
+  }
+  void TearDown() override {
+    gRowLog = nullptr;
+    manager_.reset();
+    SetLayoutStore(nullptr);
+    gModeServer.Destroy();
+    gModeServerMailbox.Reset();
+    gMenuServer.Destroy();
+    gMenuServerMailbox.Reset();
+    host::SetProgramFileName("");
+    ControlImageTest::TearDown();
+  }
+
+  // Made as the compositor makes windows: on the screen, language 0, by a
+  // task with a mailbox.
+  int32_t Create(const tWindowId& id, tWindowRef& ref, int16_t x = 0, int16_t y = 0,
+                 int16_t width = 180, int16_t height = 240) {
+    tWindowFlags flags;
+    return manager_->CreateWindow(surface_, id, x, y, width, height, 0, tMailAddress{3, 1},
+                                  kOpenWindowParams, ref, flags);
+  }
+  // Made and opened.
+  tWindowRef Open(const tWindowId& id) {
+    tWindowRef ref;
+    EXPECT_EQ(Create(id, ref), kCreateOk);
+    manager_->DispatchEvent(ref, kEventOpen);
+    return ref;
+  }
+  // Press and release of the key whose press event is given.
+  void Key(const tWindowRef& ref, int32_t pressEvent) {
+    manager_->DispatchEvent(ref, pressEvent);
+    manager_->DispatchEvent(ref, pressEvent + 1);
+  }
+  template <class T>
+  static T& As(const tWindowRef& ref) {
+    return *dynamic_cast<T*>(ref.window.Get());
+  }
+  tLog Requests() { return TakeAll(compositor_, DescribePageRequest); }
+  tLog TakeRows() { return std::exchange(rows_, {}); }
+
+  tKernelState kernel_;
+  tMailbox compositor_;
+  tFakeSettingsStore settings_;
+  tFakeLayoutStore layouts_;
+  std::unique_ptr<tPageManager> manager_;
+  tLog rows_;
+};
+
+}  // namespace ui::framework
