@@ -38,6 +38,7 @@
 #include "ui/controls/coordinate_field.h"
 #include "storage/flash_manager.h"
 #include "ui/controls/entry_charsets.h"
+#include "ui/framework/group_manager_client.h"
 #include "ui/framework/key_server.h"
 #include "ui/framework/menu_server.h"
 #include "ui/framework/mode_server.h"
@@ -117,8 +118,7 @@ class tGpsNeighbourLinks : public positioning::tGpsNeighbours {
   void PostSystemEvent(int32_t type) override {
     navigation::tEventGeneratorClient().PostSystemEvent(type);
   }
-  // The window compositor is not built yet: there is nothing to refresh.
-  void RefreshScreen() override {}
+  void RefreshScreen() override { ui::framework::tGroupManagerClient().Refresh(); }
   int32_t WindowTestMode() override { return CommandLineTestMode(); }
 };
 tStaticObject<tGpsNeighbourLinks> gGpsNeighbourLinks;
