@@ -17,6 +17,7 @@
 #include <string>
 
 #include "fuzz_support.h"
+#include "nmea_lines.h"
 #include "positioning/nmea_codec.h"
 #include "positioning/nmea_dsc.h"
 #include "positioning/nmea_fix.h"
@@ -31,23 +32,8 @@ constexpr size_t kMaxInputBytes = 1 << 16;
 // Longer than any line the serial framing hands over.
 constexpr size_t kMaxLineBytes = 1024;
 
-tString LineUnits(const uint8_t* bytes, size_t count) {
-  tString s;
-  s.SetCapacity(static_cast<int>(count + 8));
-  for (size_t i = 0; i < count; ++i) s.AppendUnit(MakeUnit(0, bytes[i]));
-  return s;
-}
-
-// The line without its CR LF, finished with a checksum of its own.
-tString WithChecksum(const tString& line) {
-  tString s = line;
-  while (s.Length() > 0 &&
-         (UnitChar(s.At(s.Length() - 1)) == '\n' || UnitChar(s.At(s.Length() - 1)) == '\r')) {
-    s.Delete(s.Length() - 1, s.Length() - 1);
-  }
-  FinishNmeaSentence(s);
-  return s;
-}
+using fuzz::LineUnits;
+using fuzz::WithChecksum;
 
 void ReadEveryField(const tString& line) {
   tString copy = line;

@@ -19,6 +19,9 @@ packages=(
   python3-crcmod
   # Test-only oracle of the NMEA codec and sentence builders: gpsdecode.
   gpsd-clients
+  # Test-only: the time zone database Python's zoneinfo reads, oracle of the
+  # GPS service's local time.
+  tzdata
 )
 
 missing=()

@@ -33,12 +33,14 @@
 #include "navigation/sun_moon_service.h"
 #include "platform/clock.h"
 #include "platform/thread.h"
+#include "positioning/gps_service.h"
 #include "positioning/grids.h"
 #include "positioning/serial_server.h"
 #include "ui/controls/coordinate_field.h"
 #include "storage/flash_manager.h"
 #include "ui/controls/entry_charsets.h"
 #include "ui/framework/group_manager.h"
+#include "ui/framework/group_manager_client.h"
 #include "ui/framework/key_server.h"
 #include "ui/framework/menu_server.h"
 #include "ui/framework/mode_server.h"
@@ -116,6 +118,19 @@ tStaticObject<tSerialTimerLink> gSerialTimerLink;
 int32_t CommandLineTestMode() {
   return gTestSwitches.TestMode();
 }
+
+// The GPS service's news of received waypoints goes to the EventGenerator's
+// task as a posted event: the service never waits on the EventGenerator's
+// lock, which window tasks hold while they call the service.
+class tGpsNeighbourLinks : public positioning::tGpsNeighbours {
+ public:
+  void PostSystemEvent(int32_t type) override {
+    navigation::tEventGeneratorClient().PostSystemEvent(type);
+  }
+  void RefreshScreen() override { ui::framework::tGroupManagerClient().Refresh(); }
+  int32_t WindowTestMode() override { return CommandLineTestMode(); }
+};
+tStaticObject<tGpsNeighbourLinks> gGpsNeighbourLinks;
 
 // Services below the registry in the build register through this.
 void RegisterWithRegistry(int16_t component, uint8_t order, tMailAddress address, tStream& info) {
@@ -198,6 +213,12 @@ void StaticSetUp() {
   positioning::gSerialServer->SetPeriodicTimerPort(&gSerialTimerLink.Build());
   positioning::gSerialServer->SetTestModeSource(&CommandLineTestMode);
 
+  // The GPS service: its clock from the host's time, advanced by the tick;
+  // record 88's changes reach it.
+  positioning::gGps.Build();
+  positioning::gGps->SetNeighbours(&gGpsNeighbourLinks.Build());
+  SetTimeZoneReload(&positioning::ReloadGpsTimeZone);
+
   // The event generator: timers, system events and the 100 ms tick (whose
   // duty also flushes the debug trace), and the seams below it that lead to it.
   navigation::gEventGenerator.Build();
@@ -209,6 +230,7 @@ void StaticSetUp() {
   // The tick thread's duties that exist so far.
   gTickHooks.mailTimeoutScan = &ScanMailTimeouts;
   gTickHooks.pollSerialPorts = &PollSerialPorts;
+  gTickHooks.advanceGpsClock = &positioning::AdvanceGpsClock;
   gTickHooks.eventGeneratorTick = &navigation::EventGeneratorTick;
   gTickHooks.flashSecondTick = &storage::FlashSecondTick;
 
@@ -274,6 +296,10 @@ void StaticTearDown() {
   navigation::ReleaseE6BMailbox();
   navigation::ReleaseEventGeneratorMailbox();
   navigation::gEventGenerator.Destroy();
+  SetTimeZoneReload(nullptr);
+  positioning::gGpsMailbox.Reset();
+  positioning::gGps.Destroy();
+  gGpsNeighbourLinks.Destroy();
   // The ports' callbacks point at the SerialServer: the ports close first.
   gSerialPorts.Destroy();
   positioning::gSerialServerMailbox.Reset();

@@ -12,6 +12,7 @@
 #include "navigation/e6b.h"
 #include "navigation/event_generator.h"
 #include "navigation/sun_moon_service.h"
+#include "positioning/gps_service.h"
 #include "positioning/serial_server.h"
 #include "platform/thread.h"
 #include "storage/flash_manager.h"
@@ -81,6 +82,7 @@ const tTaskRow kTaskTable[] = {
     {kAlarmsServicePriority, nullptr, &AlarmsTask, nullptr, 0, "Alarms"},
     {positioning::kSerialServerPriority, nullptr, &positioning::SerialServerTask, nullptr, 0,
      "SerialServer"},
+    {positioning::kGpsPriority, nullptr, &positioning::GpsTask, nullptr, 0, "GPS"},
     {navigation::kE6BServicePriority, nullptr, &navigation::E6BTask, nullptr, 0, "E6B"},
     {navigation::kSunMoonServicePriority, nullptr, &navigation::SunMoonTask, nullptr, 0,
      "SunMoon"},

@@ -6,9 +6,12 @@
 #include <cstdint>
 
 #include "kernel/component_ids.h"
+#include "kernel/date_time.h"
 #include "kernel/message.h"
 #include "kernel/shared_ptr.h"
 #include "kernel/string.h"
+#include "positioning/gps_records.h"
+#include "positioning/gps_settings.h"
 #include "positioning/layer.h"
 
 namespace positioning {
@@ -67,6 +70,78 @@ class tGpsSentence : public tMessage {
       : tMessage(kGpsId, kGpsSentenceCode), sentence(std::move(sentence)), port(port) {}
   tString sentence;
   int32_t port;
+};
+
+// ---- The service's notices and its own messages ------------------------------------
+
+enum : int16_t {
+  kGpsTimeNoticeCode = 1,
+  kGpsFixNoticeCode = 2,
+  kGpsSatelliteNoticeCode = 3,
+  kGpsDgpsNoticeCode = 4,
+  kGpsSecondTickCode = 17,
+  kGpsPowerChangeCode = 26,
+};
+
+// Code 1, to each time subscriber every second.
+class tGpsTimeNotice : public tMessage {
+ public:
+  tGpsTimeNotice(int16_t tag, const tDateTime& utc, const tDateTime& local)
+      : tMessage(kGpsId, kGpsTimeNoticeCode), tag(tag), utc(utc), local(local) {}
+  int16_t tag;
+  tDateTime utc;
+  tDateTime local;
+};
+
+// Code 2, to each fix subscriber for every published fix.
+class tGpsFixNotice : public tMessage {
+ public:
+  tGpsFixNotice(int16_t tag, const tGpsFix& fix)
+      : tMessage(kGpsId, kGpsFixNoticeCode), tag(tag), fix(fix) {}
+  int16_t tag;
+  tGpsFix fix;
+};
+
+// Code 3, to each satellite subscriber.
+class tGpsSatelliteNotice : public tMessage {
+ public:
+  explicit tGpsSatelliteNotice(int16_t tag) : tMessage(kGpsId, kGpsSatelliteNoticeCode), tag(tag) {}
+  int16_t tag;
+  tGpsChannel channels[kGpsChannelCount];
+  tGpsPrecision precision;
+  int16_t satellitesInView = 0;
+  tGpsSatellite satellites[kGpsChannelCount];
+};
+
+// Code 4, to each DGPS subscriber.
+class tGpsDgpsNotice : public tMessage {
+ public:
+  explicit tGpsDgpsNotice(int16_t tag) : tMessage(kGpsId, kGpsDgpsNoticeCode), tag(tag) {}
+  int16_t tag;
+  int32_t state = 0;  // 1 no valid corrections, 3 valid
+  uint8_t beaconSeen = 0;
+  int16_t dgpsAge = 0;  // seconds
+  int16_t stationId = 0;
+  int16_t beaconSignal = 0;
+  int16_t beaconQuality = 0;
+  int16_t beaconBitRateCode = 0;
+  float beaconFrequency = 0;  // kHz
+};
+
+// Code 17: the clock's whole second changed (the service to itself).
+class tGpsSecondTick : public tMessage {
+ public:
+  explicit tGpsSecondTick(int32_t seconds)
+      : tMessage(kGpsId, kGpsSecondTickCode), seconds(seconds) {}
+  int32_t seconds;
+};
+
+// Code 26: new power settings (record 81 was saved).
+class tGpsPowerChange : public tMessage {
+ public:
+  explicit tGpsPowerChange(const tGpsPowerSettings& settings)
+      : tMessage(kGpsId, kGpsPowerChangeCode), settings(settings) {}
+  tGpsPowerSettings settings;
 };
 
 }  // namespace positioning

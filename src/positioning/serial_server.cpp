@@ -304,6 +304,10 @@ bool tSerialServer::SendReceiverCommand(const tString& sentence) {
   return WriteSentence(kReceiverPort, s);
 }
 
+bool tSerialServer::SendReceiverText(const tString& text) {
+  return WriteSentence(kReceiverPort, text);
+}
+
 void tSerialServer::SendDgpsSource(int16_t source) {
   tString s;
   BuildReceiverPairSentence(source, -1, s);

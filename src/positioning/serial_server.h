@@ -161,6 +161,9 @@ class tSerialServer {
   // Finishes the sentence and writes it to port 0, in either mode. No mutex:
   // callers hold it, or run in the receive callbacks.
   bool SendReceiverCommand(const tString& sentence);
+  // Writes the text to port 0 as it stands: a sentence that already ends in
+  // its checksum and line end. No mutex, as SendReceiverCommand.
+  bool SendReceiverText(const tString& text);
   // Frames the message and writes it to port 0 (one write of 12 + 2w bytes,
   // the data check always included). False for a negative count or missing
   // words. No mutex, as SendReceiverCommand.
