@@ -1,6 +1,8 @@
 #include "app/compositor_binding.h"
 
+#include "kernel/settings_store.h"
 #include "navigation/event_generator_client.h"
+#include "positioning/comm_settings.h"
 #include "storage/flash_client.h"
 #include "ui/framework/group_manager_client.h"
 #include "userdata/data_storage_client.h"
@@ -36,6 +38,26 @@ bool tCompositorBinding::DemoMode() {
   bool on = false;
   userdata::LoadDemoMode(on);
   return on;
+}
+
+void tCompositorBinding::StoreTestSerialSettings(int32_t sentenceMask, bool commit) {
+  // The rig's port: 4800 bd (index 2), NMEA output on, a Starlink beacon's
+  // sentences, the second port's first fields cleared.
+  positioning::tCommSettings comm;
+  positioning::LoadCommSettings(comm);
+  comm.baudIndex = 2;
+  comm.nmeaOutput = 1;
+  comm.magnavoxDgps = 0;
+  comm.starlinkDgps = 1;
+  comm.secondBaudIndex = 0;
+  comm.secondNmeaOutput = 0;
+  comm.secondMagnavoxDgps = 0;
+  positioning::tNmeaDgpsSettings nmea;
+  positioning::LoadNmeaDgpsSettings(nmea);
+  nmea.sentenceMask = sentenceMask;
+  positioning::SaveNmeaDgpsSettings(nmea);
+  positioning::SaveCommSettings(comm);
+  if (commit) CommitSettingsRecord(positioning::kCommSettingsRecord, 0);
 }
 
 bool tCompositorBinding::Ready() {

@@ -2,8 +2,9 @@
 // The window compositor's seams, bound by the static set-up:
 //
 // - tCompositorPort: the EventGenerator's timers and blink phase, the user
-//   data store's CommitAll, the storage manager's media notices and the demo
-//   mode, all of later subsystems than the compositor's;
+//   data store's CommitAll, the storage manager's media notices, the demo
+//   mode and the serial settings, all of later subsystems than the
+//   compositor's;
 // - tWindowManagerPort: the Alarms service's way to the compositor (its
 //   ready flag, the UI language, opening and closing alarm windows);
 // - host::tUnitControl: the emulator window's way into the unit (closing the
@@ -34,6 +35,7 @@ class tCompositorBinding final : public ui::framework::tCompositorPort,
   void CommitAll() override;
   void ListenForMedia(tMailAddress address) override;
   bool DemoMode() override;
+  void StoreTestSerialSettings(int32_t sentenceMask, bool commit) override;
 
   // tWindowManagerPort
   bool Ready() override;

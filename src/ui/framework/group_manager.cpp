@@ -409,6 +409,7 @@ void tGroupManager::RunStartUp() {
       graphics::SaveDisplaySettings(display);
       if (gTests.Built()) gTests->SetTestFlag(true);
       CommitSettingsRecord(kTestFlagRecord, 0);
+      if (gPort) gPort->StoreTestSerialSettings(-1, true);
       LoadSettings();
       ShowLayout(kTestLayoutGroup, 0);
       // The test layout leaves the group the unit had active.
@@ -423,6 +424,7 @@ void tGroupManager::RunStartUp() {
       OpenWindow({kDialogWindowKind, testMode_ == 2 ? 14 : 1015});
       break;
     default:
+      if (gTests.Built() && gTests->TestFlag() && gPort) gPort->StoreTestSerialSettings(0, false);
       LoadSettings();
       ShowLayout(group, layout);
       alarmsAllowed_ = 1;

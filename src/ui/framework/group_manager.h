@@ -13,7 +13,8 @@
 // moment with no key waiting, 0 within 200 ms through a one-shot timer.
 //
 // What the compositor needs of later subsystems (timers, the blink phase,
-// the store's CommitAll, media notices, the demo mode) goes through
+// the store's CommitAll, media notices, the demo mode, the serial settings
+// of a test start) goes through
 // tCompositorPort, which the composition root binds; unbound, timers never
 // fire and nothing is committed at power-off.
 //
@@ -70,6 +71,9 @@ class tCompositorPort {
   virtual void ListenForMedia(tMailAddress address) = 0;
   // Settings record 85.
   virtual bool DemoMode() = 0;
+  // A start for a test rig: the communication port's settings for the rig
+  // and the NMEA output sentence mask; commit: record 20 is committed too.
+  virtual void StoreTestSerialSettings(int32_t sentenceMask, bool commit) = 0;
 };
 void SetCompositorPort(tCompositorPort* port);
 

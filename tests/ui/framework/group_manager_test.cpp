@@ -86,6 +86,10 @@ class tRecordingPort : public tCompositorPort {
   void CommitAll() override { ++commits; }
   void ListenForMedia(tMailAddress) override { ++mediaListens; }
   bool DemoMode() override { return false; }
+  void StoreTestSerialSettings(int32_t sentenceMask, bool commit) override {
+    serial.push_back(std::to_string(sentenceMask) + (commit ? " commit" : ""));
+  }
+  std::vector<std::string> serial;
 
   std::vector<std::pair<int32_t, int16_t>> oneShots;
   std::vector<int32_t> periodic;
@@ -426,6 +430,19 @@ TEST_F(GroupManagerTest, TheTraceLinesAreDrawnOverTheFrameWhileTheTraceDisplayIs
   EXPECT_NE(screen[0].substr(5), std::string(13, '2'));
   EXPECT_EQ(screen[23], "222222222222222222");
   ResetDebugTrace();
+}
+
+// "TEST": the rig's serial settings with every sentence, the test layout
+// shown, and the group the unit had left active in the store.
+TEST_F(GroupManagerTest, TestModeOneShowsTheTestLayoutAndKeepsTheActiveGroup) {
+  compositor_->SetTestMode(1);
+  StartWith({Page(502, 0, 0, 180, 240)});
+  EXPECT_EQ(port_.serial, (std::vector<std::string>{"-1 commit"}));
+  EXPECT_EQ(compositor_->CurrentGroup(), kTestLayoutGroup);
+  int32_t group = 0;
+  layouts_.GetActiveLayoutGroup(group);
+  EXPECT_EQ(group, 1);
+  EXPECT_FALSE(compositor_->AlarmsAllowed());
 }
 
 TEST_F(GroupManagerTest, TheProgressBoxIsDrawnOverEveryFrameUntilHidden) {
