@@ -4,6 +4,7 @@
 #include "navigation/event_generator_client.h"
 #include "positioning/comm_settings.h"
 #include "storage/flash_client.h"
+#include "storage/flash_manager.h"
 #include "ui/framework/group_manager_client.h"
 #include "userdata/data_storage_client.h"
 #include "userdata/settings_groups.h"
@@ -58,6 +59,17 @@ void tCompositorBinding::StoreTestSerialSettings(int32_t sentenceMask, bool comm
   positioning::SaveNmeaDgpsSettings(nmea);
   positioning::SaveCommSettings(comm);
   if (commit) CommitSettingsRecord(positioning::kCommSettingsRecord, 0);
+}
+
+void tCompositorBinding::ClearCardIconShown() {
+  if (storage::gFlash.Built()) storage::gFlash->ClearCardIconShown();
+}
+
+void tCompositorBinding::DrawCardIcon(int16_t image) {
+  if (gGroupManager.Built()) {
+    gGroupManager->DrawCardIcon(image, storage::tFlashManager::kCardIconX,
+                                storage::tFlashManager::kCardIconY);
+  }
 }
 
 bool tCompositorBinding::Ready() {

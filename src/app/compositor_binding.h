@@ -36,6 +36,9 @@ class tCompositorBinding final : public ui::framework::tCompositorPort,
   void ListenForMedia(tMailAddress address) override;
   bool DemoMode() override;
   void StoreTestSerialSettings(int32_t sentenceMask, bool commit) override;
+  void ClearCardIconShown() override;
+  // The storage manager's card icon drawer.
+  static void DrawCardIcon(int16_t image);
 
   // tWindowManagerPort
   bool Ready() override;

@@ -199,6 +199,7 @@ void StaticSetUp() {
   ui::framework::SetCompositorPort(&gCompositorBinding.Build());
   SetWindowManagerPort(gCompositorBinding.Get());
   ui::framework::SetPagesWindowPort(gCompositorBinding.Get());
+  storage::gFlash->SetCardIconDrawer(&tCompositorBinding::DrawCardIcon);
 
   // Kernel and host. (The system lock's section, the context-switch events and
   // the task lists are constant-initialised; the heap reserves its region on

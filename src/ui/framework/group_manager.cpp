@@ -837,6 +837,7 @@ void tGroupManager::Compose() {
   RedrawWindows();
   DrawOverlays();
   canvas_->Show();
+  if (gPort) gPort->ClearCardIconShown();
   pendingLevel_ = kUpdateWithin200Ms;
   updatePending_ = 0;
   updateTimerRunning_ = 0;
@@ -964,6 +965,17 @@ void tGroupManager::ShowProgress(const tString& text, int32_t value) {
     progress_->SetValue(static_cast<int16_t>(std::clamp<int32_t>(value, -kProgressLimit,
                                                                  kProgressLimit)));
   }
+}
+
+void tGroupManager::DrawCardIcon(int16_t image, int16_t x, int16_t y) {
+  if (!canvas_) return;
+  tMutexGuard drawing(pages_.DrawingLock());
+  tCanvas& c = *canvas_;
+  tCanvasStateSaver saved(c);
+  c.SetClipRect(0, 0, 179, 239);
+  c.SelectImageList(0);
+  c.DrawImage(x, y, image, tImagePlace::kCorner, tImageHalo::kNone);
+  c.Show();
 }
 
 void tGroupManager::HideProgress(const tString& text) {

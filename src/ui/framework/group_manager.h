@@ -74,6 +74,8 @@ class tCompositorPort {
   // A start for a test rig: the communication port's settings for the rig
   // and the NMEA output sentence mask; commit: record 20 is committed too.
   virtual void StoreTestSerialSettings(int32_t sentenceMask, bool commit) = 0;
+  // A new frame is shown: the storage manager's card icon may be drawn on it.
+  virtual void ClearCardIconShown() = 0;
 };
 void SetCompositorPort(tCompositorPort* port);
 
@@ -151,6 +153,9 @@ class tGroupManager : public tCompositorProgress {
   void Compose();
   void ShowProgress(const tString& text, int32_t value) override;
   void HideProgress(const tString& text) override;
+  // The card activity icon at the screen's bottom right, drawn by the task
+  // that reads the card, under the page manager's drawing lock.
+  void DrawCardIcon(int16_t image, int16_t x, int16_t y);
 
   // ---- keys ---------------------------------------------------------------
   void KeyPress(int32_t key);

@@ -89,7 +89,9 @@ class tRecordingPort : public tCompositorPort {
   void StoreTestSerialSettings(int32_t sentenceMask, bool commit) override {
     serial.push_back(std::to_string(sentenceMask) + (commit ? " commit" : ""));
   }
+  void ClearCardIconShown() override { ++cardIconClears; }
   std::vector<std::string> serial;
+  int cardIconClears = 0;
 
   std::vector<std::pair<int32_t, int16_t>> oneShots;
   std::vector<int32_t> periodic;
@@ -280,6 +282,7 @@ TEST_F(GroupManagerTest, ManyRequestsWithin200MsGiveOneComposition) {
   compositor_->Dispatch(fired);
   Drain();
   EXPECT_EQ(compositor_->ComposeCount(), before + 1);
+  EXPECT_EQ(port_.cardIconClears, static_cast<int>(before + 1));
   EXPECT_FALSE(compositor_->UpdatePending());
   EXPECT_EQ(compositor_->Tag(tTimerPurpose::kUpdate), -1);
 
@@ -443,6 +446,15 @@ TEST_F(GroupManagerTest, TestModeOneShowsTheTestLayoutAndKeepsTheActiveGroup) {
   layouts_.GetActiveLayoutGroup(group);
   EXPECT_EQ(group, 1);
   EXPECT_FALSE(compositor_->AlarmsAllowed());
+}
+
+TEST_F(GroupManagerTest, TheCardIconIsDrawnAtTheBottomRightOverTheFrame) {
+  StartWith({Page(502, 0, 0, 180, 240)});
+  compositor_->DrawCardIcon(73, 155, 207);
+  const std::vector<std::string> screen = Screen();
+  EXPECT_EQ(screen[0], "222222222222222222");
+  EXPECT_EQ(screen[19], "222222222222222222");
+  EXPECT_NE(screen[21].substr(15) + screen[22].substr(15), "222222");
 }
 
 TEST_F(GroupManagerTest, TheProgressBoxIsDrawnOverEveryFrameUntilHidden) {
