@@ -82,9 +82,11 @@ function(unit_tests folder)
                                                 -Wno-stringop-overread -Wno-restrict)
   endif()
   # Test code is mostly assertion macros: optimising it costs build time and
-  # buys nothing.
+  # buys nothing. Its undefined-behaviour checks cost a third of its compile
+  # time and would check only the test's own arithmetic: the code under test
+  # keeps them, and AddressSanitizer stays on for both.
   if(UNIT_SANITIZE)
-    target_compile_options(test_${name} PRIVATE -O0)
+    target_compile_options(test_${name} PRIVATE -O0 -fno-sanitize=undefined)
   endif()
   if(ARG_ISOLATED)
     gtest_discover_tests(test_${name}
