@@ -138,6 +138,8 @@ void tGps::Start() {
     useWaas_ = LoadUseWaasRecord();
     seconds = ClockSeconds();
   }
+  // Saved communication settings reach the receiver through the program's service.
+  SetReceiverDgpsConfigurator(&ConfigureGpsReceiverDgps);
   gRandom.Seed(seconds);
 }
 
@@ -707,7 +709,6 @@ void GpsTask(tServiceInit& init) {
   const tMailAddress address = gGpsMailbox->Address();
   gGps->SetOwnAddress(address);
   gGps->Start();
-  SetReceiverDgpsConfigurator(&ConfigureGpsReceiverDgps);
   if (gComponentRegistry.Built()) {
     gComponentRegistry->Register(kGpsId, kDefaultComponentOrder, address, tComponentInfo());
   }

@@ -194,7 +194,8 @@ class tGps {
 
   // ---- The service (Initialization task) ----------------------------------
   // Watches the user data store, clears the course filter, loads records 21
-  // and 68, reseeds the random generator from the clock.
+  // and 68, reseeds the random generator from the clock, and takes the
+  // receiver's DGPS set-up when communication settings are saved.
   void Start();
   // Codes 17, 20, 21 and 26, and the component notice; the rest is ignored.
   void Dispatch(const tMessage& message);

@@ -132,6 +132,18 @@ TEST_F(GpsReceiverTest, DgpsControlSaysWhetherABeaconIsConfiguredOnEitherPort) {
   EXPECT_TRUE(link_.receiver.empty());
 }
 
+TEST_F(GpsReceiverTest, SavedCommunicationSettingsConfigureTheReceiverOnceStarted) {
+  link_.nmeaMode = false;
+  tCommSettings s;
+  s.starlinkDgps = 1;
+  SaveCommSettings(s);
+  EXPECT_TRUE(link_.messages.empty());
+  gps_->Start();
+  SaveCommSettings(s);
+  ASSERT_EQ(link_.messages.size(), 1u);
+  EXPECT_EQ(link_.messages[0].second, (std::vector<uint16_t>{0, 2, 60}));
+}
+
 // ---- Records 79, 80 and 81 ------------------------------------------------------------
 
 std::vector<uint8_t> Record81(int16_t mode, uint16_t period, std::initializer_list<int32_t> rest) {
