@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "fuzz_support.h"
+#include "gps_link.h"
 #include "nmea_lines.h"
 #include "settings_records.h"
 #include "kernel/mailbox.h"
@@ -44,20 +45,6 @@ void FuzzLastPosition(userdata::tLastPosition& out) {
   out = userdata::tLastPosition();
   out.fourth = 1.0;
 }
-
-class tLink : public tGpsReceiverLink {
- public:
-  bool SendReceiverCommand(const tString&) override { return true; }
-  bool SendReceiverText(const tString&) override { return true; }
-  bool SendReceiverMessage(const tReceiverMessage&) override { return true; }
-  bool OutputSentence(const tString&) override { return true; }
-  bool SendVersion(const tString&) override { return true; }
-  bool ReceiverNmeaMode() override { return nmeaMode; }
-  bool LastSourceWasOne() override { return true; }
-  tCommSettings CommSettings() override { return comm; }
-  bool nmeaMode = true;
-  tCommSettings comm;
-};
 
 class tNeighbours : public tGpsNeighbours {
  public:
@@ -134,7 +121,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int i = 0; i < 5; ++i) record22.push_back(input.Byte());
   records.records.emplace_back(kHandSetTimeRecord, record22);
   SetSettingsStore(&records);
-  tLink link;
+  fuzz::tGpsLink link;
   link.comm.nmeaInput = flags & 1;
   link.comm.nmeaGpsInput = (flags >> 1) & 1;
   link.nmeaMode = (flags & 4) != 0;

@@ -13,6 +13,7 @@
 #include <numbers>
 
 #include "fuzz_support.h"
+#include "gps_link.h"
 #include "kernel/mailbox.h"
 #include "kernel/system_lock.h"
 #include "positioning/gps_client.h"
@@ -30,18 +31,6 @@ uint32_t FuzzTick() {
 tGps::tHostTime FuzzHostTime() {
   return {1711184400, 0};
 }
-
-class tLink : public tGpsReceiverLink {
- public:
-  bool SendReceiverCommand(const tString&) override { return true; }
-  bool SendReceiverText(const tString&) override { return true; }
-  bool SendReceiverMessage(const tReceiverMessage&) override { return true; }
-  bool OutputSentence(const tString&) override { return true; }
-  bool SendVersion(const tString&) override { return true; }
-  bool ReceiverNmeaMode() override { return true; }
-  bool LastSourceWasOne() override { return true; }
-  tCommSettings CommSettings() override { return tCommSettings(); }
-};
 
 bool InsideTheWorld(const tGeoPos& p) {
   return std::fabs(p.latitude) <= std::numbers::pi / 2 &&
@@ -78,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     tMailbox box;
     tGps& gps = gGps.Build(&FuzzTick, &FuzzHostTime);
-    tLink link;
+    fuzz::tGpsLink link;
     gps.SetReceiverLink(&link);
     gps.Subscribe(tGps::kFixList, 1, box.Address());
     tSimulatorSettings simulator;
