@@ -17,7 +17,9 @@
 #include <vector>
 
 #include "fuzz_support.h"
+#include "gps_link.h"
 #include "nmea_lines.h"
+#include "settings_records.h"
 #include "kernel/mailbox.h"
 #include "kernel/settings_store.h"
 #include "kernel/system_lock.h"
@@ -43,20 +45,6 @@ void FuzzLastPosition(userdata::tLastPosition& out) {
   out = userdata::tLastPosition();
   out.fourth = 1.0;
 }
-
-class tLink : public tGpsReceiverLink {
- public:
-  bool SendReceiverCommand(const tString&) override { return true; }
-  bool SendReceiverText(const tString&) override { return true; }
-  bool SendReceiverMessage(const tReceiverMessage&) override { return true; }
-  bool OutputSentence(const tString&) override { return true; }
-  bool SendVersion(const tString&) override { return true; }
-  bool ReceiverNmeaMode() override { return nmeaMode; }
-  bool LastSourceWasOne() override { return true; }
-  tCommSettings CommSettings() override { return comm; }
-  bool nmeaMode = true;
-  tCommSettings comm;
-};
 
 class tNeighbours : public tGpsNeighbours {
  public:
@@ -105,39 +93,6 @@ class tWaypoints : public tGpsWaypointStore {
   }
 };
 
-// Records kept in memory, as the store hands them over.
-class tRecords : public tSettingsStore {
- public:
-  std::vector<std::pair<int32_t, fuzz::tBytes>> records;
-  int32_t LoadSettingsRecord(int32_t id, int32_t entry, tStream& stream) override {
-    auto& memory = static_cast<tMemoryStream&>(stream);
-    stream.SetReadPosition(0);
-    stream.SetWritePosition(0);
-    for (const auto& [record, bytes] : records) {
-      if (record != id || entry != 0) continue;
-      if (!bytes.empty()) stream.Write(bytes.data(), static_cast<int32_t>(bytes.size()));
-      memory.Grow(static_cast<int32_t>(bytes.size()));
-      memory.ClearReadPastEnd();
-      stream.SetReadPosition(0);
-      return kSettingsOk;
-    }
-    memory.Grow(0);
-    return kSettingsNoRecord;
-  }
-  int32_t SaveSettingsRecord(int32_t id, int32_t entry, tStream& stream) override {
-    fuzz::tBytes bytes(stream.Buffer(), stream.Buffer() + stream.WritePosition());
-    for (auto& [record, kept] : records) {
-      if (record == id) {
-        kept = bytes;
-        return kSettingsOk;
-      }
-    }
-    records.emplace_back(id, bytes);
-    return kSettingsOk;
-  }
-  int32_t CommitSettingsRecord(int32_t, int32_t) override { return kSettingsOk; }
-};
-
 bool InsideTheWorld(const tGeoPos& p) {
   return std::fabs(p.latitude) <= kPi / 2 && std::fabs(p.longitude) <= kPi;
 }
@@ -161,12 +116,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   EnableSystemLock(true);
   gMailboxRegistry.Clear();
   const uint8_t flags = input.Byte();
-  tRecords records;
+  fuzz::tSettingsRecords records;
   fuzz::tBytes record22;
   for (int i = 0; i < 5; ++i) record22.push_back(input.Byte());
   records.records.emplace_back(kHandSetTimeRecord, record22);
   SetSettingsStore(&records);
-  tLink link;
+  fuzz::tGpsLink link;
   link.comm.nmeaInput = flags & 1;
   link.comm.nmeaGpsInput = (flags >> 1) & 1;
   link.nmeaMode = (flags & 4) != 0;

@@ -43,6 +43,19 @@ void tGpsClient::PostPowerChange(const tGpsPowerSettings& settings) {
   Post(new (std::nothrow) tGpsPowerChange(settings));
 }
 
+void tGpsClient::InitReceiver(const tGeoPos& position, double altitude, bool flag,
+                              const tDateTime& time) {
+  if (gGps.Built()) gGps->InitReceiver(position, altitude, flag ? 1 : 0, time);
+}
+
+void tGpsClient::RestartSearch() {
+  if (gGps.Built()) gGps->RestartSearch();
+}
+
+void tGpsClient::ConfigureReceiverDgps(const tCommSettings& settings) {
+  if (gGps.Built()) gGps->ConfigureReceiverDgps(settings);
+}
+
 void tGpsClient::SetDateTime(const tDateTime& local) {
   if (gGps.Built()) gGps->SetDateTime(local);
 }

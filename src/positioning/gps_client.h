@@ -16,7 +16,9 @@
 #include "kernel/component_client.h"
 #include "kernel/date_time.h"
 #include "kernel/mail_address.h"
+#include "kernel/position.h"
 #include "kernel/string.h"
+#include "positioning/comm_settings.h"
 #include "positioning/gps_messages.h"
 #include "positioning/layer.h"
 
@@ -59,6 +61,15 @@ class tGpsClient : public tComponentClient {
   void UnsubscribeFix(uint16_t tag, tMailAddress address);
   void UnsubscribeSatellites(uint16_t tag, tMailAddress address);
   void UnsubscribeDgps(uint16_t tag, tMailAddress address);
+  // The receiver's operations (see tGps).
+  void InitReceiver(const tGeoPos& position, double altitude, bool flag, const tDateTime& time);
+  void RestartSearch();
+  void ConfigureReceiverDgps(const tCommSettings& settings);
+  // The Navigation service's next simulated position, course (radians),
+  // speed (knots) and altitude (feet). The first call switches the
+  // simulator on, steered, through record 23.
+  void SteerSimulator(const tGeoPos& position, uint8_t keepValid, float course, float speed,
+                      float altitude, uint8_t flag);
   // Code 26.
   void PostPowerChange(const tGpsPowerSettings& settings);
 

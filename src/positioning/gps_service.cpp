@@ -32,16 +32,51 @@ constexpr int32_t kRigTestMode = 1;
 // A distress comment is matched on this many leading units.
 constexpr int32_t kDistressCommentMatch = 8;
 
-// Receiver message of a restart in binary mode.
+// Receiver messages of binary mode.
+constexpr int16_t kInitMessageId = 1200;
+constexpr int16_t kInitMessageWords = 21;
+constexpr uint16_t kInitWithFlagWord = 28;
+constexpr uint16_t kInitWord = 24;
+constexpr int16_t kDgpsMessageId = 1214;
+constexpr int16_t kDgpsMessageWords = 3;
+constexpr uint16_t kDgpsBeaconWord = 2;
+constexpr uint16_t kDgpsNoBeaconWord = 1;
+constexpr uint16_t kDgpsSecondWord = 60;
 constexpr int16_t kRestartMessageId = 1216;
 constexpr int16_t kRestartMessageWords = 3;
-// Position Pinning in binary mode.
 constexpr int16_t kPinningMessageId = 1221;
 constexpr int16_t kPinningMessageWords = 9;
 constexpr uint16_t kPinningOnWord = 0;
 constexpr uint16_t kPinningOffWord = 4;
-// Reset configuration of the initialisation sentence for a restart.
+// Reset configurations of the initialisation sentence.
+constexpr int32_t kInitResetConfiguration = 1;
 constexpr int32_t kRestartResetConfiguration = 4;
+// Message 1200's units: radians x 1e8, centimetres per foot.
+constexpr double kInitAngleScale = 1e8;
+constexpr double kInitCentimetresPerFoot = 30.4800006812811;
+
+// A receiver message of count words, all 0; no words when memory ran out.
+tReceiverMessage ZeroMessage(int16_t id, int16_t count) {
+  tReceiverMessage m;
+  m.id = id;
+  m.count = count;
+  m.words = tSharedPtr(AllocArrayBlock(count, sizeof(uint16_t)));
+  if (m.words) {
+    for (int i = 0; i < count; ++i) *m.words.AtWord(i) = 0;
+  }
+  return m;
+}
+
+// An int32 in two words, the less significant first.
+void PutInt(tReceiverMessage& m, int word, int32_t value) {
+  const auto bits = static_cast<uint32_t>(value);
+  *m.words.AtWord(word) = static_cast<uint16_t>(bits & 0xFFFF);
+  *m.words.AtWord(word + 1) = static_cast<uint16_t>(bits >> 16);
+}
+
+void ConfigureGpsReceiverDgps(const tCommSettings& settings) {
+  if (gGps.Built()) gGps->ConfigureReceiverDgps(settings);
+}
 
 tGps::tHostTime HostLocalTime() {
   tGps::tHostTime t;
@@ -103,6 +138,8 @@ void tGps::Start() {
     useWaas_ = LoadUseWaasRecord();
     seconds = ClockSeconds();
   }
+  // Saved communication settings reach the receiver through the program's service.
+  SetReceiverDgpsConfigurator(&ConfigureGpsReceiverDgps);
   gRandom.Seed(seconds);
 }
 
@@ -202,6 +239,7 @@ void tGps::OnSecond(int32_t seconds) {
       PublishFix(current_, 0.0);
     }
   }
+  if (simulator_.on) StepSimulator(now);
   SettleDeadlines(now);
 
   const uint8_t flag = TestFlag() ? 1 : 0;
@@ -519,12 +557,8 @@ void tGps::ApplyPositionPinning(uint8_t on) {
   tMutexGuard guard(mutex_);
   positionPinning_ = on;
   if (Link().ReceiverNmeaMode()) return;
-  tReceiverMessage m;
-  m.id = kPinningMessageId;
-  m.count = kPinningMessageWords;
-  m.words = tSharedPtr(AllocArrayBlock(kPinningMessageWords, sizeof(uint16_t)));
+  tReceiverMessage m = ZeroMessage(kPinningMessageId, kPinningMessageWords);
   if (!m.words) return;
-  for (int i = 0; i < kPinningMessageWords; ++i) *m.words.AtWord(i) = 0;
   *m.words.AtWord(1) = on ? kPinningOnWord : kPinningOffWord;
   Link().SendReceiverMessage(m);
 }
@@ -548,12 +582,54 @@ void tGps::RestartSearch() {
     Link().SendReceiverCommand(sentence);
     return;
   }
-  tReceiverMessage m;
-  m.id = kRestartMessageId;
-  m.count = kRestartMessageWords;
-  m.words = tSharedPtr(AllocArrayBlock(kRestartMessageWords, sizeof(uint16_t)));
+  tReceiverMessage m = ZeroMessage(kRestartMessageId, kRestartMessageWords);
+  if (m.words) Link().SendReceiverMessage(m);
+}
+
+void tGps::InitReceiver(const tGeoPos& position, double altitude, uint8_t flag,
+                        const tDateTime& time) {
+  tMutexGuard guard(mutex_);
+  if (!current_.positionValid) {
+    if (Link().ReceiverNmeaMode()) {
+      tString sentence;
+      BuildReceiverInitSentence(position, RoundToInt(altitude), time, kInitResetConfiguration,
+                                sentence);
+      Link().SendReceiverCommand(sentence);
+    } else {
+      tReceiverMessage m = ZeroMessage(kInitMessageId, kInitMessageWords);
+      if (m.words) {
+        *m.words.AtWord(1) = flag ? kInitWithFlagWord : kInitWord;
+        const int16_t date[6] = {time.day,   time.month,   time.year,
+                                 time.hours, time.minutes, time.seconds};
+        for (int i = 0; i < 6; ++i) *m.words.AtWord(5 + i) = static_cast<uint16_t>(date[i]);
+        PutInt(m, 11, TruncateToInt(position.latitude * kInitAngleScale));
+        PutInt(m, 13, TruncateToInt(position.longitude * kInitAngleScale));
+        PutInt(m, 15, TruncateToInt(altitude * kInitCentimetresPerFoot));
+        Link().SendReceiverMessage(m);
+      }
+    }
+    current_.positionValid = 0;
+    current_.altitudeValid = 0;
+    current_.differential = 0;
+    current_.simulated = 0;
+    current_.position = position;
+    current_.altitude = altitude;
+    current_.speed = 0;
+    current_.course = 0;
+    current_.epe = 0;
+    current_.dgpsSource = 0;
+    lastEpe_ = 0;
+  }
+  initialised_ = 1;
+}
+
+void tGps::ConfigureReceiverDgps(const tCommSettings& settings) {
+  tMutexGuard guard(mutex_);
+  if (Link().ReceiverNmeaMode()) return;
+  tReceiverMessage m = ZeroMessage(kDgpsMessageId, kDgpsMessageWords);
   if (!m.words) return;
-  for (int i = 0; i < kRestartMessageWords; ++i) *m.words.AtWord(i) = 0;
+  *m.words.AtWord(1) = settings.AnyBeacon() ? kDgpsBeaconWord : kDgpsNoBeaconWord;
+  *m.words.AtWord(2) = kDgpsSecondWord;
   Link().SendReceiverMessage(m);
 }
 

@@ -45,6 +45,7 @@
 #include "positioning/gps_messages.h"
 #include "positioning/gps_records.h"
 #include "positioning/gps_settings.h"
+#include "positioning/gps_simulator.h"
 #include "positioning/layer.h"
 #include "positioning/nmea_codec.h"
 #include "positioning/nmea_fix.h"
@@ -193,7 +194,8 @@ class tGps {
 
   // ---- The service (Initialization task) ----------------------------------
   // Watches the user data store, clears the course filter, loads records 21
-  // and 68, reseeds the random generator from the clock.
+  // and 68, reseeds the random generator from the clock, and takes the
+  // receiver's DGPS set-up when communication settings are saved.
   void Start();
   // Codes 17, 20, 21 and 26, and the component notice; the rest is ignored.
   void Dispatch(const tMessage& message);
@@ -218,6 +220,25 @@ class tGps {
   // again every second with that position, marked not valid. The last step
   // of the receiver's initialisation.
   void MarkPositionInitialised();
+  // Tells the receiver a position, altitude (feet) and time unless the fix
+  // is valid already: the initialisation sentence with reset 1 in NMEA mode,
+  // message 1200 in binary mode (word 1: 28 with the flag, else 24). The
+  // current fix takes the position, not valid; the position counts as
+  // initialised from now on.
+  void InitReceiver(const tGeoPos& position, double altitude, uint8_t flag, const tDateTime& time);
+  // Binary mode only: message 1214, word 1 = 2 when a beacon is configured
+  // on either port, else 1.
+  void ConfigureReceiverDgps(const tCommSettings& settings);
+
+  // ---- Simulator -------------------------------------------------------------
+  // Record 23's values. A running simulator keeps its position; a position
+  // it may not take (IsSimulatorPosition) is never taken.
+  void ApplySimulatorSettings(const tSimulatorSettings& settings);
+  bool SimulatorOn();
+  // The Navigation service's position for a steered simulator; values out
+  // of range only renew the steer time-out.
+  void SteerSimulator(const tGeoPos& position, uint8_t keepValid, float course, float speed,
+                      float altitude, uint8_t flag);
 
   // ---- Clock (any thread) ---------------------------------------------------
   // Adds ms to the clock; when the whole second changed, posts the second
@@ -275,6 +296,8 @@ class tGps {
   bool TestFlag() const;
   tGpsReceiverLink& Link();
   void ProcessNmeaFix(uint32_t now);
+  // One second of the running simulator and its fix.
+  void StepSimulator(uint32_t now);
   void PublishSatellites();
   void PublishDgpsStatus(uint32_t now);
   void Post(const tSubscriber& to, tMessage* message);

@@ -27,6 +27,25 @@ void SaveFlag(int32_t record, uint8_t on) {
   SaveSettingsRecord(record, 0, stream);
 }
 
+void WritePower(tStream& s, const tGpsPowerSettings& p) {
+  s.WriteShort(static_cast<int16_t>(p.mode))
+      .WriteWord(static_cast<uint16_t>(p.updatePeriodMs))
+      .WriteInt(p.onTimeMs)
+      .WriteInt(p.fourth)
+      .WriteInt(p.fifth)
+      .WriteInt(p.sixth);
+}
+
+void ReadPower(tStream& s, tGpsPowerSettings& p) {
+  int16_t mode = static_cast<int16_t>(p.mode);
+  auto period = static_cast<uint16_t>(p.updatePeriodMs);
+  s.ReadShort(mode).ReadWord(period);
+  p.mode = mode;
+  p.updatePeriodMs =
+      static_cast<int32_t>((static_cast<uint32_t>(p.updatePeriodMs) & 0xFFFF0000u) | period);
+  s.ReadInt(p.onTimeMs).ReadInt(p.fourth).ReadInt(p.fifth).ReadInt(p.sixth);
+}
+
 }  // namespace
 
 uint8_t LoadPositionPinningRecord() {
@@ -61,6 +80,37 @@ void LoadUseWaas(tGpsClient&, uint8_t& on) {
 void SaveUseWaas(tGpsClient&, uint8_t on) {
   SaveFlag(kUseWaasRecord, on);
   if (gGps.Built()) gGps->SetUseWaas(on);
+}
+
+void LoadExtPassiveAntenna(tGpsClient&, uint8_t& on) {
+  LoadFlag(kExtPassiveAntennaRecord, on, 0);
+}
+
+void SaveExtPassiveAntenna(tGpsClient&, uint8_t on) {
+  SaveFlag(kExtPassiveAntennaRecord, on);
+}
+
+void LoadTrackSmoothing(tGpsClient&, uint8_t& on) {
+  LoadFlag(kTrackSmoothingRecord, on, 1);
+}
+
+void SaveTrackSmoothing(tGpsClient&, uint8_t on) {
+  SaveFlag(kTrackSmoothingRecord, on);
+  if (gGps.Built()) gGps->SetTrackSmoothing(on);
+}
+
+void LoadGpsPowerSettings(tGpsClient&, tGpsPowerSettings& settings) {
+  settings = kDefaultGpsPowerSettings;
+  LoadSettingsRecordOrStore(
+      kGpsPowerRecord, [&](tStream& s) { ReadPower(s, settings); },
+      [&](tStream& s) { WritePower(s, settings); });
+}
+
+void SaveGpsPowerSettings(tGpsClient& client, const tGpsPowerSettings& settings) {
+  tMemoryStream stream;
+  WritePower(stream, settings);
+  SaveSettingsRecord(kGpsPowerRecord, 0, stream);
+  client.PostPowerChange(settings);
 }
 
 }  // namespace positioning

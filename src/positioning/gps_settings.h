@@ -1,9 +1,10 @@
 #pragma once
 // The GPS service's own settings: the receiver's power settings (record 81's
 // values, with their built-in defaults, which the service sends when the test
-// flag is set), Position Pinning (record 21) and Use WAAS/EGNOSS (record 68).
+// flag is set), Position Pinning (record 21), Use WAAS/EGNOSS (record 68),
+// Ext Passive Ant (79) and Track Smoothing (80).
 //
-// Records 21 and 68 are one byte each (0 or 1). Load fills the default, reads
+// Records 21, 68, 79 and 80 are one byte each (0 or 1). Load fills the default, reads
 // the record over it and, when the record is missing or short, stores what it
 // then holds (not committed). Save stores the record (committing is the
 // caller's) and applies it to the GPS service.
@@ -21,6 +22,12 @@ class tGpsClient;
 
 inline constexpr int32_t kPositionPinningRecord = 21;
 inline constexpr int32_t kUseWaasRecord = 68;
+inline constexpr int32_t kExtPassiveAntennaRecord = 79;
+inline constexpr int32_t kTrackSmoothingRecord = 80;
+// Record 81: int16 mode, uint16 update period, then on time and the three
+// receiver values as int32. The mode is read sign-extended, the period into
+// the low 16 bits of its field.
+inline constexpr int32_t kGpsPowerRecord = 81;
 
 // Six int32, in the order the receiver's power sentence carries them.
 struct tGpsPowerSettings {
@@ -46,5 +53,14 @@ void LoadPositionPinning(tGpsClient& client, uint8_t& on);
 void SavePositionPinning(tGpsClient& client, uint8_t on);
 void LoadUseWaas(tGpsClient& client, uint8_t& on);
 void SaveUseWaas(tGpsClient& client, uint8_t on);
+// "Ext Passive Ant": stored only.
+void LoadExtPassiveAntenna(tGpsClient& client, uint8_t& on);
+void SaveExtPassiveAntenna(tGpsClient& client, uint8_t on);
+// "Track Smoothing": the course filter's flag.
+void LoadTrackSmoothing(tGpsClient& client, uint8_t& on);
+void SaveTrackSmoothing(tGpsClient& client, uint8_t on);
+void LoadGpsPowerSettings(tGpsClient& client, tGpsPowerSettings& settings);
+// Stores record 81 and posts the new values to the service (code 26).
+void SaveGpsPowerSettings(tGpsClient& client, const tGpsPowerSettings& settings);
 
 }  // namespace positioning

@@ -162,6 +162,7 @@ class GpsServiceTest : public ::testing::Test {
   }
 
   void TearDown() override {
+    SetReceiverDgpsConfigurator(nullptr);  // bound by Start
     gGps.Destroy();
     gTests.Destroy();
     inbox_.reset();

@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <string>
 
+#include "gpscat_oracle.h"
 #include "positioning/gps_service.h"
 #include "serial_server_fixture.h"
 
@@ -88,6 +91,80 @@ TEST_F(GpsSerialTest, AReceiverCommandIsPassedOnOnceUnchangedAndOnlyFromTheRecei
   DeliverGpsMail(1);
   const tBytes written = peer_->Read(0, command.size() + 8, kReadMs);
   EXPECT_EQ(std::string(written.begin(), written.end()), command);
+}
+
+// ---- Receiver commands on the line, byte for byte ---------------------------------------
+
+// "<time of week>,<week>" of a UTC time, 13 s ahead of UTC, by Python's calendar.
+std::string PythonGpsTime(int y, int mo, int d, int h, int mi, int s) {
+  char script[400];
+  std::snprintf(
+      script, sizeof script,
+      "python3 -c \"import datetime as t; "
+      "x = t.datetime(%d,%d,%d,%d,%d,%d) + t.timedelta(seconds=13) - t.datetime(1980,1,6); "
+      "print('%%d,%%d' %% ((x.days %% 7) * 86400 + x.seconds, x.days // 7), end='')\"",
+      y, mo, d, h, mi, s);
+  return RunTool(script);
+}
+
+tDateTime At(int y, int mo, int d, int h, int mi, int s) {
+  tDateTime t;
+  t.year = static_cast<int16_t>(y);
+  t.month = static_cast<int16_t>(mo);
+  t.day = static_cast<int16_t>(d);
+  t.hours = static_cast<int16_t>(h);
+  t.minutes = static_cast<int16_t>(mi);
+  t.seconds = static_cast<int16_t>(s);
+  return t;
+}
+
+TEST_F(GpsSerialTest, NmeaModeCommandsAreTheInitialisationSentencesAndNothingElse) {
+  const std::string init = Sentence("PSRF104,28.6479,-14.3239,1000,96000," +
+                                    PythonGpsTime(2024, 3, 23, 9, 8, 7) + ",12,1");
+  const std::string restart = Sentence("PSRF104,28.6479,-14.3239,1000,96000," +
+                                       PythonGpsTime(2000, 1, 1, 0, 0, 0) + ",12,4");
+  gps_->InitReceiver({0.5, -0.25}, 1000.4, 1, At(2024, 3, 23, 9, 8, 7));
+  gps_->ApplyPositionPinning(1);
+  tCommSettings beacon;
+  beacon.magnavoxDgps = 1;
+  gps_->ConfigureReceiverDgps(beacon);
+  gps_->RestartSearch();
+  const tBytes written = peer_->Read(0, init.size() + restart.size(), kReadMs);
+  EXPECT_EQ(std::string(written.begin(), written.end()), init + restart);
+  EXPECT_TRUE(peer_->ReadFor(0, kQuietMs).empty());
+}
+
+TEST_F(GpsSerialTest, BinaryModeCommandsAreWholeFramesForGpsdsLexer) {
+  EnterBinaryMode();
+  gps_->InitReceiver({0.5, -0.25}, 1000, 0, At(2024, 3, 23, 9, 8, 7));
+  tCommSettings beacon;
+  beacon.secondStarlinkDgps = 1;
+  gps_->ConfigureReceiverDgps(beacon);
+  gps_->ConfigureReceiverDgps(tCommSettings());
+  gps_->RestartSearch();
+  gps_->ApplyPositionPinning(1);
+  gps_->ApplyPositionPinning(0);
+  const std::vector<std::pair<uint16_t, std::vector<uint16_t>>> frames = {
+      {1200, {0,      24,     0,      0,      0,     23, 3, 2024, 9, 8, 7,
+              0xF080, 0x02FA, 0x87C0, 0xFE82, 30480, 0,  0, 0,    0, 0}},
+      {1214, {0, 2, 60}},
+      {1214, {0, 1, 60}},
+      {1216, {0, 0, 0}},
+      {1221, {0, 0, 0, 0, 0, 0, 0, 0, 0}},
+      {1221, {0, 4, 0, 0, 0, 0, 0, 0, 0}}};
+  tBytes expected;
+  std::vector<std::string> packets;
+  for (const auto& [id, words] : frames) {
+    const tBytes frame = Frame(id, words);
+    packets.push_back("5 (" + std::to_string(frame.size()) + "@" + std::to_string(expected.size()) +
+                      ")");
+    expected.insert(expected.end(), frame.begin(), frame.end());
+  }
+  const tBytes written = peer_->Read(0, expected.size(), kReadMs);
+  EXPECT_EQ(Hex(written), Hex(expected));
+  EXPECT_TRUE(peer_->ReadFor(0, kQuietMs).empty());
+  if (!HaveGpscat()) GTEST_SKIP() << "gpscat (gpsd-clients) is not installed";
+  EXPECT_EQ(GpscatPackets(written, true), packets);
 }
 
 }  // namespace

@@ -2,16 +2,11 @@
 // bytes the receiver writes, the switch back to NMEA, and the frames the
 // unit writes, checked against gpsd's packet lexer (gpscat).
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "gpscat_oracle.h"
 #include "kernel/shared_ptr.h"
 #include "serial_server_fixture.h"
 
@@ -156,45 +151,8 @@ TEST_F(ReceiverFramesTest, FramesReachTheReceiverAsTheProtocolWritesThem) {
   EXPECT_TRUE(peer_->ReadFor(0, kQuietMs).empty());
 }
 
-// ---- gpsd's packet lexer as the oracle ------------------------------------------------
-
-std::string RunTool(const std::string& command) {
-  std::string out;
-  FILE* p = popen(command.c_str(), "r");
-  if (!p) return out;
-  char buffer[4096];
-  size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
-  pclose(p);
-  return out;
-}
-
-// gpscat -t: one line per packet, "<type> (<length>@<offset>): <bytes>"; the
-// bytes are shown as text and may hold line ends, so only lines that start
-// that way are packets. The offset is the lexer's count, which runs ahead
-// after bytes it dropped: it is kept only where the test compares it.
-std::vector<std::string> GpscatPackets(const tBytes& stream, bool withOffsets) {
-  char path[] = "/tmp/receiver_frames_XXXXXX";
-  const int fd = mkstemp(path);
-  if (fd < 0) return {};
-  close(fd);
-  std::ofstream(path, std::ios::binary)
-      .write(reinterpret_cast<const char*>(stream.data()), static_cast<std::streamsize>(stream.size()));
-  std::istringstream lines(RunTool(std::string("gpscat -t ") + path + " 2>/dev/null"));
-  std::remove(path);
-  const std::regex packet(R"(^(\d+) \((\d+)@(\d+)\): )");
-  std::vector<std::string> packets;
-  std::string line;
-  std::smatch m;
-  while (std::getline(lines, line)) {
-    if (!std::regex_search(line, m, packet)) continue;
-    packets.push_back(m[1].str() + " (" + m[2].str() + (withOffsets ? "@" + m[3].str() : "") + ")");
-  }
-  return packets;
-}
-
 TEST_F(ReceiverFramesTest, EveryFrameTheUnitWritesIsOneWholePacketForGpsdsLexer) {
-  if (std::system("command -v gpscat >/dev/null 2>&1") != 0) {
+  if (!HaveGpscat()) {
     GTEST_SKIP() << "gpscat (gpsd-clients) is not installed";
   }
   StartServer();
