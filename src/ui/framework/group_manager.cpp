@@ -55,7 +55,7 @@ struct tKeyRow {
   int32_t press;
   int32_t release;
 };
-constexpr int16_t kKeyRows = 19;
+constexpr int16_t kKeyRows = kKeyTableRows;
 constexpr tKeyRow kKeyTable[kKeyRows] = {
     {kKeyUp, kEventUpPress, kEventUpRelease},
     {kKeyDown, kEventDownPress, kEventDownRelease},
@@ -218,6 +218,11 @@ void tGroupManager::Dispatch(const tMessage& message) {
     case kSetMultiKeyCode:
       if (auto* m = dynamic_cast<const tSetMultiKeyMessage*>(&message)) {
         SetMultiKey(m->window, m->on != 0);
+      }
+      break;
+    case kSetKeyRepeatCode:
+      if (auto* m = dynamic_cast<const tSetKeyRepeatMessage*>(&message)) {
+        SetKeyRepeat(m->window, m->key, m->on != 0, m->intervalMs);
       }
       break;
     case kSavePopupHelpSettingCode:
@@ -483,6 +488,7 @@ void tGroupManager::MakeEntry(tWindowEntry& entry, const tWindowId& id, int16_t 
   entry.height = height;
   entry.empty = id.kind == 0 && id.id == 0 ? 1 : 0;
   entry.multiKey = 0;
+  std::fill(std::begin(entry.keyRepeatMs), std::end(entry.keyRepeatMs), 0);
   if (!entry.empty) {
     entry.id = id;
     entry.params = params;
@@ -1006,6 +1012,10 @@ void tGroupManager::OnTimer(int16_t tag) {
     CancelTimer(tTimerPurpose::kUpdate);
     updateTimerRunning_ = 0;
     Compose();
+  } else if (matches(tTimerPurpose::kKeyRepeat)) {
+    OnKeyRepeatTimer();
+  } else if (matches(tTimerPurpose::kPopupHelp)) {
+    OnPopupHelpTimer();
   } else if (matches(tTimerPurpose::kPowerHold)) {
     CancelTimer(tTimerPurpose::kPowerHold);
     powerOffRequested_ = 1;
@@ -1094,19 +1104,76 @@ void tGroupManager::SendKeyEvent(int32_t event) {
   DeliverKeyEvent(event);
 }
 
-void tGroupManager::SetMultiKey(const tWindowId& id, bool on) {
+tWindowEntry* tGroupManager::FindWindow(const tWindowId& id) {
   for (int16_t i = 0; i < layoutCount_; ++i) {
-    if (layout_[i].id == id) {
-      layout_[i].multiKey = on ? 1 : 0;
-      return;
-    }
+    if (layout_[i].id == id) return &layout_[i];
   }
   for (int16_t i = static_cast<int16_t>(stackCount_ - 1); i >= 0; --i) {
-    if (stack_[i].id == id) {
-      stack_[i].multiKey = on ? 1 : 0;
-      return;
+    if (stack_[i].id == id) return &stack_[i];
+  }
+  return nullptr;
+}
+
+void tGroupManager::SetMultiKey(const tWindowId& id, bool on) {
+  if (tWindowEntry* entry = FindWindow(id)) entry->multiKey = on ? 1 : 0;
+}
+
+void tGroupManager::SetKeyRepeat(const tWindowId& id, int32_t key, bool on, int32_t intervalMs) {
+  const int16_t row = KeyRow(key);
+  tWindowEntry* entry = FindWindow(id);
+  if (row < 0 || !entry) return;
+  // A zero or negative interval would repeat without end in one timer
+  // notice after another: such a node is no repeat.
+  entry->keyRepeatMs[row] = on && intervalMs > 0 ? intervalMs : 0;
+}
+
+void tGroupManager::OnKeyRepeatTimer() {
+  CancelTimer(tTimerPurpose::kKeyRepeat);
+  CancelTimer(tTimerPurpose::kPopupHelp);
+  const int16_t firstRow = KeyRow(firstKey_);
+  if (firstRow < 0) return;
+  bool isLayout = false;
+  int16_t index = 0;
+  tWindowEntry* target = FindKeyTarget(kKeyTable[firstRow].press, isLayout, index);
+  if (!target) return;
+  bool sent = false;
+  if (!target->multiKey) {
+    if (keyDown_[firstRow] && target->keyRepeatMs[firstRow] == repeatIntervalMs_) {
+      SendKeyEvent(kKeyTable[firstRow].press);
+      sent = true;
+    }
+  } else {
+    for (int16_t row = 0; row < kUsedKeyRows; ++row) {
+      if (!keyDown_[row]) continue;
+      tWindowEntry* t = FindKeyTarget(kKeyTable[row].press, isLayout, index);
+      if (t && t->keyRepeatMs[row] == repeatIntervalMs_) {
+        SendKeyEvent(kKeyTable[row].press);
+        sent = true;
+      }
     }
   }
+  if (sent) StartTimer(tTimerPurpose::kKeyRepeat, repeatIntervalMs_);
+}
+
+void tGroupManager::OnPopupHelpTimer() {
+  CancelTimer(tTimerPurpose::kPopupHelp);
+  popupHelpShown_ = 1;
+  MarkForRedraw();
+}
+
+void tGroupManager::TogglePowerBacklight() {
+  if (!canvas_ || powerOffRequested_) return;
+  uint8_t on = 0, timedOut = 0;
+  TheDisplay().GetBacklight(&on);
+  TheDisplay().IsBacklightTimedOut(&timedOut);
+  // A light the time-out put out comes back with the next key; the press
+  // that woke it only restarts the time-out.
+  if (on && timedOut) {
+    TheDisplay().NoteActivity();
+  } else {
+    TheDisplay().SetBacklight(on ? 0 : 1);
+  }
+  MarkForRedraw();
 }
 
 void tGroupManager::KeyPress(int32_t key) {
@@ -1149,11 +1216,17 @@ void tGroupManager::PressKey(int32_t key) {
   bool isLayout = false;
   int16_t index = 0;
   tWindowEntry* target = FindKeyTarget(kKeyTable[row].press, isLayout, index);
+  if (!repeatActive_ && target && target->keyRepeatMs[row] > 0) {
+    StartTimer(tTimerPurpose::kKeyRepeat, kKeyRepeatDelayMs);
+    repeatIntervalMs_ = target->keyRepeatMs[row];
+  }
+  repeatActive_ = 1;
   if ((target && target->multiKey) || key == firstKey_) SendKeyEvent(kKeyTable[row].press);
 }
 
 void tGroupManager::KeyRelease(int32_t key) {
   if (key == kKeyPower) {
+    TogglePowerBacklight();
     CancelTimer(tTimerPurpose::kPowerHold);
     SendKeyEvent(kEventPowerRelease);
   }
@@ -1179,10 +1252,18 @@ void tGroupManager::KeyRelease(int32_t key) {
   }
   if (!AnyKeyDown()) {
     firstKey_ = -1;
+    repeatActive_ = 0;
+    CancelTimer(tTimerPurpose::kKeyRepeat);
+    repeatIntervalMs_ = kKeyRepeatDelayMs;
+    if (popupHelpEnabled_) StartTimer(tTimerPurpose::kPopupHelp, kPopupHelpIdleMs);
   } else {
     for (int16_t i = 0; i < kUsedKeyRows; ++i) {
       if (keyDown_[i]) {
         firstKey_ = kKeyTable[i].key;
+        bool isLayout = false;
+        int16_t index = 0;
+        tWindowEntry* target = FindKeyTarget(kKeyTable[i].press, isLayout, index);
+        if (target && target->multiKey) SendKeyEvent(kKeyTable[i].press);
         break;
       }
     }

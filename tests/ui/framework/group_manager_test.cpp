@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,11 @@ class tProbe : public tDialog {
   void OnActivate() override { Note("active"); }
   void OnMenuKey(bool press) override { Note(press ? "menu press" : "menu release"); }
   void OnExit(bool press) override { Note(press ? "exit press" : "exit release"); }
+  void OnDown(bool press) override { Note(press ? "down press" : "down release"); }
+  void OnZoomInKey(bool press) override { Note(press ? "zin press" : "zin release"); }
+  void OnZoomOutKey(bool press) override { Note(press ? "zout press" : "zout release"); }
+  void OnZoomChord(bool press) override { Note(press ? "chord press" : "chord release"); }
+  void OnPowerKey(bool press) override { Note(press ? "power press" : "power release"); }
   void Redraw() override {
     const char* event = IsShowingHelp()            ? (IsWithinRedraw() ? "46" : "45")
                         : !IsFullRedraw()          ? (IsRedrawRequested() ? "44" : "41")
@@ -473,6 +479,150 @@ TEST_F(GroupManagerTest, TheProgressBoxIsDrawnOverEveryFrameUntilHidden) {
   EXPECT_NE(screen[23].substr(12), "222222");
   compositor_->HideProgress(text);
   EXPECT_FALSE(compositor_->HasProgressBox());
+}
+
+// ---- scripted key sequences on the compositor's own timers --------------------
+
+class KeyRoutingTest : public GroupManagerTest {
+ protected:
+  // A page with a small dialog over it that takes the keys.
+  void SetUp() override {
+    GroupManagerTest::SetUp();
+    StartWith({Page(502, 0, 0, 180, 240)});
+    compositor_->OpenWindow(kTop);
+    Drain();
+    TakeLog();
+    port_.oneShots.clear();
+  }
+  // The timer started last, as its delay; the tag is kept for Fire.
+  int32_t LastDelay() {
+    if (port_.oneShots.empty()) return -1;
+    lastTag_ = port_.oneShots.back().second;
+    return port_.oneShots.back().first;
+  }
+  void Fire(int16_t tag) {
+    tEventMessage expired(0, tag);
+    compositor_->Dispatch(expired);
+    Drain();
+  }
+  static constexpr tWindowId kTop{kDialogWindowKind, 551};
+  int16_t lastTag_ = -1;
+};
+
+TEST_F(KeyRoutingTest, AHeldKeyRepeatsAfterHalfASecondThenAtItsWindowsInterval) {
+  compositor_->SetKeyRepeat(kTop, kKeyDown, true, 100);
+  compositor_->KeyPress(kKeyDown);
+  EXPECT_EQ(TakeLog(), tLog{"1,551 down press"});
+  ASSERT_EQ(LastDelay(), kKeyRepeatDelayMs);
+  EXPECT_EQ(compositor_->Tag(tTimerPurpose::kKeyRepeat), lastTag_);
+  for (int i = 0; i < 3; ++i) {
+    Fire(lastTag_);
+    EXPECT_EQ(TakeLog(), tLog{"1,551 down press"}) << "repeat " << i;
+    EXPECT_EQ(LastDelay(), 100);
+  }
+  const int16_t stale = lastTag_;
+  compositor_->KeyRelease(kKeyDown);
+  EXPECT_EQ(TakeLog(), tLog{"1,551 down release"});
+  EXPECT_EQ(compositor_->Tag(tTimerPurpose::kKeyRepeat), -1);
+  EXPECT_EQ(compositor_->RepeatIntervalMs(), kKeyRepeatDelayMs);
+  // A repeat notice already on its way after the release sends nothing.
+  Fire(stale);
+  EXPECT_EQ(TakeLog(), tLog{});
+
+  // The node removed, or another key: no repeat timer at all.
+  compositor_->SetKeyRepeat(kTop, kKeyDown, false, 100);
+  port_.oneShots.clear();
+  compositor_->KeyPress(kKeyDown);
+  compositor_->KeyPress(kKeyMenu);
+  EXPECT_EQ(compositor_->Tag(tTimerPurpose::kKeyRepeat), -1);
+  for (const auto& shot : port_.oneShots) EXPECT_NE(shot.first, kKeyRepeatDelayMs);
+}
+
+TEST_F(KeyRoutingTest, TheRepeatRequestReachesTheWindowByItsId) {
+  tSetKeyRepeatMessage request(kTop, kKeyDown, 1, 250);
+  compositor_->Dispatch(request);
+  Drain();
+  EXPECT_EQ(compositor_->StackWindow(0).keyRepeatMs[1], 250);
+  // A window that is not open changes nothing.
+  tSetKeyRepeatMessage other({kDialogWindowKind, 590}, kKeyDown, 1, 50);
+  compositor_->Dispatch(other);
+  Drain();
+  EXPECT_EQ(compositor_->StackWindow(0).keyRepeatMs[1], 250);
+}
+
+TEST_F(KeyRoutingTest, PopupHelpShowsThreeSecondsAfterTheLastKeyAndGoesWithTheNext) {
+  compositor_->KeyPress(kKeyMenu);
+  compositor_->KeyRelease(kKeyMenu);
+  ASSERT_EQ(LastDelay(), kPopupHelpIdleMs);
+  EXPECT_EQ(compositor_->Tag(tTimerPurpose::kPopupHelp), lastTag_);
+  TakeLog();
+  Fire(lastTag_);
+  EXPECT_TRUE(compositor_->PopupHelpShown());
+  const tLog drawn = TakeLog();
+  EXPECT_NE(std::find(drawn.begin(), drawn.end(), "1,551 45"), drawn.end())
+      << ::testing::PrintToString(drawn);
+  compositor_->KeyPress(kKeyMenu);
+  EXPECT_FALSE(compositor_->PopupHelpShown());
+  compositor_->KeyRelease(kKeyMenu);
+
+  // Switched off: no idle timer.
+  tSavePopupHelpSettingMessage off(0);
+  compositor_->Dispatch(off);
+  Drain();
+  port_.oneShots.clear();
+  compositor_->KeyPress(kKeyMenu);
+  compositor_->KeyRelease(kKeyMenu);
+  EXPECT_EQ(compositor_->Tag(tTimerPurpose::kPopupHelp), -1);
+  EXPECT_TRUE(port_.oneShots.empty());
+}
+
+TEST_F(KeyRoutingTest, ZoomKeysWaitForTheChordOrTheirHold) {
+  // Short ZIN: press and release together at the release.
+  compositor_->KeyPress(kKeyZoomIn);
+  EXPECT_EQ(TakeLog(), tLog{});
+  compositor_->KeyRelease(kKeyZoomIn);
+  EXPECT_EQ(TakeLog(), (tLog{"1,551 zin press", "1,551 zin release"}));
+  // Held 300 ms: the press at once, and again before the release.
+  compositor_->KeyPress(kKeyZoomOut);
+  ASSERT_EQ(LastDelay(), kZoomHoldMs);
+  Fire(lastTag_);
+  EXPECT_EQ(TakeLog(), tLog{"1,551 zout press"});
+  compositor_->KeyRelease(kKeyZoomOut);
+  EXPECT_EQ(TakeLog(), (tLog{"1,551 zout press", "1,551 zout release"}));
+  // The chord: once on the second press, once when both are up.
+  compositor_->KeyPress(kKeyZoomOut);
+  compositor_->KeyPress(kKeyZoomIn);
+  EXPECT_EQ(TakeLog(), tLog{"1,551 chord press"});
+  compositor_->KeyRelease(kKeyZoomOut);
+  EXPECT_EQ(TakeLog(), tLog{});
+  compositor_->KeyRelease(kKeyZoomIn);
+  EXPECT_EQ(TakeLog(), tLog{"1,551 chord release"});
+}
+
+TEST_F(KeyRoutingTest, AShortPowerPressTogglesTheBacklightAndAHeldOnePowersOff) {
+  TheDisplay().SetBacklight(0);
+  compositor_->KeyPress(kKeyPower);
+  EXPECT_EQ(LastDelay(), kPowerHoldMs);
+  const int16_t hold = lastTag_;
+  compositor_->KeyRelease(kKeyPower);
+  EXPECT_EQ(TakeLog(), (tLog{"1,551 power press", "1,551 power press", "1,551 power release",
+                             "1,551 power release"}));
+  uint8_t on = 0;
+  TheDisplay().GetBacklight(&on);
+  EXPECT_EQ(on, 1);
+  // The hold timer of the short press was cancelled.
+  Fire(hold);
+  EXPECT_FALSE(compositor_->PowerOffRequested());
+  EXPECT_EQ(port_.commits, 0);
+  compositor_->KeyPress(kKeyPower);
+  compositor_->KeyRelease(kKeyPower);
+  TheDisplay().GetBacklight(&on);
+  EXPECT_EQ(on, 0);
+
+  compositor_->KeyPress(kKeyPower);
+  ASSERT_EQ(LastDelay(), kPowerHoldMs);
+  Fire(lastTag_);
+  EXPECT_EQ(port_.commits, 1) << "held for a second: the unit powers off";
 }
 
 }  // namespace
