@@ -17,6 +17,7 @@
 #include "kernel/service_ports.h"
 #include "kernel/settings_store.h"
 #include "ui/framework/key_server.h"
+#include "ui/framework/message_box.h"
 #include "page_manager_fixture.h"
 
 using namespace ui::framework;
@@ -53,6 +54,7 @@ class tProbe : public tDialog {
   void OnZoomOutKey(bool press) override { Note(press ? "zout press" : "zout release"); }
   void OnZoomChord(bool press) override { Note(press ? "chord press" : "chord release"); }
   void OnPowerKey(bool press) override { Note(press ? "power press" : "power release"); }
+  void OnChildResult(int16_t result) override { Note("answer " + std::to_string(result)); }
   void Redraw() override {
     const char* event = IsShowingHelp()            ? (IsWithinRedraw() ? "46" : "45")
                         : !IsFullRedraw()          ? (IsRedrawRequested() ? "44" : "41")
@@ -623,6 +625,39 @@ TEST_F(KeyRoutingTest, AShortPowerPressTogglesTheBacklightAndAHeldOnePowersOff) 
   ASSERT_EQ(LastDelay(), kPowerHoldMs);
   Fire(lastTag_);
   EXPECT_EQ(port_.commits, 1) << "held for a second: the unit powers off";
+}
+
+// A question asked by the dialog on top: the keys, routed by the compositor,
+// reach the box stacked above the asker, and the answer reaches the asker.
+TEST_F(KeyRoutingTest, AQuestionIsAnsweredByKeysAndTheAnswerReachesTheAskingWindow) {
+  // What the set-up asked of the compositor was served by calling it.
+  TakeAll(PageManagerTest::compositor_, [](const tMessage&) { return std::string(); });
+  auto* asker = dynamic_cast<tDialog*>(compositor_->StackWindow(0).ref.window.Get());
+  ASSERT_NE(asker, nullptr);
+  new tMessageBox(tDialogRef(asker), tString::FromText("Question"),
+                  tString::FromText("Delete the route?"), tMessageBox::kQuestionIcon, 0, 1, 1,
+                  tString::FromText("Yes"), tString::FromText("No"), tString(), tString(), 0);
+  // The compositor's requests, served as its task serves them.
+  auto serve = [this] {
+    TakeAll(PageManagerTest::compositor_, [this](const tMessage& m) {
+      compositor_->Dispatch(m);
+      return std::string();
+    });
+    Drain();
+  };
+  serve();
+  ASSERT_EQ(compositor_->StackCount(), 2);
+  EXPECT_EQ(compositor_->StackWindow(1).id, kMessageBoxWindow);
+  TakeLog();
+  for (int32_t key : {kKeyRight, kKeyEnter}) {
+    compositor_->KeyPress(key);
+    compositor_->KeyRelease(key);
+    serve();
+  }
+  const tLog log = TakeLog();
+  EXPECT_NE(std::find(log.begin(), log.end(), "1,551 answer 2"), log.end())
+      << ::testing::PrintToString(log);
+  EXPECT_EQ(compositor_->StackCount(), 1) << "the box closed itself";
 }
 
 }  // namespace
