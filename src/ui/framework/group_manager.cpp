@@ -1,6 +1,7 @@
 #include "ui/framework/group_manager.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <initializer_list>
 #include <memory>
 #include <new>
@@ -252,9 +253,16 @@ void tGroupManager::Dispatch(const tMessage& message) {
     case kRefreshActiveWindowCode:
       RefreshActiveWindow();
       break;
+    case kSelectActiveWindowCode:
+      SelectActiveWindow();
+      break;
+    case kConfigureWindowAtCode:
+      if (auto* m = dynamic_cast<const tConfigureWindowAtMessage*>(&message)) {
+        ConfigureWindowAt(m->x, m->y);
+      }
+      break;
     default:
-      // Window selection and key repeat are not served here;
-      // codes 25 and above have no handler.
+      // Codes 25 and above have no handler.
       break;
   }
 }
@@ -886,6 +894,7 @@ void tGroupManager::RedrawWindows() {
       int32_t event = mainEvent;
       if (stackCount_ == 0 && !sentOther && !redrawAll_ && !stackCovers_) event = kEventRedrawOnly;
       layout_[active_].needsRedraw = 0;
+      if (SelectsWithoutStack()) event = selectBlink_ ? kEventRedrawSelectOn : kEventRedrawSelectOff;
       if (lowestShown >= 0 && stack_[lowestShown].id.kind != kSteeringWindowKind) {
         event = kEventRedrawNotOnTop;
       }
@@ -1012,6 +1021,8 @@ void tGroupManager::OnTimer(int16_t tag) {
     CancelTimer(tTimerPurpose::kUpdate);
     updateTimerRunning_ = 0;
     Compose();
+  } else if (matches(tTimerPurpose::kSelectBlink)) {
+    OnSelectBlinkTimer();
   } else if (matches(tTimerPurpose::kKeyRepeat)) {
     OnKeyRepeatTimer();
   } else if (matches(tTimerPurpose::kPopupHelp)) {
@@ -1101,7 +1112,145 @@ void tGroupManager::DeliverKeyEvent(int32_t event) {
 }
 
 void tGroupManager::SendKeyEvent(int32_t event) {
-  DeliverKeyEvent(event);
+  if (SelectsWithoutStack()) {
+    SelectKeyEvent(event);
+  } else {
+    DeliverKeyEvent(event);
+  }
+}
+
+// ---- window selection -------------------------------------------------------------
+
+bool tGroupManager::IsCandidate(int16_t i) const {
+  return selectConfigure_ ? layout_[i].configurable != 0 : layout_[i].focusable != 0;
+}
+
+void tGroupManager::SelectActiveWindow() {
+  selectConfigure_ = 0;
+  StartSelect();
+}
+
+void tGroupManager::ConfigureWindowAt(int16_t x, int16_t y) {
+  selectConfigure_ = 1;
+  savedActive_ = active_;
+  active_ = -1;
+  for (int16_t i = 0; i < layoutCount_; ++i) {
+    if (layout_[i].x == x && layout_[i].y == y && layout_[i].configurable) {
+      active_ = i;
+      break;
+    }
+  }
+  StartSelect();
+}
+
+void tGroupManager::StartSelect() {
+  // Only the steering window stays over the layout while choosing.
+  for (int16_t i = static_cast<int16_t>(stackCount_ - 1); i >= 0; --i) {
+    if (stack_[i].id.kind != kSteeringWindowKind) RemoveFromStack(i);
+  }
+  int16_t count = 0;
+  for (int16_t i = 0; i < layoutCount_; ++i) {
+    if (!IsCandidate(i)) continue;
+    if (count == 0 && active_ < 0) active_ = i;
+    ++count;
+  }
+  if (count < 2) {
+    OnSelectEnd(kEventEnterRelease);
+  } else {
+    selectMode_ = 1;
+    selectBlink_ = 1;
+    StartTimer(tTimerPurpose::kSelectBlink, kSelectBlinkMs);
+  }
+  MarkForRedraw();
+}
+
+void tGroupManager::SelectKeyEvent(int32_t event) {
+  switch (event) {
+    case kEventUpPress:
+    case kEventDownPress:
+    case kEventLeftPress:
+    case kEventRightPress: {
+      const int16_t dx = event == kEventLeftPress ? -1 : event == kEventRightPress ? 1 : 0;
+      const int16_t dy = event == kEventUpPress ? -1 : event == kEventDownPress ? 1 : 0;
+      const int16_t next = FindNeighbour(dx, dy);
+      if (next < 0) {
+        PlayRefusalBeep();
+      } else {
+        active_ = next;
+      }
+      if (!selectConfigure_) RefreshActiveWindow();
+      RequestUpdate(kUpdateAtOnce);
+      break;
+    }
+    case kEventEnterRelease:
+    case kEventExitRelease:
+    case kEventPagesRelease:
+      OnSelectEnd(event);
+      break;
+    case kEventWaypointPress:
+    case kEventMenuPress:
+    case kEventExtraPress:
+    case kEventZoomInPress:
+    case kEventZoomOutPress:
+    case 29:
+      PlayRefusalBeep();
+      break;
+    default:
+      break;
+  }
+}
+
+int16_t tGroupManager::FindNeighbour(int16_t dx, int16_t dy) const {
+  if (active_ < 0 || active_ >= layoutCount_) return -1;
+  // Scores are 16-bit: a far window's score wraps, as on the unit.
+  int16_t limit = static_cast<int16_t>(std::abs(dy * 240) + std::abs(dx * 180));
+  const tWindowEntry& c = layout_[active_];
+  int16_t best = -1;
+  for (int16_t i = 0; i < layoutCount_; ++i) {
+    if (!IsCandidate(i)) continue;
+    const tWindowEntry& w = layout_[i];
+    int16_t score = 0;
+    if (dx != 0) {
+      score = static_cast<int16_t>((w.x - c.x) * dx);
+    } else if (w.x != c.x) {
+      score = -240;
+    }
+    if (dy != 0) {
+      score = static_cast<int16_t>(score + (w.y - c.y) * dy);
+    } else if (w.y != c.y) {
+      continue;
+    }
+    if (score > 0 && score < limit) {
+      best = i;
+      limit = score;
+    }
+  }
+  return best;
+}
+
+void tGroupManager::OnSelectEnd(int32_t event) {
+  const bool enter = event == kEventEnterRelease;
+  if (!enter && event != kEventExitRelease && event != kEventPagesRelease) return;
+  selectMode_ = 0;
+  if (!selectConfigure_) {
+    StoreActiveWindow();
+    return;
+  }
+  if (enter) {
+    StoreActiveWindow();
+    OpenWindow(kConfigureWindowId, kOpenWindowParams);
+  } else {
+    active_ = savedActive_;
+    StoreActiveWindow();
+    ShowLayout(group_, layoutIndex_);
+  }
+}
+
+void tGroupManager::OnSelectBlinkTimer() {
+  CancelTimer(tTimerPurpose::kSelectBlink);
+  selectBlink_ = selectBlink_ ? 0 : 1;
+  if (selectMode_) StartTimer(tTimerPurpose::kSelectBlink, kSelectBlinkMs);
+  MarkForRedraw();
 }
 
 tWindowEntry* tGroupManager::FindWindow(const tWindowId& id) {
@@ -1157,6 +1306,7 @@ void tGroupManager::OnKeyRepeatTimer() {
 
 void tGroupManager::OnPopupHelpTimer() {
   CancelTimer(tTimerPurpose::kPopupHelp);
+  if (selectMode_) return;
   popupHelpShown_ = 1;
   MarkForRedraw();
 }
@@ -1196,7 +1346,7 @@ void tGroupManager::KeyPress(int32_t key) {
     const int32_t other = key == kKeyZoomIn ? kKeyZoomOut : kKeyZoomIn;
     const int16_t otherRow = KeyRow(other);
     if (keyDown_[otherRow]) {
-      DeliverKeyEvent(kEventZoomChordPress);
+      if (!SelectsWithoutStack()) DeliverKeyEvent(kEventZoomChordPress);
       chordActive_ = 1;
       CancelTimer(key == kKeyZoomIn ? tTimerPurpose::kZoomOutHold : tTimerPurpose::kZoomInHold);
     } else {
@@ -1236,7 +1386,7 @@ void tGroupManager::KeyRelease(int32_t key) {
     keyDown_[row] = 0;
     if (chordActive_) {
       if (!keyDown_[KeyRow(kKeyZoomIn)] && !keyDown_[KeyRow(kKeyZoomOut)]) {
-        DeliverKeyEvent(kEventZoomChordRelease);
+        if (!SelectsWithoutStack()) DeliverKeyEvent(kEventZoomChordRelease);
         chordActive_ = 0;
       }
     } else {

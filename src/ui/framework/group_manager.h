@@ -56,6 +56,9 @@ inline constexpr int32_t kKeyRepeatDelayMs = 500;
 // Popup help shows this long after the last key went up.
 inline constexpr int32_t kPopupHelpIdleMs = 3000;
 inline constexpr int16_t kKeyTableRows = 19;
+inline constexpr int32_t kSelectBlinkMs = 500;
+// What ENT opens when a window to configure has been chosen.
+inline constexpr tWindowId kConfigureWindowId{kDialogWindowKind, 28};
 // The layout group of the full-screen test layout.
 inline constexpr int32_t kTestLayoutGroup = 4;
 
@@ -170,6 +173,14 @@ class tGroupManager : public tCompositorProgress {
   void KeyRelease(int32_t key);
   void SendKeyEvent(int32_t event);
   void SetMultiKey(const tWindowId& id, bool on);
+  // Window-select mode: the arrows move the active layout window among
+  // those that take the focus (SelectActiveWindow) or can be configured
+  // (ConfigureWindowAt, starting at the one at x, y); ENT, EXIT and PAGES
+  // end it. With fewer than two candidates it ends at once as if by ENT.
+  void SelectActiveWindow();
+  void ConfigureWindowAt(int16_t x, int16_t y);
+  bool SelectMode() const { return selectMode_ != 0; }
+  bool SelectBlinkOn() const { return selectBlink_ != 0; }
   // Adds, changes (on) or removes the window's repeat of the key.
   void SetKeyRepeat(const tWindowId& id, int32_t key, bool on, int32_t intervalMs);
   // The key beep (with "Key Press Sounds" on) and the refusal beep (with
@@ -252,6 +263,13 @@ class tGroupManager : public tCompositorProgress {
   void OnKeyRepeatTimer();
   void OnPopupHelpTimer();
   void TogglePowerBacklight();
+  void StartSelect();
+  bool IsCandidate(int16_t i) const;
+  bool SelectsWithoutStack() const { return selectMode_ && stackCount_ == 0; }
+  void SelectKeyEvent(int32_t event);
+  int16_t FindNeighbour(int16_t dx, int16_t dy) const;
+  void OnSelectEnd(int32_t event);
+  void OnSelectBlinkTimer();
 
   tPageManager& pages_;
   tMailAddress address_;
@@ -300,6 +318,12 @@ class tGroupManager : public tCompositorProgress {
   // A press sequence runs and, with a repeating key, at which interval.
   uint8_t repeatActive_ = 0;
   int32_t repeatIntervalMs_ = kKeyRepeatDelayMs;
+  // Window selection: on, by the configurable flag (else the focusable
+  // one), the active window before a configure selection, the blink.
+  uint8_t selectMode_ = 0;
+  uint8_t selectConfigure_ = 0;
+  int16_t savedActive_ = -1;
+  uint8_t selectBlink_ = 0;
 };
 
 // The program's compositor and its mailbox.

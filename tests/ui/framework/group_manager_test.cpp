@@ -660,4 +660,63 @@ TEST_F(KeyRoutingTest, AQuestionIsAnsweredByKeysAndTheAnswerReachesTheAskingWind
   EXPECT_EQ(compositor_->StackCount(), 1) << "the box closed itself";
 }
 
+// Window selection over four focusable pages in a 2 x 2 grid: the arrows
+// move to the nearest window in their row or column, a move with nowhere to
+// go refuses, and ENT keeps the choice as the layout's active window.
+TEST_F(GroupManagerTest, WindowSelectionMovesAlongRowsAndColumns) {
+  tRecordingSounds sounds;
+  SetSoundPort(&sounds);
+  StartWith({Page(502, 0, 0, 90, 120), Page(504, 90, 0, 90, 120), Page(506, 0, 120, 90, 120),
+             Page(508, 90, 120, 90, 120)});
+  compositor_->OpenWindow({kDialogWindowKind, 551});
+  Drain();
+  ASSERT_EQ(compositor_->GetActiveWindow(), 0);
+  port_.oneShots.clear();
+  tSelectActiveWindowMessage select;
+  compositor_->Dispatch(select);
+  EXPECT_TRUE(compositor_->SelectMode());
+  EXPECT_EQ(compositor_->StackCount(), 0) << "the dialog over the layout closes";
+  ASSERT_FALSE(port_.oneShots.empty());
+  EXPECT_EQ(port_.oneShots.back().first, kSelectBlinkMs);
+  EXPECT_TRUE(compositor_->SelectBlinkOn());
+  tEventMessage blink(0, port_.oneShots.back().second);
+  compositor_->Dispatch(blink);
+  Drain();
+  EXPECT_FALSE(compositor_->SelectBlinkOn());
+  EXPECT_EQ(compositor_->Tag(tTimerPurpose::kSelectBlink), port_.oneShots.back().second);
+
+  struct {
+    int32_t key;
+    int16_t active;
+  } moves[] = {{kKeyRight, 1}, {kKeyDown, 3}, {kKeyLeft, 2}, {kKeyUp, 0}};
+  for (const auto& m : moves) {
+    compositor_->KeyPress(m.key);
+    compositor_->KeyRelease(m.key);
+    EXPECT_EQ(compositor_->GetActiveWindow(), m.active) << m.key;
+  }
+  sounds.played.clear();
+  compositor_->KeyPress(kKeyLeft);
+  compositor_->KeyRelease(kKeyLeft);
+  EXPECT_EQ(compositor_->GetActiveWindow(), 0);
+  EXPECT_EQ(sounds.played, (std::vector<std::string>{"0/10 2048/50 ", "384/200 "}));
+
+  compositor_->KeyPress(kKeyDown);
+  compositor_->KeyRelease(kKeyDown);
+  compositor_->KeyPress(kKeyEnter);
+  compositor_->KeyRelease(kKeyEnter);
+  EXPECT_FALSE(compositor_->SelectMode());
+  tString name;
+  int16_t value = 0;
+  layouts_.GetLayoutName(1, 0, name, value);
+  EXPECT_EQ(value, 2);
+  SetSoundPort(nullptr);
+}
+
+TEST_F(GroupManagerTest, WindowSelectionWithOneCandidateEndsAtOnce) {
+  StartWith({Page(502, 0, 0, 180, 120), Page(503, 0, 120, 180, 120)});
+  compositor_->SelectActiveWindow();
+  EXPECT_FALSE(compositor_->SelectMode());
+  EXPECT_EQ(compositor_->GetActiveWindow(), 0);
+}
+
 }  // namespace
