@@ -302,6 +302,8 @@ class tDialog : public tEventWindow {
  protected:
   // Moves and sizes the window (the alarm window sizes itself to its text).
   void SetWindowRect(int16_t x, int16_t y, int16_t width, int16_t height);
+  // A window that will report nothing lets its parent go early.
+  void DropParent() { parent_.Reset(); }
   // Asks the compositor to repeat the four arrows for this window every
   // 200 ms while one is held.
   void RepeatArrowKeys();

@@ -1,6 +1,7 @@
 #include "ui/framework/group_manager.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <initializer_list>
 #include <memory>
 #include <new>
@@ -55,7 +56,7 @@ struct tKeyRow {
   int32_t press;
   int32_t release;
 };
-constexpr int16_t kKeyRows = 19;
+constexpr int16_t kKeyRows = kKeyTableRows;
 constexpr tKeyRow kKeyTable[kKeyRows] = {
     {kKeyUp, kEventUpPress, kEventUpRelease},
     {kKeyDown, kEventDownPress, kEventDownRelease},
@@ -220,6 +221,11 @@ void tGroupManager::Dispatch(const tMessage& message) {
         SetMultiKey(m->window, m->on != 0);
       }
       break;
+    case kSetKeyRepeatCode:
+      if (auto* m = dynamic_cast<const tSetKeyRepeatMessage*>(&message)) {
+        SetKeyRepeat(m->window, m->key, m->on != 0, m->intervalMs);
+      }
+      break;
     case kSavePopupHelpSettingCode:
       if (auto* m = dynamic_cast<const tSavePopupHelpSettingMessage*>(&message)) {
         popupHelpEnabled_ = m->value != 0 ? 1 : 0;
@@ -247,9 +253,16 @@ void tGroupManager::Dispatch(const tMessage& message) {
     case kRefreshActiveWindowCode:
       RefreshActiveWindow();
       break;
+    case kSelectActiveWindowCode:
+      SelectActiveWindow();
+      break;
+    case kConfigureWindowAtCode:
+      if (auto* m = dynamic_cast<const tConfigureWindowAtMessage*>(&message)) {
+        ConfigureWindowAt(m->x, m->y);
+      }
+      break;
     default:
-      // Window selection and key repeat are not served here;
-      // codes 25 and above have no handler.
+      // Codes 25 and above have no handler.
       break;
   }
 }
@@ -483,6 +496,7 @@ void tGroupManager::MakeEntry(tWindowEntry& entry, const tWindowId& id, int16_t 
   entry.height = height;
   entry.empty = id.kind == 0 && id.id == 0 ? 1 : 0;
   entry.multiKey = 0;
+  std::fill(std::begin(entry.keyRepeatMs), std::end(entry.keyRepeatMs), 0);
   if (!entry.empty) {
     entry.id = id;
     entry.params = params;
@@ -880,6 +894,7 @@ void tGroupManager::RedrawWindows() {
       int32_t event = mainEvent;
       if (stackCount_ == 0 && !sentOther && !redrawAll_ && !stackCovers_) event = kEventRedrawOnly;
       layout_[active_].needsRedraw = 0;
+      if (SelectsWithoutStack()) event = selectBlink_ ? kEventRedrawSelectOn : kEventRedrawSelectOff;
       if (lowestShown >= 0 && stack_[lowestShown].id.kind != kSteeringWindowKind) {
         event = kEventRedrawNotOnTop;
       }
@@ -1006,6 +1021,12 @@ void tGroupManager::OnTimer(int16_t tag) {
     CancelTimer(tTimerPurpose::kUpdate);
     updateTimerRunning_ = 0;
     Compose();
+  } else if (matches(tTimerPurpose::kSelectBlink)) {
+    OnSelectBlinkTimer();
+  } else if (matches(tTimerPurpose::kKeyRepeat)) {
+    OnKeyRepeatTimer();
+  } else if (matches(tTimerPurpose::kPopupHelp)) {
+    OnPopupHelpTimer();
   } else if (matches(tTimerPurpose::kPowerHold)) {
     CancelTimer(tTimerPurpose::kPowerHold);
     powerOffRequested_ = 1;
@@ -1091,22 +1112,218 @@ void tGroupManager::DeliverKeyEvent(int32_t event) {
 }
 
 void tGroupManager::SendKeyEvent(int32_t event) {
-  DeliverKeyEvent(event);
+  if (SelectsWithoutStack()) {
+    SelectKeyEvent(event);
+  } else {
+    DeliverKeyEvent(event);
+  }
+}
+
+// ---- window selection -------------------------------------------------------------
+
+bool tGroupManager::IsCandidate(int16_t i) const {
+  return selectConfigure_ ? layout_[i].configurable != 0 : layout_[i].focusable != 0;
+}
+
+void tGroupManager::SelectActiveWindow() {
+  selectConfigure_ = 0;
+  StartSelect();
+}
+
+void tGroupManager::ConfigureWindowAt(int16_t x, int16_t y) {
+  selectConfigure_ = 1;
+  savedActive_ = active_;
+  active_ = -1;
+  for (int16_t i = 0; i < layoutCount_; ++i) {
+    if (layout_[i].x == x && layout_[i].y == y && layout_[i].configurable) {
+      active_ = i;
+      break;
+    }
+  }
+  StartSelect();
+}
+
+void tGroupManager::StartSelect() {
+  // Only the steering window stays over the layout while choosing.
+  for (int16_t i = static_cast<int16_t>(stackCount_ - 1); i >= 0; --i) {
+    if (stack_[i].id.kind != kSteeringWindowKind) RemoveFromStack(i);
+  }
+  int16_t count = 0;
+  for (int16_t i = 0; i < layoutCount_; ++i) {
+    if (!IsCandidate(i)) continue;
+    if (count == 0 && active_ < 0) active_ = i;
+    ++count;
+  }
+  if (count < 2) {
+    OnSelectEnd(kEventEnterRelease);
+  } else {
+    selectMode_ = 1;
+    selectBlink_ = 1;
+    StartTimer(tTimerPurpose::kSelectBlink, kSelectBlinkMs);
+  }
+  MarkForRedraw();
+}
+
+void tGroupManager::SelectKeyEvent(int32_t event) {
+  switch (event) {
+    case kEventUpPress:
+    case kEventDownPress:
+    case kEventLeftPress:
+    case kEventRightPress: {
+      const int16_t dx = event == kEventLeftPress ? -1 : event == kEventRightPress ? 1 : 0;
+      const int16_t dy = event == kEventUpPress ? -1 : event == kEventDownPress ? 1 : 0;
+      const int16_t next = FindNeighbour(dx, dy);
+      if (next < 0) {
+        PlayRefusalBeep();
+      } else {
+        active_ = next;
+      }
+      if (!selectConfigure_) RefreshActiveWindow();
+      RequestUpdate(kUpdateAtOnce);
+      break;
+    }
+    case kEventEnterRelease:
+    case kEventExitRelease:
+    case kEventPagesRelease:
+      OnSelectEnd(event);
+      break;
+    case kEventWaypointPress:
+    case kEventMenuPress:
+    case kEventExtraPress:
+    case kEventZoomInPress:
+    case kEventZoomOutPress:
+    case 29:
+      PlayRefusalBeep();
+      break;
+    default:
+      break;
+  }
+}
+
+int16_t tGroupManager::FindNeighbour(int16_t dx, int16_t dy) const {
+  if (active_ < 0 || active_ >= layoutCount_) return -1;
+  // Scores are 16-bit: a far window's score wraps, as on the unit.
+  int16_t limit = static_cast<int16_t>(std::abs(dy * 240) + std::abs(dx * 180));
+  const tWindowEntry& c = layout_[active_];
+  int16_t best = -1;
+  for (int16_t i = 0; i < layoutCount_; ++i) {
+    if (!IsCandidate(i)) continue;
+    const tWindowEntry& w = layout_[i];
+    int16_t score = 0;
+    if (dx != 0) {
+      score = static_cast<int16_t>((w.x - c.x) * dx);
+    } else if (w.x != c.x) {
+      score = -240;
+    }
+    if (dy != 0) {
+      score = static_cast<int16_t>(score + (w.y - c.y) * dy);
+    } else if (w.y != c.y) {
+      continue;
+    }
+    if (score > 0 && score < limit) {
+      best = i;
+      limit = score;
+    }
+  }
+  return best;
+}
+
+void tGroupManager::OnSelectEnd(int32_t event) {
+  const bool enter = event == kEventEnterRelease;
+  if (!enter && event != kEventExitRelease && event != kEventPagesRelease) return;
+  selectMode_ = 0;
+  if (!selectConfigure_) {
+    StoreActiveWindow();
+    return;
+  }
+  if (enter) {
+    StoreActiveWindow();
+    OpenWindow(kConfigureWindowId, kOpenWindowParams);
+  } else {
+    active_ = savedActive_;
+    StoreActiveWindow();
+    ShowLayout(group_, layoutIndex_);
+  }
+}
+
+void tGroupManager::OnSelectBlinkTimer() {
+  CancelTimer(tTimerPurpose::kSelectBlink);
+  selectBlink_ = selectBlink_ ? 0 : 1;
+  if (selectMode_) StartTimer(tTimerPurpose::kSelectBlink, kSelectBlinkMs);
+  MarkForRedraw();
+}
+
+tWindowEntry* tGroupManager::FindWindow(const tWindowId& id) {
+  for (int16_t i = 0; i < layoutCount_; ++i) {
+    if (layout_[i].id == id) return &layout_[i];
+  }
+  for (int16_t i = static_cast<int16_t>(stackCount_ - 1); i >= 0; --i) {
+    if (stack_[i].id == id) return &stack_[i];
+  }
+  return nullptr;
 }
 
 void tGroupManager::SetMultiKey(const tWindowId& id, bool on) {
-  for (int16_t i = 0; i < layoutCount_; ++i) {
-    if (layout_[i].id == id) {
-      layout_[i].multiKey = on ? 1 : 0;
-      return;
+  if (tWindowEntry* entry = FindWindow(id)) entry->multiKey = on ? 1 : 0;
+}
+
+void tGroupManager::SetKeyRepeat(const tWindowId& id, int32_t key, bool on, int32_t intervalMs) {
+  const int16_t row = KeyRow(key);
+  tWindowEntry* entry = FindWindow(id);
+  if (row < 0 || !entry) return;
+  // A zero or negative interval would repeat without end in one timer
+  // notice after another: such a node is no repeat.
+  entry->keyRepeatMs[row] = on && intervalMs > 0 ? intervalMs : 0;
+}
+
+void tGroupManager::OnKeyRepeatTimer() {
+  CancelTimer(tTimerPurpose::kKeyRepeat);
+  CancelTimer(tTimerPurpose::kPopupHelp);
+  const int16_t firstRow = KeyRow(firstKey_);
+  if (firstRow < 0) return;
+  bool isLayout = false;
+  int16_t index = 0;
+  tWindowEntry* target = FindKeyTarget(kKeyTable[firstRow].press, isLayout, index);
+  if (!target) return;
+  bool sent = false;
+  if (!target->multiKey) {
+    if (keyDown_[firstRow] && target->keyRepeatMs[firstRow] == repeatIntervalMs_) {
+      SendKeyEvent(kKeyTable[firstRow].press);
+      sent = true;
+    }
+  } else {
+    for (int16_t row = 0; row < kUsedKeyRows; ++row) {
+      if (!keyDown_[row]) continue;
+      tWindowEntry* t = FindKeyTarget(kKeyTable[row].press, isLayout, index);
+      if (t && t->keyRepeatMs[row] == repeatIntervalMs_) {
+        SendKeyEvent(kKeyTable[row].press);
+        sent = true;
+      }
     }
   }
-  for (int16_t i = static_cast<int16_t>(stackCount_ - 1); i >= 0; --i) {
-    if (stack_[i].id == id) {
-      stack_[i].multiKey = on ? 1 : 0;
-      return;
-    }
+  if (sent) StartTimer(tTimerPurpose::kKeyRepeat, repeatIntervalMs_);
+}
+
+void tGroupManager::OnPopupHelpTimer() {
+  CancelTimer(tTimerPurpose::kPopupHelp);
+  if (selectMode_) return;
+  popupHelpShown_ = 1;
+  MarkForRedraw();
+}
+
+void tGroupManager::TogglePowerBacklight() {
+  if (!canvas_ || powerOffRequested_) return;
+  uint8_t on = 0, timedOut = 0;
+  TheDisplay().GetBacklight(&on);
+  TheDisplay().IsBacklightTimedOut(&timedOut);
+  // A light the time-out put out comes back with the next key; the press
+  // that woke it only restarts the time-out.
+  if (on && timedOut) {
+    TheDisplay().NoteActivity();
+  } else {
+    TheDisplay().SetBacklight(on ? 0 : 1);
   }
+  MarkForRedraw();
 }
 
 void tGroupManager::KeyPress(int32_t key) {
@@ -1129,7 +1346,7 @@ void tGroupManager::KeyPress(int32_t key) {
     const int32_t other = key == kKeyZoomIn ? kKeyZoomOut : kKeyZoomIn;
     const int16_t otherRow = KeyRow(other);
     if (keyDown_[otherRow]) {
-      DeliverKeyEvent(kEventZoomChordPress);
+      if (!SelectsWithoutStack()) DeliverKeyEvent(kEventZoomChordPress);
       chordActive_ = 1;
       CancelTimer(key == kKeyZoomIn ? tTimerPurpose::kZoomOutHold : tTimerPurpose::kZoomInHold);
     } else {
@@ -1149,11 +1366,17 @@ void tGroupManager::PressKey(int32_t key) {
   bool isLayout = false;
   int16_t index = 0;
   tWindowEntry* target = FindKeyTarget(kKeyTable[row].press, isLayout, index);
+  if (!repeatActive_ && target && target->keyRepeatMs[row] > 0) {
+    StartTimer(tTimerPurpose::kKeyRepeat, kKeyRepeatDelayMs);
+    repeatIntervalMs_ = target->keyRepeatMs[row];
+  }
+  repeatActive_ = 1;
   if ((target && target->multiKey) || key == firstKey_) SendKeyEvent(kKeyTable[row].press);
 }
 
 void tGroupManager::KeyRelease(int32_t key) {
   if (key == kKeyPower) {
+    TogglePowerBacklight();
     CancelTimer(tTimerPurpose::kPowerHold);
     SendKeyEvent(kEventPowerRelease);
   }
@@ -1163,7 +1386,7 @@ void tGroupManager::KeyRelease(int32_t key) {
     keyDown_[row] = 0;
     if (chordActive_) {
       if (!keyDown_[KeyRow(kKeyZoomIn)] && !keyDown_[KeyRow(kKeyZoomOut)]) {
-        DeliverKeyEvent(kEventZoomChordRelease);
+        if (!SelectsWithoutStack()) DeliverKeyEvent(kEventZoomChordRelease);
         chordActive_ = 0;
       }
     } else {
@@ -1179,10 +1402,18 @@ void tGroupManager::KeyRelease(int32_t key) {
   }
   if (!AnyKeyDown()) {
     firstKey_ = -1;
+    repeatActive_ = 0;
+    CancelTimer(tTimerPurpose::kKeyRepeat);
+    repeatIntervalMs_ = kKeyRepeatDelayMs;
+    if (popupHelpEnabled_) StartTimer(tTimerPurpose::kPopupHelp, kPopupHelpIdleMs);
   } else {
     for (int16_t i = 0; i < kUsedKeyRows; ++i) {
       if (keyDown_[i]) {
         firstKey_ = kKeyTable[i].key;
+        bool isLayout = false;
+        int16_t index = 0;
+        tWindowEntry* target = FindKeyTarget(kKeyTable[i].press, isLayout, index);
+        if (target && target->multiKey) SendKeyEvent(kKeyTable[i].press);
         break;
       }
     }

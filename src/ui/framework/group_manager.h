@@ -51,6 +51,14 @@ inline constexpr uint32_t kIdleComposeMs = 500;
 inline constexpr int32_t kPeriodicUpdateMs = 1000;
 inline constexpr int32_t kPowerHoldMs = 1000;
 inline constexpr int32_t kZoomHoldMs = 300;
+// A held key repeats first after this long, then at its window's interval.
+inline constexpr int32_t kKeyRepeatDelayMs = 500;
+// Popup help shows this long after the last key went up.
+inline constexpr int32_t kPopupHelpIdleMs = 3000;
+inline constexpr int16_t kKeyTableRows = 19;
+inline constexpr int32_t kSelectBlinkMs = 500;
+// What ENT opens when a window to configure has been chosen.
+inline constexpr tWindowId kConfigureWindowId{kDialogWindowKind, 28};
 // The layout group of the full-screen test layout.
 inline constexpr int32_t kTestLayoutGroup = 4;
 
@@ -95,6 +103,9 @@ struct tWindowEntry {
   uint8_t shown = 0;
   uint8_t needsRedraw = 0;
   uint8_t multiKey = 0;
+  // Per key table row: the window's repeat interval for that key in ms,
+  // 0 when the key does not repeat for it (one node per key at most).
+  int32_t keyRepeatMs[kKeyTableRows] = {};
 
   bool HasWindow() const { return ref.HasWindow(); }
 };
@@ -162,6 +173,16 @@ class tGroupManager : public tCompositorProgress {
   void KeyRelease(int32_t key);
   void SendKeyEvent(int32_t event);
   void SetMultiKey(const tWindowId& id, bool on);
+  // Window-select mode: the arrows move the active layout window among
+  // those that take the focus (SelectActiveWindow) or can be configured
+  // (ConfigureWindowAt, starting at the one at x, y); ENT, EXIT and PAGES
+  // end it. With fewer than two candidates it ends at once as if by ENT.
+  void SelectActiveWindow();
+  void ConfigureWindowAt(int16_t x, int16_t y);
+  bool SelectMode() const { return selectMode_ != 0; }
+  bool SelectBlinkOn() const { return selectBlink_ != 0; }
+  // Adds, changes (on) or removes the window's repeat of the key.
+  void SetKeyRepeat(const tWindowId& id, int32_t key, bool on, int32_t intervalMs);
   // The key beep (with "Key Press Sounds" on) and the refusal beep (with
   // "Alarm Sounds" on); with the switch off a silent item is played.
   void PlayKeyBeep();
@@ -195,6 +216,8 @@ class tGroupManager : public tCompositorProgress {
   int32_t CurrentLayout() const { return layoutIndex_; }
   const tCanvasRef& Canvas() const { return canvas_; }
   bool PowerOffRequested() const { return powerOffRequested_ != 0; }
+  bool PopupHelpShown() const { return popupHelpShown_ != 0; }
+  int32_t RepeatIntervalMs() const { return repeatIntervalMs_; }
   // Compositions so far.
   uint32_t ComposeCount() const { return composeCount_; }
   int32_t DeferredCount() const { return deferred_.Count(); }
@@ -234,6 +257,19 @@ class tGroupManager : public tCompositorProgress {
   void DeliverKeyEvent(int32_t event);
   void PressKey(int32_t key);
   bool AnyKeyDown() const;
+  // The window a key's settings name: layout windows first, then the stack
+  // from the top.
+  tWindowEntry* FindWindow(const tWindowId& id);
+  void OnKeyRepeatTimer();
+  void OnPopupHelpTimer();
+  void TogglePowerBacklight();
+  void StartSelect();
+  bool IsCandidate(int16_t i) const;
+  bool SelectsWithoutStack() const { return selectMode_ && stackCount_ == 0; }
+  void SelectKeyEvent(int32_t event);
+  int16_t FindNeighbour(int16_t dx, int16_t dy) const;
+  void OnSelectEnd(int32_t event);
+  void OnSelectBlinkTimer();
 
   tPageManager& pages_;
   tMailAddress address_;
@@ -279,6 +315,15 @@ class tGroupManager : public tCompositorProgress {
   uint8_t keyDown_[19] = {};
   int32_t firstKey_ = -1;
   uint8_t chordActive_ = 0;
+  // A press sequence runs and, with a repeating key, at which interval.
+  uint8_t repeatActive_ = 0;
+  int32_t repeatIntervalMs_ = kKeyRepeatDelayMs;
+  // Window selection: on, by the configurable flag (else the focusable
+  // one), the active window before a configure selection, the blink.
+  uint8_t selectMode_ = 0;
+  uint8_t selectConfigure_ = 0;
+  int16_t savedActive_ = -1;
+  uint8_t selectBlink_ = 0;
 };
 
 // The program's compositor and its mailbox.

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "kernel/service_ports.h"
 #include "kernel/settings_store.h"
 #include "ui/framework/key_server.h"
+#include "ui/framework/message_box.h"
 #include "page_manager_fixture.h"
 
 using namespace ui::framework;
@@ -47,6 +49,12 @@ class tProbe : public tDialog {
   void OnActivate() override { Note("active"); }
   void OnMenuKey(bool press) override { Note(press ? "menu press" : "menu release"); }
   void OnExit(bool press) override { Note(press ? "exit press" : "exit release"); }
+  void OnDown(bool press) override { Note(press ? "down press" : "down release"); }
+  void OnZoomInKey(bool press) override { Note(press ? "zin press" : "zin release"); }
+  void OnZoomOutKey(bool press) override { Note(press ? "zout press" : "zout release"); }
+  void OnZoomChord(bool press) override { Note(press ? "chord press" : "chord release"); }
+  void OnPowerKey(bool press) override { Note(press ? "power press" : "power release"); }
+  void OnChildResult(int16_t result) override { Note("answer " + std::to_string(result)); }
   void Redraw() override {
     const char* event = IsShowingHelp()            ? (IsWithinRedraw() ? "46" : "45")
                         : !IsFullRedraw()          ? (IsRedrawRequested() ? "44" : "41")
@@ -473,6 +481,242 @@ TEST_F(GroupManagerTest, TheProgressBoxIsDrawnOverEveryFrameUntilHidden) {
   EXPECT_NE(screen[23].substr(12), "222222");
   compositor_->HideProgress(text);
   EXPECT_FALSE(compositor_->HasProgressBox());
+}
+
+// ---- scripted key sequences on the compositor's own timers --------------------
+
+class KeyRoutingTest : public GroupManagerTest {
+ protected:
+  // A page with a small dialog over it that takes the keys.
+  void SetUp() override {
+    GroupManagerTest::SetUp();
+    StartWith({Page(502, 0, 0, 180, 240)});
+    compositor_->OpenWindow(kTop);
+    Drain();
+    TakeLog();
+    port_.oneShots.clear();
+  }
+  // The timer started last, as its delay; the tag is kept for Fire.
+  int32_t LastDelay() {
+    if (port_.oneShots.empty()) return -1;
+    lastTag_ = port_.oneShots.back().second;
+    return port_.oneShots.back().first;
+  }
+  void Fire(int16_t tag) {
+    tEventMessage expired(0, tag);
+    compositor_->Dispatch(expired);
+    Drain();
+  }
+  static constexpr tWindowId kTop{kDialogWindowKind, 551};
+  int16_t lastTag_ = -1;
+};
+
+TEST_F(KeyRoutingTest, AHeldKeyRepeatsAfterHalfASecondThenAtItsWindowsInterval) {
+  compositor_->SetKeyRepeat(kTop, kKeyDown, true, 100);
+  compositor_->KeyPress(kKeyDown);
+  EXPECT_EQ(TakeLog(), tLog{"1,551 down press"});
+  ASSERT_EQ(LastDelay(), kKeyRepeatDelayMs);
+  EXPECT_EQ(compositor_->Tag(tTimerPurpose::kKeyRepeat), lastTag_);
+  for (int i = 0; i < 3; ++i) {
+    Fire(lastTag_);
+    EXPECT_EQ(TakeLog(), tLog{"1,551 down press"}) << "repeat " << i;
+    EXPECT_EQ(LastDelay(), 100);
+  }
+  const int16_t stale = lastTag_;
+  compositor_->KeyRelease(kKeyDown);
+  EXPECT_EQ(TakeLog(), tLog{"1,551 down release"});
+  EXPECT_EQ(compositor_->Tag(tTimerPurpose::kKeyRepeat), -1);
+  EXPECT_EQ(compositor_->RepeatIntervalMs(), kKeyRepeatDelayMs);
+  // A repeat notice already on its way after the release sends nothing.
+  Fire(stale);
+  EXPECT_EQ(TakeLog(), tLog{});
+
+  // The node removed, or another key: no repeat timer at all.
+  compositor_->SetKeyRepeat(kTop, kKeyDown, false, 100);
+  port_.oneShots.clear();
+  compositor_->KeyPress(kKeyDown);
+  compositor_->KeyPress(kKeyMenu);
+  EXPECT_EQ(compositor_->Tag(tTimerPurpose::kKeyRepeat), -1);
+  for (const auto& shot : port_.oneShots) EXPECT_NE(shot.first, kKeyRepeatDelayMs);
+}
+
+TEST_F(KeyRoutingTest, TheRepeatRequestReachesTheWindowByItsId) {
+  tSetKeyRepeatMessage request(kTop, kKeyDown, 1, 250);
+  compositor_->Dispatch(request);
+  Drain();
+  EXPECT_EQ(compositor_->StackWindow(0).keyRepeatMs[1], 250);
+  // A window that is not open changes nothing.
+  tSetKeyRepeatMessage other({kDialogWindowKind, 590}, kKeyDown, 1, 50);
+  compositor_->Dispatch(other);
+  Drain();
+  EXPECT_EQ(compositor_->StackWindow(0).keyRepeatMs[1], 250);
+}
+
+TEST_F(KeyRoutingTest, PopupHelpShowsThreeSecondsAfterTheLastKeyAndGoesWithTheNext) {
+  compositor_->KeyPress(kKeyMenu);
+  compositor_->KeyRelease(kKeyMenu);
+  ASSERT_EQ(LastDelay(), kPopupHelpIdleMs);
+  EXPECT_EQ(compositor_->Tag(tTimerPurpose::kPopupHelp), lastTag_);
+  TakeLog();
+  Fire(lastTag_);
+  EXPECT_TRUE(compositor_->PopupHelpShown());
+  const tLog drawn = TakeLog();
+  EXPECT_NE(std::find(drawn.begin(), drawn.end(), "1,551 45"), drawn.end())
+      << ::testing::PrintToString(drawn);
+  compositor_->KeyPress(kKeyMenu);
+  EXPECT_FALSE(compositor_->PopupHelpShown());
+  compositor_->KeyRelease(kKeyMenu);
+
+  // Switched off: no idle timer.
+  tSavePopupHelpSettingMessage off(0);
+  compositor_->Dispatch(off);
+  Drain();
+  port_.oneShots.clear();
+  compositor_->KeyPress(kKeyMenu);
+  compositor_->KeyRelease(kKeyMenu);
+  EXPECT_EQ(compositor_->Tag(tTimerPurpose::kPopupHelp), -1);
+  EXPECT_TRUE(port_.oneShots.empty());
+}
+
+TEST_F(KeyRoutingTest, ZoomKeysWaitForTheChordOrTheirHold) {
+  // Short ZIN: press and release together at the release.
+  compositor_->KeyPress(kKeyZoomIn);
+  EXPECT_EQ(TakeLog(), tLog{});
+  compositor_->KeyRelease(kKeyZoomIn);
+  EXPECT_EQ(TakeLog(), (tLog{"1,551 zin press", "1,551 zin release"}));
+  // Held 300 ms: the press at once, and again before the release.
+  compositor_->KeyPress(kKeyZoomOut);
+  ASSERT_EQ(LastDelay(), kZoomHoldMs);
+  Fire(lastTag_);
+  EXPECT_EQ(TakeLog(), tLog{"1,551 zout press"});
+  compositor_->KeyRelease(kKeyZoomOut);
+  EXPECT_EQ(TakeLog(), (tLog{"1,551 zout press", "1,551 zout release"}));
+  // The chord: once on the second press, once when both are up.
+  compositor_->KeyPress(kKeyZoomOut);
+  compositor_->KeyPress(kKeyZoomIn);
+  EXPECT_EQ(TakeLog(), tLog{"1,551 chord press"});
+  compositor_->KeyRelease(kKeyZoomOut);
+  EXPECT_EQ(TakeLog(), tLog{});
+  compositor_->KeyRelease(kKeyZoomIn);
+  EXPECT_EQ(TakeLog(), tLog{"1,551 chord release"});
+}
+
+TEST_F(KeyRoutingTest, AShortPowerPressTogglesTheBacklightAndAHeldOnePowersOff) {
+  TheDisplay().SetBacklight(0);
+  compositor_->KeyPress(kKeyPower);
+  EXPECT_EQ(LastDelay(), kPowerHoldMs);
+  const int16_t hold = lastTag_;
+  compositor_->KeyRelease(kKeyPower);
+  EXPECT_EQ(TakeLog(), (tLog{"1,551 power press", "1,551 power press", "1,551 power release",
+                             "1,551 power release"}));
+  uint8_t on = 0;
+  TheDisplay().GetBacklight(&on);
+  EXPECT_EQ(on, 1);
+  // The hold timer of the short press was cancelled.
+  Fire(hold);
+  EXPECT_FALSE(compositor_->PowerOffRequested());
+  EXPECT_EQ(port_.commits, 0);
+  compositor_->KeyPress(kKeyPower);
+  compositor_->KeyRelease(kKeyPower);
+  TheDisplay().GetBacklight(&on);
+  EXPECT_EQ(on, 0);
+
+  compositor_->KeyPress(kKeyPower);
+  ASSERT_EQ(LastDelay(), kPowerHoldMs);
+  Fire(lastTag_);
+  EXPECT_EQ(port_.commits, 1) << "held for a second: the unit powers off";
+}
+
+// A question asked by the dialog on top: the keys, routed by the compositor,
+// reach the box stacked above the asker, and the answer reaches the asker.
+TEST_F(KeyRoutingTest, AQuestionIsAnsweredByKeysAndTheAnswerReachesTheAskingWindow) {
+  // What the set-up asked of the compositor was served by calling it.
+  TakeAll(PageManagerTest::compositor_, [](const tMessage&) { return std::string(); });
+  auto* asker = dynamic_cast<tDialog*>(compositor_->StackWindow(0).ref.window.Get());
+  ASSERT_NE(asker, nullptr);
+  new tMessageBox(tDialogRef(asker), tString::FromText("Question"),
+                  tString::FromText("Delete the route?"), tMessageBox::kQuestionIcon, 0, 1, 1,
+                  tString::FromText("Yes"), tString::FromText("No"), tString(), tString(), 0);
+  // The compositor's requests, served as its task serves them.
+  auto serve = [this] {
+    TakeAll(PageManagerTest::compositor_, [this](const tMessage& m) {
+      compositor_->Dispatch(m);
+      return std::string();
+    });
+    Drain();
+  };
+  serve();
+  ASSERT_EQ(compositor_->StackCount(), 2);
+  EXPECT_EQ(compositor_->StackWindow(1).id, kMessageBoxWindow);
+  TakeLog();
+  for (int32_t key : {kKeyRight, kKeyEnter}) {
+    compositor_->KeyPress(key);
+    compositor_->KeyRelease(key);
+    serve();
+  }
+  const tLog log = TakeLog();
+  EXPECT_NE(std::find(log.begin(), log.end(), "1,551 answer 2"), log.end())
+      << ::testing::PrintToString(log);
+  EXPECT_EQ(compositor_->StackCount(), 1) << "the box closed itself";
+}
+
+// Window selection over four focusable pages in a 2 x 2 grid: the arrows
+// move to the nearest window in their row or column, a move with nowhere to
+// go refuses, and ENT keeps the choice as the layout's active window.
+TEST_F(GroupManagerTest, WindowSelectionMovesAlongRowsAndColumns) {
+  tRecordingSounds sounds;
+  SetSoundPort(&sounds);
+  StartWith({Page(502, 0, 0, 90, 120), Page(504, 90, 0, 90, 120), Page(506, 0, 120, 90, 120),
+             Page(508, 90, 120, 90, 120)});
+  compositor_->OpenWindow({kDialogWindowKind, 551});
+  Drain();
+  ASSERT_EQ(compositor_->GetActiveWindow(), 0);
+  port_.oneShots.clear();
+  tSelectActiveWindowMessage select;
+  compositor_->Dispatch(select);
+  EXPECT_TRUE(compositor_->SelectMode());
+  EXPECT_EQ(compositor_->StackCount(), 0) << "the dialog over the layout closes";
+  ASSERT_FALSE(port_.oneShots.empty());
+  EXPECT_EQ(port_.oneShots.back().first, kSelectBlinkMs);
+  EXPECT_TRUE(compositor_->SelectBlinkOn());
+  tEventMessage blink(0, port_.oneShots.back().second);
+  compositor_->Dispatch(blink);
+  Drain();
+  EXPECT_FALSE(compositor_->SelectBlinkOn());
+  EXPECT_EQ(compositor_->Tag(tTimerPurpose::kSelectBlink), port_.oneShots.back().second);
+
+  struct {
+    int32_t key;
+    int16_t active;
+  } moves[] = {{kKeyRight, 1}, {kKeyDown, 3}, {kKeyLeft, 2}, {kKeyUp, 0}};
+  for (const auto& m : moves) {
+    compositor_->KeyPress(m.key);
+    compositor_->KeyRelease(m.key);
+    EXPECT_EQ(compositor_->GetActiveWindow(), m.active) << m.key;
+  }
+  sounds.played.clear();
+  compositor_->KeyPress(kKeyLeft);
+  compositor_->KeyRelease(kKeyLeft);
+  EXPECT_EQ(compositor_->GetActiveWindow(), 0);
+  EXPECT_EQ(sounds.played, (std::vector<std::string>{"0/10 2048/50 ", "384/200 "}));
+
+  compositor_->KeyPress(kKeyDown);
+  compositor_->KeyRelease(kKeyDown);
+  compositor_->KeyPress(kKeyEnter);
+  compositor_->KeyRelease(kKeyEnter);
+  EXPECT_FALSE(compositor_->SelectMode());
+  tString name;
+  int16_t value = 0;
+  layouts_.GetLayoutName(1, 0, name, value);
+  EXPECT_EQ(value, 2);
+  SetSoundPort(nullptr);
+}
+
+TEST_F(GroupManagerTest, WindowSelectionWithOneCandidateEndsAtOnce) {
+  StartWith({Page(502, 0, 0, 180, 120), Page(503, 0, 120, 180, 120)});
+  compositor_->SelectActiveWindow();
+  EXPECT_FALSE(compositor_->SelectMode());
+  EXPECT_EQ(compositor_->GetActiveWindow(), 0);
 }
 
 }  // namespace
