@@ -7,6 +7,7 @@
 #include "storage/flash_manager.h"
 #include "ui/framework/group_manager_client.h"
 #include "userdata/data_storage_client.h"
+#include "userdata/data_storage_task.h"
 #include "userdata/settings_groups.h"
 
 namespace app {
@@ -59,6 +60,10 @@ void tCompositorBinding::StoreTestSerialSettings(int32_t sentenceMask, bool comm
   positioning::SaveNmeaDgpsSettings(nmea);
   positioning::SaveCommSettings(comm);
   if (commit) CommitSettingsRecord(positioning::kCommSettingsRecord, 0);
+}
+
+void tCompositorBinding::EraseRecordStore() {
+  if (userdata::gUserData.Built()) userdata::gUserData->records.Erase();
 }
 
 void tCompositorBinding::ClearCardIconShown() {

@@ -37,6 +37,7 @@ class tCompositorBinding final : public ui::framework::tCompositorPort,
   bool DemoMode() override;
   void StoreTestSerialSettings(int32_t sentenceMask, bool commit) override;
   void ClearCardIconShown() override;
+  void EraseRecordStore() override;
   // The storage manager's card icon drawer.
   static void DrawCardIcon(int16_t image);
 

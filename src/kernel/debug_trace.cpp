@@ -122,6 +122,12 @@ void GetDebugValueHistory(int32_t out[5]) {
   LeaveSystemLock();
 }
 
+void EmptyDebugTraceLines() {
+  EnterSystemLock();
+  for (auto& line : gTrace.lines) line[0] = 0;
+  LeaveSystemLock();
+}
+
 void ResetDebugTrace() {
   EnterSystemLock();
   gTrace.writeIndex = 0;

@@ -51,6 +51,11 @@ class tDebugTraceSink {
 };
 void SetDebugTraceSink(tDebugTraceSink* sink);
 
+// Empties every line of the ring (first character 0) without moving its
+// indices: the lines still to be sent go out empty, and a trace display shows
+// none of what came before.
+void EmptyDebugTraceLines();
+
 // Test seams: the unsent lines, oldest first; the last five DebugValue values,
 // oldest first; and a reset to the start-up state (empty ring, switch and
 // flag off, no sink, history zero).

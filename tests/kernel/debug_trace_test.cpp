@@ -61,6 +61,13 @@ TEST_F(DebugTraceTest, KeepsTheNewest49LinesAndSendsThemInOrderOnceSwitchedOn) {
   EXPECT_EQ(sink.writes.size(), 49u);
 }
 
+TEST_F(DebugTraceTest, EmptyingTheLinesKeepsTheirPlacesAndLaterLinesIntact) {
+  for (int i = 0; i < 3; ++i) DebugPrintf("old %i", i);
+  EmptyDebugTraceLines();
+  DebugPrintf("new");
+  EXPECT_EQ(PeekDebugTraceLines(), (std::vector<std::string>{"", "", "", "new"}));
+}
+
 TEST_F(DebugTraceTest, RingWrapsAroundManyTimes) {
   SetDebugOutput(true);
   std::vector<std::string> expected;

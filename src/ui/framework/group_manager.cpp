@@ -1335,6 +1335,8 @@ void tGroupManager::KeyPress(int32_t key) {
     SendKeyEvent(kEventPowerPress);
   } else {
     TheDisplay().NoteActivity();
+    // PAGES starts the trace display afresh.
+    if (key == kKeyPages) EmptyDebugTraceLines();
   }
   if (layoutCount_ == 0) {
     PlayRefusalBeep();
@@ -1346,7 +1348,14 @@ void tGroupManager::KeyPress(int32_t key) {
     const int32_t other = key == kKeyZoomIn ? kKeyZoomOut : kKeyZoomIn;
     const int16_t otherRow = KeyRow(other);
     if (keyDown_[otherRow]) {
-      if (!SelectsWithoutStack()) DeliverKeyEvent(kEventZoomChordPress);
+      if (group_ == kTestLayoutGroup) {
+        // On the test layout the chord wipes the unit for the next test and
+        // powers it off without committing what memory still holds.
+        if (gPort) gPort->EraseRecordStore();
+        if (gTests.Built()) gTests->PowerOff();
+      } else if (!SelectsWithoutStack()) {
+        DeliverKeyEvent(kEventZoomChordPress);
+      }
       chordActive_ = 1;
       CancelTimer(key == kKeyZoomIn ? tTimerPurpose::kZoomOutHold : tTimerPurpose::kZoomInHold);
     } else {

@@ -84,6 +84,9 @@ class tCompositorPort {
   virtual void StoreTestSerialSettings(int32_t sentenceMask, bool commit) = 0;
   // A new frame is shown: the storage manager's card icon may be drawn on it.
   virtual void ClearCardIconShown() = 0;
+  // Fills the unit's record store with erased bytes: the next start finds
+  // no user data and no settings.
+  virtual void EraseRecordStore() = 0;
 };
 void SetCompositorPort(tCompositorPort* port);
 

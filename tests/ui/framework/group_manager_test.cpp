@@ -98,6 +98,8 @@ class tRecordingPort : public tCompositorPort {
     serial.push_back(std::to_string(sentenceMask) + (commit ? " commit" : ""));
   }
   void ClearCardIconShown() override { ++cardIconClears; }
+  void EraseRecordStore() override { ++erases; }
+  int erases = 0;
   std::vector<std::string> serial;
   int cardIconClears = 0;
 
@@ -456,6 +458,19 @@ TEST_F(GroupManagerTest, TestModeOneShowsTheTestLayoutAndKeepsTheActiveGroup) {
   EXPECT_FALSE(compositor_->AlarmsAllowed());
 }
 
+TEST_F(GroupManagerTest, TheZoomChordOnTheTestLayoutErasesTheStoreInsteadOfReachingAWindow) {
+  compositor_->SetTestMode(1);
+  StartWith({Page(502, 0, 0, 180, 240)});
+  ASSERT_EQ(compositor_->CurrentGroup(), kTestLayoutGroup);
+  TakeLog();
+  compositor_->KeyPress(kKeyZoomOut);
+  compositor_->KeyPress(kKeyZoomIn);
+  Drain();
+  EXPECT_EQ(port_.erases, 1);
+  for (const std::string& line : TakeLog()) EXPECT_EQ(line.find("chord press"), std::string::npos) << line;
+  EXPECT_EQ(port_.commits, 0);
+}
+
 TEST_F(GroupManagerTest, TheCardIconIsDrawnAtTheBottomRightOverTheFrame) {
   StartWith({Page(502, 0, 0, 180, 240)});
   compositor_->DrawCardIcon(73, 155, 207);
@@ -599,6 +614,19 @@ TEST_F(KeyRoutingTest, ZoomKeysWaitForTheChordOrTheirHold) {
   EXPECT_EQ(TakeLog(), tLog{});
   compositor_->KeyRelease(kKeyZoomIn);
   EXPECT_EQ(TakeLog(), tLog{"1,551 chord release"});
+}
+
+TEST_F(KeyRoutingTest, PagesEmptiesTheTraceLinesAndOtherKeysLeaveThem) {
+  DebugPrintf("before");
+  compositor_->KeyPress(kKeyDown);
+  compositor_->KeyRelease(kKeyDown);
+  Drain();
+  ASSERT_FALSE(PeekDebugTraceLines().empty());
+  EXPECT_EQ(PeekDebugTraceLines().back(), "before");
+  compositor_->KeyPress(kKeyPages);
+  compositor_->KeyRelease(kKeyPages);
+  Drain();
+  for (const std::string& line : PeekDebugTraceLines()) EXPECT_EQ(line, "");
 }
 
 TEST_F(KeyRoutingTest, AShortPowerPressTogglesTheBacklightAndAHeldOnePowersOff) {
