@@ -53,6 +53,8 @@ endfunction()
 # with the folder's library, and registers every test case with the CTest
 # label <folder>. tests/<folder>/support/*.cpp is test-only support code.
 set(UNIT_TEST_SHARDS 4 CACHE STRING "CTest shards per test binary")
+# Test files compiled eight to a unit share one parse of GoogleTest's headers.
+option(UNIT_TEST_UNITY "Build each folder's tests as unity batches" ON)
 
 # ISOLATED: one process per test case, for folders whose tests start host
 # threads that may outlive a test case (SDL, serial readers), since a test case
@@ -74,6 +76,7 @@ function(unit_tests folder)
   target_compile_definitions(test_${name} PRIVATE
     UNIT_SOURCE_DIR="${PROJECT_SOURCE_DIR}" UNIT_BINARY_DIR="${PROJECT_BINARY_DIR}")
   unit_warnings(test_${name})
+  set_target_properties(test_${name} PROPERTIES UNITY_BUILD ${UNIT_TEST_UNITY} UNITY_BUILD_BATCH_SIZE 8)
   # GCC 12 at -O2 sees bounds broken inside libstdc++'s string concatenation
   # (false positives GCC 13 no longer reports); test code builds strings with
   # + everywhere, so its optimised builds would not compile.

@@ -15,6 +15,7 @@
 
 using namespace app;
 
+namespace component_server_row_test {
 namespace {
 
 std::atomic<int> gServerAddressSeen{-2};
@@ -66,3 +67,5 @@ TEST(TaskTable, TheComponentServerRowRunsFirstAndRegistersComponentOne) {
 }
 
 }  // namespace
+
+}  // namespace component_server_row_test

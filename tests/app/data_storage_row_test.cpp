@@ -22,6 +22,7 @@
 
 using namespace app;
 
+namespace data_storage_row_test {
 namespace {
 
 std::vector<tTaskRow> gRows;
@@ -139,3 +140,5 @@ TEST(TaskTable, TheDataStorageRowStartsTheStoreFromTheUnitsFileAtPowerOn) {
 }
 
 }  // namespace
+
+}  // namespace data_storage_row_test

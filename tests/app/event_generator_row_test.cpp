@@ -22,6 +22,7 @@
 
 using namespace app;
 
+namespace event_generator_row_test {
 namespace {
 
 std::vector<tTaskRow> gTaskRows;
@@ -92,3 +93,5 @@ TEST(StaticSetUp, BindsTheEventGeneratorTickAndTheSeamsBelowIt) {
 }
 
 }  // namespace
+
+}  // namespace event_generator_row_test

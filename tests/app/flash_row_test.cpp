@@ -15,6 +15,7 @@
 
 using namespace app;
 
+namespace flash_row_test {
 namespace {
 
 std::vector<tTaskRow> gRows;
@@ -92,3 +93,5 @@ TEST(TaskTable, TheFlashProgrammerRowAnswersTheJobsTheFlashTaskQueues) {
 }
 
 }  // namespace
+
+}  // namespace flash_row_test

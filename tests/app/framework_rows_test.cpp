@@ -25,6 +25,7 @@ using ui::framework::gModeServer;
 using ui::framework::gModeServerMailbox;
 using ui::framework::gPageManager;
 
+namespace framework_rows_test {
 namespace {
 
 int RowOf(tServiceStart start) {
@@ -126,3 +127,5 @@ TEST(TaskTable, TheModeServerRowFollowsTheMenuServerAndRegistersComponent13) {
 }
 
 }  // namespace
+
+}  // namespace framework_rows_test

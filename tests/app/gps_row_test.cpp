@@ -29,6 +29,7 @@
 
 using namespace app;
 
+namespace gps_row_test {
 namespace {
 
 void Walker() {
@@ -183,3 +184,5 @@ TEST(TaskTable, TheGpsRowRegistersComponentNineAndItsClockReachesTheTimeSubscrib
 }
 
 }  // namespace
+
+}  // namespace gps_row_test

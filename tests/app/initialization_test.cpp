@@ -16,6 +16,7 @@
 
 using namespace app;
 
+namespace initialization_test {
 namespace {
 
 struct tRecord {
@@ -171,3 +172,5 @@ TEST_F(InitializationTest, WithoutServiceRowsTheTaskEndsOnceItsTasksAreStarted) 
 }
 
 }  // namespace
+
+}  // namespace initialization_test

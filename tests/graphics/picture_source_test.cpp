@@ -8,6 +8,7 @@
 
 using namespace graphics;
 
+namespace picture_source_test {
 namespace {
 
 using namespace pictures;
@@ -106,3 +107,5 @@ TEST(PictureSource, SineAndCosineForDrawing) {
 }
 
 }  // namespace
+
+}  // namespace picture_source_test

@@ -18,6 +18,7 @@
 
 using namespace kernel;
 
+namespace component_client_test {
 namespace {
 
 constexpr int32_t kServiceId = 30;
@@ -240,3 +241,5 @@ TEST_F(ComponentClientTest, RequestsRepliesTimeOutsAndWrongRepliesBetweenTwoTask
 }
 
 }  // namespace
+
+}  // namespace component_client_test

@@ -6,6 +6,7 @@
 
 using namespace kernel;
 
+namespace handle_test {
 namespace {
 
 // Records hook calls and destruction in a log the test owns.
@@ -153,3 +154,5 @@ TEST(Handle, HookMayDropFurtherHandlesUnderTheLock) {
 }
 
 }  // namespace
+
+}  // namespace handle_test

@@ -15,6 +15,7 @@
 
 using namespace kernel;
 
+namespace heap_test {
 namespace {
 
 int32_t CountWord(const void* p) {
@@ -694,3 +695,5 @@ TEST_F(HeapTest, RoutingIsPerThread) {
 }
 
 }  // namespace
+
+}  // namespace heap_test

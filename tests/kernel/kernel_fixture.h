@@ -16,6 +16,7 @@
 #include "kernel/system_lock.h"
 #include "kernel/task.h"
 #include "kernel/tick.h"
+#include "support/wait_until.h"
 
 namespace kernel {
 
@@ -51,16 +52,6 @@ inline tTask* Me() {
 inline void BlockMe() {
   EnterSystemLock();
   BlockCurrentTask(tWaitReason::kEventFlags);
-}
-
-// Polls until the condition holds; false after a generous time.
-template <class Pred>
-bool WaitUntil(Pred pred, int ms = 5000) {
-  for (int i = 0; i < ms; ++i) {
-    if (pred()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return pred();
 }
 
 class KernelTest : public ::testing::Test {

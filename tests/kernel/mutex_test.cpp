@@ -14,6 +14,7 @@
 
 using namespace kernel;
 
+namespace mutex_test {
 namespace {
 
 using Log = std::vector<int>;
@@ -540,3 +541,5 @@ TEST_F(KernelTest, AMutexOrGroupWithWaitersGoesAfterTheKernelWithoutTouchingThei
 }
 
 }  // namespace
+
+}  // namespace mutex_test

@@ -9,6 +9,7 @@
 
 using namespace kernel;
 
+namespace system_lock_test {
 namespace {
 
 struct LockOn {
@@ -130,3 +131,5 @@ TEST(SystemLock, InsideANoParkRegionHostThreadsAndHoldersMayEnter) {
 }
 
 }  // namespace
+
+}  // namespace system_lock_test

@@ -15,6 +15,7 @@
 #include "map/ky5_tables.h"
 
 namespace map {
+namespace ky5_round_trip_test {
 namespace {
 
 using map_test::tBytes;
@@ -795,4 +796,5 @@ TEST(Ky5Writer, RefusesWhatTheFormatCannotHold) {
 }
 
 }  // namespace
+}  // namespace ky5_round_trip_test
 }  // namespace map

@@ -12,6 +12,7 @@
 #include "kernel/heap.h"
 
 namespace map {
+namespace map_view_test {
 namespace {
 
 tPoint Screen(int x, int y) {
@@ -696,4 +697,5 @@ TEST(MapViewShared, TheLastHolderFreesTheBlock) {
 }
 
 }  // namespace
+}  // namespace map_view_test
 }  // namespace map

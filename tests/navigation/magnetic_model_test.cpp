@@ -20,6 +20,7 @@
 #include "support/geo_oracle.h"
 
 namespace navigation {
+namespace magnetic_model_test {
 namespace {
 
 constexpr double kDeg = kPi / 180.0;
@@ -262,4 +263,5 @@ TEST(MagneticModel, ConversionsSubtractAndAddTheDeclinationWithinOneTurn) {
 }
 
 }  // namespace
+}  // namespace magnetic_model_test
 }  // namespace navigation

@@ -11,6 +11,7 @@
 #include "support/geo_oracle.h"
 
 namespace navigation {
+namespace nav_leg_test {
 namespace {
 
 using positioning::kPi;
@@ -305,4 +306,5 @@ TEST(GreatCircle, BearingOfCoincidentPointsIsZeroAndNeverNegative) {
 }
 
 }  // namespace
+}  // namespace nav_leg_test
 }  // namespace navigation

@@ -20,6 +20,7 @@
 #include "support/geo_oracle.h"
 
 namespace navigation {
+namespace sun_moon_test {
 namespace {
 
 constexpr double kDeg = kPi / 180.0;
@@ -453,4 +454,5 @@ TEST_F(SunMoonServiceTest, RepliesOtherCodesAndOtherComponentsAreIgnored) {
 }
 
 }  // namespace
+}  // namespace sun_moon_test
 }  // namespace navigation

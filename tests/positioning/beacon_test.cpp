@@ -16,7 +16,7 @@ namespace {
 std::string BytesSentence(const tBytes& bytes) {
   std::string body = "PSRF108," + std::to_string(bytes.size());
   for (uint8_t b : bytes) body += "," + std::to_string(b);
-  return Sentence(body);
+  return WireSentence(body);
 }
 
 tBytes Rtcm(size_t n, uint8_t first = 0x40) {
@@ -90,17 +90,17 @@ TEST_F(BeaconTest, TheStarlinkIsTunedBySentencesOrTunesItself) {
   StartWith(false, true);
   server_->OnTimer(1000);
   const std::string first =
-      Sentence("PSLIB,299.0,200") + Sentence("PSLIB,,,J") + Sentence("PSLIB,,,K");
+      WireSentence("PSLIB,299.0,200") + WireSentence("PSLIB,,,J") + WireSentence("PSLIB,,,K");
   EXPECT_EQ(peer_->Read(1, first.size(), kReadMs), Text(first));
   server_->OnTimer(1000);
-  const std::string queries = Sentence("PSLIB,,,J") + Sentence("PSLIB,,,K");
+  const std::string queries = WireSentence("PSLIB,,,J") + WireSentence("PSLIB,,,K");
   EXPECT_EQ(peer_->Read(1, queries.size(), kReadMs), Text(queries));
 
   tNmeaDgpsSettings automatic;
   automatic.automaticTuning = 1;
   server_->ApplyNmeaDgpsSettings(automatic);
   server_->OnTimer(1000);
-  const std::string self = Sentence("PSLIB,0,0") + queries;
+  const std::string self = WireSentence("PSLIB,0,0") + queries;
   EXPECT_EQ(peer_->Read(1, self.size(), kReadMs), Text(self));
 }
 
@@ -144,7 +144,7 @@ TEST_F(BeaconTest, FortyRtcmBytesInBinaryModeAreOneMessageOfTwentyOneWords) {
 // take the beacon's (source 2).
 TEST_F(BeaconTest, TheCorrectionSourceFollowsTheBeacon) {
   StartWith(true, false);
-  const std::string anywhere = Sentence("PSRF109,1,-1");
+  const std::string anywhere = WireSentence("PSRF109,1,-1");
   for (int second = 0; second < 7; ++second) {
     const tBytes rtcm = Rtcm(2, static_cast<uint8_t>(second));
     gSerialTestNow += 1000;
@@ -167,7 +167,7 @@ TEST_F(BeaconTest, TheCorrectionSourceFollowsTheBeacon) {
   ASSERT_TRUE(peer_->Write(1, tBytes{0xC5, 0xC1, 0xC2, 0xC3}));
   EXPECT_EQ(Posts(1).size(), 1u);
   server_->OnTimer(1000);
-  const std::string beacon = Sentence("PSRF109,2,-1");
+  const std::string beacon = WireSentence("PSRF109,2,-1");
   EXPECT_EQ(ReceiverSentence(beacon), Text(beacon));
   EXPECT_FALSE(server_->LastSourceWasOne());
 }
@@ -176,7 +176,7 @@ TEST_F(BeaconTest, TheCorrectionSourceFollowsTheBeacon) {
 // starts one of its reply lines: traced, and kept out of the corrections.
 TEST_F(BeaconTest, AStarlinkReplyLineIsTracedAndNotForwarded) {
   StartWith(false, true);
-  const std::string reply = Sentence("PSLIB,299.0,200,OK");
+  const std::string reply = WireSentence("PSLIB,299.0,200,OK");
   ASSERT_TRUE(peer_->Write(1, Concat({tBytes{0x41, 0x42}, Text(reply), tBytes{0x43, 0x44}})));
   const std::string first = BytesSentence({0x41, 0x42});
   EXPECT_EQ(ReceiverSentence(first), Text(first));

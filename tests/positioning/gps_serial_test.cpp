@@ -53,9 +53,9 @@ class GpsSerialTest : public SerialServerTest {
 
 TEST_F(GpsSerialTest, SentencesOnTheReceiversLineReachTheFixSubscribers) {
   ASSERT_TRUE(peer_->Write(
-      0, Sentence("GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,") +
-             Sentence("GPGSA,A,3,04,05,,09,12,,,24,,,,,2.5,1.3,2.1") +
-             Sentence("GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230324,003.1,W")));
+      0, WireSentence("GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,") +
+             WireSentence("GPGSA,A,3,04,05,,09,12,,,24,,,,,2.5,1.3,2.1") +
+             WireSentence("GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230324,003.1,W")));
   DeliverGpsMail(3);
   const auto fixes = Fixes();
   ASSERT_EQ(fixes.size(), 1u);
@@ -77,7 +77,7 @@ TEST_F(GpsSerialTest, SentencesOnTheReceiversLineReachTheFixSubscribers) {
 }
 
 TEST_F(GpsSerialTest, AReceiverCommandIsPassedOnOnceUnchangedAndOnlyFromTheReceiversLine) {
-  const std::string command = Sentence("PSRF100,1,9600,8,1,0");
+  const std::string command = WireSentence("PSRF100,1,9600,8,1,0");
   // From the communication port: refused.
   tCommSettings s;
   s.nmeaInput = 1;
@@ -119,9 +119,9 @@ tDateTime At(int y, int mo, int d, int h, int mi, int s) {
 }
 
 TEST_F(GpsSerialTest, NmeaModeCommandsAreTheInitialisationSentencesAndNothingElse) {
-  const std::string init = Sentence("PSRF104,28.6479,-14.3239,1000,96000," +
+  const std::string init = WireSentence("PSRF104,28.6479,-14.3239,1000,96000," +
                                     PythonGpsTime(2024, 3, 23, 9, 8, 7) + ",12,1");
-  const std::string restart = Sentence("PSRF104,28.6479,-14.3239,1000,96000," +
+  const std::string restart = WireSentence("PSRF104,28.6479,-14.3239,1000,96000," +
                                        PythonGpsTime(2000, 1, 1, 0, 0, 0) + ",12,4");
   gps_->InitReceiver({0.5, -0.25}, 1000.4, 1, At(2024, 3, 23, 9, 8, 7));
   gps_->ApplyPositionPinning(1);

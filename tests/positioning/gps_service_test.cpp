@@ -11,6 +11,7 @@
 #include "positioning/nmea_dsc.h"
 
 namespace positioning::testing {
+namespace gps_service_test {
 namespace {
 
 constexpr double kDegree = 0.017453292519943295;
@@ -555,4 +556,5 @@ TEST_F(GpsServiceTest, ThePublishedFixAndSatellitesAgreeWithGpsdecode) {
 }
 
 }  // namespace
+}  // namespace gps_service_test
 }  // namespace positioning::testing

@@ -13,6 +13,7 @@
 #include "support/geo_oracle.h"
 
 namespace positioning::testing {
+namespace gps_simulator_test {
 namespace {
 
 constexpr double kDegree = std::numbers::pi / 180;
@@ -304,4 +305,5 @@ TEST_F(GpsSimulatorTest, SteeringWithoutKeepValidMarksOneFixNotValid) {
 }
 
 }  // namespace
+}  // namespace gps_simulator_test
 }  // namespace positioning::testing

@@ -12,6 +12,7 @@
 #include "support/geo_oracle.h"
 
 namespace positioning {
+namespace loran_test {
 namespace {
 
 tCoordContext Chain(int16_t gri, char s1, char s2, int32_t datum = 0) {
@@ -158,4 +159,5 @@ TEST(Loran, TdsOutsideTheShownRangeAreNoValue) {
 }
 
 }  // namespace
+}  // namespace loran_test
 }  // namespace positioning

@@ -20,6 +20,7 @@
 #include "positioning/receiver_sentences.h"
 
 namespace positioning {
+namespace nmea_gpsdecode_test {
 namespace {
 
 using nmea_text::Bytes;
@@ -254,4 +255,5 @@ TEST(GpsWeekTime, AgreesWithPythonsCalendar) {
 }
 
 }  // namespace
+}  // namespace nmea_gpsdecode_test
 }  // namespace positioning

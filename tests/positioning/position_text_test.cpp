@@ -14,6 +14,7 @@
 #include "ui/controls/entry_charsets.h"
 
 namespace positioning {
+namespace position_text_test {
 namespace {
 
 enum : int32_t {
@@ -661,4 +662,5 @@ TEST(Mends, APartShorterThanItsLayoutIsRefused) {
 }
 
 }  // namespace
+}  // namespace position_text_test
 }  // namespace positioning

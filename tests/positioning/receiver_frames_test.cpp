@@ -14,7 +14,7 @@ namespace positioning::testing {
 namespace {
 
 const std::string kGga =
-    Sentence("GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,");
+    WireSentence("GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,");
 
 std::string Described(uint16_t id, const std::vector<uint16_t>& words) {
   std::string d = "frame " + std::to_string(id) + " w" + std::to_string(words.size());

@@ -8,12 +8,13 @@
 #include "serial_server_fixture.h"
 
 namespace positioning::testing {
+namespace serial_lines_test {
 namespace {
 
 const std::string kRmc =
-    Sentence("GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W");
+    WireSentence("GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W");
 const std::string kGga =
-    Sentence("GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,");
+    WireSentence("GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,");
 
 using SerialLinesTest = SerialServerTest;
 
@@ -64,9 +65,9 @@ TEST_F(SerialLinesTest, BytesWithoutASentenceStartEmptyTheBuffer) {
 // of the next one, which the following chunk completes.
 TEST_F(SerialLinesTest, AnOverrunTakesWhatFitsAndIsTracedOnce) {
   StartServer();
-  const std::string first = Sentence("GPXXX,123456789012345");
+  const std::string first = WireSentence("GPXXX,123456789012345");
   ASSERT_EQ(first.size(), 27u);
-  std::string tail = first.substr(0, 26) + Sentence("GPGGA,lost,here");
+  std::string tail = first.substr(0, 26) + WireSentence("GPGGA,lost,here");
   tail.resize(100, 'y');
   ASSERT_TRUE(peer_->Write(0, std::string(300, 'x') + tail));
   Await([&] { return TraceLinesWith("Overrun").size() == 1; });
@@ -118,4 +119,5 @@ TEST_F(SerialLinesTest, SyncBytesSwitchOnlyTheReceiverPortToBinary) {
 }
 
 }  // namespace
+}  // namespace serial_lines_test
 }  // namespace positioning::testing

@@ -62,7 +62,7 @@ inline tBytes Text(const std::string& s) {
 }
 
 // "$<body>*hh\r\n" with the checksum worked out here.
-inline std::string Sentence(const std::string& body) {
+inline std::string WireSentence(const std::string& body) {
   unsigned sum = 0;
   for (char c : body) sum ^= static_cast<unsigned char>(c);
   char tail[8];

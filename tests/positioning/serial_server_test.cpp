@@ -17,6 +17,7 @@
 #include "support/fake_settings_store.h"
 
 namespace positioning::testing {
+namespace serial_server_test {
 namespace {
 
 tBytes Written(const tCommSettings& s) {
@@ -152,7 +153,7 @@ TEST(NmeaDgpsSettings, RecordNineteenHasElevenBytesAndItsDefaults) {
 using SerialServerPortsTest = SerialServerTest;
 
 const std::string kRmc =
-    Sentence("GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W");
+    WireSentence("GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W");
 
 int32_t gTestMode = 0;
 int32_t TestMode() {
@@ -291,7 +292,7 @@ TEST_F(SerialServerPortsTest, TimerTicksReachTheServiceThroughItsMailbox) {
   EXPECT_EQ(serverBox_->QueueCount(), 7);
   DeliverServerMail();
   // Five seconds without RTCM: the receiver takes corrections from anywhere.
-  const std::string anywhere = Sentence("PSRF109,1,-1");
+  const std::string anywhere = WireSentence("PSRF109,1,-1");
   EXPECT_EQ(peer_->Read(0, anywhere.size(), kReadMs), Text(anywhere));
   EXPECT_TRUE(peer_->ReadFor(0, kQuietMs).empty());
 }
@@ -311,7 +312,7 @@ TEST_F(SerialServerPortsTest, OutputSentencesGoOutOnlyWithNmeaOutputOnAndNothing
   output.nmeaOutput = 1;
   Apply(output);
   EXPECT_TRUE(tSerialServerClient().OutputSentence(sentence));
-  const std::string expected = Sentence(body.ToUtf8());
+  const std::string expected = WireSentence(body.ToUtf8());
   EXPECT_EQ(peer_->Read(1, expected.size(), kReadMs), Text(expected));
 
   server_->SetBridge(true, kCommPort);
@@ -322,7 +323,7 @@ TEST_F(SerialServerPortsTest, OutputSentencesGoOutOnlyWithNmeaOutputOnAndNothing
 TEST_F(SerialServerPortsTest, ReceiverCommandsAreFinishedAndWrittenToTheReceiverPort) {
   StartServer();
   EXPECT_TRUE(tSerialServerClient().SendReceiverCommand(tString::FromText("$PSRF109,2,-1")));
-  const std::string expected = Sentence("PSRF109,2,-1");
+  const std::string expected = WireSentence("PSRF109,2,-1");
   EXPECT_EQ(peer_->Read(0, expected.size(), kReadMs), Text(expected));
 }
 
@@ -437,4 +438,5 @@ TEST_F(SerialServerPortsTest, SavingRecordTwentyTellsTheReceiverThenReopensThePo
 }
 
 }  // namespace
+}  // namespace serial_server_test
 }  // namespace positioning::testing

@@ -19,6 +19,7 @@
 #include "storage/flash_client.h"
 
 namespace storage_test {
+namespace flash_programmer_test {
 namespace {
 
 constexpr int16_t kMediaTag = 7;
@@ -501,4 +502,5 @@ TEST(LegalFileName, NamesFromOtherMediaBecomeNamesEveryCardTakes) {
 }
 
 }  // namespace
+}  // namespace flash_programmer_test
 }  // namespace storage_test

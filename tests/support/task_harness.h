@@ -20,19 +20,9 @@
 #include "kernel/system_lock.h"
 #include "kernel/task.h"
 #include "kernel/tick.h"
+#include "support/wait_until.h"
 
 namespace kernel {
-
-// Polls until the condition holds; false after a generous time.
-template <class Pred>
-bool WaitUntil(Pred pred, int ms = 10000) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  while (std::chrono::steady_clock::now() < end) {
-    if (pred()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return pred();
-}
 
 class tTaskHarness {
  public:

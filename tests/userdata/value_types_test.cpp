@@ -7,6 +7,7 @@
 #include "byte_builder.h"
 
 namespace userdata_test {
+namespace value_types_test {
 namespace {
 
 using namespace userdata;
@@ -180,4 +181,5 @@ TEST(Waypoint, IdenticalMeansEveryFieldAndClearEmptiesThem) {
 }
 
 }  // namespace
+}  // namespace value_types_test
 }  // namespace userdata_test

@@ -10,6 +10,7 @@
 #include "support/fake_settings_store.h"
 
 namespace userdata_test {
+namespace waypoint_keeper_test {
 namespace {
 
 tString Text(const std::string& escaped) { return tString::FromText(escaped.c_str()); }
@@ -346,4 +347,5 @@ TEST_F(Icons, TheThousandAndFirstIconAndARefusedWriteChangeNothing) {
 }
 
 }  // namespace
+}  // namespace waypoint_keeper_test
 }  // namespace userdata_test

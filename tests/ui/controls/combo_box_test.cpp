@@ -13,6 +13,7 @@
 
 using namespace ui::controls;
 
+namespace combo_box_test {
 namespace {
 
 using tLog = std::vector<std::string>;
@@ -299,3 +300,5 @@ TEST_F(ComboBoxTest, ClosedAndOpenPictures) {
 }
 
 }  // namespace
+
+}  // namespace combo_box_test

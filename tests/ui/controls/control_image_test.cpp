@@ -12,6 +12,7 @@
 
 using namespace ui::controls;
 
+namespace control_image_test {
 namespace {
 
 tString Text(const char* s) {
@@ -144,3 +145,5 @@ TEST_F(ControlImageTest, TextAlignments) {
 }
 
 }  // namespace
+
+}  // namespace control_image_test

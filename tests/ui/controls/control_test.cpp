@@ -10,6 +10,7 @@
 
 using namespace ui::controls;
 
+namespace control_test {
 namespace {
 
 tString Text(const char* s) {
@@ -184,3 +185,5 @@ TEST(ControlTest, InvalidFontGivesZeroMetrics) {
 }
 
 }  // namespace
+
+}  // namespace control_test

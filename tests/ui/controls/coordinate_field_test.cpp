@@ -17,6 +17,7 @@
 
 using namespace ui::controls;
 
+namespace coordinate_field_test {
 namespace {
 
 const uint32_t kSize = PackPoint(170, 40);
@@ -564,3 +565,5 @@ TEST_F(CoordinateFieldImageTest, LatitudeInEditingMode) {
 }
 
 }  // namespace
+
+}  // namespace coordinate_field_test

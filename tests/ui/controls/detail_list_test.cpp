@@ -16,6 +16,7 @@
 
 using namespace ui::controls;
 
+namespace detail_list_test {
 namespace {
 
 tString Text(const char* s) {
@@ -473,3 +474,5 @@ TEST_F(ControlImageTest, ImagesWidenTheRowInOneRowMode) {
 }
 
 }  // namespace
+
+}  // namespace detail_list_test

@@ -20,6 +20,7 @@
 
 using namespace ui::controls;
 
+namespace list_control_test {
 namespace {
 
 using tLog = std::vector<std::string>;
@@ -584,3 +585,5 @@ TEST_F(ControlImageTest, ListControlPage) {
 }
 
 }  // namespace
+
+}  // namespace list_control_test

@@ -18,6 +18,7 @@
 
 using namespace ui::controls;
 
+namespace spin_field_test {
 namespace {
 
 using K = tHarnessKey;
@@ -650,3 +651,5 @@ TEST_F(SpinFieldImageTest, WithoutCaptionTheButtonsTakeTheHeight) {
 }
 
 }  // namespace
+
+}  // namespace spin_field_test

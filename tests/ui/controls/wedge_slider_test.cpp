@@ -18,6 +18,7 @@
 
 using namespace ui::controls;
 
+namespace wedge_slider_test {
 namespace {
 
 tWedgeSlider* NewWedge(int x, int y, int w, int h) {
@@ -373,3 +374,5 @@ TEST_F(ControlImageTest, WedgeSlider) {
 }
 
 }  // namespace
+
+}  // namespace wedge_slider_test

@@ -19,6 +19,7 @@
 
 using namespace ui::framework;
 
+namespace dialog_key_contract_test {
 namespace {
 
 constexpr tWindowId kDialogId{kDialogWindowKind, 2003};
@@ -393,3 +394,5 @@ TEST_F(KeyContractTest, StaticControlsNeverTakeTheFocus) {
 }
 
 }  // namespace
+
+}  // namespace dialog_key_contract_test

@@ -22,6 +22,7 @@
 
 using namespace ui::framework;
 
+namespace dialog_template_test {
 namespace {
 
 constexpr tWindowId kDialogId{kDialogWindowKind, 2003};
@@ -587,3 +588,5 @@ TEST_F(DialogTemplateTest, TemplateBuiltDialogAsDrawn) {
 }
 
 }  // namespace
+
+}  // namespace dialog_template_test

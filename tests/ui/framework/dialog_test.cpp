@@ -19,6 +19,7 @@
 
 using namespace ui::framework;
 
+namespace dialog_test {
 namespace {
 
 constexpr tWindowId kPage{kPageWindowKind, 3002};
@@ -637,3 +638,5 @@ TEST_F(DialogTest, EmptyWindowIsAPatternedFrame) {
 }
 
 }  // namespace
+
+}  // namespace dialog_test

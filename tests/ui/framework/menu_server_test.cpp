@@ -12,6 +12,7 @@
 
 using namespace ui::framework;
 
+namespace menu_server_test {
 namespace {
 
 std::string Describe(const tMessage& m) {
@@ -168,3 +169,5 @@ TEST_F(MenuServerTest, StartRegistersComponentFourteenWithoutAHandler) {
 }
 
 }  // namespace
+
+}  // namespace menu_server_test

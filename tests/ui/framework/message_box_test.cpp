@@ -13,6 +13,7 @@
 
 using namespace ui::framework;
 
+namespace message_box_test {
 namespace {
 
 constexpr tWindowId kAskingWindow{kDialogWindowKind, 2003};
@@ -195,7 +196,7 @@ TEST_F(MessageBoxTest, FontDropsUntilTheButtonsFitAndStopsAtTheSmallest) {
   EXPECT_EQ(FontEntry(four.Font() - 1), nullptr);
   EXPECT_NE(FontEntry(four.Font()), nullptr);
   for (int16_t i = 0; i < 4; ++i) {
-    const tRect r = static_cast<tControl*>(four.ControlAt(i))->GetRect();
+    const ui::controls::tRect r = static_cast<tControl*>(four.ControlAt(i))->GetRect();
     EXPECT_GE(r.x1, 0);
     EXPECT_LE(r.x2, 179);
   }
@@ -254,3 +255,5 @@ TEST_F(MessageBoxTest, Pictures) {
 }
 
 }  // namespace
+
+}  // namespace message_box_test

@@ -12,6 +12,7 @@
 
 using namespace ui::framework;
 
+namespace pages_dialog_test {
 namespace {
 
 tString Text(const char* text) {
@@ -296,3 +297,5 @@ TEST_F(PagesWindowTest, TwoModesArePaintedAsTabsOverTheListOfPages) {
 }
 
 }  // namespace
+
+}  // namespace pages_dialog_test
