@@ -21,10 +21,6 @@ namespace {
 
 using K = tHarnessKey;
 
-tString Text(const char* s) {
-  return tString::FromText(s);
-}
-
 // 120 wide: the entry line is 97 pixels.
 tChoiceField* NewField(int entries, int width = 120) {
   auto* f = new tChoiceField(PackPoint(0, 0), PackPoint(width, 23), tCanvasRef(), false);

@@ -18,10 +18,6 @@ namespace {
 
 using tLog = std::vector<std::string>;
 
-tString Text(const char* s) {
-  return tString::FromText(s);
-}
-
 using ComboBoxTest = ControlImageTest;
 
 TEST_F(ComboBoxTest, ListOpensBelowAboveOrCutBelow) {

@@ -21,6 +21,11 @@
 
 namespace ui::controls {
 
+// Control texts in tests are plain 8-bit text.
+inline kernel::tString Text(const char* s) {
+  return kernel::tString::FromText(s);
+}
+
 using tTextRaster = std::vector<std::string>;
 
 class ControlImageTest : public ::testing::Test {

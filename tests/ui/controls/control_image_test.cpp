@@ -15,10 +15,6 @@ using namespace ui::controls;
 namespace control_image_test {
 namespace {
 
-tString Text(const char* s) {
-  return tString::FromText(s);
-}
-
 // Each control sits one pixel inside its canvas, so that drawing outside its
 // rectangle would show.
 const uint32_t kAt = PackPoint(1, 1);

@@ -19,10 +19,6 @@ using namespace ui::controls;
 namespace detail_list_test {
 namespace {
 
-tString Text(const char* s) {
-  return tString::FromText(s);
-}
-
 constexpr int kLine = 17;
 constexpr int kBar = 11;
 

@@ -27,10 +27,6 @@ using namespace ui::controls;
 
 namespace {
 
-tString Text(const char* s) {
-  return tString::FromText(s);
-}
-
 // Controls in the states that set the most drawing state: focused, in
 // editing mode, with scroll bars, a selection and a greyed entry.
 using tMaker = std::function<std::unique_ptr<tControl>(const tCanvasRef&, uint32_t at)>;

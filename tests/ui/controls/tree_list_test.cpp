@@ -18,9 +18,6 @@ using namespace ui::controls;
 
 namespace {
 
-tString Text(const char* s) {
-  return tString::FromText(s);
-}
 std::string Utf8(const tString& s) {
   return s.ToUtf8();
 }

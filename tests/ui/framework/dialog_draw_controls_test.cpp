@@ -11,7 +11,6 @@ using namespace ui::framework;
 
 namespace {
 
-constexpr tWindowId kDialogId{kDialogWindowKind, 2003};
 
 // Pixels outside the rectangle that are not background.
 int InkOutside(const ui::controls::tTextRaster& r, const tRect& rect) {

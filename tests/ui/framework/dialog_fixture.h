@@ -22,6 +22,9 @@
 
 namespace ui::framework {
 
+// The window id the dialog tests open their dialogs under.
+inline constexpr tWindowId kDialogId{kDialogWindowKind, 2003};
+
 using tLog = std::vector<std::string>;
 
 inline std::string IdText(const tWindowId& w) {

@@ -22,7 +22,6 @@ using namespace ui::framework;
 namespace dialog_key_contract_test {
 namespace {
 
-constexpr tWindowId kDialogId{kDialogWindowKind, 2003};
 
 // An editable value 0..3: UP and DOWN step it and report the end as
 // "nothing changed"; LEFT and RIGHT mean nothing to it.

@@ -25,7 +25,6 @@ using namespace ui::framework;
 namespace dialog_template_test {
 namespace {
 
-constexpr tWindowId kDialogId{kDialogWindowKind, 2003};
 
 // UI texts: English, and a French text where the test reads one.
 #define UI_TEXT(name, english, french)                                                       \

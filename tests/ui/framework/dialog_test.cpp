@@ -23,7 +23,6 @@ namespace dialog_test {
 namespace {
 
 constexpr tWindowId kPage{kPageWindowKind, 3002};
-constexpr tWindowId kDialogId{kDialogWindowKind, 2003};
 
 // The control array and focus table of a window built in code.
 template <int N>

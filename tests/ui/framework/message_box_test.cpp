@@ -18,10 +18,6 @@ namespace {
 
 constexpr tWindowId kAskingWindow{kDialogWindowKind, 2003};
 
-tString Text(const char* s) {
-  return tString::FromText(s);
-}
-
 class tTimerEvents : public tRecordingEvents {
  public:
   void StartHoldTimer(int32_t ms) override { log.push_back("start " + std::to_string(ms)); }

@@ -15,10 +15,6 @@ using namespace ui::framework;
 namespace pages_dialog_test {
 namespace {
 
-tString Text(const char* text) {
-  return tString::FromText(text);
-}
-
 // ---- the ModeServer ------------------------------------------------------------------
 
 class ModeServerTest : public ::testing::Test {
