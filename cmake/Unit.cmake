@@ -114,6 +114,15 @@ function(unit_tests folder)
   endforeach()
 endfunction()
 
+# The sanitizer build only compiles benchmarks, to keep them building; their
+# figures come from scripts/bench.sh's optimised build. Like test code, they
+# need neither optimising nor their own undefined-behaviour checks there.
+function(unit_bench_options target)
+  if(UNIT_SANITIZE)
+    target_compile_options(${target} PRIVATE -O0 -fno-sanitize=undefined)
+  endif()
+endfunction()
+
 # unit_benchmarks(<folder>) builds bench/<folder>/*.cpp into bench_<name>.
 # Benchmarks are built with everything else but never run by the tests.
 function(unit_benchmarks folder)
@@ -125,4 +134,5 @@ function(unit_benchmarks folder)
   add_executable(bench_${name} ${sources})
   target_link_libraries(bench_${name} PRIVATE unit_${name} benchmark::benchmark benchmark::benchmark_main)
   unit_warnings(bench_${name})
+  unit_bench_options(bench_${name})
 endfunction()
