@@ -76,6 +76,10 @@ void tEventGenerator::Dispatch(const tMessage& message) {
     sunMoon_.OnReply(message);
     return;
   }
+  if (message.componentId == kDataSearchId) {
+    finds_.OnReply(message);
+    return;
+  }
   if (message.componentId != kEventGeneratorId) return;
   const auto* event = dynamic_cast<const tEventMessage*>(&message);
   const auto* timer = dynamic_cast<const tTimerRequest*>(&message);

@@ -34,7 +34,8 @@
 //   46 system event       tEventMessage, the event type          client ->
 // A code without a handler, and a request code, are ignored. Of other
 // components' messages, the SunMoon service's replies (component 21, codes 0
-// and 1) go to the sun and moon request holder; the rest are ignored.
+// and 1) go to the sun and moon request holder, DataSearch's replies
+// (component 5) to the find runner; the rest are ignored.
 
 #include <cstdint>
 
@@ -48,8 +49,10 @@
 #include "kernel/service_ports.h"
 #include "kernel/static_object.h"
 #include "kernel/system_events.h"
+#include "navigation/find_runner.h"
 #include "navigation/layer.h"
 #include "navigation/sun_moon_requests.h"
+#include "navigation/trail_recorder.h"
 
 namespace navigation {
 
@@ -174,6 +177,10 @@ class tEventGenerator {
   // The lock nests: a member's operation may call back into this object.
   tMutex& Lock() { return lock_; }
   tSunMoonRequests& SunMoon() { return sunMoon_; }
+  // Trail recorder and find runner: the navigation state feeds the recorder
+  // its fixes; DataSearch replies (component 5) go to the find runner.
+  tTrailRecorder& Trails() { return trails_; }
+  tFindRunner& Finds() { return finds_; }
 
   // ---- Diagnostics (take the lock) -----------------------------------------
   int32_t TickCount();
@@ -211,6 +218,9 @@ class tEventGenerator {
   bool holdPending_ = false;
   tWindowUpdatePort* updates_ = nullptr;
   tSunMoonRequests sunMoon_{*this};
+  // Trail recorder and find runner, locking through lock_.
+  tTrailRecorder trails_{*this};
+  tFindRunner finds_{*this};
 };
 
 // The one object of the system, built by the static set-up.
