@@ -227,6 +227,9 @@ void StaticSetUp() {
   SetSystemEventsPort(gEventGeneratorPorts.Get());
   SetSoundSettingsListeners(&gSoundSettingsCopies.Build());
   navigation::gEventGenerator->SetWindowUpdatePort(gCompositorBinding.Get());
+  // Saved trail options (record 43) and active trail (33) reach the recorder.
+  owners.trails = &navigation::gEventGenerator->Trails();
+  userdata::SetSettingsGroupOwners(owners);
 
   // The tick thread's duties that exist so far.
   gTickHooks.mailTimeoutScan = &ScanMailTimeouts;
@@ -296,6 +299,9 @@ void StaticTearDown() {
   navigation::ReleaseSunMoonMailbox();
   navigation::ReleaseE6BMailbox();
   navigation::ReleaseEventGeneratorMailbox();
+  userdata::tSettingsGroupOwners withoutTrails;
+  withoutTrails.events = gEventGeneratorSettings.Get();
+  userdata::SetSettingsGroupOwners(withoutTrails);
   navigation::gEventGenerator.Destroy();
   SetTimeZoneReload(nullptr);
   positioning::gGpsMailbox.Reset();
