@@ -48,8 +48,11 @@ positioning::tGpsFix FixAt(double eastNm, double speed, double course = kEast) {
   return f;
 }
 
+// Raising an alarm reads the EventGenerator's settings under its lock, which
+// comes before the service's mutex: the service must have let go of it.
 std::vector<int32_t> gRaised;
 void RecordAlarm(int32_t kind) {
+  EXPECT_EQ(gNavigation->Mutex().LockCount(), 0) << "alarm " << kind;
   gRaised.push_back(kind);
 }
 
