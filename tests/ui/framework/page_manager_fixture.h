@@ -70,8 +70,9 @@ inline tDialog* MakeRowProbe(const tWindowArgs& a) {
 inline std::span<const tWindowFactoryRow> TestFactory() {
   static const std::vector<tWindowFactoryRow> rows = [] {
     std::vector<tWindowFactoryRow> r(BuiltInWindowFactory().begin(), BuiltInWindowFactory().end());
-    r.push_back({kMenuEntryWindowKind, std::numeric_limits<int32_t>::min(),
-                 std::numeric_limits<int32_t>::max(), &MakeRowProbe});
+    // Ahead of the built-in entry rows, so that every kind-4 id is a probe.
+    r.insert(r.begin(), tWindowFactoryRow{kMenuEntryWindowKind, std::numeric_limits<int32_t>::min(),
+                                          std::numeric_limits<int32_t>::max(), &MakeRowProbe});
     return r;
   }();
   return rows;
