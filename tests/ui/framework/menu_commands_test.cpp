@@ -2,21 +2,15 @@
 // builds real entries, with the later subsystems played by a recording
 // fake of the menu's services.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
 
-#include "host/emulator_window.h"
-#include "host/headless_backend.h"
-#include "host/key_tables.h"
 #include "page_manager_fixture.h"
 #include "ui/framework/dialog_template.h"
 #include "ui/framework/group_manager_client.h"
-#include "ui/framework/key_server.h"
 #include "ui/framework/menu_commands.h"
 #include "ui/framework/menu_dialog.h"
 #include "ui/framework/menu_entry_dialog.h"
@@ -414,64 +408,18 @@ TEST_F(MenuCommandsTest, OpeningAnEntryEndsResizeMode) {
 // real entries: up to "System Setup", into it, down to "Popup Help", whose
 // check box ENT turns off and on again.
 TEST_F(MenuCommandsTest, AMenuWalkedFromTheWindowsKeysTogglesACheckBox) {
-  gKeyServer.Build();
-  tMailbox compositorKeys;
-  gKeyServer->Subscribe(0, compositorKeys.Address());
-  const std::string dir = std::string(::testing::TempDir()) + "/entry_" + std::to_string(getpid());
-  mkdir(dir.c_str(), 0700);
-  host::tEmulatorWindowConfig config;
-  config.settingsPath = dir + "/Unit.ini";
-  config.screenCopyPath = dir + "/Unit-screen.bmp";
-  config.programFileName = "Trail200";
-  config.family = 0;
-  host::tHeadlessBackend backend;
-  host::tScreenImage screen;
-  host::tEmulatorWindow window(backend, screen, gKeyServer.Get(), nullptr);
-  ASSERT_TRUE(window.Open(config));
   using namespace host;
-  const int32_t keys[] = {kPcKeyF2,   kPcKeyUp,   kPcKeyUp,   kPcKeyUp,    kPcKeyUp,
-                          kPcKeyEnter, kPcKeyDown, kPcKeyDown, kPcKeyDown, kPcKeyDown,
-                          kPcKeyDown, kPcKeyEnter, kPcKeyEnter};
-  for (int32_t pc : keys) {
-    for (tHostEventKind kind : {tHostEventKind::kKeyDown, tHostEventKind::kKeyUp}) {
-      tHostEvent e;
-      e.kind = kind;
-      e.pcKey = pc;
-      backend.Push(e);
-    }
-  }
-  std::vector<std::pair<int16_t, int32_t>> notices;
-  for (int step = 0; step < 300 && notices.size() < 2 * std::size(keys); ++step) {
-    window.Step(0);
-    tMessageRef m;
-    while (compositorKeys.Take(m) == kMailOk) {
-      auto* notice = dynamic_cast<const tKeyNotice*>(m.Get());
-      ASSERT_NE(notice, nullptr);
-      notices.push_back({notice->code, notice->key});
-    }
-  }
-  window.Finish();
-  unlink(config.settingsPath.c_str());
-  rmdir(dir.c_str());
-  ASSERT_EQ(notices.size(), 2 * std::size(keys));
-
+  const auto notices = KeysFromWindow({kPcKeyF2, kPcKeyUp, kPcKeyUp, kPcKeyUp, kPcKeyUp,
+                                       kPcKeyEnter, kPcKeyDown, kPcKeyDown, kPcKeyDown,
+                                       kPcKeyDown, kPcKeyDown, kPcKeyEnter, kPcKeyEnter});
   std::vector<tWindowRef> stack{Open({kPageWindowKind, 0})};
   Requests();
-  const int32_t pressEvent[] = {kEventUpPress,    kEventDownPress,    kEventLeftPress,
-                                kEventRightPress, kEventMenuPress,    kEventExitPress,
-                                kEventEnterPress, kEventWaypointPress, kEventPagesPress,
-                                kEventZoomOutPress, kEventZoomInPress};
   std::vector<bool> popupHelp;
-  for (const auto& [code, key] : notices) {
-    manager_->DispatchEvent(stack.back(), pressEvent[key] + (code == kKeyReleasedCode ? 1 : 0));
-    for (const std::string& request : Requests()) {
-      if (request == "open 1,0") stack.push_back(Open(kMenuWindowId));
-      if (request == "close 1,0" && stack.size() > 1) stack.pop_back();
-      if (request == "code " + std::to_string(kSavePopupHelpSettingCode)) {
-        popupHelp.push_back(PopupHelpStored());
-      }
+  DeliverKeys(notices, stack, [&](const std::string& request) {
+    if (request == "code " + std::to_string(kSavePopupHelpSettingCode)) {
+      popupHelp.push_back(PopupHelpStored());
     }
-  }
+  });
   ASSERT_EQ(stack.size(), 3u);  // the page, the Main Menu, the System Setup Menu
   tMenuDialog& setup = As<tMenuDialog>(stack.back());
   EXPECT_EQ(gMenuServer->GetCurrentMenu(), kSystemSetupMenu);
@@ -480,10 +428,6 @@ TEST_F(MenuCommandsTest, AMenuWalkedFromTheWindowsKeysTogglesACheckBox) {
   EXPECT_EQ(popupHelp, (std::vector<bool>{false, true}));
   manager_->DispatchEvent(stack.back(), kEventSettingsChanged);
   EXPECT_TRUE(row.CheckBox()->IsChecked());
-
-  gKeyServer->Unsubscribe(0, compositorKeys.Address());
-  gKeyServerMailbox.Reset();
-  gKeyServer.Destroy();
 }
 
 // ---- the commands -----------------------------------------------------------------------
