@@ -36,6 +36,7 @@ class tRecordingServices : public tMenuServices {
   };
 
   bool IsNavigating() override { return navigating; }
+  void ReadSelection(tMenuSelection& s) override { s = selection; }
   bool NavigationTargetRoute(int16_t& slot) override {
     slot = targetRoute;
     return targetRoute >= 0;
@@ -148,6 +149,7 @@ class tRecordingServices : public tMenuServices {
   int16_t home = -1;
   int16_t layoutValue = 0;
   int16_t activeTrail = 3;
+  tMenuSelection selection;
   std::map<std::pair<tMenuSetting, int16_t>, bool> flags;
   tGpsPowerSettings power;
   std::vector<int32_t> deletedRecords;
@@ -676,6 +678,48 @@ TEST_F(MenuCommandsTest, ShowItemAsWaypointReportsAStoreFailureInsteadOfShowingA
   const tLog seen = Seen();
   ASSERT_EQ(seen.size(), 1u);
   EXPECT_EQ(seen[0].rfind("box Error: No more waypoints are allowed.", 0), 0u);
+}
+
+TEST_F(MenuCommandsTest, ToggleActiveMapSelectsTheOtherOfTheTwoMaps) {
+  layouts_.groups[kMainLayoutGroup].layouts[0].windows = {
+      tLayoutWindowEntry{{0, 3002}, 0, 0, 180, 120}, tLayoutWindowEntry{{0, 3003}, 0, 120, 180, 120}};
+  layouts_.active = kMainLayoutGroup;
+  tWindowRef ref = Entry(2060);
+  Seen();
+  struct {
+    int16_t value;
+    int16_t next;
+    const char* notice;
+  } steps[] = {
+      {0, 1, "box Notice: The lower window is now the selected window."},
+      {1, 0, "box Notice: The upper window is now the selected window."},
+  };
+  for (const auto& step : steps) {
+    services_.layoutValue = step.value;
+    Choose(ref);
+    EXPECT_EQ(services_.layoutValue, step.next);
+    EXPECT_EQ(Seen(), (tLog{"show 1/0", step.notice, "update"}));
+  }
+}
+
+TEST_F(MenuCommandsTest, SelectedItemOpensTheScreenOfWhatTheActivePaneHasSelected) {
+  struct {
+    tMenuSelection selection;
+    tLog log;
+  } cases[] = {
+      {{true, 12, false, -1, true, 9}, {"screen 0 12"}},  // a stored waypoint comes first
+      {{false, -1, true, 2, true, 9}, {"screen 4 2"}},
+      {{false, -1, false, -1, true, 9}, {"screen 5 9"}},
+      {{false, -1, false, -1, true, 3}, {}},  // only the debug trace hears of it
+      {{false, -1, false, -1, false, 9}, {}},
+  };
+  tWindowRef ref = Entry(2050);
+  for (const auto& c : cases) {
+    services_.selection = c.selection;
+    services_.log.clear();
+    Choose(ref);
+    EXPECT_EQ(services_.log, c.log);
+  }
 }
 
 }  // namespace
