@@ -2,6 +2,7 @@
 
 #include "app/compositor_binding.h"
 #include "app/layout_store_binding.h"
+#include "app/menu_services_binding.h"
 #include "app/task_table.h"
 #include "app/test_switches.h"
 #include "graphics/graphics_service.h"
@@ -43,6 +44,8 @@
 #include "ui/framework/group_manager.h"
 #include "ui/framework/group_manager_client.h"
 #include "ui/framework/key_server.h"
+#include "ui/framework/menu_items.h"
+#include "ui/framework/menu_services.h"
 #include "ui/framework/menu_server.h"
 #include "ui/framework/mode_server.h"
 #include "ui/framework/page_manager.h"
@@ -56,6 +59,9 @@ namespace {
 
 // The window framework reads and writes the layouts through the store's client.
 tStaticObject<tStoreLayouts> gStoreLayouts;
+
+// The menu's routines reach the later subsystems through this.
+tStaticObject<tMenuServicesBinding> gMenuServicesBinding;
 
 // The debug trace goes out on serial port 1.
 tStaticObject<tSerialTraceSink> gTraceSink;
@@ -195,6 +201,10 @@ void StaticSetUp() {
   ui::framework::gModeServer.Build();
   ui::framework::gPageManager.Build();
   ui::framework::SetLayoutStore(&gStoreLayouts.Build());
+  // The menu item records' routines, the first table then the second.
+  ui::framework::BindFirstMenuItems();
+  ui::framework::BindSecondMenuItems();
+  ui::framework::SetMenuServices(&gMenuServicesBinding.Build());
   // The compositor: empty window sets, no screen until it starts.
   ui::framework::gGroupManager.Build(*ui::framework::gPageManager);
   ui::framework::SetCompositorPort(&gCompositorBinding.Build());
@@ -286,6 +296,8 @@ void StaticTearDown() {
   ui::framework::gGroupManagerMailbox.Reset();
   ui::framework::SetLayoutStore(nullptr);
   gStoreLayouts.Destroy();
+  ui::framework::SetMenuServices(nullptr);
+  gMenuServicesBinding.Destroy();
   ui::framework::gPageManager.Destroy();
   ui::framework::gModeServer.Destroy();
   ui::framework::gModeServerMailbox.Reset();

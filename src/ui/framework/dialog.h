@@ -307,6 +307,10 @@ class tDialog : public tEventWindow {
   // Asks the compositor to repeat the four arrows for this window every
   // 200 ms while one is held.
   void RepeatArrowKeys();
+  // Menu entries: a key press they handled themselves, and a row built
+  // outside a redraw.
+  void ClearKeyClicked() { keyClicked_ = 0; }
+  void ClearFullRedraw() { fullRedraw_ = 0; }
 
  private:
   // The end of both constructors.
