@@ -61,7 +61,7 @@ class tRecordingService : public tNavigationServicePort {
 };
 
 class NavigationFixture : public ::testing::Test {
- protected:
+ public:
   NavigationFixture() {
     gNavStoreFile = folder_.File("unit.dat");
     userdata::SetUserDataFileQuery(&NavStoreFile);
