@@ -123,8 +123,8 @@ void tNavigationState::GoToMapItem(const tHandle& item) {
     // under an empty name.
     tMapDatabasePort* database = MapSidePorts().database;
     if (!database || database->GetItemInfo(item, name, position) != 0) return;
-    name.ReplaceUnit('\r', ' ');
-    name.ReplaceUnit('\n', ' ');
+    name.ReplaceUnit(CharUnit('\r'), kBlankUnit);
+    name.ReplaceUnit(CharUnit('\n'), kBlankUnit);
     origin = StartGoTo({0, 0, 0, 0}, 0);
   }
   route_.GoToMapItem(kTargetMapItem, MercatorToGeo(position), origin, name, kMapItemSymbol);
