@@ -30,6 +30,7 @@
 #include "navigation/event_generator.h"
 #include "navigation/event_generator_client.h"
 #include "navigation/event_ports.h"
+#include "navigation/navigation_service_link.h"
 #include "navigation/sun_moon_service.h"
 #include "platform/clock.h"
 #include "platform/thread.h"
@@ -64,6 +65,9 @@ tStaticObject<tAudioSoundPort> gAudioSoundPort;
 
 // The services below the event generator reach it through these.
 tStaticObject<navigation::tEventGeneratorPorts> gEventGeneratorPorts;
+
+// The navigation state reaches the Navigation service through its client.
+tStaticObject<navigation::tNavigationServiceLink> gNavigationServiceLink;
 
 // Where a saved sound settings record goes besides the store and the audio
 // output.
@@ -227,6 +231,7 @@ void StaticSetUp() {
   SetSystemEventsPort(gEventGeneratorPorts.Get());
   SetSoundSettingsListeners(&gSoundSettingsCopies.Build());
   navigation::gEventGenerator->SetWindowUpdatePort(gCompositorBinding.Get());
+  navigation::gEventGenerator->Navigation().SetServicePort(&gNavigationServiceLink.Build());
 
   // The tick thread's duties that exist so far.
   gTickHooks.mailTimeoutScan = &ScanMailTimeouts;
@@ -297,6 +302,7 @@ void StaticTearDown() {
   navigation::ReleaseE6BMailbox();
   navigation::ReleaseEventGeneratorMailbox();
   navigation::gEventGenerator.Destroy();
+  gNavigationServiceLink.Destroy();
   SetTimeZoneReload(nullptr);
   positioning::gGpsMailbox.Reset();
   positioning::gGps.Destroy();

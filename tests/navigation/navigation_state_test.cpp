@@ -6,6 +6,8 @@
 #include "nav_fixture.h"
 #include "navigation/event_generator_client.h"
 #include "navigation/map_side_ports.h"
+#include "navigation/navigation_service.h"
+#include "navigation/navigation_service_link.h"
 #include "navigation/recent_finds.h"
 
 namespace navigation {
@@ -344,6 +346,28 @@ TEST_F(NavigationStateTest, ConnectingResubscribesRestoresAndTurnsVnavOff) {
   EXPECT_TRUE(Nav().NavigationActive());
   EXPECT_EQ(service_.vnav.enabled, 0);
   EXPECT_EQ(service_.vnav.rate, 500);
+}
+
+TEST_F(NavigationStateTest, TheLinkDrivesTheRealNavigationService) {
+  tNavigation& service = gNavigation.Build();
+  tNavigationServiceLink link;
+  Nav().SetServicePort(&link);
+  tVnavSettings vnav;
+  vnav.enabled = 1;
+  tNavigationClient().SaveVnavSettings(vnav);
+  Nav().ConnectNavigationService();
+  EXPECT_EQ(service.SubscriberCount(), 1);
+  tNavigationClient().LoadVnavSettings(vnav);
+  EXPECT_EQ(vnav.enabled, 0);
+
+  Nav().FollowRoute(route_, 2, 0, 0, 0);
+  EXPECT_EQ(service.Navigating(), 1);
+  EXPECT_EQ(service.ActiveLeg().origin, At("B"));
+  EXPECT_EQ(service.ActiveLeg().destination, At("C"));
+  Nav().CancelNavigation();
+  EXPECT_EQ(service.Navigating(), 0);
+  Nav().SetServicePort(&service_);
+  gNavigation.Destroy();
 }
 
 }  // namespace
