@@ -67,6 +67,20 @@ tVnavStatus* StatusOf(const tMessageRef& m) {
   return dynamic_cast<tVnavStatus*>(m.Get());
 }
 
+// The leg's values in a published message, each from its own field.
+void ExpectLegValues(const tNavigationData& d, const tNavLeg& leg) {
+  EXPECT_EQ(d.distance, leg.distance);
+  EXPECT_EQ(d.bearingToDestination, leg.bearingToDestination);
+  EXPECT_EQ(d.bearingFromDestination, leg.bearingFromDestination);
+  EXPECT_EQ(d.desiredCourse, leg.desiredCourse);
+  EXPECT_EQ(d.crossTrack, leg.crossTrack);
+  EXPECT_EQ(d.alongTrack, leg.alongTrack);
+  EXPECT_EQ(d.velocityMadeGood, leg.velocityMadeGood);
+  EXPECT_EQ(d.timeEnRoute, leg.timeEnRoute);
+  EXPECT_EQ(d.origin, leg.origin);
+  EXPECT_EQ(d.destination, leg.destination);
+}
+
 class NavigationServiceTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -157,16 +171,7 @@ TEST_F(NavigationServiceTest, AFixBeforeAnyLegIsPublishedWithTheConstructionValu
   const tNavigationData* d = DataOf(got[0]);
   ASSERT_NE(d, nullptr);
   EXPECT_EQ(d->navigating, 0);
-  EXPECT_EQ(d->distance, 0.0);
-  EXPECT_EQ(d->bearingToDestination, 0.0);
-  EXPECT_EQ(d->bearingFromDestination, 0.0);
-  EXPECT_EQ(d->desiredCourse, 0.0);
-  EXPECT_EQ(d->crossTrack, 0.0);
-  EXPECT_EQ(d->alongTrack, 0.0);
-  EXPECT_EQ(d->velocityMadeGood, 0.0);
-  EXPECT_EQ(d->timeEnRoute, 0);
-  EXPECT_EQ(d->origin, tGeoPos());
-  EXPECT_EQ(d->destination, tGeoPos());
+  ExpectLegValues(*d, tNavLeg());
   EXPECT_EQ(d->position, East(3));
 }
 
@@ -209,15 +214,8 @@ TEST_F(NavigationServiceTest, TheMessagesCarryTheLastFixAndTheActiveLegFieldByFi
   EXPECT_EQ(d->track, 0.3);
   EXPECT_EQ(d->epe, 45);
   EXPECT_EQ(d->navigating, 1);
-  EXPECT_EQ(d->distance, leg.distance);
   EXPECT_EQ(d->finalDistance, 42.5);
-  EXPECT_EQ(d->bearingToDestination, leg.bearingToDestination);
-  EXPECT_EQ(d->bearingFromDestination, leg.bearingFromDestination);
-  EXPECT_EQ(d->desiredCourse, leg.desiredCourse);
-  EXPECT_EQ(d->crossTrack, leg.crossTrack);
-  EXPECT_EQ(d->alongTrack, leg.alongTrack);
-  EXPECT_EQ(d->velocityMadeGood, leg.velocityMadeGood);
-  EXPECT_EQ(d->timeEnRoute, leg.timeEnRoute);
+  ExpectLegValues(*d, leg);
   EXPECT_EQ(d->turnRate, 2.5);
   EXPECT_EQ(d->origin, East(0));
   EXPECT_EQ(d->destination, At(5, 20));
