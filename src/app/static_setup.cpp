@@ -32,6 +32,7 @@
 #include "navigation/event_generator_client.h"
 #include "navigation/event_ports.h"
 #include "navigation/navigation_service.h"
+#include "navigation/navigation_service_link.h"
 #include "navigation/sun_moon_service.h"
 #include "platform/clock.h"
 #include "platform/thread.h"
@@ -71,6 +72,9 @@ tStaticObject<tAudioSoundPort> gAudioSoundPort;
 
 // The services below the event generator reach it through these.
 tStaticObject<navigation::tEventGeneratorPorts> gEventGeneratorPorts;
+
+// The navigation state reaches the Navigation service through its client.
+tStaticObject<navigation::tNavigationServiceLink> gNavigationServiceLink;
 
 // Where a saved sound settings record goes besides the store and the audio
 // output.
@@ -244,6 +248,7 @@ void StaticSetUp() {
   // Saved trail options (record 43) and active trail (33) reach the recorder.
   owners.trails = &navigation::gEventGenerator->Trails();
   userdata::SetSettingsGroupOwners(owners);
+  navigation::gEventGenerator->Navigation().SetServicePort(&gNavigationServiceLink.Build());
 
   // The tick thread's duties that exist so far.
   gTickHooks.mailTimeoutScan = &ScanMailTimeouts;
@@ -322,6 +327,7 @@ void StaticTearDown() {
   navigation::ReleaseNavigationMailbox();
   navigation::gNavigation.Destroy();
   navigation::gEventGenerator.Destroy();
+  gNavigationServiceLink.Destroy();
   SetTimeZoneReload(nullptr);
   positioning::gGpsMailbox.Reset();
   positioning::gGps.Destroy();
