@@ -107,6 +107,7 @@ void tEventGenerator::Dispatch(const tMessage& message) {
 }
 
 void tEventGenerator::OnTick() {
+  internalSensors_.OnTick();
   bool blinked;
   {
     tMutexGuard guard(lock_);
@@ -319,6 +320,7 @@ void EventGeneratorTask() {
   const tMailAddress address = mailbox->Address();
   events.SetOwnAddress(address);
   events.SunMoon().SetOwnAddress(address);
+  events.InternalSensors().SetOwnAddress(address);
   if (gComponentRegistry.Built()) {
     tComponentInfo info;
     info.value[0] = 1;

@@ -48,6 +48,7 @@
 #include "kernel/service_ports.h"
 #include "kernel/static_object.h"
 #include "kernel/system_events.h"
+#include "navigation/data_sources.h"
 #include "navigation/layer.h"
 #include "navigation/sun_moon_requests.h"
 
@@ -174,6 +175,8 @@ class tEventGenerator {
   // The lock nests: a member's operation may call back into this object.
   tMutex& Lock() { return lock_; }
   tSunMoonRequests& SunMoon() { return sunMoon_; }
+  // The unit's own sensor source (data_sources.h), read under the lock.
+  tInternalSensors& InternalSensors() { return internalSensors_; }
 
   // ---- Diagnostics (take the lock) -----------------------------------------
   int32_t TickCount();
@@ -211,6 +214,8 @@ class tEventGenerator {
   bool holdPending_ = false;
   tWindowUpdatePort* updates_ = nullptr;
   tSunMoonRequests sunMoon_{*this};
+  // Data sources and the navigation feed.
+  tInternalSensors internalSensors_{*this};
 };
 
 // The one object of the system, built by the static set-up.
