@@ -53,6 +53,7 @@
 #include "kernel/system_events.h"
 #include "navigation/data_sources.h"
 #include "navigation/layer.h"
+#include "navigation/navigation_results.h"
 #include "navigation/navigation_state.h"
 #include "navigation/sun_moon_requests.h"
 
@@ -223,6 +224,15 @@ class tEventGenerator {
   void SetStoredPosition(const tStoredPosition& stored);
   tStoredPosition StoredPosition();
 
+  // ---- Navigation results, data sources and the NMEA feed ---------------------
+  tNavigationResults& Results() { return results_; }
+  // The total odometer (the distance of settings record 86), in nautical
+  // miles; real fixes add what they moved.
+  void AddToOdometer(double nm);
+  double Odometer();
+  // Once a second, after the results' own work: the feed by the ports' speed.
+  void PaceNmeaOutput(tSentenceOutput& out) { results_.PaceNmeaOutput(out); }
+
   // ---- Diagnostics (take the lock) -----------------------------------------
   int32_t TickCount();
   int16_t TimerCount();
@@ -252,6 +262,9 @@ class tEventGenerator {
   static const tCodeHandler kOwnCodeHandlers[];
   void OnOwnMessage(const tMessage& message);
   void OnSunMoonMessage(const tMessage& message);
+  // GPS notices 1, 3, 4 and Navigation notices 0, 1 go to the results.
+  void OnGpsMessage(const tMessage& message);
+  void OnNavigationMessage(const tMessage& message);
   void OnOneShotExpiredMessage(const tMessage& message);
   void OnTickMessage(const tMessage& message);
   void OnStartPeriodicMessage(const tMessage& message);
@@ -293,8 +306,10 @@ class tEventGenerator {
   // ---- Navigation state and targets -------------------------------------------
   tNavigationState navigation_{*this};
   tStoredPosition storedPosition_;
-  // Data sources and the navigation feed.
+  // ---- Navigation results, data sources and the NMEA feed ---------------------
   tInternalSensors internalSensors_{*this};
+  tNavigationResults results_{*this};
+  userdata::tDistanceTotals usageRecord_;
 };
 
 // The one object of the system, built by the static set-up.
