@@ -309,6 +309,9 @@ void tNavigationResults::CheckDifferential(tNavigationResult& p, const tNavigati
   }
   if (!previous.positionValid && p.positionValid) {
     magnetic_.SetTime(utc_.ToSeconds());
+    // A correction the first position comes with can be lost like one
+    // gained later: without the count its loss would go unannounced.
+    if (p.differential) differentialGrace_ = 1;
     if (p.differential) {
       Ports().RaiseAlarm(p.differentialKind == 1 ? kWaasAcquiredAlarm : kDgpsAcquiredAlarm);
     } else {
