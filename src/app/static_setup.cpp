@@ -30,6 +30,7 @@
 #include "navigation/event_generator.h"
 #include "navigation/event_generator_client.h"
 #include "navigation/event_ports.h"
+#include "navigation/navigation_service.h"
 #include "navigation/sun_moon_service.h"
 #include "platform/clock.h"
 #include "platform/thread.h"
@@ -220,6 +221,9 @@ void StaticSetUp() {
   positioning::gGps->SetNeighbours(&gGpsNeighbourLinks.Build());
   SetTimeZoneReload(&positioning::ReloadGpsTimeZone);
 
+  // The Navigation service: the active leg, the simulator's steering, VNAV.
+  navigation::gNavigation.Build();
+
   // The event generator: timers, system events and the 100 ms tick (whose
   // duty also flushes the debug trace), and the seams below it that lead to it.
   navigation::gEventGenerator.Build();
@@ -296,6 +300,9 @@ void StaticTearDown() {
   navigation::ReleaseSunMoonMailbox();
   navigation::ReleaseE6BMailbox();
   navigation::ReleaseEventGeneratorMailbox();
+  // Before the GPS service: the Navigation service holds a client of it.
+  navigation::ReleaseNavigationMailbox();
+  navigation::gNavigation.Destroy();
   navigation::gEventGenerator.Destroy();
   SetTimeZoneReload(nullptr);
   positioning::gGpsMailbox.Reset();

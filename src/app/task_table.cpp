@@ -11,6 +11,7 @@
 #include "kernel/tests_service.h"
 #include "navigation/e6b.h"
 #include "navigation/event_generator.h"
+#include "navigation/navigation_service.h"
 #include "navigation/sun_moon_service.h"
 #include "positioning/gps_service.h"
 #include "positioning/serial_server.h"
@@ -83,6 +84,8 @@ const tTaskRow kTaskTable[] = {
     {positioning::kSerialServerPriority, nullptr, &positioning::SerialServerTask, nullptr, 0,
      "SerialServer"},
     {positioning::kGpsPriority, nullptr, &positioning::GpsTask, nullptr, 0, "GPS"},
+    {navigation::kNavigationServicePriority, nullptr, &navigation::NavigationTask, nullptr, 0,
+     "Navigation"},
     {navigation::kE6BServicePriority, nullptr, &navigation::E6BTask, nullptr, 0, "E6B"},
     {navigation::kSunMoonServicePriority, nullptr, &navigation::SunMoonTask, nullptr, 0,
      "SunMoon"},

@@ -116,7 +116,8 @@ class tVnavStatus : public tMessage {
 
 // Made on the caller's stack like every client; each method works on the one
 // service object and takes its mutex for the whole call unless said
-// otherwise. Without the service built, every method does nothing.
+// otherwise. Without the service built they do nothing, except that the
+// VNAV settings are still loaded and stored.
 class tNavigationClient : public tComponentClient {
  public:
   tNavigationClient();
