@@ -74,34 +74,42 @@ void RemoveRecentFind(tRecentFindList& list, const tMercatorPos& position, const
   if (i >= 0) list.RemoveAt(i);
 }
 
-void LoadRecentFinds(tRecentFindList& list) {
-  tMemoryStream payload;
-  if (userdata::tDataStorageClient().LoadSettingsRecord(kRecentFindsRecord, 0, payload) != 0) return;
+void ReadRecentFinds(tStream& s, tRecentFindList& list) {
   int16_t stored = 0;
-  payload.ReadShort(stored);
+  s.ReadShort(stored);
   const int32_t n = std::min<int32_t>(stored, kMaxRecentFinds);
   list.Clear();
   if (n <= 0) return;
   list.SetCapacity(n + 1);
   for (int32_t i = 0; i < n; ++i) {
     tRecentFind find;
-    payload.ReadString(find.name);
-    payload.ReadInt(find.position.northing);
-    payload.ReadInt(find.position.easting);
+    s.ReadString(find.name);
+    s.ReadInt(find.position.northing);
+    s.ReadInt(find.position.easting);
     list.InsertAt(i, find);
   }
 }
 
-void SaveRecentFinds(const tRecentFindList& list) {
-  tMemoryStream payload;
+void WriteRecentFinds(tStream& s, const tRecentFindList& list) {
   const int32_t n = std::min(list.Count(), kMaxRecentFinds);
-  payload.WriteShort(static_cast<int16_t>(n));
+  s.WriteShort(static_cast<int16_t>(n));
   for (int32_t i = 0; i < n; ++i) {
     const tRecentFind& find = list.At(i);
-    payload.WriteString(find.name);
-    payload.WriteInt(find.position.northing);
-    payload.WriteInt(find.position.easting);
+    s.WriteString(find.name);
+    s.WriteInt(find.position.northing);
+    s.WriteInt(find.position.easting);
   }
+}
+
+void LoadRecentFinds(tRecentFindList& list) {
+  tMemoryStream payload;
+  if (userdata::tDataStorageClient().LoadSettingsRecord(kRecentFindsRecord, 0, payload) != 0) return;
+  ReadRecentFinds(payload, list);
+}
+
+void SaveRecentFinds(const tRecentFindList& list) {
+  tMemoryStream payload;
+  WriteRecentFinds(payload, list);
   userdata::tDataStorageClient().SaveSettingsRecord(kRecentFindsRecord, 0, payload);
 }
 

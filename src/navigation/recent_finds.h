@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "kernel/position.h"
+#include "kernel/stream.h"
 #include "kernel/string.h"
 #include "navigation/layer.h"
 
@@ -60,6 +61,11 @@ class tRecentFindList {
 void AddRecentFind(tRecentFindList& list, const tMercatorPos& position, const tString& name);
 // Takes out the first entry of equal position and name; none, no change.
 void RemoveRecentFind(tRecentFindList& list, const tMercatorPos& position, const tString& name);
+
+// The stored form. Reading empties the list first (a count of 0 or less
+// leaves it empty) and reads at most 20 entries.
+void ReadRecentFinds(tStream& s, tRecentFindList& list);
+void WriteRecentFinds(tStream& s, const tRecentFindList& list);
 
 // Reads record 102 into the list; a missing record leaves the list as it
 // was. A stored count above 20 loads the first 20, a negative one nothing.
