@@ -1,7 +1,6 @@
 #include "navigation/navigation_results.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <limits>
 
@@ -35,8 +34,6 @@ constexpr int16_t kDemoRouteLastLeg = 13;
 // The unit's test position (test mode 1): 38.8 N 77.0 W.
 constexpr double kTestLatitude = 0.6771955482;
 constexpr double kTestLongitude = -1.3439035240;
-
-std::atomic<tNavigationFixCalls*> gFixCalls{nullptr};
 
 class tLivePorts final : public tNavigationResultsPorts {
  public:
@@ -81,12 +78,8 @@ class tLivePorts final : public tNavigationResultsPorts {
     gps.SubscribeSatellites(0, own);
     gps.SubscribeDgps(0, own);
   }
-  void InvalidateFix() override {
-    if (tNavigationFixCalls* calls = gFixCalls.load()) calls->InvalidateFix();
-  }
-  void SetFinalDistance(double nm) override {
-    if (tNavigationFixCalls* calls = gFixCalls.load()) calls->SetFinalDistance(nm);
-  }
+  void InvalidateFix() override { tNavigationClient().InvalidateFix(); }
+  void SetFinalDistance(double nm) override { tNavigationClient().SetFinalDistance(nm); }
   int32_t PageMode() override {
     ui::framework::tPageSettings settings = ui::framework::DefaultPageSettings();
     tMemoryStream stored;
@@ -113,10 +106,6 @@ bool NoNmeaGpsInput() {
 }
 
 }  // namespace
-
-void SetNavigationFixCalls(tNavigationFixCalls* calls) {
-  gFixCalls = calls;
-}
 
 tNavigationResult ResultOf(const tNavigationData& d) {
   tNavigationResult r;

@@ -176,20 +176,6 @@ class tNavigationResultsPorts {
   ~tNavigationResultsPorts() = default;
 };
 
-// The Navigation service's calls the live ports make; the static set-up
-// binds them to tNavigationClient. Unbound, they are not made.
-class tNavigationFixCalls {
- public:
-  // Clears the position, altitude and differential flags of its last fix.
-  virtual void InvalidateFix() = 0;
-  // The distance to the final destination (nm), for its next publish.
-  virtual void SetFinalDistance(double nm) = 0;
-
- protected:
-  ~tNavigationFixCalls() = default;
-};
-void SetNavigationFixCalls(tNavigationFixCalls* calls);
-
 class tNavigationResults : public userdata::tNavigationSettingsOwner {
  public:
   explicit tNavigationResults(tEventGenerator& owner);

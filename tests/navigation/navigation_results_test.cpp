@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "nav_fixture.h"
+#include "navigation/event_generator_client.h"
+#include "positioning/gps_client.h"
+#include "positioning/gps_settings.h"
 #include "kernel/settings_store.h"
 #include "positioning/comm_settings.h"
 
@@ -152,6 +155,18 @@ TEST_F(NavigationResultsTest, TheFixWatchdogFollowsThePowerMode) {
     Send(Fix());
     EXPECT_EQ(Results().FixWatchdog(), c.watchdog) << c.mode << " " << c.periodMs;
   }
+}
+
+TEST_F(NavigationResultsTest, SavedPowerSettingsReachTheResultsThroughTheClient) {
+  SetGpsPowerListener([](const tGpsPowerSettings& s) { tEventGeneratorClient().SetGpsPowerSettings(s); });
+  tGpsPowerSettings power;
+  power.mode = 2;
+  power.updatePeriodMs = 10000;
+  tGpsClient gps;
+  SaveGpsPowerSettings(gps, power);
+  SetGpsPowerListener(nullptr);
+  Send(Fix());
+  EXPECT_EQ(Results().FixWatchdog(), 34);
 }
 
 TEST_F(NavigationResultsTest, RequireDifferentialTurnsAnUncorrectedFixIntoNoPosition) {
