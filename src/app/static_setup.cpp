@@ -105,6 +105,37 @@ class tEventGeneratorSettings : public userdata::tEventGeneratorSettingsOwner {
 };
 tStaticObject<tEventGeneratorSettings> gEventGeneratorSettings;
 
+// The navigation results take the navigation groups once the EventGenerator
+// is built (the store is bound before it).
+class tNavigationSettings : public userdata::tNavigationSettingsOwner {
+ public:
+  void SetAlarmSettings(const userdata::tNavAlarmSettings& b) override { Tell([&](auto& r) { r.SetAlarmSettings(b); }); }
+  void SetUpTimer(const userdata::tTimerSettings& b) override { Tell([&](auto& r) { r.SetUpTimer(b); }); }
+  void SetDownTimer(const userdata::tTimerSettings& b) override { Tell([&](auto& r) { r.SetDownTimer(b); }); }
+  void SetAlarmClock(const userdata::tAlarmClockSettings& b) override { Tell([&](auto& r) { r.SetAlarmClock(b); }); }
+  void SetTripCalculator(const userdata::tTripCalculatorSettings& b) override {
+    Tell([&](auto& r) { r.SetTripCalculator(b); });
+  }
+  void SetTripData(const userdata::tTripData& b) override { Tell([&](auto& r) { r.SetTripData(b); }); }
+  void SetRequireDgps(bool on) override { Tell([&](auto& r) { r.SetRequireDgps(on); }); }
+  void SetAlarmStates(const userdata::tNavigationAlarmStates& b) override { Tell([&](auto& r) { r.SetAlarmStates(b); }); }
+  void SetShowWaasAlarm(bool on) override { Tell([&](auto& r) { r.SetShowWaasAlarm(on); }); }
+  void SetAviationAlarms(const userdata::tAviationAlarmSettings& b) override {
+    Tell([&](auto& r) { r.SetAviationAlarms(b); });
+  }
+
+ private:
+  template <class F>
+  static void Tell(F f) {
+    if (navigation::gEventGenerator.Built()) f(navigation::gEventGenerator->Results());
+  }
+};
+tStaticObject<tNavigationSettings> gNavigationSettings;
+
+void ForwardGpsPower(const positioning::tGpsPowerSettings& settings) {
+  navigation::tEventGeneratorClient().SetGpsPowerSettings(settings);
+}
+
 // The model table's lock is a host lock: a task must not be parked holding it.
 int32_t ModelFamily() {
   platform::NoParkRegion region;
@@ -190,6 +221,7 @@ void StaticSetUp() {
   SetSettingsStore(&userdata::gUserData->settingsSeam);
   userdata::tSettingsGroupOwners owners;
   owners.events = &gEventGeneratorSettings.Build();
+  owners.navigation = &gNavigationSettings.Build();
   userdata::SetSettingsGroupOwners(owners);
 
   // Storage: the manager with its device table; its block cache gives
@@ -249,6 +281,7 @@ void StaticSetUp() {
   owners.trails = &navigation::gEventGenerator->Trails();
   userdata::SetSettingsGroupOwners(owners);
   navigation::gEventGenerator->Navigation().SetServicePort(&gNavigationServiceLink.Build());
+  positioning::SetGpsPowerListener(&ForwardGpsPower);
 
   // The tick thread's duties that exist so far.
   gTickHooks.mailTimeoutScan = &ScanMailTimeouts;
@@ -329,6 +362,7 @@ void StaticTearDown() {
   navigation::gEventGenerator.Destroy();
   gNavigationServiceLink.Destroy();
   SetTimeZoneReload(nullptr);
+  positioning::SetGpsPowerListener(nullptr);
   positioning::gGpsMailbox.Reset();
   positioning::gGps.Destroy();
   gGpsNeighbourLinks.Destroy();
@@ -343,6 +377,7 @@ void StaticTearDown() {
   storage::gFlash.Destroy();
   userdata::SetSettingsGroupOwners(userdata::tSettingsGroupOwners());
   gEventGeneratorSettings.Destroy();
+  gNavigationSettings.Destroy();
   SetSettingsStore(nullptr);
   userdata::SetModelFamilyQuery(nullptr);
   userdata::SetUserDataFileQuery(nullptr);

@@ -1,5 +1,8 @@
 #include "navigation/event_generator.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include <new>
 
 #include "kernel/component_registry.h"
@@ -75,6 +78,8 @@ const tEventGenerator::tComponentHandler tEventGenerator::kComponentHandlers[] =
     {kEventGeneratorId, &tEventGenerator::OnOwnMessage},
     {kSunMoonId, &tEventGenerator::OnSunMoonMessage},
     {kDataSearchId, &tEventGenerator::OnDataSearchMessage},
+    {kGpsId, &tEventGenerator::OnGpsMessage},
+    {kNavigationId, &tEventGenerator::OnNavigationMessage},
 };
 
 // Codes 0 to 57 may have a handler; the others are ignored.
@@ -109,6 +114,39 @@ void tEventGenerator::OnOwnMessage(const tMessage& message) {
 void tEventGenerator::OnSunMoonMessage(const tMessage& message) { sunMoon_.OnReply(message); }
 
 void tEventGenerator::OnDataSearchMessage(const tMessage& message) { finds_.OnReply(message); }
+void tEventGenerator::OnGpsMessage(const tMessage& message) {
+  if (const auto* time = dynamic_cast<const tGpsTimeNotice*>(&message)) {
+    results_.OnSecondTick(time->utc, time->local);
+  } else if (const auto* sky = dynamic_cast<const tGpsSatelliteNotice*>(&message)) {
+    tSatelliteReport report;
+    std::copy(std::begin(sky->channels), std::end(sky->channels), report.channels);
+    report.precision = sky->precision;
+    report.satellitesInView = sky->satellitesInView;
+    std::copy(std::begin(sky->satellites), std::end(sky->satellites), report.satellites);
+    results_.OnSatelliteReport(report);
+  } else if (const auto* d = dynamic_cast<const tGpsDgpsNotice*>(&message)) {
+    results_.OnDgpsStatus({d->state, d->beaconSeen, d->dgpsAge, d->stationId, d->beaconSignal,
+                           d->beaconQuality, d->beaconBitRateCode, d->beaconFrequency});
+  }
+}
+
+void tEventGenerator::OnNavigationMessage(const tMessage& message) {
+  if (const auto* data = dynamic_cast<const tNavigationData*>(&message)) {
+    results_.OnNavigationData(ResultOf(*data), data->origin, data->destination);
+  } else if (const auto* vnav = dynamic_cast<const tVnavStatus*>(&message)) {
+    results_.OnVnavStatus({vnav->state, vnav->profileAltitude, vnav->timeToStart});
+  }
+}
+
+void tEventGenerator::AddToOdometer(double nm) {
+  tMutexGuard guard(lock_);
+  usageRecord_.distance += nm;
+}
+
+double tEventGenerator::Odometer() {
+  tMutexGuard guard(lock_);
+  return usageRecord_.distance;
+}
 
 void tEventGenerator::OnOneShotExpiredMessage(const tMessage& message) {
   if (const auto* event = dynamic_cast<const tEventMessage*>(&message)) {
@@ -154,17 +192,22 @@ void tEventGenerator::OnSystemEventMessage(const tMessage& message) {
 }
 
 // The periodic duties in their fixed order. Still to come, in their places:
-// 1 the data-source table's tick and 2 the serial data link's duties before
+// 2 the serial data link's duties before
 // the timers; after the blink clock 5 the storage, power and shutdown
 // monitors, 6 the navigation state's per-tick duty, 7 the usage counter and
 // 8 the load meter.
 const tEventGenerator::tTickStep tEventGenerator::kTickSteps[] = {
+    &tEventGenerator::TickSensors,  // 1
     &tEventGenerator::TickTimers,  // 3
     &tEventGenerator::TickBlink,   // 4
 };
 
 void tEventGenerator::OnTick() {
   for (tTickStep step : kTickSteps) (this->*step)();
+}
+
+void tEventGenerator::TickSensors() {
+  internalSensors_.OnTick();
 }
 
 void tEventGenerator::TickTimers() {
@@ -404,6 +447,7 @@ void EventGeneratorTask() {
   events.SetOwnAddress(address);
   events.SunMoon().SetOwnAddress(address);
   events.Navigation().SetOwnAddress(address);
+  events.InternalSensors().SetOwnAddress(address);
   if (gComponentRegistry.Built()) {
     tComponentInfo info;
     info.value[0] = 1;

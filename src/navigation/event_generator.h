@@ -52,7 +52,9 @@
 #include "kernel/static_object.h"
 #include "kernel/system_events.h"
 #include "navigation/find_runner.h"
+#include "navigation/data_sources.h"
 #include "navigation/layer.h"
+#include "navigation/navigation_results.h"
 #include "navigation/navigation_state.h"
 #include "navigation/sun_moon_requests.h"
 #include "navigation/trail_recorder.h"
@@ -215,6 +217,8 @@ class tEventGenerator {
   // its fixes; DataSearch replies (component 5) go to the find runner.
   tTrailRecorder& Trails() { return trails_; }
   tFindRunner& Finds() { return finds_; }
+  // The unit's own sensor source (data_sources.h), read under the lock.
+  tInternalSensors& InternalSensors() { return internalSensors_; }
 
   // ---- Navigation state and targets -------------------------------------------
   tNavigationState& Navigation() { return navigation_; }
@@ -225,6 +229,15 @@ class tEventGenerator {
   void GoToStoredPosition();
   void SetStoredPosition(const tStoredPosition& stored);
   tStoredPosition StoredPosition();
+
+  // ---- Navigation results, data sources and the NMEA feed ---------------------
+  tNavigationResults& Results() { return results_; }
+  // The total odometer (the distance of settings record 86), in nautical
+  // miles; real fixes add what they moved.
+  void AddToOdometer(double nm);
+  double Odometer();
+  // Once a second, after the results' own work: the feed by the ports' speed.
+  void PaceNmeaOutput(tSentenceOutput& out) { results_.PaceNmeaOutput(out); }
 
   // ---- Diagnostics (take the lock) -----------------------------------------
   int32_t TickCount();
@@ -256,6 +269,9 @@ class tEventGenerator {
   void OnOwnMessage(const tMessage& message);
   void OnSunMoonMessage(const tMessage& message);
   void OnDataSearchMessage(const tMessage& message);
+  // GPS notices 1, 3, 4 and Navigation notices 0, 1 go to the results.
+  void OnGpsMessage(const tMessage& message);
+  void OnNavigationMessage(const tMessage& message);
   void OnOneShotExpiredMessage(const tMessage& message);
   void OnTickMessage(const tMessage& message);
   void OnStartPeriodicMessage(const tMessage& message);
@@ -269,6 +285,7 @@ class tEventGenerator {
   // broadcasts without it.
   using tTickStep = void (tEventGenerator::*)();
   static const tTickStep kTickSteps[];
+  void TickSensors();
   void TickTimers();
   void TickBlink();
 
@@ -299,6 +316,10 @@ class tEventGenerator {
   // ---- Navigation state and targets -------------------------------------------
   tNavigationState navigation_{*this};
   tStoredPosition storedPosition_;
+  // ---- Navigation results, data sources and the NMEA feed ---------------------
+  tInternalSensors internalSensors_{*this};
+  tNavigationResults results_{*this};
+  userdata::tDistanceTotals usageRecord_;
 };
 
 // The one object of the system, built by the static set-up.

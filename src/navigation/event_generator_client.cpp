@@ -39,6 +39,10 @@ void tEventGeneratorClient::SetSoundSettings(const tSoundSettings& settings) {
   if (gEventGenerator.Built()) gEventGenerator->SetSoundSettings(settings);
 }
 
+void tEventGeneratorClient::SetGpsPowerSettings(const tGpsPowerSettings& settings) {
+  if (gEventGenerator.Built()) gEventGenerator->Results().SetGpsPowerSettings(settings);
+}
+
 // ---- Navigation ---------------------------------------------------------------------
 
 namespace {

@@ -20,6 +20,7 @@
 #include "kernel/string.h"
 #include "kernel/mail_address.h"
 #include "navigation/layer.h"
+#include "positioning/gps_settings.h"
 
 namespace navigation {
 
@@ -40,6 +41,9 @@ class tEventGeneratorClient : public tComponentClient {
 
   // The Audio service's copy of every sound settings record it saves.
   void SetSoundSettings(const tSoundSettings& settings);
+  // The six values of every saved GPS power record (settings record 81),
+  // copied into the navigation results under the lock.
+  void SetGpsPowerSettings(const tGpsPowerSettings& settings);
 
   // ---- Navigation (navigation_state.h) -------------------------------------------
   // The task follows the route with these values (code 20).

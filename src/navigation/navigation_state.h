@@ -111,6 +111,14 @@ class tNavigationState {
   void SetLocalTime(const tDateTime& local);
   tRouteNavigation& Route() { return route_; }
 
+  // ---- For the navigation results (navigation_results.h); the lock is held -----
+  uint8_t& NavigationActiveLocked() { return navigationActive_; }
+  uint8_t& InArrivalCircleLocked() { return inArrivalCircle_; }
+  uint8_t& DestinationPassedLocked() { return destinationPassed_; }
+  uint8_t& IgnorePassedLocked() { return ignorePassed_; }
+  userdata::tNavigationAlarmStates& AlarmGivenLocked() { return alarmGiven_; }
+  const userdata::tNavAlarmSettings& AlarmSettingsLocked() const { return alarmSettings_; }
+
  private:
   struct tAlarmGivenFlags {
     uint8_t anchor, offCourse, arrival, passed;
