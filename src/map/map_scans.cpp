@@ -61,8 +61,8 @@ bool CompanionName(const tString& name, tString& companion) {
     if (i >= n - 3 && u == CharUnit('.')) return false;
   }
   if (name.FindText(tString::FromText("..")) >= 0) return false;
-  companion = name.Mid(0, n - 4);
-  companion.Append(tString::FromText(".hdr"));
+  companion = name.Mid(0, n - 4);  // with the dot
+  companion.Append(tString::FromText("hdr"));
   return true;
 }
 

@@ -30,12 +30,12 @@ class tLibraryFileSource : public tMapStringSource {
 
 kernel::tStaticObject<tMapStringCache> gCache;
 
-tMapStringCache& Cache() {
+}  // namespace
+
+tMapStringCache& ProgramMapStringCache() {
   if (!gCache.Built()) gCache.Build();
   return *gCache.Get();
 }
-
-}  // namespace
 
 tMapStringCache::tMapStringCache() {
   for (int32_t i = 0; i < kMapStringSlots; ++i) {
@@ -84,11 +84,11 @@ void DropInterstateBlank(tString& text) {
 
 tString GetMapString(int16_t library, int32_t id) {
   tLibraryFileSource source;
-  return Cache().Get(library, id, source);
+  return ProgramMapStringCache().Get(library, id, source);
 }
 
 void ClearMapStringCache() {
-  Cache().Clear();
+  ProgramMapStringCache().Clear();
 }
 
 }  // namespace map

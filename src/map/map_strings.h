@@ -60,6 +60,7 @@ tString ReadLibraryString(tStream& s, const tKY5Library& library, int32_t id);
 void DropInterstateBlank(tString& text);
 
 // The program's cache, read through the map database's libraries.
+tMapStringCache& ProgramMapStringCache();
 tString GetMapString(int16_t library, int32_t id);
 void ClearMapStringCache();
 
