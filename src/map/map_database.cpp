@@ -376,11 +376,8 @@ void tMapDatabase::ScanLayers() {
   } else {
     count = 0;
   }
-  {
-    tSystemLockGuard lock;
-    layers = merged;
-    layerCount = count;
-  }
+  layers = merged;
+  layerCount = count;
   if (!plotter_) return;
   for (uint16_t layer : kFixedMapLayers) plotter_->RegisterLayer(layer, owner);
   for (int16_t i = 0; i < layerCount; ++i) plotter_->RegisterLayer(layers[i].layer, owner);

@@ -274,10 +274,9 @@ void tMapDatabase::ScanLibraries() {
     }
     Renumber(list, libraryCount);
   }
-  {
-    tSystemLockGuard lock;
-    libraries = list;
-  }
+  // The last holder of an old library may be this assignment: it must not
+  // run under the system lock (the library's release takes mutexes).
+  libraries = list;
   ShowLibraryNotices();
 }
 
@@ -482,7 +481,6 @@ void tMapDatabase::ScanCategoriesWith(userdata::tDataStorage& store,
       switches.SetMapSubcategoryFlags(chart, tString::FromText(sub), true, false);
     }
   }
-  tSystemLockGuard lock;
   enableFlags = flags;
 }
 
