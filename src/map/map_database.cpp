@@ -184,7 +184,7 @@ void tMapDatabase::Reload() {
   ScanLibraries();
   ScanLayers();
   ScanCategories();
-  Ports().SetupRunwayGuidance(false);
+  Ports().RefreshRunwayGuidance();
   if (Ports().ChartChoice() == kChartChoiceCharts) {
     Ports().RemountChartCard();
   } else {

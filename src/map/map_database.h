@@ -230,8 +230,9 @@ class tMapDatabasePorts {
   virtual void RefreshWindows() {}
   // The EventGenerator's system events.
   virtual void PostSystemEvent(int32_t event) {}
-  // Runway guidance after a reload (rebuild: the target's route is gone).
-  virtual void SetupRunwayGuidance(bool rebuild) {}
+  // After a reload: loads the navigation target and sets up runway
+  // guidance again (rebuilt when the target's route is gone).
+  virtual void RefreshRunwayGuidance() {}
   // The chart engine: mount the chart card again, or release the chart
   // workspace of the drawing.
   virtual void RemountChartCard() {}
