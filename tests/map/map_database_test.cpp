@@ -11,6 +11,9 @@
 #include <vector>
 
 #include "graphics/display.h"
+#include "graphics/image_list.h"
+#include "graphics/static_images.h"
+#include "kernel/component_ids.h"
 #include "kernel/date_time.h"
 #include "kernel/event_flags.h"
 #include "ky5/ky5_features.h"
@@ -458,6 +461,27 @@ TEST_F(MapDatabase, ItemQueriesTellKindsNamesAndInformation) {
   uint8_t b = 0;
   double v = 0;
   EXPECT_EQ(db.ChartQueryAt(tMercatorPos{}, 0, 0, 0, b, v), 1);
+}
+
+TEST_F(MapDatabase, TheBuiltInMapIconsGoToListTwoWithTheirHotSpots) {
+  db.OnComponentRegistered(kernel::kGraphicsId);
+  graphics::tDisplay& display = graphics::TheDisplay();
+  const graphics::tImageList& list = *display.ImageList(graphics::kMapIconList);
+  ASSERT_EQ(list.imageCount, 27);
+  const int spots[][3] = {{3, 8, 19}, {9, 8, 19}, {10, 5, 11}, {14, 5, 11}, {15, 3, 9},
+                          {16, 7, 11}, {17, 3, 3},  {18, 7, 7},  {19, 5, 9},  {20, 2, 12},
+                          {24, 2, 12}};
+  for (const auto& s : spots) {
+    EXPECT_EQ(list.At(s[0])->anchorX, s[1]) << "image " << s[0];
+    EXPECT_EQ(list.At(s[0])->anchorY, s[2]) << "image " << s[0];
+  }
+  for (int i : {0, 1, 2, 25, 26}) {
+    const graphics::tStaticImage* picture = graphics::FindStaticImage(graphics::kMapIconList, i);
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(list.At(i)->anchorX, picture->buffer.Width() / 2) << "image " << i;
+    EXPECT_EQ(list.At(i)->anchorY, picture->buffer.Height() / 2) << "image " << i;
+  }
+  display.ClearImageList(graphics::kMapIconList);
 }
 
 // ---- map strings ------------------------------------------------------------------------
