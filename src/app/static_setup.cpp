@@ -2,6 +2,7 @@
 
 #include "app/compositor_binding.h"
 #include "app/layout_store_binding.h"
+#include "app/map_database_binding.h"
 #include "app/menu_services_binding.h"
 #include "app/task_table.h"
 #include "app/test_switches.h"
@@ -27,6 +28,7 @@
 #include "kernel/tests_service.h"
 #include "kernel/tick.h"
 #include "kernel/time_settings.h"
+#include "map/map_database.h"
 #include "navigation/e6b.h"
 #include "navigation/event_generator.h"
 #include "navigation/event_generator_client.h"
@@ -93,6 +95,9 @@ tStaticObject<tSoundSettingsCopies> gSoundSettingsCopies;
 
 // The compositor's seams to later subsystems and the host's way to the unit.
 tStaticObject<tCompositorBinding> gCompositorBinding;
+
+// The map database's view of the window system, the pages and the events.
+tStaticObject<tMapDatabaseLinks> gMapDatabaseLinks;
 
 // What the EventGenerator keeps of the settings groups it owns.
 class tEventGeneratorSettings : public userdata::tEventGeneratorSettingsOwner {
@@ -283,6 +288,10 @@ void StaticSetUp() {
   navigation::gEventGenerator->Navigation().SetServicePort(&gNavigationServiceLink.Build());
   positioning::SetGpsPowerListener(&ForwardGpsPower);
 
+  // The map database, its Database task still to come.
+  map::gMapDatabase.Build();
+  map::gMapDatabase->SetPorts(&gMapDatabaseLinks.Build());
+
   // The tick thread's duties that exist so far.
   gTickHooks.mailTimeoutScan = &ScanMailTimeouts;
   gTickHooks.pollSerialPorts = &PollSerialPorts;
@@ -320,6 +329,8 @@ void StaticTearDown() {
   gAudioSoundPort.Destroy();
   gTestsMailbox.Reset();
   gAlarmsMailbox.Reset();
+  map::gMapDatabase.Destroy();
+  gMapDatabaseLinks.Destroy();
   SetWindowManagerPort(nullptr);
   ui::framework::SetPagesWindowPort(nullptr);
   ui::framework::SetCompositorPort(nullptr);
