@@ -26,6 +26,8 @@
 #include "kernel/tests_service.h"
 #include "kernel/tick.h"
 #include "kernel/time_settings.h"
+#include "map/plotter.h"
+#include "map/plotter_ports.h"
 #include "navigation/e6b.h"
 #include "navigation/event_generator.h"
 #include "navigation/event_generator_client.h"
@@ -228,6 +230,9 @@ void StaticSetUp() {
   SetSoundSettingsListeners(&gSoundSettingsCopies.Build());
   navigation::gEventGenerator->SetWindowUpdatePort(gCompositorBinding.Get());
 
+  // The Plotter: its object stands before its two tasks start.
+  map::gPlotter.Build();
+
   // The tick thread's duties that exist so far.
   gTickHooks.mailTimeoutScan = &ScanMailTimeouts;
   gTickHooks.pollSerialPorts = &PollSerialPorts;
@@ -295,6 +300,9 @@ void StaticTearDown() {
   // The E6B and SunMoon services keep nothing but their mailboxes.
   navigation::ReleaseSunMoonMailbox();
   navigation::ReleaseE6BMailbox();
+  map::SetPlotterPorts({});
+  map::gPlotterMailbox.Reset();
+  map::gPlotter.Destroy();
   navigation::ReleaseEventGeneratorMailbox();
   navigation::gEventGenerator.Destroy();
   SetTimeZoneReload(nullptr);

@@ -9,6 +9,8 @@
 #include "kernel/component_registry.h"
 #include "kernel/idle.h"
 #include "kernel/tests_service.h"
+#include "map/plotter.h"
+#include "map/plotter_drawing.h"
 #include "navigation/e6b.h"
 #include "navigation/event_generator.h"
 #include "navigation/sun_moon_service.h"
@@ -39,6 +41,8 @@ alignas(4) uint8_t gDataStorageStack[userdata::kDataStorageStackBytes];
 alignas(4) uint8_t gCompactionStack[userdata::kCompactionStackBytes];
 alignas(4) uint8_t gFlashProgrammerStack[storage::kFlashProgrammerStackBytes];
 alignas(4) uint8_t gGroupManagerStack[ui::framework::kGroupManagerStackBytes];
+alignas(4) uint8_t gPlotterStack[map::kPlotterStackBytes];
+alignas(4) uint8_t gPlotterDrawingStack[map::kPlotterDrawingStackBytes];
 
 void ServeSharedMailbox(tMailbox& shared) {
   tMessageRef message;
@@ -80,6 +84,8 @@ const tTaskRow kTaskTable[] = {
     {navigation::kEventGeneratorPriority, &navigation::EventGeneratorTask, nullptr,
      gEventGeneratorStack, sizeof gEventGeneratorStack, "EventGenerator"},
     {kAlarmsServicePriority, nullptr, &AlarmsTask, nullptr, 0, "Alarms"},
+    {map::kPlotterPriority, &map::PlotterTask, nullptr, gPlotterStack, sizeof gPlotterStack,
+     "Plotter"},
     {positioning::kSerialServerPriority, nullptr, &positioning::SerialServerTask, nullptr, 0,
      "SerialServer"},
     {positioning::kGpsPriority, nullptr, &positioning::GpsTask, nullptr, 0, "GPS"},
@@ -88,6 +94,8 @@ const tTaskRow kTaskTable[] = {
      "SunMoon"},
     {ui::framework::kGroupManagerPriority, &ui::framework::GroupManagerTask, nullptr,
      gGroupManagerStack, sizeof gGroupManagerStack, "GroupManager"},
+    {map::kPlotterDrawingPriority, &map::PlotterDrawingTask, nullptr, gPlotterDrawingStack,
+     sizeof gPlotterDrawingStack, "PlotterDrawing"},
     {userdata::kCompactionPriority, &userdata::CompactionTask, nullptr, gCompactionStack,
      sizeof gCompactionStack, "Compaction"},
 };

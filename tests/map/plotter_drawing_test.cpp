@@ -66,15 +66,20 @@ class tFakeData : public tPlotterData {
     }
     return 1;
   }
-  int32_t GetRoutePointCount(int16_t, int16_t& count) override {
-    count = 0;
-    return 1;
+  std::vector<int16_t> route;  // route 0's waypoint slots
+  int32_t GetRoutePointCount(int16_t r, int16_t& count) override {
+    count = r == 0 ? static_cast<int16_t>(route.size()) : 0;
+    return r == 0 ? 0 : 1;
   }
   int32_t IsRouteTemporary(int16_t, uint8_t& t) override {
     t = 0;
-    return 1;
+    return 0;
   }
-  int32_t GetRoutePoint(int16_t, int16_t, int16_t&) override { return 1; }
+  int32_t GetRoutePoint(int16_t r, int16_t n, int16_t& slot) override {
+    if (r != 0 || n < 0 || n >= static_cast<int16_t>(route.size())) return 1;
+    slot = route[n];
+    return 0;
+  }
   int32_t GetTrailCount(int16_t& count) override {
     count = static_cast<int16_t>(trails.size());
     return 0;
@@ -224,6 +229,72 @@ TEST_F(PlotterLayers, APointOutsideTheMarginGetsNothing) {
   EXPECT_EQ(Inked(), 0);
   DrawPointMarker(job.view, all, 0, job.canvas, {}, Waypoint("N", {1900, 1600}), 0, {}, units);
   EXPECT_GT(Inked(), 0);
+}
+
+class tPage : public tMapPagePort {
+ public:
+  void LoadMapPageSettings(int16_t, tPlotMapPage& p) override { p = page; }
+  tPlotMapPage page;
+};
+
+class tTarget : public tNavigationTargetPort {
+ public:
+  void LoadNavigationTarget(tPlotNavTarget& t) override { t = target; }
+  tPlotNavTarget target;
+};
+
+// Row 9 of the picture, columns 0..31, '.' unchanged and '#' drawn.
+std::string Row9(const std::vector<std::string>& picture) {
+  std::string out;
+  for (char c : picture[9]) out += c == 'f' ? '.' : '#';
+  return out;
+}
+
+TEST_F(PlotterLayers, TheNavigationLayerLeavesOutTheLegTheSettingsName) {
+  data.waypoints = {Waypoint("A", {1000, 200}), Waypoint("B", {1000, 1500}),
+                    Waypoint("C", {1000, 2900})};
+  data.route = {0, 1, 2};
+  tPage page;
+  tTarget target;
+  SetPlotterPorts({&data, &target, &page});
+  job.options[kShowNavigation] = 1;
+  job.layerNumber = kNavigationLayer;
+  page.page = {kMapPageRouteLegMode, 0, 2};
+  DrawJobLayer(job, plotter);
+  // From A to B; the leg B to C is left out.
+  EXPECT_EQ(Row9(Picture()), "..##############................");
+  // Mode 6 hides the layer; so does a target that is not navigating.
+  SetUp();
+  SetPlotterPorts({&data, &target, &page});
+  page.page = {kMapPageHideNavigationMode, 0, -1};
+  DrawJobLayer(job, plotter);
+  page.page = {};
+  DrawJobLayer(job, plotter);
+  EXPECT_EQ(Inked(), 0);
+}
+
+TEST_F(PlotterLayers, AManOverboardOrAnchorTargetHasNoLegLine) {
+  tPage page;
+  tTarget target;
+  SetPlotterPorts({&data, &target, &page});
+  job.options[kShowNavigation] = 1;
+  job.layerNumber = kNavigationLayer;
+  tPlotNavTarget& t = target.target;
+  t.navigating = 1;
+  t.goToPoint = 1;
+  t.kind = 0;
+  t.noSteering = 1;
+  t.from = MercatorToGeo({1000, 200});
+  t.to = MercatorToGeo({1000, 2900});
+  DrawJobLayer(job, plotter);
+  t.goToPoint = 0;
+  t.anchor = 1;
+  t.symbol = -1;
+  DrawJobLayer(job, plotter);
+  EXPECT_EQ(Inked(), 0);
+  t.anchor = 0;
+  DrawJobLayer(job, plotter);
+  EXPECT_GT(Inked(), 10);
 }
 
 TEST_F(PlotterLayers, ShownWaypointsAreThoseInTheMargin) {
