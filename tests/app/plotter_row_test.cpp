@@ -1,6 +1,7 @@
-// The program's task table starts the Plotter (after the Alarms service) and
-// PlotterDrawing (just before the Compaction task); the Plotter task registers
-// component 17 at its own mailbox with its six own layers.
+// The program's task table starts the Plotter (after the Alarms service, just
+// before the GroupManager) and PlotterDrawing (just before the Compaction
+// task); the Plotter task registers component 17 at its own mailbox with its
+// six own layers.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -12,6 +13,7 @@
 #include "map/plotter.h"
 #include "map/plotter_drawing.h"
 #include "support/task_harness.h"
+#include "ui/framework/group_manager.h"
 #include "userdata/data_storage_task.h"
 
 using namespace app;
@@ -36,11 +38,14 @@ TEST(TaskTable, ThePlotterRowsStandInTheirPlacesWithTheirPrioritiesAndStacks) {
   const int drawing =
       RowOf([](const tTaskRow& r) { return r.taskEntry == &map::PlotterDrawingTask; });
   const int alarms = RowOf([](const tTaskRow& r) { return r.serviceStart == &AlarmsTask; });
+  const int groupManager =
+      RowOf([](const tTaskRow& r) { return r.taskEntry == &ui::framework::GroupManagerTask; });
   const int compaction =
       RowOf([](const tTaskRow& r) { return r.taskEntry == &userdata::CompactionTask; });
   ASSERT_GE(plotter, 0);
   ASSERT_GE(drawing, 0);
-  EXPECT_EQ(plotter, alarms + 1);
+  EXPECT_LT(alarms, plotter);
+  EXPECT_EQ(plotter + 1, groupManager);
   EXPECT_EQ(drawing + 1, compaction);
   EXPECT_EQ(kTaskTable[plotter].priority, 125);
   EXPECT_EQ(kTaskTable[plotter].stackSize, 4096);
