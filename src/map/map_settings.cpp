@@ -32,19 +32,19 @@ void StoreAndCommit(int32_t record, int32_t entry, Write write) {
   CommitSettingsRecord(record, entry);
 }
 
-void WriteOptions(tStream& s, const tMapOptions& o) {
+}  // namespace
+
+void WriteMapOptions(tStream& s, const tMapOptions& o) {
   for (uint8_t b : o.bytes) s.WriteBool(b != 0);
 }
 
-void ReadOptions(tStream& s, tMapOptions& o) {
+void ReadMapOptions(tStream& s, tMapOptions& o) {
   for (uint8_t& b : o.bytes) {
     bool on = b != 0;
     s.ReadBool(on);
     b = on ? 1 : 0;
   }
 }
-
-}  // namespace
 
 tMapOptions DefaultMapOptions() {
   ui::framework::tPageSettings page = ui::framework::DefaultPageSettings();
@@ -96,12 +96,12 @@ void SaveMapFlag(uint8_t flag) {
 void LoadMapOptions(int16_t pane, tMapOptions& options) {
   options = DefaultMapOptions();
   LoadOrStore(
-      kMapOptionsRecord, pane, [&](tStream& s) { ReadOptions(s, options); },
-      [&](tStream& s) { WriteOptions(s, options); });
+      kMapOptionsRecord, pane, [&](tStream& s) { ReadMapOptions(s, options); },
+      [&](tStream& s) { WriteMapOptions(s, options); });
 }
 
 void SaveMapOptions(int16_t pane, const tMapOptions& options) {
-  StoreAndCommit(kMapOptionsRecord, pane, [&](tStream& s) { WriteOptions(s, options); });
+  StoreAndCommit(kMapOptionsRecord, pane, [&](tStream& s) { WriteMapOptions(s, options); });
 }
 
 void LoadMapSettings(int16_t pane, tMapSettings& settings) {

@@ -47,6 +47,11 @@ struct tMapOptions {
   bool On(int32_t option) const { return bytes[option] != 0; }
 };
 
+// Stream form: the nine bytes as booleans (0 or 1; any non-zero byte reads
+// as 1).
+void WriteMapOptions(tStream& stream, const tMapOptions& options);
+void ReadMapOptions(tStream& stream, tMapOptions& options);
+
 // The defaults: 1, 1, 1, 0, X, 1, 1, 1, 0, where X (trails) is 0 in the
 // aviation operating mode of the page settings (record 26) and 1 otherwise.
 tMapOptions DefaultMapOptions();
