@@ -29,6 +29,8 @@
 #include "kernel/tick.h"
 #include "kernel/time_settings.h"
 #include "map/map_database.h"
+#include "map/plotter.h"
+#include "map/plotter_ports.h"
 #include "navigation/e6b.h"
 #include "navigation/event_generator.h"
 #include "navigation/event_generator_client.h"
@@ -292,6 +294,9 @@ void StaticSetUp() {
   map::gMapDatabase.Build();
   map::gMapDatabase->SetPorts(&gMapDatabaseLinks.Build());
 
+  // The Plotter: its object stands before its two tasks start.
+  map::gPlotter.Build();
+
   // The tick thread's duties that exist so far.
   gTickHooks.mailTimeoutScan = &ScanMailTimeouts;
   gTickHooks.pollSerialPorts = &PollSerialPorts;
@@ -363,6 +368,9 @@ void StaticTearDown() {
   // The E6B and SunMoon services keep nothing but their mailboxes.
   navigation::ReleaseSunMoonMailbox();
   navigation::ReleaseE6BMailbox();
+  map::SetPlotterPorts({});
+  map::gPlotterMailbox.Reset();
+  map::gPlotter.Destroy();
   navigation::ReleaseEventGeneratorMailbox();
   userdata::tSettingsGroupOwners withoutTrails;
   withoutTrails.events = gEventGeneratorSettings.Get();

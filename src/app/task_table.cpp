@@ -9,6 +9,8 @@
 #include "kernel/component_registry.h"
 #include "kernel/idle.h"
 #include "kernel/tests_service.h"
+#include "map/plotter.h"
+#include "map/plotter_drawing.h"
 #include "navigation/e6b.h"
 #include "navigation/event_generator.h"
 #include "navigation/navigation_service.h"
@@ -40,6 +42,8 @@ alignas(4) uint8_t gDataStorageStack[userdata::kDataStorageStackBytes];
 alignas(4) uint8_t gCompactionStack[userdata::kCompactionStackBytes];
 alignas(4) uint8_t gFlashProgrammerStack[storage::kFlashProgrammerStackBytes];
 alignas(4) uint8_t gGroupManagerStack[ui::framework::kGroupManagerStackBytes];
+alignas(4) uint8_t gPlotterStack[map::kPlotterStackBytes];
+alignas(4) uint8_t gPlotterDrawingStack[map::kPlotterDrawingStackBytes];
 
 void ServeSharedMailbox(tMailbox& shared) {
   tMessageRef message;
@@ -89,8 +93,12 @@ const tTaskRow kTaskTable[] = {
     {navigation::kE6BServicePriority, nullptr, &navigation::E6BTask, nullptr, 0, "E6B"},
     {navigation::kSunMoonServicePriority, nullptr, &navigation::SunMoonTask, nullptr, 0,
      "SunMoon"},
+    {map::kPlotterPriority, &map::PlotterTask, nullptr, gPlotterStack, sizeof gPlotterStack,
+     "Plotter"},
     {ui::framework::kGroupManagerPriority, &ui::framework::GroupManagerTask, nullptr,
      gGroupManagerStack, sizeof gGroupManagerStack, "GroupManager"},
+    {map::kPlotterDrawingPriority, &map::PlotterDrawingTask, nullptr, gPlotterDrawingStack,
+     sizeof gPlotterDrawingStack, "PlotterDrawing"},
     {userdata::kCompactionPriority, &userdata::CompactionTask, nullptr, gCompactionStack,
      sizeof gCompactionStack, "Compaction"},
 };

@@ -416,8 +416,8 @@ void tKY5Library::LoadFeatureDefs(tStream& s, tKy5Libraries before) {
       const tKY5Library* other = before[k].Get();
       if (!other || other == this || other->onDevice0) continue;
       if ((other->header.version < 3) != oldFormat) continue;
-      const int32_t count = std::min(other->definitionHashes.Count(),
-                                     static_cast<int32_t>(other->definitionCount));
+      const int32_t count =
+          std::min(other->definitionHashes.Count(), static_cast<int32_t>(other->definitionCount));
       for (int32_t j = 0; j < count; ++j) {
         if (other->definitionHashes[j] != hash) continue;
         definitionVersions[c] = other->definitionVersions[j];
