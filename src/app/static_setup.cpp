@@ -2,6 +2,7 @@
 
 #include "app/compositor_binding.h"
 #include "app/layout_store_binding.h"
+#include "app/page_keys_binding.h"
 #include "app/task_table.h"
 #include "app/test_switches.h"
 #include "graphics/graphics_service.h"
@@ -44,8 +45,10 @@
 #include "ui/framework/key_server.h"
 #include "ui/framework/menu_server.h"
 #include "ui/framework/mode_server.h"
+#include "ui/framework/page_keys.h"
 #include "ui/framework/page_manager.h"
 #include "ui/framework/pages_dialog.h"
+#include "ui/framework/window_calculation.h"
 #include "userdata/data_storage_task.h"
 #include "userdata/settings_groups.h"
 
@@ -79,6 +82,10 @@ class tSoundSettingsCopies : public tSoundSettingsListeners {
   }
 };
 tStaticObject<tSoundSettingsCopies> gSoundSettingsCopies;
+
+// The pages' key actions and what they reach of later subsystems.
+tStaticObject<tPageKeysBinding> gPageKeysBinding;
+tStaticObject<ui::framework::tPageKeys> gPageKeys;
 
 // The compositor's seams to later subsystems and the host's way to the unit.
 tStaticObject<tCompositorBinding> gCompositorBinding;
@@ -200,6 +207,10 @@ void StaticSetUp() {
   SetWindowManagerPort(gCompositorBinding.Get());
   ui::framework::SetPagesWindowPort(gCompositorBinding.Get());
   storage::gFlash->SetCardIconDrawer(&tCompositorBinding::DrawCardIcon);
+  // The pages' ENT, zoom chord and resize actions bind themselves.
+  gPageKeys.Build(gPageKeysBinding.Build(), *ui::framework::gPageManager);
+  // The WindowCalculation task's board: no job, empty slots, no signal.
+  ui::framework::gCalculationBoard.Build();
 
   // Kernel and host. (The system lock's section, the context-switch events and
   // the task lists are constant-initialised; the heap reserves its region on
@@ -276,9 +287,12 @@ void StaticTearDown() {
     ui::framework::gGroupManager->AbandonWindows();
   }
   ui::framework::gGroupManager.Destroy();
+  ui::framework::gCalculationBoard.Destroy();
   ui::framework::gGroupManagerMailbox.Reset();
   ui::framework::SetLayoutStore(nullptr);
   gStoreLayouts.Destroy();
+  gPageKeys.Destroy();
+  gPageKeysBinding.Destroy();
   ui::framework::gPageManager.Destroy();
   ui::framework::gModeServer.Destroy();
   ui::framework::gModeServerMailbox.Reset();

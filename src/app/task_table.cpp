@@ -20,6 +20,7 @@
 #include "ui/framework/key_server.h"
 #include "ui/framework/menu_server.h"
 #include "ui/framework/mode_server.h"
+#include "ui/framework/window_calculation.h"
 #include "userdata/data_storage_task.h"
 
 namespace app {
@@ -39,6 +40,7 @@ alignas(4) uint8_t gDataStorageStack[userdata::kDataStorageStackBytes];
 alignas(4) uint8_t gCompactionStack[userdata::kCompactionStackBytes];
 alignas(4) uint8_t gFlashProgrammerStack[storage::kFlashProgrammerStackBytes];
 alignas(4) uint8_t gGroupManagerStack[ui::framework::kGroupManagerStackBytes];
+alignas(4) uint8_t gWindowCalculationStack[ui::framework::kWindowCalculationStackBytes];
 
 void ServeSharedMailbox(tMailbox& shared) {
   tMessageRef message;
@@ -88,6 +90,8 @@ const tTaskRow kTaskTable[] = {
      "SunMoon"},
     {ui::framework::kGroupManagerPriority, &ui::framework::GroupManagerTask, nullptr,
      gGroupManagerStack, sizeof gGroupManagerStack, "GroupManager"},
+    {ui::framework::kWindowCalculationPriority, &ui::framework::WindowCalculationTask, nullptr,
+     gWindowCalculationStack, sizeof gWindowCalculationStack, "WindowCalculation"},
     {userdata::kCompactionPriority, &userdata::CompactionTask, nullptr, gCompactionStack,
      sizeof gCompactionStack, "Compaction"},
 };
