@@ -8,12 +8,16 @@
 #include <string>
 
 #include "kernel/interrupt.h"
+#include "kernel/position.h"
+#include "kernel/string.h"
 #include "kernel/settings_store.h"
 #include "positioning/gps_client.h"
 #include "positioning/nmea_codec.h"
 #include "ui/framework/group_manager.h"
 #include "unit_fixture.h"
 #include "userdata/data_storage_task.h"
+
+using namespace kernel;
 
 namespace app::testing {
 namespace {

@@ -319,6 +319,10 @@ void tPageKeys::QuickSaveWaypoint(tDialog& window) {
   NoticeBox(window, text);
 }
 
+void QuickSaveWaypoint(tDialog& window) {
+  if (gBoundPageKeys) gBoundPageKeys->QuickSaveWaypoint(window);
+}
+
 // ---- resize mode ---------------------------------------------------------------------------
 
 bool tPageKeys::ResizeSplit(int16_t step, int16_t minimum, bool horizontal) {
@@ -439,14 +443,20 @@ void tPageKeys::DrawSaveNotice(tDialog& page) {
 
 namespace {
 
-// An arrowhead pointing up in its own coordinates, turned by angle about at.
+// An arrowhead pointing up in its own coordinates, placed at (x, y) and
+// turned by angle about that point.
 void DrawArrow(tCanvas& canvas, int x, int y, int angle) {
-  static constexpr tPoint kRightHalf[3] = {{0, -8}, {7, 7}, {0, 4}};
-  static constexpr tPoint kLeftHalf[3] = {{0, 4}, {-7, 7}, {0, -8}};
+  static constexpr tPoint kHalves[2][3] = {{{0, -8}, {7, 7}, {0, 4}}, {{0, 4}, {-7, 7}, {0, -8}}};
   const tPoint at{static_cast<int16_t>(x), static_cast<int16_t>(y)};
+  tPoint placed[2][3];
+  for (int h = 0; h < 2; ++h) {
+    for (int i = 0; i < 3; ++i) {
+      placed[h][i] = {static_cast<int16_t>(x + kHalves[h][i].x),
+                      static_cast<int16_t>(y + kHalves[h][i].y)};
+    }
+  }
   for (int mode : {kArrowFillMode, kArrowOutlineMode}) {
-    canvas.DrawPolygon(kRightHalf, mode, angle, at, 0, 0);
-    canvas.DrawPolygon(kLeftHalf, mode, angle, at, 0, 0);
+    for (const tPoint(&half)[3] : placed) canvas.DrawPolygon(half, mode, angle, at, 0, 0);
   }
 }
 

@@ -84,6 +84,10 @@ class tPageKeys final : public tPageKeyActions {
   std::atomic<int32_t> lastIconSymbol_{kFirstIconSymbol};
 };
 
+// The bound page key actions' QuickSaveWaypoint, for the screens that offer
+// it; nothing without them.
+void QuickSaveWaypoint(tDialog& window);
+
 // The texts of the message boxes and notices, in the UI language.
 enum class tPageKeyText : int {
   kError,

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -290,6 +291,72 @@ TEST_F(PageKeysTest, QuickSaveNamesTheSavedWaypointAndRefusesInDemoMode) {
   neighbours_.addResult = 3;
   keys_->QuickSaveWaypoint(*page_);
   EXPECT_EQ(Happened(), (tLog{"add " + Pos(kCursor) + " alt -10000", kLimit}));
+}
+
+// The smallest rectangle holding every pixel that differs between two
+// pictures (or, without a second one, every pixel that is not background).
+struct tBox {
+  int x1 = 1000, y1 = 1000, x2 = -1, y2 = -1;
+  bool Empty() const { return x2 < 0; }
+};
+tBox Changed(const tTextRaster& now, const tTextRaster* before = nullptr) {
+  tBox b;
+  for (int y = 0; y < static_cast<int>(now.size()); ++y) {
+    for (int x = 0; x < static_cast<int>(now[y].size()); ++x) {
+      if (before ? now[y][x] == (*before)[y][x] : now[y][x] == '.') continue;
+      b.x1 = std::min(b.x1, x);
+      b.y1 = std::min(b.y1, y);
+      b.x2 = std::max(b.x2, x);
+      b.y2 = std::max(b.y2, y);
+    }
+  }
+  return b;
+}
+
+TEST_F(PageKeysTest, TheSaveNoticesAreBoxedAroundTheScreensMiddle) {
+  page_->SetSaveIconNotice(true);
+  keys_->DrawSaveNotice(*page_);
+  const tBox icon = Changed(Read());
+  page_->SetSaveIconNotice(false);
+  page_->SetSaveWaypointNotice(true);
+  keys_->DrawSaveNotice(*page_);
+  const tBox waypoint = Changed(Read());
+  ASSERT_FALSE(icon.Empty());
+  EXPECT_LT(icon.x2 - icon.x1, waypoint.x2 - waypoint.x1);
+  for (const tBox& b : {icon, waypoint}) {
+    EXPECT_NEAR((b.x1 + b.x2) / 2.0, 90, 1);
+    EXPECT_NEAR((b.y1 + b.y2) / 2.0, 120, 1);
+  }
+}
+
+TEST_F(PageKeysTest, ResizeMarkersShowBesideTheSplitOnlyInTheBlinksOnHalf) {
+  // The left one of two windows side by side: the markers sit on its right
+  // edge (x 89), halfway down, one arrow to each side.
+  tProbeRef left = MakeWindow({kPageWindowKind, 3002}, 0, 0, 90, 240);
+  SetResizeMode(true);
+  neighbours_.blink = false;
+  left->HandleEvent(kEventRedraw);
+  const tTextRaster off = Read();
+  neighbours_.blink = true;
+  left->HandleEvent(kEventRedraw);
+  const tTextRaster on = Read();
+  const tBox markers = Changed(on, &off);
+  ASSERT_FALSE(markers.Empty());
+  EXPECT_LT(markers.x1, 89 - 7);
+  EXPECT_GT(markers.x2, 89 + 7);
+  EXPECT_GE(markers.x1, 89 - 14 - 9);
+  EXPECT_LE(markers.x2, 89 + 14 + 9);
+  EXPECT_GE(markers.y1, 120 - 9);
+  EXPECT_LE(markers.y2, 120 + 9);
+  // Out of resize mode the page is drawn as with the blink off (both after
+  // the markers have left their colour slots as the compositor keeps them).
+  neighbours_.blink = false;
+  left->HandleEvent(kEventRedraw);
+  const tTextRaster offAgain = Read();
+  neighbours_.blink = true;
+  SetResizeMode(false);
+  left->HandleEvent(kEventRedraw);
+  EXPECT_TRUE(Changed(Read(), &offAgain).Empty());
 }
 
 TEST(PageKeys, AFixAltitudeKeepsItsWholeFeetAndNothingOutsideInt32) {
