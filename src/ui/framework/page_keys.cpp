@@ -149,13 +149,11 @@ void tPageKeys::OnPageEnter(tDialog& page, bool press) {
   if (page.HasSaveIconNotice()) {
     page.SetSaveIconNotice(false);
     tPagePosition now;
-    neighbours_.ReadPosition(now);
     tMercatorPos position;
     int32_t altitude = 0;
     // An icon needs a place: without the cursor and a valid fix there is
     // none, and a position that was never acquired would put it anywhere.
-    if (!SavePosition(now, position, altitude)) {
-      ErrorBox(page, tPageKeyText::kNoPosition);
+    if (!ReadSavePosition(page, now, position, altitude)) {
       page.UpdateWindow();
       return;
     }
@@ -188,8 +186,9 @@ void tPageKeys::SaveIcon(tDialog& page, int32_t symbol) {
   Broadcast(kSystemEventUserData);
 }
 
-bool tPageKeys::SavePosition(const tPagePosition& now, tMercatorPos& position,
-                             int32_t& altitude) const {
+bool tPageKeys::ReadSavePosition(tDialog& window, tPagePosition& now, tMercatorPos& position,
+                                 int32_t& altitude) {
+  neighbours_.ReadPosition(now);
   if (now.cursorActive) {
     position = now.cursor;
     altitude = kNoAltitude;
@@ -197,7 +196,9 @@ bool tPageKeys::SavePosition(const tPagePosition& now, tMercatorPos& position,
   }
   position = now.fix;
   altitude = WholeAltitude(now.fixAltitude);
-  return now.fixValid != 0;
+  if (now.fixValid) return true;
+  ErrorBox(window, tPageKeyText::kNoPosition);
+  return false;
 }
 
 void tPageKeys::OnPageMessageBoxResult(tDialog& page, int16_t result) {
@@ -206,13 +207,9 @@ void tPageKeys::OnPageMessageBoxResult(tDialog& page, int16_t result) {
 
 void tPageKeys::SaveHomeWaypoint(tDialog& page) {
   tPagePosition now;
-  neighbours_.ReadPosition(now);
   tMercatorPos position;
   int32_t altitude = 0;
-  if (!SavePosition(now, position, altitude)) {
-    ErrorBox(page, tPageKeyText::kNoPosition);
-    return;
-  }
+  if (!ReadSavePosition(page, now, position, altitude)) return;
   const int32_t result = neighbours_.SaveHomeWaypoint(page.Language(), position, altitude,
                                                       now.fixTime, kHomeWaypointSymbol);
   if (result == kPageStoreOk) {
@@ -288,13 +285,9 @@ void tPageKeys::CommitMapPageSettings() {
 
 void tPageKeys::QuickSaveWaypoint(tDialog& window) {
   tPagePosition now;
-  neighbours_.ReadPosition(now);
   tMercatorPos position;
   int32_t altitude = 0;
-  if (!SavePosition(now, position, altitude)) {
-    ErrorBox(window, tPageKeyText::kNoPosition);
-    return;
-  }
+  if (!ReadSavePosition(window, now, position, altitude)) return;
   const int32_t language = window.Language();
   if (now.demoMode) {
     tString text = PageKeyText(tPageKeyText::kDemoMode, language);

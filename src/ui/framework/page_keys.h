@@ -71,9 +71,11 @@ class tPageKeys final : public tPageKeyActions {
   int32_t LastIconSymbol() const { return lastIconSymbol_.load(); }
 
  private:
-  // The position a save takes: the map cursor when active (no altitude),
-  // else the last fix; false when neither is known.
-  bool SavePosition(const tPagePosition& now, tMercatorPos& position, int32_t& altitude) const;
+  // Reads the present position and the place a save takes: the map cursor
+  // when active (no altitude), else the last fix. Without either, shows
+  // the position error and answers false.
+  bool ReadSavePosition(tDialog& window, tPagePosition& now, tMercatorPos& position,
+                        int32_t& altitude);
   void ManOverboard(tDialog& window);
   void SaveHomeWaypoint(tDialog& page);
   // Out of storage and the waypoint limit; other results say nothing.
