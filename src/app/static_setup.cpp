@@ -4,6 +4,7 @@
 #include "app/layout_store_binding.h"
 #include "app/map_database_binding.h"
 #include "app/menu_services_binding.h"
+#include "app/page_keys_binding.h"
 #include "app/task_table.h"
 #include "app/test_switches.h"
 #include "graphics/graphics_service.h"
@@ -53,8 +54,10 @@
 #include "ui/framework/menu_services.h"
 #include "ui/framework/menu_server.h"
 #include "ui/framework/mode_server.h"
+#include "ui/framework/page_keys.h"
 #include "ui/framework/page_manager.h"
 #include "ui/framework/pages_dialog.h"
+#include "ui/framework/window_calculation.h"
 #include "userdata/data_storage_task.h"
 #include "userdata/settings_groups.h"
 
@@ -94,6 +97,10 @@ class tSoundSettingsCopies : public tSoundSettingsListeners {
   }
 };
 tStaticObject<tSoundSettingsCopies> gSoundSettingsCopies;
+
+// The pages' key actions and what they reach of later subsystems.
+tStaticObject<tPageKeysBinding> gPageKeysBinding;
+tStaticObject<ui::framework::tPageKeys> gPageKeys;
 
 // The compositor's seams to later subsystems and the host's way to the unit.
 tStaticObject<tCompositorBinding> gCompositorBinding;
@@ -254,6 +261,10 @@ void StaticSetUp() {
   SetWindowManagerPort(gCompositorBinding.Get());
   ui::framework::SetPagesWindowPort(gCompositorBinding.Get());
   storage::gFlash->SetCardIconDrawer(&tCompositorBinding::DrawCardIcon);
+  // The pages' ENT, zoom chord and resize actions bind themselves.
+  gPageKeys.Build(gPageKeysBinding.Build(), *ui::framework::gPageManager);
+  // The WindowCalculation task's board: no job, empty slots, no signal.
+  ui::framework::gCalculationBoard.Build();
 
   // Kernel and host. (The system lock's section, the context-switch events and
   // the task lists are constant-initialised; the heap reserves its region on
@@ -347,11 +358,14 @@ void StaticTearDown() {
     ui::framework::gGroupManager->AbandonWindows();
   }
   ui::framework::gGroupManager.Destroy();
+  ui::framework::gCalculationBoard.Destroy();
   ui::framework::gGroupManagerMailbox.Reset();
   ui::framework::SetLayoutStore(nullptr);
   gStoreLayouts.Destroy();
   ui::framework::SetMenuServices(nullptr);
   gMenuServicesBinding.Destroy();
+  gPageKeys.Destroy();
+  gPageKeysBinding.Destroy();
   ui::framework::gPageManager.Destroy();
   ui::framework::gModeServer.Destroy();
   ui::framework::gModeServerMailbox.Reset();

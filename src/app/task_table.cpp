@@ -23,6 +23,7 @@
 #include "ui/framework/key_server.h"
 #include "ui/framework/menu_server.h"
 #include "ui/framework/mode_server.h"
+#include "ui/framework/window_calculation.h"
 #include "userdata/data_storage_task.h"
 
 namespace app {
@@ -44,6 +45,7 @@ alignas(4) uint8_t gFlashProgrammerStack[storage::kFlashProgrammerStackBytes];
 alignas(4) uint8_t gGroupManagerStack[ui::framework::kGroupManagerStackBytes];
 alignas(4) uint8_t gPlotterStack[map::kPlotterStackBytes];
 alignas(4) uint8_t gPlotterDrawingStack[map::kPlotterDrawingStackBytes];
+alignas(4) uint8_t gWindowCalculationStack[ui::framework::kWindowCalculationStackBytes];
 
 void ServeSharedMailbox(tMailbox& shared) {
   tMessageRef message;
@@ -99,6 +101,8 @@ const tTaskRow kTaskTable[] = {
      gGroupManagerStack, sizeof gGroupManagerStack, "GroupManager"},
     {map::kPlotterDrawingPriority, &map::PlotterDrawingTask, nullptr, gPlotterDrawingStack,
      sizeof gPlotterDrawingStack, "PlotterDrawing"},
+    {ui::framework::kWindowCalculationPriority, &ui::framework::WindowCalculationTask, nullptr,
+     gWindowCalculationStack, sizeof gWindowCalculationStack, "WindowCalculation"},
     {userdata::kCompactionPriority, &userdata::CompactionTask, nullptr, gCompactionStack,
      sizeof gCompactionStack, "Compaction"},
 };
