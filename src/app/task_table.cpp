@@ -99,10 +99,10 @@ const tTaskRow kTaskTable[] = {
      "Plotter"},
     {ui::framework::kGroupManagerPriority, &ui::framework::GroupManagerTask, nullptr,
      gGroupManagerStack, sizeof gGroupManagerStack, "GroupManager"},
-    {map::kPlotterDrawingPriority, &map::PlotterDrawingTask, nullptr, gPlotterDrawingStack,
-     sizeof gPlotterDrawingStack, "PlotterDrawing"},
     {ui::framework::kWindowCalculationPriority, &ui::framework::WindowCalculationTask, nullptr,
      gWindowCalculationStack, sizeof gWindowCalculationStack, "WindowCalculation"},
+    {map::kPlotterDrawingPriority, &map::PlotterDrawingTask, nullptr, gPlotterDrawingStack,
+     sizeof gPlotterDrawingStack, "PlotterDrawing"},
     {userdata::kCompactionPriority, &userdata::CompactionTask, nullptr, gCompactionStack,
      sizeof gCompactionStack, "Compaction"},
 };
