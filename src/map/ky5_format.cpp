@@ -1,3 +1,4 @@
+#include <cstdint>
 #include "map/ky5_format.h"
 
 #include <algorithm>
@@ -124,13 +125,16 @@ int32_t Ky5DefaultLibraryNumber(bool onDevice0) {
 
 // ---- the parts of the file ---------------------------------------------------------
 
-tKy5Fault CheckKy5Header(const tKy5Header& header, int64_t fileSize, tKy5Layout& layout) {
+tKy5Fault CheckKy5Header(const tKy5Header& header, int64_t fileSize, tKy5Layout& layout,
+                         bool sizeMismatchTolerated) {
   if (!header.IsLibrary()) return tKy5Fault::kNotALibrary;
   const int64_t size = header.Size();
   layout.headerSize = static_cast<int32_t>(size);
   layout.fileSize = fileSize;
-  if (header.recordAreaOffset < 0 || header.recordAreaSize < 0 ||
-      size + header.recordAreaOffset + header.recordAreaSize != fileSize) {
+  if (header.recordAreaOffset < 0 || header.recordAreaSize < 0) return tKy5Fault::kSizeMismatch;
+  const bool sumMatches = size + header.recordAreaOffset + header.recordAreaSize == fileSize;
+  if (!sumMatches && (!sizeMismatchTolerated || size + header.recordAreaOffset > fileSize ||
+                      fileSize > INT32_MAX)) {
     return tKy5Fault::kSizeMismatch;
   }
   if (header.descriptionSize < 0 || size + header.descriptionSize > fileSize) {

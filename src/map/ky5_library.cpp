@@ -162,7 +162,10 @@ void tKY5Library::OpenStream(tStream& s, bool device0, bool reuse, int32_t relat
   if (!Ky5Seek(s, 0)) return;
   ReadKy5Header(s, header);
   tKy5Layout layout;
-  if (Ky5Failed(s) || CheckKy5Header(header, Ky5FileSize(s), layout) != tKy5Fault::kNone) return;
+  if (Ky5Failed(s) || CheckKy5Header(header, Ky5FileSize(s), layout, sizeMismatchTolerated) !=
+                              tKy5Fault::kNone) {
+    return;
+  }
   recordArea = layout.recordArea;
   if (!Ky5Seek(s, layout.headerSize)) return;
   ReadKy5Description(s, description);

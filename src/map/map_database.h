@@ -391,6 +391,8 @@ bool AcceptLibraryFile(int32_t fileType, int32_t deviceKind, bool modelMapFlag,
 // The size rule: header + record-area offset + record-area size = file
 // size; a mismatch passes on device kinds 0, 1 and 4 only.
 bool LibrarySizeAccepted(const tKy5Header& header, int64_t fileSize, int32_t deviceKind);
+// ROM, internal flash and drives: a library's stated sizes need not add up.
+bool SizeMismatchTolerated(int32_t deviceKind);
 // The companion's name: a name with a dot and a three-letter extension,
 // the extension replaced by "hdr". False for any other name, and for a name
 // with a folder separator or "..".

@@ -46,7 +46,10 @@ bool AcceptLibraryFile(int32_t fileType, int32_t deviceKind, bool modelMapFlag,
 bool LibrarySizeAccepted(const tKy5Header& header, int64_t fileSize, int32_t deviceKind) {
   const int64_t sum =
       int64_t{header.Size()} + int64_t{header.recordAreaOffset} + int64_t{header.recordAreaSize};
-  if (sum == fileSize) return true;
+  return sum == fileSize || SizeMismatchTolerated(deviceKind);
+}
+
+bool SizeMismatchTolerated(int32_t deviceKind) {
   return deviceKind == storage::kRomKind || deviceKind == storage::kInternalFlashKind ||
          deviceKind == storage::kDriveKind;
 }
@@ -190,6 +193,7 @@ void tMapDatabase::ScanLibraries() {
     tKy5LibraryRef lib(HeapNew<tKY5Library>());
     if (!lib) continue;
     lib->libraryNumber = libraryCount;
+    lib->sizeMismatchTolerated = SizeMismatchTolerated(device.kind);
     const tKy5Libraries before(list.At(0), static_cast<size_t>(libraryCount));
     tString companion;
     int32_t companionId = -1;
