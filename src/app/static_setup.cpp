@@ -2,6 +2,9 @@
 
 #include "app/compositor_binding.h"
 #include "app/layout_store_binding.h"
+#include "app/map_database_binding.h"
+#include "app/menu_services_binding.h"
+#include "app/page_keys_binding.h"
 #include "app/task_table.h"
 #include "app/test_switches.h"
 #include "graphics/graphics_service.h"
@@ -26,10 +29,15 @@
 #include "kernel/tests_service.h"
 #include "kernel/tick.h"
 #include "kernel/time_settings.h"
+#include "map/map_database.h"
+#include "map/plotter.h"
+#include "map/plotter_ports.h"
 #include "navigation/e6b.h"
 #include "navigation/event_generator.h"
 #include "navigation/event_generator_client.h"
 #include "navigation/event_ports.h"
+#include "navigation/navigation_service.h"
+#include "navigation/navigation_service_link.h"
 #include "navigation/sun_moon_service.h"
 #include "platform/clock.h"
 #include "platform/thread.h"
@@ -42,10 +50,14 @@
 #include "ui/framework/group_manager.h"
 #include "ui/framework/group_manager_client.h"
 #include "ui/framework/key_server.h"
+#include "ui/framework/menu_items.h"
+#include "ui/framework/menu_services.h"
 #include "ui/framework/menu_server.h"
 #include "ui/framework/mode_server.h"
+#include "ui/framework/page_keys.h"
 #include "ui/framework/page_manager.h"
 #include "ui/framework/pages_dialog.h"
+#include "ui/framework/window_calculation.h"
 #include "userdata/data_storage_task.h"
 #include "userdata/settings_groups.h"
 
@@ -56,6 +68,9 @@ namespace {
 // The window framework reads and writes the layouts through the store's client.
 tStaticObject<tStoreLayouts> gStoreLayouts;
 
+// The menu's routines reach the later subsystems through this.
+tStaticObject<tMenuServicesBinding> gMenuServicesBinding;
+
 // The debug trace goes out on serial port 1.
 tStaticObject<tSerialTraceSink> gTraceSink;
 
@@ -64,6 +79,9 @@ tStaticObject<tAudioSoundPort> gAudioSoundPort;
 
 // The services below the event generator reach it through these.
 tStaticObject<navigation::tEventGeneratorPorts> gEventGeneratorPorts;
+
+// The navigation state reaches the Navigation service through its client.
+tStaticObject<navigation::tNavigationServiceLink> gNavigationServiceLink;
 
 // Where a saved sound settings record goes besides the store and the audio
 // output.
@@ -80,8 +98,15 @@ class tSoundSettingsCopies : public tSoundSettingsListeners {
 };
 tStaticObject<tSoundSettingsCopies> gSoundSettingsCopies;
 
+// The pages' key actions and what they reach of later subsystems.
+tStaticObject<tPageKeysBinding> gPageKeysBinding;
+tStaticObject<ui::framework::tPageKeys> gPageKeys;
+
 // The compositor's seams to later subsystems and the host's way to the unit.
 tStaticObject<tCompositorBinding> gCompositorBinding;
+
+// The map database's view of the window system, the pages and the events.
+tStaticObject<tMapDatabaseLinks> gMapDatabaseLinks;
 
 // What the EventGenerator keeps of the settings groups it owns.
 class tEventGeneratorSettings : public userdata::tEventGeneratorSettingsOwner {
@@ -93,6 +118,37 @@ class tEventGeneratorSettings : public userdata::tEventGeneratorSettingsOwner {
   }
 };
 tStaticObject<tEventGeneratorSettings> gEventGeneratorSettings;
+
+// The navigation results take the navigation groups once the EventGenerator
+// is built (the store is bound before it).
+class tNavigationSettings : public userdata::tNavigationSettingsOwner {
+ public:
+  void SetAlarmSettings(const userdata::tNavAlarmSettings& b) override { Tell([&](auto& r) { r.SetAlarmSettings(b); }); }
+  void SetUpTimer(const userdata::tTimerSettings& b) override { Tell([&](auto& r) { r.SetUpTimer(b); }); }
+  void SetDownTimer(const userdata::tTimerSettings& b) override { Tell([&](auto& r) { r.SetDownTimer(b); }); }
+  void SetAlarmClock(const userdata::tAlarmClockSettings& b) override { Tell([&](auto& r) { r.SetAlarmClock(b); }); }
+  void SetTripCalculator(const userdata::tTripCalculatorSettings& b) override {
+    Tell([&](auto& r) { r.SetTripCalculator(b); });
+  }
+  void SetTripData(const userdata::tTripData& b) override { Tell([&](auto& r) { r.SetTripData(b); }); }
+  void SetRequireDgps(bool on) override { Tell([&](auto& r) { r.SetRequireDgps(on); }); }
+  void SetAlarmStates(const userdata::tNavigationAlarmStates& b) override { Tell([&](auto& r) { r.SetAlarmStates(b); }); }
+  void SetShowWaasAlarm(bool on) override { Tell([&](auto& r) { r.SetShowWaasAlarm(on); }); }
+  void SetAviationAlarms(const userdata::tAviationAlarmSettings& b) override {
+    Tell([&](auto& r) { r.SetAviationAlarms(b); });
+  }
+
+ private:
+  template <class F>
+  static void Tell(F f) {
+    if (navigation::gEventGenerator.Built()) f(navigation::gEventGenerator->Results());
+  }
+};
+tStaticObject<tNavigationSettings> gNavigationSettings;
+
+void ForwardGpsPower(const positioning::tGpsPowerSettings& settings) {
+  navigation::tEventGeneratorClient().SetGpsPowerSettings(settings);
+}
 
 // The model table's lock is a host lock: a task must not be parked holding it.
 int32_t ModelFamily() {
@@ -179,6 +235,7 @@ void StaticSetUp() {
   SetSettingsStore(&userdata::gUserData->settingsSeam);
   userdata::tSettingsGroupOwners owners;
   owners.events = &gEventGeneratorSettings.Build();
+  owners.navigation = &gNavigationSettings.Build();
   userdata::SetSettingsGroupOwners(owners);
 
   // Storage: the manager with its device table; its block cache gives
@@ -194,12 +251,20 @@ void StaticSetUp() {
   ui::framework::gModeServer.Build();
   ui::framework::gPageManager.Build();
   ui::framework::SetLayoutStore(&gStoreLayouts.Build());
+  // The menu item records' routines, the first table then the second.
+  ui::framework::BindFirstMenuItems();
+  ui::framework::BindSecondMenuItems();
+  ui::framework::SetMenuServices(&gMenuServicesBinding.Build());
   // The compositor: empty window sets, no screen until it starts.
   ui::framework::gGroupManager.Build(*ui::framework::gPageManager);
   ui::framework::SetCompositorPort(&gCompositorBinding.Build());
   SetWindowManagerPort(gCompositorBinding.Get());
   ui::framework::SetPagesWindowPort(gCompositorBinding.Get());
   storage::gFlash->SetCardIconDrawer(&tCompositorBinding::DrawCardIcon);
+  // The pages' ENT, zoom chord and resize actions bind themselves.
+  gPageKeys.Build(gPageKeysBinding.Build(), *ui::framework::gPageManager);
+  // The WindowCalculation task's board: no job, empty slots, no signal.
+  ui::framework::gCalculationBoard.Build();
 
   // Kernel and host. (The system lock's section, the context-switch events and
   // the task lists are constant-initialised; the heap reserves its region on
@@ -220,6 +285,9 @@ void StaticSetUp() {
   positioning::gGps->SetNeighbours(&gGpsNeighbourLinks.Build());
   SetTimeZoneReload(&positioning::ReloadGpsTimeZone);
 
+  // The Navigation service: the active leg, the simulator's steering, VNAV.
+  navigation::gNavigation.Build();
+
   // The event generator: timers, system events and the 100 ms tick (whose
   // duty also flushes the debug trace), and the seams below it that lead to it.
   navigation::gEventGenerator.Build();
@@ -227,6 +295,18 @@ void StaticSetUp() {
   SetSystemEventsPort(gEventGeneratorPorts.Get());
   SetSoundSettingsListeners(&gSoundSettingsCopies.Build());
   navigation::gEventGenerator->SetWindowUpdatePort(gCompositorBinding.Get());
+  // Saved trail options (record 43) and active trail (33) reach the recorder.
+  owners.trails = &navigation::gEventGenerator->Trails();
+  userdata::SetSettingsGroupOwners(owners);
+  navigation::gEventGenerator->Navigation().SetServicePort(&gNavigationServiceLink.Build());
+  positioning::SetGpsPowerListener(&ForwardGpsPower);
+
+  // The map database, its Database task still to come.
+  map::gMapDatabase.Build();
+  map::gMapDatabase->SetPorts(&gMapDatabaseLinks.Build());
+
+  // The Plotter: its object stands before its two tasks start.
+  map::gPlotter.Build();
 
   // The tick thread's duties that exist so far.
   gTickHooks.mailTimeoutScan = &ScanMailTimeouts;
@@ -265,6 +345,8 @@ void StaticTearDown() {
   gAudioSoundPort.Destroy();
   gTestsMailbox.Reset();
   gAlarmsMailbox.Reset();
+  map::gMapDatabase.Destroy();
+  gMapDatabaseLinks.Destroy();
   SetWindowManagerPort(nullptr);
   ui::framework::SetPagesWindowPort(nullptr);
   ui::framework::SetCompositorPort(nullptr);
@@ -276,9 +358,14 @@ void StaticTearDown() {
     ui::framework::gGroupManager->AbandonWindows();
   }
   ui::framework::gGroupManager.Destroy();
+  ui::framework::gCalculationBoard.Destroy();
   ui::framework::gGroupManagerMailbox.Reset();
   ui::framework::SetLayoutStore(nullptr);
   gStoreLayouts.Destroy();
+  ui::framework::SetMenuServices(nullptr);
+  gMenuServicesBinding.Destroy();
+  gPageKeys.Destroy();
+  gPageKeysBinding.Destroy();
   ui::framework::gPageManager.Destroy();
   ui::framework::gModeServer.Destroy();
   ui::framework::gModeServerMailbox.Reset();
@@ -295,9 +382,20 @@ void StaticTearDown() {
   // The E6B and SunMoon services keep nothing but their mailboxes.
   navigation::ReleaseSunMoonMailbox();
   navigation::ReleaseE6BMailbox();
+  map::SetPlotterPorts({});
+  map::gPlotterMailbox.Reset();
+  map::gPlotter.Destroy();
   navigation::ReleaseEventGeneratorMailbox();
+  userdata::tSettingsGroupOwners withoutTrails;
+  withoutTrails.events = gEventGeneratorSettings.Get();
+  userdata::SetSettingsGroupOwners(withoutTrails);
+  // Before the GPS service: the Navigation service holds a client of it.
+  navigation::ReleaseNavigationMailbox();
+  navigation::gNavigation.Destroy();
   navigation::gEventGenerator.Destroy();
+  gNavigationServiceLink.Destroy();
   SetTimeZoneReload(nullptr);
+  positioning::SetGpsPowerListener(nullptr);
   positioning::gGpsMailbox.Reset();
   positioning::gGps.Destroy();
   gGpsNeighbourLinks.Destroy();
@@ -312,6 +410,7 @@ void StaticTearDown() {
   storage::gFlash.Destroy();
   userdata::SetSettingsGroupOwners(userdata::tSettingsGroupOwners());
   gEventGeneratorSettings.Destroy();
+  gNavigationSettings.Destroy();
   SetSettingsStore(nullptr);
   userdata::SetModelFamilyQuery(nullptr);
   userdata::SetUserDataFileQuery(nullptr);

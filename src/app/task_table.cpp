@@ -9,8 +9,11 @@
 #include "kernel/component_registry.h"
 #include "kernel/idle.h"
 #include "kernel/tests_service.h"
+#include "map/plotter.h"
+#include "map/plotter_drawing.h"
 #include "navigation/e6b.h"
 #include "navigation/event_generator.h"
+#include "navigation/navigation_service.h"
 #include "navigation/sun_moon_service.h"
 #include "positioning/gps_service.h"
 #include "positioning/serial_server.h"
@@ -20,6 +23,7 @@
 #include "ui/framework/key_server.h"
 #include "ui/framework/menu_server.h"
 #include "ui/framework/mode_server.h"
+#include "ui/framework/window_calculation.h"
 #include "userdata/data_storage_task.h"
 
 namespace app {
@@ -39,6 +43,9 @@ alignas(4) uint8_t gDataStorageStack[userdata::kDataStorageStackBytes];
 alignas(4) uint8_t gCompactionStack[userdata::kCompactionStackBytes];
 alignas(4) uint8_t gFlashProgrammerStack[storage::kFlashProgrammerStackBytes];
 alignas(4) uint8_t gGroupManagerStack[ui::framework::kGroupManagerStackBytes];
+alignas(4) uint8_t gPlotterStack[map::kPlotterStackBytes];
+alignas(4) uint8_t gPlotterDrawingStack[map::kPlotterDrawingStackBytes];
+alignas(4) uint8_t gWindowCalculationStack[ui::framework::kWindowCalculationStackBytes];
 
 void ServeSharedMailbox(tMailbox& shared) {
   tMessageRef message;
@@ -83,11 +90,19 @@ const tTaskRow kTaskTable[] = {
     {positioning::kSerialServerPriority, nullptr, &positioning::SerialServerTask, nullptr, 0,
      "SerialServer"},
     {positioning::kGpsPriority, nullptr, &positioning::GpsTask, nullptr, 0, "GPS"},
+    {navigation::kNavigationServicePriority, nullptr, &navigation::NavigationTask, nullptr, 0,
+     "Navigation"},
     {navigation::kE6BServicePriority, nullptr, &navigation::E6BTask, nullptr, 0, "E6B"},
     {navigation::kSunMoonServicePriority, nullptr, &navigation::SunMoonTask, nullptr, 0,
      "SunMoon"},
+    {map::kPlotterPriority, &map::PlotterTask, nullptr, gPlotterStack, sizeof gPlotterStack,
+     "Plotter"},
     {ui::framework::kGroupManagerPriority, &ui::framework::GroupManagerTask, nullptr,
      gGroupManagerStack, sizeof gGroupManagerStack, "GroupManager"},
+    {ui::framework::kWindowCalculationPriority, &ui::framework::WindowCalculationTask, nullptr,
+     gWindowCalculationStack, sizeof gWindowCalculationStack, "WindowCalculation"},
+    {map::kPlotterDrawingPriority, &map::PlotterDrawingTask, nullptr, gPlotterDrawingStack,
+     sizeof gPlotterDrawingStack, "PlotterDrawing"},
     {userdata::kCompactionPriority, &userdata::CompactionTask, nullptr, gCompactionStack,
      sizeof gCompactionStack, "Compaction"},
 };

@@ -197,6 +197,11 @@ void tAlarms::SetEnabled(bool on) {
   enabled_ = on;
 }
 
+bool tAlarms::Enabled() {
+  tMutexGuard guard(mutex_);
+  return enabled_;
+}
+
 bool tAlarms::GetTop(tString& text, int32_t& kind) {
   tMutexGuard guard(mutex_);
   tAlarmEntry* top = list_.Head();

@@ -136,6 +136,8 @@ class tAlarms {
   // Unlinks every entry; sound and window stay until the next refresh.
   void ClearAll();
   void SetEnabled(bool on);
+  // Read under the mutex.
+  bool Enabled();
 
   // The top entry's text and kind, read under the mutex; false when the
   // list is empty.

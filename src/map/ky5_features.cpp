@@ -479,8 +479,11 @@ tStream& ReadFeatureDefinition(tStream& s, tFeatureDefinition& d) {
   ReadKy5String(s, d.minor);
   ReadKy5Fixed248(s, d.upper);
   ReadKy5Fixed248(s, d.lower);
-  s.ReadWord(d.layer).ReadWord(d.startLayer).ReadWord(dropped).ReadByte(d.passes).ReadByte(
-      d.flagsB);
+  s.ReadWord(d.layer)
+      .ReadWord(d.startLayer)
+      .ReadWord(dropped)
+      .ReadByte(d.passes)
+      .ReadByte(d.flagsB);
   d.flagsC = 0;
   if (s.Version() >= 6) s.ReadByte(d.flagsC);
   tKy5Record* prototype = nullptr;

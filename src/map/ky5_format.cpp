@@ -1,3 +1,4 @@
+#include <cstdint>
 #include "map/ky5_format.h"
 
 #include <algorithm>
@@ -124,13 +125,16 @@ int32_t Ky5DefaultLibraryNumber(bool onDevice0) {
 
 // ---- the parts of the file ---------------------------------------------------------
 
-tKy5Fault CheckKy5Header(const tKy5Header& header, int64_t fileSize, tKy5Layout& layout) {
+tKy5Fault CheckKy5Header(const tKy5Header& header, int64_t fileSize, tKy5Layout& layout,
+                         bool sizeMismatchTolerated) {
   if (!header.IsLibrary()) return tKy5Fault::kNotALibrary;
   const int64_t size = header.Size();
   layout.headerSize = static_cast<int32_t>(size);
   layout.fileSize = fileSize;
-  if (header.recordAreaOffset < 0 || header.recordAreaSize < 0 ||
-      size + header.recordAreaOffset + header.recordAreaSize != fileSize) {
+  if (header.recordAreaOffset < 0 || header.recordAreaSize < 0) return tKy5Fault::kSizeMismatch;
+  const bool sumMatches = size + header.recordAreaOffset + header.recordAreaSize == fileSize;
+  if (!sumMatches && (!sizeMismatchTolerated || size + header.recordAreaOffset > fileSize ||
+                      fileSize > INT32_MAX)) {
     return tKy5Fault::kSizeMismatch;
   }
   if (header.descriptionSize < 0 || size + header.descriptionSize > fileSize) {
@@ -177,14 +181,14 @@ tStream& ReadNamedVariantTable(tStream& s, tNamedVariantTable& table) {
   int32_t n = 0;
   s.ReadByte(table.unused).ReadInt(n);
   // An entry is at least a one-byte name and its pair count.
-  const bool read = ReadKy5ShortArray(s, HeldShort(n), 5, table.entries, [](tStream& in,
-                                                                            tNamedVariantEntry& e) {
-    int32_t pairs = 0;
-    ReadKy5String(in, e.name).ReadInt(pairs);
-    ReadKy5ShortArray(in, HeldShort(pairs), 8, e.pairs, [](tStream& in2, tVariantPair& p) {
-      in2.ReadInt(p.offset).ReadInt(p.size);
-    });
-  });
+  const bool read =
+      ReadKy5ShortArray(s, HeldShort(n), 5, table.entries, [](tStream& in, tNamedVariantEntry& e) {
+        int32_t pairs = 0;
+        ReadKy5String(in, e.name).ReadInt(pairs);
+        ReadKy5ShortArray(in, HeldShort(pairs), 8, e.pairs, [](tStream& in2, tVariantPair& p) {
+          in2.ReadInt(p.offset).ReadInt(p.size);
+        });
+      });
   if (!read) return s;
   table.base = Ky5Position(s);
   for (int32_t i = 0; i < table.entries.Count(); ++i) {
@@ -297,8 +301,8 @@ tStream& ReadBlockArray(tStream& s, tBlockArray& grid, bool keepPairs) {
   s.ReadVarUInt(n);
   // The drawing finds block k by its row and column: a grid whose blocks do
   // not fit its columns and rows names blocks outside itself.
-  if (n < 0 || (n > 0 && (grid.columns <= 0 || grid.rows <= 0 ||
-                          n > int32_t{grid.columns} * grid.rows))) {
+  if (n < 0 ||
+      (n > 0 && (grid.columns <= 0 || grid.rows <= 0 || n > int32_t{grid.columns} * grid.rows))) {
     Ky5Fail(s);
     return s;
   }
@@ -356,13 +360,12 @@ tStream& ReadBlockDirectory(tStream& s, tBlockDirectory& directory, int64_t bloc
     directory.dataStart = blockEnd;
   } else {
     s.ReadVarUInt(n);
-    if (!ReadKy5ShortArray(s, HeldShort(n), 3, directory.entries,
-                           [&](tStream& in, tBlockDirectoryEntry& e) {
-                             in.ReadVarUInt(e.definition).ReadVarUInt(e.offset).ReadVarUInt(
-                                 e.length);
-                             e.definition = HeldShort(e.definition);
-                             track(e);
-                           })) {
+    if (!ReadKy5ShortArray(
+            s, HeldShort(n), 3, directory.entries, [&](tStream& in, tBlockDirectoryEntry& e) {
+              in.ReadVarUInt(e.definition).ReadVarUInt(e.offset).ReadVarUInt(e.length);
+              e.definition = HeldShort(e.definition);
+              track(e);
+            })) {
       return s;
     }
     directory.dataStart = Ky5Position(s);

@@ -148,7 +148,11 @@ struct tKy5Layout {
 // Checks a header against its file's size, in the order a library is taken:
 // identity, size rule, description inside the file, checksum; fills the
 // layout.
-tKy5Fault CheckKy5Header(const tKy5Header& header, int64_t fileSize, tKy5Layout& layout);
+// sizeMismatchTolerated: the device may hold a library whose stated sizes do
+// not add up to the file's (ROM, internal flash and drives keep the sizes of
+// the image they were given); the record area must still start inside it.
+tKy5Fault CheckKy5Header(const tKy5Header& header, int64_t fileSize, tKy5Layout& layout,
+                         bool sizeMismatchTolerated = false);
 
 enum class tKy5ExtraSection { kNone, kPresent, kRefused };
 

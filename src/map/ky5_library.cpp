@@ -162,7 +162,10 @@ void tKY5Library::OpenStream(tStream& s, bool device0, bool reuse, int32_t relat
   if (!Ky5Seek(s, 0)) return;
   ReadKy5Header(s, header);
   tKy5Layout layout;
-  if (Ky5Failed(s) || CheckKy5Header(header, Ky5FileSize(s), layout) != tKy5Fault::kNone) return;
+  if (Ky5Failed(s) || CheckKy5Header(header, Ky5FileSize(s), layout, sizeMismatchTolerated) !=
+                              tKy5Fault::kNone) {
+    return;
+  }
   recordArea = layout.recordArea;
   if (!Ky5Seek(s, layout.headerSize)) return;
   ReadKy5Description(s, description);
@@ -416,8 +419,8 @@ void tKY5Library::LoadFeatureDefs(tStream& s, tKy5Libraries before) {
       const tKY5Library* other = before[k].Get();
       if (!other || other == this || other->onDevice0) continue;
       if ((other->header.version < 3) != oldFormat) continue;
-      const int32_t count = std::min(other->definitionHashes.Count(),
-                                     static_cast<int32_t>(other->definitionCount));
+      const int32_t count =
+          std::min(other->definitionHashes.Count(), static_cast<int32_t>(other->definitionCount));
       for (int32_t j = 0; j < count; ++j) {
         if (other->definitionHashes[j] != hash) continue;
         definitionVersions[c] = other->definitionVersions[j];

@@ -151,6 +151,9 @@ class tKY5Library final {
   int16_t searchValue = 0;
   bool isBackground = false;
   bool onDevice0 = false;
+  // Set before Open where the device keeps libraries whose stated sizes need
+  // not add up to the file's.
+  bool sizeMismatchTolerated = false;
   // 0 where the definition's bytes were taken from another library.
   tKy5Array<int32_t> definitionHashes;
   int32_t guidanceRecord = -1;

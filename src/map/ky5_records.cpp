@@ -81,8 +81,11 @@ tStream& ReadKy5ShortPlaceRecord(tStream& s, tKy5ShortPlaceRecord& r) {
 }
 
 tStream& ReadKy5SmallPlaceRecord(tStream& s, tKy5SmallPlaceRecord& r) {
-  return s.ReadByte(r.type).ReadInt(r.first).ReadInt(r.second).ReadByte(r.lighting).ReadByte(
-      r.accuracy);
+  return s.ReadByte(r.type)
+      .ReadInt(r.first)
+      .ReadInt(r.second)
+      .ReadByte(r.lighting)
+      .ReadByte(r.accuracy);
 }
 
 // ---- streets -----------------------------------------------------------------------

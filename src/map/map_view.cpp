@@ -58,13 +58,12 @@ tMapView& tMapView::Setup(const tMercatorPos& first, const tMercatorPos& second,
                       AddWrapping(origin.easting, Half(extentEast))};
   WrapMercatorX(centre);
   const double latitude = MercatorToGeo(centre).latitude;
-  groundPerPixel = static_cast<float>(CachedCos(latitude) * extentEast / Divisor(screenSize.x) /
-                                      unitFactor);
+  groundPerPixel =
+      static_cast<float>(CachedCos(latitude) * extentEast / Divisor(screenSize.x) / unitFactor);
 
   viewRect = {0, 0, extentNorth, extentEast};
   RotateRect(viewRect, true);
-  marginRect = {-Half(extentNorth), -Half(extentEast),
-                AddWrapping(extentNorth, Half(extentNorth)),
+  marginRect = {-Half(extentNorth), -Half(extentEast), AddWrapping(extentNorth, Half(extentNorth)),
                 AddWrapping(extentEast, Half(extentEast))};
   RotateRect(marginRect, true);
   return *this;
@@ -238,8 +237,7 @@ bool tMapView::ClipToWideScreen(tPoint32& a, tPoint32& b) const {
   };
   shift(a, halfW, halfH);
   shift(b, halfW, halfH);
-  const bool inside =
-      ClipLine(a, b, {screenSize.x + 2 * halfW - 1, screenSize.y + 2 * halfH - 1});
+  const bool inside = ClipLine(a, b, {screenSize.x + 2 * halfW - 1, screenSize.y + 2 * halfH - 1});
   shift(a, -halfW, -halfH);
   shift(b, -halfW, -halfH);
   return inside;

@@ -41,7 +41,10 @@ tPoint ScreenPoint(int64_t x, int64_t y) {
 class tCanvasPixels {
  public:
   explicit tCanvasPixels(const tRaster& r)
-      : bytes_(r.Bytes()), stride_(r.stride), columns_(r.width), width_(r.height),
+      : bytes_(r.Bytes()),
+        stride_(r.stride),
+        columns_(r.width),
+        width_(r.height),
         height_(r.width) {}
 
   int32_t Width() const { return width_; }
@@ -50,7 +53,8 @@ class tCanvasPixels {
   class tRow {
    public:
     tRow() = default;
-    tRow(uint8_t* first, int shift, int32_t stride) : first_(first), shift_(shift), stride_(stride) {}
+    tRow(uint8_t* first, int shift, int32_t stride)
+        : first_(first), shift_(shift), stride_(stride) {}
     uint8_t Get(int32_t x) const { return (first_[x * stride_] >> shift_) & 15; }
     void Put(int32_t x, uint8_t level) const {
       uint8_t& b = first_[x * stride_];
@@ -111,9 +115,7 @@ struct tParts {
     high += (pixel >> 5) * weight;
     low += (pixel & 31) * weight;
   }
-  uint8_t Divided(int32_t n) const {
-    return static_cast<uint8_t>(((high / n) << 5) | (low / n));
-  }
+  uint8_t Divided(int32_t n) const { return static_cast<uint8_t>(((high / n) << 5) | (low / n)); }
 };
 
 int32_t FloorLog2(int32_t s) {
@@ -203,7 +205,8 @@ void FillRows(uint8_t* raster, uint8_t value, int32_t width, int32_t rows, int32
     std::fill(raster, raster + static_cast<int64_t>(width) * rows, value);
     return;
   }
-  for (int32_t y = 0; y < rows; ++y) std::fill(raster + y * stride, raster + y * stride + width, value);
+  for (int32_t y = 0; y < rows; ++y)
+    std::fill(raster + y * stride, raster + y * stride + width, value);
 }
 
 void tMapView::WarpPerspective(tCanvas& destination, tPoint destOrigin, tPoint /*destSize*/,
@@ -280,8 +283,8 @@ void tMapView::WarpPerspective(tCanvas& destination, tPoint destOrigin, tPoint /
       tCanvasPixels::tRow rows[kMaxAveragedRows];
       rows[0] = in;
       for (int32_t m = 1; m < n; ++m) {
-        rows[m] = src.Row(static_cast<int32_t>(
-            std::min<int64_t>(srcRow + m * sampleStep, src.Height() - 1)));
+        rows[m] = src.Row(
+            static_cast<int32_t>(std::min<int64_t>(srcRow + m * sampleStep, src.Height() - 1)));
       }
       for (int32_t j = jFirst; j <= jLast; ++j, position += step) {
         const int32_t c = column(position);

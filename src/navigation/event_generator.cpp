@@ -1,5 +1,8 @@
 #include "navigation/event_generator.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include <new>
 
 #include "kernel/component_registry.h"
@@ -69,49 +72,154 @@ tMailAddress tEventGenerator::OwnAddress() const {
   return ownAddress_;
 }
 
+// Other services' replies and notices reach this task too; each goes to the
+// duty that asked for it. Later duties add their component here.
+const tEventGenerator::tComponentHandler tEventGenerator::kComponentHandlers[] = {
+    {kEventGeneratorId, &tEventGenerator::OnOwnMessage},
+    {kSunMoonId, &tEventGenerator::OnSunMoonMessage},
+    {kDataSearchId, &tEventGenerator::OnDataSearchMessage},
+    {kGpsId, &tEventGenerator::OnGpsMessage},
+    {kNavigationId, &tEventGenerator::OnNavigationMessage},
+};
+
+// Codes 0 to 57 may have a handler; the others are ignored.
+const tEventGenerator::tCodeHandler tEventGenerator::kOwnCodeHandlers[] = {
+    {kOneShotExpiredCode, &tEventGenerator::OnOneShotExpiredMessage},
+    {kEventTickCode, &tEventGenerator::OnTickMessage},
+    {kStartPeriodicTimerCode, &tEventGenerator::OnStartPeriodicMessage},
+    {kStopPeriodicTimerCode, &tEventGenerator::OnStopPeriodicMessage},
+    {kStartOneShotTimerCode, &tEventGenerator::OnStartOneShotMessage},
+    {kStopOneShotTimerCode, &tEventGenerator::OnStopOneShotMessage},
+    {kFollowRouteCode, &tEventGenerator::OnFollowRouteMessage},
+    {kSystemEventCode, &tEventGenerator::OnSystemEventMessage},
+};
+
 void tEventGenerator::Dispatch(const tMessage& message) {
-  // Replies and notices of other services reach this task too; each is
-  // handled by the duty that asked for it.
-  if (message.componentId == kSunMoonId) {
-    sunMoon_.OnReply(message);
+  for (const tComponentHandler& entry : kComponentHandlers) {
+    if (entry.componentId != message.componentId) continue;
+    (this->*entry.handler)(message);
     return;
-  }
-  if (message.componentId != kEventGeneratorId) return;
-  const auto* event = dynamic_cast<const tEventMessage*>(&message);
-  const auto* timer = dynamic_cast<const tTimerRequest*>(&message);
-  switch (message.code) {
-    case kOneShotExpiredCode:
-      if (event) OnHoldTimerExpired(static_cast<int16_t>(event->event));
-      break;
-    case kEventTickCode:
-      OnTick();
-      break;
-    case kStartPeriodicTimerCode:
-      if (timer) StartPeriodicTimer(timer->ms, timer->owner);
-      break;
-    case kStopPeriodicTimerCode:
-      if (timer) StopPeriodicTimer(timer->ms, timer->owner);
-      break;
-    case kStartOneShotTimerCode:
-      if (timer) StartOneShotTimer(timer->ms, timer->id, timer->owner);
-      break;
-    case kStopOneShotTimerCode:
-      if (timer) StopOneShotTimer(timer->id, timer->owner);
-      break;
-    case kSystemEventCode:
-      if (event) BroadcastEvent(event->event);
-      break;
-    default:
-      break;
   }
 }
 
+void tEventGenerator::OnOwnMessage(const tMessage& message) {
+  if (message.code < 0 || message.code >= kEventCodeSlots) return;
+  for (const tCodeHandler& entry : kOwnCodeHandlers) {
+    if (entry.code != message.code) continue;
+    (this->*entry.handler)(message);
+    return;
+  }
+}
+
+void tEventGenerator::OnSunMoonMessage(const tMessage& message) { sunMoon_.OnReply(message); }
+
+void tEventGenerator::OnDataSearchMessage(const tMessage& message) { finds_.OnReply(message); }
+void tEventGenerator::OnGpsMessage(const tMessage& message) {
+  if (const auto* time = dynamic_cast<const tGpsTimeNotice*>(&message)) {
+    results_.OnSecondTick(time->utc, time->local);
+  } else if (const auto* sky = dynamic_cast<const tGpsSatelliteNotice*>(&message)) {
+    tSatelliteReport report;
+    std::copy(std::begin(sky->channels), std::end(sky->channels), report.channels);
+    report.precision = sky->precision;
+    report.satellitesInView = sky->satellitesInView;
+    std::copy(std::begin(sky->satellites), std::end(sky->satellites), report.satellites);
+    results_.OnSatelliteReport(report);
+  } else if (const auto* d = dynamic_cast<const tGpsDgpsNotice*>(&message)) {
+    results_.OnDgpsStatus({d->state, d->beaconSeen, d->dgpsAge, d->stationId, d->beaconSignal,
+                           d->beaconQuality, d->beaconBitRateCode, d->beaconFrequency});
+  }
+}
+
+void tEventGenerator::OnNavigationMessage(const tMessage& message) {
+  if (const auto* data = dynamic_cast<const tNavigationData*>(&message)) {
+    results_.OnNavigationData(ResultOf(*data), data->origin, data->destination);
+  } else if (const auto* vnav = dynamic_cast<const tVnavStatus*>(&message)) {
+    results_.OnVnavStatus({vnav->state, vnav->profileAltitude, vnav->timeToStart});
+  }
+}
+
+void tEventGenerator::AddToOdometer(double nm) {
+  tMutexGuard guard(lock_);
+  usageRecord_.distance += nm;
+}
+
+double tEventGenerator::Odometer() {
+  tMutexGuard guard(lock_);
+  return usageRecord_.distance;
+}
+
+void tEventGenerator::OnOneShotExpiredMessage(const tMessage& message) {
+  if (const auto* event = dynamic_cast<const tEventMessage*>(&message)) {
+    OnHoldTimerExpired(static_cast<int16_t>(event->event));
+  }
+}
+
+void tEventGenerator::OnTickMessage(const tMessage&) { OnTick(); }
+
+void tEventGenerator::OnStartPeriodicMessage(const tMessage& message) {
+  if (const auto* timer = dynamic_cast<const tTimerRequest*>(&message)) {
+    StartPeriodicTimer(timer->ms, timer->owner);
+  }
+}
+
+void tEventGenerator::OnStopPeriodicMessage(const tMessage& message) {
+  if (const auto* timer = dynamic_cast<const tTimerRequest*>(&message)) {
+    StopPeriodicTimer(timer->ms, timer->owner);
+  }
+}
+
+void tEventGenerator::OnStartOneShotMessage(const tMessage& message) {
+  if (const auto* timer = dynamic_cast<const tTimerRequest*>(&message)) {
+    StartOneShotTimer(timer->ms, timer->id, timer->owner);
+  }
+}
+
+void tEventGenerator::OnStopOneShotMessage(const tMessage& message) {
+  if (const auto* timer = dynamic_cast<const tTimerRequest*>(&message)) {
+    StopOneShotTimer(timer->id, timer->owner);
+  }
+}
+
+void tEventGenerator::OnFollowRouteMessage(const tMessage& message) {
+  if (const auto* follow = dynamic_cast<const tFollowRouteRequest*>(&message)) {
+    navigation_.FollowRoute(follow->route, static_cast<int16_t>(follow->leg), follow->useNearest,
+                            follow->firstLeg, follow->ignorePassed);
+  }
+}
+
+void tEventGenerator::OnSystemEventMessage(const tMessage& message) {
+  if (const auto* event = dynamic_cast<const tEventMessage*>(&message)) BroadcastEvent(event->event);
+}
+
+// The periodic duties in their fixed order. Still to come, in their places:
+// 2 the serial data link's duties before
+// the timers; after the blink clock 5 the storage, power and shutdown
+// monitors, 6 the navigation state's per-tick duty, 7 the usage counter and
+// 8 the load meter.
+const tEventGenerator::tTickStep tEventGenerator::kTickSteps[] = {
+    &tEventGenerator::TickSensors,  // 1
+    &tEventGenerator::TickTimers,  // 3
+    &tEventGenerator::TickBlink,   // 4
+};
+
 void tEventGenerator::OnTick() {
+  for (tTickStep step : kTickSteps) (this->*step)();
+}
+
+void tEventGenerator::TickSensors() {
+  internalSensors_.OnTick();
+}
+
+void tEventGenerator::TickTimers() {
+  tMutexGuard guard(lock_);
+  tickCount_ = NextTick(tickCount_);
+  FireTimersLocked();
+}
+
+void tEventGenerator::TickBlink() {
   bool blinked;
   {
     tMutexGuard guard(lock_);
-    tickCount_ = NextTick(tickCount_);
-    FireTimersLocked();
     blinked = StepBlinkLocked();
   }
   if (blinked) BroadcastEvent(kSystemEventBlink);
@@ -277,6 +385,25 @@ int32_t tEventGenerator::WaypointSymbol() {
   return waypointSymbol_;
 }
 
+// ---- Navigation state and targets -------------------------------------------------
+
+void tEventGenerator::OnNavigationChanged() { BroadcastEvent(kSystemEventTarget); }
+
+void tEventGenerator::SetStoredPosition(const tStoredPosition& stored) {
+  tMutexGuard guard(lock_);
+  storedPosition_ = stored;
+}
+
+tStoredPosition tEventGenerator::StoredPosition() {
+  tMutexGuard guard(lock_);
+  return storedPosition_;
+}
+
+void tEventGenerator::GoToStoredPosition() {
+  const tGeoPos destination = MercatorToGeo(StoredPosition().position);
+  navigation_.GoToPosition(destination, tString());
+}
+
 bool tEventGenerator::DemoMode() {
   tMutexGuard guard(lock_);
   return demoMode_;
@@ -319,6 +446,8 @@ void EventGeneratorTask() {
   const tMailAddress address = mailbox->Address();
   events.SetOwnAddress(address);
   events.SunMoon().SetOwnAddress(address);
+  events.Navigation().SetOwnAddress(address);
+  events.InternalSensors().SetOwnAddress(address);
   if (gComponentRegistry.Built()) {
     tComponentInfo info;
     info.value[0] = 1;

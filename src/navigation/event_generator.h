@@ -31,10 +31,13 @@
 //   6  stop periodic      tTimerRequest: period as started, owner
 //   7  start one-shot     tTimerRequest: delay, id, owner
 //   8  stop one-shot      tTimerRequest: id, owner
+//   20 follow route       tFollowRouteRequest                     client ->
 //   46 system event       tEventMessage, the event type          client ->
-// A code without a handler, and a request code, are ignored. Of other
-// components' messages, the SunMoon service's replies (component 21, codes 0
-// and 1) go to the sun and moon request holder; the rest are ignored.
+// A code without a handler, and a request code, are ignored. Other
+// components' messages go, by component, to the duty that asked for them
+// (the table kComponentHandlers in the .cpp): the SunMoon service's replies
+// (component 21, codes 0 and 1) to the sun and moon request holder, DataSearch's replies (component 5) to the
+// find runner; the rest are ignored.
 
 #include <cstdint>
 
@@ -48,8 +51,13 @@
 #include "kernel/service_ports.h"
 #include "kernel/static_object.h"
 #include "kernel/system_events.h"
+#include "navigation/find_runner.h"
+#include "navigation/data_sources.h"
 #include "navigation/layer.h"
+#include "navigation/navigation_results.h"
+#include "navigation/navigation_state.h"
 #include "navigation/sun_moon_requests.h"
+#include "navigation/trail_recorder.h"
 
 namespace navigation {
 
@@ -65,8 +73,11 @@ enum : int16_t {
   kStopPeriodicTimerCode = 6,
   kStartOneShotTimerCode = 7,
   kStopOneShotTimerCode = 8,
+  kFollowRouteCode = 20,
   kSystemEventCode = 46,
 };
+// The own code table's size: codes 0 to 57.
+inline constexpr int16_t kEventCodeSlots = 58;
 
 inline constexpr int16_t kTimerCapacity = 50;
 // The symbol of a new waypoint until one is chosen.
@@ -86,6 +97,32 @@ class tTimerRequest : public tMessage {
   int32_t ms = 0;   // the period (5, 6) or the delay (7)
   uint16_t id = 0;  // the one-shot's id (7, 8)
   tMailAddress owner;
+};
+
+// Code 20: the navigation state's FollowRoute with these values, in order.
+class tFollowRouteRequest : public tMessage {
+ public:
+  tFollowRouteRequest(int16_t route, uint16_t leg, uint8_t useNearest, uint8_t firstLeg,
+                      uint8_t ignorePassed)
+      : tMessage(kEventGeneratorId, kFollowRouteCode),
+        route(route),
+        leg(leg),
+        useNearest(useNearest),
+        firstLeg(firstLeg),
+        ignorePassed(ignorePassed) {}
+  int16_t route = -1;
+  uint16_t leg = 0;
+  uint8_t useNearest = 0;
+  uint8_t firstLeg = 0;
+  uint8_t ignorePassed = 0;
+};
+
+// A position kept for a later go-to (GoToStoredPosition), with the flag and
+// value the menu commands read.
+struct tStoredPosition {
+  tMercatorPos position;
+  uint8_t flag = 0;
+  int16_t value = 0;
 };
 
 // The window compositor's update request, sent once per window address that
@@ -118,8 +155,10 @@ class tEventGenerator {
   // Context: any, the interrupt bracket included (read under the system lock).
   tMailAddress OwnAddress() const;
   // One message taken from the task's mailbox; the caller releases it.
+  // Routed by component id, then (component 25) by code.
   void Dispatch(const tMessage& message);
-  // Code 2: counts the tick, fires the timers that are due, runs the blink
+  // Code 2: the periodic duties in their fixed order (kTickSteps in the
+  // .cpp): counts the tick and fires the timers that are due, runs the blink
   // clock (on for 9 ticks, off for 5, kSystemEventBlink at every change).
   void OnTick();
 
@@ -174,6 +213,31 @@ class tEventGenerator {
   // The lock nests: a member's operation may call back into this object.
   tMutex& Lock() { return lock_; }
   tSunMoonRequests& SunMoon() { return sunMoon_; }
+  // Trail recorder and find runner: the navigation state feeds the recorder
+  // its fixes; DataSearch replies (component 5) go to the find runner.
+  tTrailRecorder& Trails() { return trails_; }
+  tFindRunner& Finds() { return finds_; }
+  // The unit's own sensor source (data_sources.h), read under the lock.
+  tInternalSensors& InternalSensors() { return internalSensors_; }
+
+  // ---- Navigation state and targets -------------------------------------------
+  tNavigationState& Navigation() { return navigation_; }
+  // After every change of the target, without the lock: the lists that
+  // depend on the destination are rebuilt and kSystemEventTarget broadcast.
+  void OnNavigationChanged();
+  // Goes to the stored position (converted to a geographic position).
+  void GoToStoredPosition();
+  void SetStoredPosition(const tStoredPosition& stored);
+  tStoredPosition StoredPosition();
+
+  // ---- Navigation results, data sources and the NMEA feed ---------------------
+  tNavigationResults& Results() { return results_; }
+  // The total odometer (the distance of settings record 86), in nautical
+  // miles; real fixes add what they moved.
+  void AddToOdometer(double nm);
+  double Odometer();
+  // Once a second, after the results' own work: the feed by the ports' speed.
+  void PaceNmeaOutput(tSentenceOutput& out) { results_.PaceNmeaOutput(out); }
 
   // ---- Diagnostics (take the lock) -----------------------------------------
   int32_t TickCount();
@@ -189,6 +253,41 @@ class tEventGenerator {
   void FireTimersLocked();
   // Counts the blink clock down; true when the phase changed.
   bool StepBlinkLocked();
+
+  // Handlers of the dispatch tables: one per component, one per own code.
+  using tMessageHandler = void (tEventGenerator::*)(const tMessage&);
+  struct tComponentHandler {
+    int32_t componentId;
+    tMessageHandler handler;
+  };
+  struct tCodeHandler {
+    int16_t code;
+    tMessageHandler handler;
+  };
+  static const tComponentHandler kComponentHandlers[];
+  static const tCodeHandler kOwnCodeHandlers[];
+  void OnOwnMessage(const tMessage& message);
+  void OnSunMoonMessage(const tMessage& message);
+  void OnDataSearchMessage(const tMessage& message);
+  // GPS notices 1, 3, 4 and Navigation notices 0, 1 go to the results.
+  void OnGpsMessage(const tMessage& message);
+  void OnNavigationMessage(const tMessage& message);
+  void OnOneShotExpiredMessage(const tMessage& message);
+  void OnTickMessage(const tMessage& message);
+  void OnStartPeriodicMessage(const tMessage& message);
+  void OnStopPeriodicMessage(const tMessage& message);
+  void OnStartOneShotMessage(const tMessage& message);
+  void OnStopOneShotMessage(const tMessage& message);
+  void OnFollowRouteMessage(const tMessage& message);
+  void OnSystemEventMessage(const tMessage& message);
+
+  // The tick's steps, in order (kTickSteps); each takes the lock itself and
+  // broadcasts without it.
+  using tTickStep = void (tEventGenerator::*)();
+  static const tTickStep kTickSteps[];
+  void TickSensors();
+  void TickTimers();
+  void TickBlink();
 
   tMutex lock_;
   tSoundSettings soundSettings_;
@@ -211,6 +310,16 @@ class tEventGenerator {
   bool holdPending_ = false;
   tWindowUpdatePort* updates_ = nullptr;
   tSunMoonRequests sunMoon_{*this};
+  // Trail recorder and find runner, locking through lock_.
+  tTrailRecorder trails_{*this};
+  tFindRunner finds_{*this};
+  // ---- Navigation state and targets -------------------------------------------
+  tNavigationState navigation_{*this};
+  tStoredPosition storedPosition_;
+  // ---- Navigation results, data sources and the NMEA feed ---------------------
+  tInternalSensors internalSensors_{*this};
+  tNavigationResults results_{*this};
+  userdata::tDistanceTotals usageRecord_;
 };
 
 // The one object of the system, built by the static set-up.

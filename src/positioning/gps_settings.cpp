@@ -1,5 +1,7 @@
 #include "positioning/gps_settings.h"
 
+#include <atomic>
+
 #include "kernel/settings_store.h"
 #include "kernel/stream.h"
 #include "positioning/gps_client.h"
@@ -106,10 +108,19 @@ void LoadGpsPowerSettings(tGpsClient&, tGpsPowerSettings& settings) {
       [&](tStream& s) { WritePower(s, settings); });
 }
 
+namespace {
+std::atomic<tGpsPowerListener> gPowerListener{nullptr};
+}  // namespace
+
+void SetGpsPowerListener(tGpsPowerListener listener) {
+  gPowerListener = listener;
+}
+
 void SaveGpsPowerSettings(tGpsClient& client, const tGpsPowerSettings& settings) {
   tMemoryStream stream;
   WritePower(stream, settings);
   SaveSettingsRecord(kGpsPowerRecord, 0, stream);
+  if (const tGpsPowerListener listener = gPowerListener.load()) listener(settings);
   client.PostPowerChange(settings);
 }
 

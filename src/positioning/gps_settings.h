@@ -60,7 +60,14 @@ void SaveExtPassiveAntenna(tGpsClient& client, uint8_t on);
 void LoadTrackSmoothing(tGpsClient& client, uint8_t& on);
 void SaveTrackSmoothing(tGpsClient& client, uint8_t on);
 void LoadGpsPowerSettings(tGpsClient& client, tGpsPowerSettings& settings);
-// Stores record 81 and posts the new values to the service (code 26).
+// Stores record 81, hands the values to the power listener, then posts them
+// to the service (code 26).
 void SaveGpsPowerSettings(tGpsClient& client, const tGpsPowerSettings& settings);
+
+// The navigation state times its fix watchdog by the power settings; it
+// belongs to a later subsystem, so the composition root binds this. Called
+// on the saving task without any lock of this subsystem held. Null unbinds.
+using tGpsPowerListener = void (*)(const tGpsPowerSettings& settings);
+void SetGpsPowerListener(tGpsPowerListener listener);
 
 }  // namespace positioning

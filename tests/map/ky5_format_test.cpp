@@ -147,6 +147,22 @@ TEST(Ky5Header, IdentityAndTheSizeRule) {
   EXPECT_EQ(Check(version9), tKy5Fault::kNotALibrary);
   EXPECT_EQ(Check(longer), tKy5Fault::kSizeMismatch);
   EXPECT_EQ(Check(wideDescription), tKy5Fault::kDescriptionOutside);
+
+  // Devices that keep an image's stated sizes: a file longer than the sum
+  // passes, while the record area must still start inside the file.
+  tKy5Layout layout;
+  auto tolerated = [&](const tBytes& bytes) {
+    tFileBytes in(bytes);
+    tKy5Header header;
+    ReadKy5Header(*in, header);
+    return CheckKy5Header(header, static_cast<int64_t>(bytes.size()), layout, true);
+  };
+  EXPECT_EQ(tolerated(longer), tKy5Fault::kNone);
+  EXPECT_EQ(layout.fileSize, static_cast<int64_t>(longer.size()));
+  // One byte short, the record area (at 42) would start past the end.
+  tBytes shorter = good;
+  shorter.pop_back();
+  EXPECT_EQ(tolerated(shorter), tKy5Fault::kSizeMismatch);
 }
 
 TEST(Ky5Header, TheExtraSectionNumberDecidesItsUse) {

@@ -246,6 +246,20 @@ TEST_F(Ky5Library, AWriterMadeLibraryOpensWithEveryFieldAsWritten) {
   EXPECT_EQ(highway.exits[0].value, 11);
 }
 
+TEST_F(Ky5Library, AStatedSizeThatDoesNotAddUpOpensOnlyWhereTheDeviceToleratesIt) {
+  ky5::tWritten w = ky5::WriteLibrary(Basic(8));
+  ASSERT_TRUE(w.Ok()) << w.error;
+  w.bytes.push_back(0);
+  EXPECT_FALSE(Open(w.bytes, 0)->IsUsable());
+  tKy5LibraryRef lib(HeapNew<tKY5Library>());
+  lib->sizeMismatchTolerated = true;
+  tFileBytes f(w.bytes);
+  lib->OpenStream(*f, false, false, 0, {});
+  ASSERT_TRUE(lib->IsUsable());
+  EXPECT_EQ(Utf8(lib->description.name), "CARD");
+  EXPECT_EQ(lib->definitionCount, 2);
+}
+
 TEST_F(Ky5Library, OlderVersionsNumberTheLibraryByDeviceAndHaveNoTextTablesBelowThree) {
   const ky5::tBytes v5 = Write(Basic(5));
   EXPECT_EQ(Open(v5, 0, false)->description.libraryNumber, 1000);

@@ -21,6 +21,8 @@
 #include "navigation/event_generator_client.h"
 #include "navigation/event_ports.h"
 #include "support/task_harness.h"
+#include "userdata/data_storage_client.h"
+#include "userdata/temp_folder.h"
 
 namespace navigation {
 namespace {
@@ -175,6 +177,82 @@ TEST_F(EventGeneratorTaskTest, APostedSystemEventReachesWindowsAndTheirHoldTimer
   EXPECT_EQ(window->holdExpiries.load(), 1);
   for (int tick = 0; tick < 3; ++tick) Tick();
   EXPECT_EQ(window->holdExpiries.load(), 1);
+}
+
+// ---- The navigation state's lock shared by a screen and the tick -------------------
+
+// Counts what the navigation state asks of the Navigation service; no
+// allocation, as task code.
+class tCountingService : public tNavigationServicePort {
+ public:
+  void NavigateLeg(const tGeoPos&, const tGeoPos&, uint8_t) override { ++legs; }
+  void StopNavigation() override {}
+  void SetSimulatorAutoSteer(uint8_t) override {}
+  void Subscribe(uint16_t, tMailAddress) override {}
+  void Unsubscribe(uint16_t, tMailAddress) override {}
+  void LoadVnavSettings(tVnavSettings&) override {}
+  void SaveVnavSettings(const tVnavSettings&) override {}
+  std::atomic<int> legs{0};
+};
+
+class tCountingWindow : public tEventWindow {
+ public:
+  bool WantsSystemEvent(int32_t type) const override {
+    return type == kSystemEventBlink || type == kSystemEventTarget;
+  }
+  void DeliverSystemEvent(int32_t type) override { ++(type == kSystemEventBlink ? blinks : targets); }
+  tMailAddress WindowSystemAddress() const override { return tMailAddress{7, 1}; }
+  std::atomic<int> blinks{0};
+  std::atomic<int> targets{0};
+};
+
+std::string gLockStoreFile;
+const char* LockStoreFile() { return gLockStoreFile.c_str(); }
+constexpr int kScreenGoTos = 20;
+int16_t gGoToSlots[2];
+std::atomic<int> gGoTosDone{0};
+
+// A screen's go-tos, back to back, each taking the EventGenerator lock and
+// the store's mutex inside it.
+void ScreenGoToTask() {
+  for (int i = 0; i < kScreenGoTos; ++i) {
+    tEventGeneratorClient().GoToWaypoint(gGoToSlots[i % 2]);
+    ++gGoTosDone;
+  }
+}
+
+TEST_F(EventGeneratorTaskTest, AScreenGoToAndTheTickShareTheLockWithoutDeadlock) {
+  userdata_test::tTempFolder folder;
+  gLockStoreFile = folder.File("unit.dat");
+  userdata::SetUserDataFileQuery(&LockStoreFile);
+  userdata::gUserData.Build();
+  ASSERT_EQ(userdata::StartDataStorage(), 0);
+  for (int i = 0; i < 2; ++i) {
+    userdata::tWaypoint w;
+    w.position = tMercatorPos{1000 * i, 2000};
+    w.name = tString::FromText(i ? "C" : "B");
+    ASSERT_EQ(userdata::tDataStorageClient().AddWaypoint(w, gGoToSlots[i]), 0);
+  }
+  tCountingService service;
+  gEventGenerator->Navigation().SetServicePort(&service);
+  tShared<tCountingWindow> window(new tCountingWindow());
+  gEventGenerator->AddEventWindow(window.Get());
+  gGoTosDone = 0;
+
+  StartEventGenerator();
+  tTask* screen = new tTask(100, &ScreenGoToTask, nullptr, 16000, "Screen");
+  tTaskHarness::Run({screen});
+  for (int tick = 0; tick < 400 && gGoTosDone < kScreenGoTos; ++tick) Tick();
+  ASSERT_TRUE(WaitUntil([] { return gGoTosDone.load() == kScreenGoTos; }));
+  for (int tick = 0; tick < 15; ++tick) Tick();  // the tick still runs
+
+  EXPECT_EQ(service.legs.load(), kScreenGoTos);
+  EXPECT_EQ(window->targets.load(), kScreenGoTos);
+  EXPECT_GE(window->blinks.load(), 2);
+  harness_.reset();
+  EXPECT_EQ(gEventGenerator->Navigation().GetDestinationName().ToUtf8(), "C");
+  userdata::gUserData.Destroy();
+  userdata::SetUserDataFileQuery(nullptr);
 }
 
 // ---- The tick duty without the task ----------------------------------------------

@@ -166,6 +166,10 @@ class tDialog : public tEventWindow {
   // Paint, then what pages draw over it.
   virtual void Redraw();
   virtual void OnSystemEvent(int32_t type) {}
+  // Work the window posted to the WindowCalculation task
+  // (window_calculation.h), run in that task; the window locks what it
+  // shares with its own event handling.
+  virtual void Calculate() {}
   virtual void OnNoLeftNeighbour() { PlayKeyClickOnce(); }
   virtual void OnNoRightNeighbour() { PlayKeyClickOnce(); }
   virtual void OnNoUpNeighbour() { PlayKeyClickOnce(); }
@@ -307,6 +311,10 @@ class tDialog : public tEventWindow {
   // Asks the compositor to repeat the four arrows for this window every
   // 200 ms while one is held.
   void RepeatArrowKeys();
+  // Menu entries: a key press they handled themselves, and a row built
+  // outside a redraw.
+  void ClearKeyClicked() { keyClicked_ = 0; }
+  void ClearFullRedraw() { fullRedraw_ = 0; }
 
  private:
   // The end of both constructors.

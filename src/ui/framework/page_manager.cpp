@@ -14,6 +14,7 @@
 #include "ui/framework/empty_window.h"
 #include "ui/framework/group_manager_client.h"
 #include "ui/framework/menu_dialog.h"
+#include "ui/framework/menu_entry_dialog.h"
 #include "ui/framework/pages_dialog.h"
 
 namespace ui::framework {
@@ -43,13 +44,18 @@ tDialog* MakePagesWindow(const tWindowArgs& a) {
   return new (std::nothrow) tPagesDialog(a);
 }
 
-// The pages of subsystem 9, the screens of subsystems 11 and 12, the menu
-// entry rows and the steering window join this table as they are built.
+tDialog* MakeMenuEntry(const tWindowArgs& a) {
+  return new (std::nothrow) tMenuEntryDialog(a);
+}
+
+// The pages of subsystem 9, the screens of subsystems 11 and 12 and the
+// steering window join this table as they are built.
 constexpr tWindowFactoryRow kBuiltInFactory[] = {
     {kPageWindowKind, 0, 0, &MakeEmptyWindow},
     {kDialogWindowKind, kMenuWindowId.id, kMenuWindowId.id, &MakeMenuWindow},
     {kDialogWindowKind, kPagesWindowId.id, kPagesWindowId.id, &MakePagesWindow},
     {kAlarmWindowKind, kAnyId, kLastId, &MakeAlarmWindow},
+    {kMenuEntryWindowKind, kAnyId, kLastId, &MakeMenuEntry},
 };
 
 }  // namespace

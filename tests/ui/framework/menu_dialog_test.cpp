@@ -259,62 +259,12 @@ TEST_F(MenuWindowTest, ARedrawDrawsEveryRowAndAMoveOnlyTheTwoRowsItTouched) {
 // passed on by the KeyServer, handed by the compositor (played here) to the
 // window on top as a press or release event.
 TEST_F(MenuWindowTest, KeysOnTheWindowOpenAMenuMoveThroughItAndChoose) {
-  gKeyServer.Build();
-  tMailbox compositorKeys;
-  gKeyServer->Subscribe(0, compositorKeys.Address());
-
-  const std::string dir = std::string(::testing::TempDir()) + "/menu_" + std::to_string(getpid());
-  mkdir(dir.c_str(), 0700);
-  host::tEmulatorWindowConfig config;
-  config.settingsPath = dir + "/Unit.ini";
-  config.screenCopyPath = dir + "/Unit-screen.bmp";
-  config.programFileName = "Trail200";
-  config.family = 0;
-  host::tHeadlessBackend backend;
-  host::tScreenImage screen;
-  host::tEmulatorWindow window(backend, screen, gKeyServer.Get(), nullptr);
-  ASSERT_TRUE(window.Open(config));
-  const int32_t keys[] = {host::kPcKeyF2, host::kPcKeyDown, host::kPcKeyDown, host::kPcKeyEnter,
-                          host::kPcKeyEscape};
-  for (int32_t pc : keys) {
-    for (host::tHostEventKind kind : {host::tHostEventKind::kKeyDown, host::tHostEventKind::kKeyUp}) {
-      host::tHostEvent e;
-      e.kind = kind;
-      e.pcKey = pc;
-      backend.Push(e);
-    }
-  }
-  std::vector<std::pair<int16_t, int32_t>> notices;
-  for (int step = 0; step < 200 && notices.size() < 2 * std::size(keys); ++step) {
-    window.Step(0);
-    tMessageRef m;
-    while (compositorKeys.Take(m) == kMailOk) {
-      auto* notice = dynamic_cast<const tKeyNotice*>(m.Get());
-      ASSERT_NE(notice, nullptr);
-      notices.push_back({notice->code, notice->key});
-    }
-  }
-  window.Finish();
-  unlink(config.settingsPath.c_str());
-  rmdir(dir.c_str());
-  ASSERT_EQ(notices.size(), 2 * std::size(keys));
-
+  const auto notices = KeysFromWindow(
+      {host::kPcKeyF2, host::kPcKeyDown, host::kPcKeyDown, host::kPcKeyEnter, host::kPcKeyEscape});
   // The page on screen, and whatever the compositor stacks on it.
-  tWindowRef page = Open({kPageWindowKind, 0});
-  std::vector<tWindowRef> stack{page};
+  std::vector<tWindowRef> stack{Open({kPageWindowKind, 0})};
   Requests();
-  // Press events of the unit's keys 0..10, in key order.
-  const int32_t pressEvent[] = {kEventUpPress,    kEventDownPress,     kEventLeftPress,
-                                kEventRightPress, kEventMenuPress,     kEventExitPress,
-                                kEventEnterPress, kEventWaypointPress, kEventPagesPress,
-                                kEventZoomOutPress, kEventZoomInPress};
-  for (const auto& [code, key] : notices) {
-    manager_->DispatchEvent(stack.back(), pressEvent[key] + (code == kKeyReleasedCode ? 1 : 0));
-    for (const std::string& request : Requests()) {
-      if (request == "open 1,0") stack.push_back(Open(kMenuWindowId));
-      if (request == "close 1,0" && stack.size() > 1) stack.pop_back();
-    }
-  }
+  DeliverKeys(notices, stack);
   // MENU opened the Main Menu (the page adds no entries), two DOWNs moved to
   // its third row, ENT chose it on the release, EXIT closed the menu.
   const tLog rows = TakeRows();
@@ -322,10 +272,6 @@ TEST_F(MenuWindowTest, KeysOnTheWindowOpenAMenuMoveThroughItAndChoose) {
   EXPECT_EQ(tLog(rows.end() - 2, rows.end()), (tLog{"2001 enter release", "2001 enter press"}));
   EXPECT_EQ(stack.size(), 1u);
   EXPECT_EQ(gMenuServer->GetDepth(), 0);
-
-  gKeyServer->Unsubscribe(0, compositorKeys.Address());
-  gKeyServerMailbox.Reset();
-  gKeyServer.Destroy();
 }
 
 }  // namespace

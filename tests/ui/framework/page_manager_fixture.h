@@ -7,12 +7,18 @@
 // 180 x 240 screen.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <functional>
 #include <limits>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "host/emulator_window.h"
+#include "host/headless_backend.h"
+#include "host/key_tables.h"
 #include "host/model_table.h"
 #include "kernel/component_ids.h"
 #include "kernel/component_registry.h"
@@ -21,6 +27,7 @@
 #include "ui/framework/dialog.h"
 #include "ui/framework/framework_fixture.h"
 #include "ui/framework/group_manager_requests.h"
+#include "ui/framework/key_server.h"
 #include "ui/framework/layout_store_fake.h"
 #include "ui/framework/menu_server.h"
 #include "ui/framework/mode_server.h"
@@ -70,8 +77,9 @@ inline tDialog* MakeRowProbe(const tWindowArgs& a) {
 inline std::span<const tWindowFactoryRow> TestFactory() {
   static const std::vector<tWindowFactoryRow> rows = [] {
     std::vector<tWindowFactoryRow> r(BuiltInWindowFactory().begin(), BuiltInWindowFactory().end());
-    r.push_back({kMenuEntryWindowKind, std::numeric_limits<int32_t>::min(),
-                 std::numeric_limits<int32_t>::max(), &MakeRowProbe});
+    // Ahead of the built-in entry rows, so that every kind-4 id is a probe.
+    r.insert(r.begin(), tWindowFactoryRow{kMenuEntryWindowKind, std::numeric_limits<int32_t>::min(),
+                                          std::numeric_limits<int32_t>::max(), &MakeRowProbe});
     return r;
   }();
   return rows;
@@ -157,6 +165,77 @@ class PageManagerTest : public ui::controls::ControlImageTest {
     return *dynamic_cast<T*>(ref.window.Get());
   }
   tLog Requests() { return TakeAll(compositor_, DescribePageRequest); }
+
+  // The PC keys, each pressed and let go in turn on the emulator's
+  // (headless) window, as the KeyServer reports them: (code, unit key).
+  std::vector<std::pair<int16_t, int32_t>> KeysFromWindow(const std::vector<int32_t>& pcKeys) {
+    gKeyServer.Build();
+    tMailbox compositorKeys;
+    gKeyServer->Subscribe(0, compositorKeys.Address());
+    const std::string dir =
+        std::string(::testing::TempDir()) + "/keys_" + std::to_string(getpid());
+    mkdir(dir.c_str(), 0700);
+    host::tEmulatorWindowConfig config;
+    config.settingsPath = dir + "/Unit.ini";
+    config.screenCopyPath = dir + "/Unit-screen.bmp";
+    config.programFileName = "Trail200";
+    config.family = 0;
+    host::tHeadlessBackend backend;
+    host::tScreenImage screen;
+    host::tEmulatorWindow window(backend, screen, gKeyServer.Get(), nullptr);
+    EXPECT_TRUE(window.Open(config));
+    for (int32_t pc : pcKeys) {
+      for (host::tHostEventKind kind :
+           {host::tHostEventKind::kKeyDown, host::tHostEventKind::kKeyUp}) {
+        host::tHostEvent e;
+        e.kind = kind;
+        e.pcKey = pc;
+        backend.Push(e);
+      }
+    }
+    std::vector<std::pair<int16_t, int32_t>> notices;
+    for (int step = 0; step < 300 && notices.size() < 2 * pcKeys.size(); ++step) {
+      window.Step(0);
+      tMessageRef m;
+      while (compositorKeys.Take(m) == kMailOk) {
+        if (auto* notice = dynamic_cast<const tKeyNotice*>(m.Get())) {
+          notices.push_back({notice->code, notice->key});
+        }
+      }
+    }
+    window.Finish();
+    unlink(config.settingsPath.c_str());
+    rmdir(dir.c_str());
+    gKeyServer->Unsubscribe(0, compositorKeys.Address());
+    gKeyServerMailbox.Reset();
+    gKeyServer.Destroy();
+    EXPECT_EQ(notices.size(), 2 * pcKeys.size());
+    return notices;
+  }
+  // Hands each key on as the compositor does, to the window on top of the
+  // stack, which the menu window's open and close requests grow and shrink;
+  // every other request goes to seen.
+  void DeliverKeys(const std::vector<std::pair<int16_t, int32_t>>& notices,
+                   std::vector<tWindowRef>& stack,
+                   const std::function<void(const std::string&)>& seen = {}) {
+    // Press events of the unit's keys 0..10, in key order.
+    static constexpr int32_t kPressEvent[] = {
+        kEventUpPress,    kEventDownPress,     kEventLeftPress,    kEventRightPress,
+        kEventMenuPress,  kEventExitPress,     kEventEnterPress,   kEventWaypointPress,
+        kEventPagesPress, kEventZoomOutPress,  kEventZoomInPress};
+    for (const auto& [code, key] : notices) {
+      manager_->DispatchEvent(stack.back(), kPressEvent[key] + (code == kKeyReleasedCode ? 1 : 0));
+      for (const std::string& request : Requests()) {
+        if (request == "open 1,0") {
+          stack.push_back(Open(kMenuWindowId));
+        } else if (request == "close 1,0" && stack.size() > 1) {
+          stack.pop_back();
+        } else if (seen) {
+          seen(request);
+        }
+      }
+    }
+  }
   tLog TakeRows() { return std::exchange(rows_, {}); }
 
   tKernelState kernel_;

@@ -59,13 +59,18 @@ TEST_F(PageManagerTest, UnknownWindowsAreNotMadeAndTakeNoSerial) {
     EXPECT_EQ(Create(id, ref), kCreateNoWindow);
     EXPECT_FALSE(ref.HasWindow());
   }
-  // The built-in table makes no menu entry rows yet.
+  // The built-in table makes a menu entry row for every item that is
+  // offered, and none for one that never is.
   tPageManager plain;
   tWindowRef ref;
   tWindowFlags flags;
-  EXPECT_EQ(plain.CreateWindow(surface_, {4, 2}, 3, 3, 176, 17, 0, tMailAddress{3, 1},
+  EXPECT_EQ(plain.CreateWindow(surface_, {4, 2066}, 3, 3, 176, 17, 0, tMailAddress{3, 1},
                                kOpenWindowParams, ref, flags),
             kCreateNoWindow);
+  EXPECT_EQ(plain.CreateWindow(surface_, {4, 2}, 3, 3, 176, 17, 0, tMailAddress{3, 1},
+                               kOpenWindowParams, ref, flags),
+            kCreateOk);
+  EXPECT_EQ(plain.NextSerial(), 1);
   EXPECT_EQ(manager_->NextSerial(), 0);
 }
 

@@ -1,0 +1,22 @@
+#pragma once
+// The map database's neighbours above the map layer: the page settings'
+// mode, the window system's requests and the EventGenerator's system
+// events. The static set-up binds one with tMapDatabase::SetPorts; what the
+// later subsystems answer (the search service, the chart engine, runway
+// guidance, the map settings) keeps the map database's unbound defaults
+// until they are built.
+
+#include "app/layer.h"
+#include "map/map_database.h"
+
+namespace app {
+
+class tMapDatabaseLinks : public map::tMapDatabasePorts {
+ public:
+  int32_t PageMode() override;
+  void PostWindowRequest(int16_t code) override;
+  void RefreshWindows() override;
+  void PostSystemEvent(int32_t event) override;
+};
+
+}  // namespace app

@@ -1,0 +1,221 @@
+#include "app/menu_services_binding.h"
+
+#include "navigation/event_generator.h"
+#include "navigation/event_generator_client.h"
+#include "positioning/gps_client.h"
+#include "positioning/gps_settings.h"
+#include "positioning/gps_simulator.h"
+#include "userdata/data_storage_client.h"
+#include "userdata/settings_groups.h"
+
+namespace app {
+
+using ui::framework::tMenuSetting;
+
+bool tMenuServicesBinding::IsDemoMode() {
+  return navigation::gEventGenerator.Built() && navigation::gEventGenerator->DemoMode();
+}
+
+void tMenuServicesBinding::PostSystemEvent(int32_t type) {
+  navigation::tEventGeneratorClient().PostSystemEvent(type);
+}
+
+bool tMenuServicesBinding::SimulatorOn() {
+  positioning::tGpsClient client;
+  positioning::tSimulatorSettings settings;
+  positioning::LoadSimulatorSettings(client, settings);
+  return settings.on != 0;
+}
+
+bool tMenuServicesBinding::LoadSetting(tMenuSetting setting, int16_t pane) {
+  positioning::tGpsClient gps;
+  uint8_t on = 0;
+  bool flag = false;
+  switch (setting) {
+    case tMenuSetting::kUseWaas:
+      positioning::LoadUseWaas(gps, on);
+      return on != 0;
+    case tMenuSetting::kPositionPinning:
+      positioning::LoadPositionPinning(gps, on);
+      return on != 0;
+    case tMenuSetting::kTrackSmoothing:
+      positioning::LoadTrackSmoothing(gps, on);
+      return on != 0;
+    case tMenuSetting::kExtPassiveAntenna:
+      positioning::LoadExtPassiveAntenna(gps, on);
+      return on != 0;
+    case tMenuSetting::kUseIndoors:
+      gps.GetUseIndoors(on);
+      return on != 0;
+    case tMenuSetting::kRequireDgps:
+      userdata::LoadRequireDgps(flag);
+      return flag;
+    case tMenuSetting::kShowWaasAlarm:
+      userdata::LoadShowWaasAlarm(flag);
+      return flag;
+    default:
+      // The map pages' settings belong to subsystems not built yet.
+      return false;
+  }
+}
+
+void tMenuServicesBinding::SaveSetting(tMenuSetting setting, int16_t pane, bool on) {
+  positioning::tGpsClient gps;
+  const uint8_t value = on ? 1 : 0;
+  switch (setting) {
+    case tMenuSetting::kUseWaas:
+      positioning::SaveUseWaas(gps, value);
+      return;
+    case tMenuSetting::kPositionPinning:
+      positioning::SavePositionPinning(gps, value);
+      return;
+    case tMenuSetting::kTrackSmoothing:
+      positioning::SaveTrackSmoothing(gps, value);
+      return;
+    case tMenuSetting::kExtPassiveAntenna:
+      positioning::SaveExtPassiveAntenna(gps, value);
+      return;
+    case tMenuSetting::kUseIndoors:
+      gps.SetUseIndoors(value);
+      return;
+    case tMenuSetting::kRequireDgps:
+      userdata::SaveRequireDgps(on);
+      return;
+    case tMenuSetting::kShowWaasAlarm:
+      userdata::SaveShowWaasAlarm(on);
+      return;
+    default:
+      return;
+  }
+}
+
+void tMenuServicesBinding::LoadGpsPower(ui::framework::tGpsPowerSettings& out) {
+  positioning::tGpsClient gps;
+  positioning::tGpsPowerSettings s;
+  positioning::LoadGpsPowerSettings(gps, s);
+  out = {s.mode, s.updatePeriodMs, s.onTimeMs, s.fourth, s.fifth, s.sixth};
+}
+
+void tMenuServicesBinding::SaveGpsPower(const ui::framework::tGpsPowerSettings& in) {
+  positioning::tGpsClient gps;
+  positioning::tGpsPowerSettings s;
+  s.mode = in.mode;
+  s.updatePeriodMs = in.updatePeriodMs;
+  s.onTimeMs = in.onTimeMs;
+  s.fourth = in.offLimitMs;
+  s.fifth = in.searchTimeMs;
+  s.sixth = in.count;
+  positioning::SaveGpsPowerSettings(gps, s);
+}
+
+void tMenuServicesBinding::DeleteSettingsRecord(int32_t id) {
+  userdata::tDataStorageClient().DeleteSettingsRecord(id);
+}
+
+void tMenuServicesBinding::DeleteAllMapCategories() {
+  userdata::tDataStorageClient().DeleteAllMapCategories();
+}
+
+int16_t tMenuServicesBinding::ActiveTrail() {
+  int16_t slot = -1;
+  userdata::LoadActiveTrail(slot);
+  return slot;
+}
+
+void tMenuServicesBinding::DeleteTrail(int16_t slot) {
+  userdata::tDataStorageClient().DeleteTrail(slot);
+}
+
+void tMenuServicesBinding::SaveActiveTrail(int16_t slot) {
+  userdata::SaveActiveTrail(slot);
+}
+
+int16_t tMenuServicesBinding::RouteCount() {
+  int16_t count = 0;
+  userdata::tDataStorageClient().GetRouteCount(count);
+  return count;
+}
+
+int16_t tMenuServicesBinding::RouteSlotAt(int16_t n) {
+  int16_t slot = -1;
+  return userdata::tDataStorageClient().GetRouteSlot(n, slot) == 0 ? slot : -1;
+}
+
+tString tMenuServicesBinding::RouteName(int16_t slot) {
+  tString name;
+  userdata::tDataStorageClient().GetRouteName(slot, name);
+  return name;
+}
+
+int16_t tMenuServicesBinding::RoutePointCount(int16_t slot) {
+  int16_t count = 0;
+  userdata::tDataStorageClient().GetRoutePointCount(slot, count);
+  return count;
+}
+
+bool tMenuServicesBinding::RoutePointWaypoint(int16_t route, int16_t point, int16_t& waypoint,
+                                              uint8_t& flags) {
+  userdata::tDataStorageClient store;
+  if (store.GetRoutePoint(route, point, waypoint) != 0) return false;
+  userdata::tWaypoint stored;
+  if (store.GetWaypoint(waypoint, stored) != 0) return false;
+  flags = static_cast<uint8_t>(stored.flags);
+  return true;
+}
+
+void tMenuServicesBinding::DeleteRoute(int16_t slot) {
+  userdata::tDataStorageClient().DeleteRoute(slot);
+}
+
+void tMenuServicesBinding::DeleteWaypoint(int16_t slot) {
+  userdata::tDataStorageClient().DeleteWaypoint(slot);
+}
+
+int32_t tMenuServicesBinding::AddRoute(int16_t& slot) {
+  return userdata::tDataStorageClient().AddRoute(0, slot);
+}
+
+void tMenuServicesBinding::SetRouteName(int16_t slot, const tString& name) {
+  userdata::tDataStorageClient().SetRouteName(slot, name);
+}
+
+int32_t tMenuServicesBinding::InsertRoutePoint(int16_t route, int16_t position,
+                                               int16_t waypoint) {
+  return userdata::tDataStorageClient().InsertRoutePoint(route, position, waypoint);
+}
+
+int32_t tMenuServicesBinding::AddWaypoint(const tMercatorPos& position, const tString& name,
+                                          int32_t altitude, uint32_t created, int32_t symbol,
+                                          uint8_t flags, int16_t& slot) {
+  userdata::tWaypoint waypoint;
+  waypoint.position = position;
+  waypoint.altitude = altitude;
+  waypoint.name = name;
+  waypoint.creationTime = static_cast<int32_t>(created);
+  waypoint.symbol = symbol;
+  waypoint.flags = flags;
+  return userdata::tDataStorageClient().AddWaypoint(waypoint, slot);
+}
+
+void tMenuServicesBinding::DeleteAllRoutes() {
+  userdata::tDataStorageClient().DeleteAllRoutes();
+}
+
+void tMenuServicesBinding::DeleteAllWaypoints() {
+  userdata::tDataStorageClient().DeleteAllWaypoints();
+}
+
+bool tMenuServicesBinding::FindHomeWaypoint(int32_t language, int16_t& slot) {
+  userdata::tWaypoint home;
+  return userdata::tDataStorageClient().FindHomeWaypoint(language, home, slot) == 0;
+}
+
+int32_t tMenuServicesBinding::GetLayoutValue(int32_t group, int32_t layout, int16_t& selected) {
+  return userdata::tDataStorageClient().GetLayoutValue(group, layout, selected);
+}
+
+void tMenuServicesBinding::SetLayoutValue(int32_t group, int32_t layout, int16_t selected) {
+  userdata::tDataStorageClient().SetLayoutValue(group, layout, selected);
+}
+
+}  // namespace app

@@ -1,0 +1,51 @@
+#pragma once
+// The menu's view of the later subsystems (ui/framework/menu_services.h),
+// served by what is built of them: the GPS service's settings, the user
+// data store's routes, waypoints, trails, layouts and settings records, the
+// EventGenerator's system events and demo flag. What is not built yet (the
+// navigation state, the map pages' settings, the search service, the
+// screens of later subsystems) keeps the unbound answers: not navigating,
+// nothing shown, nothing found, nothing opened.
+
+#include "app/layer.h"
+#include "ui/framework/menu_services.h"
+
+namespace app {
+
+class tMenuServicesBinding : public ui::framework::tMenuServices {
+ public:
+  bool IsDemoMode() override;
+  void PostSystemEvent(int32_t type) override;
+  bool SimulatorOn() override;
+
+  bool LoadSetting(ui::framework::tMenuSetting setting, int16_t pane) override;
+  void SaveSetting(ui::framework::tMenuSetting setting, int16_t pane, bool on) override;
+  void LoadGpsPower(ui::framework::tGpsPowerSettings& settings) override;
+  void SaveGpsPower(const ui::framework::tGpsPowerSettings& settings) override;
+  void DeleteSettingsRecord(int32_t id) override;
+  void DeleteAllMapCategories() override;
+
+  int16_t ActiveTrail() override;
+  void DeleteTrail(int16_t slot) override;
+  void SaveActiveTrail(int16_t slot) override;
+  int16_t RouteCount() override;
+  int16_t RouteSlotAt(int16_t n) override;
+  tString RouteName(int16_t slot) override;
+  int16_t RoutePointCount(int16_t slot) override;
+  bool RoutePointWaypoint(int16_t route, int16_t point, int16_t& waypoint,
+                          uint8_t& flags) override;
+  void DeleteRoute(int16_t slot) override;
+  void DeleteWaypoint(int16_t slot) override;
+  int32_t AddRoute(int16_t& slot) override;
+  void SetRouteName(int16_t slot, const tString& name) override;
+  int32_t InsertRoutePoint(int16_t route, int16_t position, int16_t waypoint) override;
+  int32_t AddWaypoint(const tMercatorPos& position, const tString& name, int32_t altitude,
+                      uint32_t created, int32_t symbol, uint8_t flags, int16_t& slot) override;
+  void DeleteAllRoutes() override;
+  void DeleteAllWaypoints() override;
+  bool FindHomeWaypoint(int32_t language, int16_t& slot) override;
+  int32_t GetLayoutValue(int32_t group, int32_t layout, int16_t& selected) override;
+  void SetLayoutValue(int32_t group, int32_t layout, int16_t selected) override;
+};
+
+}  // namespace app

@@ -1,0 +1,42 @@
+#pragma once
+// tPageKeysBinding: the page key actions' neighbours as this build has them.
+//
+// - The present position is the GPS service's current fix (the navigation
+//   state, which will keep the last fix and the map cursor, is not built;
+//   no map page has a cursor yet), read under the EventGenerator's lock
+//   as the EventGenerator's demo flag is.
+// - Waypoints and icons go to the user data store through its client; a
+//   new waypoint takes the store's next default name, the EventGenerator's
+//   waypoint symbol and the GPS clock's time.
+// - Man Overboard navigation, the map pages' settings, the symbol chooser
+//   and the nearest finder belong to subsystems not built yet: the first
+//   two do nothing, the screens answer that they are not there.
+
+#include "app/layer.h"
+#include "ui/framework/page_key_ports.h"
+
+namespace app {
+
+class tPageKeysBinding final : public ui::framework::tPageKeyNeighbours {
+ public:
+  void ReadPosition(ui::framework::tPagePosition& out) override;
+  bool BlinkPhase() override;
+  int32_t AddNewWaypoint(tMailAddress owner, int32_t language, const tMercatorPos& position,
+                         int32_t altitude, int16_t& slot, tString& name) override;
+  int32_t RenameWaypoint(int16_t slot, const tString& name, int32_t symbol) override;
+  int32_t SaveHomeWaypoint(int32_t language, const tMercatorPos& position, int32_t altitude,
+                           int32_t creationTime, int32_t symbol) override;
+  int32_t AddIcon(const tMercatorPos& position, int32_t symbol) override;
+  void GoToManOverboard(int16_t slot) override {}
+  void CommitMapPageSettings() override {}
+  bool OpenSymbolChooser(const ui::framework::tDialogRef& page, int32_t initialSymbol,
+                         ui::framework::tSymbolChosenFn chosen) override {
+    return false;
+  }
+  bool OpenNearestFinder(const ui::framework::tDialogRef& parent, const tString& category,
+                         const tString& group) override {
+    return false;
+  }
+};
+
+}  // namespace app

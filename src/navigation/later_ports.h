@@ -1,0 +1,127 @@
+#pragma once
+// The navigation subsystem's narrow ports towards the services built above
+// it: the map view transform, the Database and the Plotter (map drawing),
+// the map pages' settings and the DataSearch task. Each is an interface the
+// navigation side declares and the static set-up binds once the service
+// exists (BindLaterPorts); until then a port is null and its callers skip
+// the call. Command arguments and result rows pass through as opaque
+// reference-counted objects: only the fields navigation reads are typed.
+//
+// Lock order: a caller may hold the EventGenerator lock while calling the
+// Database, the Plotter and the map page settings (each takes its own
+// mutex after it); never the reverse. A call that may wait for the DataSearch
+// task (FindMapItemByName) is never made under the EventGenerator lock.
+
+#include <cstdint>
+
+#include "kernel/handle.h"
+#include "kernel/mail_address.h"
+#include "kernel/position.h"
+#include "kernel/shared_object.h"
+#include "kernel/string.h"
+#include "navigation/layer.h"
+
+namespace graphics {
+struct tPoint;
+}
+
+namespace navigation {
+
+// A map window's world-to-screen transform, opaque here and shared by
+// reference count with the page that made it.
+class tMapViewPort : public tSharedObject {
+ public:
+  // False, out untouched, outside the view's margin rectangle.
+  virtual bool WorldToScreenClipped(const tMercatorPos& p, graphics::tPoint& out) const = 0;
+  // Whether any of the segment is on the screen, and its clipped ends; ends
+  // more than half the world apart are taken the short way round.
+  virtual bool LineToScreen(const tMercatorPos& a, const tMercatorPos& b, graphics::tPoint& outA,
+                            graphics::tPoint& outB) const = 0;
+};
+
+// The Database service's map items.
+class tDatabasePort {
+ public:
+  virtual ~tDatabasePort() = default;
+  // The map items the route display shows (count 0: none).
+  virtual void SetShownItems(const tHandle* items, int16_t count) = 0;
+  // The item's kind number (9 an airport); -1 for an empty handle.
+  virtual int32_t GetItemKind(const tHandle& item) = 0;
+  // The item's information, opaque, and how many runways it lists; false
+  // when the item has none.
+  virtual bool GetItemInfo(const tHandle& item, tSharedObjectRef& info, int16_t& runwayCount) = 0;
+};
+
+// The Plotter's shown user waypoints.
+class tPlotterPort {
+ public:
+  virtual ~tPlotterPort() = default;
+  virtual void SetShownItems(const int16_t* waypointSlots, int16_t count) = 0;
+};
+
+// Route display modes of the map page settings.
+enum : int32_t {
+  kRouteDisplayStoredA = 4,  // 4 and 5 show the route the page settings keep
+  kRouteDisplayStoredB = 5,
+  kRouteDisplayHidden = 6,
+};
+
+// The map pages' settings (record 29, entry = page 0..4).
+class tMapPagePort {
+ public:
+  virtual ~tMapPagePort() = default;
+  // The page's route display mode and the route slot it keeps; false when
+  // the settings cannot be had.
+  virtual bool LoadRouteDisplay(int16_t page, int32_t& mode, int16_t& routeSlot) = 0;
+  // The corner and size of the box around an airport's runway ends.
+  virtual bool MeasureRunwayBox(const tSharedObjectRef& info, tMercatorPos& corner,
+                                tMercatorPos& size) = 0;
+  // The settings reload: clears the page's reload field and, when asked,
+  // its flag, and saves the page settings.
+  virtual void ResetOnReload(int16_t page, bool clearFlag) = 0;
+};
+
+// One command for the DataSearch task; the reply goes to replyTo with the
+// sequence (and the request number) echoed.
+struct tDataSearchCommand {
+  int16_t command = 0;
+  int16_t sequence = 0;
+  int32_t requestNumber = 0;
+  tMailAddress replyTo;
+  tSharedObjectRef arguments;
+  // Command 24's named variant: the search by name near a position, with a
+  // result limit and a radius in internal units.
+  bool named = false;
+  int32_t limit = 0;
+  int32_t radius = 0;
+};
+
+class tDataSearchPort {
+ public:
+  virtual ~tDataSearchPort() = default;
+  // False when the post failed (no reply will come).
+  virtual bool Post(const tDataSearchCommand& command) = 0;
+  // Stops the category search running for replyTo (its reply then carries
+  // status 1); false when the post failed.
+  virtual bool StopSearch(tMailAddress replyTo) = 0;
+  // Drops the work pending for replyTo's object queries.
+  virtual void DropPending(tMailAddress replyTo) = 0;
+  // 0 when a map item of that name lies near the position, item then set.
+  // May wait for the DataSearch task.
+  virtual int32_t FindMapItemByName(const tMercatorPos& position, const tString& name,
+                                    tHandle& item) = 0;
+};
+
+struct tLaterPorts {
+  tMapPagePort* mapPages = nullptr;
+  tDatabasePort* database = nullptr;
+  tPlotterPort* plotter = nullptr;
+  tDataSearchPort* dataSearch = nullptr;
+};
+
+// Bound by the static set-up before any task runs (and by tests); all null
+// unbinds.
+void BindLaterPorts(const tLaterPorts& ports);
+const tLaterPorts& LaterPorts();
+
+}  // namespace navigation

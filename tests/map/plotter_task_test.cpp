@@ -1,0 +1,90 @@
+// A picture built through the request states by real tasks: a requester
+// asks the Plotter for a picture of its own six layers, the Plotter task
+// posts them one by one to itself, PlotterDrawing draws each and answers,
+// and the requester gets plot done.
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+#include "graphics/display.h"
+#include "map/plotter.h"
+#include "map/plotter_drawing.h"
+#include "support/task_harness.h"
+
+namespace map {
+namespace {
+
+// Nothing stored: every count 0 (no allocation in the tasks).
+class tEmptyData : public tPlotterData {
+ public:
+  int32_t GetIconCount(int16_t& c) override { return c = 0; }
+  int32_t GetIcon(int16_t, tIcon&) override { return 1; }
+  int32_t GetWaypointCount(int16_t& c) override { return c = 0; }
+  int32_t GetWaypointSlot(int16_t, int16_t&) override { return 1; }
+  int32_t GetWaypoint(int16_t, tWaypoint&) override { return 1; }
+  int32_t FindHomeWaypoint(int32_t, tWaypoint&) override { return 1; }
+  int32_t GetRoutePointCount(int16_t, int16_t& c) override { return c = 0; }
+  int32_t IsRouteTemporary(int16_t, uint8_t& t) override { return t = 0; }
+  int32_t GetRoutePoint(int16_t, int16_t, int16_t&) override { return 1; }
+  int32_t GetTrailCount(int16_t& c) override { return c = 0; }
+  int32_t GetTrailSlot(int16_t, int16_t&) override { return 1; }
+  int32_t GetTrailVisible(int16_t, uint8_t&) override { return 1; }
+  int32_t GetTrailPointCount(int16_t, int16_t& c) override { return c = 0; }
+  int32_t GetTrailPoints(int16_t, int16_t, int16_t, tPointList&) override { return 1; }
+  int32_t GetTrailStyle(int16_t, uint16_t&, uint8_t&) override { return 1; }
+  void LoadActiveTrail(int16_t& slot) override { slot = -1; }
+  void LoadLastPosition(tGeoPos& p) override { p = {}; }
+};
+
+std::atomic<int> gCode{0};
+std::atomic<int> gLayersDone{-1};
+std::atomic<int> gNumber{-1};
+
+void Requester() {
+  tMailbox replies;
+  tHandle destination;
+  TheDisplay().CreateSurface(40, 30, false, 0, destination);
+  tPlotArgs args;
+  args.requestNumber = 12;
+  args.destinationA = destination;
+  args.secondCorner = {3000, 4000};
+  args.replyAddress = replies.Address();
+  tPlotterClient().Plot(args);
+  tMessageRef m;
+  while (replies.Wait(kNoTimeout) != kMailOk || replies.Take(m) != kMailOk) {
+  }
+  const auto& notice = static_cast<const tPlotNotice&>(*m);
+  gNumber = notice.requestNumber;
+  gLayersDone = notice.layersDone;
+  gCode = m->code;
+}
+
+TEST(PlotterTasks, APictureOfTheOwnLayersIsDrawnByTheTwoTasks) {
+  tEmptyData data;
+  SetPlotterPorts({&data, nullptr, nullptr});
+  gPlotter.Build();
+  {
+    tTaskHarness kernel;
+    kernel.Start();
+    tTaskHarness::Run(
+        {new tTask(kPlotterPriority, &PlotterTask, nullptr, kPlotterStackBytes, "Plotter"),
+         new tTask(kPlotterDrawingPriority, &PlotterDrawingTask, nullptr, kPlotterDrawingStackBytes,
+                   "PlotterDrawing")});
+    ASSERT_TRUE(WaitUntil([] {
+      tInterruptGuard bracket;
+      return gPlotterMailbox && gPlotterMailbox->Address().index >= 0;
+    }));
+    tTaskHarness::Run({new tTask(60, &Requester, nullptr, 4096, "Requester")});
+    ASSERT_TRUE(WaitUntil([] { return gCode.load() != 0; }));
+    EXPECT_EQ(gCode.load(), kPlotDoneCode);
+    EXPECT_EQ(gNumber.load(), 12);
+    // Six layers started, and the final step.
+    EXPECT_EQ(gLayersDone.load(), 7);
+  }
+  gPlotterMailbox.Reset();
+  gPlotter.Destroy();
+  SetPlotterPorts({});
+}
+
+}  // namespace
+}  // namespace map
