@@ -18,6 +18,7 @@
 
 using namespace app;
 
+namespace plotter_row_test {
 namespace {
 
 std::vector<tTaskRow> gRows;
@@ -88,3 +89,5 @@ TEST(TaskTable, ThePlotterTaskRegistersComponentSeventeenAndItsOwnLayers) {
 }
 
 }  // namespace
+
+}  // namespace plotter_row_test

@@ -22,6 +22,7 @@ using namespace app;
 using positioning::gSerialServer;
 using positioning::gSerialServerMailbox;
 
+namespace serial_server_row_test {
 namespace {
 
 void Walker() {
@@ -100,3 +101,5 @@ TEST(TaskTable, TheSerialServerRowRegistersComponentNineteenAndItsTimerRunsOnThe
 }
 
 }  // namespace
+
+}  // namespace serial_server_row_test

@@ -23,6 +23,7 @@
 #include "storage/flash_fixture.h"
 
 namespace map {
+namespace ky5_library_test {
 namespace {
 
 namespace kf = ky5::features;
@@ -788,4 +789,5 @@ TEST_F(Ky5Library, ALibraryOnDeviceZeroOpensThroughItsFileReference) {
 }
 
 }  // namespace
+}  // namespace ky5_library_test
 }  // namespace map

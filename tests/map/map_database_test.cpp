@@ -26,6 +26,7 @@
 #include "userdata/record_store.h"
 
 namespace map {
+namespace map_database_test {
 namespace {
 
 namespace kf = ky5::features;
@@ -544,4 +545,5 @@ TEST_F(MapDatabase, ACategoryScanEmptiesTheProgramsMapStringCache) {
 }
 
 }  // namespace
+}  // namespace map_database_test
 }  // namespace map

@@ -13,7 +13,7 @@ namespace {
 
 
 // Pixels outside the rectangle that are not background.
-int InkOutside(const ui::controls::tTextRaster& r, const tRect& rect) {
+int InkOutside(const ui::controls::tTextRaster& r, const ui::controls::tRect& rect) {
   int n = 0;
   for (int y = 0; y < static_cast<int>(r.size()); ++y)
     for (int x = 0; x < static_cast<int>(r[y].size()); ++x)
@@ -45,7 +45,7 @@ TEST_F(DialogTest, HelpIsDrawnBesideTheFocusedControlOnly) {
     w->HandleEvent(kEventOpen);
     w->HandleEvent(kEventRedrawHelpAll);
     const ui::controls::tTextRaster screen = Read();
-    const tRect both(10, 100, 69, 155);
+    const ui::controls::tRect both(10, 100, 69, 155);
     const int outside = InkOutside(screen, both);
     if (withHelp) {
       EXPECT_GT(outside, 0);
