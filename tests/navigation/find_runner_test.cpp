@@ -69,8 +69,8 @@ class tFakeDatabase : public tDatabasePort {
     for (int16_t i = 0; i < count; ++i) shown.push_back(IdOf(items[i]));
   }
   int32_t GetItemKind(const tHandle& item) override { return IdOf(item) >= 100 ? 1 : kAirportItemKind; }
-  bool GetItemInfo(const tHandle& item, tSharedObjectRef& info, int16_t& runways) override {
-    runways = 1;
+  bool GetItemInfo(const tHandle& item, tMapItemSummary& out) override {
+    out.runwayCount = 1;
     return true;
   }
   std::vector<int> shown;
