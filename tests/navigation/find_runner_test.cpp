@@ -337,6 +337,22 @@ TEST_F(RouteAirportsTest, TheAirportAheadIsSelectedPastEachMidpoint) {
   }
 }
 
+// A result of the followed leg hands the distance still to go along the
+// route to the selection: the first airport is selected once the unit is
+// under way.
+TEST_F(RouteAirportsTest, AResultOfTheFollowedLegSelectsTheAirportAhead) {
+  events_->Navigation().FollowRoute(route_, 0, 0, 1, 0);
+  Finds().RebuildRouteAirports();
+  ASSERT_EQ(Finds().CurrentAirport(), -1);
+  tRouteNavigation& route = events_->Navigation().Route();
+  tNavigationResult p;
+  p.present = p.positionValid = p.navigating = 1;
+  p.distance = 4;
+  events_->Results().OnNavigationData(p, route.From(), route.To());
+  EXPECT_EQ(Finds().CurrentAirport(), 0);
+  EXPECT_EQ(IdOf(Finds().SelectedAirport().item), 1);
+}
+
 TEST_F(RouteAirportsTest, HiddenRouteDisplayAndNoTargetShowNothing) {
   pages_.mode = kRouteDisplayHidden;
   Finds().RebuildRouteAirports();
