@@ -2,6 +2,8 @@
 
 #include "navigation/event_generator.h"
 #include "navigation/event_generator_client.h"
+#include "navigation/nav_target.h"
+#include "navigation/navigation_client.h"
 #include "positioning/gps_client.h"
 #include "positioning/gps_settings.h"
 #include "positioning/gps_simulator.h"
@@ -11,6 +13,74 @@
 namespace app {
 
 using ui::framework::tMenuSetting;
+
+namespace {
+
+// The navigation state's target, under the EventGenerator lock; not
+// navigating before the EventGenerator is built.
+navigation::tNavTarget LiveTarget() {
+  if (!navigation::gEventGenerator.Built()) return navigation::tNavTarget();
+  return navigation::gEventGenerator->Navigation().Route().Target();
+}
+
+}  // namespace
+
+bool tMenuServicesBinding::IsNavigating() {
+  return LiveTarget().navigating != 0;
+}
+
+bool tMenuServicesBinding::HasPositionFix() {
+  return navigation::gEventGenerator.Built() &&
+         navigation::gEventGenerator->Results().CurrentData().positionValid != 0;
+}
+
+bool tMenuServicesBinding::NavigationTargetRoute(int16_t& routeSlot) {
+  const navigation::tNavTarget target = LiveTarget();
+  if (!target.navigating || !target.following) return false;
+  routeSlot = target.route;
+  return true;
+}
+
+void tMenuServicesBinding::CancelNavigation() {
+  navigation::tEventGeneratorClient().CancelNavigation();
+}
+
+void tMenuServicesBinding::GoToWaypoint(int16_t slot) {
+  navigation::tEventGeneratorClient().GoToWaypoint(slot);
+}
+
+// From its first leg, the nearest point not sought, passing not ignored; the
+// EventGenerator task starts it, so the menu waits for nothing.
+void tMenuServicesBinding::FollowRoute(int16_t routeSlot) {
+  navigation::tEventGeneratorClient().PostFollowRoute(routeSlot, 0, 1, 1, 0);
+}
+
+bool tMenuServicesBinding::ObsHoldSet() {
+  uint8_t obs = 0;
+  double course = 0;
+  navigation::tNavigationClient().GetObsState(obs, course);
+  return obs != 0;
+}
+
+void tMenuServicesBinding::CancelObs() {
+  navigation::tNavigationClient().CancelObs();
+}
+
+void tMenuServicesBinding::OnRouteDeleted(int16_t routeSlot) {
+  navigation::tEventGeneratorClient().OnRouteDeleted(routeSlot);
+}
+
+void tMenuServicesBinding::OnWaypointDeleted(int16_t slot) {
+  navigation::tEventGeneratorClient().OnWaypointDeleted(slot);
+}
+
+void tMenuServicesBinding::OnAllRoutesDeleted() {
+  navigation::tEventGeneratorClient().OnAllRoutesDeleted();
+}
+
+void tMenuServicesBinding::OnAllWaypointsDeleted() {
+  navigation::tEventGeneratorClient().OnAllWaypointsDeleted();
+}
 
 bool tMenuServicesBinding::IsDemoMode() {
   return navigation::gEventGenerator.Built() && navigation::gEventGenerator->DemoMode();

@@ -2,10 +2,16 @@
 // The menu's view of the later subsystems (ui/framework/menu_services.h),
 // served by what is built of them: the GPS service's settings, the user
 // data store's routes, waypoints, trails, layouts and settings records, the
-// EventGenerator's system events and demo flag. What is not built yet (the
-// navigation state, the map pages' settings, the search service, the
-// screens of later subsystems) keeps the unbound answers: not navigating,
-// nothing shown, nothing found, nothing opened.
+// EventGenerator's system events and demo flag, the navigation state's
+// target, go-tos, route following and edit notices, and the Navigation
+// service's OBS hold. What is not built yet (the map pages with their
+// cursor and settings, the search service with the route from a trail and
+// the map item behind a destination (so the destination stays unresolved), the screens of later subsystems)
+// keeps the unbound answers: nothing shown, nothing found, nothing opened.
+//
+// A menu runs in a window's task under the dialog's lock: every navigation
+// call here takes the EventGenerator lock (or the Navigation service's
+// mutex) after it, and none waits for another task's reply.
 
 #include "app/layer.h"
 #include "ui/framework/menu_services.h"
@@ -14,6 +20,19 @@ namespace app {
 
 class tMenuServicesBinding : public ui::framework::tMenuServices {
  public:
+  bool IsNavigating() override;
+  bool HasPositionFix() override;
+  bool NavigationTargetRoute(int16_t& routeSlot) override;
+  void CancelNavigation() override;
+  void GoToWaypoint(int16_t slot) override;
+  void FollowRoute(int16_t routeSlot) override;
+  bool ObsHoldSet() override;
+  void CancelObs() override;
+  void OnRouteDeleted(int16_t routeSlot) override;
+  void OnWaypointDeleted(int16_t slot) override;
+  void OnAllRoutesDeleted() override;
+  void OnAllWaypointsDeleted() override;
+
   bool IsDemoMode() override;
   void PostSystemEvent(int32_t type) override;
   bool SimulatorOn() override;

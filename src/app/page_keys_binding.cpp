@@ -2,6 +2,7 @@
 
 #include "kernel/mutex.h"
 #include "navigation/event_generator.h"
+#include "navigation/event_generator_client.h"
 #include "positioning/gps_service.h"
 #include "userdata/data_storage_client.h"
 #include "userdata/default_names.h"
@@ -76,6 +77,12 @@ int32_t tPageKeysBinding::SaveHomeWaypoint(int32_t language, const tMercatorPos&
   waypoint.name = userdata::HomeWaypointName(language);
   int16_t slot = 0;
   return userdata::tDataStorageClient().SaveHomeWaypoint(language, waypoint, slot);
+}
+
+// The navigation state takes the EventGenerator lock after the page's own:
+// that order is allowed, and nothing here waits for a reply.
+void tPageKeysBinding::GoToManOverboard(int16_t slot) {
+  navigation::tEventGeneratorClient().GoToTarget(slot);
 }
 
 int32_t tPageKeysBinding::AddIcon(const tMercatorPos& position, int32_t symbol) {

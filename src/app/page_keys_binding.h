@@ -8,9 +8,11 @@
 // - Waypoints and icons go to the user data store through its client; a
 //   new waypoint takes the store's next default name, the EventGenerator's
 //   waypoint symbol and the GPS clock's time.
-// - Man Overboard navigation, the map pages' settings, the symbol chooser
-//   and the nearest finder belong to subsystems not built yet: the first
-//   two do nothing, the screens answer that they are not there.
+// - Man Overboard navigation goes to the navigation state through the
+//   EventGenerator's client.
+// - The map pages' settings, the symbol chooser and the nearest finder
+//   belong to subsystems not built yet: the first does nothing, the screens
+//   answer that they are not there.
 
 #include "app/layer.h"
 #include "ui/framework/page_key_ports.h"
@@ -27,7 +29,7 @@ class tPageKeysBinding final : public ui::framework::tPageKeyNeighbours {
   int32_t SaveHomeWaypoint(int32_t language, const tMercatorPos& position, int32_t altitude,
                            int32_t creationTime, int32_t symbol) override;
   int32_t AddIcon(const tMercatorPos& position, int32_t symbol) override;
-  void GoToManOverboard(int16_t slot) override {}
+  void GoToManOverboard(int16_t slot) override;
   void CommitMapPageSettings() override {}
   bool OpenSymbolChooser(const ui::framework::tDialogRef& page, int32_t initialSymbol,
                          ui::framework::tSymbolChosenFn chosen) override {

@@ -4,6 +4,7 @@
 #include "app/layout_store_binding.h"
 #include "app/map_database_binding.h"
 #include "app/menu_services_binding.h"
+#include "app/navigation_binding.h"
 #include "app/page_keys_binding.h"
 #include "app/task_table.h"
 #include "app/test_switches.h"
@@ -36,6 +37,7 @@
 #include "navigation/event_generator.h"
 #include "navigation/event_generator_client.h"
 #include "navigation/event_ports.h"
+#include "navigation/later_ports.h"
 #include "navigation/navigation_service.h"
 #include "navigation/navigation_service_link.h"
 #include "navigation/sun_moon_service.h"
@@ -107,6 +109,11 @@ tStaticObject<tCompositorBinding> gCompositorBinding;
 
 // The map database's view of the window system, the pages and the events.
 tStaticObject<tMapDatabaseLinks> gMapDatabaseLinks;
+
+// The navigation side and the map side, each through the other's ports.
+tStaticObject<tMapDatabaseItems> gMapDatabaseItems;
+tStaticObject<tPlotterLinks> gPlotterLinks;
+tStaticObject<tNavigationTargets> gNavigationTargets;
 
 // What the EventGenerator keeps of the settings groups it owns.
 class tEventGeneratorSettings : public userdata::tEventGeneratorSettingsOwner {
@@ -308,6 +315,17 @@ void StaticSetUp() {
   // The Plotter: its object stands before its two tasks start.
   map::gPlotter.Build();
 
+  // Navigation and the map reach each other through their ports.
+  map::gMapDatabase->SetPlotterPort(&gPlotterLinks.Build());
+  map::tPlotterPorts plotterPorts = map::GetPlotterPorts();
+  plotterPorts.navigation = &gNavigationTargets.Build();
+  map::SetPlotterPorts(plotterPorts);
+  navigation::tLaterPorts laterPorts = navigation::LaterPorts();
+  laterPorts.database = &gMapDatabaseItems.Build();
+  laterPorts.plotter = gPlotterLinks.Get();
+  navigation::BindLaterPorts(laterPorts);
+  navigation::gEventGenerator->Finds().SetTargetSource(gNavigationTargets.Get());
+
   // The tick thread's duties that exist so far.
   gTickHooks.mailTimeoutScan = &ScanMailTimeouts;
   gTickHooks.pollSerialPorts = &PollSerialPorts;
@@ -345,6 +363,8 @@ void StaticTearDown() {
   gAudioSoundPort.Destroy();
   gTestsMailbox.Reset();
   gAlarmsMailbox.Reset();
+  navigation::BindLaterPorts({});
+  if (navigation::gEventGenerator.Built()) navigation::gEventGenerator->Finds().SetTargetSource(nullptr);
   map::gMapDatabase.Destroy();
   gMapDatabaseLinks.Destroy();
   SetWindowManagerPort(nullptr);
@@ -385,6 +405,9 @@ void StaticTearDown() {
   map::SetPlotterPorts({});
   map::gPlotterMailbox.Reset();
   map::gPlotter.Destroy();
+  gMapDatabaseItems.Destroy();
+  gPlotterLinks.Destroy();
+  gNavigationTargets.Destroy();
   navigation::ReleaseEventGeneratorMailbox();
   userdata::tSettingsGroupOwners withoutTrails;
   withoutTrails.events = gEventGeneratorSettings.Get();

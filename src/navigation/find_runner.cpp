@@ -399,11 +399,10 @@ bool tFindRunner::MeasureAirport(const tHandle& item, tSelectedAirport& out) {
   const tLaterPorts& ports = LaterPorts();
   if (!ports.database || !ports.mapPages) return false;
   if (ports.database->GetItemKind(item) != kAirportItemKind) return false;
-  tSharedObjectRef info;
-  int16_t runways = 0;
-  if (!ports.database->GetItemInfo(item, info, runways) || runways < 1) return false;
+  tMapItemSummary summary;
+  if (!ports.database->GetItemInfo(item, summary) || summary.runwayCount < 1) return false;
   tMercatorPos corner, size;
-  if (!ports.mapPages->MeasureRunwayBox(info, corner, size)) return false;
+  if (!ports.mapPages->MeasureRunwayBox(summary.info, corner, size)) return false;
   if (size.northing == 0 || size.easting == 0) return false;
   out.item = item;
   out.centre = {corner.northing + size.northing / 2, corner.easting + size.easting / 2};

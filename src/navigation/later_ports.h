@@ -39,7 +39,18 @@ class tMapViewPort : public tSharedObject {
                             graphics::tPoint& outB) const = 0;
 };
 
-// The Database service's map items.
+// What the navigation side reads of a map item.
+struct tMapItemSummary {
+  tString name;
+  tMercatorPos position;
+  // The item's information, opaque, for the map page settings' runway box,
+  // and how many runways it lists (0 for anything but an airport).
+  tSharedObjectRef info;
+  int16_t runwayCount = 0;
+};
+
+// The Database service's map items. None of its calls takes a lock the
+// navigation side holds, so each may be made under the EventGenerator lock.
 class tDatabasePort {
  public:
   virtual ~tDatabasePort() = default;
@@ -47,9 +58,8 @@ class tDatabasePort {
   virtual void SetShownItems(const tHandle* items, int16_t count) = 0;
   // The item's kind number (9 an airport); -1 for an empty handle.
   virtual int32_t GetItemKind(const tHandle& item) = 0;
-  // The item's information, opaque, and how many runways it lists; false
-  // when the item has none.
-  virtual bool GetItemInfo(const tHandle& item, tSharedObjectRef& info, int16_t& runwayCount) = 0;
+  // False, out untouched, for an empty handle.
+  virtual bool GetItemInfo(const tHandle& item, tMapItemSummary& out) = 0;
 };
 
 // The Plotter's shown user waypoints.

@@ -35,6 +35,25 @@ constexpr int16_t kDemoRouteLastLeg = 13;
 constexpr double kTestLatitude = 0.6771955482;
 constexpr double kTestLongitude = -1.3439035240;
 
+// The trail recorder's view of a navigation result.
+tGpsFix FixOf(const tNavigationResult& r) {
+  tGpsFix f;
+  f.present = r.present;
+  f.positionValid = r.positionValid;
+  f.altitudeValid = r.altitudeValid;
+  f.differential = r.differential;
+  f.simulated = r.simulated;
+  f.speedValid = r.speedValid;
+  f.position = r.position;
+  f.altitude = r.altitude;
+  f.speed = r.speed;
+  f.verticalSpeed = r.verticalSpeed;
+  f.course = r.track;
+  f.epe = r.epe;
+  f.turnRate = r.turnRate;
+  return f;
+}
+
 class tLivePorts final : public tNavigationResultsPorts {
  public:
   void RaiseAlarm(int32_t kind) override {
@@ -187,6 +206,8 @@ void tNavigationResults::OnNavigationData(const tNavigationResult& in, const tGe
   bool changed;
   double moved = 0;
   bool real;
+  bool legWorked = false;
+  double finalDistance = 0;
   {
     tMutexGuard guard(Lock());
     tNavigationResult p = in;
@@ -254,6 +275,8 @@ void tNavigationResults::OnNavigationData(const tNavigationResult& in, const tGe
     const int32_t pageMode = Ports().PageMode();
     current_ = p;
     RefreshGpsSource();
+    // The recorder takes the same (nesting) lock and the store's after it.
+    owner_.Trails().OnFix(movedValid_, FixOf(current_));
     magnetic_.SetPosition(p.position);
     owner_.Navigation().SetCurrentPosition(p.position);
 
@@ -263,12 +286,15 @@ void tNavigationResults::OnNavigationData(const tNavigationResult& in, const tGe
       if (!nav.NavigationStopped()) nav.NavigationActiveLocked() = 1;
       if (pageMode != kResultsOffPageMode) {
         WorkLeg(p, route.RemainingDistance());
+        legWorked = true;
+        finalDistance = times_.finalDistance;
         if (!nav.AlarmsSuppressed() && p.positionValid) CheckAlarms(p);
       }
     }
     real = !current_.simulated;
   }
   if (moved > 0 && real) owner_.AddToOdometer(moved);
+  if (legWorked) owner_.Finds().SelectAirportByDistance(static_cast<float>(finalDistance));
   if (changed) owner_.BroadcastEvent(kSystemEventPositionFix);
 }
 
@@ -441,6 +467,7 @@ void tNavigationResults::OnSecondTick(const tDateTime& utc, const tDateTime& loc
       current_.differential = 0;
       current_.positionValid = 0;
       fixWatchdog_ = 0;
+      owner_.Trails().OnFix(false, FixOf(current_));
     }
 
     if (Ports().GpsUseIndoors()) receiverWatchdog_ = kResultReceiverWatchdog;

@@ -1,7 +1,7 @@
 #include "navigation/navigation_state.h"
 
 #include "navigation/event_generator.h"
-#include "navigation/map_side_ports.h"
+#include "navigation/later_ports.h"
 #include "userdata/data_storage_client.h"
 #include "userdata/default_names.h"
 
@@ -115,19 +115,19 @@ void tNavigationState::GoToCursor(const tGeoPos& cursor) {
 
 void tNavigationState::GoToMapItem(const tHandle& item) {
   tGeoPos origin;
-  tString name;
-  tMercatorPos position;
+  tMapItemSummary summary;
+  tString& name = summary.name;
   {
     tMutexGuard guard(Lock());
     // Navigating to an item nobody can describe would head for (0, 0)
     // under an empty name.
-    tMapDatabasePort* database = MapSidePorts().database;
-    if (!database || database->GetItemInfo(item, name, position) != 0) return;
+    tDatabasePort* database = LaterPorts().database;
+    if (!database || !database->GetItemInfo(item, summary)) return;
     name.ReplaceUnit(CharUnit('\r'), kBlankUnit);
     name.ReplaceUnit(CharUnit('\n'), kBlankUnit);
     origin = StartGoTo({0, 0, 0, 0}, 0);
   }
-  route_.GoToMapItem(kTargetMapItem, MercatorToGeo(position), origin, name, kMapItemSymbol);
+  route_.GoToMapItem(kTargetMapItem, MercatorToGeo(summary.position), origin, name, kMapItemSymbol);
   NotifyChanged();
 }
 

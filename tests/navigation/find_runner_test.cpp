@@ -69,8 +69,8 @@ class tFakeDatabase : public tDatabasePort {
     for (int16_t i = 0; i < count; ++i) shown.push_back(IdOf(items[i]));
   }
   int32_t GetItemKind(const tHandle& item) override { return IdOf(item) >= 100 ? 1 : kAirportItemKind; }
-  bool GetItemInfo(const tHandle& item, tSharedObjectRef& info, int16_t& runways) override {
-    runways = 1;
+  bool GetItemInfo(const tHandle& item, tMapItemSummary& out) override {
+    out.runwayCount = 1;
     return true;
   }
   std::vector<int> shown;
@@ -335,6 +335,22 @@ TEST_F(RouteAirportsTest, TheAirportAheadIsSelectedPastEachMidpoint) {
     EXPECT_EQ(selected.centre, (tMercatorPos{1150, 2300}));
     EXPECT_EQ(selected.box, (tMercatorPos{400, 801}));
   }
+}
+
+// A result of the followed leg hands the distance still to go along the
+// route to the selection: the first airport is selected once the unit is
+// under way.
+TEST_F(RouteAirportsTest, AResultOfTheFollowedLegSelectsTheAirportAhead) {
+  events_->Navigation().FollowRoute(route_, 0, 0, 1, 0);
+  Finds().RebuildRouteAirports();
+  ASSERT_EQ(Finds().CurrentAirport(), -1);
+  tRouteNavigation& route = events_->Navigation().Route();
+  tNavigationResult p;
+  p.present = p.positionValid = p.navigating = 1;
+  p.distance = 4;
+  events_->Results().OnNavigationData(p, route.From(), route.To());
+  EXPECT_EQ(Finds().CurrentAirport(), 0);
+  EXPECT_EQ(IdOf(Finds().SelectedAirport().item), 1);
 }
 
 TEST_F(RouteAirportsTest, HiddenRouteDisplayAndNoTargetShowNothing) {

@@ -142,6 +142,40 @@ TEST_F(NavigationResultsTest, OneFixWithoutPositionIsBridgedUntilTheWatchdogRuns
   EXPECT_EQ(Log(), tLog{"+11"});
 }
 
+// Every result reaches the trail recorder with its moved flag, and so does
+// the loss of the fix: a straight run not yet recorded is closed at its last
+// position as soon as the watchdog runs out, not only at the next fix.
+TEST_F(NavigationResultsTest, ResultsAndTheLostFixReachTheTrailRecorder) {
+  userdata::tDataStorageClient store;
+  int16_t slot = -1;
+  ASSERT_EQ(store.AddTrail(slot), 0);
+  store.SetTrailMaxPoints(slot, 100);
+  store.CommitTrail(slot);
+  gEventGenerator->Trails().SetActiveTrail(slot);
+  auto points = [&] {
+    int16_t count = 0;
+    tPointList list;
+    store.GetTrailPointCount(slot, count);
+    if (count > 0) store.GetTrailPoints(slot, 0, count, list);
+    return list;
+  };
+
+  tNavigationResult p = Fix();
+  Send(p);
+  ASSERT_EQ(points().Count(), 1);
+  EXPECT_FALSE(points().IsConnected(0));
+  p.position.latitude += 0.0001;  // about 0.34 nm straight on: no turning point
+  Send(p);
+  EXPECT_EQ(points().Count(), 1);
+
+  for (int i = 0; i < 20 && ports_.invalidated == 0; ++i) Ticks(1);
+  ASSERT_EQ(ports_.invalidated, 1);
+  const tPointList after = points();
+  ASSERT_EQ(after.Count(), 2);
+  EXPECT_TRUE(after.IsConnected(1));
+  EXPECT_EQ(after.At(1), GeoToMercator(p.position));
+}
+
 TEST_F(NavigationResultsTest, TheFixWatchdogFollowsThePowerMode) {
   struct tCase {
     int32_t mode, periodMs;

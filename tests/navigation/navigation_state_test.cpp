@@ -5,7 +5,7 @@
 
 #include "nav_fixture.h"
 #include "navigation/event_generator_client.h"
-#include "navigation/map_side_ports.h"
+#include "navigation/later_ports.h"
 #include "navigation/navigation_service.h"
 #include "navigation/navigation_service_link.h"
 #include "navigation/recent_finds.h"
@@ -39,13 +39,15 @@ class tAlarmSettingsLog : public userdata::tNavigationSettingsOwner {
   std::vector<std::string>* log_;
 };
 
-class tFakeDatabase : public tMapDatabasePort {
+class tNavStateDatabase : public tDatabasePort {
  public:
-  int32_t GetItemInfo(const tHandle&, tString& name, tMercatorPos& position) override {
-    if (!known) return 1;
-    name = tString::FromText("Harbour\r\nOffice\n");
-    position = at;
-    return 0;
+  void SetShownItems(const tHandle*, int16_t) override {}
+  int32_t GetItemKind(const tHandle&) override { return known ? 1 : -1; }
+  bool GetItemInfo(const tHandle&, tMapItemSummary& out) override {
+    if (!known) return false;
+    out.name = tString::FromText("Harbour\r\nOffice\n");
+    out.position = at;
+    return true;
   }
   bool known = true;
   tMercatorPos at;
@@ -64,10 +66,10 @@ class NavigationStateTest : public NavigationFixture {
     database_.at = GeoToMercator(tGeoPos{3 * kDegree, 3 * kDegree});
     names_.push_back({"item", MercatorToGeo(database_.at)});
     names_.push_back({"P", tGeoPos{0.01, 0.02}});
-    SetMapSidePorts({&database_});
+    BindLaterPorts({nullptr, &database_});
   }
   ~NavigationStateTest() override {
-    SetMapSidePorts({});
+    BindLaterPorts({});
     userdata::SetSettingsGroupOwners({});
   }
   static std::string Flags(const tNavigationAlarmStates& s) {
@@ -86,7 +88,7 @@ class NavigationStateTest : public NavigationFixture {
   }
 
   tAlarmSettingsLog alarmLog_;
-  tFakeDatabase database_;
+  tNavStateDatabase database_;
   int16_t a_, b_, c_, d_, x_, route_;
 };
 

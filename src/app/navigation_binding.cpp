@@ -1,0 +1,91 @@
+#include "app/navigation_binding.h"
+
+#include "map/plotter.h"
+#include "navigation/nav_target.h"
+
+namespace app {
+
+void tMapDatabaseItems::SetShownItems(const tHandle* items, int16_t count) {
+  if (!map::gMapDatabase.Built()) return;
+  map::tHandleArray shown;
+  // Without room for the copy the display shows no items rather than stale ones.
+  if (count > 0 && shown.Allocate(count)) {
+    for (int16_t i = 0; i < count; ++i) shown[i] = items[i];
+  }
+  map::gMapDatabase->SetShownItems(static_cast<int16_t>(shown.Count()), shown);
+}
+
+int32_t tMapDatabaseItems::GetItemKind(const tHandle& item) {
+  int32_t kind = 0;
+  if (!map::gMapDatabase.Built() || map::gMapDatabase->GetItemKind(item, kind) != 0) return -1;
+  return kind;
+}
+
+bool tMapDatabaseItems::GetItemInfo(const tHandle& item, navigation::tMapItemSummary& out) {
+  if (!map::gMapDatabase.Built()) return false;
+  auto* object = HeapNew<tMapItemInfoObject>();
+  tSharedObjectRef held(object);
+  if (!object || map::gMapDatabase->GetItemInfo(item, object->info) != 0) return false;
+  const map::tMapItemInfo& info = object->info;
+  out.name = info.name;
+  out.position = {info.north, info.east};
+  out.runwayCount = static_cast<int16_t>(info.airport.runways.Count());
+  out.info = held;
+  return true;
+}
+
+void tPlotterLinks::SetShownItems(const int16_t* waypointSlots, int16_t count) {
+  tShared<int16_t> slots;
+  if (count > 0) {
+    slots.Assign(HeapNewArray<int16_t>(count));
+    // Without room for the copy no waypoint is marked shown.
+    if (!slots) count = 0;
+    for (int16_t i = 0; i < count; ++i) slots[i] = waypointSlots[i];
+  }
+  map::tPlotterClient().SetShownItems(count > 0 ? count : 0, slots);
+}
+
+void tPlotterLinks::RegisterLayer(uint16_t layer, tMailAddress owner) {
+  map::tPlotterClient().RegisterLayer(static_cast<int16_t>(layer), owner);
+}
+
+void tPlotterLinks::UnregisterLayer(uint16_t layer, tMailAddress owner) {
+  map::tPlotterClient().UnregisterLayer(static_cast<int16_t>(layer), owner);
+}
+
+void tNavigationTargets::LoadNavigationTarget(map::tPlotNavTarget& out) {
+  navigation::tNavTarget t;
+  navigation::LoadNavigationTarget(t);
+  out.navigating = t.navigating;
+  out.anchor = t.anchor;
+  out.goToPoint = t.goToPoint;
+  out.followingRoute = t.following;
+  out.from = t.from;
+  out.to = t.to;
+  out.symbol = t.symbol;
+  out.route = t.route;
+  out.leg = t.leg;
+  out.firstLeg = t.firstLeg;
+  out.kind = t.kind;
+  out.waypointSlot = t.waypointSlot;
+  out.noSteering = t.noSteering;
+}
+
+navigation::tAirportTarget tNavigationTargets::CurrentTarget() {
+  navigation::tNavTarget t;
+  navigation::LoadNavigationTarget(t);
+  navigation::tAirportTarget out;
+  if (!t.navigating) return out;
+  if (t.following) {
+    out.kind = navigation::tAirportTarget::tKind::kRoute;
+    out.route = t.route;
+    return out;
+  }
+  out.kind = navigation::tAirportTarget::tKind::kWaypoint;
+  out.position = GeoToMercator(t.to);
+  out.name = t.name;
+  out.flags = t.kind;
+  return out;
+}
+
+}  // namespace app

@@ -1,0 +1,49 @@
+#pragma once
+// The bindings between the navigation side and the map side, both now
+// built: the map database's items and the Plotter's shown waypoints as the
+// navigation side's later ports see them, the Plotter's layer registry as
+// the map database sees it, and the persisted navigation target as the
+// Plotter's navigation layer and the find runner's route display read it.
+//
+// Locks: the navigation side calls the first two under the EventGenerator
+// lock; each takes only its owner's mutex after it. The target reads take
+// the user data store's mutex alone, never the EventGenerator lock, since
+// the PlotterDrawing task may hold the Plotter's mutex when it asks.
+
+#include "app/layer.h"
+#include "map/map_database.h"
+#include "map/plotter_ports.h"
+#include "navigation/find_runner.h"
+#include "navigation/later_ports.h"
+
+namespace app {
+
+// What GetItemInfo hands on as the opaque information: the map database's
+// own description of the item.
+class tMapItemInfoObject : public tSharedObject {
+ public:
+  map::tMapItemInfo info;
+};
+
+class tMapDatabaseItems final : public navigation::tDatabasePort {
+ public:
+  void SetShownItems(const tHandle* items, int16_t count) override;
+  int32_t GetItemKind(const tHandle& item) override;
+  bool GetItemInfo(const tHandle& item, navigation::tMapItemSummary& out) override;
+};
+
+class tPlotterLinks final : public navigation::tPlotterPort, public map::tPlotterLayerPort {
+ public:
+  void SetShownItems(const int16_t* waypointSlots, int16_t count) override;
+  void RegisterLayer(uint16_t layer, tMailAddress owner) override;
+  void UnregisterLayer(uint16_t layer, tMailAddress owner) override;
+};
+
+class tNavigationTargets final : public map::tNavigationTargetPort,
+                                 public navigation::tAirportTargetSource {
+ public:
+  void LoadNavigationTarget(map::tPlotNavTarget& target) override;
+  navigation::tAirportTarget CurrentTarget() override;
+};
+
+}  // namespace app
