@@ -1,0 +1,61 @@
+#pragma once
+// tMapRenderer: one draw job's (or query's) view of the map database. It
+// chooses the maps and blocks of a slot's view, fills their backgrounds and
+// draws through the fixed-point transform and the polygon closing of
+// map_drawing.h. The slot's draw list and flags live in the database, from
+// one view's preparation to the next; the renderer reads and writes them
+// with the slot's drawing mutex held by its caller.
+
+#include <cstdint>
+
+#include "map/layer.h"
+#include "map/map_database.h"
+#include "map/map_draw_list.h"
+#include "map/map_drawing.h"
+#include "map/map_settings.h"
+#include "map/map_view.h"
+
+namespace map {
+
+// Background fill colours of base maps, plain and with land shading.
+inline constexpr int kMapBackgroundColour = 48;
+inline constexpr int kShadedBackgroundColour = 49;
+// One world width in easting units.
+inline constexpr int32_t kWorldWidth = 39940650;
+
+class tMapRenderer {
+ public:
+  tMapRenderer(tMapDatabase& database, int16_t slot, const tMapView& view, tMapDrawTarget& target)
+      : slot(slot), view(view), database_(database), target_(target) {}
+
+  // Fills the slot's draw list from the libraries in view: the best map by
+  // the preferred ranges picks the source; every map of that source (and
+  // every overlay) drawable at this scale follows, at most 50.
+  void SelectMaps();
+  // Drops the blocks of a later map that an earlier map of another library
+  // already covers, and maps left without blocks.
+  void RemoveCoveredBlocks();
+  // Every block's cursor back to the start of its data.
+  void ResetBlockCursors();
+  // Fills the area of every base map of the draw list in the land colour.
+  void FillMapBackgrounds();
+
+  // The map index entry of a draw-list entry; null when either is gone.
+  const tMapIndexEntry* MapEntry(const tMapDrawEntry& entry) const;
+  float Scale(uint8_t flags) const {
+    return EffectiveScale(view.groundPerPixel, flags, settings.detailLevel);
+  }
+
+  int16_t slot;
+  tMapView view;
+  tMapSettings settings;
+  tMapTransform transform;
+
+ private:
+  void FillRectangle(tMercatorRect r, bool& pathBegun);
+
+  tMapDatabase& database_;
+  tMapDrawTarget& target_;
+};
+
+}  // namespace map

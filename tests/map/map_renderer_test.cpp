@@ -1,0 +1,237 @@
+#include "map/map_renderer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "kernel/heap.h"
+
+namespace map {
+namespace map_renderer_test {
+
+// Records the canvas calls as text.
+class tCallRecorder : public tMapDrawTarget {
+ public:
+  std::vector<std::string> calls;
+  std::vector<std::vector<tPoint32>> paths;
+  void SetColor(int slot, int logical) override {
+    calls.push_back("color " + std::to_string(slot) + " " + std::to_string(logical));
+  }
+  void SelectImageList(int list) override { calls.push_back("list " + std::to_string(list)); }
+  void DrawLine(int, int, int, int, int, bool, int) override { calls.push_back("line"); }
+  void BeginPath() override { calls.push_back("begin"); }
+  void ResetPath(int) override {
+    calls.push_back("reset");
+    paths.emplace_back();
+  }
+  void PathLineTo(int x, int y) override { paths.back().push_back({x, y}); }
+  void ClosePath() override { calls.push_back("close"); }
+  void FillPath() override { calls.push_back("fill"); }
+};
+
+struct tEntrySpec {
+  uint8_t overlay;
+  uint8_t source;
+  tMercatorRect rect;
+  // In multiples of the view's ground per pixel.
+  float drawLower, preferLower, preferUpper, drawUpper;
+};
+
+class MapRenderer : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    view.Setup({0, 0}, {100000, 100000}, {100, 100}, 0, {50000, 50000});
+    g = view.groundPerPixel;
+  }
+
+  void AddLibrary(const std::vector<tEntrySpec>& entries, bool extra = false,
+                  tMercatorRect bounds = {{-1000000, -1000000}, {1000000, 1000000}}) {
+    tKy5LibraryRef lib(HeapNew<tKY5Library>());
+    lib->description.corner1 = bounds.first;
+    lib->description.corner2 = bounds.second;
+    lib->description.extraSectionOffset = extra ? 1000 : 0;
+    lib->libraryNumber = static_cast<int16_t>(libs.size());
+    if (!entries.empty()) {
+      ASSERT_TRUE(lib->mapIndex.Allocate(static_cast<int32_t>(entries.size())));
+    }
+    for (size_t i = 0; i < entries.size(); ++i) {
+      tMapIndexEntry& e = lib->mapIndex[static_cast<int32_t>(i)];
+      const tEntrySpec& s = entries[i];
+      e.flags = kMapDrawable;
+      e.overlay = s.overlay;
+      e.source = s.source;
+      e.corner1 = s.rect.first;
+      e.corner2 = s.rect.second;
+      e.unit = 1;
+      e.drawLower = s.drawLower * g;
+      e.preferLower = s.preferLower * g;
+      e.preferUpper = s.preferUpper * g;
+      e.drawUpper = s.drawUpper * g;
+    }
+    libs.push_back(lib);
+    db.libraries.Reset();
+    ASSERT_TRUE(db.libraries.Allocate(static_cast<int32_t>(libs.size())));
+    for (size_t i = 0; i < libs.size(); ++i) db.libraries[static_cast<int32_t>(i)] = libs[i];
+    db.libraryCount = static_cast<int16_t>(libs.size());
+  }
+
+  std::vector<std::pair<int, int>> Chosen() {
+    std::vector<std::pair<int, int>> out;
+    for (int16_t i = 0; i < db.drawCount[0]; ++i) {
+      out.emplace_back(db.drawList[0][i].library, db.drawList[0][i].mapIndex);
+    }
+    return out;
+  }
+
+  tMapDatabase db;
+  tMapView view;
+  float g = 0;
+  std::vector<tKy5LibraryRef> libs;
+  tCallRecorder rec;
+};
+
+const tMercatorRect kCovering = {{-500000, -500000}, {500000, 500000}};
+const tMercatorRect kBeside = {{300000, 300000}, {400000, 400000}};
+
+using tPairs = std::vector<std::pair<int, int>>;
+
+TEST_F(MapRenderer, TheBestMapsSourceAndTheOverlaysAreChosen) {
+  AddLibrary({
+      {0, 0, kCovering, 0, 0.5f, 2, 10},  // preferred here: picks source 0
+      {0, 5, kCovering, 0, 2, 4, 10},     // drawable, another source
+      {1, 9, kCovering, 0, 0, 0, 10},     // overlay
+      {0, 0, kCovering, 2, 3, 4, 10},     // source 0, not drawable here
+      {0, 0, kBeside, 0, 0.5f, 2, 10},    // not in view
+  });
+  AddLibrary({{0, 0, kCovering, 0, 0, 0.1f, 10}});
+  tMapRenderer r(db, 0, view, rec);
+  r.SelectMaps();
+  EXPECT_EQ(Chosen(), (tPairs{{0, 0}, {0, 2}, {1, 0}}));
+  EXPECT_FALSE(db.overzoom[0]);
+  EXPECT_FALSE(db.extraSection[0]);
+}
+
+TEST_F(MapRenderer, ADrawableMapWithACoarserPreferredRangeSetsOverzoom) {
+  AddLibrary({{0, 3, kCovering, 0, 2, 4, 10}, {0, 4, kCovering, 0, 5, 8, 10}});
+  tMapRenderer r(db, 0, view, rec);
+  r.SelectMaps();
+  // The first wins (nothing yet), the second's preferUpper is higher while
+  // S is below it: no change.
+  EXPECT_EQ(Chosen(), (tPairs{{0, 0}}));
+  EXPECT_TRUE(db.overzoom[0]);
+}
+
+TEST_F(MapRenderer, DetailOffDrawsOnlyLibrariesWithAnExtraSection) {
+  AddLibrary({{0, 0, kCovering, 0, 0.5f, 2, 10}});
+  AddLibrary({{0, 0, kCovering, 0, 0.5f, 2, 10}}, true);
+  tMapRenderer r(db, 0, view, rec);
+  r.settings.detailLevel = kDetailOff;
+  r.SelectMaps();
+  EXPECT_EQ(Chosen(), (tPairs{{1, 0}}));
+  EXPECT_TRUE(db.extraSection[0]);
+  r.settings.detailLevel = 2;
+  db.extraSection[0] = false;
+  r.SelectMaps();
+  EXPECT_EQ(Chosen(), (tPairs{{0, 0}, {1, 0}}));
+}
+
+TEST_F(MapRenderer, NoMapInViewLeavesAnEmptyListAndFiftyOneMapsKeepFifty) {
+  AddLibrary({{0, 0, kBeside, 0, 0.5f, 2, 10}});
+  tMapRenderer r(db, 0, view, rec);
+  r.SelectMaps();
+  EXPECT_EQ(db.drawCount[0], 0);
+  EXPECT_TRUE(db.drawList[0].IsEmpty());
+  AddLibrary(std::vector<tEntrySpec>(51, {1, 0, kCovering, 0, 0, 0, 10}));
+  r.SelectMaps();
+  ASSERT_EQ(db.drawCount[0], 50);
+  EXPECT_EQ(db.drawList[0][49].mapIndex, 49);
+}
+
+TEST_F(MapRenderer, CoveredBlocksOfALaterLibraryAreDroppedAndAnEmptiedMapRemoved) {
+  AddLibrary({{0, 0, {{0, 0}, {50000, 50000}}, 0, 0.5f, 2, 10}});
+  AddLibrary({{0, 0, kCovering, 0, 0.5f, 2, 10}});
+  AddLibrary({{0, 0, kCovering, 0, 0.5f, 2, 10}});
+  tMapRenderer r(db, 0, view, rec);
+  r.SelectMaps();
+  ASSERT_EQ(db.drawCount[0], 3);
+  auto give = [&](int entry, std::vector<tMercatorRect> rects) {
+    tMapDrawEntry& d = db.drawList[0][entry];
+    ASSERT_TRUE(d.blocks.Allocate(static_cast<int32_t>(rects.size())));
+    d.blockCount = static_cast<int16_t>(rects.size());
+    for (size_t i = 0; i < rects.size(); ++i) {
+      d.blocks[static_cast<int32_t>(i)].rectangle = rects[i];
+      d.blocks[static_cast<int32_t>(i)].dataStart = static_cast<int32_t>(100 * (i + 1));
+    }
+  };
+  give(0, {{{0, 0}, {50000, 50000}}});
+  // Inside library 0's map: the first and third block go.
+  give(1, {{{10, 10}, {20, 20}}, {{60000, 0}, {70000, 10}}, {{30, 30}, {40, 40}}});
+  // Library 2: inside library 1's covering map, every block goes.
+  give(2, {{{60000, 0}, {70000, 10}}});
+  r.RemoveCoveredBlocks();
+  ASSERT_EQ(db.drawCount[0], 2);
+  ASSERT_EQ(db.drawList[0][1].blockCount, 1);
+  EXPECT_EQ(db.drawList[0][1].blocks[0].dataStart, 200);
+  EXPECT_EQ(db.drawList[0][1].library, 1);
+}
+
+TEST_F(MapRenderer, CursorsStartAtTheDataOfEveryNode) {
+  AddLibrary({{0, 0, kCovering, 0, 0.5f, 2, 10}});
+  tMapRenderer r(db, 0, view, rec);
+  r.SelectMaps();
+  tMapDrawEntry& d = db.drawList[0][0];
+  ASSERT_TRUE(d.blocks.Allocate(1));
+  d.blockCount = 1;
+  tBlockNode& top = d.blocks[0];
+  top.dataStart = 40;
+  top.savedPosition = 70;
+  top.currentLayer = 3;
+  ASSERT_TRUE(top.childNodes.Allocate(1));
+  top.childCount = 1;
+  top.childNodes[0].dataStart = 90;
+  top.childNodes[0].readHeader = false;
+  r.ResetBlockCursors();
+  EXPECT_EQ(top.readPosition, 40);
+  EXPECT_EQ(top.savedPosition, -1);
+  EXPECT_EQ(top.currentLayer, -1);
+  EXPECT_EQ(top.childNodes[0].readPosition, 90);
+  EXPECT_TRUE(top.childNodes[0].readHeader);
+}
+
+TEST_F(MapRenderer, BaseMapsFillTheirAreaInTheLandColour) {
+  AddLibrary({{0, 0, kCovering, 0, 0.5f, 2, 10}, {1, 0, kCovering, 0, 0, 0, 10}});
+  for (bool shading : {false, true}) {
+    rec = {};
+    tMapRenderer r(db, 0, view, rec);
+    r.settings.landShading = shading;
+    r.SelectMaps();
+    ASSERT_EQ(db.drawCount[0], 2);
+    r.FillMapBackgrounds();
+    // The base map surrounds the screen: the screen is filled; its copy a
+    // world away is out of the margin; the overlay fills nothing.
+    ASSERT_FALSE(rec.calls.empty());
+    EXPECT_EQ(rec.calls[0], shading ? "color 5 49" : "color 5 48");
+    EXPECT_EQ(rec.calls.back(), "fill");
+    int fills = 0;
+    for (const std::string& c : rec.calls) fills += c == "fill";
+    EXPECT_EQ(fills, 1);
+    ASSERT_EQ(rec.paths.size(), 2u);
+    EXPECT_TRUE(rec.paths[0].empty());
+    ASSERT_EQ(rec.paths[1].size(), 5u);
+    EXPECT_EQ(rec.paths[1][2].x, 99);
+    EXPECT_EQ(rec.paths[1][2].y, 99);
+  }
+}
+
+TEST_F(MapRenderer, MapsWithoutAUnitOrExtentAreNotFilled) {
+  AddLibrary({{0, 0, kCovering, 0, 0.5f, 2, 10}, {0, 0, {{10, 0}, {10, 100}}, 0, 0.5f, 2, 10}});
+  libs[0]->mapIndex[0].unit = 0;
+  tMapRenderer r(db, 0, view, rec);
+  r.SelectMaps();
+  r.FillMapBackgrounds();
+  EXPECT_EQ(rec.calls, (std::vector<std::string>{"color 5 48"}));
+}
+
+}  // namespace map_renderer_test
+}  // namespace map
