@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <utility>
 
+#include "map/ky5_stream.h"
+#include "storage/file_handle.h"
+
 namespace map {
 
 namespace {
@@ -116,6 +119,129 @@ void tMapRenderer::SelectMaps() {
   } else {
     count = 0;
   }
+}
+
+void tMapRenderer::ReadBlockGrid(tStream& s, tKY5Library& library, int16_t& childCount,
+                                 tKy5Array<tBlockNode>& children, bool descend) {
+  childCount = 0;
+  children.Reset();
+  tMercatorPos origin;
+  int32_t width = 0, height = 0, count = 0;
+  int16_t columns = 0, rows = 0;
+  ReadKy5Position(s, origin);
+  s.ReadInt(width).ReadInt(height).ReadShort(columns).ReadShort(rows);
+  s.ReadVarUInt(count);
+  // A grid without blocks, or one whose block size would divide by zero or
+  // walk backwards, holds nothing to draw.
+  if (Ky5Failed(s) || count <= 0 || width <= 0 || height <= 0 || columns <= 0 || rows <= 0) return;
+
+  int64_t rowsIn = view.extentNorth / height + 2;
+  int64_t colsIn = view.extentEast / width + 2;
+  if (view.rotationSin != 0.0f) {
+    const int64_t diag =
+        (static_cast<int64_t>(view.marginRect.eastMax) - view.marginRect.eastMin) / width + 2;
+    rowsIn = std::max(rowsIn, diag);
+    colsIn = std::max(colsIn, diag);
+  }
+  const int32_t limit =
+      static_cast<int32_t>(std::min<int64_t>({rowsIn * colsIn, count, int64_t{kMostBlocksInView}}));
+
+  struct tKept {
+    tMercatorRect rect;
+    int32_t offset;
+    int32_t length;
+  };
+  tKy5Array<tKept> kept;
+  if (!kept.Allocate(limit)) return;
+  int32_t taken = 0, read = 0;
+  const int64_t northEnd = static_cast<int64_t>(view.origin.northing) + view.viewRect.northMax;
+  auto clamp = [](int64_t v) {
+    return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+  };
+  bool pastNorth = false;
+  // The records stop at the stored count even where the grid has more
+  // cells, and at the end of the file.
+  for (int32_t r = 0; r < rows && read < count && !Ky5Failed(s); ++r) {
+    const int64_t north = origin.northing + int64_t{r} * height;
+    pastNorth = pastNorth || north > northEnd;
+    const tMercatorRect row = {
+        {clamp(north), origin.easting},
+        {clamp(north + height), clamp(origin.easting + int64_t{columns} * width)}};
+    const bool rowInView = !pastNorth && view.RectInViewWrapped(row);
+    for (int32_t c = 0; c < columns && read < count && !Ky5Failed(s); ++c, ++read) {
+      int32_t offset = 0, length = 0;
+      s.ReadVarUInt(offset).ReadVarUInt(length);
+      if (!rowInView || taken >= limit) continue;
+      const int64_t east = origin.easting + int64_t{c} * width;
+      const tMercatorRect block = {{clamp(north), clamp(east)},
+                                   {clamp(north + height), clamp(east + width)}};
+      if (!view.RectInView(block)) continue;
+      kept[taken++] = {block, length == 0 ? -1 : offset, length};
+    }
+  }
+  if (Ky5Failed(s) || taken == 0) return;
+  const int64_t base = Ky5Position(s);
+  if (!children.Allocate(taken)) return;
+  childCount = static_cast<int16_t>(taken);
+  for (int32_t i = 0; i < taken; ++i) {
+    tBlockNode& node = children[i];
+    node.rectangle = kept[i].rect;
+    if (kept[i].offset < 0) continue;
+    node.dataStart = clamp(base + kept[i].offset);
+    node.dataEnd = clamp(int64_t{node.dataStart} + kept[i].length);
+  }
+  if (!descend) return;
+  for (int32_t i = 0; i < taken; ++i) {
+    tBlockNode& node = children[i];
+    if (node.dataStart < 0 || !Ky5Seek(s, node.dataStart)) continue;
+    if (library.header.version >= 2) {
+      int32_t n = 0, definition = 0, offset = 0, length = 0;
+      s.ReadVarUInt(n).ReadVarUInt(definition).ReadVarUInt(offset).ReadVarUInt(length);
+      if (Ky5Failed(s) || n <= 0) continue;
+      const tKy5DefinitionRef def = library.GetFeatureDefinition(definition);
+      if (!def.Get() || def->type != static_cast<uint16_t>(tFeatureType::kSubBlock)) continue;
+      if (!Ky5Seek(s, int64_t{node.dataEnd} + offset)) continue;
+      ReadBlockGrid(s, library, node.childCount, node.childNodes, false);
+    } else {
+      tBlockDirectory directory;
+      ReadBlockDirectory(s, directory, node.dataEnd);
+      if (Ky5Failed(s)) continue;
+      const int64_t after = Ky5Position(s);
+      for (int32_t k = 0; k < directory.entries.Count(); ++k) {
+        const tBlockDirectoryEntry& e = directory.entries[k];
+        const tKy5DefinitionRef def = library.GetFeatureDefinition(e.definition);
+        if (!def.Get() || def->type != static_cast<uint16_t>(tFeatureType::kSubBlock)) continue;
+        if (!Ky5Seek(s, after + e.offset)) continue;
+        ReadBlockGrid(s, library, node.childCount, node.childNodes, true);
+      }
+    }
+  }
+}
+
+void tMapRenderer::ReadEntryBlocks(tStream& s, tMapDrawEntry& entry) {
+  const tKy5LibraryRef lib = database_.Library(entry.library);
+  const tMapIndexEntry* e = MapEntry(entry);
+  entry.blockCount = 0;
+  entry.blocks.Reset();
+  if (!e || !Ky5Seek(s, e->blockGridOffset)) return;
+  ReadBlockGrid(s, *lib, entry.blockCount, entry.blocks, true);
+}
+
+void tMapRenderer::SelectBlocks(bool modelMapFlag, int32_t chartChoice0) {
+  for (int16_t i = 0; i < database_.drawCount[slot]; ++i) {
+    tMapDrawEntry& entry = database_.drawList[slot][i];
+    const tKy5LibraryRef lib = database_.Library(entry.library);
+    if (!lib.Get()) continue;
+    storage::tFile file;
+    if (!file.Open(lib->fileId, true)) continue;
+    file.SetVersion(lib->header.version);
+    ReadEntryBlocks(file, entry);
+    file.Close();
+  }
+  if (!modelMapFlag || chartChoice0 == kChartChoiceCardMaps || chartChoice0 == kChartChoiceCharts) {
+    RemoveCoveredBlocks();
+  }
+  ResetBlockCursors();
 }
 
 void tMapRenderer::RemoveCoveredBlocks() {

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "kernel/stream.h"
 #include "map/layer.h"
 #include "map/map_database.h"
 #include "map/map_draw_list.h"
@@ -32,6 +33,18 @@ class tMapRenderer {
   // the preferred ranges picks the source; every map of that source (and
   // every overlay) drawable at this scale follows, at most 50.
   void SelectMaps();
+  // Builds the block tree of every draw-list entry from its library's
+  // file, then drops covered blocks and resets the cursors. modelMapFlag
+  // and the chart choice of settings entry 0 decide whether covered blocks
+  // are dropped.
+  void SelectBlocks(bool modelMapFlag, int32_t chartChoice0);
+  // The same over a stream that holds the library file.
+  void ReadEntryBlocks(tStream& s, tMapDrawEntry& entry);
+  // Reads the grid at the stream's position and keeps the blocks in view as
+  // the node's children (at most the count that can be in view, and 2500);
+  // descend: also the sub-block grids of the kept blocks.
+  void ReadBlockGrid(tStream& s, tKY5Library& library, int16_t& childCount,
+                     tKy5Array<tBlockNode>& children, bool descend);
   // Drops the blocks of a later map that an earlier map of another library
   // already covers, and maps left without blocks.
   void RemoveCoveredBlocks();

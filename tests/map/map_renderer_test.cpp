@@ -6,6 +6,10 @@
 #include <vector>
 
 #include "kernel/heap.h"
+#include "ky5/ky5_features.h"
+#include "ky5/ky5_writer.h"
+#include "ky5_fixture.h"
+#include "map/ky5_stream.h"
 
 namespace map {
 namespace map_renderer_test {
@@ -234,4 +238,191 @@ TEST_F(MapRenderer, MapsWithoutAUnitOrExtentAreNotFilled) {
 }
 
 }  // namespace map_renderer_test
+}  // namespace map
+
+namespace map {
+namespace map_renderer_grid_test {
+
+namespace kf = ky5::features;
+
+ky5::tBytes GridKind(uint16_t type) {
+  kf::tDefinition d;
+  d.type = type;
+  d.major = "M";
+  d.minor = "N";
+  d.layer = 10;
+  if (type == 1) {
+    kf::tPoint p;
+    p.masks = {0, 0x2};
+    d.prototype = p;
+  }
+  const kf::tEncoded e = kf::EncodeDefinition(d, 8);
+  EXPECT_TRUE(e.Ok()) << e.error;
+  return e.bytes;
+}
+
+class MapBlockGrid : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetKy5SharedSymbols();
+    view.Setup({0, 0}, {100000, 100000}, {100, 100}, 0, {50000, 50000});
+  }
+  void TearDown() override { ResetKy5SharedSymbols(); }
+
+  // One map whose grid is columns x rows blocks of size from origin
+  // (-5000, -5000); every block holds one point, block 0 first a sub-grid
+  // of 2 x 2 blocks of half the size.
+  void Open(int16_t columns, int16_t rows, int32_t size) {
+    ky5::tLibrary spec;
+    spec.definitions = {{"P", {GridKind(1)}}, {"S", {GridKind(4)}}};
+    ky5::tMap m;
+    m.corner1 = {-5000, -5000};
+    m.corner2 = {-5000 + rows * size, -5000 + columns * size};
+    m.outline = {{1, 2}, {3, 4}};
+    ky5::tGrid sub;
+    sub.origin = {-5000, -5000};
+    sub.width = sub.height = size / 2;
+    sub.columns = sub.rows = 2;
+    sub.blocks.assign(4, ky5::tBlock{{{0, {7}, nullptr}}});
+    m.grid.origin = {-5000, -5000};
+    m.grid.width = m.grid.height = size;
+    m.grid.columns = columns;
+    m.grid.rows = rows;
+    m.grid.blocks.assign(static_cast<size_t>(columns * rows),
+                         ky5::tBlock{{{0, {1, 2, 3}, nullptr}}});
+    m.grid.blocks[0].features.insert(m.grid.blocks[0].features.begin(),
+                                     ky5::tFeature{1, {}, std::make_shared<ky5::tGrid>(sub)});
+    spec.maps = {m};
+    const ky5::tWritten w = ky5::WriteLibrary(spec);
+    ASSERT_TRUE(w.Ok()) << w.error;
+    bytes = w.bytes;
+    lib = tKy5LibraryRef(HeapNew<tKY5Library>());
+    map_test::tFileBytes f(bytes);
+    lib->OpenStream(*f, false, false, 0, {});
+    ASSERT_TRUE(lib->IsUsable());
+    ASSERT_TRUE(db.libraries.Allocate(1));
+    db.libraries[0] = lib;
+    db.libraryCount = 1;
+    ASSERT_TRUE(db.drawList[0].Allocate(1));
+    db.drawCount[0] = 1;
+  }
+
+  tMapDatabase db;
+  tMapView view;
+  ky5::tBytes bytes;
+  tKy5LibraryRef lib;
+  map_renderer_test::tCallRecorder rec;
+};
+
+TEST_F(MapBlockGrid, BlocksInViewAreKeptWithTheirDataAndSubBlocks) {
+  Open(8, 10, 20000);
+  tMapRenderer r(db, 0, view, rec);
+  map_test::tFileBytes f(bytes, lib->header.version);
+  tMapDrawEntry& entry = db.drawList[0][0];
+  r.ReadEntryBlocks(*f, entry);
+  // Columns and rows 0 .. 5 reach into the 100000-unit view.
+  ASSERT_EQ(entry.blockCount, 36);
+  EXPECT_EQ(entry.blocks[0].rectangle.first.northing, -5000);
+  EXPECT_EQ(entry.blocks[35].rectangle.second.easting, 115000);
+  EXPECT_EQ(entry.blocks[35].rectangle.second.northing, 115000);
+  // Each block's data starts with its directory: one point of definition 0.
+  for (int32_t i : {1, 7, 35}) {
+    const tBlockNode& b = entry.blocks[i];
+    ASSERT_TRUE(Ky5Seek(*f, b.dataStart));
+    int32_t n = -1, definition = -1;
+    f->ReadVarUInt(n).ReadVarUInt(definition);
+    EXPECT_EQ(n, 1);
+    EXPECT_EQ(definition, 0);
+  }
+  // Block 0 leads with the sub-grid: its four blocks all reach the view.
+  EXPECT_EQ(entry.blocks[0].childCount, 4);
+  EXPECT_EQ(entry.blocks[1].childCount, 0);
+  r.ResetBlockCursors();
+  EXPECT_EQ(entry.blocks[0].childNodes[3].readPosition, entry.blocks[0].childNodes[3].dataStart);
+}
+
+TEST_F(MapBlockGrid, TheLimitBoundsTheBlocksTakenAndARotatedViewUsesTheMarginWidth) {
+  // 1000-unit blocks: (100 + 2) x (100 + 2) could be in view, 2500 at most.
+  Open(120, 120, 1000);
+  tMapRenderer r(db, 0, view, rec);
+  map_test::tFileBytes f(bytes, lib->header.version);
+  r.ReadEntryBlocks(*f, db.drawList[0][0]);
+  EXPECT_EQ(db.drawList[0][0].blockCount, 2500);
+  // A wide, low view turned by 45 degrees: the straight estimate,
+  // (2 + 2) x (10 + 2) = 48 blocks of 10000 units, is short of the blocks
+  // the turned view reaches; the margin width serves for both factors.
+  tMapView turned;
+  turned.Setup({0, 0}, {25000, 100000}, {200, 50}, 45, {12500, 50000});
+  Open(20, 20, 10000);
+  tMapRenderer t(db, 0, turned, rec);
+  map_test::tFileBytes g(bytes, lib->header.version);
+  t.ReadEntryBlocks(*g, db.drawList[0][0]);
+  EXPECT_GT(db.drawList[0][0].blockCount, 48);
+  turned.Setup({0, 0}, {25000, 100000}, {200, 50}, 0, {12500, 50000});
+  tMapRenderer straight(db, 0, turned, rec);
+  map_test::tFileBytes h(bytes, lib->header.version);
+  straight.ReadEntryBlocks(*h, db.drawList[0][0]);
+  EXPECT_LE(db.drawList[0][0].blockCount, 48);
+}
+
+TEST(MapBlockGridBytes, DegenerateGridsKeepNothingAndStopAtTheirEnd) {
+  struct tCase {
+    const char* what;
+    int32_t width, height;
+    int16_t columns, rows;
+    int32_t count;
+    int pairs;
+  } cases[] = {
+      {"zero width", 0, 100, 2, 2, 4, 4},
+      {"negative height", 100, -100, 2, 2, 4, 4},
+      {"count past the file", 100, 100, 100, 100, 10000, 3},
+      {"count beyond the cells", 100, 100, 1, 1, 50, 50},
+  };
+  tMapView v;
+  v.Setup({0, 0}, {1000, 1000}, {100, 100}, 0, {500, 500});
+  tMapDatabase db;
+  map_renderer_test::tCallRecorder rec;
+  tKY5Library lib;
+  lib.header.version = 8;
+  for (const tCase& c : cases) {
+    ky5::tBytes b;
+    auto i32 = [&](int32_t x) {
+      for (int k = 0; k < 4; ++k)
+        b.push_back(static_cast<uint8_t>(static_cast<uint32_t>(x) >> (8 * k)));
+    };
+    auto var = [&](int32_t x) {  // values below 128 only
+      b.push_back(static_cast<uint8_t>(x < 128 ? x : 127));
+    };
+    i32(0);
+    i32(0);
+    i32(c.width);
+    i32(c.height);
+    b.push_back(static_cast<uint8_t>(c.columns));
+    b.push_back(static_cast<uint8_t>(c.columns >> 8));
+    b.push_back(static_cast<uint8_t>(c.rows));
+    b.push_back(static_cast<uint8_t>(c.rows >> 8));
+    if (c.count < 128) {
+      var(c.count);
+    } else {
+      b.push_back(static_cast<uint8_t>(0x80 | (c.count >> 8)));
+      b.push_back(static_cast<uint8_t>(c.count & 0xFF));
+    }
+    for (int p = 0; p < c.pairs; ++p) {
+      var(0);
+      var(0);
+    }
+    map_test::tFileBytes f(b, 8);
+    tMapRenderer r(db, 0, v, rec);
+    int16_t childCount = -1;
+    tKy5Array<tBlockNode> children;
+    r.ReadBlockGrid(*f, lib, childCount, children, true);
+    if (c.width <= 0 || c.height <= 0) {
+      EXPECT_EQ(childCount, 0) << c.what;
+    } else {
+      EXPECT_LE(childCount, c.columns * c.rows) << c.what;
+    }
+  }
+}
+
+}  // namespace map_renderer_grid_test
 }  // namespace map
