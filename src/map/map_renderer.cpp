@@ -232,16 +232,169 @@ void tMapRenderer::SelectBlocks(bool modelMapFlag, int32_t chartChoice0) {
     tMapDrawEntry& entry = database_.drawList[slot][i];
     const tKy5LibraryRef lib = database_.Library(entry.library);
     if (!lib.Get()) continue;
-    storage::tFile file;
-    if (!file.Open(lib->fileId, true)) continue;
-    file.SetVersion(lib->header.version);
-    ReadEntryBlocks(file, entry);
-    file.Close();
+    tStream* file = files_->Open(*lib);
+    if (!file) continue;
+    ReadEntryBlocks(*file, entry);
+    files_->Close(file);
   }
   if (!modelMapFlag || chartChoice0 == kChartChoiceCardMaps || chartChoice0 == kChartChoiceCharts) {
     RemoveCoveredBlocks();
   }
   ResetBlockCursors();
+}
+
+tStream* tMapLibraryFiles::Open(const tKY5Library& library) {
+  storage::tFile* file = HeapNew<storage::tFile>();
+  if (!file) return nullptr;
+  if (!file->Open(library.fileId, true)) {
+    DeleteObject<storage::tFile>(file);
+    return nullptr;
+  }
+  file->SetVersion(library.header.version);
+  return file;
+}
+
+void tMapLibraryFiles::Close(tStream* stream) {
+  auto* file = static_cast<storage::tFile*>(stream);
+  file->Close();
+  DeleteObject<storage::tFile>(file);
+}
+
+void tMapRenderer::DrawLayer() {
+  if (settings.landShading) {
+    colourMap[7] = 15;
+    colourMap[15] = 7;
+  }
+  int32_t passes = -1;
+  for (int16_t i = 0; i < database_.layerCount; ++i) {
+    if (database_.layers[i].layer == static_cast<uint16_t>(layerNumber)) {
+      passes = database_.layers[i].passes;
+      break;
+    }
+  }
+  if (passes < 0) return;
+  secondSweep = false;
+  pathOpen = false;
+  for (int32_t p = 0; p < passes; ++p) {
+    pass = static_cast<uint8_t>(p);
+    DrawLayerPass();
+  }
+  if (pathOpen) {
+    // Areas are filled once as one path; the second sweep draws only
+    // their borders over the fill.
+    target_.FillPath();
+    secondSweep = true;
+    for (int32_t p = 0; p < passes; ++p) {
+      pass = static_cast<uint8_t>(p);
+      DrawLayerPass();
+    }
+  }
+  pass = 255;
+  features_->DrawCollectedPoints(*this);
+}
+
+void tMapRenderer::DrawLayerPass() {
+  const int16_t count = database_.drawCount[slot];
+  if (count > 0) target_.SelectImageList(kMapIconList);
+  for (int16_t i = 0; i < count && !(queryMode && queryFound); ++i) {
+    tMapDrawEntry& entry = database_.drawList[slot][i];
+    const tMapIndexEntry* e = MapEntry(entry);
+    if (!e) continue;
+    tKy5LibraryRef lib = database_.Library(entry.library);
+    for (int32_t k = 0; k < e->layers.Count(); ++k) {
+      const tLayerEntry& listed = e->layers[k];
+      if (queryMode) layerNumber = static_cast<int16_t>(listed.layer);
+      if (layerNumber < listed.layer) break;
+      if (layerNumber != listed.layer) continue;
+      if (pass >= listed.passes && pass != 255) break;
+      const int64_t extent = static_cast<int64_t>(e->corner2.northing) - e->corner1.northing;
+      if (extent <= 0 || extent > INT32_MAX ||
+          !transform.Set(view, static_cast<int32_t>(extent), e->unit)) {
+        break;
+      }
+      tStream* file = files_->Open(*lib);
+      if (!file) break;
+      for (int16_t b = 0; b < entry.blockCount; ++b) {
+        DrawBlock(entry.blocks[b], *file, *lib, entry.library, e->flags);
+      }
+      files_->Close(file);
+      break;
+    }
+  }
+}
+
+void tMapRenderer::DrawBlock(tBlockNode& block, tStream& s, tKY5Library& library,
+                             int16_t libraryIndex, uint8_t mapFlags) {
+  if (block.dataStart == -1) return;
+  for (int16_t c = 0; c < block.childCount; ++c) {
+    DrawBlock(block.childNodes[c], s, library, libraryIndex, mapFlags);
+  }
+  int64_t end = block.dataEnd;
+  if (!queryMode) {
+    if (block.savedPosition != -1 &&
+        (layerNumber >= block.savedLayer ||
+         (block.currentLayer != -1 && layerNumber > block.currentLayer))) {
+      block.currentLayer = block.savedLayer;
+      block.readPosition = block.savedPosition;
+      block.readHeader = false;
+      block.savedPosition = -1;
+    }
+    if (block.savedPosition != -1) end = block.savedPosition;
+    if (block.readPosition >= end || layerNumber < block.currentLayer ||
+        (block.currentLayer != -1 && layerNumber > block.currentLayer)) {
+      return;
+    }
+  }
+  if (!Ky5Seek(s, queryMode ? block.dataStart : block.readPosition)) return;
+  if (queryMode || block.readHeader) {
+    int32_t n = 0;
+    s.ReadVarUInt(n);
+  }
+  const float scale = Scale(mapFlags);
+  const tKy5Array<uint8_t>* enable = libraryIndex < database_.enableFlags.Count()
+                                         ? database_.enableFlags.At(libraryIndex)
+                                         : nullptr;
+  while (Ky5Position(s) < end && !Ky5Failed(s)) {
+    const int64_t header = Ky5Position(s);
+    int32_t definition = 0, offset = 0, length = 0;
+    s.ReadVarUInt(definition).ReadVarUInt(offset).ReadVarUInt(length);
+    if (Ky5Failed(s)) return;
+    const tKy5DefinitionRef def = library.GetFeatureDefinition(definition);
+    if (!def.Get() || def->type == static_cast<uint16_t>(tFeatureType::kSubBlock)) continue;
+    if (queryMode) {
+      layerNumber = static_cast<int16_t>(def->layer);
+    } else if (def->layer > layerNumber) {
+      block.savedPosition = static_cast<int32_t>(header);
+      block.savedLayer = static_cast<int16_t>(def->layer);
+      return;
+    }
+    const uint8_t flags =
+        enable && definition >= 0 && definition < enable->Count() ? (*enable)[definition] : 0;
+    if (!(flags & kEnableDrawn)) continue;
+    if (!queryMode &&
+        (def->startLayer > layerNumber || def->layer < layerNumber || pass >= def->passes)) {
+      continue;
+    }
+    if (!(def->lower < scale && scale <= def->upper)) continue;
+    const int64_t start = int64_t{block.dataEnd} + offset;
+    const int64_t stop = start + length;
+    const int64_t resume = Ky5Position(s);
+    switch (static_cast<tFeatureType>(def->type)) {
+      case tFeatureType::kPoint:
+        if (!secondSweep) features_->DrawPoints(*this, s, *def, definition, start, stop);
+        break;
+      case tFeatureType::kLine:
+        if (!secondSweep) features_->DrawLines(*this, s, *def, definition, start, stop);
+        break;
+      case tFeatureType::kArea:
+        features_->DrawAreas(*this, s, *def, definition, start, stop);
+        break;
+      default:
+        break;
+    }
+    if (queryMode && queryFound) return;
+    Ky5Seek(s, resume);
+  }
 }
 
 void tMapRenderer::RemoveCoveredBlocks() {

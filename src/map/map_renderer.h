@@ -24,10 +24,41 @@ inline constexpr int kShadedBackgroundColour = 49;
 // One world width in easting units.
 inline constexpr int32_t kWorldWidth = 39940650;
 
+class tMapRenderer;
+
+// Where the features of a block go: the point, line and area drawing.
+// Unbound, features are read and passed over.
+class tMapFeatureDrawing {
+ public:
+  virtual ~tMapFeatureDrawing() = default;
+  // The feature's data lie at start .. end of the stream.
+  virtual void DrawPoints(tMapRenderer& r, tStream& s, const tFeatureDefinition& def,
+                          int32_t definition, int64_t start, int64_t end) {}
+  virtual void DrawLines(tMapRenderer& r, tStream& s, const tFeatureDefinition& def,
+                         int32_t definition, int64_t start, int64_t end) {}
+  virtual void DrawAreas(tMapRenderer& r, tStream& s, const tFeatureDefinition& def,
+                         int32_t definition, int64_t start, int64_t end) {}
+  // After the passes of a layer: the collected points and labels.
+  virtual void DrawCollectedPoints(tMapRenderer& r) {}
+};
+
+// Opens a library's file for reading; the default opens the storage
+// manager's file of the library.
+class tMapLibraryFiles {
+ public:
+  virtual ~tMapLibraryFiles() = default;
+  // Null when the file cannot be opened.
+  virtual tStream* Open(const tKY5Library& library);
+  virtual void Close(tStream* stream);
+};
+
 class tMapRenderer {
  public:
   tMapRenderer(tMapDatabase& database, int16_t slot, const tMapView& view, tMapDrawTarget& target)
-      : slot(slot), view(view), database_(database), target_(target) {}
+      : slot(slot), view(view), database_(database), target_(target) {
+    for (uint8_t i = 0; i < 22; ++i) colourMap[i] = i;
+  }
+  tMapDrawTarget& Target() { return target_; }
 
   // Fills the slot's draw list from the libraries in view: the best map by
   // the preferred ranges picks the source; every map of that source (and
@@ -38,6 +69,14 @@ class tMapRenderer {
   // and the chart choice of settings entry 0 decide whether covered blocks
   // are dropped.
   void SelectBlocks(bool modelMapFlag, int32_t chartChoice0);
+  // Draws every pass of layerNumber, the areas' second sweep when a fill
+  // path is open, and then the collected points (pass 255).
+  void DrawLayer();
+  void DrawLayerPass();
+  // The features of one block for the current layer and pass, resuming at
+  // the block's cursor.
+  void DrawBlock(tBlockNode& block, tStream& s, tKY5Library& library, int16_t libraryIndex,
+                 uint8_t mapFlags);
   // The same over a stream that holds the library file.
   void ReadEntryBlocks(tStream& s, tMapDrawEntry& entry);
   // Reads the grid at the stream's position and keeps the blocks in view as
@@ -59,7 +98,17 @@ class tMapRenderer {
     return EffectiveScale(view.groundPerPixel, flags, settings.detailLevel);
   }
 
+  void SetFeatureDrawing(tMapFeatureDrawing* drawing) { features_ = drawing; }
+  void SetLibraryFiles(tMapLibraryFiles* files) { files_ = files; }
+
   int16_t slot;
+  int16_t layerNumber = 0;
+  uint8_t pass = 0;
+  bool secondSweep = false;
+  bool pathOpen = false;
+  bool queryMode = false;
+  bool queryFound = false;
+  uint8_t colourMap[22];
   tMapView view;
   tMapSettings settings;
   tMapTransform transform;
@@ -69,6 +118,10 @@ class tMapRenderer {
 
   tMapDatabase& database_;
   tMapDrawTarget& target_;
+  tMapFeatureDrawing noFeatures_;
+  tMapFeatureDrawing* features_ = &noFeatures_;
+  tMapLibraryFiles storageFiles_;
+  tMapLibraryFiles* files_ = &storageFiles_;
 };
 
 }  // namespace map

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -425,4 +426,180 @@ TEST(MapBlockGridBytes, DegenerateGridsKeepNothingAndStopAtTheirEnd) {
 }
 
 }  // namespace map_renderer_grid_test
+}  // namespace map
+
+namespace map {
+namespace map_renderer_layer_test {
+
+namespace kf = ky5::features;
+
+ky5::tBytes LayerKind(uint16_t type, uint16_t layer, uint8_t passes, int32_t upper) {
+  kf::tDefinition d;
+  d.type = type;
+  d.major = "M";
+  d.minor = "N";
+  d.layer = layer;
+  d.startLayer = layer;
+  d.passes = passes;
+  d.upper = upper;
+  if (type == 1) d.prototype = kf::tPoint{};
+  if (type == 2) d.prototype = kf::tLine{};
+  if (type == 3) d.prototype = kf::tArea{};
+  const kf::tEncoded e = kf::EncodeDefinition(d, 8);
+  EXPECT_TRUE(e.Ok()) << e.error;
+  return e.bytes;
+}
+
+class tMemoryFiles : public tMapLibraryFiles {
+ public:
+  explicit tMemoryFiles(const ky5::tBytes& bytes) : bytes_(bytes) {}
+  tStream* Open(const tKY5Library& library) override {
+    ++opens;
+    file_ = std::make_unique<map_test::tFileBytes>(bytes_, library.header.version);
+    return &**file_;
+  }
+  void Close(tStream*) override { file_.reset(); }
+  int opens = 0;
+
+ private:
+  ky5::tBytes bytes_;
+  std::unique_ptr<map_test::tFileBytes> file_;
+};
+
+class tFeatureLog : public tMapFeatureDrawing {
+ public:
+  std::vector<std::string> calls;
+  bool openPath = false;
+  void Log(char kind, tMapRenderer& r, int32_t definition, int64_t start, int64_t end) {
+    calls.push_back(std::string(1, kind) + std::to_string(definition) + " L" +
+                    std::to_string(r.layerNumber) + " p" + std::to_string(r.pass) +
+                    (r.secondSweep ? " second" : "") + " n" + std::to_string(end - start));
+  }
+  void DrawPoints(tMapRenderer& r, tStream&, const tFeatureDefinition&, int32_t d, int64_t s,
+                  int64_t e) override {
+    Log('P', r, d, s, e);
+  }
+  void DrawLines(tMapRenderer& r, tStream&, const tFeatureDefinition&, int32_t d, int64_t s,
+                 int64_t e) override {
+    Log('L', r, d, s, e);
+  }
+  void DrawAreas(tMapRenderer& r, tStream&, const tFeatureDefinition&, int32_t d, int64_t s,
+                 int64_t e) override {
+    Log('A', r, d, s, e);
+    r.pathOpen = r.pathOpen || openPath;
+  }
+  void DrawCollectedPoints(tMapRenderer& r) override {
+    calls.push_back("collected p" + std::to_string(r.pass));
+  }
+};
+
+using tCalls = std::vector<std::string>;
+
+class MapLayerWalk : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetKy5SharedSymbols();
+    view.Setup({0, 0}, {100000, 100000}, {100, 100}, 0, {50000, 50000});
+    ky5::tLibrary spec;
+    const int32_t high = 1 << 30;
+    spec.definitions = {{"P10", {LayerKind(1, 10, 2, high)}},
+                        {"A20", {LayerKind(3, 20, 1, high)}},
+                        {"L20", {LayerKind(2, 20, 1, high)}},
+                        {"TINY", {LayerKind(2, 20, 1, 1)}}};  // scale limit below the view's
+    ky5::tMap m;
+    m.corner1 = {-5000, -5000};
+    m.corner2 = {195000, 195000};
+    m.outline = {{1, 2}, {3, 4}};
+    m.scales[0].layers = {{10, 2}, {20, 1}};
+    m.grid.origin = {-5000, -5000};
+    m.grid.width = m.grid.height = 200000;
+    m.grid.blocks = {ky5::tBlock{{{0, {1, 2, 3}, nullptr},
+                                  {1, {4, 5}, nullptr},
+                                  {2, {6}, nullptr},
+                                  {3, {7, 8, 9, 10}, nullptr}}}};
+    spec.maps = {m};
+    const ky5::tWritten w = ky5::WriteLibrary(spec);
+    ASSERT_TRUE(w.Ok()) << w.error;
+    files = std::make_unique<tMemoryFiles>(w.bytes);
+    tKy5LibraryRef lib(HeapNew<tKY5Library>());
+    map_test::tFileBytes f(w.bytes);
+    lib->OpenStream(*f, false, false, 0, {});
+    ASSERT_TRUE(lib->IsUsable());
+    ASSERT_TRUE(db.libraries.Allocate(1));
+    db.libraries[0] = lib;
+    db.libraryCount = 1;
+    ASSERT_TRUE(db.enableFlags.Allocate(1));
+    ASSERT_TRUE(db.enableFlags[0].Allocate(4));
+    for (int32_t i = 0; i < 4; ++i) db.enableFlags[0][i] = kEnableDrawn;
+    ASSERT_TRUE(db.layers.Allocate(2));
+    db.layers[0] = {10, 2};
+    db.layers[1] = {20, 1};
+    db.layerCount = 2;
+    ASSERT_TRUE(db.drawList[0].Allocate(1));
+    db.drawCount[0] = 1;
+    renderer = std::make_unique<tMapRenderer>(db, 0, view, rec);
+    renderer->SetLibraryFiles(files.get());
+    renderer->SetFeatureDrawing(&log);
+    map_test::tFileBytes g(w.bytes, lib->header.version);
+    renderer->ReadEntryBlocks(*g, db.drawList[0][0]);
+    ASSERT_EQ(db.drawList[0][0].blockCount, 1);
+    renderer->ResetBlockCursors();
+  }
+  void TearDown() override { ResetKy5SharedSymbols(); }
+
+  tCalls Layer(int16_t layer) {
+    log.calls.clear();
+    renderer->layerNumber = layer;
+    renderer->DrawLayer();
+    return log.calls;
+  }
+
+  tMapDatabase db;
+  tMapView view;
+  map_renderer_test::tCallRecorder rec;
+  tFeatureLog log;
+  std::unique_ptr<tMemoryFiles> files;
+  std::unique_ptr<tMapRenderer> renderer;
+};
+
+TEST_F(MapLayerWalk, LayersResumeAtTheCursorAndARepeatedLayerReadsAgain) {
+  EXPECT_EQ(Layer(10), (tCalls{"P0 L10 p0 n3", "P0 L10 p1 n3", "collected p255"}));
+  const tBlockNode& block = db.drawList[0][0].blocks[0];
+  EXPECT_NE(block.savedPosition, -1);
+  EXPECT_EQ(block.savedLayer, 20);
+  EXPECT_EQ(Layer(10), (tCalls{"P0 L10 p0 n3", "P0 L10 p1 n3", "collected p255"}));
+  // Layer 20 starts at the saved header: no point; the tiny-scale line is
+  // not drawn.
+  EXPECT_EQ(Layer(20), (tCalls{"A1 L20 p0 n2", "L2 L20 p0 n1", "collected p255"}));
+  EXPECT_EQ(block.currentLayer, 20);
+  EXPECT_EQ(Layer(20), (tCalls{"A1 L20 p0 n2", "L2 L20 p0 n1", "collected p255"}));
+  // A layer below the cursor's is past.
+  EXPECT_EQ(Layer(10), (tCalls{"collected p255"}));
+}
+
+TEST_F(MapLayerWalk, AnOpenFillPathIsFilledAndTheAreasSweptAgain) {
+  log.openPath = true;
+  Layer(10);
+  rec.calls.clear();
+  EXPECT_EQ(Layer(20),
+            (tCalls{"A1 L20 p0 n2", "L2 L20 p0 n1", "A1 L20 p0 second n2", "collected p255"}));
+  EXPECT_EQ(rec.calls, (tCalls{"list 7", "fill", "list 7"}));
+}
+
+TEST_F(MapLayerWalk, DisabledFeaturesAndLayersNotInTheTableDrawNothing) {
+  db.enableFlags[0][0] = 0;
+  EXPECT_EQ(Layer(10), (tCalls{"collected p255"}));
+  EXPECT_EQ(Layer(15), tCalls{});
+  EXPECT_EQ(files->opens, 2);  // the two passes of layer 10
+}
+
+TEST_F(MapLayerWalk, LandShadingSwapsColoursSevenAndFifteen) {
+  renderer->settings.landShading = 1;
+  Layer(10);
+  EXPECT_EQ(renderer->colourMap[7], 15);
+  EXPECT_EQ(renderer->colourMap[15], 7);
+  EXPECT_EQ(renderer->colourMap[6], 6);
+}
+
+}  // namespace map_renderer_layer_test
 }  // namespace map
