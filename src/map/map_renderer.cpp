@@ -13,6 +13,7 @@ namespace {
 constexpr float kNoBestMap = 1e10f;
 constexpr uint8_t kChartSource = 1;
 constexpr uint8_t kOutlineOnlySource = 2;
+constexpr int kMapOutlineColour = 69;
 
 tMercatorRect EntryRect(const tMapIndexEntry& e) {
   return {e.corner1, e.corner2};
@@ -394,6 +395,42 @@ void tMapRenderer::DrawBlock(tBlockNode& block, tStream& s, tKY5Library& library
     }
     if (queryMode && queryFound) return;
     Ky5Seek(s, resume);
+  }
+}
+
+void tMapRenderer::DrawMapOutlines() {
+  if (settings.detailLevel == kDetailOff || !settings.outlines || database_.chartTakesOver[slot]) {
+    return;
+  }
+  target_.SetColor(0, kMapOutlineColour);
+  for (int16_t l = 0; l < database_.libraryCount; ++l) {
+    const tKy5LibraryRef lib = database_.Library(l);
+    if (!lib.Get() || lib->onDevice0) continue;
+    if (!view.RectInViewWrapped({lib->description.corner1, lib->description.corner2})) continue;
+    for (int32_t m = 0; m < lib->mapIndex.Count(); ++m) {
+      const tMapIndexEntry& e = lib->mapIndex[m];
+      if (e.outline.Count() < 1 || e.source == kOutlineOnlySource) continue;
+      bool lifted = false;
+      for (int32_t i = 0; i + 1 < e.outline.Count(); ++i) {
+        const tMercatorPos& a = e.outline[i];
+        const tMercatorPos& b = e.outline[i + 1];
+        // A doubled point lifts the pen over its pair and the next.
+        if (a.Equals(b)) {
+          lifted = true;
+          continue;
+        }
+        if (lifted) {
+          lifted = false;
+          continue;
+        }
+        tScreenSegment first, second;
+        view.LineToScreenTwice(a, b, first, second);
+        for (const tScreenSegment* seg : {&first, &second}) {
+          if (seg->visible)
+            target_.DrawLine(seg->from.x, seg->from.y, seg->to.x, seg->to.y, 0, false, 0);
+        }
+      }
+    }
   }
 }
 

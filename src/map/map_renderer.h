@@ -92,6 +92,10 @@ class tMapRenderer {
   // Fills the area of every base map of the draw list in the land colour.
   void FillMapBackgrounds();
 
+  // The outline of every map in view, in colour 69, unless the detail is
+  // Off, outlines are switched off or the chart takes over.
+  void DrawMapOutlines();
+
   // The map index entry of a draw-list entry; null when either is gone.
   const tMapIndexEntry* MapEntry(const tMapDrawEntry& entry) const;
   float Scale(uint8_t flags) const {

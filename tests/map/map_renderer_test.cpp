@@ -603,3 +603,31 @@ TEST_F(MapLayerWalk, LandShadingSwapsColoursSevenAndFifteen) {
 
 }  // namespace map_renderer_layer_test
 }  // namespace map
+
+namespace map {
+namespace map_renderer_test {
+
+TEST_F(MapRenderer, OutlinesDrawEachPairAndADoubledPointLiftsThePen) {
+  AddLibrary({{0, 0, kCovering, 0, 0.5f, 2, 10}, {0, 2, kCovering, 0, 0.5f, 2, 10}});
+  const tMercatorPos ring[] = {{10000, 10000}, {10000, 90000}, {90000, 90000}, {90000, 90000},
+                               {90000, 10000}, {50000, 10000}, {50000, 50000}};
+  for (int32_t k : {0, 1}) {
+    ASSERT_TRUE(libs[0]->mapIndex[k].outline.Allocate(7));
+    for (int32_t i = 0; i < 7; ++i) libs[0]->mapIndex[k].outline[i] = ring[i];
+  }
+  tMapRenderer r(db, 0, view, rec);
+  r.DrawMapOutlines();
+  // Pairs 0-1, 1-2 draw; 2-3 (doubled) and 3-4 do not; 4-5, 5-6 draw. The
+  // map of source 2 draws nothing.
+  EXPECT_EQ(rec.calls, (std::vector<std::string>{"color 0 69", "line", "line", "line", "line"}));
+  for (int32_t detail : {0, 2}) {
+    rec = {};
+    r.settings.detailLevel = detail;
+    r.settings.outlines = detail == 2 ? 0 : 1;
+    r.DrawMapOutlines();
+    EXPECT_TRUE(rec.calls.empty());
+  }
+}
+
+}  // namespace map_renderer_test
+}  // namespace map
