@@ -42,6 +42,7 @@
 #include "map/ky5_array.h"
 #include "map/ky5_features.h"
 #include "map/ky5_library.h"
+#include "map/map_draw_list.h"
 #include "map/layer.h"
 #include "map/map_items.h"
 
@@ -336,7 +337,7 @@ class tMapDatabase : public tMapStrings {
   tPerspectiveLabels labels;
   tMutex slotMutex[kMapSlotCount];
   int16_t drawCount[kMapSlotCount] = {};
-  tSharedPtr drawList[kMapSlotCount];
+  tMapDrawList drawList[kMapSlotCount];
   // slotSettings: the map settings record's per-slot copies come with the
   // Plotter's settings.
   int32_t highestEdition = 0;

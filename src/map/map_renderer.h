@@ -1,0 +1,131 @@
+#pragma once
+// tMapRenderer: one draw job's (or query's) view of the map database. It
+// chooses the maps and blocks of a slot's view, fills their backgrounds and
+// draws through the fixed-point transform and the polygon closing of
+// map_drawing.h. The slot's draw list and flags live in the database, from
+// one view's preparation to the next; the renderer reads and writes them
+// with the slot's drawing mutex held by its caller.
+
+#include <cstdint>
+
+#include "kernel/stream.h"
+#include "map/layer.h"
+#include "map/map_database.h"
+#include "map/map_draw_list.h"
+#include "map/map_drawing.h"
+#include "map/map_settings.h"
+#include "map/map_view.h"
+
+namespace map {
+
+// Background fill colours of base maps, plain and with land shading.
+inline constexpr int kMapBackgroundColour = 48;
+inline constexpr int kShadedBackgroundColour = 49;
+// One world width in easting units.
+inline constexpr int32_t kWorldWidth = 39940650;
+
+class tMapRenderer;
+
+// Where the features of a block go: the point, line and area drawing.
+// Unbound, features are read and passed over.
+class tMapFeatureDrawing {
+ public:
+  virtual ~tMapFeatureDrawing() = default;
+  // The feature's data lie at start .. end of the stream.
+  virtual void DrawPoints(tMapRenderer& r, tStream& s, const tFeatureDefinition& def,
+                          int32_t definition, int64_t start, int64_t end) {}
+  virtual void DrawLines(tMapRenderer& r, tStream& s, const tFeatureDefinition& def,
+                         int32_t definition, int64_t start, int64_t end) {}
+  virtual void DrawAreas(tMapRenderer& r, tStream& s, const tFeatureDefinition& def,
+                         int32_t definition, int64_t start, int64_t end) {}
+  // After the passes of a layer: the collected points and labels.
+  virtual void DrawCollectedPoints(tMapRenderer& r) {}
+};
+
+// Opens a library's file for reading; the default opens the storage
+// manager's file of the library.
+class tMapLibraryFiles {
+ public:
+  virtual ~tMapLibraryFiles() = default;
+  // Null when the file cannot be opened.
+  virtual tStream* Open(const tKY5Library& library);
+  virtual void Close(tStream* stream);
+};
+
+class tMapRenderer {
+ public:
+  tMapRenderer(tMapDatabase& database, int16_t slot, const tMapView& view, tMapDrawTarget& target)
+      : slot(slot), view(view), database_(database), target_(target) {
+    for (uint8_t i = 0; i < 22; ++i) colourMap[i] = i;
+  }
+  tMapDrawTarget& Target() { return target_; }
+
+  // Fills the slot's draw list from the libraries in view: the best map by
+  // the preferred ranges picks the source; every map of that source (and
+  // every overlay) drawable at this scale follows, at most 50.
+  void SelectMaps();
+  // Builds the block tree of every draw-list entry from its library's
+  // file, then drops covered blocks and resets the cursors. modelMapFlag
+  // and the chart choice of settings entry 0 decide whether covered blocks
+  // are dropped.
+  void SelectBlocks(bool modelMapFlag, int32_t chartChoice0);
+  // Draws every pass of layerNumber, the areas' second sweep when a fill
+  // path is open, and then the collected points (pass 255).
+  void DrawLayer();
+  void DrawLayerPass();
+  // The features of one block for the current layer and pass, resuming at
+  // the block's cursor.
+  void DrawBlock(tBlockNode& block, tStream& s, tKY5Library& library, int16_t libraryIndex,
+                 uint8_t mapFlags);
+  // The same over a stream that holds the library file.
+  void ReadEntryBlocks(tStream& s, tMapDrawEntry& entry);
+  // Reads the grid at the stream's position and keeps the blocks in view as
+  // the node's children (at most the count that can be in view, and 2500);
+  // descend: also the sub-block grids of the kept blocks.
+  void ReadBlockGrid(tStream& s, tKY5Library& library, int16_t& childCount,
+                     tKy5Array<tBlockNode>& children, bool descend);
+  // Drops the blocks of a later map that an earlier map of another library
+  // already covers, and maps left without blocks.
+  void RemoveCoveredBlocks();
+  // Every block's cursor back to the start of its data.
+  void ResetBlockCursors();
+  // Fills the area of every base map of the draw list in the land colour.
+  void FillMapBackgrounds();
+
+  // The outline of every map in view, in colour 69, unless the detail is
+  // Off, outlines are switched off or the chart takes over.
+  void DrawMapOutlines();
+
+  // The map index entry of a draw-list entry; null when either is gone.
+  const tMapIndexEntry* MapEntry(const tMapDrawEntry& entry) const;
+  float Scale(uint8_t flags) const {
+    return EffectiveScale(view.groundPerPixel, flags, settings.detailLevel);
+  }
+
+  void SetFeatureDrawing(tMapFeatureDrawing* drawing) { features_ = drawing; }
+  void SetLibraryFiles(tMapLibraryFiles* files) { files_ = files; }
+
+  int16_t slot;
+  int16_t layerNumber = 0;
+  uint8_t pass = 0;
+  bool secondSweep = false;
+  bool pathOpen = false;
+  bool queryMode = false;
+  bool queryFound = false;
+  uint8_t colourMap[22];
+  tMapView view;
+  tMapSettings settings;
+  tMapTransform transform;
+
+ private:
+  void FillRectangle(tMercatorRect r, bool& pathBegun);
+
+  tMapDatabase& database_;
+  tMapDrawTarget& target_;
+  tMapFeatureDrawing noFeatures_;
+  tMapFeatureDrawing* features_ = &noFeatures_;
+  tMapLibraryFiles storageFiles_;
+  tMapLibraryFiles* files_ = &storageFiles_;
+};
+
+}  // namespace map
