@@ -186,17 +186,23 @@ void tStartupSequence::ReloadSettings() {
   ports_->RebuildRouteAirports();
 }
 
+// The wipe runs without the lock: resetting all settings comes back into
+// ReloadSettings from the window system.
 void tStartupSequence::SetDemoMode(bool on) {
-  tMutexGuard guard(lock_);
-  if (ports_) ports_->CommitDemoModeRecord();
-  if (demoMode_ && !on && ports_) {
-    ports_->SaveSoundSettings(tSoundSettings{});
-    ports_->ResetAllSettings();
-    ports_->DeleteAllRoutes();
-    ports_->DeleteAllWaypoints();
-    ports_->RefreshScreen();
+  bool ending = false;
+  {
+    tMutexGuard guard(lock_);
+    ending = demoMode_ && !on;
+    demoMode_ = on;
   }
-  demoMode_ = on;
+  if (!ports_) return;
+  ports_->CommitDemoModeRecord();
+  if (!ending) return;
+  ports_->SaveSoundSettings(tSoundSettings{});
+  ports_->ResetAllSettings();
+  ports_->DeleteAllRoutes();
+  ports_->DeleteAllWaypoints();
+  ports_->RefreshScreen();
 }
 
 void tStartupSequence::BuildDemoRoute() {

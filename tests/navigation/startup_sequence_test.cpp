@@ -53,7 +53,12 @@ class tRecordingStartup : public tStartupPorts {
   void CreateUpdateCanvas() override { Note("canvas"); }
   void BacklightOn() override { Note("backlight"); }
   void CloseAllWindows() override { Note("close windows"); }
-  void ResetAllSettings() override { Note("reset settings"); }
+  void ResetAllSettings() override {
+    if (lock) heldAtReset = lock->LockCount();
+    Note("reset settings");
+  }
+  tMutex* lock = nullptr;
+  int32_t heldAtReset = -1;
   void RefreshScreen() override { Note("refresh"); }
   void ReloadSoundSettings() override { Note("sound reload"); }
   void SaveSoundSettings(const tSoundSettings& s) override {
@@ -227,7 +232,10 @@ TEST_F(StartupSequenceTest, DemoOnThenOffWipesAndTheNextStartBuildsNoRoute) {
   ports.log.clear();
   ports.waypoints = {{1, {1, 0}}};
   ports.savedSound.volume = 3;
+  ports.lock = &lock;
   sequence.SetDemoMode(false);
+  // The reset comes back into ReloadSettings from another task.
+  EXPECT_EQ(ports.heldAtReset, 0);
   EXPECT_FALSE(sequence.DemoMode());
   EXPECT_EQ(ports.savedSound, tSoundSettings{});
   EXPECT_EQ(ports.Count("reset settings"), 1);
