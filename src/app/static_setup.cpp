@@ -1,5 +1,7 @@
 #include "app/static_setup.h"
 
+#include <new>
+
 #include "app/compositor_binding.h"
 #include "app/layout_store_binding.h"
 #include "app/map_database_binding.h"
@@ -122,6 +124,15 @@ class tEventGeneratorSettings : public userdata::tEventGeneratorSettingsOwner {
   void OnOdometerSaved(const userdata::tDistanceTotals&) override {}
   void SetWaypointSymbol(int32_t symbol) override {
     if (navigation::gEventGenerator.Built()) navigation::gEventGenerator->SetWaypointSymbol(symbol);
+  }
+  // Message 48 to the EventGenerator task, which switches demo mode.
+  void OnDemoModeSaved(bool on) override {
+    if (!navigation::gEventGenerator.Built()) return;
+    tMessageRef message(new (std::nothrow)
+                            tEventMessage(navigation::kSetDemoModeCode, on ? 1 : 0));
+    if (message) {
+      PostMail(navigation::gEventGenerator->OwnAddress(), message, navigation::kEventPostTimeoutMs);
+    }
   }
 };
 tStaticObject<tEventGeneratorSettings> gEventGeneratorSettings;

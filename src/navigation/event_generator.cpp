@@ -62,6 +62,7 @@ tEventGenerator::tEventGenerator() = default;
 // ---- The task ----------------------------------------------------------------
 
 void tEventGenerator::SetOwnAddress(tMailAddress address) {
+  plotRequests_.SetOwnAddress(address);
   tMutexGuard guard(lock_);
   tSystemLockGuard system;
   ownAddress_ = address;
@@ -80,6 +81,9 @@ const tEventGenerator::tComponentHandler tEventGenerator::kComponentHandlers[] =
     {kDataSearchId, &tEventGenerator::OnDataSearchMessage},
     {kGpsId, &tEventGenerator::OnGpsMessage},
     {kNavigationId, &tEventGenerator::OnNavigationMessage},
+    {kComponentServerId, &tEventGenerator::OnRegistryMessage},
+    {kPlotterId, &tEventGenerator::OnPlotterMessage},
+    {kFlashId, &tEventGenerator::OnFlashMessage},
 };
 
 // Codes 0 to 57 may have a handler; the others are ignored.
@@ -92,6 +96,7 @@ const tEventGenerator::tCodeHandler tEventGenerator::kOwnCodeHandlers[] = {
     {kStopOneShotTimerCode, &tEventGenerator::OnStopOneShotMessage},
     {kFollowRouteCode, &tEventGenerator::OnFollowRouteMessage},
     {kSystemEventCode, &tEventGenerator::OnSystemEventMessage},
+    {kSetDemoModeCode, &tEventGenerator::OnSetDemoModeMessage},
 };
 
 void tEventGenerator::Dispatch(const tMessage& message) {
@@ -114,6 +119,27 @@ void tEventGenerator::OnOwnMessage(const tMessage& message) {
 void tEventGenerator::OnSunMoonMessage(const tMessage& message) { sunMoon_.OnReply(message); }
 
 void tEventGenerator::OnDataSearchMessage(const tMessage& message) { finds_.OnReply(message); }
+
+// Only a watched component's new server counts as its ready notice.
+void tEventGenerator::OnRegistryMessage(const tMessage& message) {
+  if (message.code != kComponentNoticeCode) return;
+  if (const auto* notice = dynamic_cast<const tRegistryNotice*>(&message)) {
+    startup_.OnComponentReady(notice->watchedId);
+  }
+}
+
+void tEventGenerator::OnPlotterMessage(const tMessage& message) {
+  plotRequests_.OnPlotterMessage(message);
+}
+
+void tEventGenerator::OnFlashMessage(const tMessage& message) { media_.OnFlashMessage(message); }
+
+// The event field carries the saved flag.
+void tEventGenerator::OnSetDemoModeMessage(const tMessage& message) {
+  if (const auto* event = dynamic_cast<const tEventMessage*>(&message)) {
+    startup_.SetDemoMode(event->event != 0);
+  }
+}
 void tEventGenerator::OnGpsMessage(const tMessage& message) {
   if (const auto* time = dynamic_cast<const tGpsTimeNotice*>(&message)) {
     results_.OnSecondTick(time->utc, time->local);
@@ -193,14 +219,25 @@ void tEventGenerator::OnSystemEventMessage(const tMessage& message) {
 
 // The periodic duties in their fixed order. Still to come, in their places:
 // 2 the serial data link's duties before
-// the timers; after the blink clock 5 the storage, power and shutdown
-// monitors, 6 the navigation state's per-tick duty, 7 the usage counter and
-// 8 the load meter.
+// the timers.
 const tEventGenerator::tTickStep tEventGenerator::kTickSteps[] = {
     &tEventGenerator::TickSensors,  // 1
     &tEventGenerator::TickTimers,  // 3
     &tEventGenerator::TickBlink,   // 4
+    &tEventGenerator::TickMonitorChecks,   // 5
+    &tEventGenerator::TickNavigationDuty,  // 6
+    &tEventGenerator::TickSeconds,         // 7
+    &tEventGenerator::TickLoad,            // 8
 };
+
+void tEventGenerator::TickMonitorChecks() { monitor_.TickChecks(); }
+void tEventGenerator::TickSeconds() { monitor_.TickSeconds(); }
+void tEventGenerator::TickLoad() { monitor_.TickLoad(); }
+
+void tEventGenerator::TickNavigationDuty() {
+  tMutexGuard guard(lock_);
+  tickDuty_.TickDuty();
+}
 
 void tEventGenerator::OnTick() {
   for (tTickStep step : kTickSteps) (this->*step)();
@@ -404,10 +441,7 @@ void tEventGenerator::GoToStoredPosition() {
   navigation_.GoToPosition(destination, tString());
 }
 
-bool tEventGenerator::DemoMode() {
-  tMutexGuard guard(lock_);
-  return demoMode_;
-}
+bool tEventGenerator::DemoMode() { return startup_.DemoMode(); }
 
 // ---- Diagnostics ---------------------------------------------------------------
 

@@ -56,7 +56,11 @@
 #include "navigation/layer.h"
 #include "navigation/navigation_results.h"
 #include "navigation/navigation_state.h"
+#include "navigation/plot_request_tracker.h"
+#include "navigation/startup_sequence.h"
 #include "navigation/sun_moon_requests.h"
+#include "navigation/tick_duty.h"
+#include "navigation/unit_monitor.h"
 #include "navigation/trail_recorder.h"
 
 namespace navigation {
@@ -204,6 +208,23 @@ class tEventGenerator {
   tSoundSettings SoundSettings();
   // Set while the unit runs its demo mode (settings record 85).
   bool DemoMode();
+  // The start-up steps run as the watched components report ready
+  // (component 1, code 1); code 48 switches demo mode.
+  tStartupSequence& Startup() { return startup_; }
+  void SetStartupPorts(tStartupPorts* ports) { startup_.SetPorts(ports); }
+  void ReloadSettings() { startup_.ReloadSettings(); }
+  // The navigation side's per-tick duty (trail playback, mode alarms).
+  tTickDuty& Duty() { return tickDuty_; }
+  void SetTickDutyPorts(tTickDutyPorts* ports) { tickDuty_.SetPorts(ports); }
+  // The pages' map picture requests; the Plotter's notices come here.
+  tPlotRequestTracker& PlotRequests() { return plotRequests_; }
+  void SetPlotTrackerPorts(tPlotTrackerPorts* ports) { plotRequests_.SetPorts(ports); }
+  // Storage cards; the Flash service's notices come here.
+  tMediaWatcher& Media() { return media_; }
+  void SetMediaWatcherPorts(tMediaWatcherPorts* ports) { media_.SetPorts(ports); }
+  // Power, storage, shutdown, the seconds counter and the load meter.
+  tUnitMonitor& Monitor() { return monitor_; }
+  void SetUnitMonitorPorts(tUnitMonitorPorts* ports) { monitor_.SetPorts(ports); }
   // The symbol last chosen for a waypoint (settings record 89), which the
   // next new waypoint takes.
   void SetWaypointSymbol(int32_t symbol);
@@ -269,6 +290,10 @@ class tEventGenerator {
   void OnOwnMessage(const tMessage& message);
   void OnSunMoonMessage(const tMessage& message);
   void OnDataSearchMessage(const tMessage& message);
+  void OnRegistryMessage(const tMessage& message);
+  void OnPlotterMessage(const tMessage& message);
+  void OnFlashMessage(const tMessage& message);
+  void OnSetDemoModeMessage(const tMessage& message);
   // GPS notices 1, 3, 4 and Navigation notices 0, 1 go to the results.
   void OnGpsMessage(const tMessage& message);
   void OnNavigationMessage(const tMessage& message);
@@ -288,11 +313,14 @@ class tEventGenerator {
   void TickSensors();
   void TickTimers();
   void TickBlink();
+  void TickNavigationDuty();
+  void TickMonitorChecks();
+  void TickSeconds();
+  void TickLoad();
 
   tMutex lock_;
   tSoundSettings soundSettings_;
   bool blinkPhase_ = true;
-  bool demoMode_ = false;
   int32_t waypointSymbol_ = kNewWaypointSymbol;
   // Tag (the period as started, or the one-shot's id), owner, and a
   // tTimerRecord.
@@ -309,6 +337,11 @@ class tEventGenerator {
   int16_t holdSequence_ = 0;
   bool holdPending_ = false;
   tWindowUpdatePort* updates_ = nullptr;
+  tStartupSequence startup_{lock_};
+  tTickDuty tickDuty_{lock_};
+  tUnitMonitor monitor_{lock_};
+  tPlotRequestTracker plotRequests_{lock_};
+  tMediaWatcher media_{lock_};
   tSunMoonRequests sunMoon_{*this};
   // Trail recorder and find runner, locking through lock_.
   tTrailRecorder trails_{*this};

@@ -244,7 +244,8 @@ void tNavigationResults::OnNavigationData(const tNavigationResult& in, const tGe
       if (p.simulated) {
         if (previousReal) {
           Ports().RaiseAlarm(kPositionLostAlarm);
-          modeAlarmCountdown_ = owner_.DemoMode() ? kDemoModeAlarmCountdown : kModeAlarmCountdown;
+          owner_.Duty().SetModeAlarmCountdown(owner_.DemoMode() ? kDemoModeAlarmCountdown
+                                                                : kModeAlarmCountdown);
         }
       } else {
         if (!timePromptGiven_ && p.altitudeValid && utc_.year > 2001) {

@@ -270,7 +270,6 @@ class tNavigationResults : public userdata::tNavigationSettingsOwner {
   int16_t receiverWatchdog_ = kResultReceiverWatchdog;
   int16_t satelliteWatchdog_ = kResultSatelliteWatchdog;
   int32_t differentialGrace_ = 0;
-  int32_t modeAlarmCountdown_ = 0;
   bool timePromptGiven_ = false;
   bool receiverWindowOpen_ = false;
   bool satelliteTimeoutHandled_ = false;

@@ -326,6 +326,10 @@ void LoadDemoMode(bool& on) {
   LoadGroup(kDemoModeId, block);
   on = block.value;
 }
+void SaveDemoMode(bool on) {
+  StoreGroup(kDemoModeId, tFlag{on});
+  TellOwner(gEventsOwner, [&](tEventGeneratorSettingsOwner& o) { o.OnDemoModeSaved(on); });
+}
 
 void LoadOdometer(tDistanceTotals& out) {
   out = tDistanceTotals();

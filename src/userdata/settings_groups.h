@@ -210,9 +210,11 @@ void LoadNavigationModeFlags(tNavigationAlarmStates& out);
 void SaveNavigationModeFlags(const tNavigationAlarmStates& block);
 void LoadShowWaasAlarm(bool& on);
 void SaveShowWaasAlarm(bool on);
-// Nothing in the unit saves the demo mode; a stored flag other than 0 makes
-// every start-up clear the user data (data_storage.h, repair flags).
+// A stored flag other than 0 makes every start-up clear the user data
+// (data_storage.h, repair flags). A save tells the EventGenerator, which
+// switches demo mode.
 void LoadDemoMode(bool& on);
+void SaveDemoMode(bool on);
 void LoadOdometer(tDistanceTotals& out);
 void SaveOdometer(const tDistanceTotals& block);
 void LoadWaypointSymbol(int32_t& symbol);
@@ -264,6 +266,7 @@ class tEventGeneratorSettingsOwner {
   virtual ~tEventGeneratorSettingsOwner() = default;
   virtual void OnOdometerSaved(const tDistanceTotals& block) = 0;
   virtual void SetWaypointSymbol(int32_t symbol) = 0;
+  virtual void OnDemoModeSaved(bool on) = 0;
 };
 
 struct tSettingsGroupOwners {

@@ -73,6 +73,7 @@ class tRecordingEvents : public tEventGeneratorSettingsOwner {
   void SetWaypointSymbol(int32_t symbol) override {
     log_.push_back({"waypoint symbol", tByteBuilder().I32(symbol)});
   }
+  void OnDemoModeSaved(bool on) override { log_.push_back({"demo mode", tByteBuilder().U8(on)}); }
 
  private:
   tToldLog& log_;
@@ -191,7 +192,8 @@ std::vector<tGroupCase> GroupCases() {
        "alarm states"},
       {"waas alarm", 83, B().U8(0), B().U8(1), 1, Loads(&LoadShowWaasAlarm),
        LoadsAndSaves(&LoadShowWaasAlarm, &SaveShowWaasAlarm), "waas alarm"},
-      {"demo mode", 85, B().U8(0), B().U8(1), 1, Loads(&LoadDemoMode), nullptr, nullptr},
+      {"demo mode", 85, B().U8(0), B().U8(1), 1, Loads(&LoadDemoMode),
+       LoadsAndSaves(&LoadDemoMode, &SaveDemoMode), "demo mode"},
       {"odometer", 86, B().F64(0).I32(0), B().F64(1234.5).I32(99), 8, Loads(&LoadOdometer),
        LoadsAndSaves(&LoadOdometer, &SaveOdometer), "odometer"},
       {"waypoint symbol", 89, B().I32(10000), B().I32(10042), 4, Loads(&LoadWaypointSymbol),
