@@ -192,12 +192,12 @@ void tEventGenerator::OnSystemEventMessage(const tMessage& message) {
 }
 
 // The periodic duties in their fixed order. Still to come, in their places:
-// 2 the serial data link's duties before
-// the timers; after the blink clock 5 the storage, power and shutdown
+// after the blink clock 5 the storage, power and shutdown
 // monitors, 6 the navigation state's per-tick duty, 7 the usage counter and
 // 8 the load meter.
 const tEventGenerator::tTickStep tEventGenerator::kTickSteps[] = {
     &tEventGenerator::TickSensors,  // 1
+    &tEventGenerator::TickLink,     // 2
     &tEventGenerator::TickTimers,  // 3
     &tEventGenerator::TickBlink,   // 4
 };
@@ -208,6 +208,11 @@ void tEventGenerator::OnTick() {
 
 void tEventGenerator::TickSensors() {
   internalSensors_.OnTick();
+}
+
+void tEventGenerator::TickLink() {
+  tMutexGuard guard(lock_);
+  link_.LinkTick();
 }
 
 void tEventGenerator::TickTimers() {
