@@ -1,9 +1,9 @@
 #include "navigation/data_link.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
-#include <new>
 
 #include "kernel/checksum.h"
 #include "kernel/system_lock.h"
@@ -48,16 +48,20 @@ bool ParseSerialNumber(const char* text, uint64_t& out) {
   return true;
 }
 
+uint8_t* AllocateBytes(int32_t n) { return static_cast<uint8_t*>(std::malloc(static_cast<size_t>(n))); }
+
 }  // namespace
+
+void tDataLink::tFreeBytes::operator()(uint8_t* p) const { std::free(p); }
 
 // ---- Open and close ----------------------------------------------------------
 
 bool tDataLink::OpenDataLink(int32_t baud) {
   if (!host_) return false;
   if (!blockBuffer_) {
-    blockBuffer_.reset(new (std::nothrow) uint8_t[kLinkMaxImage + 2]);
-    staging_.reset(new (std::nothrow) uint8_t[kLinkStagingBytes]);
-    userData_.reset(new (std::nothrow) uint8_t[kLinkMaxUserData + 2]);
+    blockBuffer_.reset(AllocateBytes(kLinkMaxImage + 2));
+    staging_.reset(AllocateBytes(kLinkStagingBytes));
+    userData_.reset(AllocateBytes(kLinkMaxUserData + 2));
     if (!blockBuffer_ || !staging_ || !userData_) {
       blockBuffer_.reset();
       staging_.reset();

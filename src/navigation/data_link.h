@@ -206,10 +206,15 @@ class tDataLink {
   uint64_t unitSerialNumber_ = 0;
   bool serialNumberChanged_ = false;
 
-  // Made at the first open, kept until the object goes.
-  std::unique_ptr<uint8_t[]> blockBuffer_;  // kLinkMaxImage + 2 bytes
-  std::unique_ptr<uint8_t[]> staging_;      // kLinkStagingBytes
-  std::unique_ptr<uint8_t[]> userData_;     // kLinkMaxUserData + 2 bytes
+  // Made at the first open, kept until the object goes. They come from the
+  // C library, not the program heap: some 2.5 MB the heap cannot spare.
+  struct tFreeBytes {
+    void operator()(uint8_t* p) const;
+  };
+  using tBuffer = std::unique_ptr<uint8_t[], tFreeBytes>;
+  tBuffer blockBuffer_;  // kLinkMaxImage + 2 bytes
+  tBuffer staging_;      // kLinkStagingBytes
+  tBuffer userData_;     // kLinkMaxUserData + 2 bytes
 };
 
 }  // namespace navigation
