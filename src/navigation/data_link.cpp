@@ -56,6 +56,10 @@ void tDataLink::tFreeBytes::operator()(uint8_t* p) const { std::free(p); }
 
 // ---- Open and close ----------------------------------------------------------
 
+tDataLink::~tDataLink() {
+  if (open_ && host_) host_->CloseLinkPort();
+}
+
 bool tDataLink::OpenDataLink(int32_t baud) {
   if (!host_) return false;
   if (!blockBuffer_) {

@@ -114,6 +114,8 @@ struct tLinkStatus {
 class tDataLink {
  public:
   explicit tDataLink(tDataLinkHost* host = nullptr) : host_(host) {}
+  // An open link's port is closed first: its reader calls into this object.
+  ~tDataLink();
   tDataLink(const tDataLink&) = delete;
   tDataLink& operator=(const tDataLink&) = delete;
 
