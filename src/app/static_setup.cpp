@@ -36,6 +36,7 @@
 #include "map/plotter.h"
 #include "map/plotter_ports.h"
 #include "navigation/e6b.h"
+#include "navigation/data_link_host.h"
 #include "navigation/event_generator.h"
 #include "navigation/event_generator_client.h"
 #include "navigation/event_ports.h"
@@ -193,6 +194,9 @@ int32_t CommandLineTestMode() {
   return gTestSwitches.TestMode();
 }
 
+// The serial data link's side on the real ports.
+tStaticObject<navigation::tSerialLinkHost> gDataLinkHost;
+
 // The GPS service's news of received waypoints goes to the EventGenerator's
 // task as a posted event: the service never waits on the EventGenerator's
 // lock, which window tasks hold while they call the service.
@@ -317,6 +321,9 @@ void StaticSetUp() {
   owners.trails = &navigation::gEventGenerator->Trails();
   userdata::SetSettingsGroupOwners(owners);
   navigation::gEventGenerator->Navigation().SetServicePort(&gNavigationServiceLink.Build());
+  navigation::gEventGenerator->SetDataLinkHost(
+      &gDataLinkHost.Build(*gSerialPorts.Get(), positioning::gSerialServer.Get(),
+                           &navigation::gEventGenerator->Finds(), &platform::TickCount, &CommandLineTestMode));
   positioning::SetGpsPowerListener(&ForwardGpsPower);
 
   // The map database, its Database task still to come.
@@ -427,6 +434,7 @@ void StaticTearDown() {
   navigation::ReleaseNavigationMailbox();
   navigation::gNavigation.Destroy();
   navigation::gEventGenerator.Destroy();
+  gDataLinkHost.Destroy();
   gNavigationServiceLink.Destroy();
   SetTimeZoneReload(nullptr);
   positioning::SetGpsPowerListener(nullptr);

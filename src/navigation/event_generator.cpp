@@ -217,11 +217,10 @@ void tEventGenerator::OnSystemEventMessage(const tMessage& message) {
   if (const auto* event = dynamic_cast<const tEventMessage*>(&message)) BroadcastEvent(event->event);
 }
 
-// The periodic duties in their fixed order. Still to come, in their places:
-// 2 the serial data link's duties before
-// the timers.
+// The periodic duties in their fixed order.
 const tEventGenerator::tTickStep tEventGenerator::kTickSteps[] = {
     &tEventGenerator::TickSensors,  // 1
+    &tEventGenerator::TickLink,     // 2
     &tEventGenerator::TickTimers,  // 3
     &tEventGenerator::TickBlink,   // 4
     &tEventGenerator::TickMonitorChecks,   // 5
@@ -245,6 +244,11 @@ void tEventGenerator::OnTick() {
 
 void tEventGenerator::TickSensors() {
   internalSensors_.OnTick();
+}
+
+void tEventGenerator::TickLink() {
+  tMutexGuard guard(lock_);
+  link_.LinkTick();
 }
 
 void tEventGenerator::TickTimers() {

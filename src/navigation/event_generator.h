@@ -51,6 +51,7 @@
 #include "kernel/service_ports.h"
 #include "kernel/static_object.h"
 #include "kernel/system_events.h"
+#include "navigation/data_link.h"
 #include "navigation/find_runner.h"
 #include "navigation/data_sources.h"
 #include "navigation/layer.h"
@@ -240,6 +241,10 @@ class tEventGenerator {
   tFindRunner& Finds() { return finds_; }
   // The unit's own sensor source (data_sources.h), read under the lock.
   tInternalSensors& InternalSensors() { return internalSensors_; }
+  // The serial data link on port 1 (data_link.h); its duties run in the tick,
+  // under the lock. The static set-up binds its host.
+  tDataLink& DataLink() { return link_; }
+  void SetDataLinkHost(tDataLinkHost* host) { link_.SetHost(host); }
 
   // ---- Navigation state and targets -------------------------------------------
   tNavigationState& Navigation() { return navigation_; }
@@ -311,6 +316,7 @@ class tEventGenerator {
   using tTickStep = void (tEventGenerator::*)();
   static const tTickStep kTickSteps[];
   void TickSensors();
+  void TickLink();
   void TickTimers();
   void TickBlink();
   void TickNavigationDuty();
@@ -353,6 +359,8 @@ class tEventGenerator {
   tInternalSensors internalSensors_{*this};
   tNavigationResults results_{*this};
   userdata::tDistanceTotals usageRecord_;
+  // ---- Serial data link -------------------------------------------------------
+  tDataLink link_;
 };
 
 // The one object of the system, built by the static set-up.
