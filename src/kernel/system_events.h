@@ -25,9 +25,9 @@ enum : int32_t {
   kSystemEventGpsSatellites = 10,   // the GPS service's satellite notice handled
   kSystemEventGpsTime = 11,         // the GPS service's time notice handled
   kSystemEventGpsDgps = 12,         // the GPS service's DGPS notice handled
-  kSystemEventPlotDone = 13,        // a requested map picture is complete
-  kSystemEventPlotProgress = 14,    // its progress; asks for a full update
-  kSystemEventPlotCancelled = 15,   // it was cancelled
+  kSystemEventPlotProgress = 13,    // a requested map picture has progressed
+  kSystemEventPlotDone = 14,        // it is complete; asks for a full update
+  kSystemEventPlotIdle = 15,        // no picture request is left out
   kSystemEventObjectInfo = 16,      // object or exit information ready
   kSystemEventPointQuery1 = 17,     // point-query results ready, three kinds
   kSystemEventPointQuery2 = 18,

@@ -42,7 +42,7 @@ bool IsDue(int32_t dueTick, int32_t now) {
 
 int16_t UpdateKindOf(int32_t type) {
   if (type == kSystemEventPartialUpdate) return kUpdatePartial;
-  if (type == kSystemEventPlotProgress) return kUpdateFull;
+  if (type == kSystemEventPlotDone) return kUpdateFull;
   return kUpdateTopWindow;
 }
 

@@ -188,7 +188,7 @@ class tEventGenerator {
   // Delivers the type, on the calling task, to each registered window that
   // lists it, in registry order, holding a reference to every window for the
   // length of the broadcast; then asks the compositor once per distinct
-  // window address for an update (full for kSystemEventPlotProgress, partial
+  // window address for an update (full for kSystemEventPlotDone, partial
   // for kSystemEventPartialUpdate, else the top window). Context: any task;
   // takes the lock only to copy the registry.
   void BroadcastEvent(int32_t type);

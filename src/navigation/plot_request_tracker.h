@@ -18,6 +18,7 @@
 #include "kernel/message.h"
 #include "kernel/mutex.h"
 #include "kernel/shared_object.h"
+#include "kernel/system_events.h"
 #include "navigation/layer.h"
 
 namespace navigation {
@@ -28,9 +29,9 @@ inline constexpr int16_t kCompletedPlotLimit = 5;
 inline constexpr int16_t kPlotDoneNoticeCode = 6;
 inline constexpr int16_t kPlotProgressNoticeCode = 7;
 inline constexpr int16_t kPlotCancelledNoticeCode = 8;
-inline constexpr int32_t kPlotProgressEvent = 13;
-inline constexpr int32_t kPlotDoneEvent = 14;
-inline constexpr int32_t kPlotIdleEvent = 15;
+inline constexpr int32_t kPlotProgressEvent = kSystemEventPlotProgress;
+inline constexpr int32_t kPlotDoneEvent = kSystemEventPlotDone;
+inline constexpr int32_t kPlotIdleEvent = kSystemEventPlotIdle;
 
 // One picture request as the Plotter takes it. The view is the map side's
 // tMapViewPort, opaque here.

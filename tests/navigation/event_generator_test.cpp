@@ -231,7 +231,7 @@ TEST_F(EventGeneratorTest, RegisteredWindowsThatListTheTypeGetItAndEachAddressOn
   };
   const tCase cases[] = {
       {9, {"a:9", "b:9", "c:9"}, {"u1/0", "u2/0"}},  // b lists 9 twice, gets it once
-      {14, {"b:14"}, {"u1/2"}},                       // plotter progress: full update
+      {14, {"b:14"}, {"u1/2"}},                       // picture done: full update
       {2, {"c:2"}, {"u2/1"}},                         // partial update
       {27, {}, {}},                                   // nobody listed it
   };
