@@ -55,7 +55,7 @@ void tPlotterLinks::UnregisterLayer(uint16_t layer, tMailAddress owner) {
 
 void tNavigationTargets::LoadNavigationTarget(map::tPlotNavTarget& out) {
   navigation::tNavTarget t;
-  navigation::LoadNavigationTarget(t);
+  navigation::PeekNavigationTarget(t);
   out.navigating = t.navigating;
   out.anchor = t.anchor;
   out.goToPoint = t.goToPoint;
@@ -73,7 +73,7 @@ void tNavigationTargets::LoadNavigationTarget(map::tPlotNavTarget& out) {
 
 navigation::tAirportTarget tNavigationTargets::CurrentTarget() {
   navigation::tNavTarget t;
-  navigation::LoadNavigationTarget(t);
+  navigation::PeekNavigationTarget(t);
   navigation::tAirportTarget out;
   if (!t.navigating) return out;
   if (t.following) {

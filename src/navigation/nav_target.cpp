@@ -59,7 +59,7 @@ void ReadNavTarget(tStream& s, tNavTarget& t) {
   s.ReadString(t.finalName).ReadInt(t.finalSymbol);
 }
 
-void LoadNavigationTarget(tNavTarget& t) {
+bool PeekNavigationTarget(tNavTarget& t) {
   tNavTarget defaults;
   defaults.finalPosition = t.finalPosition;
   defaults.finalName = t.finalName;
@@ -67,10 +67,14 @@ void LoadNavigationTarget(tNavTarget& t) {
   t = defaults;
   userdata::tDataStorageClient client;
   tMemoryStream stored;
-  if (client.LoadSettingsRecord(kNavTargetRecord, 0, stored) == 0) {
-    ReadNavTarget(stored, t);
-    if (!stored.ReadPastEnd()) return;
-  }
+  if (client.LoadSettingsRecord(kNavTargetRecord, 0, stored) != 0) return false;
+  ReadNavTarget(stored, t);
+  return !stored.ReadPastEnd();
+}
+
+void LoadNavigationTarget(tNavTarget& t) {
+  if (PeekNavigationTarget(t)) return;
+  userdata::tDataStorageClient client;
   tMemoryStream payload;
   WriteNavTarget(payload, t);
   client.SaveSettingsRecord(kNavTargetRecord, 0, payload);

@@ -63,6 +63,9 @@ void ReadNavTarget(tStream& s, tNavTarget& t);
 // then reads record 27 over them; when the record is missing or ran short,
 // what t then holds is stored as record 27 (not committed).
 void LoadNavigationTarget(tNavTarget& t);
+// The same read for those who only look (drawing, the find runner's route
+// display): nothing is stored. True when the record was there whole.
+bool PeekNavigationTarget(tNavTarget& t);
 // Stores and commits record 27.
 void SaveNavigationTarget(const tNavTarget& t);
 
