@@ -507,6 +507,10 @@ bool tKY5Library::DecodeDefinition(int32_t n, tFeatureDefinition& definition) co
   const tKy5Array<uint8_t>& bytes = definitionData[n];
   if (bytes.Count() == 0) return false;
   tBufferStream stream(bytes.At(0), bytes.Count());
+  // Read as the file was when the definition was loaded: a variable-length
+  // number in the last three bytes is read from the bytes it has (the
+  // stream's readers ask for four), not refused as a zero.
+  stream.SetLenient(true);
   stream.SetVersion(definitionVersions[n]);
   return ReadFeatureDefinitionItem(stream, definition, bytes.Count());
 }

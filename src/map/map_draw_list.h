@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "kernel/position.h"
+#include "kernel/string.h"
 #include "map/ky5_array.h"
 #include "map/layer.h"
 
@@ -37,5 +38,16 @@ struct tMapDrawEntry {
 };
 
 using tMapDrawList = tKy5Array<tMapDrawEntry>;
+
+// A point feature or line name held for the label pass of its layer.
+struct tPointEntry {
+  tString text;
+  int32_t icon = -1;  // -1: the style's
+  int32_t library = 0;
+  int16_t x = 0;
+  int16_t y = 0;
+  int16_t definition = 0;
+  int16_t angle = 0;  // degrees
+};
 
 }  // namespace map

@@ -4,7 +4,15 @@
 #include <cstdlib>
 #include <limits>
 
+#include "graphics/display.h"
+
 namespace map {
+
+int tCanvasDrawTarget::ColorScheme() {
+  // Read without the display's mutex: a scheme change between two labels
+  // only colours the next picture.
+  return tCanvas::Display().ColorScheme();
+}
 
 namespace {
 

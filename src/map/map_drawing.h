@@ -35,6 +35,19 @@ class tMapDrawTarget {
   virtual void PathLineTo(int x, int y) = 0;
   virtual void ClosePath() = 0;
   virtual void FillPath() = 0;
+  // Lines, points and labels: pens, fonts, texts and symbols. The defaults
+  // draw nothing, for targets that only take lines and paths.
+  virtual void SetColorValue(int slot, int value) {}
+  virtual void SetLinePattern(uint32_t bits, int length) {}
+  virtual void SetLineEndSize(int size) {}
+  virtual void SetMarkerPhase(int n) {}
+  virtual void SelectFont(int font) {}
+  virtual void DrawText(int x, int y, const tString& text, int flags, int angle) {}
+  virtual void DrawImage(int x, int y, int index, tImagePlace place, tImageHalo halo) {}
+  virtual void SaveState() {}
+  virtual void RestoreState() {}
+  // The display's colour scheme.
+  virtual int ColorScheme() { return 0; }
 };
 
 class tCanvasDrawTarget final : public tMapDrawTarget {
@@ -50,6 +63,20 @@ class tCanvasDrawTarget final : public tMapDrawTarget {
   void PathLineTo(int x, int y) override { canvas_.PathLineTo(x, y); }
   void ClosePath() override { canvas_.ClosePath(); }
   void FillPath() override { canvas_.FillPath(); }
+  void SetColorValue(int slot, int value) override { canvas_.SetColorValue(slot, value); }
+  void SetLinePattern(uint32_t bits, int length) override { canvas_.SetLinePattern(bits, length); }
+  void SetLineEndSize(int size) override { canvas_.SetLineEndSize(size); }
+  void SetMarkerPhase(int n) override { canvas_.SetMarkerPhase(n); }
+  void SelectFont(int font) override { canvas_.SelectFont(font); }
+  void DrawText(int x, int y, const tString& text, int flags, int angle) override {
+    canvas_.DrawText(x, y, text, flags, angle);
+  }
+  void DrawImage(int x, int y, int index, tImagePlace place, tImageHalo halo) override {
+    canvas_.DrawImage(x, y, index, place, halo);
+  }
+  void SaveState() override { canvas_.SaveState(); }
+  void RestoreState() override { canvas_.RestoreState(); }
+  int ColorScheme() override;
 
  private:
   tCanvas& canvas_;

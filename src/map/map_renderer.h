@@ -9,10 +9,12 @@
 #include <cstdint>
 
 #include "kernel/stream.h"
+#include "kernel/time_settings.h"
 #include "map/layer.h"
 #include "map/map_database.h"
 #include "map/map_draw_list.h"
 #include "map/map_drawing.h"
+#include "map/map_items.h"
 #include "map/map_settings.h"
 #include "map/map_view.h"
 
@@ -116,6 +118,33 @@ class tMapRenderer {
   tMapView view;
   tMapSettings settings;
   tMapTransform transform;
+  // Lines, points and labels.
+  // The block being drawn: its library, list position and map flags.
+  tKY5Library* library = nullptr;
+  int16_t libraryIndex = -1;
+  uint8_t mapFlags = 0;
+  // Pixels run along lines since the last line label.
+  int32_t lineLabelCounter = 0;
+  // Set by the database to abandon the job.
+  bool cancel = false;
+  // The point features and line names of the layer, for its label pass.
+  tGrowableArray<tPointEntry> pointList;
+  // A symbol was just queued for the perspective picture: the label that
+  // follows goes into its entry.
+  bool labelContinued = false;
+  // The label style last chosen, for queued text entries.
+  int32_t labelFont = 0;
+  uint8_t labelTextColour = 0;
+  uint8_t labelBackColour = 0;
+  tMapDatabase& Database() { return database_; }
+  // Stand-ins for the draw loop's fields (the shown items in view, the
+  // perspective label switch, the language and the units of measure).
+  bool collectLabels = false;
+  int32_t language = 0;
+  int16_t visibleCount = 0;
+  tHandleArray visibleItems;
+  tUnitsSettings units = GetDefaultUnits();
+  const tUnitsSettings& Units() { return units; }
 
  private:
   void FillRectangle(tMercatorRect r, bool& pathBegun);

@@ -1,0 +1,22 @@
+#include "map/map_features.h"
+
+#include "map/ky5_stream.h"
+#include "map/map_lines.h"
+
+namespace map {
+
+void tMapFeatures::DrawPoints(tMapRenderer& r, tStream& s, const tFeatureDefinition& def,
+                              int32_t definition, int64_t start, int64_t end) {
+  if (Ky5Seek(s, start)) DrawPointFeatures(r, s, def, definition, end, *hooks_);
+}
+
+void tMapFeatures::DrawLines(tMapRenderer& r, tStream& s, const tFeatureDefinition& def,
+                             int32_t definition, int64_t start, int64_t end) {
+  if (Ky5Seek(s, start)) DrawLineFeatures(r, s, def, definition, end);
+}
+
+void tMapFeatures::DrawCollectedPoints(tMapRenderer& r) {
+  map::DrawCollectedPoints(r);
+}
+
+}  // namespace map
