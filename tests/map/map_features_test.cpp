@@ -147,7 +147,23 @@ std::vector<kf::tDefinition> SceneKinds() {
   p.styles = {Band(Labelled(5))};
   p.vertexRecord.masks = {0x1, 0x0};
   place.prototype = p;
-  return {road, names, place};
+  // 3: a line whose coordinates count in 65535 world units.
+  kf::tDefinition wide = road;
+  wide.major = "WIDE";
+  kf::tLine w;
+  w.masks = {0x0, 0x410};
+  w.styles = {Band(PlainPen())};
+  w.unit = 65535;
+  wide.prototype = w;
+  // 4: a mark whose symbol sits 3 right and 4 up, its label 8 below it.
+  kf::tDefinition mark = place;
+  mark.major = "MARK";
+  kf::tPointSymbol offset = Labelled(1);
+  offset.masks.present |= 0xC0;
+  offset.symbolOffset = {3, 4};
+  offset.labelOffset = {0, 8};
+  std::get<kf::tPoint>(mark.prototype).styles = {Band(offset)};
+  return {road, names, place, wide, mark};
 }
 
 kf::tLine Road(std::vector<ky5::tPos> points, const std::string& name = "Main") {
@@ -174,7 +190,9 @@ class MapFeatures : public ::testing::Test {
   void SetUp() override { ResetKy5SharedSymbols(); }
   void TearDown() override { ResetKy5SharedSymbols(); }
 
-  void Build(const std::vector<kf::tLine>& roads, const std::vector<kf::tPoint>& places = {}) {
+  // Roads are of kind 0, places of kind 2; more is given as (kind, records).
+  void Build(const std::vector<kf::tLine>& roads, const std::vector<kf::tPoint>& places = {},
+             const std::vector<std::pair<int32_t, ky5::tBytes>>& more = {}) {
     const std::vector<kf::tDefinition> kinds = SceneKinds();
     ky5::tLibrary spec;
     for (size_t i = 0; i < kinds.size(); ++i) {
@@ -197,6 +215,7 @@ class MapFeatures : public ::testing::Test {
     }
     if (!roadBytes.empty()) block.features.push_back({0, roadBytes, nullptr});
     if (!placeBytes.empty()) block.features.push_back({2, placeBytes, nullptr});
+    for (const auto& [kind, records] : more) block.features.push_back({kind, records, nullptr});
     ky5::tMap m;
     m.corner1 = {-kHeight * kPixel, -kWidth * kPixel};
     m.corner2 = {2 * kHeight * kPixel, 2 * kWidth * kPixel};
@@ -220,8 +239,8 @@ class MapFeatures : public ::testing::Test {
     db.libraries[0] = lib;
     db.libraryCount = 1;
     ASSERT_TRUE(db.enableFlags.Allocate(1));
-    ASSERT_TRUE(db.enableFlags[0].Allocate(3));
-    for (int32_t i = 0; i < 3; ++i) db.enableFlags[0][i] = kEnableDrawn;
+    ASSERT_TRUE(db.enableFlags[0].Allocate(5));
+    for (int32_t i = 0; i < 5; ++i) db.enableFlags[0][i] = kEnableDrawn;
     ASSERT_TRUE(db.layers.Allocate(1));
     db.layers[0] = {10, 1};
     db.layerCount = 1;
@@ -234,11 +253,12 @@ class MapFeatures : public ::testing::Test {
     renderer->ReadEntryBlocks(*g, db.drawList[0][0]);
     ASSERT_EQ(db.drawList[0][0].blockCount, 1);
     renderer->ResetBlockCursors();
-    // The place kind's symbol 5 is image 42 of the icon list.
+    // Symbol k of the point kinds is image 37 + k of the icon list.
     tKy5Array<int16_t> icons;
     ASSERT_TRUE(icons.Allocate(6));
     for (int16_t i = 0; i < 6; ++i) icons[i] = static_cast<int16_t>(37 + i);
     lib->definitionIconMaps[2] = icons;
+    lib->definitionIconMaps[4] = icons;
   }
 
   void Draw() {
@@ -420,6 +440,21 @@ TEST_F(MapFeatures, SteepNamesTakeTheSegmentsFoldedAngle) {
   for (const std::string& t : texts) EXPECT_NE(t.find(" a-45"), std::string::npos) << t;
 }
 
+TEST_F(MapFeatures, CoarseUnitsAndHugeDeltasReachTheCanvasClippedNotWrapped) {
+  // 65535 units a coordinate: each delta of 32767 is shifted by 16 doublings,
+  // far beyond 32 bits in sub-pixels.
+  kf::tLine line;
+  line.points = {{0, 0}, {0, 32767}, {0, -32767}, {32767, 0}};
+  const std::vector<kf::tDefinition> kinds = SceneKinds();
+  const kf::tEncoded e =
+      kf::EncodeLineInstance(std::get<kf::tLine>(kinds[3].prototype), line, kinds);
+  ASSERT_TRUE(e.Ok()) << e.error;
+  Build({}, {}, {{3, e.bytes}});
+  Draw();
+  EXPECT_EQ(log.Only("line"), (tLog{"line 0,239 269,239 s0 clip", "line 269,239 0,239 s0 clip",
+                                    "line 0,239 0,-120 s0 clip"}));
+}
+
 // ---- points and labels ------------------------------------------------------------------------
 
 TEST_F(MapFeatures, PlacesDrawTheirSymbolAndLabelUnlessAShownItemStandsThere) {
@@ -436,6 +471,17 @@ TEST_F(MapFeatures, PlacesDrawTheirSymbolAndLabelUnlessAShownItemStandsThere) {
   Draw();
   EXPECT_EQ(log.Only("image"), tLog{"image 40,60 #42"});
   EXPECT_EQ(log.Only("text"), tLog{"text 40,60 'Town' f3080 a0"});
+}
+
+TEST_F(MapFeatures, SymbolOffsetsMoveThePointAndLabelOffsetsTheText) {
+  const std::vector<kf::tDefinition> kinds = SceneKinds();
+  const kf::tEncoded e =
+      kf::EncodePointInstance(std::get<kf::tPoint>(kinds[4].prototype), Place(At(40, 60), "Mark"));
+  ASSERT_TRUE(e.Ok()) << e.error;
+  Build({}, {}, {{4, e.bytes}});
+  Draw();
+  EXPECT_EQ(log.Only("image"), tLog{"image 43,56 #38"});
+  EXPECT_EQ(log.Only("text"), tLog{"text 43,64 'Mark' f3080 a0"});
 }
 
 TEST(MapLabels, FontsAnglesAndExitTexts) {
@@ -576,6 +622,21 @@ TEST_F(MapFeatures, PointItemsDrawInsideTheMarginOnlyAndAirspacesOfLowClassesAre
   airspace->east = At(10, 10).easting;
   DrawMapItem(*renderer, 0, 0, HoldItem(airspace));
   EXPECT_EQ(log.Only("image"), tLog{"image 10,10 #12"});
+}
+
+TEST_F(MapFeatures, ChartImagesDrawAtTheirScreenPositionAndStationsWaitForTheirSymbols) {
+  Build({});
+  auto* chart = new tChartObjectItem;
+  chart->imageList = 2;
+  chart->image = 9;
+  chart->x = 100;
+  chart->y = 120;
+  DrawMapItem(*renderer, -5, 5, HoldItem(chart));
+  EXPECT_EQ(log.calls, (tLog{"save", "list 2", "color 16 70", "image 95,125 #9", "restore"}));
+  log.calls.clear();
+  DrawMapItem(*renderer, 0, 0, HoldItem(new tChartSharedItem));
+  DrawMapItem(*renderer, 0, 0, HoldItem(new tLineItem));
+  EXPECT_TRUE(log.calls.empty());
 }
 
 TEST_F(MapFeatures, RunwaysPulseTheirEndSizeAndBreakAtZeroDeltas) {
