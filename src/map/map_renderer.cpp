@@ -436,7 +436,7 @@ void tMapRenderer::DrawBlock(tBlockNode& block, tStream& s, tKY5Library& library
     int32_t definition = 0, offset = 0, length = 0;
     s.ReadVarUInt(definition).ReadVarUInt(offset).ReadVarUInt(length);
     if (Ky5Failed(s)) return;
-    const tKy5DefinitionRef def = library.GetFeatureDefinition(definition);
+    const tKy5DefinitionRef def = Definition(library, libraryIndex, definition);
     if (!def.Get() || def->type == static_cast<uint16_t>(tFeatureType::kSubBlock)) continue;
     if (queryMode) {
       layerNumber = static_cast<int16_t>(def->layer);
@@ -472,6 +472,20 @@ void tMapRenderer::DrawBlock(tBlockNode& block, tStream& s, tKY5Library& library
     if (queryMode && queryFound) return;
     Ky5Seek(s, resume);
   }
+}
+
+tKy5DefinitionRef tMapRenderer::Definition(tKY5Library& library, int16_t libraryIndex,
+                                           int32_t n) {
+  if (n < 0 || n >= library.definitionCount) return library.GetFeatureDefinition(n);
+  if (definitionsOf_ != libraryIndex) {
+    definitions_.Reset();
+    definitionsOf_ = -1;
+    if (!definitions_.Allocate(library.definitionCount)) return library.GetFeatureDefinition(n);
+    definitionsOf_ = libraryIndex;
+  }
+  tKy5DefinitionRef& cached = definitions_[n];
+  if (!cached.Get()) cached = library.GetFeatureDefinition(n);
+  return cached;
 }
 
 void tMapRenderer::DrawMapOutlines() {

@@ -183,6 +183,10 @@ class tMapRenderer {
 
  private:
   void FillRectangle(tMercatorRect r, bool& pathBegun);
+  // A definition of the library at libraryIndex, decoded once per job: a
+  // block's features alternate between a few definitions, which the
+  // library's one-entry cache would decode again at every feature.
+  tKy5DefinitionRef Definition(tKY5Library& library, int16_t libraryIndex, int32_t n);
 
   tMapDatabase& database_;
   tMapDrawTarget& target_;
@@ -194,6 +198,8 @@ class tMapRenderer {
   tMapSettingsSource* settingsSource_ = &storeSettings_;
   tUnitsSettings units_;
   bool unitsLoaded_ = false;
+  tKy5Array<tKy5DefinitionRef> definitions_;
+  int16_t definitionsOf_ = -1;
 };
 
 }  // namespace map
