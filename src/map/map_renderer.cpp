@@ -474,8 +474,7 @@ void tMapRenderer::DrawBlock(tBlockNode& block, tStream& s, tKY5Library& library
   }
 }
 
-tKy5DefinitionRef tMapRenderer::Definition(tKY5Library& library, int16_t libraryIndex,
-                                           int32_t n) {
+tKy5DefinitionRef tMapRenderer::Definition(tKY5Library& library, int16_t libraryIndex, int32_t n) {
   if (n < 0 || n >= library.definitionCount) return library.GetFeatureDefinition(n);
   if (definitionsOf_ != libraryIndex) {
     definitions_.Reset();
