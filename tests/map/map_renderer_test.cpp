@@ -751,12 +751,13 @@ class MapPrepareView : public ::testing::Test {
 
 TEST_F(MapPrepareView, LayerZeroChoosesMapsAndBlocksAndLaterJobsDrawWithTheSlotsSettings) {
   store.perSlot[1].landShading = 1;
-  db.overzoom[1] = db.chartTakesOver[1] = true;
+  db.overzoom[1] = db.extraSection[1] = db.chartTakesOver[1] = true;
   Job(1)->PrepareView();
   // The slot's own entry, then entry 0 for the covered-block rule.
   EXPECT_EQ(store.mapLoads, (std::vector<int>{1, 0}));
   EXPECT_EQ(chart.asked, 0);
   EXPECT_FALSE(db.overzoom[1]);
+  EXPECT_FALSE(db.extraSection[1]);
   EXPECT_FALSE(db.chartTakesOver[1]);
   EXPECT_TRUE(db.prepared[1]);
   EXPECT_EQ(db.slotSettings[1].landShading, 1);
