@@ -1,6 +1,7 @@
 #include "map/map_features.h"
 
 #include "map/ky5_stream.h"
+#include "map/map_item_drawing.h"
 #include "map/map_lines.h"
 
 namespace map {
@@ -17,6 +18,10 @@ void tMapFeatures::DrawLines(tMapRenderer& r, tStream& s, const tFeatureDefiniti
 
 void tMapFeatures::DrawCollectedPoints(tMapRenderer& r) {
   map::DrawCollectedPoints(r);
+}
+
+void tMapFeatures::DrawItem(tMapRenderer& r, int16_t x, int16_t y, const tHandle& item) {
+  DrawMapItem(r, x, y, item);
 }
 
 }  // namespace map

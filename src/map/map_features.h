@@ -1,7 +1,7 @@
 #pragma once
 // tMapFeatures: the feature drawing the renderer's block walk hands each
 // feature header to: points, lines and, after a layer's passes, the label
-// pass of the collected points.
+// pass of the collected points; and the shown user items.
 
 #include <cstdint>
 
@@ -21,6 +21,7 @@ class tMapFeatures : public tMapFeatureDrawing {
   void DrawLines(tMapRenderer& r, tStream& s, const tFeatureDefinition& def, int32_t definition,
                  int64_t start, int64_t end) override;
   void DrawCollectedPoints(tMapRenderer& r) override;
+  void DrawItem(tMapRenderer& r, int16_t x, int16_t y, const tHandle& item) override;
 
  private:
   tPointFeatureHooks unbound_;

@@ -42,6 +42,82 @@ void ResetNode(tBlockNode& node) {
 
 }  // namespace
 
+void tMapSettingsSource::LoadMap(int16_t slot, tMapSettings& settings) {
+  LoadMapSettings(slot, settings);
+}
+
+void tMapSettingsSource::LoadUnits(tUnitsSettings& units) {
+  LoadUnitsSettings(units);
+}
+
+void tMapRenderer::PrepareView() {
+  database_.overzoom[slot] = false;
+  database_.extraSection[slot] = false;
+  database_.chartTakesOver[slot] = false;
+  tMapSettings& copy = database_.slotSettings[slot];
+  settingsSource_->LoadMap(slot, copy);
+  settings = copy;
+  if (settings.chartChoice == kChartChoiceCharts && settings.detailLevel != kDetailOff) {
+    database_.chartTakesOver[slot] = database_.BoundPorts().ChartCoversView(*this);
+  }
+  if (database_.chartTakesOver[slot]) {
+    database_.drawCount[slot] = 0;
+    database_.drawList[slot].Reset();
+  } else {
+    SelectMaps();
+    // Whether covered blocks go is the first pane's choice, whatever the
+    // slot.
+    tMapSettings first;
+    if (slot == 0) {
+      first = copy;
+    } else {
+      settingsSource_->LoadMap(0, first);
+    }
+    SelectBlocks(database_.BoundPorts().ModelMapFlag(), first.chartChoice);
+    FillMapBackgrounds();
+  }
+  database_.prepared[slot] = true;
+}
+
+void tMapRenderer::LoadUnits() {
+  settingsSource_->LoadUnits(units_);
+  unitsLoaded_ = true;
+}
+
+void tMapRenderer::CollectVisibleItems() {
+  visibleCount = 0;
+  visibleItems.Reset();
+  const int16_t shown =
+      static_cast<int16_t>(std::min<int32_t>(database_.shownCount, database_.shownItems.Count()));
+  if (shown <= 0 || !visibleItems.Allocate(shown)) return;
+  const tViewRect& m = view.marginRect;
+  for (int16_t i = 0; i < shown; ++i) {
+    const tHandle& item = database_.shownItems[i];
+    // Only the place kinds carry a world position.
+    const int32_t kind = MapItemKind(item);
+    if (kind != kMapItemPlace && kind != kMapItemPoint && kind != kMapItemAirport) continue;
+    const auto* place = static_cast<const tPlaceItem*>(MapItemOf(item));
+    tMercatorPos p{place->north, place->east};
+    view.WorldToView(p);
+    if (p.northing < m.northMin || p.northing > m.northMax || p.easting < m.eastMin ||
+        p.easting > m.eastMax) {
+      continue;
+    }
+    visibleItems[visibleCount++] = item;
+  }
+}
+
+void tMapRenderer::DrawShownItems() {
+  if (database_.chartTakesOver[slot]) return;
+  for (int16_t i = 0; i < visibleCount; ++i) features_->DrawItem(*this, 0, 0, visibleItems[i]);
+}
+
+void tMapRenderer::RunChartPass(int32_t pass) {
+  const bool due = pass == kChartObjectPass ? settings.chartChoice == kChartChoiceCharts
+                                            : database_.chartTakesOver[slot];
+  if (due) database_.BoundPorts().RunChartPass(*this, pass);
+}
+
 const tMapIndexEntry* tMapRenderer::MapEntry(const tMapDrawEntry& entry) const {
   const tKy5LibraryRef lib = database_.Library(entry.library);
   if (!lib.Get() || entry.mapIndex < 0 || entry.mapIndex >= lib->mapIndex.Count()) return nullptr;
@@ -363,7 +439,7 @@ void tMapRenderer::DrawBlock(tBlockNode& block, tStream& s, tKY5Library& library
     int32_t definition = 0, offset = 0, length = 0;
     s.ReadVarUInt(definition).ReadVarUInt(offset).ReadVarUInt(length);
     if (Ky5Failed(s)) return;
-    const tKy5DefinitionRef def = library.GetFeatureDefinition(definition);
+    const tKy5DefinitionRef def = Definition(library, libraryIndex, definition);
     if (!def.Get() || def->type == static_cast<uint16_t>(tFeatureType::kSubBlock)) continue;
     if (queryMode) {
       layerNumber = static_cast<int16_t>(def->layer);
@@ -399,6 +475,19 @@ void tMapRenderer::DrawBlock(tBlockNode& block, tStream& s, tKY5Library& library
     if (queryMode && queryFound) return;
     Ky5Seek(s, resume);
   }
+}
+
+tKy5DefinitionRef tMapRenderer::Definition(tKY5Library& library, int16_t libraryIndex, int32_t n) {
+  if (n < 0 || n >= library.definitionCount) return library.GetFeatureDefinition(n);
+  if (definitionsOf_ != libraryIndex) {
+    definitions_.Reset();
+    definitionsOf_ = -1;
+    if (!definitions_.Allocate(library.definitionCount)) return library.GetFeatureDefinition(n);
+    definitionsOf_ = libraryIndex;
+  }
+  tKy5DefinitionRef& cached = definitions_[n];
+  if (!cached.Get()) cached = library.GetFeatureDefinition(n);
+  return cached;
 }
 
 void tMapRenderer::DrawMapOutlines() {

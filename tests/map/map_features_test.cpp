@@ -249,6 +249,7 @@ class MapFeatures : public ::testing::Test {
     renderer = std::make_unique<tMapRenderer>(db, 0, view, log);
     renderer->SetLibraryFiles(&files_);
     renderer->SetFeatureDrawing(&features_);
+    renderer->SetSettingsSource(&settings_);
     map_test::tFileBytes g(w.bytes, lib->header.version);
     renderer->ReadEntryBlocks(*g, db.drawList[0][0]);
     ASSERT_EQ(db.drawList[0][0].blockCount, 1);
@@ -280,7 +281,15 @@ class MapFeatures : public ::testing::Test {
     std::unique_ptr<map_test::tFileBytes> file_;
   };
 
+  // Default map settings; heights in feet.
+  class tSettings : public tMapSettingsSource {
+   public:
+    void LoadMap(int16_t, tMapSettings& s) override { s = tMapSettings{}; }
+    void LoadUnits(tUnitsSettings& u) override { u = GetDefaultUnits(); }
+  };
+
   tMapDatabase db;
+  tSettings settings_;
   tMapView view = ScreenView();
   tDrawLog log;
   ky5::tBytes bytes_;
