@@ -263,7 +263,12 @@ void DrawLineFeatures(tMapRenderer& r, tStream& s, const tFeatureDefinition& def
   tLinePen pen;
   if (!SetLineStyle(r, entry->style, pen)) return;
   const tLineStyle& style = entry->style;
-  const bool labels = LineLabelsShown(r, *prototype);
+  const int32_t key[4] = {r.libraryIndex, definitionIndex, r.layerNumber, r.pass};
+  if (!std::equal(key, key + 4, r.lineLabelsKey)) {
+    std::copy(key, key + 4, r.lineLabelsKey);
+    r.lineLabelsShown = LineLabelsShown(r, *prototype);
+  }
+  const bool labels = r.lineLabelsShown;
   const int32_t half = r.view.screenSize.x / 2;
   tMapTransform& tf = r.transform;
 
@@ -327,7 +332,6 @@ void DrawLineFeatures(tMapRenderer& r, tStream& s, const tFeatureDefinition& def
     }
   }
   bound.Finish();
-  (void)definitionIndex;
 }
 
 }  // namespace map

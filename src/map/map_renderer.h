@@ -188,6 +188,10 @@ class tMapRenderer {
   uint8_t mapFlags = 0;
   // Pixels run along lines since the last line label.
   int32_t lineLabelCounter = 0;
+  // Whether the names of the last line definition drawn are shown, for its
+  // library, layer and pass (the answer decodes its name definitions).
+  int32_t lineLabelsKey[4] = {-1, -1, -1, -1};
+  bool lineLabelsShown = false;
   // Set by the database to abandon the job.
   bool cancel = false;
   // The point features and line names of the layer, for its label pass.

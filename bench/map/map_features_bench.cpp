@@ -1,0 +1,210 @@
+// A full redraw of a dense writer-made view on the unit's 180 x 240 screen:
+// every block of a 12 x 16 grid in view holds named roads (packed points,
+// labels placed along them) and labelled places with symbols. Measured:
+// every layer drawn through the feature drawing into a target that only
+// counts, from the block cursors to the label pass. Goal: under 5 ms.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "kernel/heap.h"
+#include "ky5/ky5_features.h"
+#include "ky5/ky5_writer.h"
+#include "map/map_features.h"
+#include "map/map_renderer.h"
+
+using namespace map;
+
+namespace {
+
+namespace kf = ky5::features;
+
+constexpr int32_t kPixel = 1024;
+constexpr int16_t kColumns = 12, kRows = 16;
+constexpr int32_t kBlock = 15 * kPixel;
+
+class tCountingTarget : public tMapDrawTarget {
+ public:
+  int64_t calls = 0;
+  void SetColor(int, int) override {}
+  void SelectImageList(int) override {}
+  void DrawLine(int, int, int, int, int, bool, int) override { ++calls; }
+  void BeginPath() override {}
+  void ResetPath(int) override {}
+  void PathLineTo(int, int) override {}
+  void ClosePath() override {}
+  void FillPath() override {}
+  void DrawText(int, int, const tString&, int, int) override { ++calls; }
+  void DrawImage(int, int, int, tImagePlace, tImageHalo) override { ++calls; }
+};
+
+class tHeldFile : public tMapLibraryFiles {
+ public:
+  tMemoryStream stream;
+  tStream* Open(const tKY5Library&) override { return &stream; }
+  void Close(tStream*) override {}
+};
+
+class tFeetSettings : public tMapSettingsSource {
+ public:
+  void LoadMap(int16_t, tMapSettings& s) override { s = tMapSettings{}; }
+  void LoadUnits(tUnitsSettings& u) override { u = GetDefaultUnits(); }
+};
+
+template <class Inner>
+kf::tStyle<Inner> Band(const Inner& inner) {
+  kf::tStyle<Inner> s;
+  s.masks = {0xF, 0xF};
+  s.upper = 1 << 30;
+  s.level = 255;
+  s.style = inner;
+  return s;
+}
+
+std::vector<kf::tDefinition> Kinds() {
+  kf::tDefinition road;
+  road.type = 2;
+  road.major = "ROAD";
+  road.layer = road.startLayer = 20;
+  road.upper = 1 << 30;
+  kf::tLineStyle pen;
+  pen.masks = {0x13, 0x13};
+  pen.width = 2;
+  pen.colour = 3;
+  kf::tLine line;
+  line.masks = {0x800, 0x810};
+  line.styles = {Band(pen)};
+  line.nameDefinitions = {1};
+  road.prototype = line;
+
+  kf::tPointSymbol text;
+  text.masks = {0x13B, 0x13B};
+  text.fontSize = 10;
+  text.textFlags = 1;
+  text.icon = 0xFFFF;
+  kf::tDefinition names = road;
+  names.type = 1;
+  names.major = "NAME";
+  kf::tPoint name;
+  name.masks = {0x1, 0x4};
+  name.styles = {Band(text)};
+  names.prototype = name;
+
+  kf::tDefinition place = names;
+  place.major = "PLACE";
+  place.layer = place.startLayer = 10;
+  kf::tPoint p;
+  p.masks = {0x11, 0x14};
+  text.icon = 0;
+  p.styles = {Band(text)};
+  p.vertexRecord.masks = {0x1, 0x0};
+  place.prototype = p;
+  return {road, names, place};
+}
+
+class tDenseMap {
+ public:
+  tDenseMap() {
+    view.Setup({0, 0}, {239 * kPixel, 179 * kPixel}, {180, 240}, 0,
+               {239 * kPixel / 2, 179 * kPixel / 2});
+    const std::vector<kf::tDefinition> kinds = Kinds();
+    ky5::tLibrary spec;
+    spec.corner1 = {0, 0};
+    spec.corner2 = {kRows * kBlock, kColumns * kBlock};
+    for (const kf::tDefinition& k : kinds) {
+      spec.definitions.push_back({k.major, {kf::EncodeDefinition(k, 8).bytes}});
+    }
+    ky5::tMap m;
+    m.corner1 = spec.corner1;
+    m.corner2 = spec.corner2;
+    m.outline = {{0, 0}, {1, 1}};
+    m.scales[0] = {1 << 30, 1 << 30, 0, 0, {{10, 1}, {20, 1}}};
+    m.grid.width = m.grid.height = kBlock;
+    m.grid.columns = kColumns;
+    m.grid.rows = kRows;
+    for (int16_t row = 0; row < kRows; ++row) {
+      for (int16_t column = 0; column < kColumns; ++column) {
+        const ky5::tPos corner{row * kBlock, column * kBlock};
+        ky5::tBytes places, roads;
+        for (int i = 0; i < 3; ++i) {
+          kf::tPoint p;
+          p.label = "Place";
+          kf::tVertex v;
+          v.position = {corner.northing + (3 + 4 * i) * kPixel, corner.easting + 5 * i * kPixel};
+          p.shape = {v};
+          const ky5::tBytes b =
+              kf::EncodePointInstance(std::get<kf::tPoint>(kinds[2].prototype), p).bytes;
+          places.insert(places.end(), b.begin(), b.end());
+        }
+        for (int i = 0; i < 4; ++i) {
+          kf::tLine l;
+          l.points = {{corner.northing + 3 * i * kPixel, corner.easting}};
+          for (int k = 0; k < 8; ++k)
+            l.points.push_back({(k % 2 ? 1 : -1) * kPixel / 2, 2 * kPixel});
+          l.nameRecords = {{"Main Street", -1, 0, {}}};
+          const ky5::tBytes b =
+              kf::EncodeLineInstance(std::get<kf::tLine>(kinds[0].prototype), l, kinds).bytes;
+          roads.insert(roads.end(), b.begin(), b.end());
+        }
+        m.grid.blocks.push_back(ky5::tBlock{{{2, places, nullptr}, {0, roads, nullptr}}});
+      }
+    }
+    spec.maps = {m};
+    const ky5::tBytes bytes = ky5::WriteLibrary(spec).bytes;
+    file.stream.Grow(static_cast<int32_t>(bytes.size()));
+    std::copy(bytes.begin(), bytes.end(), file.stream.Buffer());
+    file.stream.SetLenient(true);
+    tKy5LibraryRef lib(HeapNew<tKY5Library>());
+    lib->OpenStream(file.stream, false, false, 0, {});
+    file.stream.SetVersion(lib->header.version);
+    db.libraries.Allocate(1);
+    db.libraries[0] = lib;
+    db.libraryCount = 1;
+    db.enableFlags.Allocate(1);
+    db.enableFlags[0].Allocate(3);
+    for (int32_t i = 0; i < 3; ++i) db.enableFlags[0][i] = kEnableDrawn;
+    db.layers.Allocate(2);
+    db.layers[0] = {10, 1};
+    db.layers[1] = {20, 1};
+    db.layerCount = 2;
+  }
+  ~tDenseMap() {
+    db.libraries.Reset();
+    ResetKy5SharedSymbols();
+  }
+
+  std::unique_ptr<tMapRenderer> Job() {
+    auto r = std::make_unique<tMapRenderer>(db, 0, view, target);
+    r->SetLibraryFiles(&file);
+    r->SetSettingsSource(&settings);
+    r->SetFeatureDrawing(&features);
+    return r;
+  }
+
+  tMapDatabase db;
+  tMapView view;
+  tCountingTarget target;
+  tHeldFile file;
+  tFeetSettings settings;
+  tMapFeatures features;
+};
+
+void BM_RedrawDenseView(benchmark::State& state) {
+  tDenseMap dense;
+  dense.Job()->PrepareView();
+  for (auto _ : state) {
+    auto job = dense.Job();
+    job->ResetBlockCursors();
+    for (int16_t layer : {10, 20}) {
+      job->layerNumber = layer;
+      job->DrawLayer();
+    }
+  }
+  if (dense.target.calls == 0) state.SkipWithError("nothing was drawn");
+  state.counters["calls/redraw"] = benchmark::Counter(static_cast<double>(dense.target.calls) /
+                                                      static_cast<double>(state.iterations()));
+}
+BENCHMARK(BM_RedrawDenseView)->Unit(benchmark::kMillisecond);
+
+}  // namespace
