@@ -480,6 +480,11 @@ TEST_F(MapFeatures, PlacesDrawTheirSymbolAndLabelUnlessAShownItemStandsThere) {
   Draw();
   EXPECT_EQ(log.Only("image"), tLog{"image 40,60 #42"});
   EXPECT_EQ(log.Only("text"), tLog{"text 40,60 'Town' f3080 a0"});
+  // The shown item draws itself in its own layer.
+  home->symbol = 8;
+  log.calls.clear();
+  renderer->DrawShownItems();
+  EXPECT_EQ(log.Only("image"), tLog{"image 90,120 #8"});
 }
 
 TEST_F(MapFeatures, SymbolOffsetsMoveThePointAndLabelOffsetsTheText) {
