@@ -94,9 +94,11 @@ class tLineWalk {
     counter -= h;
     int32_t n = 1;
     if (counter > h) counter -= h;
-    while (counter > h) {
-      counter -= 2 * h;
-      n += 1;
+    if (counter > h) {
+      // One more name for every full screen width still run.
+      const int32_t more = (counter - h - 1) / (2 * h) + 1;
+      counter = static_cast<int32_t>(counter - int64_t{2} * h * more);
+      n += more;
     }
     angle_ = LineLabelAngle(dx_, dy_);
     if (angle_ != 0 && ((std::llabs(dx_) + std::llabs(dy_)) >> shift) < 5 && packed_) {
@@ -133,9 +135,10 @@ class tLineWalk {
     }
     const int32_t shift = r_.transform.resolutionShift;
     const int32_t w = r_.view.screenSize.x, h = r_.view.screenSize.y;
-    for (int32_t m = 1; m <= due_; ++m) {
-      const int64_t px = (x_ + m * dx_ / (due_ + 1)) >> shift;
-      const int64_t py = (y_ + m * dy_ / (due_ + 1)) >> shift;
+    const int64_t stepX = dx_ / (due_ + 1), stepY = dy_ / (due_ + 1);
+    for (int32_t m = 1; m <= due_ && spotCount_ < kMostLineLabels; ++m) {
+      const int64_t px = (x_ + m * stepX) >> shift;
+      const int64_t py = (y_ + m * stepY) >> shift;
       if (px > -kLabelMargin && px < w + kLabelMargin && py > -kLabelMargin &&
           py < h + kLabelMargin) {
         Keep(static_cast<int32_t>(px), static_cast<int32_t>(py));

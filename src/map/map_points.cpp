@@ -273,12 +273,13 @@ void DrawPointFeatures(tMapRenderer& r, tStream& s, const tFeatureDefinition& de
     const int32_t symbol =
         point.symbol != -1 ? library.MapSymbol(static_cast<int16_t>(point.symbol), definitionIndex)
                            : ts.icon;
-    // The name also tells a shown user item standing at the point.
+    // The name is shown, and tells a shown user item standing at the point.
+    const bool named = ts.hasText || r.visibleCount > 0;
     tString text;
-    if ((fields & kPointLinkField) && point.link.kind == kCategoryLink) {
+    if (named && (fields & kPointLinkField) && point.link.kind == kCategoryLink) {
       const tMapItem* item = MapItemOf(hooks.BuildCategoryItem(library, point));
       if (item) text = item->name;
-    } else {
+    } else if (named) {
       text = point.GetLabel(r.Database());
     }
     const int32_t unit = point.shape.unit > 0 ? point.shape.unit : 1;

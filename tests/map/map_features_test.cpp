@@ -163,7 +163,16 @@ std::vector<kf::tDefinition> SceneKinds() {
   offset.symbolOffset = {3, 4};
   offset.labelOffset = {0, 8};
   std::get<kf::tPoint>(mark.prototype).styles = {Band(offset)};
-  return {road, names, place, wide, mark};
+  // 5: a tide station.
+  kf::tDefinition tide = place;
+  tide.major = "TIDE";
+  std::get<kf::tPoint>(tide.prototype).masks.instance |= 0x2000;
+  // 6: a named road whose coordinates count in pixels.
+  kf::tDefinition coarse = road;
+  coarse.major = "COARSE";
+  std::get<kf::tLine>(coarse.prototype).masks.present |= 0x400;
+  std::get<kf::tLine>(coarse.prototype).unit = kPixel;
+  return {road, names, place, wide, mark, tide, coarse};
 }
 
 kf::tLine Road(std::vector<ky5::tPos> points, const std::string& name = "Main") {
@@ -239,8 +248,8 @@ class MapFeatures : public ::testing::Test {
     db.libraries[0] = lib;
     db.libraryCount = 1;
     ASSERT_TRUE(db.enableFlags.Allocate(1));
-    ASSERT_TRUE(db.enableFlags[0].Allocate(5));
-    for (int32_t i = 0; i < 5; ++i) db.enableFlags[0][i] = kEnableDrawn;
+    ASSERT_TRUE(db.enableFlags[0].Allocate(7));
+    for (int32_t i = 0; i < 7; ++i) db.enableFlags[0][i] = kEnableDrawn;
     ASSERT_TRUE(db.layers.Allocate(1));
     db.layers[0] = {10, 1};
     db.layerCount = 1;
@@ -288,13 +297,28 @@ class MapFeatures : public ::testing::Test {
     void LoadUnits(tUnitsSettings& u) override { u = GetDefaultUnits(); }
   };
 
+  // Station symbols as text in the log.
+  class tStations : public tPointFeatureHooks {
+   public:
+    explicit tStations(tDrawLog& log) : log_(log) {}
+    void DrawStation(tMapRenderer&, tKY5Library&, const tPointFeature& point, int32_t x,
+                     int32_t y) override {
+      log_.Add("station " + std::to_string(point.tideStation) + " " + std::to_string(x) + "," +
+               std::to_string(y));
+    }
+
+   private:
+    tDrawLog& log_;
+  };
+
   tMapDatabase db;
   tSettings settings_;
   tMapView view = ScreenView();
   tDrawLog log;
   ky5::tBytes bytes_;
   tFiles files_{bytes_};
-  tMapFeatures features_;
+  tStations stations_{log};
+  tMapFeatures features_{&stations_};
   std::unique_ptr<tMapRenderer> renderer;
 };
 
@@ -428,6 +452,18 @@ TEST_F(MapFeatures, LineNamesAreDueAfterTwoThirdsOfHalfTheWidthThenEveryHalfWidt
   EXPECT_EQ(renderer->pointList.Count(), 0);  // the label pass empties the list
 }
 
+TEST_F(MapFeatures, ALongSegmentSharesItsNamesAlongItsLength) {
+  // 400 pixels in one segment: 430 on the counter give two names, at a
+  // third and two thirds of it.
+  const std::vector<kf::tDefinition> kinds = SceneKinds();
+  const kf::tEncoded e = kf::EncodeLineInstance(std::get<kf::tLine>(kinds[6].prototype),
+                                                Road({{kHeight - 1 - 30, -50}, {0, 400}}), kinds);
+  ASSERT_TRUE(e.Ok()) << e.error;
+  Build({}, {}, {{6, e.bytes}});
+  Draw();
+  EXPECT_EQ(log.Only("text"), (tLog{"text 83,30 'Main' f3080 a0", "text 216,30 'Main' f3080 a0"}));
+}
+
 TEST_F(MapFeatures, AtMostThirtyNamesAreKeptOnOneLine) {
   std::vector<ky5::tPos> points{At(10, 50)};
   for (int run = 0; run < 40; ++run) {
@@ -496,6 +532,28 @@ TEST_F(MapFeatures, SymbolOffsetsMoveThePointAndLabelOffsetsTheText) {
   Draw();
   EXPECT_EQ(log.Only("image"), tLog{"image 43,56 #38"});
   EXPECT_EQ(log.Only("text"), tLog{"text 43,64 'Mark' f3080 a0"});
+}
+
+TEST_F(MapFeatures, StationsAreDrawnBySymbolsOfTheirOwnInASavedState) {
+  const std::vector<kf::tDefinition> kinds = SceneKinds();
+  kf::tPoint station = Place(At(70, 80), "Harbour");
+  station.tideStation = 7;
+  const kf::tEncoded e = kf::EncodePointInstance(std::get<kf::tPoint>(kinds[5].prototype), station);
+  ASSERT_TRUE(e.Ok()) << e.error;
+  Build({}, {}, {{5, e.bytes}});
+  Draw();
+  EXPECT_EQ(log.Only("station"), tLog{"station 7 70,80"});
+  EXPECT_TRUE(log.Only("image").empty());
+  EXPECT_TRUE(log.Only("text").empty());
+}
+
+TEST_F(MapFeatures, DefinitionsDecodedAgainKeepTheNumbersThatEndTheirBytes) {
+  Build({});
+  // The road's one name definition is a one-byte number in its last bytes.
+  const tKy5DefinitionRef road = db.libraries[0]->GetFeatureDefinition(0);
+  ASSERT_NE(road->Line(), nullptr);
+  ASSERT_EQ(road->Line()->nameDefinitions.Count(), 1);
+  EXPECT_EQ(road->Line()->nameDefinitions[0], 1);
 }
 
 TEST(MapLabels, FontsAnglesAndExitTexts) {
