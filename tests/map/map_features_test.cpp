@@ -172,7 +172,18 @@ std::vector<kf::tDefinition> SceneKinds() {
   coarse.major = "COARSE";
   std::get<kf::tLine>(coarse.prototype).masks.present |= 0x400;
   std::get<kf::tLine>(coarse.prototype).unit = kPixel;
-  return {road, names, place, wide, mark, tide, coarse};
+  // 7: a symbol drawn as a line shape of 2 pixels a unit.
+  kf::tDefinition shape = road;
+  shape.major = "SHAPE";
+  kf::tLineStyle scaled = PlainPen();
+  scaled.masks = {0x213, 0x213};
+  scaled.shapeScale = 2 << 16;
+  kf::tLine outline;
+  outline.masks = {0x20, 0x30};
+  outline.styles = {Band(scaled)};
+  outline.vertexRecord.masks = {0x41, 0x0};
+  shape.prototype = outline;
+  return {road, names, place, wide, mark, tide, coarse, shape};
 }
 
 kf::tLine Road(std::vector<ky5::tPos> points, const std::string& name = "Main") {
@@ -248,8 +259,8 @@ class MapFeatures : public ::testing::Test {
     db.libraries[0] = lib;
     db.libraryCount = 1;
     ASSERT_TRUE(db.enableFlags.Allocate(1));
-    ASSERT_TRUE(db.enableFlags[0].Allocate(7));
-    for (int32_t i = 0; i < 7; ++i) db.enableFlags[0][i] = kEnableDrawn;
+    ASSERT_TRUE(db.enableFlags[0].Allocate(8));
+    for (int32_t i = 0; i < 8; ++i) db.enableFlags[0][i] = kEnableDrawn;
     ASSERT_TRUE(db.layers.Allocate(1));
     db.layers[0] = {10, 1};
     db.layerCount = 1;
@@ -498,6 +509,23 @@ TEST_F(MapFeatures, CoarseUnitsAndHugeDeltasReachTheCanvasClippedNotWrapped) {
   Draw();
   EXPECT_EQ(log.Only("line"), (tLog{"line 0,239 269,239 s0 clip", "line 269,239 0,239 s0 clip",
                                     "line 0,239 0,-120 s0 clip"}));
+}
+
+TEST_F(MapFeatures, ScreenScaledShapesKeepTheirPixelSizeAndTheirFirstDeltaOnlyMoves) {
+  const std::vector<kf::tDefinition> kinds = SceneKinds();
+  kf::tLine line;
+  for (ky5::tPos p : {At(20, 100), ky5::tPos{0, 10}, ky5::tPos{0, 5}, ky5::tPos{5, 0}}) {
+    kf::tVertex v;
+    v.position = p;
+    v.shapeByte = 1;
+    line.shape.push_back(v);
+  }
+  const kf::tEncoded e =
+      kf::EncodeLineInstance(std::get<kf::tLine>(kinds[7].prototype), line, kinds);
+  ASSERT_TRUE(e.Ok()) << e.error;
+  Build({}, {}, {{7, e.bytes}});
+  Draw();
+  EXPECT_EQ(log.Only("line"), (tLog{"line 40,100 50,100 s0 clip", "line 50,100 50,90 s0 clip"}));
 }
 
 // ---- points and labels ------------------------------------------------------------------------
