@@ -1,5 +1,6 @@
 #include "map/map_item_drawing.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 
@@ -93,8 +94,11 @@ void DrawRunwayRing(tMapRenderer& r, int16_t x, int16_t y, const tFeatureShape& 
     const tMercatorPos* d = ring.PositionAt(i);
     if (!d) break;
     const bool zero = d->northing == 0 && d->easting == 0;
-    dx += int64_t{d->easting} * tf.eastToX - int64_t{d->northing} * tf.northToX;
-    dy -= int64_t{d->northing} * tf.northToY + int64_t{d->easting} * tf.eastToY;
+    int64_t ddx = 0, ddy = 0;
+    ScreenDelta(d->easting, d->northing, tf.eastToX, tf.northToX, tf.northToY, tf.eastToY, ddx,
+                ddy);
+    dx = std::clamp(dx + ddx, -kMostSubPixels, kMostSubPixels);
+    dy = std::clamp(dy + ddy, -kMostSubPixels, kMostSubPixels);
     const bool last = i + 1 == ring.count;
     if (!zero && !last && std::llabs(dx) < tf.subPixel && std::llabs(dy) < tf.subPixel) continue;
     if (!broken && (dx != 0 || dy != 0)) {
@@ -105,8 +109,8 @@ void DrawRunwayRing(tMapRenderer& r, int16_t x, int16_t y, const tFeatureShape& 
       }
     }
     broken = zero || (broken && dx == 0 && dy == 0);
-    ax += dx;
-    ay += dy;
+    ax = std::clamp(ax + dx, -kMostSubPixels, kMostSubPixels);
+    ay = std::clamp(ay + dy, -kMostSubPixels, kMostSubPixels);
     dx = dy = 0;
   }
 }

@@ -16,8 +16,6 @@ namespace {
 
 // Deltas move at most this many doublings up to the map's unit.
 constexpr int32_t kMostUnitShift = 16;
-// Sums of screen deltas stay well inside int64 whatever the line holds.
-constexpr int64_t kMostSubPixels = int64_t{1} << 60;
 // Label positions further off the screen than this are not kept.
 constexpr int32_t kLabelMargin = 100;
 
@@ -111,7 +109,7 @@ class tLineWalk {
 
   void Emit() {
     emitted_ = true;
-    const int64_t ex = x_ + dx_, ey = y_ + dy_;
+    const int64_t ex = Clamp64(x_ + dx_), ey = Clamp64(y_ + dy_);
     if (move_) {
       move_ = false;
     } else {
@@ -194,6 +192,15 @@ int32_t UnitShift(int32_t mapUnit, int32_t featureUnit) {
 }
 
 }  // namespace
+
+void ScreenDelta(int64_t east, int64_t north, int64_t eastToX, int64_t northToX, int64_t northToY,
+                 int64_t eastToY, int64_t& dx, int64_t& dy) {
+  using tWide = __int128;
+  const tWide x = tWide{east} * eastToX - tWide{north} * northToX;
+  const tWide y = -(tWide{north} * northToY + tWide{east} * eastToY);
+  dx = static_cast<int64_t>(std::clamp<tWide>(x, -kMostSubPixels, kMostSubPixels));
+  dy = static_cast<int64_t>(std::clamp<tWide>(y, -kMostSubPixels, kMostSubPixels));
+}
 
 bool SetLineStyle(tMapRenderer& r, const tLineStyle& style, tLinePen& pen) {
   tMapDrawTarget& t = r.Target();
@@ -311,8 +318,9 @@ void DrawLineFeatures(tMapRenderer& r, tStream& s, const tFeatureDefinition& def
         const int64_t east = int64_t{v.position.easting} << k;
         const int64_t north = int64_t{v.position.northing} << k;
         const bool zero = east == 0 && north == 0;
-        walk.Step(east * ex - north * nx, -(north * ny + east * ey), zero,
-                  i + 1 >= reader.PointCount());
+        int64_t dx = 0, dy = 0;
+        ScreenDelta(east, north, ex, nx, ny, ey, dx, dy);
+        walk.Step(dx, dy, zero, i + 1 >= reader.PointCount());
       }
     }
     if (r.cancel) break;

@@ -47,6 +47,15 @@ inline constexpr int32_t kLineKindWide = 8;
 inline constexpr int32_t kLineKindCrossed = 9;  // 9 .. 11: a base line with cross marks
 inline constexpr int32_t kLineKindPatternedWide = 12;
 
+// Sums of sub-pixel screen deltas are held to +-2^60: far inside int64
+// whatever a line holds, far outside any screen.
+inline constexpr int64_t kMostSubPixels = int64_t{1} << 60;
+
+// The sub-pixel screen delta of a map delta by the four coefficients of a
+// transform (map/map_drawing.h), each component held to +-kMostSubPixels.
+void ScreenDelta(int64_t east, int64_t north, int64_t eastToX, int64_t northToX, int64_t northToY,
+                 int64_t eastToY, int64_t& dx, int64_t& dy);
+
 struct tLinePen {
   uint16_t width = 0;
   int32_t kind = 0;
