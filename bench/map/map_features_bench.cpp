@@ -36,7 +36,7 @@ class tCountingTarget : public tMapDrawTarget {
   void ClosePath() override {}
   void FillPath() override {}
   void DrawText(int, int, const tString&, int, int) override { ++calls; }
-  void DrawImage(int, int, int, tImagePlace, tImageHalo) override { ++calls; }
+  void DrawImage(int, int, int, tImageHalo) override { ++calls; }
 };
 
 class tHeldFile : public tMapLibraryFiles {

@@ -43,11 +43,24 @@ class tMapDrawTarget {
   virtual void SetMarkerPhase(int n) {}
   virtual void SelectFont(int font) {}
   virtual void DrawText(int x, int y, const tString& text, int flags, int angle) {}
-  virtual void DrawImage(int x, int y, int index, tImagePlace place, tImageHalo halo) {}
+  // The image's anchor at (x, y).
+  virtual void DrawImage(int x, int y, int index, tImageHalo halo) {}
   virtual void SaveState() {}
   virtual void RestoreState() {}
   // The display's colour scheme.
   virtual int ColorScheme() { return 0; }
+};
+
+// Keeps the target's drawing state for a block and puts it back at its end.
+class tSavedDrawState {
+ public:
+  explicit tSavedDrawState(tMapDrawTarget& target) : target_(target) { target_.SaveState(); }
+  ~tSavedDrawState() { target_.RestoreState(); }
+  tSavedDrawState(const tSavedDrawState&) = delete;
+  tSavedDrawState& operator=(const tSavedDrawState&) = delete;
+
+ private:
+  tMapDrawTarget& target_;
 };
 
 class tCanvasDrawTarget final : public tMapDrawTarget {
@@ -71,8 +84,8 @@ class tCanvasDrawTarget final : public tMapDrawTarget {
   void DrawText(int x, int y, const tString& text, int flags, int angle) override {
     canvas_.DrawText(x, y, text, flags, angle);
   }
-  void DrawImage(int x, int y, int index, tImagePlace place, tImageHalo halo) override {
-    canvas_.DrawImage(x, y, index, place, halo);
+  void DrawImage(int x, int y, int index, tImageHalo halo) override {
+    canvas_.DrawImage(x, y, index, tImagePlace::kAnchor, halo);
   }
   void SaveState() override { canvas_.SaveState(); }
   void RestoreState() override { canvas_.RestoreState(); }

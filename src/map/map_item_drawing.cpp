@@ -31,18 +31,6 @@ constexpr int kItemImageColour = 70;
 constexpr int kImageColourSlot = 16;
 constexpr int kFillSlot = 5;
 
-// A saved state of the target for the length of a block.
-class tSavedTarget {
- public:
-  explicit tSavedTarget(tMapDrawTarget& t) : t_(t) { t_.SaveState(); }
-  ~tSavedTarget() { t_.RestoreState(); }
-  tSavedTarget(const tSavedTarget&) = delete;
-  tSavedTarget& operator=(const tSavedTarget&) = delete;
-
- private:
-  tMapDrawTarget& t_;
-};
-
 void DrawPointItem(tMapRenderer& r, int16_t x, int16_t y, const tPlaceItem& item, tImageHalo halo) {
   const int32_t unit = item.unit > 0 ? item.unit : 1;
   const tMercatorPos world{SaturateToInt(int64_t{item.north} * unit),
@@ -56,11 +44,11 @@ void DrawPointItem(tMapRenderer& r, int16_t x, int16_t y, const tPlaceItem& item
   r.collectLabels = false;
   r.labelContinued = false;
   tMapDrawTarget& t = r.Target();
-  tSavedTarget saved(t);
+  tSavedDrawState saved(t);
   t.SelectImageList(item.imageList);
   const tTextStyle ts = SetTextStyle(r, nullptr, 0, item.pointSymbol);
   t.SetColor(kImageColourSlot, kItemImageColour);
-  t.DrawImage(p.x, p.y, item.symbol, tImagePlace::kAnchor, halo);
+  t.DrawImage(p.x, p.y, item.symbol, halo);
   if (ts.hasText && item.Kind() != kMapItemPoint) {
     DrawLabel(r, item.name, item.pointSymbol, p.x, p.y, ts.flags, item.upright != 0, item.angle);
   }
@@ -69,10 +57,10 @@ void DrawPointItem(tMapRenderer& r, int16_t x, int16_t y, const tPlaceItem& item
 void DrawChartImage(tMapRenderer& r, int16_t x, int16_t y, const tChartImageItem& item,
                     tImageHalo halo) {
   tMapDrawTarget& t = r.Target();
-  tSavedTarget saved(t);
+  tSavedDrawState saved(t);
   t.SelectImageList(item.imageList);
   t.SetColor(kImageColourSlot, kItemImageColour);
-  t.DrawImage(item.x + x, item.y + y, item.image, tImagePlace::kAnchor, halo);
+  t.DrawImage(item.x + x, item.y + y, item.image, halo);
 }
 
 // One runway outline: deltas summed until a pixel long; a zero delta

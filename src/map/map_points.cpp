@@ -195,7 +195,7 @@ void DrawMapSymbol(tMapRenderer& r, int32_t x, int32_t y, int32_t icon) {
     r.labelContinued = AppendPerspectiveLabel(r.Database(), label);
     return;
   }
-  r.Target().DrawImage(x, y, icon, tImagePlace::kAnchor, tImageHalo::kNone);
+  r.Target().DrawImage(x, y, icon, tImageHalo::kNone);
 }
 
 bool AddPointEntry(tMapRenderer& r, const tString& text, int32_t icon, int32_t library,
@@ -314,9 +314,8 @@ void DrawPointFeatures(tMapRenderer& r, tStream& s, const tFeatureDefinition& de
           screen.y - (TruncateToInt(ox * view.rotationSin) + TruncateToInt(oy * view.rotationCos));
       if (IsShownItemHere(r, world, text)) continue;
       if (fields & (kTideStationField | kCurrentStationField)) {
-        r.Target().SaveState();
+        tSavedDrawState saved(r.Target());
         hooks.DrawStation(r, library, point, x, y);
-        r.Target().RestoreState();
         continue;
       }
       r.labelContinued = false;

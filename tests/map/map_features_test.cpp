@@ -54,7 +54,7 @@ class tDrawLog : public tMapDrawTarget {
   void DrawText(int x, int y, const tString& text, int flags, int angle) override {
     Add("text " + N(x) + "," + N(y) + " '" + text.ToUtf8() + "' f" + N(flags) + " a" + N(angle));
   }
-  void DrawImage(int x, int y, int index, tImagePlace, tImageHalo halo) override {
+  void DrawImage(int x, int y, int index, tImageHalo halo) override {
     Add("image " + N(x) + "," + N(y) + " #" + N(index) +
         (halo == tImageHalo::kRing ? " ring" : ""));
   }
