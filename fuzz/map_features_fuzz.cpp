@@ -266,13 +266,18 @@ void FuzzSeeds(fuzz::tSeeds& seeds) {
     v.visibility = static_cast<uint8_t>(i);
     place.shape.push_back(v);
   }
-  place.link = {{0x7, 0x7}, 5, 1, 2};
+  place.link = {{0x7, 0x7}, 3, 1, 2};
   place.names = {1, 2};
-  const kf::tEncoded p =
-      kf::EncodePointInstance(std::get<kf::tPoint>(kinds[kPlace].prototype), place);
-  FUZZ_CHECK(p.Ok());
-  add("places", 1, 0, {p.bytes});
-  add("places_shown_item", 1, 5, {p.bytes});
+  auto point = [&](const kf::tPoint& instance) {
+    const kf::tEncoded e =
+        kf::EncodePointInstance(std::get<kf::tPoint>(kinds[kPlace].prototype), instance);
+    FUZZ_CHECK(e.Ok());
+    return e.bytes;
+  };
+  add("places", 1, 0, {point(place), point(place)});
+  add("places_shown_item", 1, 5, {point(place)});
+  place.link.kind = 5;  // named by the search service's category item
+  add("places_category", 1, 0, {point(place)});
 
   kf::tLine shape;
   for (ky5::tPos d : {ky5::tPos{50 * kPixel, 50 * kPixel}, ky5::tPos{0, 10}, ky5::tPos{7, -3}}) {
