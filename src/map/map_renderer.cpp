@@ -202,6 +202,12 @@ void tMapRenderer::ReadBlockGrid(tStream& s, tKY5Library& library, int16_t& chil
                                  tKy5Array<tBlockNode>& children, bool descend) {
   childCount = 0;
   children.Reset();
+  if (gridDepth_ >= kMostGridDepth) return;
+  struct tDepth {
+    int32_t& depth;
+    explicit tDepth(int32_t& d) : depth(++d) {}
+    ~tDepth() { --depth; }
+  } depth(gridDepth_);
   tMercatorPos origin;
   int32_t width = 0, height = 0, count = 0;
   int16_t columns = 0, rows = 0;
@@ -237,8 +243,11 @@ void tMapRenderer::ReadBlockGrid(tStream& s, tKY5Library& library, int16_t& chil
   };
   bool pastNorth = false;
   // The records stop at the stored count even where the grid has more
-  // cells, and at the end of the file.
-  for (int32_t r = 0; r < rows && read < count && !Ky5Failed(s); ++r) {
+  // cells. A file stream reads zeros past its end and never fails, so the
+  // end of the file is watched here.
+  const int64_t fileEnd = Ky5FileSize(s);
+  bool cut = false;
+  for (int32_t r = 0; r < rows && read < count && !cut && !Ky5Failed(s); ++r) {
     const int64_t north = origin.northing + int64_t{r} * height;
     pastNorth = pastNorth || north > northEnd;
     const tMercatorRect row = {
@@ -246,6 +255,11 @@ void tMapRenderer::ReadBlockGrid(tStream& s, tKY5Library& library, int16_t& chil
         {clamp(north + height), clamp(origin.easting + int64_t{columns} * width)}};
     const bool rowInView = !pastNorth && view.RectInViewWrapped(row);
     for (int32_t c = 0; c < columns && read < count && !Ky5Failed(s); ++c, ++read) {
+      if (Ky5Position(s) >= fileEnd || recordsLeft_ <= 0) {
+        cut = true;
+        break;
+      }
+      --recordsLeft_;
       int32_t offset = 0, length = 0;
       s.ReadVarUInt(offset).ReadVarUInt(length);
       if (!rowInView || taken >= limit) continue;
@@ -256,7 +270,7 @@ void tMapRenderer::ReadBlockGrid(tStream& s, tKY5Library& library, int16_t& chil
       kept[taken++] = {block, length == 0 ? -1 : offset, length};
     }
   }
-  if (Ky5Failed(s) || taken == 0) return;
+  if (Ky5Failed(s) || cut || taken == 0) return;
   const int64_t base = Ky5Position(s);
   if (!children.Allocate(taken)) return;
   childCount = static_cast<int16_t>(taken);
@@ -300,6 +314,8 @@ void tMapRenderer::ReadEntryBlocks(tStream& s, tMapDrawEntry& entry) {
   const tMapIndexEntry* e = MapEntry(entry);
   entry.blockCount = 0;
   entry.blocks.Reset();
+  gridDepth_ = 0;
+  recordsLeft_ = kMostBlockRecords;
   if (!e || !Ky5Seek(s, e->blockGridOffset)) return;
   ReadBlockGrid(s, *lib, entry.blockCount, entry.blocks, true);
 }
@@ -406,7 +422,9 @@ void tMapRenderer::DrawBlock(tBlockNode& block, tStream& s, tKY5Library& library
   for (int16_t c = 0; c < block.childCount; ++c) {
     DrawBlock(block.childNodes[c], s, library, libraryIndex, mapFlags);
   }
-  int64_t end = block.dataEnd;
+  // A file stream reads zeros past its end: the block ends there at the
+  // latest.
+  int64_t end = std::min<int64_t>(block.dataEnd, Ky5FileSize(s));
   if (!queryMode) {
     if (block.savedPosition != -1 &&
         (layerNumber >= block.savedLayer ||
@@ -416,7 +434,7 @@ void tMapRenderer::DrawBlock(tBlockNode& block, tStream& s, tKY5Library& library
       block.readHeader = false;
       block.savedPosition = -1;
     }
-    if (block.savedPosition != -1) end = block.savedPosition;
+    if (block.savedPosition != -1) end = std::min<int64_t>(end, block.savedPosition);
     if (block.readPosition >= end || layerNumber < block.currentLayer ||
         (block.currentLayer != -1 && layerNumber > block.currentLayer)) {
       return;
@@ -438,7 +456,7 @@ void tMapRenderer::DrawBlock(tBlockNode& block, tStream& s, tKY5Library& library
     const int64_t header = Ky5Position(s);
     int32_t definition = 0, offset = 0, length = 0;
     s.ReadVarUInt(definition).ReadVarUInt(offset).ReadVarUInt(length);
-    if (Ky5Failed(s)) return;
+    if (Ky5Failed(s) || Ky5Position(s) <= header) return;
     const tKy5DefinitionRef def = Definition(library, libraryIndex, definition);
     if (!def.Get() || def->type == static_cast<uint16_t>(tFeatureType::kSubBlock)) continue;
     if (queryMode) {

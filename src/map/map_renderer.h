@@ -119,7 +119,10 @@ class tMapRenderer {
   void ReadEntryBlocks(tStream& s, tMapDrawEntry& entry);
   // Reads the grid at the stream's position and keeps the blocks in view as
   // the node's children (at most the count that can be in view, and 2500);
-  // descend: also the sub-block grids of the kept blocks.
+  // descend: also the sub-block grids of the kept blocks. A grid whose
+  // records run past the end of the file keeps nothing; so does one nested
+  // deeper than kMostGridDepth, or read after a map's block records passed
+  // kMostBlockRecords (old files nest grids without a bound of their own).
   void ReadBlockGrid(tStream& s, tKY5Library& library, int16_t& childCount,
                      tKy5Array<tBlockNode>& children, bool descend);
   // Drops the blocks of a later map that an earlier map of another library
@@ -223,6 +226,9 @@ class tMapRenderer {
   bool unitsLoaded_ = false;
   tKy5Array<tKy5DefinitionRef> definitions_;
   int16_t definitionsOf_ = -1;
+  // Of the map whose blocks are being read.
+  int32_t gridDepth_ = 0;
+  int32_t recordsLeft_ = kMostBlockRecords;
 };
 
 }  // namespace map

@@ -367,6 +367,46 @@ TEST_F(MapBlockGrid, TheLimitBoundsTheBlocksTakenAndARotatedViewUsesTheMarginWid
   EXPECT_LE(db.drawList[0][0].blockCount, 48);
 }
 
+// Old files nest grids through their block directories, each one further
+// on in the file: a chain of grids, each of one block whose directory names
+// the next grid, is read down to the nesting bound.
+TEST_F(MapBlockGrid, OldFilesNestGridsDownToTheBound) {
+  Open(1, 1, 1000);  // for the library's definitions: 1 is a sub-block
+  lib->header.version = 1;
+  for (int32_t chain : {5, kMostGridDepth + 4}) {
+    ky5::tBytes b;
+    auto var = [&](uint8_t x) { b.push_back(static_cast<uint8_t>(x << 1 | 1)); };  // below 128
+    auto i32 = [&](int32_t x) {
+      for (int k = 0; k < 4; ++k)
+        b.push_back(static_cast<uint8_t>(static_cast<uint32_t>(x) >> (8 * k)));
+    };
+    for (int32_t level = 0; level < chain; ++level) {
+      const bool last = level == chain - 1;
+      i32(-50000);  // origin
+      i32(-50000);
+      i32(200000);  // block size
+      i32(200000);
+      b.insert(b.end(), {1, 0, 1, 0});  // 1 x 1
+      var(1);                           // one block: offset 0, its length
+      var(0);
+      var(last ? 0 : 4);
+      if (last) continue;
+      for (uint8_t v : {1, 1, 0, 0}) var(v);  // directory: a sub-block, the grid after it
+    }
+    map_test::tFileBytes f(b, 1);
+    tMapRenderer r(db, 0, view, rec);
+    int16_t childCount = 0;
+    tKy5Array<tBlockNode> children;
+    r.ReadBlockGrid(*f, *lib, childCount, children, true);
+    int32_t grids = 0;
+    for (tBlockNode* node = childCount > 0 ? &children[0] : nullptr; node;
+         node = node->childCount > 0 ? &node->childNodes[0] : nullptr) {
+      ++grids;
+    }
+    EXPECT_EQ(grids, std::min(chain, kMostGridDepth)) << chain;
+  }
+}
+
 TEST(MapBlockGridBytes, DegenerateGridsKeepNothingAndStopAtTheirEnd) {
   struct tCase {
     const char* what;
@@ -418,7 +458,9 @@ TEST(MapBlockGridBytes, DegenerateGridsKeepNothingAndStopAtTheirEnd) {
     int16_t childCount = -1;
     tKy5Array<tBlockNode> children;
     r.ReadBlockGrid(*f, lib, childCount, children, true);
-    if (c.width <= 0 || c.height <= 0) {
+    // The file stream reads zeros past its end: records that run past it
+    // are not taken as blocks.
+    if (c.width <= 0 || c.height <= 0 || c.pairs < c.count) {
       EXPECT_EQ(childCount, 0) << c.what;
     } else {
       EXPECT_LE(childCount, c.columns * c.rows) << c.what;
@@ -592,6 +634,20 @@ TEST_F(MapLayerWalk, DisabledFeaturesAndLayersNotInTheTableDrawNothing) {
   EXPECT_EQ(Layer(10), (tCalls{"collected p255"}));
   EXPECT_EQ(Layer(15), tCalls{});
   EXPECT_EQ(files->opens, 2);  // the two passes of layer 10
+}
+
+TEST_F(MapLayerWalk, ABlockRunningPastTheFilesEndStopsThere) {
+  // The file stream reads zeros past the end without moving on.
+  tBlockNode& block = db.drawList[0][0].blocks[0];
+  block.dataEnd = INT32_MAX;
+  renderer->ResetBlockCursors();
+  const tCalls layer10 = Layer(10);
+  ASSERT_GE(layer10.size(), 3u);
+  EXPECT_EQ(layer10[0], "P0 L10 p0 n3");
+  EXPECT_EQ(layer10.back(), "collected p255");
+  renderer->queryMode = true;
+  renderer->pass = 255;
+  renderer->DrawLayerPass();
 }
 
 TEST_F(MapLayerWalk, LandShadingSwapsColoursSevenAndFifteen) {
