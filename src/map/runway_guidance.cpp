@@ -78,29 +78,6 @@ class tStorageLibraryFiles : public tLibraryFiles {
   storage::tFile file_;
 };
 
-class tStoreGuidanceRoutes : public tGuidanceRouteStore {
- public:
-  void DeleteTemporaryRoutes() override { store_.DeleteTemporaryRoutes(); }
-  int32_t AddTemporaryRoute(int16_t& slot) override { return store_.AddRoute(1, slot); }
-  int32_t SetRouteName(int16_t slot, const tString& name) override {
-    return store_.SetRouteName(slot, name);
-  }
-  int32_t AddWaypoint(const userdata::tWaypoint& waypoint, int16_t& slot) override {
-    return store_.AddWaypoint(waypoint, slot);
-  }
-  int32_t InsertRoutePoint(int16_t route, int16_t n, int16_t waypoint) override {
-    return store_.InsertRoutePoint(route, n, waypoint);
-  }
-  void DeleteWaypoint(int16_t slot) override { store_.DeleteWaypoint(slot); }
-  void DeleteRoute(int16_t slot) override { store_.DeleteRoute(slot); }
-  void FollowRoute(int16_t route) override {
-    navigation::tEventGeneratorClient().PostFollowRoute(route, kFirstGuidanceLeg, 0, 0, 1);
-  }
-
- private:
-  userdata::tDataStorageClient store_;
-};
-
 }  // namespace
 
 bool FindGuidanceRunway(tKY5Library& library, tStream& file, const tGuidanceChoice& choice,
@@ -165,6 +142,38 @@ tMercatorPos RunwayMidpoint(const tMercatorPos& a, const tMercatorPos& b) {
     return static_cast<int32_t>(static_cast<uint32_t>(x) + static_cast<uint32_t>(y)) >> 1;
   };
   return tMercatorPos{half(a.northing, b.northing), half(a.easting, b.easting)};
+}
+
+void tProgramGuidanceRoutes::DeleteTemporaryRoutes() {
+  userdata::tDataStorageClient().DeleteTemporaryRoutes();
+}
+
+int32_t tProgramGuidanceRoutes::AddTemporaryRoute(int16_t& slot) {
+  return userdata::tDataStorageClient().AddRoute(1, slot);
+}
+
+int32_t tProgramGuidanceRoutes::SetRouteName(int16_t slot, const tString& name) {
+  return userdata::tDataStorageClient().SetRouteName(slot, name);
+}
+
+int32_t tProgramGuidanceRoutes::AddWaypoint(const userdata::tWaypoint& waypoint, int16_t& slot) {
+  return userdata::tDataStorageClient().AddWaypoint(waypoint, slot);
+}
+
+int32_t tProgramGuidanceRoutes::InsertRoutePoint(int16_t route, int16_t n, int16_t waypoint) {
+  return userdata::tDataStorageClient().InsertRoutePoint(route, n, waypoint);
+}
+
+void tProgramGuidanceRoutes::DeleteWaypoint(int16_t slot) {
+  userdata::tDataStorageClient().DeleteWaypoint(slot);
+}
+
+void tProgramGuidanceRoutes::DeleteRoute(int16_t slot) {
+  userdata::tDataStorageClient().DeleteRoute(slot);
+}
+
+void tProgramGuidanceRoutes::FollowRoute(int16_t route) {
+  navigation::tEventGeneratorClient().PostFollowRoute(route, kFirstGuidanceLeg, 0, 0, 1);
 }
 
 tGuidanceOutcome BuildGuidanceRoute(const tGuidanceRunway& runway, tGuidanceRouteStore& store) {
@@ -237,7 +246,7 @@ tGuidanceOutcome SetupRunwayGuidance(tMapDatabase& database, bool build) {
   LoadMapSettings(0, settings);
   const tGuidanceChoice choice{settings.guidanceAirport, settings.guidanceRunwayEnd};
   tStorageLibraryFiles files;
-  tStoreGuidanceRoutes store;
+  tProgramGuidanceRoutes store;
   int32_t count = database.libraryCount;
   if (count > database.libraries.Count()) count = database.libraries.Count();
   std::span<const tKy5LibraryRef> libraries;

@@ -88,6 +88,20 @@ class tGuidanceRouteStore {
   virtual void FollowRoute(int16_t route) = 0;
 };
 
+// The program's: the user data store's client and the EventGenerator's
+// (code 20: leg 1, flags 0, 0, 1).
+class tProgramGuidanceRoutes : public tGuidanceRouteStore {
+ public:
+  void DeleteTemporaryRoutes() override;
+  int32_t AddTemporaryRoute(int16_t& slot) override;
+  int32_t SetRouteName(int16_t slot, const tString& name) override;
+  int32_t AddWaypoint(const userdata::tWaypoint& waypoint, int16_t& slot) override;
+  int32_t InsertRoutePoint(int16_t route, int16_t n, int16_t waypoint) override;
+  void DeleteWaypoint(int16_t slot) override;
+  void DeleteRoute(int16_t slot) override;
+  void FollowRoute(int16_t route) override;
+};
+
 // The libraries' files, one open at a time.
 class tLibraryFiles {
  public:

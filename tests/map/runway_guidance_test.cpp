@@ -14,8 +14,11 @@
 
 #include "aviation_fixture.h"
 #include "graphics/display.h"
+#include "kernel/mailbox.h"
 #include "navigation/nav_leg.h"
 #include "support/geo_oracle.h"
+#include "userdata/data_storage_client.h"
+#include "userdata/temp_folder.h"
 
 namespace map {
 namespace runway_guidance_test {
@@ -349,6 +352,102 @@ TEST_F(RunwayGuidance, EveryLibraryWithTheRunwayIsMarkedAndOneRouteComesFromTheL
   EXPECT_EQ(Setup("ABC", "27", true), tGuidanceOutcome::kFollowed);
   EXPECT_EQ(last.guidanceRecord, -1);
   EXPECT_EQ(store_.points[3].altitude, 100);
+}
+
+// ---- the unit's own store ----------------------------------------------------------
+
+std::string gGuidanceStoreFile;
+const char* GuidanceStoreFile() {
+  return gGuidanceStoreFile.c_str();
+}
+
+// The program's store adapter, the navigation's follow request recorded.
+class tStoreFollowing : public tProgramGuidanceRoutes {
+ public:
+  void FollowRoute(int16_t route) override { followed.push_back(route); }
+  std::vector<int16_t> followed;
+};
+
+class RunwayGuidanceStore : public RunwayGuidance {
+ protected:
+  void SetUp() override {
+    RunwayGuidance::SetUp();
+    gGuidanceStoreFile = folder_.File("unit.dat");
+    userdata::SetUserDataFileQuery(&GuidanceStoreFile);
+    gMailboxRegistry.Clear();
+    userdata::gUserData.Build();
+    ASSERT_EQ(userdata::StartDataStorage(), 0);
+  }
+  void TearDown() override {
+    userdata::gUserData.Destroy();
+    userdata::SetUserDataFileQuery(nullptr);
+    gMailboxRegistry.Clear();
+    RunwayGuidance::TearDown();
+  }
+  static int16_t Count(bool routes) {
+    int16_t n = 0;
+    if (routes) {
+      userdata::tDataStorageClient().GetRouteCount(n);
+    } else {
+      userdata::tDataStorageClient().GetWaypointCount(n);
+    }
+    return n;
+  }
+  tGuidanceOutcome Build(tStoreFollowing& store) {
+    return SetupRunwayGuidance(libraries_, {Text("ABC"), Text("27")}, true, files_, cache_, store);
+  }
+
+  userdata_test::tTempFolder folder_;
+};
+
+TEST_F(RunwayGuidanceStore, TheRouteReplacesTheTemporaryOneInTheUnitsStore) {
+  Add(Airports(433));
+  userdata::tDataStorageClient client;
+  int16_t old = -1;
+  ASSERT_EQ(client.AddRoute(1, old), 0);
+  tStoreFollowing store;
+  ASSERT_EQ(Build(store), tGuidanceOutcome::kFollowed);
+  ASSERT_EQ(store.followed.size(), 1u);
+  const int16_t route = store.followed[0];
+  EXPECT_EQ(Count(true), 1);
+  tString name;
+  ASSERT_EQ(client.GetRouteName(route, name), 0);
+  EXPECT_EQ(Utf8(name), "27(ABC)");
+  uint8_t temporary = 0;
+  client.IsRouteTemporary(route, temporary);
+  EXPECT_EQ(temporary, 1);
+  int16_t points = 0;
+  ASSERT_EQ(client.GetRoutePointCount(route, points), 0);
+  ASSERT_EQ(points, 4);
+  const char* names[] = {"LOC", "27 TDZ", "Rwy Ctr", "ABC"};
+  for (int16_t i = 0; i < points; ++i) {
+    int16_t slot = -1;
+    userdata::tWaypoint w;
+    client.GetRoutePoint(route, i, slot);
+    ASSERT_EQ(client.GetWaypoint(slot, w), 0);
+    EXPECT_EQ(Utf8(w.name), names[i]);
+    EXPECT_EQ(w.symbol, kGuidanceWaypointSymbol);
+    EXPECT_EQ(w.altitude, 433);
+  }
+}
+
+TEST_F(RunwayGuidanceStore, AFullWaypointStoreLeavesNoRouteAndNoNewWaypoint) {
+  Add(Airports(433));
+  userdata::tDataStorageClient client;
+  // Room for two of the four waypoints.
+  int16_t limit = 0;
+  userdata::tDataStorageClient::GetMaxWaypoints(limit);
+  for (int32_t i = 0; i < limit - 2; ++i) {
+    userdata::tWaypoint w;
+    w.name = Text("W" + std::to_string(i));
+    int16_t slot = -1;
+    ASSERT_EQ(client.AddWaypoint(w, slot), 0) << i;
+  }
+  tStoreFollowing store;
+  EXPECT_EQ(Build(store), tGuidanceOutcome::kStoreRefused);
+  EXPECT_TRUE(store.followed.empty());
+  EXPECT_EQ(Count(true), 0);
+  EXPECT_EQ(Count(false), limit - 2);
 }
 
 }  // namespace
