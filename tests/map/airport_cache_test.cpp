@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "aviation_fixture.h"
-#include "graphics/display.h"
 
 namespace map {
 namespace airport_cache_test {
@@ -99,15 +98,7 @@ TEST(AirportRecordCache, AClearMissesEveryRecordAndAFailedReadKeepsNothing) {
   EXPECT_EQ(cache.WritePosition(), 2);
 }
 
-class ListedAirports : public ::testing::Test {
- protected:
-  void SetUp() override { Forget(); }
-  void TearDown() override { Forget(); }
-  static void Forget() {
-    ResetKy5SharedSymbols();
-    graphics::TheDisplay().ClearImageList(kMapIconList);
-  }
-};
+using ListedAirports = map_test::tLibraryTest;
 
 TEST_F(ListedAirports, RecordsAreReadInTheirListOrderAndOutOfRangeNumbersFail) {
   const ky5::tLibrary spec = map_test::AviationLibrary(
@@ -135,7 +126,7 @@ TEST_F(ListedAirports, RecordsAreReadInTheirListOrderAndOutOfRangeNumbersFail) {
   plain.extra.clear();
   const ky5::tWritten p = ky5::WriteLibrary(plain);
   ASSERT_TRUE(p.Ok()) << p.error;
-  Forget();
+  ForgetSymbols();
   const auto none = map_test::OpenAviation(p.bytes, 0);
   map_test::tFileBytes f(p.bytes, 8);
   tKy5AirportRecord r;

@@ -8,12 +8,25 @@
 #include <string>
 #include <vector>
 
+#include "graphics/display.h"
 #include "ky5/ky5_features.h"
 #include "ky5/ky5_writer.h"
 #include "ky5_fixture.h"
 #include "map/ky5_library.h"
 
 namespace map_test {
+
+// Tests that open libraries: the symbols the libraries share, and the
+// display's map icon list, are emptied before and after each.
+class tLibraryTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ForgetSymbols(); }
+  void TearDown() override { ForgetSymbols(); }
+  static void ForgetSymbols() {
+    map::ResetKy5SharedSymbols();
+    graphics::TheDisplay().ClearImageList(map::kMapIconList);
+  }
+};
 
 // An airport with one identifier (text table A number `id`) at a place.
 inline ky5::tAirport AirportRecord(int32_t id, ky5::tPos position, int32_t elevation,

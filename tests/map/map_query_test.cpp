@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include "aviation_fixture.h"
-#include "graphics/display.h"
 
 namespace map {
 namespace map_query_test {
@@ -46,15 +45,7 @@ TEST(SegmentPixelDistance, BesideBeyondAndUnderThePen) {
   }
 }
 
-class FeatureNames : public ::testing::Test {
- protected:
-  void SetUp() override { Forget(); }
-  void TearDown() override { Forget(); }
-  static void Forget() {
-    ResetKy5SharedSymbols();
-    graphics::TheDisplay().ClearImageList(kMapIconList);
-  }
-};
+using FeatureNames = map_test::tLibraryTest;
 
 TEST_F(FeatureNames, NameIdsIndexTheLinksAndOutOfRangeNumbersGiveEmptyOutputs) {
   ky5::tLibrary spec = map_test::AviationLibrary({}, {});

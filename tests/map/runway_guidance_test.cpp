@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "aviation_fixture.h"
-#include "graphics/display.h"
 #include "kernel/mailbox.h"
 #include "navigation/nav_leg.h"
 #include "support/geo_oracle.h"
@@ -207,16 +206,11 @@ ky5::tBytes Airports(int32_t elevation) {
   return w.bytes;
 }
 
-class RunwayGuidance : public ::testing::Test {
+class RunwayGuidance : public map_test::tLibraryTest {
  protected:
-  void SetUp() override { Forget(); }
   void TearDown() override {
     libraries_.clear();
-    Forget();
-  }
-  static void Forget() {
-    ResetKy5SharedSymbols();
-    graphics::TheDisplay().ClearImageList(kMapIconList);
+    tLibraryTest::TearDown();
   }
 
   // Adds a library at the next list position, with its file.
