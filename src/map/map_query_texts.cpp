@@ -4,6 +4,7 @@
 
 #include "kernel/date_time.h"
 #include "kernel/numeric.h"
+#include "map/ky5_library.h"
 #include "navigation/segment.h"
 
 namespace map {
@@ -187,6 +188,27 @@ tString LineNamesText(const tKy5LinkList& street, int32_t version) {
     text.Append(street.second);
   }
   if (suffix < kSuffixCount) text.Append(Text(kStreetSuffixes[suffix]));
+  return text;
+}
+
+tString ReadLineNamesText(tStream& s, const tKY5Library& library, int32_t reference) {
+  const tKy5Description& d = library.description;
+  if (reference <= 0 || reference >= d.sortedListCount) return tString();
+  const int64_t kept = Ky5Position(s);
+  const int32_t version = s.Version();
+  s.SetVersion(library.header.version);
+  tString text;
+  tKy5LinkList street;
+  int32_t offset = 0;
+  if (Ky5Seek(s, int64_t{d.sortedListOffset} + int64_t{4} * reference)) {
+    ReadKy5Long(s, offset);
+    if (!Ky5Failed(s) && Ky5Seek(s, int64_t{library.recordArea} + offset)) {
+      ReadKy5LinkList(s, street);
+      if (!Ky5Failed(s)) text = LineNamesText(street, library.header.version);
+    }
+  }
+  s.SetVersion(version);
+  Ky5Seek(s, kept);
   return text;
 }
 

@@ -17,6 +17,7 @@
 #include <span>
 
 #include "kernel/position.h"
+#include "kernel/stream.h"
 #include "kernel/string.h"
 #include "map/ky5_features.h"
 #include "map/ky5_records.h"
@@ -64,6 +65,14 @@ tString AirspaceLimitsText(const tKy5AirspacePart& part, int32_t language, doubl
 // the street type (before version 8) after a blank. From version 8 on the
 // record has no type: the type byte counts as 0.
 tString LineNamesText(const tKy5LinkList& street, int32_t version);
+
+// The text of a line's name reference: entry `reference` of the library's
+// sorted record list (its street records in name order; entry 0 is none),
+// through LineNamesText. Empty for a reference outside the list or a record
+// that cannot be read. Reads through s, the library's open file, in the
+// library's version, and leaves its position as it was.
+class tKY5Library;
+tString ReadLineNamesText(tStream& s, const tKY5Library& library, int32_t reference);
 
 // The house number at the query point along a street whose vertices carry
 // address ranges (positions absolute, in one unit with the query point):

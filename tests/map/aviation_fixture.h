@@ -43,10 +43,10 @@ inline ky5::tAirport AirportRecord(int32_t id, ky5::tPos position, int32_t eleva
 
 // texts: text table A; the airports are records 0 .. n - 1.
 inline ky5::tLibrary AviationLibrary(const std::vector<ky5::tAirport>& airports,
-                                     const std::vector<std::string>& texts) {
+                                     const std::vector<std::string>& texts, int32_t version = 8) {
   namespace kf = ky5::features;
   ky5::tLibrary lib;
-  lib.version = 8;
+  lib.version = version;
   lib.name = "AVIA";
   lib.libraryNumber = 7;
   kf::tDefinition d;
@@ -58,7 +58,7 @@ inline ky5::tLibrary AviationLibrary(const std::vector<ky5::tAirport>& airports,
   p.masks = {0, 0x2};
   p.symbol = 2;
   d.prototype = p;
-  const kf::tEncoded e = kf::EncodeDefinition(d, 8);
+  const kf::tEncoded e = kf::EncodeDefinition(d, version);
   EXPECT_TRUE(e.Ok()) << e.error;
   lib.definitions = {{"TOWNS", {e.bytes}}};
   ky5::tMap m;

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "aviation_fixture.h"
 #include "kernel/date_time.h"
-#include "ky5_fixture.h"
 
 namespace map {
 namespace map_query_texts_test {
@@ -168,6 +168,34 @@ TEST(LineNamesText, PrefixNameTypeAndSuffixBeforeVersion8AndTheNameAlone) {
     street.second = Text(c.second);
     street.type = c.type;
     EXPECT_EQ(Utf8(LineNamesText(street, c.version)), c.text) << int{c.type} << " " << c.version;
+  }
+}
+
+using ReadLineNames = map_test::tLibraryTest;
+
+TEST_F(ReadLineNames, TheReferenceIndexesTheSortedStreetsAndThePositionIsKept) {
+  for (int32_t version : {7, 8}) {
+    ky5::tLibrary spec = map_test::AviationLibrary({}, {}, version);
+    spec.extra.clear();
+    ky5::tStreet main{"MAIN", "ST", 0x10, {}};
+    ky5::tStreet elm{"ELM", "", 0x03, {}};
+    spec.records = {main, elm};
+    spec.streets = {0, 1};
+    const ky5::tWritten w = ky5::WriteLibrary(spec);
+    ASSERT_TRUE(w.Ok()) << w.error;
+    const auto lib = map_test::OpenAviation(w.bytes, 0);
+    ASSERT_TRUE(lib->IsUsable());
+    map_test::tFileBytes f(w.bytes, -1);
+    ASSERT_TRUE(Ky5Seek(*f, 17));
+    // Entry 1 is the first by name.
+    EXPECT_EQ(Utf8(ReadLineNamesText(*f, *lib, 1)), version < 8 ? "ELM E" : "ELM");
+    EXPECT_EQ(Utf8(ReadLineNamesText(*f, *lib, 2)), version < 8 ? "N MAIN ST" : "MAIN");
+    for (int32_t reference : {0, 3, -1}) {
+      EXPECT_TRUE(ReadLineNamesText(*f, *lib, reference).IsEmpty()) << reference;
+    }
+    EXPECT_EQ(Ky5Position(*f), 17);
+    EXPECT_EQ(f->Version(), -1);
+    ForgetSymbols();
   }
 }
 
