@@ -8,7 +8,6 @@
 #include "map/map_strings.h"
 #include "navigation/event_generator_client.h"
 #include "navigation/nav_leg.h"
-#include "storage/file_handle.h"
 #include "userdata/data_storage_client.h"
 
 namespace map {
@@ -65,18 +64,6 @@ tString Text(const char* text) {
 }
 
 // ---- the program's neighbours ------------------------------------------------------
-
-class tStorageLibraryFiles : public tLibraryFiles {
- public:
-  tStream* Open(const tKY5Library& library) override {
-    if (!file_.Open(library.fileId, true)) return nullptr;
-    return &file_;
-  }
-  void Close() override { file_.Close(); }
-
- private:
-  storage::tFile file_;
-};
 
 }  // namespace
 
@@ -218,7 +205,7 @@ tGuidanceOutcome BuildGuidanceRoute(const tGuidanceRunway& runway, tGuidanceRout
 
 tGuidanceOutcome SetupRunwayGuidance(std::span<const tKy5LibraryRef> libraries,
                                      const tGuidanceChoice& choice, bool build,
-                                     tLibraryFiles& files, tAirportRecordCache& cache,
+                                     tMapLibraryFiles& files, tAirportRecordCache& cache,
                                      tGuidanceRouteStore& store) {
   bool found = false;
   tGuidanceRunway chosen;
@@ -234,7 +221,7 @@ tGuidanceOutcome SetupRunwayGuidance(std::span<const tKy5LibraryRef> libraries,
       chosen = runway;
       found = true;
     }
-    files.Close();
+    files.Close(file);
   }
   if (!found) return tGuidanceOutcome::kNotFound;
   if (!build) return tGuidanceOutcome::kMarked;
@@ -245,7 +232,7 @@ tGuidanceOutcome SetupRunwayGuidance(tMapDatabase& database, bool build) {
   tMapSettings settings;
   LoadMapSettings(0, settings);
   const tGuidanceChoice choice{settings.guidanceAirport, settings.guidanceRunwayEnd};
-  tStorageLibraryFiles files;
+  tMapLibraryFiles files;
   tProgramGuidanceRoutes store;
   int32_t count = database.libraryCount;
   if (count > database.libraries.Count()) count = database.libraries.Count();

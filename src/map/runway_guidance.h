@@ -26,6 +26,7 @@
 #include "map/airport_cache.h"
 #include "map/ky5_library.h"
 #include "map/layer.h"
+#include "map/map_renderer.h"
 #include "userdata/value_types.h"
 
 namespace map {
@@ -102,16 +103,6 @@ class tProgramGuidanceRoutes : public tGuidanceRouteStore {
   void FollowRoute(int16_t route) override;
 };
 
-// The libraries' files, one open at a time.
-class tLibraryFiles {
- public:
-  virtual ~tLibraryFiles() = default;
-  // The library's file open for reading, until Close; null when it cannot
-  // be opened.
-  virtual tStream* Open(const tKY5Library& library) = 0;
-  virtual void Close() = 0;
-};
-
 // What a set-up did, for the caller's trace and for tests.
 enum class tGuidanceOutcome : int32_t {
   kNotFound = 0,    // no library has the runway
@@ -125,7 +116,7 @@ enum class tGuidanceOutcome : int32_t {
 // it. Build false never touches routes or navigation.
 tGuidanceOutcome SetupRunwayGuidance(std::span<const tKy5LibraryRef> libraries,
                                      const tGuidanceChoice& choice, bool build,
-                                     tLibraryFiles& files, tAirportRecordCache& cache,
+                                     tMapLibraryFiles& files, tAirportRecordCache& cache,
                                      tGuidanceRouteStore& store);
 
 // The builder of the route alone (the step after the lookup).

@@ -99,16 +99,19 @@ TEST(GuidanceApproach, TheMidpointShiftRoundsTowardsMinusInfinity) {
 // ---- recording neighbours ------------------------------------------------------------
 
 // Serves the libraries' bytes by file id.
-class tMemoryLibraryFiles : public tLibraryFiles {
+class tMemoryLibraryFiles : public tMapLibraryFiles {
  public:
   tStream* Open(const tKY5Library& library) override {
     const auto it = files.find(library.fileId);
     if (it == files.end()) return nullptr;
-    open_.emplace(it->second, 8);
+    open_.emplace(it->second, library.header.version);
     ++opened;
     return &**open_;
   }
-  void Close() override { open_.reset(); }
+  void Close(tStream* stream) override {
+    EXPECT_EQ(stream, &**open_);
+    open_.reset();
+  }
 
   std::map<int32_t, ky5::tBytes> files;
   int opened = 0;
