@@ -4,6 +4,7 @@
 
 #include "kernel/numeric.h"
 #include "map/ky5_library.h"
+#include "map/ky5_format.h"
 #include "map/ky5_stream.h"
 
 namespace map {
@@ -22,6 +23,23 @@ bool SeekTable(tStream& s, const tKY5Library& library, int32_t offset, tKy5Offse
   if (offset == 0 || !Ky5Seek(s, int64_t{library.dataBase} + offset)) return false;
   ReadKy5OffsetTable(s, table);
   return !Ky5Failed(s);
+}
+
+// The areas of one directory entry, those linked to the item's record
+// appended to its rings.
+void CollectEntryRings(tStream& s, const tFeatureDefinition& definition, int64_t start,
+                       int64_t end, tAirportItem& item) {
+  if (!Ky5Seek(s, start)) return;
+  while (Ky5Position(s) < end) {
+    const int64_t before = Ky5Position(s);
+    tAreaFeature area;
+    const bool read = ReadAreaInstance(s, definition, end, area);
+    // A record that takes no bytes would never end the entry.
+    if (Ky5Failed(s) || Ky5Position(s) <= before) return;
+    if (read && area.link.first == item.link[0] && area.link.second == item.link[1]) {
+      item.rings.Append(area.rings);
+    }
+  }
 }
 
 }  // namespace
@@ -79,6 +97,42 @@ void ReadFeatureNames(const tKY5Library& library, tStream& s, int32_t index, tSt
       SeekKy5TableItem(s, records, link.nameIndexEntry)) {
     ReadNameIndexEntry(s, record);
     if (Ky5Failed(s)) record = tNameIndexEntry();
+  }
+}
+
+void CollectLinkedRings(tKY5Library& library, std::span<const tMapDrawEntry> maps,
+                        tMapLibraryFiles& files, tAirportItem& item) {
+  if (item.definition < 0 || item.definition >= library.definitionCount) return;
+  const tKy5DefinitionRef definition = library.GetFeatureDefinition(item.definition);
+  if (!definition || definition->type != static_cast<uint16_t>(tFeatureType::kArea) ||
+      !definition->Area()) {
+    return;
+  }
+  for (const tMapDrawEntry& entry : maps) {
+    // Link numbers name records of one library only.
+    if (entry.library != item.library || entry.mapIndex < 0 ||
+        entry.mapIndex >= library.mapIndexCount) {
+      continue;
+    }
+    const tMapIndexEntry& map = library.mapIndex[entry.mapIndex];
+    tStream* s = files.Open(library);
+    if (!s) continue;
+    s->SetVersion(library.header.version);
+    tBlockArray grid;
+    if (Ky5Seek(*s, map.blockGridOffset)) ReadBlockArray(*s, grid);
+    for (int32_t k = 0; k < grid.count && !Ky5Failed(*s); ++k) {
+      if (grid.blocks[k].length == 0 || !Ky5Seek(*s, grid.BlockStart(k))) continue;
+      tBlockDirectory directory;
+      ReadBlockDirectory(*s, directory, grid.BlockEnd(k));
+      for (int32_t i = 0; i < directory.entries.Count() && !Ky5Failed(*s); ++i) {
+        const tBlockDirectoryEntry& e = directory.entries[i];
+        if (e.definition != item.definition) continue;
+        const int64_t start = directory.dataStart + e.offset;
+        CollectEntryRings(*s, *definition, start, start + e.length, item);
+      }
+    }
+    item.ringUnit = map.unit;
+    files.Close(s);
   }
 }
 

@@ -7,12 +7,16 @@
 
 #include <atomic>
 #include <cstdint>
+#include <span>
 
 #include "graphics/canvas.h"
 #include "kernel/stream.h"
 #include "kernel/string.h"
 #include "map/ky5_tables.h"
 #include "map/layer.h"
+#include "map/map_draw_list.h"
+#include "map/map_items.h"
+#include "map/map_renderer.h"
 
 namespace map {
 
@@ -47,5 +51,16 @@ int32_t SegmentPixelDistance(tPoint a, tPoint b, tPoint q, int32_t penWidth,
 // library's open file.
 void ReadFeatureNames(const tKY5Library& library, tStream& s, int32_t index, tString& name,
                       tNameIndexEntry& record);
+
+// The outlines of an airport item found by the query (a runway or an
+// airspace, kind 9): from every map of the draw list that lies in the item's
+// library (library, its list entry's number, is that library), the
+// directory of every top-level block with data; the directory entries of
+// the item's definition, when that is an area kind; every area there whose
+// link pair equals the item's gives its rings to the item's ring list, and
+// the item's ring unit becomes the map's coordinate unit. Rings already in
+// the list stay. Context: the caller holds the slot's drawing mutex.
+void CollectLinkedRings(tKY5Library& library, std::span<const tMapDrawEntry> maps,
+                        tMapLibraryFiles& files, tAirportItem& item);
 
 }  // namespace map

@@ -5,6 +5,8 @@
 // their identifier texts of text table A.
 
 #include <cstdint>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "ky5/ky5_writer.h"
 #include "ky5_fixture.h"
 #include "map/ky5_library.h"
+#include "map/map_renderer.h"
 
 namespace map_test {
 
@@ -90,5 +93,27 @@ inline kernel::tShared<map::tKY5Library, &map::ReleaseKy5Library> OpenAviation(
   lib->OpenStream(*f, false, false, 0, {});
   return lib;
 }
+
+// Serves libraries' bytes by file id, one file open at a time.
+class tMemoryLibraryFiles : public map::tMapLibraryFiles {
+ public:
+  kernel::tStream* Open(const map::tKY5Library& library) override {
+    const auto it = files.find(library.fileId);
+    if (it == files.end()) return nullptr;
+    open_.emplace(it->second, library.header.version);
+    ++opened;
+    return &**open_;
+  }
+  void Close(kernel::tStream* stream) override {
+    EXPECT_EQ(stream, &**open_);
+    open_.reset();
+  }
+
+  std::map<int32_t, ky5::tBytes> files;
+  int opened = 0;
+
+ private:
+  std::optional<tFileBytes> open_;
+};
 
 }  // namespace map_test

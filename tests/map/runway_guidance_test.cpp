@@ -7,8 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <map>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -97,28 +95,6 @@ TEST(GuidanceApproach, TheMidpointShiftRoundsTowardsMinusInfinity) {
 }
 
 // ---- recording neighbours ------------------------------------------------------------
-
-// Serves the libraries' bytes by file id.
-class tMemoryLibraryFiles : public tMapLibraryFiles {
- public:
-  tStream* Open(const tKY5Library& library) override {
-    const auto it = files.find(library.fileId);
-    if (it == files.end()) return nullptr;
-    open_.emplace(it->second, library.header.version);
-    ++opened;
-    return &**open_;
-  }
-  void Close(tStream* stream) override {
-    EXPECT_EQ(stream, &**open_);
-    open_.reset();
-  }
-
-  std::map<int32_t, ky5::tBytes> files;
-  int opened = 0;
-
- private:
-  std::optional<map_test::tFileBytes> open_;
-};
 
 struct tStoredPoint {
   std::string name;
@@ -231,7 +207,7 @@ class RunwayGuidance : public map_test::tLibraryTest {
   }
 
   std::vector<tKy5LibraryRef> libraries_;
-  tMemoryLibraryFiles files_;
+  map_test::tMemoryLibraryFiles files_;
   tAirportRecordCache cache_;
   tRecordingStore store_;
 };
