@@ -3,7 +3,8 @@
 // feature definitions (a second library sharing the first one's), map index,
 // categories or the extra section, sorted list, name range and text tables;
 // then every definition decoded and symbols mapped, the airport list read
-// and the runway-guidance lookup run over it, and feature names read.
+// and the runway-guidance lookup run over it, feature names read, and the
+// rings linked to a record collected from the map's blocks.
 //
 // Input: an options byte (bit 0: the file lies on device 0; bit 1: a unit of
 // model family 4; bit 2: the file opened a second time as its own
@@ -39,6 +40,20 @@ const char* ModelOf(bool aviation) {
   }
   return "";
 }
+
+// The library's file: the stream the input is in.
+class tInputFile : public tMapLibraryFiles {
+ public:
+  explicit tInputFile(tStream& s) : s_(s) {}
+  tStream* Open(const tKY5Library&) override {
+    s_.ClearReadFailed();
+    return &s_;
+  }
+  void Close(tStream*) override {}
+
+ private:
+  tStream& s_;
+};
 
 void Check(tKY5Library& lib, tStream& s, int64_t size) {
   if (!lib.IsUsable()) return;
@@ -97,6 +112,15 @@ void Check(tKY5Library& lib, tStream& s, int64_t size) {
     tString name;
     tNameIndexEntry names;
     ReadFeatureNames(lib, s, k, name, names);
+  }
+  tMapDrawEntry maps[2];
+  maps[1].mapIndex = 1;
+  tInputFile file(s);
+  for (int32_t d = 0; d < n && d < 8; ++d) {
+    tAirportItem item;
+    item.library = 0;
+    item.definition = d;
+    CollectLinkedRings(lib, maps, file, item);
   }
 }
 
