@@ -71,7 +71,8 @@ bool FindGuidanceRunway(tKY5Library& library, tStream& file, const tGuidanceChoi
                         tAirportRecordCache& cache, tGuidanceRunway& out) {
   library.guidanceRecord = -1;
   library.guidanceRunway = 0;
-  if (choice.airport.IsEmpty() || library.categoryCount <= 0 || library.categories.Count() <= 0) {
+  if (choice.airport.IsEmpty() || choice.runwayEnd.IsEmpty() || library.categoryCount <= 0 ||
+      library.categories.Count() <= 0) {
     return false;
   }
   const tFeatureCategory& first = library.categories[0];
@@ -213,7 +214,7 @@ tGuidanceOutcome SetupRunwayGuidance(std::span<const tKy5LibraryRef> libraries,
     if (!library) continue;
     library->guidanceRecord = -1;
     library->guidanceRunway = 0;
-    if (choice.airport.IsEmpty()) continue;
+    if (choice.airport.IsEmpty() || choice.runwayEnd.IsEmpty()) continue;
     tStream* file = files.Open(*library);
     if (!file) continue;
     tGuidanceRunway runway;

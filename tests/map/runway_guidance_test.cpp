@@ -277,14 +277,16 @@ TEST_F(RunwayGuidance, BuildFalseMarksOnlyAndUnknownNamesClearTheMarks) {
   EXPECT_TRUE(store_.followed.empty());
 
   for (bool build : {false, true}) {
-    EXPECT_EQ(Setup("ABC", "", build), tGuidanceOutcome::kNotFound);
+    EXPECT_EQ(Setup("ABC", "45", build), tGuidanceOutcome::kNotFound);
     EXPECT_EQ(lib.guidanceRecord, -1);
-    lib.guidanceRecord = 1;
     // Empty names clear the marks without opening a file.
-    const int opened = files_.opened;
-    EXPECT_EQ(Setup("", "", build), tGuidanceOutcome::kNotFound);
-    EXPECT_EQ(files_.opened, opened);
-    EXPECT_EQ(lib.guidanceRecord, -1);
+    for (const char* airport : {"", "ABC"}) {
+      lib.guidanceRecord = 1;
+      const int opened = files_.opened;
+      EXPECT_EQ(Setup(airport, "", build), tGuidanceOutcome::kNotFound);
+      EXPECT_EQ(files_.opened, opened);
+      EXPECT_EQ(lib.guidanceRecord, -1);
+    }
   }
   EXPECT_TRUE(store_.log.empty());
 }
