@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "kernel/heap.h"
 #include "ky5/ky5_features.h"
+#include "ky5/ky5_writer.h"
 #include "ky5_fixture.h"
+#include "map/ky5_library.h"
 #include "map/ky5_stream.h"
 
 namespace map {
@@ -75,7 +79,7 @@ class MapAreas : public ::testing::Test {
     r->borderPen = WidthPen;
   }
 
-  kf::tArea Prototype(const tAreaLook& look) {
+  static kf::tArea Prototype(const tAreaLook& look) {
     kf::tArea a;
     a.masks = {0x4 | 0x80, 0x2 | 0x4};
     kf::tStyle<kf::tAreaStyle> e;
@@ -99,22 +103,22 @@ class MapAreas : public ::testing::Test {
     return a;
   }
 
-  // One feature header of areas of the look, each a list of rings; link
-  // kinds per area (0 none).
-  void Draw(int32_t definition, const tAreaLook& look, const std::vector<std::vector<tRing>>& areas,
-            const std::vector<uint8_t>& links = {}) {
-    const kf::tArea proto = Prototype(look);
+  static kf::tDefinition Definition(const kf::tArea& proto) {
     kf::tDefinition d;
     d.type = 3;
     d.major = "A";
     d.minor = "B";
+    d.layer = d.startLayer = 20;
+    d.upper = 1 << 30;
     d.prototype = proto;
-    const kf::tEncoded encoded = kf::EncodeDefinition(d, 8);
-    ASSERT_TRUE(encoded.Ok()) << encoded.error;
-    map_test::tFileBytes df(encoded.bytes, 8);
-    tFeatureDefinition def;
-    ASSERT_TRUE(ReadFeatureDefinitionItem(*df, def, static_cast<int64_t>(encoded.bytes.size())));
-    ky5::tBytes bytes(3, 0xEE);  // what lies before the feature data
+    return d;
+  }
+
+  // The instance records of areas of the prototype, each a list of rings;
+  // link kinds per area (0 none).
+  static ky5::tBytes Instances(const kf::tArea& proto, const std::vector<std::vector<tRing>>& areas,
+                               const std::vector<uint8_t>& links = {}) {
+    ky5::tBytes bytes;
     for (size_t i = 0; i < areas.size(); ++i) {
       kf::tArea inst = proto;
       inst.link.kind = i < links.size() ? links[i] : 0;
@@ -128,9 +132,24 @@ class MapAreas : public ::testing::Test {
         inst.rings.push_back(shape);
       }
       const kf::tEncoded e = kf::EncodeAreaInstance(proto, inst);
-      ASSERT_TRUE(e.Ok()) << e.error;
+      EXPECT_TRUE(e.Ok()) << e.error;
       bytes.insert(bytes.end(), e.bytes.begin(), e.bytes.end());
     }
+    return bytes;
+  }
+
+  // One feature header of areas of the look.
+  void Draw(int32_t definition, const tAreaLook& look, const std::vector<std::vector<tRing>>& areas,
+            const std::vector<uint8_t>& links = {}) {
+    const kf::tArea proto = Prototype(look);
+    const kf::tEncoded encoded = kf::EncodeDefinition(Definition(proto), 8);
+    ASSERT_TRUE(encoded.Ok()) << encoded.error;
+    map_test::tFileBytes df(encoded.bytes, 8);
+    tFeatureDefinition def;
+    ASSERT_TRUE(ReadFeatureDefinitionItem(*df, def, static_cast<int64_t>(encoded.bytes.size())));
+    ky5::tBytes bytes(3, 0xEE);  // what lies before the feature data
+    const ky5::tBytes data = Instances(proto, areas, links);
+    bytes.insert(bytes.end(), data.begin(), data.end());
     map_test::tFileBytes f(bytes, 8);
     DrawAreaFeatures(*r, *f, def, definition, 3, static_cast<int64_t>(bytes.size()));
   }
@@ -298,6 +317,100 @@ TEST_F(MapAreas, HugeDeltasOfACoarseRingSaturateInsteadOfOverflowing) {
       EXPECT_LE(p.y, 99);
     }
   }
+}
+
+// The areas of a writer-made library drawn through the renderer's layer
+// walk: one block holding, in this order, two lakes, a border-only edge, a
+// park and a third lake, all of layer 20.
+class tAreaFiles : public tMapLibraryFiles {
+ public:
+  explicit tAreaFiles(const ky5::tBytes& bytes) : bytes_(bytes) {}
+  tStream* Open(const tKY5Library& library) override {
+    file_ = std::make_unique<map_test::tFileBytes>(bytes_, library.header.version);
+    return &**file_;
+  }
+  void Close(tStream*) override { file_.reset(); }
+
+ private:
+  ky5::tBytes bytes_;
+  std::unique_ptr<map_test::tFileBytes> file_;
+};
+
+class tAreasOnly : public tMapFeatureDrawing {
+ public:
+  void DrawAreas(tMapRenderer& r, tStream& s, const tFeatureDefinition& def, int32_t definition,
+                 int64_t start, int64_t end) override {
+    DrawAreaFeatures(r, s, def, definition, start, end);
+  }
+};
+
+TEST_F(MapAreas, ALayerFillsItsPathsThenDrawsTheBordersOverThem) {
+  ResetKy5SharedSymbols();
+  const tAreaLook lakeLook{7, -1, 2}, edgeLook{255, -1, 3}, parkLook{3, -1, 0};
+  const kf::tArea lake = Prototype(lakeLook), edge = Prototype(edgeLook), park = Prototype(parkLook);
+  auto encode = [](const kf::tArea& proto) {
+    const kf::tEncoded e = kf::EncodeDefinition(Definition(proto), 8);
+    EXPECT_TRUE(e.Ok()) << e.error;
+    return e.bytes;
+  };
+  ky5::tLibrary spec;
+  spec.definitions = {{"LAKE", {encode(lake)}}, {"EDGE", {encode(edge)}}, {"PARK", {encode(park)}}};
+  ky5::tMap m;
+  m.corner1 = {0, 0};
+  m.corner2 = {kExtent, kExtent};
+  m.unit = kUnit;
+  m.outline = {{0, 0}, {1, 1}};
+  m.scales[0].layers = {{20, 1}};
+  m.grid.width = m.grid.height = kExtent;
+  m.grid.blocks = {ky5::tBlock{{{0, Instances(lake, {{Square(10, 10, 20)}, {Square(40, 10, 20)}}), nullptr},
+                                {1, Instances(edge, {{Square(10, 60, 20)}}), nullptr},
+                                {2, Instances(park, {{Square(70, 70, 10)}}), nullptr},
+                                {0, Instances(lake, {{Square(70, 40, 10)}}), nullptr}}}};
+  spec.maps = {m};
+  const ky5::tWritten w = ky5::WriteLibrary(spec);
+  ASSERT_TRUE(w.Ok()) << w.error;
+  tKy5LibraryRef lib(HeapNew<tKY5Library>());
+  map_test::tFileBytes f(w.bytes);
+  lib->OpenStream(*f, false, false, 0, {});
+  ASSERT_TRUE(lib->IsUsable());
+  ASSERT_TRUE(db.libraries.Allocate(1));
+  db.libraries[0] = lib;
+  db.libraryCount = 1;
+  ASSERT_TRUE(db.enableFlags.Allocate(1));
+  ASSERT_TRUE(db.enableFlags[0].Allocate(3));
+  for (int32_t i = 0; i < 3; ++i) db.enableFlags[0][i] = kEnableDrawn;
+  ASSERT_TRUE(db.layers.Allocate(1));
+  db.layers[0] = {20, 1};
+  db.layerCount = 1;
+  ASSERT_TRUE(db.drawList[0].Allocate(1));
+  db.drawCount[0] = 1;
+  tAreaFiles files(w.bytes);
+  tAreasOnly areas;
+  tMapRenderer walk(db, 0, view, rec);
+  walk.SetLibraryFiles(&files);
+  walk.SetFeatureDrawing(&areas);
+  walk.borderPen = WidthPen;
+  map_test::tFileBytes g(w.bytes, lib->header.version);
+  walk.ReadEntryBlocks(*g, db.drawList[0][0]);
+  ASSERT_EQ(db.drawList[0][0].blockCount, 1);
+  walk.ResetBlockCursors();
+  walk.layerNumber = 20;
+  walk.DrawLayer();
+  // Lakes share a path; the park closes it and the last lake closes the
+  // park's; the layer fills the last one before the borders.
+  tCalls fills;
+  for (const std::string& c : rec.calls) {
+    if (c == "begin" || c == "fill") fills.push_back(c);
+  }
+  EXPECT_EQ(fills, (tCalls{"begin", "fill", "begin", "fill", "begin", "fill"}));
+  EXPECT_EQ(rec.paths.size(), 4u);
+  // Every border after every fill: the two lakes', the edge's and the last
+  // lake's (the park has none).
+  ASSERT_EQ(rec.lines.size(), 16u);
+  EXPECT_EQ(rec.lines[0], "10,10-30,10 k2 clip");
+  EXPECT_EQ(rec.lines[8], "10,60-30,60 k3 clip");
+  EXPECT_EQ(rec.lines[12], "70,40-80,40 k2 clip");
+  ResetKy5SharedSymbols();
 }
 
 }  // namespace map_areas_test
