@@ -194,8 +194,7 @@ bool tStationServices::PredictTide(const tTideStationRecord&, const tTideConstan
 }
 
 bool tStationServices::PredictCurrent(const tCurrentStationRecord&, const tCurrentConstants&,
-                                      const tTideYearFactors&, const tDateTime&,
-                                      tCurrentValue&) {
+                                      const tTideYearFactors&, const tDateTime&, tCurrentValue&) {
   return false;
 }
 
@@ -242,8 +241,7 @@ bool EvaluateCurrentStation(tStream& file, const tKY5Library& library, int32_t n
   tCurrentConstants constants;
   tTideYearFactors year;
   if (!LocateTideTables(file, library, tables) ||
-      !ReadTideRecord(file, tables[kCurrentStations], number, ReadCurrentStationRecord,
-                      station) ||
+      !ReadTideRecord(file, tables[kCurrentStations], number, ReadCurrentStationRecord, station) ||
       !ReadTideRecord(file, tables[kCurrentConstants], station.words[2], ReadCurrentConstants,
                       constants) ||
       !ReadYearFactors(file, tables[kTideYears], when.year, year)) {
@@ -269,14 +267,15 @@ bool CurrentArrowMayBeVisible(const tMapRenderer& r, tPoint32 at) {
          at.y - kCurrentMarginY <= h && at.y + kCurrentMarginY >= 0;
 }
 
-bool DrawTideSymbol(tMapRenderer& r, tPoint32 at, const tTideValue& now,
-                    const tTideValue& highest, const tTideValue& lowest, tImageHalo halo) {
+bool DrawTideSymbol(tMapRenderer& r, tPoint32 at, const tTideValue& now, const tTideValue& highest,
+                    const tTideValue& lowest, tImageHalo halo) {
   if (now.valid == 0 || (highest.valid == 0 && lowest.valid == 0)) return false;
   tMapDrawTarget& t = r.Target();
   const int32_t x = at.x, y = at.y;
   double value = 0;
   tMapUnit unit = tMapUnit::kCount;  // none
-  switch (r.units.volume) {  // the third selection of the units record
+  // The height unit is the third selection of the units record.
+  switch (r.units.volume) {
     case kHeightFeet:
       value = now.height * kFeetPerMetre;
       unit = tMapUnit::kFeet;
@@ -312,8 +311,8 @@ bool DrawTideSymbol(tMapRenderer& r, tPoint32 at, const tTideValue& now,
     double g = now.height;
     if (!(g >= low)) g = low;
     if (g > high) g = high;
-    const double steps = std::clamp(std::trunc((g - low) * kBarSteps / (high - low) + 0.5),
-                                    -1000.0, 1000.0);
+    const double steps =
+        std::clamp(std::trunc((g - low) * kBarSteps / (high - low) + 0.5), -1000.0, 1000.0);
     int32_t top = std::max(y - static_cast<int32_t>(steps) + kBarHalf, y - kBarHalf);
     int32_t left = x + kBarLeft, right = x + kBarRight, bottom = y + kBarHalf;
     left = std::max(left, 0);

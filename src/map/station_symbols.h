@@ -98,8 +98,8 @@ bool CurrentArrowMayBeVisible(const tMapRenderer& r, tPoint32 at);
 // The gauge at the position: the image by the station kind, the height in
 // the units' height unit and the bar between the day's lowest and highest.
 // False (nothing drawn) without a height or without both extremes.
-bool DrawTideSymbol(tMapRenderer& r, tPoint32 at, const tTideValue& now,
-                    const tTideValue& highest, const tTideValue& lowest, tImageHalo halo);
+bool DrawTideSymbol(tMapRenderer& r, tPoint32 at, const tTideValue& now, const tTideValue& highest,
+                    const tTideValue& lowest, tImageHalo halo);
 // The arrow at the position, turned to the current's direction on the view
 // and labelled with its speed under 100 in the units' speed unit.
 bool DrawCurrentArrow(tMapRenderer& r, tPoint32 at, const tCurrentValue& current, bool halo);

@@ -27,9 +27,9 @@ class tAreaRecorder : public tMapDrawTarget {
   void SetColor(int, int) override {}
   void SelectImageList(int) override {}
   void DrawLine(int x1, int y1, int x2, int y2, int style, bool clip, int extra) override {
-    lines.push_back(std::to_string(x1) + "," + std::to_string(y1) + "-" + std::to_string(x2) +
-                    "," + std::to_string(y2) + " k" + std::to_string(style) +
-                    (clip ? " clip" : "") + (extra ? " extra" : ""));
+    lines.push_back(std::to_string(x1) + "," + std::to_string(y1) + "-" + std::to_string(x2) + "," +
+                    std::to_string(y2) + " k" + std::to_string(style) + (clip ? " clip" : "") +
+                    (extra ? " extra" : ""));
   }
   void BeginPath() override { calls.push_back("begin"); }
   void ResetPath(int mode) override {
@@ -187,10 +187,10 @@ TEST_F(MapAreas, LakesOfOneLookShareAPathAndAParkBetweenClosesIt) {
   EXPECT_EQ(rec.paths.size(), 3u);
   Draw(1, park, {{Square(70, 70, 10)}});
   Draw(0, lake, {{Square(70, 10, 10)}});
-  EXPECT_EQ(rec.calls, (tCalls{"begin", "value 5 15", "reset 0", "close", "reset 0", "close",
-                               "value 5 15", "reset 0", "close", "fill", "begin", "value 5 3",
-                               "reset 0", "close", "fill", "begin", "value 5 15", "reset 0",
-                               "close"}));
+  EXPECT_EQ(rec.calls,
+            (tCalls{"begin", "value 5 15", "reset 0", "close", "reset 0", "close", "value 5 15",
+                    "reset 0", "close", "fill", "begin", "value 5 3", "reset 0", "close", "fill",
+                    "begin", "value 5 15", "reset 0", "close"}));
   EXPECT_TRUE(r->pathOpen);
   EXPECT_EQ(r->pathDefinition, 0);
   EXPECT_EQ(r->pathColour, 15);
@@ -267,10 +267,9 @@ TEST_F(MapAreas, DeltasUnderAPixelAreSummedAndABreakEmitsWhatIsPending) {
   // A border with a zero delta: the step after it moves the pen.
   rec = {};
   r->secondSweep = true;
-  Draw(2, {255, -1, 1},
-       {{{At(10, 50), {0, 20}, {0, 0}, {0, 20}, {0, 20}, {20, 0}}}});
-  EXPECT_EQ(rec.lines, (tCalls{"10,50-15,50 k1 clip", "20,50-25,50 k1 clip",
-                               "25,50-25,45 k1 clip"}));
+  Draw(2, {255, -1, 1}, {{{At(10, 50), {0, 20}, {0, 0}, {0, 20}, {0, 20}, {20, 0}}}});
+  EXPECT_EQ(rec.lines,
+            (tCalls{"10,50-15,50 k1 clip", "20,50-25,50 k1 clip", "25,50-25,45 k1 clip"}));
 }
 
 TEST_F(MapAreas, AreasOfTheLinkedTableAreNotDrawnAndQueriesDrawNothing) {
@@ -347,7 +346,8 @@ class tAreasOnly : public tMapFeatureDrawing {
 TEST_F(MapAreas, ALayerFillsItsPathsThenDrawsTheBordersOverThem) {
   ResetKy5SharedSymbols();
   const tAreaLook lakeLook{7, -1, 2}, edgeLook{255, -1, 3}, parkLook{3, -1, 0};
-  const kf::tArea lake = Prototype(lakeLook), edge = Prototype(edgeLook), park = Prototype(parkLook);
+  const kf::tArea lake = Prototype(lakeLook), edge = Prototype(edgeLook),
+                  park = Prototype(parkLook);
   auto encode = [](const kf::tArea& proto) {
     const kf::tEncoded e = kf::EncodeDefinition(Definition(proto), 8);
     EXPECT_TRUE(e.Ok()) << e.error;
@@ -362,10 +362,11 @@ TEST_F(MapAreas, ALayerFillsItsPathsThenDrawsTheBordersOverThem) {
   m.outline = {{0, 0}, {1, 1}};
   m.scales[0].layers = {{20, 1}};
   m.grid.width = m.grid.height = kExtent;
-  m.grid.blocks = {ky5::tBlock{{{0, Instances(lake, {{Square(10, 10, 20)}, {Square(40, 10, 20)}}), nullptr},
-                                {1, Instances(edge, {{Square(10, 60, 20)}}), nullptr},
-                                {2, Instances(park, {{Square(70, 70, 10)}}), nullptr},
-                                {0, Instances(lake, {{Square(70, 40, 10)}}), nullptr}}}};
+  m.grid.blocks = {
+      ky5::tBlock{{{0, Instances(lake, {{Square(10, 10, 20)}, {Square(40, 10, 20)}}), nullptr},
+                   {1, Instances(edge, {{Square(10, 60, 20)}}), nullptr},
+                   {2, Instances(park, {{Square(70, 70, 10)}}), nullptr},
+                   {0, Instances(lake, {{Square(70, 40, 10)}}), nullptr}}}};
   spec.maps = {m};
   const ky5::tWritten w = ky5::WriteLibrary(spec);
   ASSERT_TRUE(w.Ok()) << w.error;

@@ -363,9 +363,9 @@ TEST_F(StationSymbols, AStationWithoutItsRecordsOrAnAnswerHasNoPrediction) {
   tTidePrediction p;
   tCurrentValue c;
   const tDateTime in2024 = Date(2024, 1, 1, 0);
-  EXPECT_FALSE(EvaluateTideStation(*f, *lib, 2, in2024, p));       // beyond the stations
+  EXPECT_FALSE(EvaluateTideStation(*f, *lib, 2, in2024, p));  // beyond the stations
   EXPECT_FALSE(EvaluateTideStation(*f, *lib, -1, in2024, p));
-  EXPECT_FALSE(EvaluateTideStation(*f, *lib, 1, in2024, p));       // constants beyond theirs
+  EXPECT_FALSE(EvaluateTideStation(*f, *lib, 1, in2024, p));  // constants beyond theirs
   EXPECT_FALSE(EvaluateCurrentStation(*f, *lib, 1, in2024, c));
   EXPECT_FALSE(EvaluateTideStation(*f, *lib, 0, Date(2022, 12, 31, 23), p));  // before the years
   EXPECT_FALSE(EvaluateTideStation(*f, *lib, 0, Date(2025, 1, 1, 0), p));     // after them
