@@ -49,8 +49,12 @@ tPoint32 Pixel(tPoint64 p, uint8_t shift) {
           static_cast<int32_t>(std::clamp(p.y >> shift, -kFarPixel, kFarPixel))};
 }
 
-int32_t ClampToInt32(int64_t v) {
-  return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+// World coordinates reach the poles' northings at most; a position held
+// within them stays in 32 bits when the view's origin is taken off.
+constexpr int64_t kWorldLimit = 1073741823;
+
+int32_t ClampToWorld(int64_t v) {
+  return static_cast<int32_t>(std::clamp(v, -kWorldLimit, kWorldLimit));
 }
 
 // Entries with rising pass numbers are variants of one scale band and share
@@ -116,8 +120,8 @@ void WalkRing(const tMapRenderer& r, const tFeatureShape& ring, const tAreaStyle
   const tMercatorPos* first = ring.PositionAt(0);
   if (!first) return;
   const int32_t k = Doublings(r.transform.mapUnit, ring.unit);
-  tMercatorPos p{ClampToInt32(int64_t{first->northing} * ring.unit),
-                 ClampToInt32(int64_t{first->easting} * ring.unit)};
+  tMercatorPos p{ClampToWorld(int64_t{first->northing} * ring.unit),
+                 ClampToWorld(int64_t{first->easting} * ring.unit)};
   r.view.WorldToView(p);
   int32_t sx = 0, sy = 0;
   r.transform.ToScreen(r.view, p.northing, p.easting, sx, sy);

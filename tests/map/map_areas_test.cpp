@@ -305,7 +305,7 @@ TEST_F(MapAreas, HugeDeltasOfACoarseRingSaturateInsteadOfOverflowing) {
   r->transform.northToX = r->transform.eastToY = INT32_MIN;
   tAreaLook coarse{7};
   coarse.ringUnit = 65535;
-  tRing ring{{1, 1}};
+  tRing ring{{30000, -30000}};  // beyond the world's edge at this unit
   for (int i = 0; i < 6; ++i) ring.push_back({i % 2 ? -32768 : 32767, 32767});
   Draw(0, coarse, {{ring}});
   for (const std::vector<tPoint32>& path : rec.paths) {
