@@ -184,6 +184,23 @@ class tMapRenderer {
   int16_t visibleCount = 0;
   tHandleArray visibleItems;
 
+  // Areas and stations.
+  // The library and map flags of the block whose features are being drawn.
+  tKY5Library* featureLibrary = nullptr;
+  uint8_t featureMapFlags = 0;
+  // The open fill path's definition, mapped fill colour and pattern.
+  int16_t pathDefinition = -1;
+  uint8_t pathColour = 0;
+  int32_t pathPattern = -1;
+  // Sets the canvas pen for an area border's line style and gives the line
+  // kind; false when the border is not drawn at this scale. Unbound, no
+  // border is drawn.
+  bool (*borderPen)(tMapRenderer& r, const tLineStyle& style, int32_t& lineKind) = nullptr;
+  // The units the station symbols show their values in (settings record 4)
+  // and the UI language of their unit names.
+  tUnitsSettings units;
+  int32_t language = 0;
+
  private:
   void FillRectangle(tMercatorRect r, bool& pathBegun);
   // A definition of the library at libraryIndex, decoded once per job: a
