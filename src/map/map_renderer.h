@@ -152,6 +152,11 @@ class tMapRenderer {
     if (!unitsLoaded_) LoadUnits();
     return units_;
   }
+  // Units given by the caller instead of loaded.
+  tUnitsSettings& EditUnits() {
+    unitsLoaded_ = true;
+    return units_;
+  }
 
   // The map index entry of a draw-list entry; null when either is gone.
   const tMapIndexEntry* MapEntry(const tMapDrawEntry& entry) const;
@@ -196,10 +201,6 @@ class tMapRenderer {
   // kind; false when the border is not drawn at this scale. Unbound, no
   // border is drawn.
   bool (*borderPen)(tMapRenderer& r, const tLineStyle& style, int32_t& lineKind) = nullptr;
-  // The units the station symbols show their values in (settings record 4)
-  // and the UI language of their unit names.
-  tUnitsSettings units;
-  int32_t language = 0;
 
  private:
   void FillRectangle(tMercatorRect r, bool& pathBegun);

@@ -275,7 +275,7 @@ bool DrawTideSymbol(tMapRenderer& r, tPoint32 at, const tTideValue& now, const t
   double value = 0;
   tMapUnit unit = tMapUnit::kCount;  // none
   // The height unit is the third selection of the units record.
-  switch (r.units.volume) {
+  switch (r.Units().volume) {
     case kHeightFeet:
       value = now.height * kFeetPerMetre;
       unit = tMapUnit::kFeet;
@@ -355,7 +355,7 @@ bool DrawCurrentArrow(tMapRenderer& r, tPoint32 at, const tCurrentValue& current
   t.DrawPolygon(shaft2, kFilledTriangle);
   double speed = -1;
   tMapUnit unit = tMapUnit::kKnots;
-  switch (r.units.distance) {
+  switch (r.Units().distance) {
     case kSpeedStatute:
       speed = std::fabs(current.speed * kStatutePerKnot);
       unit = tMapUnit::kMilesPerHour;

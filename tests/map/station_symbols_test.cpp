@@ -126,8 +126,8 @@ class StationSymbols : public ::testing::Test {
   void SetUp() override {
     view.Setup({0, 0}, {100000, 100000}, {100, 100}, 0, {50000, 50000});
     r = std::make_unique<tMapRenderer>(db, 0, view, rec);
-    r->units.distance = 1;  // knots
-    r->units.volume = 0;    // heights in feet
+    r->EditUnits().distance = 1;  // knots
+    r->EditUnits().volume = 0;    // heights in feet
     BindStationServices(&fake);
   }
   void TearDown() override {
@@ -241,7 +241,7 @@ TEST_F(StationSymbols, AGaugeNeedsAHeightAndAnExtremeAndShowsAFallingTide) {
   EXPECT_FALSE(DrawTideSymbol(*r, {50, 50}, {0, 1}, Valid(2), Valid(0), tImageHalo::kNone));
   EXPECT_FALSE(DrawTideSymbol(*r, {50, 50}, Valid(1), {0, 2}, {0, 0}, tImageHalo::kNone));
   EXPECT_TRUE(rec.calls.empty());
-  r->units.volume = 2;  // metres
+  r->EditUnits().volume = 2;  // metres
   r->language = 7;
   EXPECT_TRUE(DrawTideSymbol(*r, {50, 50}, Valid(1, 6), {0, 2}, Valid(0), tImageHalo::kRing));
   EXPECT_TRUE(rec.Has("image 2 at 50,50 ring"));
@@ -249,13 +249,13 @@ TEST_F(StationSymbols, AGaugeNeedsAHeightAndAnExtremeAndShowsAFallingTide) {
   EXPECT_TRUE(rec.Has("text 'м' at 54,56 f1 a0"));
   // Fathoms; a unit the record does not know shows 0 and no name.
   rec = {};
-  r->units.volume = 1;
+  r->EditUnits().volume = 1;
   r->language = 0;
   DrawTideSymbol(*r, {50, 50}, Valid(10), Valid(20), Valid(0), tImageHalo::kNone);
   EXPECT_TRUE(rec.Has("text '5.5' at 54,50 f513 a0"));
   EXPECT_TRUE(rec.Has("text 'fa' at 54,56 f1 a0"));
   rec = {};
-  r->units.volume = 9;
+  r->EditUnits().volume = 9;
   DrawTideSymbol(*r, {50, 50}, Valid(10), Valid(20), Valid(0), tImageHalo::kNone);
   EXPECT_EQ(rec.Starting("text"), (tCalls{"text '0.0' at 54,50 f513 a0"}));
 }
@@ -276,7 +276,7 @@ TEST_F(StationSymbols, CurrentSpeedsAreLabelledBelowAHundredInTheSpeedUnit) {
   for (const tCase& c : cases) {
     SCOPED_TRACE(c.text);
     rec = {};
-    r->units.distance = c.unit;
+    r->EditUnits().distance = c.unit;
     EXPECT_TRUE(DrawCurrentArrow(*r, {50, 50}, {1, c.knots, 0}, false));
     const tCalls texts = rec.Starting("text");
     if (std::string(c.text).empty()) {
@@ -291,7 +291,7 @@ TEST_F(StationSymbols, TheArrowTurnsWithTheViewAndIsDrawnInThreeOutlines) {
   tMapView turned;
   turned.Setup({0, 0}, {100000, 100000}, {100, 100}, 30, {50000, 50000});
   tMapRenderer t(db, 0, turned, rec);
-  t.units.distance = 1;
+  t.EditUnits().distance = 1;
   EXPECT_TRUE(DrawCurrentArrow(t, {50, 50}, {1, 2, 30}, true));
   // Setting 30 on a view turned by 30: straight up, the tip above the
   // middle of the shaft's end.
