@@ -193,7 +193,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       tMapFeatures features;
       tMapRenderer r(db, 0, view, target);
       r.SetSettingsSource(&settings);
-      r.library = lib.Get();
+      r.featureLibrary = lib.Get();
       r.libraryIndex = 0;
       r.collectLabels = options & 2;
       if (options & 4) {

@@ -283,6 +283,10 @@ class tMapDatabase : public tMapStrings {
   void RescanCategories();
   // Marks every queued draw job cancelled, under the mutex.
   void CancelAllDrawJobs();
+  // Runway guidance (map/runway_guidance.h): marks the chosen runway in
+  // every library; with build, replaces the guidance route and follows it.
+  // Context: the Database task, inside the reload frame.
+  void SetupRunwayGuidance(bool build);
 
   // ---- subscribers ------------------------------------------------------------------
   // False when five are there already.

@@ -35,19 +35,23 @@ class tMapDrawTarget {
   virtual void PathLineTo(int x, int y) = 0;
   virtual void ClosePath() = 0;
   virtual void FillPath() = 0;
-  // Lines, points and labels: pens, fonts, texts and symbols. The defaults
-  // draw nothing, for targets that only take lines and paths.
+  // Fills, patterns, images and texts of the area and station drawing; a
+  // recording target keeps the ones it checks.
   virtual void SetColorValue(int slot, int value) {}
-  virtual void SetLinePattern(uint32_t bits, int length) {}
-  virtual void SetLineEndSize(int size) {}
-  virtual void SetMarkerPhase(int n) {}
+  virtual void SelectFillPattern(int image) {}
   virtual void SelectFont(int font) {}
-  virtual void DrawText(int x, int y, const tString& text, int flags, int angle) {}
-  // The image's anchor at (x, y).
-  virtual void DrawImage(int x, int y, int index, tImageHalo halo) {}
+  virtual void SetLineEndSize(int size) {}
   virtual void SaveState() {}
   virtual void RestoreState() {}
-  // The display's colour scheme.
+  virtual void DrawImage(int x, int y, int index, tImageHalo halo) {}
+  virtual void DrawRect(int x1, int y1, int x2, int y2, int style) {}
+  // A triangle (canvas polygon mode 0 .. 5), not turned.
+  virtual void DrawPolygon(const tPoint points[3], int mode) {}
+  virtual void DrawText(int x, int y, const tString& text, int flags, int angle) {}
+  // Line patterns and cross marks of line styles, and the display's colour
+  // scheme the labels are coloured for.
+  virtual void SetLinePattern(uint32_t bits, int length) {}
+  virtual void SetMarkerPhase(int n) {}
   virtual int ColorScheme() { return 0; }
 };
 
@@ -77,18 +81,25 @@ class tCanvasDrawTarget final : public tMapDrawTarget {
   void ClosePath() override { canvas_.ClosePath(); }
   void FillPath() override { canvas_.FillPath(); }
   void SetColorValue(int slot, int value) override { canvas_.SetColorValue(slot, value); }
-  void SetLinePattern(uint32_t bits, int length) override { canvas_.SetLinePattern(bits, length); }
-  void SetLineEndSize(int size) override { canvas_.SetLineEndSize(size); }
-  void SetMarkerPhase(int n) override { canvas_.SetMarkerPhase(n); }
+  void SelectFillPattern(int image) override { canvas_.SelectFillPattern(image); }
   void SelectFont(int font) override { canvas_.SelectFont(font); }
-  void DrawText(int x, int y, const tString& text, int flags, int angle) override {
-    canvas_.DrawText(x, y, text, flags, angle);
-  }
+  void SetLineEndSize(int size) override { canvas_.SetLineEndSize(size); }
+  void SaveState() override { canvas_.SaveState(); }
+  void RestoreState() override { canvas_.RestoreState(); }
   void DrawImage(int x, int y, int index, tImageHalo halo) override {
     canvas_.DrawImage(x, y, index, tImagePlace::kAnchor, halo);
   }
-  void SaveState() override { canvas_.SaveState(); }
-  void RestoreState() override { canvas_.RestoreState(); }
+  void DrawRect(int x1, int y1, int x2, int y2, int style) override {
+    canvas_.DrawRect(x1, y1, x2, y2, style);
+  }
+  void DrawPolygon(const tPoint points[3], int mode) override {
+    canvas_.DrawPolygon(points, mode, 0, tPoint{}, 0, 0);
+  }
+  void DrawText(int x, int y, const tString& text, int flags, int angle) override {
+    canvas_.DrawText(x, y, text, flags, angle);
+  }
+  void SetLinePattern(uint32_t bits, int length) override { canvas_.SetLinePattern(bits, length); }
+  void SetMarkerPhase(int n) override { canvas_.SetMarkerPhase(n); }
   int ColorScheme() override;
 
  private:

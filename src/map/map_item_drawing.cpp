@@ -8,6 +8,7 @@
 #include "map/map_items.h"
 #include "map/map_lines.h"
 #include "map/map_points.h"
+#include "map/station_symbols.h"
 
 namespace map {
 
@@ -158,10 +159,19 @@ void DrawMapItem(tMapRenderer& r, int16_t x, int16_t y, const tHandle& handle, t
     case kMapItemAirport:
       DrawRunways(r, x, y, *static_cast<const tAirportItem*>(item));
       break;
-    case kMapItemStation:
-    case kMapItemChartPoint:
-      // station symbols are wired with the station drawing
+    case kMapItemStation: {
+      const auto& station = *static_cast<const tStationItem*>(item);
+      tSavedDrawState saved(r.Target());
+      DrawTideSymbol(r, {station.position.x + x, station.position.y + y}, station.now,
+                     station.highest, station.lowest, tImageHalo::kRing);
       break;
+    }
+    case kMapItemChartPoint: {
+      const auto& station = *static_cast<const tChartPointItem*>(item);
+      tSavedDrawState saved(r.Target());
+      DrawCurrentArrow(r, {station.position.x + x, station.position.y + y}, station.current, true);
+      break;
+    }
     default:
       break;
   }

@@ -167,17 +167,17 @@ class tLineWalk {
 // Whether the line's names can be shown: one of its name definitions is an
 // enabled point kind with a style for this scale and pass.
 bool LineLabelsShown(tMapRenderer& r, const tLineFeature& prototype) {
-  if (!r.library || prototype.nameDefinitions.Count() == 0) return false;
+  if (!r.featureLibrary || prototype.nameDefinitions.Count() == 0) return false;
   const tKy5Array<uint8_t>* enable =
       r.libraryIndex >= 0 && r.libraryIndex < r.Database().enableFlags.Count()
           ? r.Database().enableFlags.At(r.libraryIndex)
           : nullptr;
   const float scale =
-      EffectiveScale(r.view.groundPerPixel, r.mapFlags, r.settings.detailLevel, true);
+      EffectiveScale(r.view.groundPerPixel, r.featureMapFlags, r.settings.detailLevel, true);
   for (int32_t i = 0; i < prototype.nameDefinitions.Count(); ++i) {
     const int32_t d = prototype.nameDefinitions[i];
     if (!enable || d < 0 || d >= enable->Count() || !((*enable)[d] & kEnableDrawn)) continue;
-    const tKy5DefinitionRef def = r.library->GetFeatureDefinition(d);
+    const tKy5DefinitionRef def = r.featureLibrary->GetFeatureDefinition(d);
     const tPointFeature* point = def.Get() ? def->Point() : nullptr;
     if (point && ChooseStyleEntry(point->styles, scale, r.pass)) return true;
   }
@@ -267,7 +267,7 @@ void DrawLineFeatures(tMapRenderer& r, tStream& s, const tFeatureDefinition& def
   if (!prototype) return;
   if (r.queryMode) return;  // the item query measures lines instead
   const float scale =
-      EffectiveScale(r.view.groundPerPixel, r.mapFlags, r.settings.detailLevel, false);
+      EffectiveScale(r.view.groundPerPixel, r.featureMapFlags, r.settings.detailLevel, false);
   const tLineStyleEntry* entry = ChooseStyleEntry(prototype->styles, scale, r.pass);
   if (!entry) return;
   tLinePen pen;

@@ -9,6 +9,7 @@
 #include "map/ky5_stream.h"
 #include "map/map_database.h"
 #include "map/map_lines.h"
+#include "map/station_symbols.h"
 
 namespace map {
 
@@ -16,9 +17,7 @@ namespace {
 
 #include "map/generated/map_texts.inc"
 
-const char* const* const kMapTexts[] = {kMapTextExit,   kMapTextMile,    kMapTextFeet,
-                                        kMapTextMetres, kMapTextFathoms, kMapTextMph,
-                                        kMapTextKnots,  kMapTextKmh};
+const char* const* const kMapTexts[] = {kMapTextExit, kMapTextMile};
 
 // Placement bits of a point style: which offsets it carries.
 constexpr int32_t kSymbolOffsetField = 0x40;
@@ -31,8 +30,6 @@ constexpr uint8_t kFoldAfterTurn = 0x1;
 constexpr uint8_t kTurnWithView = 0x2;
 // Fields of a point instance.
 constexpr int32_t kPointLinkField = 0x800;
-constexpr int32_t kTideStationField = 0x2000;
-constexpr int32_t kCurrentStationField = 0x4000;
 // The link kind of a point that names an extra category of its library.
 constexpr uint8_t kCategoryLink = 5;
 // The point styles of collected entries are chosen with these map flags.
@@ -252,14 +249,14 @@ void DrawCollectedPoints(tMapRenderer& r) {
 void DrawPointFeatures(tMapRenderer& r, tStream& s, const tFeatureDefinition& definition,
                        int32_t definitionIndex, int64_t end, tPointFeatureHooks& hooks) {
   const tPointFeature* prototype = definition.Point();
-  if (!prototype || prototype->styles.Count() == 0 || !r.library) return;
+  if (!prototype || prototype->styles.Count() == 0 || !r.featureLibrary) return;
   if (r.queryMode) return;  // the item query tests points instead
   const float scale =
-      EffectiveScale(r.view.groundPerPixel, r.mapFlags, r.settings.detailLevel, true);
+      EffectiveScale(r.view.groundPerPixel, r.featureMapFlags, r.settings.detailLevel, true);
   const tPointStyle* entry = ChooseStyleEntry(prototype->styles, scale, r.pass);
   if (!entry) return;
   const tPointSymbol& style = entry->style;
-  tKY5Library& library = *r.library;
+  tKY5Library& library = *r.featureLibrary;
   const tTextStyle ts = SetTextStyle(r, &library, definitionIndex, style);
   const tMapView& view = r.view;
 
@@ -313,9 +310,8 @@ void DrawPointFeatures(tMapRenderer& r, tStream& s, const tFeatureDefinition& de
       const int32_t y =
           screen.y - (TruncateToInt(ox * view.rotationSin) + TruncateToInt(oy * view.rotationCos));
       if (IsShownItemHere(r, world, text)) continue;
-      if (fields & (kTideStationField | kCurrentStationField)) {
-        tSavedDrawState saved(r.Target());
-        hooks.DrawStation(r, library, point, x, y);
+      if (fields & (kTideStationPoint | kCurrentStationPoint)) {
+        DrawStationPoint(r, s, point, {x, y});
         continue;
       }
       r.labelContinued = false;

@@ -3,7 +3,7 @@
 // other feature drawing shares: the text style of a point style, one label
 // with its offset turned with the view, the layer's list of collected
 // points (point features and the names placed along lines) drawn in the
-// label pass, and the words the drawing writes (exit labels, unit names).
+// label pass, and the words of exit labels.
 //
 // In a perspective view (the renderer's collectLabels) symbols and labels
 // are not drawn but appended to the database's label list, which is drawn
@@ -29,24 +29,18 @@ inline constexpr int32_t kLabelBaseFlags = 0x408;
 
 // ---- words on the map ---------------------------------------------------------------
 
+// The words of exit labels (the unit names are map/map_unit_texts.h's).
 enum class tMapText : int32_t {
   kExit,
   kMile,
-  kFeet,
-  kMetres,
-  kFathoms,
-  kMph,
-  kKnots,
-  kKmh,
 };
 // The word in a UI language (0 .. 10; any other gives English).
 tString MapText(tMapText text, int32_t language);
 
 // ---- what point drawing asks of others ----------------------------------------------
 
-// The station symbols and the search service's category items; the
-// composition root binds them. Unbound a station draws nothing and a
-// category names no item.
+// The search service's category items; the composition root binds them.
+// Unbound a category names no item.
 class tPointFeatureHooks {
  public:
   virtual ~tPointFeatureHooks() = default;
@@ -55,10 +49,6 @@ class tPointFeatureHooks {
   virtual tHandle BuildCategoryItem(tKY5Library& library, const tPointFeature& point) {
     return tHandle();
   }
-  // A tide (field 0x2000) or current (0x4000) station's symbol at (x, y),
-  // drawn inside a saved canvas state.
-  virtual void DrawStation(tMapRenderer& r, tKY5Library& library, const tPointFeature& point,
-                           int32_t x, int32_t y) {}
 };
 
 // ---- text style and labels ---------------------------------------------------------------
@@ -104,7 +94,8 @@ void DrawCollectedPoints(tMapRenderer& r);
 // ---- point features ---------------------------------------------------------------------
 
 // Draws the point features of one feature header, whose records lie from
-// the stream's position to end.
+// the stream's position to end; station points draw their station symbols
+// (map/station_symbols.h).
 void DrawPointFeatures(tMapRenderer& r, tStream& s, const tFeatureDefinition& definition,
                        int32_t definitionIndex, int64_t end, tPointFeatureHooks& hooks);
 

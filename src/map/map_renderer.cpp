@@ -445,10 +445,10 @@ void tMapRenderer::DrawBlock(tBlockNode& block, tStream& s, tKY5Library& library
     int32_t n = 0;
     s.ReadVarUInt(n);
   }
-  this->library = &library;
   this->libraryIndex = libraryIndex;
-  this->mapFlags = mapFlags;
   const float scale = Scale(mapFlags);
+  featureLibrary = &library;
+  featureMapFlags = mapFlags;
   const tKy5Array<uint8_t>* enable = libraryIndex < database_.enableFlags.Count()
                                          ? database_.enableFlags.At(libraryIndex)
                                          : nullptr;

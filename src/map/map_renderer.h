@@ -153,6 +153,11 @@ class tMapRenderer {
     if (!unitsLoaded_) LoadUnits();
     return units_;
   }
+  // Units given by the caller instead of loaded.
+  tUnitsSettings& EditUnits() {
+    unitsLoaded_ = true;
+    return units_;
+  }
 
   // The map index entry of a draw-list entry; null when either is gone.
   const tMapIndexEntry* MapEntry(const tMapDrawEntry& entry) const;
@@ -185,10 +190,8 @@ class tMapRenderer {
   int16_t visibleCount = 0;
   tHandleArray visibleItems;
   // Lines, points and labels.
-  // The block being drawn: its library, list position and map flags.
-  tKY5Library* library = nullptr;
+  // The list position of the library whose block is being drawn.
   int16_t libraryIndex = -1;
-  uint8_t mapFlags = 0;
   // Pixels run along lines since the last line label.
   int32_t lineLabelCounter = 0;
   // Whether the names of the last line definition drawn are shown, for its
@@ -206,6 +209,19 @@ class tMapRenderer {
   int32_t labelFont = 0;
   uint8_t labelTextColour = 0;
   uint8_t labelBackColour = 0;
+
+  // Areas and stations.
+  // The library and map flags of the block whose features are being drawn.
+  tKY5Library* featureLibrary = nullptr;
+  uint8_t featureMapFlags = 0;
+  // The open fill path's definition, mapped fill colour and pattern.
+  int16_t pathDefinition = -1;
+  uint8_t pathColour = 0;
+  int32_t pathPattern = -1;
+  // Sets the canvas pen for an area border's line style and gives the line
+  // kind; false when the border is not drawn at this scale. Unbound, no
+  // border is drawn.
+  bool (*borderPen)(tMapRenderer& r, const tLineStyle& style, int32_t& lineKind) = nullptr;
 
  private:
   void FillRectangle(tMercatorRect r, bool& pathBegun);

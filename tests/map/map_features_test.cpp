@@ -18,6 +18,7 @@
 #include "map/map_item_drawing.h"
 #include "map/map_lines.h"
 #include "map/map_points.h"
+#include "map/station_symbols.h"
 
 namespace map {
 namespace map_features_test {
@@ -308,28 +309,13 @@ class MapFeatures : public ::testing::Test {
     void LoadUnits(tUnitsSettings& u) override { u = GetDefaultUnits(); }
   };
 
-  // Station symbols as text in the log.
-  class tStations : public tPointFeatureHooks {
-   public:
-    explicit tStations(tDrawLog& log) : log_(log) {}
-    void DrawStation(tMapRenderer&, tKY5Library&, const tPointFeature& point, int32_t x,
-                     int32_t y) override {
-      log_.Add("station " + std::to_string(point.tideStation) + " " + std::to_string(x) + "," +
-               std::to_string(y));
-    }
-
-   private:
-    tDrawLog& log_;
-  };
-
   tMapDatabase db;
   tSettings settings_;
   tMapView view = ScreenView();
   tDrawLog log;
   ky5::tBytes bytes_;
   tFiles files_{bytes_};
-  tStations stations_{log};
-  tMapFeatures features_{&stations_};
+  tMapFeatures features_;
   std::unique_ptr<tMapRenderer> renderer;
 };
 
@@ -562,7 +548,7 @@ TEST_F(MapFeatures, SymbolOffsetsMoveThePointAndLabelOffsetsTheText) {
   EXPECT_EQ(log.Only("text"), tLog{"text 43,64 'Mark' f3080 a0"});
 }
 
-TEST_F(MapFeatures, StationsAreDrawnBySymbolsOfTheirOwnInASavedState) {
+TEST_F(MapFeatures, StationPointsAreDrawnAsStationSymbols) {
   const std::vector<kf::tDefinition> kinds = SceneKinds();
   kf::tPoint station = Place(At(70, 80), "Harbour");
   station.tideStation = 7;
@@ -570,8 +556,8 @@ TEST_F(MapFeatures, StationsAreDrawnBySymbolsOfTheirOwnInASavedState) {
   ASSERT_TRUE(e.Ok()) << e.error;
   Build({}, {}, {{5, e.bytes}});
   Draw();
-  EXPECT_EQ(log.Only("station"), tLog{"station 7 70,80"});
-  EXPECT_TRUE(log.Only("image").empty());
+  // At this scale a station is its plain image.
+  EXPECT_EQ(log.Only("image"), tLog{"image 70,80 #" + std::to_string(kTideStationImage)});
   EXPECT_TRUE(log.Only("text").empty());
 }
 
@@ -596,7 +582,7 @@ TEST(MapLabels, FontsAnglesAndExitTexts) {
   EXPECT_EQ(ExitLabel(tString(), 34, 0).ToUtf8(), "Mile 34");
   EXPECT_EQ(ExitLabel(tString(), 34, 7).ToUtf8(), "Миля 34");
   EXPECT_EQ(ExitLabel(map_test::Text("3"), 0, 2).ToUtf8(), "Ausfahrt 3");
-  EXPECT_EQ(MapText(tMapText::kKnots, 99).ToUtf8(), "kn");
+  EXPECT_EQ(MapText(tMapText::kExit, 99).ToUtf8(), "Exit");
 }
 
 TEST_F(MapFeatures, LabelsTurnTheirOffsetWithTheAngleAndBreakLinesAtReturns) {
@@ -724,7 +710,7 @@ TEST_F(MapFeatures, PointItemsDrawInsideTheMarginOnlyAndAirspacesOfLowClassesAre
   EXPECT_EQ(log.Only("image"), tLog{"image 10,10 #12"});
 }
 
-TEST_F(MapFeatures, ChartImagesDrawAtTheirScreenPositionAndStationsWaitForTheirSymbols) {
+TEST_F(MapFeatures, ChartImagesAndStationItemsDrawAtTheirScreenPosition) {
   Build({});
   auto* chart = new tChartObjectItem;
   chart->imageList = 2;
@@ -737,6 +723,14 @@ TEST_F(MapFeatures, ChartImagesDrawAtTheirScreenPositionAndStationsWaitForTheirS
   DrawMapItem(*renderer, 0, 0, HoldItem(new tChartSharedItem));
   DrawMapItem(*renderer, 0, 0, HoldItem(new tLineItem));
   EXPECT_TRUE(log.calls.empty());
+  // A current station item draws its arrow in a saved state.
+  auto* current = new tChartPointItem(1);
+  current->position = {60, 70};
+  current->current = {1, 2.5f, 45.0f};
+  DrawMapItem(*renderer, 0, 0, HoldItem(current));
+  ASSERT_GT(log.calls.size(), 2u);
+  EXPECT_EQ(log.calls.front(), "save");
+  EXPECT_EQ(log.calls.back(), "restore");
 }
 
 TEST_F(MapFeatures, RunwaysPulseTheirEndSizeAndBreakAtZeroDeltas) {
