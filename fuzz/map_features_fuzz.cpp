@@ -63,16 +63,6 @@ class tDefaultSettings : public tMapSettingsSource {
   void LoadUnits(tUnitsSettings& u) override { u = GetDefaultUnits(); }
 };
 
-template <class Inner>
-kf::tStyle<Inner> Band(const Inner& inner) {
-  kf::tStyle<Inner> s;
-  s.masks = {0xF, 0xF};
-  s.upper = 1 << 30;
-  s.level = 255;
-  s.style = inner;
-  return s;
-}
-
 std::vector<kf::tDefinition> Kinds() {
   kf::tLineStyle pen;
   pen.masks = {0x213, 0x213};
@@ -86,7 +76,7 @@ std::vector<kf::tDefinition> Kinds() {
   road.upper = 1 << 30;
   kf::tLine line;
   line.masks = {0x809, 0x810};  // label, value, name records
-  line.styles = {Band(pen)};
+  line.styles = {kf::EveryScale(pen)};
   line.nameDefinitions = {1};
   road.prototype = line;
 
@@ -105,14 +95,14 @@ std::vector<kf::tDefinition> Kinds() {
   names.major = "NAME";
   kf::tPoint name;
   name.masks = {0x1, 0x4};
-  name.styles = {Band(text)};
+  name.styles = {kf::EveryScale(text)};
   names.prototype = name;
 
   kf::tDefinition place = names;
   place.major = "PLACE";
   kf::tPoint p;
   p.masks = {0xC0B, 0x14};  // label, symbol, shape, names, link
-  p.styles = {Band(text)};
+  p.styles = {kf::EveryScale(text)};
   p.vertexRecord.masks = {0xB, 0x0};  // position, value (angle), visibility
   place.prototype = p;
 
@@ -120,7 +110,7 @@ std::vector<kf::tDefinition> Kinds() {
   shape.major = "SHAPE";
   kf::tLine outline;
   outline.masks = {0x20, 0x30};
-  outline.styles = {Band(pen)};
+  outline.styles = {kf::EveryScale(pen)};
   outline.vertexRecord.masks = {0x41, 0x0};
   shape.prototype = outline;
 
@@ -128,7 +118,7 @@ std::vector<kf::tDefinition> Kinds() {
   coarse.major = "COARSE";
   kf::tLine wide;
   wide.masks = {0x0, 0x410};
-  wide.styles = {Band(pen)};
+  wide.styles = {kf::EveryScale(pen)};
   wide.unit = 65535;
   coarse.prototype = wide;
   return {road, names, place, shape, coarse};

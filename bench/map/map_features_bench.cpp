@@ -52,16 +52,6 @@ class tFeetSettings : public tMapSettingsSource {
   void LoadUnits(tUnitsSettings& u) override { u = GetDefaultUnits(); }
 };
 
-template <class Inner>
-kf::tStyle<Inner> Band(const Inner& inner) {
-  kf::tStyle<Inner> s;
-  s.masks = {0xF, 0xF};
-  s.upper = 1 << 30;
-  s.level = 255;
-  s.style = inner;
-  return s;
-}
-
 std::vector<kf::tDefinition> Kinds() {
   kf::tDefinition road;
   road.type = 2;
@@ -74,7 +64,7 @@ std::vector<kf::tDefinition> Kinds() {
   pen.colour = 3;
   kf::tLine line;
   line.masks = {0x800, 0x810};
-  line.styles = {Band(pen)};
+  line.styles = {kf::EveryScale(pen)};
   line.nameDefinitions = {1};
   road.prototype = line;
 
@@ -88,7 +78,7 @@ std::vector<kf::tDefinition> Kinds() {
   names.major = "NAME";
   kf::tPoint name;
   name.masks = {0x1, 0x4};
-  name.styles = {Band(text)};
+  name.styles = {kf::EveryScale(text)};
   names.prototype = name;
 
   kf::tDefinition place = names;
@@ -97,7 +87,7 @@ std::vector<kf::tDefinition> Kinds() {
   kf::tPoint p;
   p.masks = {0x11, 0x14};
   text.icon = 0;
-  p.styles = {Band(text)};
+  p.styles = {kf::EveryScale(text)};
   p.vertexRecord.masks = {0x1, 0x0};
   place.prototype = p;
   return {road, names, place};

@@ -89,17 +89,6 @@ ky5::tPos At(int32_t x, int32_t y) {
   return {(kHeight - 1 - y) * kPixel, x * kPixel};
 }
 
-template <class Inner>
-kf::tStyle<Inner> Band(const Inner& inner, uint8_t level = 255) {
-  kf::tStyle<Inner> s;
-  s.masks = {0xF, 0xF};
-  s.upper = 1 << 30;
-  s.lower = 0;
-  s.level = level;
-  s.style = inner;
-  return s;
-}
-
 kf::tLineStyle PlainPen() {
   kf::tLineStyle s;
   s.masks = {0x13, 0x13};  // widthMode, width, colour
@@ -129,7 +118,7 @@ std::vector<kf::tDefinition> SceneKinds() {
   road.upper = 1 << 30;
   kf::tLine line;
   line.masks = {0x800, 0x810};
-  line.styles = {Band(PlainPen())};
+  line.styles = {kf::EveryScale(PlainPen())};
   line.nameDefinitions = {1};
   road.prototype = line;
 
@@ -138,14 +127,14 @@ std::vector<kf::tDefinition> SceneKinds() {
   names.major = "NAME";
   kf::tPoint name;
   name.masks = {0x1, 0x4};
-  name.styles = {Band(Labelled(0xFFFF))};
+  name.styles = {kf::EveryScale(Labelled(0xFFFF))};
   names.prototype = name;
 
   kf::tDefinition place = names;
   place.major = "PLACE";
   kf::tPoint p;
   p.masks = {0x11, 0x14};
-  p.styles = {Band(Labelled(5))};
+  p.styles = {kf::EveryScale(Labelled(5))};
   p.vertexRecord.masks = {0x1, 0x0};
   place.prototype = p;
   // 3: a line whose coordinates count in 65535 world units.
@@ -153,7 +142,7 @@ std::vector<kf::tDefinition> SceneKinds() {
   wide.major = "WIDE";
   kf::tLine w;
   w.masks = {0x0, 0x410};
-  w.styles = {Band(PlainPen())};
+  w.styles = {kf::EveryScale(PlainPen())};
   w.unit = 65535;
   wide.prototype = w;
   // 4: a mark whose symbol sits 3 right and 4 up, its label 8 below it.
@@ -163,7 +152,7 @@ std::vector<kf::tDefinition> SceneKinds() {
   offset.masks.present |= 0xC0;
   offset.symbolOffset = {3, 4};
   offset.labelOffset = {0, 8};
-  std::get<kf::tPoint>(mark.prototype).styles = {Band(offset)};
+  std::get<kf::tPoint>(mark.prototype).styles = {kf::EveryScale(offset)};
   // 5: a tide station.
   kf::tDefinition tide = place;
   tide.major = "TIDE";
@@ -181,7 +170,7 @@ std::vector<kf::tDefinition> SceneKinds() {
   scaled.shapeScale = 2 << 16;
   kf::tLine outline;
   outline.masks = {0x20, 0x30};
-  outline.styles = {Band(scaled)};
+  outline.styles = {kf::EveryScale(scaled)};
   outline.vertexRecord.masks = {0x41, 0x0};
   shape.prototype = outline;
   return {road, names, place, wide, mark, tide, coarse, shape};

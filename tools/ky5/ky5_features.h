@@ -93,6 +93,13 @@ struct tStyle {
   Inner style;
 };
 
+// A style entry with all its fields that serves every scale (up to 2^22)
+// and every pass.
+template <class Inner>
+tStyle<Inner> EveryScale(const Inner& inner) {
+  return {{0xF, 0xF}, 1 << 30, 0, 255, inner};
+}
+
 // ---- geometry -----------------------------------------------------------------------
 
 struct tControl {
