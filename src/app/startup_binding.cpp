@@ -606,6 +606,9 @@ void tMapSettingsLinks::SaveMapSettings(int16_t pane, const navigation::tPaneCha
 // ---- Binding ---------------------------------------------------------------------------
 
 void BindEventGeneratorDuties(tEventGeneratorDuties* duties) {
+  // Keys pressed before this start (an earlier run in the same process) are
+  // no activity of this one.
+  gKeyActivity.store(false);
   ui::framework::SetKeyActivityHook(duties ? &NoteKeyActivity : nullptr);
   navigation::tLaterPorts later = navigation::LaterPorts();
   later.mapSettings = duties ? &duties->mapSettings : nullptr;
