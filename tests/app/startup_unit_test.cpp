@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <new>
 #include <string>
 #include <thread>
@@ -20,6 +21,8 @@
 #include "kernel/settings_store.h"
 #include "navigation/event_generator.h"
 #include "navigation/startup_sequence.h"
+#include "positioning/gps_client.h"
+#include "positioning/nmea_codec.h"
 #include "ui/framework/group_manager.h"
 #include "unit_fixture.h"
 #include "userdata/data_storage_client.h"
@@ -148,6 +151,64 @@ TEST(StartupUnit, ShowsTheDisclaimerThenBuildsTheStoredDemoRouteAndRepeatsTheDem
     for (const std::string& w : waypoints) found = found || w.find(name) != std::string::npos;
     EXPECT_TRUE(found) << name;
   }
+}
+
+// A receiver fix on the serial line: north-east of 48 N 11 E by step
+// thousandths of a minute, course alternating between 0 and 90 degrees so
+// that every fix turns the track.
+void SendFix(int step) {
+  char text[120];
+  std::snprintf(text, sizeof text, "$GPRMC,0900%02d,A,4807.%03d,N,01131.%03d,E,010.0,%05.1f,230324,,",
+                step % 60, 100 + 40 * step, 100 + 40 * step, step % 2 ? 90.0 : 0.0);
+  tString rmc = tString::FromText(text);
+  positioning::FinishNmeaSentence(rmc);
+  tInterruptGuard bracket;
+  positioning::tGpsClient().NmeaReceived(rmc, 0);
+}
+
+struct tTrailState {
+  int16_t active = -1;
+  int16_t trails = 0;
+  int16_t points = 0;
+};
+tTrailState ReadTrails(const std::string& file) {
+  tTrailState state;
+  tOpenStore store(file);
+  if (!store.started) return state;
+  userdata::LoadActiveTrail(state.active);
+  userdata::tDataStorageClient client;
+  client.GetTrailCount(state.trails);
+  client.GetTrailPointCount(state.active, state.points);
+  return state;
+}
+
+// Recorded, powered off, started again: the same trail goes on growing.
+void RunWithFixes(tUnitRun& unit, int first, int count) {
+  ASSERT_TRUE(unit.Start());
+  AnnounceReady(kDatabaseId);
+  AnnounceReady(kDataSearchId);
+  ASSERT_TRUE(unit.Settle());
+  for (int step = first; step < first + count; ++step) {
+    SendFix(step);
+    const auto pause = std::chrono::steady_clock::now() + std::chrono::milliseconds(150);
+    WaitFor(unit, [&] { return std::chrono::steady_clock::now() >= pause; });
+  }
+  ASSERT_EQ(unit.Close(), 0);
+}
+
+TEST(StartupUnit, TheActiveTrailKeepsRecordingAcrossAPowerOff) {
+  tUnitRun unit;
+  RunWithFixes(unit, 0, 8);
+  const tTrailState first = ReadTrails(unit.MemoryFile());
+  ASSERT_GE(first.active, 0);
+  EXPECT_EQ(first.trails, 1);
+  EXPECT_GE(first.points, 3);
+
+  RunWithFixes(unit, 8, 8);
+  const tTrailState second = ReadTrails(unit.MemoryFile());
+  EXPECT_EQ(second.active, first.active);
+  EXPECT_EQ(second.trails, 1);
+  EXPECT_GT(second.points, first.points);
 }
 
 }  // namespace startup_unit_test
