@@ -125,12 +125,11 @@ void tEventGenerator::OnSunMoonMessage(const tMessage& message) { sunMoon_.OnRep
 
 void tEventGenerator::OnDataSearchMessage(const tMessage& message) { finds_.OnReply(message); }
 
-// Only a watched component's new server counts as its ready notice; a
-// notice that it has none left is not one.
+// Only a watched component's new server counts as its ready notice (the
+// Graphics component registers without a mailbox: the address says nothing).
 void tEventGenerator::OnRegistryMessage(const tMessage& message) {
   if (message.code != kComponentNoticeCode) return;
   if (const auto* notice = dynamic_cast<const tRegistryNotice*>(&message)) {
-    if (notice->address.IsEqual(kEmptyMailAddress)) return;
     startup_.OnComponentReady(notice->watchedId);
   }
 }
