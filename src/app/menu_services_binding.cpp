@@ -88,7 +88,7 @@ bool tMenuServicesBinding::IsDemoMode() {
 
 // Runs on the menu's task, without the EventGenerator lock.
 void tMenuServicesBinding::ResetEventGenerator() {
-  if (navigation::gEventGenerator.Built()) navigation::gEventGenerator->ReloadSettings();
+  navigation::tEventGeneratorClient().ReloadSettings();
 }
 
 void tMenuServicesBinding::PostSystemEvent(int32_t type) {

@@ -40,6 +40,8 @@ navigation::tEventGenerator* Events() {
   return navigation::gEventGenerator.Built() ? navigation::gEventGenerator.Get() : nullptr;
 }
 
+// The page the serial link's update screen is shown on.
+constexpr int32_t kUpdatePageGroup = 5;
 // The card-format prompt of the window system.
 constexpr ui::framework::tWindowId kFormatPrompt{1, 20};
 // The update canvas: the host's screen image, with an edge mask.
@@ -602,6 +604,26 @@ void tMapSettingsLinks::SaveMapSettings(int16_t pane, const navigation::tPaneCha
   settings.guidanceAirport = in.guidanceAirport;
   map::SaveMapSettings(pane, settings);
 }
+
+// ---- Update screen --------------------------------------------------------------------
+
+void tUpdateScreen::SetColour(int16_t slot, int16_t value) {
+  if (tCanvas* canvas = startup_.UpdateCanvas()) canvas->SetColorValue(slot, value);
+}
+
+void tUpdateScreen::SetFont(int16_t font) {
+  if (tCanvas* canvas = startup_.UpdateCanvas()) canvas->SelectFont(font);
+}
+
+void tUpdateScreen::Rectangle(int16_t x0, int16_t y0, int16_t x1, int16_t y1, int16_t style) {
+  if (tCanvas* canvas = startup_.UpdateCanvas()) canvas->DrawRect(x0, y0, x1, y1, style);
+}
+
+void tUpdateScreen::Text(int16_t x, int16_t y, const char* text) {
+  if (tCanvas* canvas = startup_.UpdateCanvas()) canvas->DrawText(x, y, tString::FromText(text), 0, 0);
+}
+
+void ShowUpdatePage() { ui::framework::tGroupManagerClient().ShowPage(kUpdatePageGroup, 0); }
 
 // ---- Binding ---------------------------------------------------------------------------
 

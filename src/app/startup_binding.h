@@ -16,6 +16,7 @@
 
 #include "app/layer.h"
 #include "graphics/canvas.h"
+#include "navigation/data_link.h"
 #include "navigation/later_ports.h"
 #include "navigation/plot_request_tracker.h"
 #include "navigation/startup_sequence.h"
@@ -71,8 +72,8 @@ class tStartupBinding final : public navigation::tStartupPorts {
   void AppendRoutePoint(int16_t route, int16_t waypoint) override;
   int32_t Random() override;
 
-  // The canvas on the host's screen image, once Graphics is up.
-  bool HaveUpdateCanvas() const { return updateCanvas_.IsAttached(); }
+  // The canvas on the host's screen image once Graphics is up; null before.
+  tCanvas* UpdateCanvas() { return updateCanvas_.IsAttached() ? &updateCanvas_ : nullptr; }
 
  private:
   tCanvas updateCanvas_;
@@ -150,6 +151,22 @@ class tMapSettingsLinks final : public navigation::tMapSettingsPort {
   void SaveMapSettings(int16_t pane, const navigation::tPaneChartSettings& in) override;
 };
 
+// The serial link's update screen, drawn on the update canvas; nothing is
+// drawn before Graphics is up.
+class tUpdateScreen final : public navigation::tLinkScreen {
+ public:
+  explicit tUpdateScreen(tStartupBinding& startup) : startup_(startup) {}
+  void SetColour(int16_t slot, int16_t value) override;
+  void SetFont(int16_t font) override;
+  void Rectangle(int16_t x0, int16_t y0, int16_t x1, int16_t y1, int16_t style) override;
+  void Text(int16_t x, int16_t y, const char* text) override;
+
+ private:
+  tStartupBinding& startup_;
+};
+// The window system's update page {5, 0}.
+void ShowUpdatePage();
+
 // All of the above, built and bound to the EventGenerator by the static
 // set-up (and unbound by its tear-down).
 struct tEventGeneratorDuties {
@@ -159,6 +176,7 @@ struct tEventGeneratorDuties {
   tMediaWatcherBinding media;
   tPlotTrackerBinding plots;
   tMapSettingsLinks mapSettings;
+  tUpdateScreen updateScreen{startup};
 };
 void BindEventGeneratorDuties(tEventGeneratorDuties* duties);
 

@@ -348,6 +348,7 @@ void StaticSetUp() {
   navigation::BindLaterPorts(laterPorts);
   navigation::gEventGenerator->Finds().SetTargetSource(gNavigationTargets.Get());
   BindEventGeneratorDuties(&gEventGeneratorDuties.Build());
+  gDataLinkHost->BindUpdatePage(&ShowUpdatePage, &gEventGeneratorDuties->updateScreen);
 
   // The tick thread's duties that exist so far.
   gTickHooks.mailTimeoutScan = &ScanMailTimeouts;
@@ -387,6 +388,7 @@ void StaticTearDown() {
   gTestsMailbox.Reset();
   gAlarmsMailbox.Reset();
   BindEventGeneratorDuties(nullptr);
+  if (gDataLinkHost.Built()) gDataLinkHost->BindUpdatePage(nullptr, nullptr);
   gEventGeneratorDuties.Destroy();
   navigation::BindLaterPorts({});
   // A task stopped inside an EventGenerator duty holds its lock for good; the
