@@ -1,9 +1,10 @@
 // The EventGenerator's start-up on the whole unit: the disclaimer comes up
-// as soon as the Database reports ready, and with demo mode stored the unit
+// as soon as the Database reports ready; with demo mode stored the unit
 // builds the demo route (closing the disclaimer) and gives the "Demo Mode"
-// alarm four seconds later. The
-// Database and DataSearch services are not part of the unit yet: the test
-// plays their ready notices to the EventGenerator as the registry would.
+// alarm four seconds later; without it, the trail housekeeping keeps the
+// active trail recording across a power-off. The Database and DataSearch
+// services are not part of the unit yet: the test plays their ready notices
+// to the EventGenerator as the registry would.
 #include <gtest/gtest.h>
 
 #include <chrono>
