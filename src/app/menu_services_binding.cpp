@@ -86,6 +86,11 @@ bool tMenuServicesBinding::IsDemoMode() {
   return navigation::gEventGenerator.Built() && navigation::gEventGenerator->DemoMode();
 }
 
+// Runs on the menu's task, without the EventGenerator lock.
+void tMenuServicesBinding::ResetEventGenerator() {
+  navigation::tEventGeneratorClient().ReloadSettings();
+}
+
 void tMenuServicesBinding::PostSystemEvent(int32_t type) {
   navigation::tEventGeneratorClient().PostSystemEvent(type);
 }

@@ -34,6 +34,7 @@ class tMenuServicesBinding : public ui::framework::tMenuServices {
   void OnAllWaypointsDeleted() override;
 
   bool IsDemoMode() override;
+  void ResetEventGenerator() override;
   void PostSystemEvent(int32_t type) override;
   bool SimulatorOn() override;
 

@@ -2,6 +2,7 @@
 
 #include "map/plotter.h"
 #include "navigation/nav_target.h"
+#include "navigation/plot_request_tracker.h"
 
 namespace app {
 
@@ -43,6 +44,34 @@ void tPlotterLinks::SetShownItems(const int16_t* waypointSlots, int16_t count) {
     for (int16_t i = 0; i < count; ++i) slots[i] = waypointSlots[i];
   }
   map::tPlotterClient().SetShownItems(count > 0 ? count : 0, slots);
+}
+
+void tPlotterLinks::Plot(const navigation::tPlotRequest& request) {
+  map::tPlotArgs args;
+  args.requestNumber = request.number;
+  args.clientAddress = request.client;
+  args.pane = request.pane;
+  args.destinationA = request.destinationA;
+  args.destinationB = request.destinationB;
+  if (const auto* shared = dynamic_cast<const tSharedMapView*>(request.view.Get())) {
+    const map::tMapView& view = shared->view;
+    args.firstCorner = view.origin;
+    args.secondCorner = view.farCorner;
+    args.rotation = view.rotation;
+    tMercatorPos reference = view.reference;
+    view.ViewToWorld(reference);
+    args.reference = reference;
+  }
+  args.background = request.background;
+  args.progressive = request.progressive;
+  args.perspective = request.perspective;
+  args.perspectiveSize = {request.perspectiveWidth, request.perspectiveHeight};
+  args.replyAddress = request.replyTo;
+  map::tPlotterClient().Plot(args);
+}
+
+void tPlotterLinks::Cancel(int16_t number, const tHandle& destinationA) {
+  map::tPlotterClient().Cancel(number, destinationA);
 }
 
 void tPlotterLinks::RegisterLayer(uint16_t layer, tMailAddress owner) {

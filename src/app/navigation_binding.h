@@ -12,6 +12,7 @@
 
 #include "app/layer.h"
 #include "map/map_database.h"
+#include "map/map_view.h"
 #include "map/plotter_ports.h"
 #include "navigation/find_runner.h"
 #include "navigation/later_ports.h"
@@ -32,9 +33,26 @@ class tMapDatabaseItems final : public navigation::tDatabasePort {
   bool GetItemInfo(const tHandle& item, navigation::tMapItemSummary& out) override;
 };
 
+// A map picture's view as the navigation side holds it: the pages hand one
+// with every picture request, and the trail recorder draws through it.
+class tSharedMapView final : public navigation::tMapViewPort {
+ public:
+  bool WorldToScreenClipped(const tMercatorPos& p, graphics::tPoint& out) const override {
+    return view.WorldToScreenClipped(p, out);
+  }
+  bool LineToScreen(const tMercatorPos& a, const tMercatorPos& b, graphics::tPoint& outA,
+                    graphics::tPoint& outB) const override {
+    return view.LineToScreen(a, b, outA, outB);
+  }
+  map::tMapView view;
+};
+
 class tPlotterLinks final : public navigation::tPlotterPort, public map::tPlotterLayerPort {
  public:
   void SetShownItems(const int16_t* waypointSlots, int16_t count) override;
+  // A request whose view is not a tSharedMapView is drawn over the empty view.
+  void Plot(const navigation::tPlotRequest& request) override;
+  void Cancel(int16_t number, const tHandle& destinationA) override;
   void RegisterLayer(uint16_t layer, tMailAddress owner) override;
   void UnregisterLayer(uint16_t layer, tMailAddress owner) override;
 };

@@ -8,6 +8,7 @@
 #include "app/menu_services_binding.h"
 #include "app/navigation_binding.h"
 #include "app/page_keys_binding.h"
+#include "app/startup_binding.h"
 #include "app/task_table.h"
 #include "app/test_switches.h"
 #include "graphics/graphics_service.h"
@@ -112,6 +113,9 @@ tStaticObject<tCompositorBinding> gCompositorBinding;
 
 // The map database's view of the window system, the pages and the events.
 tStaticObject<tMapDatabaseLinks> gMapDatabaseLinks;
+
+// The EventGenerator's start-up, tick, monitor, media and plot duties.
+tStaticObject<tEventGeneratorDuties> gEventGeneratorDuties;
 
 // The navigation side and the map side, each through the other's ports.
 tStaticObject<tMapDatabaseItems> gMapDatabaseItems;
@@ -343,6 +347,8 @@ void StaticSetUp() {
   laterPorts.plotter = gPlotterLinks.Get();
   navigation::BindLaterPorts(laterPorts);
   navigation::gEventGenerator->Finds().SetTargetSource(gNavigationTargets.Get());
+  BindEventGeneratorDuties(&gEventGeneratorDuties.Build());
+  gDataLinkHost->BindUpdatePage(&ShowUpdatePage, &gEventGeneratorDuties->updateScreen);
 
   // The tick thread's duties that exist so far.
   gTickHooks.mailTimeoutScan = &ScanMailTimeouts;
@@ -381,8 +387,15 @@ void StaticTearDown() {
   gAudioSoundPort.Destroy();
   gTestsMailbox.Reset();
   gAlarmsMailbox.Reset();
+  BindEventGeneratorDuties(nullptr);
+  if (gDataLinkHost.Built()) gDataLinkHost->BindUpdatePage(nullptr, nullptr);
+  gEventGeneratorDuties.Destroy();
   navigation::BindLaterPorts({});
-  if (navigation::gEventGenerator.Built()) navigation::gEventGenerator->Finds().SetTargetSource(nullptr);
+  // A task stopped inside an EventGenerator duty holds its lock for good; the
+  // find runner goes with the EventGenerator below anyway.
+  if (navigation::gEventGenerator.Built() && !navigation::gEventGenerator->Lock().Owner()) {
+    navigation::gEventGenerator->Finds().SetTargetSource(nullptr);
+  }
   map::gMapDatabase.Destroy();
   gMapDatabaseLinks.Destroy();
   SetWindowManagerPort(nullptr);

@@ -103,6 +103,7 @@ class tTests {
   bool ExternalPower() const { return externalPower_; }
   bool LowBattery() const { return lowBattery_; }
   bool NoBatteries() const { return noBatteries_; }
+  bool ShutdownImminent() const { return shutDownImminent_; }
   int16_t Newest() const { return newest_; }
   int16_t Oldest() const { return oldest_; }
   int32_t Sample(int16_t index) const { return samples_[index]; }

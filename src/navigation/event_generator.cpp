@@ -51,6 +51,11 @@ void PostEvent(tMailAddress address, int16_t code, int32_t value) {
   if (message) PostMail(address, message, kEventPostTimeoutMs);
 }
 
+// The components whose ready notices drive the start-up sequence.
+constexpr int32_t kWatchedComponents[] = {kAudioId,    kDatabaseId,     kDataSearchId, kDataStorageId,
+                                          kFlashId,    kGpsId,          kGraphicsId,   kNavigationId,
+                                          kSerialServerId, kEventGeneratorId};
+
 // Blink phases in ticks, counted down to -1 (so each lasts one tick more).
 constexpr int32_t kBlinkOnCountdown = 8;
 constexpr int32_t kBlinkOffCountdown = 4;
@@ -120,7 +125,8 @@ void tEventGenerator::OnSunMoonMessage(const tMessage& message) { sunMoon_.OnRep
 
 void tEventGenerator::OnDataSearchMessage(const tMessage& message) { finds_.OnReply(message); }
 
-// Only a watched component's new server counts as its ready notice.
+// Only a watched component's new server counts as its ready notice (the
+// Graphics component registers without a mailbox: the address says nothing).
 void tEventGenerator::OnRegistryMessage(const tMessage& message) {
   if (message.code != kComponentNoticeCode) return;
   if (const auto* notice = dynamic_cast<const tRegistryNotice*>(&message)) {
@@ -167,6 +173,11 @@ void tEventGenerator::OnNavigationMessage(const tMessage& message) {
 void tEventGenerator::AddToOdometer(double nm) {
   tMutexGuard guard(lock_);
   usageRecord_.distance += nm;
+}
+
+void tEventGenerator::SetOdometer(double nm) {
+  tMutexGuard guard(lock_);
+  usageRecord_.distance = nm;
 }
 
 double tEventGenerator::Odometer() {
@@ -490,6 +501,7 @@ void EventGeneratorTask() {
     tComponentInfo info;
     info.value[0] = 1;
     gComponentRegistry->Register(kEventGeneratorId, kDefaultComponentOrder, address, info);
+    for (int32_t id : kWatchedComponents) gComponentRegistry->Watch(id, address);
   }
 
   tMessageRef message;

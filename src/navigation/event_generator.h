@@ -261,6 +261,8 @@ class tEventGenerator {
   // The total odometer (the distance of settings record 86), in nautical
   // miles; real fixes add what they moved.
   void AddToOdometer(double nm);
+  // The stored total, at start-up.
+  void SetOdometer(double nm);
   double Odometer();
   // Once a second, after the results' own work: the feed by the ports' speed.
   void PaceNmeaOutput(tSentenceOutput& out) { results_.PaceNmeaOutput(out); }
@@ -372,7 +374,8 @@ extern tMailboxRef gEventGeneratorMailbox;
 void ReleaseEventGeneratorMailbox();
 
 // Entry of the task "EventGenerator": makes its mailbox, stores its address,
-// registers component 25 and serves the mailbox for ever. Without the object
+// registers component 25, watches the ten components of the start-up
+// sequence (startup_sequence.h) and serves the mailbox for ever. Without the object
 // or a mailbox address the task ends.
 void EventGeneratorTask();
 

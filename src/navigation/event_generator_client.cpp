@@ -35,6 +35,10 @@ void tEventGeneratorClient::PostSystemEvent(int32_t type) {
   Post(new (std::nothrow) tEventMessage(kSystemEventCode, type));
 }
 
+void tEventGeneratorClient::ReloadSettings() {
+  if (gEventGenerator.Built()) gEventGenerator->ReloadSettings();
+}
+
 void tEventGeneratorClient::SetSoundSettings(const tSoundSettings& settings) {
   if (gEventGenerator.Built()) gEventGenerator->SetSoundSettings(settings);
 }

@@ -39,6 +39,9 @@ class tEventGeneratorClient : public tComponentClient {
   // The EventGenerator task broadcasts the type to the registered windows.
   void PostSystemEvent(int32_t type);
 
+  // The settings reload of the start-up sequence (after all settings were
+  // reset), run on the caller's task.
+  void ReloadSettings();
   // The Audio service's copy of every sound settings record it saves.
   void SetSoundSettings(const tSoundSettings& settings);
   // The six values of every saved GPS power record (settings record 81),

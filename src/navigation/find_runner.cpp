@@ -1,6 +1,5 @@
 #include "navigation/find_runner.h"
 
-#include <memory>
 #include <new>
 
 #include "kernel/containers.h"
@@ -429,7 +428,10 @@ void tFindRunner::RebuildRouteAirports() {
     targets = targets_;
   }
   // Looked up without the lock: the name search may wait for DataSearch.
-  std::unique_ptr<tRouteAirports> found(new (std::nothrow) tRouteAirports());
+  // From the program heap, as every block of a task: a task ended where it
+  // stands (the program's end) leaves nothing in the host's heap.
+  tShared<tRouteAirports> found;
+  found.Assign(HeapNew<tRouteAirports>());
   if (!found) return;
   int16_t route = -1;
   if (mode == kRouteDisplayStoredA || mode == kRouteDisplayStoredB) {

@@ -1,7 +1,7 @@
 #pragma once
 // The navigation subsystem's narrow ports towards the services built above
 // it: the map view transform, the Database and the Plotter (map drawing),
-// the map pages' settings and the DataSearch task. Each is an interface the
+// the map panes' and map pages' settings and the DataSearch task. Each is an interface the
 // navigation side declares and the static set-up binds once the service
 // exists (BindLaterPorts); until then a port is null and its callers skip
 // the call. Command arguments and result rows pass through as opaque
@@ -26,6 +26,8 @@ struct tPoint;
 }
 
 namespace navigation {
+
+struct tPlotRequest;
 
 // A map window's world-to-screen transform, opaque here and shared by
 // reference count with the page that made it.
@@ -62,11 +64,37 @@ class tDatabasePort {
   virtual bool GetItemInfo(const tHandle& item, tMapItemSummary& out) = 0;
 };
 
-// The Plotter's shown user waypoints.
+// The Plotter's shown user waypoints and its picture requests.
 class tPlotterPort {
  public:
   virtual ~tPlotterPort() = default;
   virtual void SetShownItems(const int16_t* waypointSlots, int16_t count) = 0;
+  // Posts the request; the view's rotation and absolute reference are the
+  // Plotter's to read. Takes only the Plotter's mutex.
+  virtual void Plot(const tPlotRequest& request) = 0;
+  virtual void Cancel(int16_t number, const tHandle& destinationA) = 0;
+};
+
+// What navigation reads and sets of a map pane's settings (record 32):
+// the chart the pane draws and the airport kept for runway guidance.
+struct tPaneChartSettings {
+  int32_t chartChoice = 0;  // kVectorChartChoice: the vector chart chartName names
+  tString chartName;
+  tString guidanceAirport;
+};
+inline constexpr int32_t kVectorChartChoice = 4;
+
+// The map side's settings of panes 0..4 (records 31 and 32). Each call
+// takes the user data store's mutex alone.
+class tMapSettingsPort {
+ public:
+  virtual ~tMapSettingsPort() = default;
+  // The pane's map options: trails shown, and whether trails go onto the
+  // second destination.
+  virtual void LoadMapOptions(int16_t pane, bool& showTrails, bool& onDestinationB) = 0;
+  virtual void LoadMapSettings(int16_t pane, tPaneChartSettings& out) = 0;
+  // Stores these fields over the pane's settings; the others stay.
+  virtual void SaveMapSettings(int16_t pane, const tPaneChartSettings& in) = 0;
 };
 
 // Route display modes of the map page settings.
@@ -89,6 +117,12 @@ class tMapPagePort {
   // The settings reload: clears the page's reload field and, when asked,
   // its flag, and saves the page settings.
   virtual void ResetOnReload(int16_t page, bool clearFlag) = 0;
+  // The page's settings: the range (metres), the flag after it cleared and
+  // the map centred on the position; saved. False when they cannot be had.
+  virtual bool SaveMapPageView(int16_t page, double rangeMetres, const tMercatorPos& centre) = 0;
+  // One byte of the page's options (record 30) set and saved; false when
+  // they cannot be had.
+  virtual bool SaveMapPageOption(int16_t page, int16_t byteIndex, uint8_t value) = 0;
 };
 
 // One command for the DataSearch task; the reply goes to replyTo with the
@@ -120,6 +154,8 @@ class tDataSearchPort {
   // May wait for the DataSearch task.
   virtual int32_t FindMapItemByName(const tMercatorPos& position, const tString& name,
                                     tHandle& item) = 0;
+  // How many routes hold the waypoint slot; negative when it cannot be told.
+  virtual int32_t CountRoutesWithWaypoint(int16_t slot) = 0;
 };
 
 struct tLaterPorts {
@@ -127,6 +163,7 @@ struct tLaterPorts {
   tDatabasePort* database = nullptr;
   tPlotterPort* plotter = nullptr;
   tDataSearchPort* dataSearch = nullptr;
+  tMapSettingsPort* mapSettings = nullptr;
 };
 
 // Bound by the static set-up before any task runs (and by tests); all null

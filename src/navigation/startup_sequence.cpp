@@ -66,6 +66,11 @@ bool tStartupSequence::DemoMode() {
   return demoMode_;
 }
 
+bool tStartupSequence::DataSearchReady() {
+  tMutexGuard guard(lock_);
+  return dataSearchReady_;
+}
+
 void tStartupSequence::OnComponentReady(int32_t componentId) {
   tMutexGuard guard(lock_);
   // Each watched component starts the unit once: a later notice of a new

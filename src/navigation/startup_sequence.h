@@ -130,6 +130,8 @@ class tStartupSequence {
   // Runs without the lock; the caller has released it.
   void BuildDemoRoute();
   bool DemoMode();
+  // DataSearch has reported ready.
+  bool DataSearchReady();
 
  private:
   void RunDeferredStepsLocked();

@@ -50,6 +50,7 @@ class tRecordingSearch : public tDataSearchPort {
     return !fail;
   }
   void DropPending(tMailAddress) override { log.push_back("drop"); }
+  int32_t CountRoutesWithWaypoint(int16_t) override { return -1; }
   int32_t FindMapItemByName(const tMercatorPos&, const tString& name, tHandle& item) override {
     auto it = items.find(name.ToText().AtChar(0));
     if (it == items.end()) return 2;
@@ -79,6 +80,8 @@ class tFakeDatabase : public tDatabasePort {
 class tFakePlotter : public tPlotterPort {
  public:
   void SetShownItems(const int16_t* slots, int16_t count) override { shown.assign(slots, slots + count); }
+  void Plot(const tPlotRequest&) override {}
+  void Cancel(int16_t, const tHandle&) override {}
   std::vector<int16_t> shown;
 };
 
@@ -97,6 +100,8 @@ class tFakePages : public tMapPagePort {
   void ResetOnReload(int16_t page, bool clearFlag) override {
     resets.push_back(page * 10 + (clearFlag ? 1 : 0));
   }
+  bool SaveMapPageView(int16_t, double, const tMercatorPos&) override { return false; }
+  bool SaveMapPageOption(int16_t, int16_t, uint8_t) override { return false; }
   int32_t mode = 0;
   int16_t storedRoute = -1;
   std::vector<int> resets;
