@@ -1,5 +1,6 @@
 #include "app/map_database_binding.h"
 
+#include "map/database_drawing.h"
 #include "navigation/event_generator_client.h"
 #include "ui/framework/group_manager_client.h"
 #include "ui/framework/page_manager.h"
@@ -30,6 +31,10 @@ void tMapDatabaseLinks::RefreshWindows() {
 
 void tMapDatabaseLinks::PostSystemEvent(int32_t event) {
   navigation::tEventGeneratorClient().PostSystemEvent(event);
+}
+
+void tMapDatabaseLinks::ReleaseChartWorkspace() {
+  map::ReleaseChartWorkspace();
 }
 
 }  // namespace app

@@ -1,7 +1,7 @@
 #pragma once
 // The map database's neighbours above the map layer: the page settings'
-// mode, the window system's requests and the EventGenerator's system
-// events. The static set-up binds one with tMapDatabase::SetPorts; what the
+// mode, the window system's requests, the EventGenerator's system events
+// and the release of the drawing's chart workspace. The static set-up binds one with tMapDatabase::SetPorts; what the
 // later subsystems answer (the search service, the chart engine, runway
 // guidance, the map settings) keeps the map database's unbound defaults
 // until they are built.
@@ -17,6 +17,7 @@ class tMapDatabaseLinks : public map::tMapDatabasePorts {
   void PostWindowRequest(int16_t code) override;
   void RefreshWindows() override;
   void PostSystemEvent(int32_t event) override;
+  void ReleaseChartWorkspace() override;
 };
 
 }  // namespace app
