@@ -45,6 +45,7 @@
 #include "map/map_draw_list.h"
 #include "map/layer.h"
 #include "map/map_items.h"
+#include "map/map_settings.h"
 
 namespace userdata {
 class tDataStorage;
@@ -58,6 +59,7 @@ struct tPoint;
 namespace map {
 
 class tDrawLayerMessage;
+class tMapRenderer;
 struct tMapView;
 
 inline constexpr int kMapSlotCount = 5;
@@ -252,6 +254,12 @@ class tMapDatabasePorts {
   }
   virtual int32_t ChartItemDetails(const tHandle& item, tChartDescription& out) { return 1; }
   virtual int32_t ChartItemList(const tHandle& item, tChartDescription& out) { return 1; }
+  // The chart drawing of a draw job: whether the vector chart covers the
+  // renderer's view (it then draws instead of the maps), and one of its
+  // passes (tMapRenderer's kChart... hooks). Unbound, no chart covers a
+  // view and the passes draw nothing.
+  virtual bool ChartCoversView(tMapRenderer& renderer) { return false; }
+  virtual void RunChartPass(tMapRenderer& renderer, int32_t pass) {}
 };
 
 // ---- the database -----------------------------------------------------------------
@@ -350,6 +358,7 @@ class tMapDatabase : public tMapStrings {
   }
   // The library at a list position, or an empty reference.
   tKy5LibraryRef Library(int32_t n) const;
+  tMapDatabasePorts& BoundPorts() const { return *ports_; }
 
   // ---- fields, in the order of the database object ---------------------------------
   int32_t newestEditionTime = -1;
@@ -362,8 +371,9 @@ class tMapDatabase : public tMapStrings {
   tMutex slotMutex[kMapSlotCount];
   int16_t drawCount[kMapSlotCount] = {};
   tMapDrawList drawList[kMapSlotCount];
-  // slotSettings: the map settings record's per-slot copies come with the
-  // Plotter's settings.
+  // The map settings each slot's view was prepared with (record 32, entry
+  // = slot); every job of the view draws with them.
+  tMapSettings slotSettings[kMapSlotCount];
   int32_t highestEdition = 0;
   int16_t libraryCount = 0;
   tKy5Array<tKy5LibraryRef> libraries;

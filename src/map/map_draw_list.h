@@ -14,6 +14,10 @@ namespace map {
 
 inline constexpr int16_t kMostDrawnMaps = 50;
 inline constexpr int32_t kMostBlocksInView = 2500;
+// Bounds on reading one map's block grids: nesting, and the block records
+// read in all (a few per block of a real map).
+inline constexpr int32_t kMostGridDepth = 8;
+inline constexpr int32_t kMostBlockRecords = 1 << 22;
 
 struct tBlockNode {
   int16_t childCount = 0;

@@ -42,6 +42,82 @@ void ResetNode(tBlockNode& node) {
 
 }  // namespace
 
+void tMapSettingsSource::LoadMap(int16_t slot, tMapSettings& settings) {
+  LoadMapSettings(slot, settings);
+}
+
+void tMapSettingsSource::LoadUnits(tUnitsSettings& units) {
+  LoadUnitsSettings(units);
+}
+
+void tMapRenderer::PrepareView() {
+  database_.overzoom[slot] = false;
+  database_.extraSection[slot] = false;
+  database_.chartTakesOver[slot] = false;
+  tMapSettings& copy = database_.slotSettings[slot];
+  settingsSource_->LoadMap(slot, copy);
+  settings = copy;
+  if (settings.chartChoice == kChartChoiceCharts && settings.detailLevel != kDetailOff) {
+    database_.chartTakesOver[slot] = database_.BoundPorts().ChartCoversView(*this);
+  }
+  if (database_.chartTakesOver[slot]) {
+    database_.drawCount[slot] = 0;
+    database_.drawList[slot].Reset();
+  } else {
+    SelectMaps();
+    // Whether covered blocks go is the first pane's choice, whatever the
+    // slot.
+    tMapSettings first;
+    if (slot == 0) {
+      first = copy;
+    } else {
+      settingsSource_->LoadMap(0, first);
+    }
+    SelectBlocks(database_.BoundPorts().ModelMapFlag(), first.chartChoice);
+    FillMapBackgrounds();
+  }
+  database_.prepared[slot] = true;
+}
+
+void tMapRenderer::LoadUnits() {
+  settingsSource_->LoadUnits(units_);
+  unitsLoaded_ = true;
+}
+
+void tMapRenderer::CollectVisibleItems() {
+  visibleCount = 0;
+  visibleItems.Reset();
+  const int16_t shown =
+      static_cast<int16_t>(std::min<int32_t>(database_.shownCount, database_.shownItems.Count()));
+  if (shown <= 0 || !visibleItems.Allocate(shown)) return;
+  const tViewRect& m = view.marginRect;
+  for (int16_t i = 0; i < shown; ++i) {
+    const tHandle& item = database_.shownItems[i];
+    // Only the place kinds carry a world position.
+    const int32_t kind = MapItemKind(item);
+    if (kind != kMapItemPlace && kind != kMapItemPoint && kind != kMapItemAirport) continue;
+    const auto* place = static_cast<const tPlaceItem*>(MapItemOf(item));
+    tMercatorPos p{place->north, place->east};
+    view.WorldToView(p);
+    if (p.northing < m.northMin || p.northing > m.northMax || p.easting < m.eastMin ||
+        p.easting > m.eastMax) {
+      continue;
+    }
+    visibleItems[visibleCount++] = item;
+  }
+}
+
+void tMapRenderer::DrawShownItems() {
+  if (database_.chartTakesOver[slot]) return;
+  for (int16_t i = 0; i < visibleCount; ++i) features_->DrawItem(*this, 0, 0, visibleItems[i]);
+}
+
+void tMapRenderer::RunChartPass(int32_t pass) {
+  const bool due = pass == kChartObjectPass ? settings.chartChoice == kChartChoiceCharts
+                                            : database_.chartTakesOver[slot];
+  if (due) database_.BoundPorts().RunChartPass(*this, pass);
+}
+
 const tMapIndexEntry* tMapRenderer::MapEntry(const tMapDrawEntry& entry) const {
   const tKy5LibraryRef lib = database_.Library(entry.library);
   if (!lib.Get() || entry.mapIndex < 0 || entry.mapIndex >= lib->mapIndex.Count()) return nullptr;
@@ -126,6 +202,12 @@ void tMapRenderer::ReadBlockGrid(tStream& s, tKY5Library& library, int16_t& chil
                                  tKy5Array<tBlockNode>& children, bool descend) {
   childCount = 0;
   children.Reset();
+  if (gridDepth_ >= kMostGridDepth) return;
+  struct tDepth {
+    int32_t& depth;
+    explicit tDepth(int32_t& d) : depth(++d) {}
+    ~tDepth() { --depth; }
+  } depth(gridDepth_);
   tMercatorPos origin;
   int32_t width = 0, height = 0, count = 0;
   int16_t columns = 0, rows = 0;
@@ -161,8 +243,11 @@ void tMapRenderer::ReadBlockGrid(tStream& s, tKY5Library& library, int16_t& chil
   };
   bool pastNorth = false;
   // The records stop at the stored count even where the grid has more
-  // cells, and at the end of the file.
-  for (int32_t r = 0; r < rows && read < count && !Ky5Failed(s); ++r) {
+  // cells. A file stream reads zeros past its end and never fails, so the
+  // end of the file is watched here.
+  const int64_t fileEnd = Ky5FileSize(s);
+  bool cut = false;
+  for (int32_t r = 0; r < rows && read < count && !cut && !Ky5Failed(s); ++r) {
     const int64_t north = origin.northing + int64_t{r} * height;
     pastNorth = pastNorth || north > northEnd;
     const tMercatorRect row = {
@@ -170,6 +255,11 @@ void tMapRenderer::ReadBlockGrid(tStream& s, tKY5Library& library, int16_t& chil
         {clamp(north + height), clamp(origin.easting + int64_t{columns} * width)}};
     const bool rowInView = !pastNorth && view.RectInViewWrapped(row);
     for (int32_t c = 0; c < columns && read < count && !Ky5Failed(s); ++c, ++read) {
+      if (Ky5Position(s) >= fileEnd || recordsLeft_ <= 0) {
+        cut = true;
+        break;
+      }
+      --recordsLeft_;
       int32_t offset = 0, length = 0;
       s.ReadVarUInt(offset).ReadVarUInt(length);
       if (!rowInView || taken >= limit) continue;
@@ -180,7 +270,7 @@ void tMapRenderer::ReadBlockGrid(tStream& s, tKY5Library& library, int16_t& chil
       kept[taken++] = {block, length == 0 ? -1 : offset, length};
     }
   }
-  if (Ky5Failed(s) || taken == 0) return;
+  if (Ky5Failed(s) || cut || taken == 0) return;
   const int64_t base = Ky5Position(s);
   if (!children.Allocate(taken)) return;
   childCount = static_cast<int16_t>(taken);
@@ -224,6 +314,8 @@ void tMapRenderer::ReadEntryBlocks(tStream& s, tMapDrawEntry& entry) {
   const tMapIndexEntry* e = MapEntry(entry);
   entry.blockCount = 0;
   entry.blocks.Reset();
+  gridDepth_ = 0;
+  recordsLeft_ = kMostBlockRecords;
   if (!e || !Ky5Seek(s, e->blockGridOffset)) return;
   ReadBlockGrid(s, *lib, entry.blockCount, entry.blocks, true);
 }
@@ -330,7 +422,9 @@ void tMapRenderer::DrawBlock(tBlockNode& block, tStream& s, tKY5Library& library
   for (int16_t c = 0; c < block.childCount; ++c) {
     DrawBlock(block.childNodes[c], s, library, libraryIndex, mapFlags);
   }
-  int64_t end = block.dataEnd;
+  // A file stream reads zeros past its end: the block ends there at the
+  // latest.
+  int64_t end = std::min<int64_t>(block.dataEnd, Ky5FileSize(s));
   if (!queryMode) {
     if (block.savedPosition != -1 &&
         (layerNumber >= block.savedLayer ||
@@ -340,7 +434,7 @@ void tMapRenderer::DrawBlock(tBlockNode& block, tStream& s, tKY5Library& library
       block.readHeader = false;
       block.savedPosition = -1;
     }
-    if (block.savedPosition != -1) end = block.savedPosition;
+    if (block.savedPosition != -1) end = std::min<int64_t>(end, block.savedPosition);
     if (block.readPosition >= end || layerNumber < block.currentLayer ||
         (block.currentLayer != -1 && layerNumber > block.currentLayer)) {
       return;
@@ -359,8 +453,8 @@ void tMapRenderer::DrawBlock(tBlockNode& block, tStream& s, tKY5Library& library
     const int64_t header = Ky5Position(s);
     int32_t definition = 0, offset = 0, length = 0;
     s.ReadVarUInt(definition).ReadVarUInt(offset).ReadVarUInt(length);
-    if (Ky5Failed(s)) return;
-    const tKy5DefinitionRef def = library.GetFeatureDefinition(definition);
+    if (Ky5Failed(s) || Ky5Position(s) <= header) return;
+    const tKy5DefinitionRef def = Definition(library, libraryIndex, definition);
     if (!def.Get() || def->type == static_cast<uint16_t>(tFeatureType::kSubBlock)) continue;
     if (queryMode) {
       layerNumber = static_cast<int16_t>(def->layer);
@@ -396,6 +490,19 @@ void tMapRenderer::DrawBlock(tBlockNode& block, tStream& s, tKY5Library& library
     if (queryMode && queryFound) return;
     Ky5Seek(s, resume);
   }
+}
+
+tKy5DefinitionRef tMapRenderer::Definition(tKY5Library& library, int16_t libraryIndex, int32_t n) {
+  if (n < 0 || n >= library.definitionCount) return library.GetFeatureDefinition(n);
+  if (definitionsOf_ != libraryIndex) {
+    definitions_.Reset();
+    definitionsOf_ = -1;
+    if (!definitions_.Allocate(library.definitionCount)) return library.GetFeatureDefinition(n);
+    definitionsOf_ = libraryIndex;
+  }
+  tKy5DefinitionRef& cached = definitions_[n];
+  if (!cached.Get()) cached = library.GetFeatureDefinition(n);
+  return cached;
 }
 
 void tMapRenderer::DrawMapOutlines() {

@@ -8,7 +8,10 @@
 
 #include <cstdint>
 
+#include "kernel/handle.h"
+#include "kernel/mail_address.h"
 #include "kernel/stream.h"
+#include "kernel/time_settings.h"
 #include "map/layer.h"
 #include "map/map_database.h"
 #include "map/map_draw_list.h"
@@ -23,6 +26,18 @@ inline constexpr int kMapBackgroundColour = 48;
 inline constexpr int kShadedBackgroundColour = 49;
 // One world width in easting units.
 inline constexpr int32_t kWorldWidth = 39940650;
+
+// The hooks of the vector-chart drawing, by the layer numbers that run them:
+// 278 the first or the second base pass (the chart glue's state decides),
+// 398, 900 and 902 one pass each, 901 the chart objects.
+enum : int32_t {
+  kChartFirstBasePass = 0,
+  kChartSecondBasePass = 1,
+  kChartPass398 = 2,
+  kChartPass900 = 3,
+  kChartPass902 = 4,
+  kChartObjectPass = 5,
+};
 
 class tMapRenderer;
 
@@ -40,6 +55,17 @@ class tMapFeatureDrawing {
                          int32_t definition, int64_t start, int64_t end) {}
   // After the passes of a layer: the collected points and labels.
   virtual void DrawCollectedPoints(tMapRenderer& r) {}
+  // A shown user item, moved by the pixel offset x, y.
+  virtual void DrawItem(tMapRenderer& r, int16_t x, int16_t y, const tHandle& item) {}
+};
+
+// Where a view's settings come from; the default reads the settings store
+// (record 32 for the map settings, record 4 for the units).
+class tMapSettingsSource {
+ public:
+  virtual ~tMapSettingsSource() = default;
+  virtual void LoadMap(int16_t slot, tMapSettings& settings);
+  virtual void LoadUnits(tUnitsSettings& units);
 };
 
 // Opens a library's file for reading; the default opens the storage
@@ -54,11 +80,22 @@ class tMapLibraryFiles {
 
 class tMapRenderer {
  public:
+  // The settings start as those the slot's view was prepared with.
   tMapRenderer(tMapDatabase& database, int16_t slot, const tMapView& view, tMapDrawTarget& target)
-      : slot(slot), view(view), database_(database), target_(target) {
+      : slot(slot),
+        view(view),
+        settings(database.slotSettings[slot]),
+        database_(database),
+        target_(target) {
     for (uint8_t i = 0; i < 22; ++i) colourMap[i] = i;
   }
   tMapDrawTarget& Target() { return target_; }
+  tMapDatabase& Database() { return database_; }
+
+  // Layer 0: loads the slot's map settings, lets a covering vector chart
+  // take over, else chooses the maps and blocks and fills their
+  // backgrounds.
+  void PrepareView();
 
   // Fills the slot's draw list from the libraries in view: the best map by
   // the preferred ranges picks the source; every map of that source (and
@@ -81,7 +118,10 @@ class tMapRenderer {
   void ReadEntryBlocks(tStream& s, tMapDrawEntry& entry);
   // Reads the grid at the stream's position and keeps the blocks in view as
   // the node's children (at most the count that can be in view, and 2500);
-  // descend: also the sub-block grids of the kept blocks.
+  // descend: also the sub-block grids of the kept blocks. A grid whose
+  // records run past the end of the file keeps nothing; so does one nested
+  // deeper than kMostGridDepth, or read after a map's block records passed
+  // kMostBlockRecords (old files nest grids without a bound of their own).
   void ReadBlockGrid(tStream& s, tKY5Library& library, int16_t& childCount,
                      tKy5Array<tBlockNode>& children, bool descend);
   // Drops the blocks of a later map that an earlier map of another library
@@ -96,6 +136,23 @@ class tMapRenderer {
   // Off, outlines are switched off or the chart takes over.
   void DrawMapOutlines();
 
+  // The shown items that lie in the margin rectangle, into visibleItems.
+  // The caller holds the database mutex.
+  void CollectVisibleItems();
+  // Draws the visible items unless the chart takes over.
+  void DrawShownItems();
+  // One of the kChart... hooks through the chart drawing, when its
+  // condition holds: the chart takes over (the base passes), or the slot's
+  // chart choice is the vector chart (the object pass).
+  void RunChartPass(int32_t pass);
+
+  // The units of measure, loaded on first use.
+  void LoadUnits();
+  const tUnitsSettings& Units() {
+    if (!unitsLoaded_) LoadUnits();
+    return units_;
+  }
+
   // The map index entry of a draw-list entry; null when either is gone.
   const tMapIndexEntry* MapEntry(const tMapDrawEntry& entry) const;
   float Scale(uint8_t flags) const {
@@ -104,8 +161,16 @@ class tMapRenderer {
 
   void SetFeatureDrawing(tMapFeatureDrawing* drawing) { features_ = drawing; }
   void SetLibraryFiles(tMapLibraryFiles* files) { files_ = files; }
+  // Null: the settings store.
+  void SetSettingsSource(tMapSettingsSource* source) {
+    settingsSource_ = source ? source : &storeSettings_;
+  }
 
+  tMailAddress mailAddress;
   int16_t slot;
+  int16_t chartIndex = 0;
+  bool collectLabels = false;
+  int32_t language = 0;
   int16_t layerNumber = 0;
   uint8_t pass = 0;
   bool secondSweep = false;
@@ -116,9 +181,15 @@ class tMapRenderer {
   tMapView view;
   tMapSettings settings;
   tMapTransform transform;
+  int16_t visibleCount = 0;
+  tHandleArray visibleItems;
 
  private:
   void FillRectangle(tMercatorRect r, bool& pathBegun);
+  // A definition of the library at libraryIndex, decoded once per job: a
+  // block's features alternate between a few definitions, which the
+  // library's one-entry cache would decode again at every feature.
+  tKy5DefinitionRef Definition(tKY5Library& library, int16_t libraryIndex, int32_t n);
 
   tMapDatabase& database_;
   tMapDrawTarget& target_;
@@ -126,6 +197,15 @@ class tMapRenderer {
   tMapFeatureDrawing* features_ = &noFeatures_;
   tMapLibraryFiles storageFiles_;
   tMapLibraryFiles* files_ = &storageFiles_;
+  tMapSettingsSource storeSettings_;
+  tMapSettingsSource* settingsSource_ = &storeSettings_;
+  tUnitsSettings units_;
+  bool unitsLoaded_ = false;
+  tKy5Array<tKy5DefinitionRef> definitions_;
+  int16_t definitionsOf_ = -1;
+  // Of the map whose blocks are being read.
+  int32_t gridDepth_ = 0;
+  int32_t recordsLeft_ = kMostBlockRecords;
 };
 
 }  // namespace map

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -366,6 +367,46 @@ TEST_F(MapBlockGrid, TheLimitBoundsTheBlocksTakenAndARotatedViewUsesTheMarginWid
   EXPECT_LE(db.drawList[0][0].blockCount, 48);
 }
 
+// Old files nest grids through their block directories, each one further
+// on in the file: a chain of grids, each of one block whose directory names
+// the next grid, is read down to the nesting bound.
+TEST_F(MapBlockGrid, OldFilesNestGridsDownToTheBound) {
+  Open(1, 1, 1000);  // for the library's definitions: 1 is a sub-block
+  lib->header.version = 1;
+  for (int32_t chain : {5, kMostGridDepth + 4}) {
+    ky5::tBytes b;
+    auto var = [&](uint8_t x) { b.push_back(static_cast<uint8_t>(x << 1 | 1)); };  // below 128
+    auto i32 = [&](int32_t x) {
+      for (int k = 0; k < 4; ++k)
+        b.push_back(static_cast<uint8_t>(static_cast<uint32_t>(x) >> (8 * k)));
+    };
+    for (int32_t level = 0; level < chain; ++level) {
+      const bool last = level == chain - 1;
+      i32(-50000);  // origin
+      i32(-50000);
+      i32(200000);  // block size
+      i32(200000);
+      b.insert(b.end(), {1, 0, 1, 0});  // 1 x 1
+      var(1);                           // one block: offset 0, its length
+      var(0);
+      var(last ? 0 : 4);
+      if (last) continue;
+      for (uint8_t v : {1, 1, 0, 0}) var(v);  // directory: a sub-block, the grid after it
+    }
+    map_test::tFileBytes f(b, 1);
+    tMapRenderer r(db, 0, view, rec);
+    int16_t childCount = 0;
+    tKy5Array<tBlockNode> children;
+    r.ReadBlockGrid(*f, *lib, childCount, children, true);
+    int32_t grids = 0;
+    for (tBlockNode* node = childCount > 0 ? &children[0] : nullptr; node;
+         node = node->childCount > 0 ? &node->childNodes[0] : nullptr) {
+      ++grids;
+    }
+    EXPECT_EQ(grids, std::min(chain, kMostGridDepth)) << chain;
+  }
+}
+
 TEST(MapBlockGridBytes, DegenerateGridsKeepNothingAndStopAtTheirEnd) {
   struct tCase {
     const char* what;
@@ -417,7 +458,9 @@ TEST(MapBlockGridBytes, DegenerateGridsKeepNothingAndStopAtTheirEnd) {
     int16_t childCount = -1;
     tKy5Array<tBlockNode> children;
     r.ReadBlockGrid(*f, lib, childCount, children, true);
-    if (c.width <= 0 || c.height <= 0) {
+    // The file stream reads zeros past its end: records that run past it
+    // are not taken as blocks.
+    if (c.width <= 0 || c.height <= 0 || c.pairs < c.count) {
       EXPECT_EQ(childCount, 0) << c.what;
     } else {
       EXPECT_LE(childCount, c.columns * c.rows) << c.what;
@@ -593,6 +636,20 @@ TEST_F(MapLayerWalk, DisabledFeaturesAndLayersNotInTheTableDrawNothing) {
   EXPECT_EQ(files->opens, 2);  // the two passes of layer 10
 }
 
+TEST_F(MapLayerWalk, ABlockRunningPastTheFilesEndStopsThere) {
+  // The file stream reads zeros past the end without moving on.
+  tBlockNode& block = db.drawList[0][0].blocks[0];
+  block.dataEnd = INT32_MAX;
+  renderer->ResetBlockCursors();
+  const tCalls layer10 = Layer(10);
+  ASSERT_GE(layer10.size(), 3u);
+  EXPECT_EQ(layer10[0], "P0 L10 p0 n3");
+  EXPECT_EQ(layer10.back(), "collected p255");
+  renderer->queryMode = true;
+  renderer->pass = 255;
+  renderer->DrawLayerPass();
+}
+
 TEST_F(MapLayerWalk, LandShadingSwapsColoursSevenAndFifteen) {
   renderer->settings.landShading = 1;
   Layer(10);
@@ -630,4 +687,242 @@ TEST_F(MapRenderer, OutlinesDrawEachPairAndADoubledPointLiftsThePen) {
 }
 
 }  // namespace map_renderer_test
+}  // namespace map
+
+namespace map {
+namespace map_renderer_view_test {
+
+using map_renderer_layer_test::LayerKind;
+using map_renderer_layer_test::tCalls;
+using map_renderer_layer_test::tFeatureLog;
+using map_renderer_layer_test::tMemoryFiles;
+
+// Settings records without a store: each slot's map settings and the units,
+// with the loads counted.
+class tSlotSettings : public tMapSettingsSource {
+ public:
+  tMapSettings perSlot[kMapSlotCount];
+  tUnitsSettings units;
+  std::vector<int> mapLoads;
+  int unitLoads = 0;
+  void LoadMap(int16_t slot, tMapSettings& s) override {
+    mapLoads.push_back(slot);
+    s = perSlot[slot];
+  }
+  void LoadUnits(tUnitsSettings& u) override {
+    ++unitLoads;
+    u = units;
+  }
+};
+
+// The chart drawing as seen by the renderer.
+class tChartLog : public tMapDatabasePorts {
+ public:
+  bool covers = false;
+  int asked = 0;
+  std::vector<int32_t> passes;
+  bool ModelMapFlag() override { return false; }
+  bool ChartCoversView(tMapRenderer&) override {
+    ++asked;
+    return covers;
+  }
+  void RunChartPass(tMapRenderer&, int32_t pass) override { passes.push_back(pass); }
+};
+
+class tItemLog : public tFeatureLog {
+ public:
+  std::vector<const void*> items;
+  void DrawItem(tMapRenderer&, int16_t x, int16_t y, const tHandle& item) override {
+    EXPECT_EQ(x, 0);
+    EXPECT_EQ(y, 0);
+    items.push_back(item.Get());
+  }
+};
+
+// One writer-made library with one map of one block over the view, at
+// every scale; points in layer 10, an area and a line in layer 20.
+class MapPrepareView : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetKy5SharedSymbols();
+    view.Setup({0, 0}, {100000, 100000}, {100, 100}, 0, {50000, 50000});
+    const int32_t high = 1 << 30;
+    ky5::tLibrary spec;
+    spec.corner1 = {-5000, -5000};
+    spec.corner2 = {195000, 195000};
+    spec.definitions = {{"P10", {LayerKind(1, 10, 2, high)}},
+                        {"A20", {LayerKind(3, 20, 1, high)}},
+                        {"L20", {LayerKind(2, 20, 1, high)}}};
+    ky5::tMap m;
+    m.corner1 = {-5000, -5000};
+    m.corner2 = {195000, 195000};
+    m.outline = {{1, 2}, {3, 4}};
+    m.scales[0] = {high, high, 0, 0, {{10, 2}, {20, 1}}};
+    m.grid.origin = {-5000, -5000};
+    m.grid.width = m.grid.height = 200000;
+    m.grid.blocks = {
+        ky5::tBlock{{{0, {1, 2, 3}, nullptr}, {1, {4, 5}, nullptr}, {2, {6}, nullptr}}}};
+    spec.maps = {m};
+    const ky5::tWritten w = ky5::WriteLibrary(spec);
+    ASSERT_TRUE(w.Ok()) << w.error;
+    files = std::make_unique<tMemoryFiles>(w.bytes);
+    tKy5LibraryRef lib(HeapNew<tKY5Library>());
+    map_test::tFileBytes f(w.bytes);
+    lib->OpenStream(*f, false, false, 0, {});
+    ASSERT_TRUE(lib->IsUsable());
+    ASSERT_TRUE(db.libraries.Allocate(1));
+    db.libraries[0] = lib;
+    db.libraryCount = 1;
+    ASSERT_TRUE(db.enableFlags.Allocate(1));
+    ASSERT_TRUE(db.enableFlags[0].Allocate(3));
+    for (int32_t i = 0; i < 3; ++i) db.enableFlags[0][i] = kEnableDrawn;
+    ASSERT_TRUE(db.layers.Allocate(2));
+    db.layers[0] = {10, 2};
+    db.layers[1] = {20, 1};
+    db.layerCount = 2;
+    db.SetPorts(&chart);
+  }
+  void TearDown() override {
+    db.SetPorts(nullptr);
+    ResetKy5SharedSymbols();
+  }
+
+  // A draw job's renderer on the slot.
+  std::unique_ptr<tMapRenderer> Job(int16_t slot) {
+    auto r = std::make_unique<tMapRenderer>(db, slot, view, rec);
+    r->SetLibraryFiles(files.get());
+    r->SetSettingsSource(&store);
+    r->SetFeatureDrawing(&log);
+    return r;
+  }
+
+  tMapDatabase db;
+  tMapView view;
+  map_renderer_test::tCallRecorder rec;
+  tItemLog log;
+  tSlotSettings store;
+  tChartLog chart;
+  std::unique_ptr<tMemoryFiles> files;
+};
+
+TEST_F(MapPrepareView, LayerZeroChoosesMapsAndBlocksAndLaterJobsDrawWithTheSlotsSettings) {
+  store.perSlot[1].landShading = 1;
+  db.overzoom[1] = db.extraSection[1] = db.chartTakesOver[1] = true;
+  Job(1)->PrepareView();
+  // The slot's own entry, then entry 0 for the covered-block rule.
+  EXPECT_EQ(store.mapLoads, (std::vector<int>{1, 0}));
+  EXPECT_EQ(chart.asked, 0);
+  EXPECT_FALSE(db.overzoom[1]);
+  EXPECT_FALSE(db.extraSection[1]);
+  EXPECT_FALSE(db.chartTakesOver[1]);
+  EXPECT_TRUE(db.prepared[1]);
+  EXPECT_EQ(db.slotSettings[1].landShading, 1);
+  ASSERT_EQ(db.drawCount[1], 1);
+  ASSERT_EQ(db.drawList[1][0].blockCount, 1);
+  const tBlockNode& block = db.drawList[1][0].blocks[0];
+  EXPECT_EQ(block.readPosition, block.dataStart);
+  EXPECT_EQ(block.currentLayer, -1);
+  ASSERT_FALSE(rec.calls.empty());
+  EXPECT_EQ(rec.calls.front(), "color 5 49");
+  EXPECT_EQ(rec.calls.back(), "fill");
+
+  // The jobs of the following layers load nothing and resume the cursors.
+  auto job = Job(1);
+  EXPECT_EQ(job->settings.landShading, 1);
+  job->layerNumber = 10;
+  job->DrawLayer();
+  job->layerNumber = 20;
+  job->DrawLayer();
+  EXPECT_EQ(log.calls, (tCalls{"P0 L10 p0 n3", "P0 L10 p1 n3", "collected p255", "A1 L20 p0 n2",
+                               "L2 L20 p0 n1", "collected p255"}));
+  EXPECT_EQ(job->colourMap[7], 15);
+  EXPECT_EQ(store.mapLoads.size(), 2u);
+}
+
+TEST_F(MapPrepareView, ACoveringChartTakesOverFromTheMaps) {
+  struct tCase {
+    int32_t chartChoice, detail;
+    bool covers;
+    int asked;
+    bool takesOver;
+  } cases[] = {
+      {4, 2, true, 1, true},
+      {4, 0, true, 0, false},  // detail Off never asks
+      {3, 2, true, 0, false},
+      {4, 2, false, 1, false},
+  };
+  for (const tCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.chartChoice << " " << c.detail << " " << c.covers);
+    store.perSlot[0].chartChoice = c.chartChoice;
+    store.perSlot[0].detailLevel = c.detail;
+    chart.covers = c.covers;
+    chart.asked = 0;
+    chart.passes.clear();
+    rec = {};
+    db.chartTakesOver[0] = !c.takesOver;
+    auto r = Job(0);
+    r->PrepareView();
+    EXPECT_EQ(chart.asked, c.asked);
+    EXPECT_EQ(db.chartTakesOver[0], c.takesOver);
+    // Taken over: no map, no background. Detail Off keeps only libraries
+    // with an extra section, which this one lacks.
+    const bool maps = !c.takesOver && c.detail != 0;
+    EXPECT_EQ(db.drawCount[0], maps ? 1 : 0);
+    EXPECT_EQ(std::count(rec.calls.begin(), rec.calls.end(), "fill"), maps ? 1 : 0);
+    for (int32_t pass : {kChartFirstBasePass, kChartSecondBasePass, kChartPass398, kChartPass900,
+                         kChartPass902, kChartObjectPass}) {
+      r->RunChartPass(pass);
+    }
+    std::vector<int32_t> expected;
+    if (c.takesOver) expected = {0, 1, 2, 3, 4};
+    if (c.chartChoice == 4) expected.push_back(kChartObjectPass);
+    EXPECT_EQ(chart.passes, expected);
+  }
+}
+
+TEST_F(MapPrepareView, ShownItemsInTheMarginAreCollectedAndDrawnUnlessTheChartTakesOver) {
+  const tViewRect& m = view.marginRect;
+  auto place = [&](int32_t north, int32_t east) {
+    auto* item = HeapNew<tPlaceItem>();
+    item->north = view.origin.northing + north;
+    item->east = view.origin.easting + east;
+    return item;
+  };
+  tMapItem* made[] = {place(0, 0),
+                      place(m.northMax, m.eastMin),  // on the margin: kept
+                      place(m.northMax + 1, 0),      // beyond it
+                      place(0, m.eastMax + 1),
+                      HeapNew<tLineItem>(),  // no position
+                      place(m.northMin, m.eastMax)};
+  tHandleArray items;
+  ASSERT_TRUE(items.Allocate(6));
+  for (int32_t i = 0; i < 6; ++i) ASSERT_EQ(items[i].Reset(made[i]), 0);
+  db.SetShownItems(6, items);
+  auto r = Job(0);
+  r->CollectVisibleItems();
+  ASSERT_EQ(r->visibleCount, 3);
+  r->DrawShownItems();
+  EXPECT_EQ(log.items, (std::vector<const void*>{made[0], made[1], made[5]}));
+  log.items.clear();
+  db.chartTakesOver[0] = true;
+  r->DrawShownItems();
+  EXPECT_TRUE(log.items.empty());
+  db.SetShownItems(0, {});
+  r->CollectVisibleItems();
+  EXPECT_EQ(r->visibleCount, 0);
+}
+
+TEST_F(MapPrepareView, UnitsAreLoadedOnceOnFirstUse) {
+  store.units.distance = 2;
+  auto r = Job(0);
+  EXPECT_EQ(store.unitLoads, 0);
+  EXPECT_EQ(r->Units().distance, 2);
+  store.units.distance = 1;
+  EXPECT_EQ(r->Units().distance, 2);
+  EXPECT_EQ(store.unitLoads, 1);
+  r->LoadUnits();
+  EXPECT_EQ(r->Units().distance, 1);
+}
+
+}  // namespace map_renderer_view_test
 }  // namespace map
