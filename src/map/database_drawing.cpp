@@ -4,7 +4,6 @@
 #include <cstring>
 #include <new>
 
-#include "host/model_table.h"
 #include "kernel/mailbox.h"
 #include "kernel/settings_store.h"
 #include "kernel/task.h"
@@ -18,7 +17,9 @@ namespace {
 
 tMapFeatureDrawing* gFeatureDrawing = nullptr;
 
-bool ValidSlot(int32_t slot) { return slot >= 0 && slot < kMapSlotCount; }
+bool ValidSlot(int32_t slot) {
+  return slot >= 0 && slot < kMapSlotCount;
+}
 
 int32_t LoadUiLanguage() {
   int32_t language = 0;
@@ -31,21 +32,31 @@ int32_t LoadUiLanguage() {
 
 }  // namespace
 
-void SetMapFeatureDrawing(tMapFeatureDrawing* drawing) { gFeatureDrawing = drawing; }
+void SetMapFeatureDrawing(tMapFeatureDrawing* drawing) {
+  gFeatureDrawing = drawing;
+}
 
-tMapFeatureDrawing* MapFeatureDrawing() { return gFeatureDrawing; }
+tMapFeatureDrawing* MapFeatureDrawing() {
+  return gFeatureDrawing;
+}
 
 // ---- the draw job ------------------------------------------------------------------
 
+// The renderer starts from its slot's settings: a pane outside the slots
+// builds it on slot 0's and keeps the pane, so that nothing reads past the
+// slot arrays and the job is answered without drawing.
 tDrawJob::tDrawJob(tMapDatabase& database, const tDrawLayerMessage& message)
-    : tMapRenderer(database, message.pane, message.view, canvasTarget),
-      mailAddress(message.clientAddress),
+    : tMapRenderer(database, ValidSlot(message.pane) ? message.pane : int16_t{0}, message.view,
+                   canvasTarget),
       surface(message.work),
       jobNumber(message.jobNumber),
-      collectLabels(message.view.perspective),
       progressive(message.progressive),
       background(message.background),
       replyAddress(message.replyAddress) {
+  slot = message.pane;
+  mailAddress = message.clientAddress;
+  chartIndex = kJobChartContext;
+  collectLabels = message.view.perspective;
   layerNumber = message.layerNumber;
   if (gFeatureDrawing) SetFeatureDrawing(gFeatureDrawing);
 }
@@ -108,28 +119,33 @@ void tMapDatabase::FinishDrawJob(tQueuedDrawJob& queued) {
 
 // ---- the layer handlers ----------------------------------------------------------------
 
-// The renderer's own steps for these arrive with the renderer's draw-loop
-// interface; until then a prepared view is the map choice, the blocks and
-// the backgrounds, and the chart passes and shown items draw nothing.
 void tDrawLayerHandlers::PrepareView(tDrawJob& job) {
-  job.SelectMaps();
-  tMapSettings entry0;
-  LoadMapSettings(0, entry0);
-  job.SelectBlocks(host::GetModelMapFlag() != 0, entry0.chartChoice);
-  job.FillMapBackgrounds();
+  job.PrepareView();
 }
 
-void tDrawLayerHandlers::RunChartPass(tDrawJob& job, tChartPass pass) {}
+void tDrawLayerHandlers::RunChartPass(tDrawJob& job, int32_t pass) {
+  job.RunChartPass(pass);
+}
 
-void tDrawLayerHandlers::DrawMapOutlines(tDrawJob& job) { job.DrawMapOutlines(); }
+void tDrawLayerHandlers::DrawMapOutlines(tDrawJob& job) {
+  job.DrawMapOutlines();
+}
 
-void tDrawLayerHandlers::CollectVisibleItems(tDrawJob& job) {}
+void tDrawLayerHandlers::CollectVisibleItems(tDrawJob& job) {
+  job.CollectVisibleItems();
+}
 
-void tDrawLayerHandlers::DrawShownItems(tDrawJob& job) {}
+void tDrawLayerHandlers::DrawShownItems(tDrawJob& job) {
+  job.DrawShownItems();
+}
 
-void tDrawLayerHandlers::DrawLayer(tDrawJob& job) { job.DrawLayer(); }
+void tDrawLayerHandlers::DrawLayer(tDrawJob& job) {
+  job.DrawLayer();
+}
 
-void tDrawLoopPacing::Rest(int32_t ms) { TaskDelay(ms); }
+void tDrawLoopPacing::Rest(int32_t ms) {
+  TaskDelay(ms);
+}
 
 // ---- the dispatch table -----------------------------------------------------------------
 
@@ -158,10 +174,10 @@ void PrepareSlot(tMapDatabase& database, tDrawJob& job, tDrawLayerHandlers& hand
 }
 
 void ChartSurface(tMapDatabase&, tDrawJob& job, tDrawLayerHandlers& handlers, bool chartFlag) {
-  handlers.RunChartPass(job, chartFlag ? tChartPass::kSurfaceFirst : tChartPass::kSurfaceSecond);
+  handlers.RunChartPass(job, chartFlag ? kChartFirstBasePass : kChartSecondBasePass);
 }
 
-template <tChartPass kPass>
+template <int32_t kPass>
 void ChartPass(tMapDatabase&, tDrawJob& job, tDrawLayerHandlers& handlers, bool) {
   handlers.RunChartPass(job, kPass);
 }
@@ -190,11 +206,11 @@ constexpr tLayerRoute kLayerRoutes[] = {
     {kPrepareViewLayer, tLayerCondition::kAlways, &PrepareSlot},
     {kChartSurfaceLayer, tLayerCondition::kCharts, &ChartSurface},
     {kOutlineLayer, tLayerCondition::kAlways, &Outlines},
-    {kChartPass398Layer, tLayerCondition::kChartsFlagClear, &ChartPass<tChartPass::kPass398>},
+    {kChartPass398Layer, tLayerCondition::kChartsFlagClear, &ChartPass<kChartPass398>},
     {kSecondOutlineLayer, tLayerCondition::kAlways, &Outlines},
-    {kChartPass900Layer, tLayerCondition::kChartsFlagClear, &ChartPass<tChartPass::kPass900>},
-    {kChartObjectLayer, tLayerCondition::kCharts, &ChartPass<tChartPass::kObjects>},
-    {kChartPass902Layer, tLayerCondition::kChartsFlagClear, &ChartPass<tChartPass::kPass902>},
+    {kChartPass900Layer, tLayerCondition::kChartsFlagClear, &ChartPass<kChartPass900>},
+    {kChartObjectLayer, tLayerCondition::kCharts, &ChartPass<kChartObjectPass>},
+    {kChartPass902Layer, tLayerCondition::kChartsFlagClear, &ChartPass<kChartPass902>},
     {kShownItemsLayer, tLayerCondition::kAlways, &ShownItems},
 };
 
@@ -205,9 +221,10 @@ void RunLayerHandler(tMapDatabase& database, tDrawJob& job, tDrawLayerHandlers& 
   const bool charts = chartChoice == kChartChoiceCharts;
   for (const tLayerRoute& route : kLayerRoutes) {
     if (route.layer != job.layerNumber) continue;
-    const bool runs = route.condition == tLayerCondition::kAlways ||
-                      (route.condition == tLayerCondition::kCharts && charts) ||
-                      (route.condition == tLayerCondition::kChartsFlagClear && charts && !chartFlag);
+    const bool runs =
+        route.condition == tLayerCondition::kAlways ||
+        (route.condition == tLayerCondition::kCharts && charts) ||
+        (route.condition == tLayerCondition::kChartsFlagClear && charts && !chartFlag);
     if (runs) route.run(database, job, handlers, chartFlag);
     return;
   }
@@ -260,17 +277,18 @@ void DatabaseDrawingTask() {
 int32_t tMapDatabase::DrawItemNow(tMailAddress client, int16_t pane, const tHandle& surface,
                                   tPoint offset, const tMapView& view, const tHandle& item,
                                   bool flags) {
+  // The pane indexes the slot arrays the renderer reads.
   if (!ValidSlot(pane)) return 1;
   tDrawJobCanvas drawing;
   tMapRenderer renderer(*this, pane, view, drawing.canvasTarget);
-  if (gFeatureDrawing) renderer.SetFeatureDrawing(gFeatureDrawing);
+  renderer.mailAddress = client;
   drawing.canvas.Attach(surface);
-  const int32_t language = LoadUiLanguage();
-  (void)language;
-  (void)client;
-  (void)item;
-  (void)offset;
-  (void)flags;
+  renderer.language = LoadUiLanguage();
+  // The item drawing's halo choice (flags) is not carried by the features
+  // seam; the item is drawn plain.
+  if (gFeatureDrawing)
+    gFeatureDrawing->DrawItem(renderer, static_cast<int16_t>(offset.x),
+                              static_cast<int16_t>(offset.y), item);
   return 0;
 }
 
@@ -294,17 +312,20 @@ tSharedPtr AllocateBlock(int32_t bytes) {
 
 }  // namespace
 
-const tChartKernelBlocks& ChartKernelBlocks() { return gKernelBlocks; }
+const tChartKernelBlocks& ChartKernelBlocks() {
+  return gKernelBlocks;
+}
 
-bool ChartWorkspaceMade() { return static_cast<bool>(gWorkspace.contexts); }
+bool ChartWorkspaceMade() {
+  return static_cast<bool>(gWorkspace.contexts);
+}
 
 uint8_t* GetChartContext(int32_t index) {
   if (index < 0 || index >= kChartContextCount) return nullptr;
   if (!gWorkspace.contexts) {
     tChartWorkspace made;
     made.contexts = AllocateBlock(kChartContextCount * kChartContextBytes);
-    made.sineTable =
-        AllocateBlock(kChartSineEntries * static_cast<int32_t>(sizeof(double)));
+    made.sineTable = AllocateBlock(kChartSineEntries * static_cast<int32_t>(sizeof(double)));
     made.workA = AllocateBlock(kChartWorkABytes);
     made.workB = AllocateBlock(kChartWorkBBytes);
     if (!made.contexts || !made.sineTable || !made.workA || !made.workB) return nullptr;

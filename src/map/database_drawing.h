@@ -66,16 +66,6 @@ enum : int16_t {
   kShownItemsLayer = 1400,
 };
 
-// The chart engine's passes the draw loop runs.
-enum class tChartPass : int32_t {
-  kSurfaceFirst = 0,   // layer 278 with the chart state flag set
-  kSurfaceSecond = 1,  // layer 278 with it clear
-  kPass398 = 2,
-  kPass900 = 3,
-  kObjects = 4,  // layer 901
-  kPass902 = 5,
-};
-
 // ---- the draw job ------------------------------------------------------------------
 
 // The canvas a job draws on, made before the renderer that draws through it.
@@ -87,18 +77,18 @@ struct tDrawJobCanvas {
 // One layer of one picture for the map database to draw: a renderer with
 // the draw-layer message's fields. Shared: the queue holds it until the
 // draw loop takes it.
+// The renderer's mailAddress is the window that asked the Plotter,
+// chartIndex kJobChartContext, collectLabels the view's perspective flag;
+// its language is loaded before drawing. slot is the message's pane, which
+// may lie outside the slots (the job then draws nothing).
 class tDrawJob final : public tQueuedDrawJob, public tDrawJobCanvas, public tMapRenderer {
  public:
   tDrawJob(tMapDatabase& database, const tDrawLayerMessage& message);
 
-  tMailAddress mailAddress;  // the window that asked the Plotter
-  tHandle surface;           // the first work surface
+  tHandle surface;  // the first work surface
   int16_t jobNumber = 0;
-  int16_t chartIndex = kJobChartContext;
-  bool collectLabels = false;  // the view's perspective flag
   uint8_t progressive = 0;
   int32_t background = 0;
-  int32_t language = 0;  // settings record 64, loaded before drawing
   tMailAddress replyAddress;
 };
 using tDrawJobPtr = tShared<tDrawJob, &DeleteSharedObject>;
@@ -111,7 +101,8 @@ class tDrawLayerHandlers {
  public:
   virtual ~tDrawLayerHandlers() = default;
   virtual void PrepareView(tDrawJob& job);
-  virtual void RunChartPass(tDrawJob& job, tChartPass pass);
+  // pass: one of the renderer's kChart... hooks.
+  virtual void RunChartPass(tDrawJob& job, int32_t pass);
   virtual void DrawMapOutlines(tDrawJob& job);
   virtual void CollectVisibleItems(tDrawJob& job);
   virtual void DrawShownItems(tDrawJob& job);

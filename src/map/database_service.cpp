@@ -19,9 +19,13 @@ tRunwayGuidanceHook* gRunwayHook = nullptr;
 
 // ---- handlers -----------------------------------------------------------------------------
 
-void Reload(tMapDatabase& database, const tMessage&) { database.Reload(); }
+void Reload(tMapDatabase& database, const tMessage&) {
+  database.Reload();
+}
 
-void Rescan(tMapDatabase& database, const tMessage&) { database.RescanCategories(); }
+void Rescan(tMapDatabase& database, const tMessage&) {
+  database.RescanCategories();
+}
 
 void RunwayGuidance(tMapDatabase& database, const tMessage& message) {
   const auto* m = dynamic_cast<const tRunwayGuidanceMessage*>(&message);
@@ -92,7 +96,9 @@ constexpr tDatabaseRoute kDatabaseRoutes[] = {
 
 }  // namespace
 
-void SetRunwayGuidanceHook(tRunwayGuidanceHook* hook) { gRunwayHook = hook; }
+void SetRunwayGuidanceHook(tRunwayGuidanceHook* hook) {
+  gRunwayHook = hook;
+}
 
 void DispatchDatabaseMessage(tMapDatabase& database, const tMessageRef& message) {
   if (!message) return;
@@ -161,7 +167,8 @@ int32_t tDatabaseClient::QueryChartAt(const tMercatorPos& position, double a, do
   request->b = b;
   request->c = c;
   tMessageRef reply;
-  const int32_t result = Request(tMessageRef(request), kChartQueryReplyCode, reply, kDatabaseTimeoutMs);
+  const int32_t result =
+      Request(tMessageRef(request), kChartQueryReplyCode, reply, kDatabaseTimeoutMs);
   if (result != kMailOk) return result;
   const auto* answer = dynamic_cast<const tChartQueryReply*>(reply.Get());
   if (!answer) return kWrongReply;
@@ -171,11 +178,13 @@ int32_t tDatabaseClient::QueryChartAt(const tMercatorPos& position, double a, do
   return 0;
 }
 
-int32_t tDatabaseClient::ChartItemRequest(int16_t code, const tHandle& item, tChartDescription& out) {
+int32_t tDatabaseClient::ChartItemRequest(int16_t code, const tHandle& item,
+                                          tChartDescription& out) {
   out.first = 0;
   out.second = 0;
   out.third = 0;
-  const int16_t replyCode = code == kChartDetailsRequest ? kChartDetailsReplyCode : kChartListReplyCode;
+  const int16_t replyCode =
+      code == kChartDetailsRequest ? kChartDetailsReplyCode : kChartListReplyCode;
   tMessageRef reply;
   const int32_t result = Request(tMessageRef(new (std::nothrow) tChartItemMessage(code, item)),
                                  replyCode, reply, kDatabaseTimeoutMs);

@@ -34,7 +34,8 @@ int DatabaseRowOf(bool (*match)(const tTaskRow&)) {
 }
 
 TEST(TaskTable, TheDatabaseRowsStandInTheirPlacesWithTheirPrioritiesAndStacks) {
-  const int database = DatabaseRowOf([](const tTaskRow& r) { return r.taskEntry == &map::DatabaseTask; });
+  const int database =
+      DatabaseRowOf([](const tTaskRow& r) { return r.taskEntry == &map::DatabaseTask; });
   const int drawing =
       DatabaseRowOf([](const tTaskRow& r) { return r.taskEntry == &map::DatabaseDrawingTask; });
   const int calculation = DatabaseRowOf(
@@ -58,8 +59,8 @@ TEST(TaskTable, TheDatabaseRowsStandInTheirPlacesWithTheirPrioritiesAndStacks) {
 TEST(TaskTable, TheDatabaseTaskRegistersComponentFourAtItsMailbox) {
   tMailAddress own, stored;
   gDatabaseRows.clear();
-  gDatabaseRows.push_back(
-      kTaskTable[DatabaseRowOf([](const tTaskRow& r) { return r.taskEntry == &map::DatabaseTask; })]);
+  gDatabaseRows.push_back(kTaskTable[DatabaseRowOf(
+      [](const tTaskRow& r) { return r.taskEntry == &map::DatabaseTask; })]);
   {
     tTaskHarness kernel;
     StaticSetUp();

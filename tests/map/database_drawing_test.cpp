@@ -26,8 +26,8 @@ class tStepRecorder : public tDrawLayerHandlers {
   explicit tStepRecorder(tMapDatabase& db) : db_(db) {}
   std::vector<std::string> steps;
   void PrepareView(tDrawJob& job) override { Add("prepare", job); }
-  void RunChartPass(tDrawJob& job, tChartPass pass) override {
-    Add("chart " + std::to_string(static_cast<int>(pass)), job);
+  void RunChartPass(tDrawJob& job, int32_t pass) override {
+    Add("chart " + std::to_string(pass), job);
   }
   void DrawMapOutlines(tDrawJob& job) override { Add("outlines", job); }
   void CollectVisibleItems(tDrawJob& job) override { Add("collect", job); }
@@ -99,7 +99,8 @@ class DatabaseDrawing : public ::testing::Test {
     tMessageRef m;
     while (replies.Take(m) == kMailOk) {
       const auto* done = dynamic_cast<const tLayerDoneMessage*>(m.Get());
-      if (done && m->code == kLayerDoneCode) out.push_back({done->jobNumber, done->layerNumber, done->drawn});
+      if (done && m->code == kLayerDoneCode)
+        out.push_back({done->jobNumber, done->layerNumber, done->drawn});
     }
     return out;
   }
@@ -120,6 +121,10 @@ class DatabaseDrawing : public ::testing::Test {
   tStepRecorder steps{db};
 };
 
+std::string Chart(int32_t hook) {
+  return "chart " + std::to_string(hook);
+}
+
 TEST_F(DatabaseDrawing, LayerNumbersRunTheirStepsByChartChoiceAndChartState) {
   struct tCase {
     int16_t layer;
@@ -129,19 +134,19 @@ TEST_F(DatabaseDrawing, LayerNumbersRunTheirStepsByChartChoiceAndChartState) {
   };
   const std::vector<tCase> cases = {
       {0, 0, false, {"prepare"}},
-      {278, 4, true, {"chart 0"}},
-      {278, 4, false, {"chart 1"}},
+      {278, 4, true, {Chart(kChartFirstBasePass)}},
+      {278, 4, false, {Chart(kChartSecondBasePass)}},
       {278, 3, false, {}},
       {279, 0, false, {"outlines"}},
       {399, 4, true, {"outlines"}},
-      {398, 4, false, {"chart 2"}},
+      {398, 4, false, {Chart(kChartPass398)}},
       {398, 4, true, {}},
       {398, 0, false, {}},
-      {900, 4, false, {"chart 3"}},
+      {900, 4, false, {Chart(kChartPass900)}},
       {900, 4, true, {}},
-      {902, 4, false, {"chart 5"}},
+      {902, 4, false, {Chart(kChartPass902)}},
       {902, 4, true, {}},
-      {901, 4, true, {"chart 4"}},
+      {901, 4, true, {Chart(kChartObjectPass)}},
       {901, 3, false, {}},
       {1400, 0, false, {"collect locked", "shown"}},
       {12, 0, false, {"collect locked", "layer"}},
@@ -230,12 +235,11 @@ TEST_F(DatabaseDrawing, CancellingMarksOnlyQueuedJobsWithBothNumbersWhichStillGe
   EXPECT_EQ(marked, (std::vector<bool>{true, false, false, true}));
   DrawAll();
   // The cancelled jobs' drawing sees the mark at its checks.
-  EXPECT_EQ(steps.steps, (std::vector<std::string>{"collect locked cancelled", "layer cancelled",
-                                                   "collect locked", "layer", "collect locked",
-                                                   "layer", "collect locked cancelled",
-                                                   "layer cancelled"}));
-  EXPECT_EQ(Answers(),
-            (std::vector<tAnswer>{{7, 12, 0}, {7, 13, 0}, {8, 12, 0}, {7, 12, 0}}));
+  EXPECT_EQ(steps.steps,
+            (std::vector<std::string>{"collect locked cancelled", "layer cancelled",
+                                      "collect locked", "layer", "collect locked", "layer",
+                                      "collect locked cancelled", "layer cancelled"}));
+  EXPECT_EQ(Answers(), (std::vector<tAnswer>{{7, 12, 0}, {7, 13, 0}, {8, 12, 0}, {7, 12, 0}}));
 }
 
 TEST_F(DatabaseDrawing, AReloadsCancelMarksEveryQueuedJobAndAllAreAnsweredInOrder) {
@@ -301,6 +305,27 @@ TEST_F(DatabaseDrawing, AJobCarriesTheMessagesFields) {
   EXPECT_EQ(job.replyAddress.sequence, 6);
   EXPECT_EQ(job.surface.Get(), surface.Get());
   EXPECT_EQ(db.drawWake.Flags() & kDrawJobQueuedFlag, kDrawJobQueuedFlag);
+}
+
+class tItemRecorder : public tMapFeatureDrawing {
+ public:
+  std::vector<std::string> items;
+  void DrawItem(tMapRenderer& r, int16_t x, int16_t y, const tHandle& item) override {
+    items.push_back("slot " + std::to_string(r.slot) + " at " + std::to_string(x) + "," +
+                    std::to_string(y) + " from " + std::to_string(r.mailAddress.index) +
+                    (item.Get() ? " item" : " empty"));
+  }
+};
+
+TEST_F(DatabaseDrawing, AnItemDrawnAtOnceGoesThroughTheFeatureDrawingForAPaneOfTheSlots) {
+  tItemRecorder drawing;
+  SetMapFeatureDrawing(&drawing);
+  tMapView view;
+  EXPECT_EQ(db.DrawItemNow(tMailAddress{6, 1}, 1, surface, {3, 4}, view, surface, true), 0);
+  EXPECT_EQ(db.DrawItemNow(tMailAddress{6, 1}, 5, surface, {3, 4}, view, surface, true), 1);
+  SetMapFeatureDrawing(nullptr);
+  EXPECT_EQ(db.DrawItemNow(tMailAddress{6, 1}, 1, surface, {3, 4}, view, surface, true), 0);
+  EXPECT_EQ(drawing.items, (std::vector<std::string>{"slot 1 at 3,4 from 6 item"}));
 }
 
 TEST(ChartWorkspace, ContextsAreZeroedTheSineTableFilledAndTheKernelToldUntilRelease) {

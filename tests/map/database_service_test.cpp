@@ -82,9 +82,14 @@ TEST_F(DatabaseService, PostedOperationsCarryTheirCodesAndTheRunwayByte) {
 }
 
 TEST_F(DatabaseService, CodesWithoutHandlersAndOtherComponentsAreLeftAlone) {
-  for (const auto& [component, code] : std::vector<std::pair<int32_t, int16_t>>{
-           {kDatabaseId, 13}, {kDatabaseId, 9}, {kDatabaseId, 10011}, {kPlotterId, 11},
-           {kFlashId, 13}, {kComponentServerId, 0}, {kGpsId, 12}}) {
+  for (const auto& [component, code] :
+       std::vector<std::pair<int32_t, int16_t>>{{kDatabaseId, 13},
+                                                {kDatabaseId, 9},
+                                                {kDatabaseId, 10011},
+                                                {kPlotterId, 11},
+                                                {kFlashId, 13},
+                                                {kComponentServerId, 0},
+                                                {kGpsId, 12}}) {
     DispatchDatabaseMessage(db, tMessageRef(new tMessage(component, code)));
   }
   // A code 15 or 17/9 whose payload is not of its kind does nothing either.
@@ -111,7 +116,8 @@ TEST_F(DatabaseService, ThePlottersDrawAndCancelMessagesQueueAndMarkJobs) {
   EXPECT_TRUE(db.oldestJob->cancelled);
   EXPECT_FALSE(db.newestJob->cancelled);
   db.CancelAllDrawJobs();
-  for (tDrawJobRef job = db.TakeOldestDrawJob(); job; job = db.TakeOldestDrawJob()) db.FinishDrawJob(*job);
+  for (tDrawJobRef job = db.TakeOldestDrawJob(); job; job = db.TakeOldestDrawJob())
+    db.FinishDrawJob(*job);
 }
 
 TEST_F(DatabaseService, ChartRequestsAnswerANonZeroStatusWhileNoChartEngineIsBound) {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "empty_plotter_data.h"
 #include "graphics/display.h"
 #include "graphics/surface.h"
 #include "ky5/ky5_features.h"
@@ -20,7 +21,6 @@
 #include "map/database_service.h"
 #include "map/plotter.h"
 #include "map/plotter_drawing.h"
-#include "empty_plotter_data.h"
 #include "storage/drive_device.h"
 #include "storage/flash_fixture.h"
 #include "userdata/data_storage_task.h"
@@ -191,9 +191,7 @@ TEST(DatabaseTasks, AMapPictureIsDrawnThroughThePlotterAndTheDatabaseTasks) {
       return gComponentRegistry->ServerAddress(kDatabaseId).index >= 0 &&
              gComponentRegistry->ServerAddress(kPlotterId).index >= 0;
     }));
-    kernel.OnTask([] {
-      gPostResult = tDatabaseClient().ReloadMaps();
-    });
+    kernel.OnTask([] { gPostResult = tDatabaseClient().ReloadMaps(); });
     EXPECT_EQ(gPostResult.load(), kMailOk);
     // The media listener's first notice reloads too: two reloads.
     ASSERT_TRUE(WaitUntil([] {
