@@ -27,9 +27,13 @@ void Rescan(tMapDatabase& database, const tMessage&) {
   database.RescanCategories();
 }
 
+// The guidance set-up changes what the map drawing and the searches read:
+// it runs in the reload frame, and the windows hear of it as of a reload.
 void RunwayGuidance(tMapDatabase& database, const tMessage& message) {
   const auto* m = dynamic_cast<const tRunwayGuidanceMessage*>(&message);
-  if (m && gRunwayHook) gRunwayHook->SetupRunwayGuidance(database, m->build);
+  if (!m || !gRunwayHook) return;
+  database.InReloadFrame([&] { gRunwayHook->SetupRunwayGuidance(database, m->build); });
+  database.BoundPorts().PostSystemEvent(kMapsReloadedEvent);
 }
 
 void Reply(const tMessage& request, tMessage* reply) {

@@ -92,8 +92,9 @@ class tChartItemReply : public tMessage {
 
 // ---- the runway request's seam -----------------------------------------------------------
 
-// Builds (or drops) the runway guidance route in the map database, inside
-// the reload frame. Unbound, code 15 does nothing.
+// Builds (or drops) the runway guidance route in the map database; code 15
+// calls it inside the reload frame and then posts system event 36.
+// Unbound, code 15 does nothing.
 class tRunwayGuidanceHook {
  public:
   virtual ~tRunwayGuidanceHook() = default;

@@ -289,6 +289,15 @@ class tMapDatabase : public tMapStrings {
   void RescanCategories();
   // Marks every queued draw job cancelled, under the mutex.
   void CancelAllDrawJobs();
+  // Runs work inside the reload frame: queued jobs cancelled, the searches
+  // told, every slot locked and the readers waited for. Context: the
+  // Database task.
+  template <class tWork>
+  void InReloadFrame(tWork&& work) {
+    BeginExclusive();
+    work();
+    EndExclusive();
+  }
 
   // ---- draw jobs (database_drawing.cpp) ----------------------------------------------
   // A job for the Plotter's draw-layer message, queued at the newest end;

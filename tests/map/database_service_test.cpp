@@ -29,10 +29,24 @@ struct tServiceKernel {
   }
 };
 
+// Records each build byte and whether the reload frame held every slot and
+// had the queued jobs cancelled.
 class tRunwayRecorder : public tRunwayGuidanceHook {
  public:
   std::vector<int> builds;
-  void SetupRunwayGuidance(tMapDatabase&, uint8_t build) override { builds.push_back(build); }
+  bool framed = true;
+  void SetupRunwayGuidance(tMapDatabase& db, uint8_t build) override {
+    builds.push_back(build);
+    for (tMutex& m : db.slotMutex) framed = framed && m.LockCount() > 0;
+    for (tQueuedDrawJob* q = db.oldestJob.Get(); q; q = q->next.Get())
+      framed = framed && q->cancelled;
+  }
+};
+
+class tEventRecorder : public tMapDatabasePorts {
+ public:
+  std::vector<int> events;
+  void PostSystemEvent(int32_t event) override { events.push_back(event); }
 };
 
 class DatabaseService : public ::testing::Test {
@@ -41,6 +55,7 @@ class DatabaseService : public ::testing::Test {
     gComponentRegistry->Register(kDatabaseId, kDefaultComponentOrder, service.Address(),
                                  tComponentInfo());
     SetRunwayGuidanceHook(&runway);
+    db.SetPorts(&events);
   }
   ~DatabaseService() override { SetRunwayGuidanceHook(nullptr); }
 
@@ -61,10 +76,14 @@ class DatabaseService : public ::testing::Test {
   tMailbox replies;
   tMapDatabase db;
   tRunwayRecorder runway;
+  tEventRecorder events;
 };
 
-TEST_F(DatabaseService, PostedOperationsCarryTheirCodesAndTheRunwayByte) {
+TEST_F(DatabaseService, TheRunwayRequestCarriesItsByteAndRunsInTheReloadFrame) {
   tDatabaseClient client(db);
+  tDrawLayerMessage queued;
+  queued.replyAddress = replies.Address();
+  db.QueueDrawJob(queued);
   EXPECT_EQ(client.SetupRunwayGuidance(0), kMailOk);
   EXPECT_EQ(client.SetupRunwayGuidance(1), kMailOk);
   std::vector<int> codes;
@@ -79,6 +98,11 @@ TEST_F(DatabaseService, PostedOperationsCarryTheirCodesAndTheRunwayByte) {
   }
   EXPECT_EQ(codes, (std::vector<int>{kRunwayGuidanceCode, kRunwayGuidanceCode}));
   EXPECT_EQ(runway.builds, (std::vector<int>{0, 1}));
+  EXPECT_TRUE(runway.framed);
+  EXPECT_EQ(db.slotMutex[0].LockCount(), 0);
+  EXPECT_EQ(events.events, (std::vector<int>{kMapsReloadedEvent, kMapsReloadedEvent}));
+  for (tDrawJobRef job = db.TakeOldestDrawJob(); job; job = db.TakeOldestDrawJob())
+    db.FinishDrawJob(*job);
 }
 
 TEST_F(DatabaseService, CodesWithoutHandlersAndOtherComponentsAreLeftAlone) {
@@ -96,6 +120,7 @@ TEST_F(DatabaseService, CodesWithoutHandlersAndOtherComponentsAreLeftAlone) {
   DispatchDatabaseMessage(db, tMessageRef(new tMessage(kDatabaseId, kRunwayGuidanceCode)));
   DispatchDatabaseMessage(db, tMessageRef(new tMessage(kPlotterId, kDrawLayerCode)));
   EXPECT_TRUE(runway.builds.empty());
+  EXPECT_TRUE(events.events.empty());
   EXPECT_EQ(db.jobCount, 0);
   EXPECT_EQ(db.ReloadNumber(), 0);
 }
