@@ -5,11 +5,9 @@
 #include <new>
 
 #include "kernel/mailbox.h"
-#include "kernel/settings_store.h"
 #include "kernel/task.h"
 #include "map/map_settings.h"
 #include "map/plotter.h"
-#include "positioning/coord_settings.h"
 
 namespace map {
 
@@ -19,15 +17,6 @@ tMapFeatureDrawing* gFeatureDrawing = nullptr;
 
 bool ValidSlot(int32_t slot) {
   return slot >= 0 && slot < kMapSlotCount;
-}
-
-int32_t LoadUiLanguage() {
-  int32_t language = 0;
-  if (!LoadSettingsRecordWith(positioning::kUiLanguageRecord,
-                              [&](tStream& s) { s.ReadInt(language); })) {
-    return 0;
-  }
-  return language;
 }
 
 }  // namespace
