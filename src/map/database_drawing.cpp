@@ -232,6 +232,9 @@ void DrawQueuedJob(tMapDatabase& database, tDrawJob& job, tDrawLayerHandlers& ha
     LoadMapSettings(0, entry0);
     const int32_t chartChoice = entry0.chartChoice;
     tMutexGuard slotGuard(database.slotMutex[job.slot]);
+    // The view's settings as its layer 0 left them, read under the slot's
+    // mutex (the copy made when the job was queued may predate them).
+    job.settings = database.slotSettings[job.slot];
     const bool chartFlag = chartChoice == kChartChoiceCharts && ChartStateFlag(job.chartIndex);
     if (!database.prepared[job.slot] && job.layerNumber != kPrepareViewLayer) {
       int16_t width = 0, height = 0;
