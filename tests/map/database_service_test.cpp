@@ -145,6 +145,28 @@ TEST_F(DatabaseService, ThePlottersDrawAndCancelMessagesQueueAndMarkJobs) {
     db.FinishDrawJob(*job);
 }
 
+TEST_F(DatabaseService, ADrawLayerMessageForSlotSevenIsAnsweredWithoutDrawing) {
+  auto* forged = new tDrawLayerMessage();
+  forged->jobNumber = 5;
+  forged->layerNumber = 0;
+  forged->pane = 7;
+  forged->replyAddress = replies.Address();
+  ASSERT_EQ(PostMail(service.Address(), tMessageRef(forged), 0), kMailOk);
+  EXPECT_EQ(ServeAll(), 1);
+  tDrawJobRef job = db.TakeOldestDrawJob();
+  ASSERT_TRUE(job);
+  tDrawLayerHandlers renderer;
+  DrawQueuedJob(db, static_cast<tDrawJob&>(*job), renderer);
+  for (bool prepared : db.prepared) EXPECT_FALSE(prepared);
+  tMessageRef m;
+  ASSERT_EQ(replies.Take(m), kMailOk);
+  const auto* done = dynamic_cast<const tLayerDoneMessage*>(m.Get());
+  ASSERT_NE(done, nullptr);
+  EXPECT_EQ(done->jobNumber, 5);
+  EXPECT_EQ(done->drawn, 0);
+  EXPECT_EQ(db.pendingJobs, 0);
+}
+
 TEST_F(DatabaseService, ChartRequestsAnswerANonZeroStatusWhileNoChartEngineIsBound) {
   auto* query = new tChartQueryMessage();
   query->replyTo = replies.Address();
