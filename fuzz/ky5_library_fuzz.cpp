@@ -2,7 +2,9 @@
 // description, screen variant, symbol images into the shared icon list,
 // feature definitions (a second library sharing the first one's), map index,
 // categories or the extra section, sorted list, name range and text tables;
-// then every definition decoded and symbols mapped.
+// then every definition decoded and symbols mapped, the airport list read
+// and the runway-guidance lookup run over it, feature names read, and the
+// rings linked to a record collected from the map's blocks.
 //
 // Input: an options byte (bit 0: the file lies on device 0; bit 1: a unit of
 // model family 4; bit 2: the file opened a second time as its own
@@ -21,7 +23,10 @@
 #include "kernel/heap.h"
 #include "ky5/ky5_features.h"
 #include "ky5/ky5_writer.h"
+#include "map/airport_cache.h"
 #include "map/ky5_library.h"
+#include "map/map_query.h"
+#include "map/runway_guidance.h"
 
 using namespace kernel;
 using namespace map;
@@ -35,6 +40,20 @@ const char* ModelOf(bool aviation) {
   }
   return "";
 }
+
+// The library's file: the stream the input is in.
+class tInputFile : public tMapLibraryFiles {
+ public:
+  explicit tInputFile(tStream& s) : s_(s) {}
+  tStream* Open(const tKY5Library&) override {
+    s_.ClearReadFailed();
+    return &s_;
+  }
+  void Close(tStream*) override {}
+
+ private:
+  tStream& s_;
+};
 
 void Check(tKY5Library& lib, tStream& s, int64_t size) {
   if (!lib.IsUsable()) return;
@@ -67,6 +86,41 @@ void Check(tKY5Library& lib, tStream& s, int64_t size) {
   for (int32_t k = 0; k < lib.namedEntryCount && k < 8; ++k) {
     tNameIndexEntry entry;
     lib.ReadNamedEntry(s, k, entry);
+  }
+  // The airport list and the runway lookup over it; the cache goes before
+  // the heap is checked.
+  {
+    tAirportRecordCache cache;
+    tGuidanceRunway runway;
+    for (const char* airport : {"ID", "ZZ"}) {
+      s.ClearReadFailed();
+      const tGuidanceChoice choice{tString::FromText(airport), tString::FromText("09")};
+      if (FindGuidanceRunway(lib, s, choice, cache, runway)) {
+        FUZZ_CHECK(lib.guidanceRecord >= 0 && lib.guidanceRecord < lib.categories[0].itemCount);
+      } else {
+        FUZZ_CHECK(lib.guidanceRecord == -1 && lib.guidanceRunway == 0);
+      }
+    }
+    for (int32_t n = 0; n < 4; ++n) {
+      s.ClearReadFailed();
+      tKy5AirportRecord record;
+      ReadListedAirportRecord(s, lib, n, record);
+    }
+  }
+  for (int32_t k = -1; k < 4; ++k) {
+    s.ClearReadFailed();
+    tString name;
+    tNameIndexEntry names;
+    ReadFeatureNames(lib, s, k, name, names);
+  }
+  tMapDrawEntry maps[2];
+  maps[1].mapIndex = 1;
+  tInputFile file(s);
+  for (int32_t d = 0; d < n && d < 8; ++d) {
+    tAirportItem item;
+    item.library = 0;
+    item.definition = d;
+    CollectLinkedRings(lib, maps, file, item);
   }
 }
 
@@ -147,6 +201,22 @@ void FuzzSeeds(fuzz::tSeeds& seeds) {
     if (version == 8) {
       seed[0] = 7;  // on device 0, family 4, opened again as its companion's
       seeds.emplace_back("library_v8_rom_companion", seed);
+      // Two airports with a runway each, feature names and their links.
+      ky5::tAirport airport;
+      airport.names = {0};
+      airport.runways = {{"09", "27", 3000, 45, {1, 2}, 0x22, {1, 50}, 0x3}};
+      airport.airspaces = {{1, 0, 0, 0, 0x80, 5000, 1500}};
+      lib.records = {airport, airport};
+      std::get<ky5::tAirport>(lib.records[1]).names = {1};
+      lib.textA = {"ID", "ZZ"};
+      lib.extra = {{"Aviation", "Airports", {0, 1}}};
+      lib.featureNames = {"MAIN"};
+      lib.nameLinks = {{1, 0}, {5, 5}};
+      const ky5::tWritten airports = ky5::WriteLibrary(lib);
+      FUZZ_CHECK(airports.Ok());
+      fuzz::tBytes aviation{2};
+      aviation.insert(aviation.end(), airports.bytes.begin(), airports.bytes.end());
+      seeds.emplace_back("library_v8_airports", aviation);
     }
   }
 }

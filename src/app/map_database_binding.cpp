@@ -1,7 +1,10 @@
 #include "app/map_database_binding.h"
 
+#include "map/airport_cache.h"
 #include "map/database_drawing.h"
 #include "navigation/event_generator_client.h"
+#include "navigation/nav_target.h"
+#include "userdata/data_storage_client.h"
 #include "ui/framework/group_manager_client.h"
 #include "ui/framework/page_manager.h"
 
@@ -31,6 +34,21 @@ void tMapDatabaseLinks::RefreshWindows() {
 
 void tMapDatabaseLinks::PostSystemEvent(int32_t event) {
   navigation::tEventGeneratorClient().PostSystemEvent(event);
+}
+
+void tMapDatabaseLinks::ClearSearchCaches() {
+  map::ClearAirportRecordCache();
+}
+
+void tMapDatabaseLinks::RefreshRunwayGuidance() {
+  navigation::tNavTarget target;
+  navigation::LoadNavigationTarget(target);
+  bool routeGone = false;
+  if (target.following) {
+    int16_t count = 0;
+    routeGone = userdata::tDataStorageClient().GetRoutePointCount(target.route, count) != 0;
+  }
+  map::gMapDatabase->SetupRunwayGuidance(routeGone);
 }
 
 void tMapDatabaseLinks::ReleaseChartWorkspace() {

@@ -1,10 +1,12 @@
 #pragma once
 // The map database's neighbours above the map layer: the page settings'
-// mode, the window system's requests, the EventGenerator's system events
-// and the release of the drawing's chart workspace. The static set-up binds one with tMapDatabase::SetPorts; what the
-// later subsystems answer (the search service, the chart engine, runway
-// guidance, the map settings) keeps the map database's unbound defaults
-// until they are built.
+// mode, the window system's requests, the EventGenerator's system events,
+// the search caches the map layer keeps (the airport records), runway
+// guidance after a reload and the release of the drawing's chart workspace.
+// The static set-up binds one with tMapDatabase::SetPorts, for the
+// program's database; what the later subsystems answer (the search service,
+// the chart engine, the map settings) keeps the map database's unbound
+// defaults until they are built.
 
 #include "app/layer.h"
 #include "map/map_database.h"
@@ -17,6 +19,9 @@ class tMapDatabaseLinks : public map::tMapDatabasePorts {
   void PostWindowRequest(int16_t code) override;
   void RefreshWindows() override;
   void PostSystemEvent(int32_t event) override;
+  void ClearSearchCaches() override;
+  // Rebuilds the guidance route only when the followed route is gone.
+  void RefreshRunwayGuidance() override;
   void ReleaseChartWorkspace() override;
 };
 

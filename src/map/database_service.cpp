@@ -15,7 +15,15 @@ namespace {
 // The no-result error of a direct call without a database.
 constexpr int32_t kNoDatabase = 1;
 
-tRunwayGuidanceHook* gRunwayHook = nullptr;
+// The map database's own guidance set-up, unless a test puts another in.
+class tDatabaseRunwayGuidance final : public tRunwayGuidanceHook {
+ public:
+  void SetupRunwayGuidance(tMapDatabase& database, uint8_t build) override {
+    database.SetupRunwayGuidance(build != 0);
+  }
+};
+tDatabaseRunwayGuidance gDatabaseRunwayGuidance;
+tRunwayGuidanceHook* gRunwayHook = &gDatabaseRunwayGuidance;
 
 // ---- handlers -----------------------------------------------------------------------------
 
@@ -31,7 +39,7 @@ void Rescan(tMapDatabase& database, const tMessage&) {
 // it runs in the reload frame, and the windows hear of it as of a reload.
 void RunwayGuidance(tMapDatabase& database, const tMessage& message) {
   const auto* m = dynamic_cast<const tRunwayGuidanceMessage*>(&message);
-  if (!m || !gRunwayHook) return;
+  if (!m) return;
   database.InReloadFrame([&] { gRunwayHook->SetupRunwayGuidance(database, m->build); });
   database.BoundPorts().PostSystemEvent(kMapsReloadedEvent);
 }
@@ -101,7 +109,7 @@ constexpr tDatabaseRoute kDatabaseRoutes[] = {
 }  // namespace
 
 void SetRunwayGuidanceHook(tRunwayGuidanceHook* hook) {
-  gRunwayHook = hook;
+  gRunwayHook = hook ? hook : &gDatabaseRunwayGuidance;
 }
 
 void DispatchDatabaseMessage(tMapDatabase& database, const tMessageRef& message) {

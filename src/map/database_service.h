@@ -93,13 +93,14 @@ class tChartItemReply : public tMessage {
 // ---- the runway request's seam -----------------------------------------------------------
 
 // Builds (or drops) the runway guidance route in the map database; code 15
-// calls it inside the reload frame and then posts system event 36.
-// Unbound, code 15 does nothing.
+// calls it inside the reload frame and then posts system event 36. The
+// default is tMapDatabase::SetupRunwayGuidance; tests put in their own.
 class tRunwayGuidanceHook {
  public:
   virtual ~tRunwayGuidanceHook() = default;
   virtual void SetupRunwayGuidance(tMapDatabase& database, uint8_t build) = 0;
 };
+// Null: the default.
 void SetRunwayGuidanceHook(tRunwayGuidanceHook* hook);
 
 // ---- the task -----------------------------------------------------------------------------

@@ -289,6 +289,11 @@ class tMapDatabase : public tMapStrings {
   void RescanCategories();
   // Marks every queued draw job cancelled, under the mutex.
   void CancelAllDrawJobs();
+  // Runway guidance (map/runway_guidance.h): marks the chosen runway in
+  // every library; with build, replaces the guidance route and follows it.
+  // Context: the Database task, inside the reload frame.
+  void SetupRunwayGuidance(bool build);
+
   // Runs work inside the reload frame: queued jobs cancelled, the searches
   // told, every slot locked and the readers waited for. Context: the
   // Database task.

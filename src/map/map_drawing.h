@@ -35,6 +35,31 @@ class tMapDrawTarget {
   virtual void PathLineTo(int x, int y) = 0;
   virtual void ClosePath() = 0;
   virtual void FillPath() = 0;
+  // Fills, patterns, images and texts of the area and station drawing; a
+  // recording target keeps the ones it checks.
+  virtual void SetColorValue(int slot, int value) {}
+  virtual void SelectFillPattern(int image) {}
+  virtual void SelectFont(int font) {}
+  virtual void SetLineEndSize(int size) {}
+  virtual void SaveState() {}
+  virtual void RestoreState() {}
+  virtual void DrawImage(int x, int y, int index, tImageHalo halo) {}
+  virtual void DrawRect(int x1, int y1, int x2, int y2, int style) {}
+  // A triangle (canvas polygon mode 0 .. 5), not turned.
+  virtual void DrawPolygon(const tPoint points[3], int mode) {}
+  virtual void DrawText(int x, int y, const tString& text, int flags, int angle) {}
+};
+
+// Keeps the target's drawing state for a block and puts it back at its end.
+class tSavedDrawState {
+ public:
+  explicit tSavedDrawState(tMapDrawTarget& target) : target_(target) { target_.SaveState(); }
+  ~tSavedDrawState() { target_.RestoreState(); }
+  tSavedDrawState(const tSavedDrawState&) = delete;
+  tSavedDrawState& operator=(const tSavedDrawState&) = delete;
+
+ private:
+  tMapDrawTarget& target_;
 };
 
 class tCanvasDrawTarget final : public tMapDrawTarget {
@@ -50,6 +75,24 @@ class tCanvasDrawTarget final : public tMapDrawTarget {
   void PathLineTo(int x, int y) override { canvas_.PathLineTo(x, y); }
   void ClosePath() override { canvas_.ClosePath(); }
   void FillPath() override { canvas_.FillPath(); }
+  void SetColorValue(int slot, int value) override { canvas_.SetColorValue(slot, value); }
+  void SelectFillPattern(int image) override { canvas_.SelectFillPattern(image); }
+  void SelectFont(int font) override { canvas_.SelectFont(font); }
+  void SetLineEndSize(int size) override { canvas_.SetLineEndSize(size); }
+  void SaveState() override { canvas_.SaveState(); }
+  void RestoreState() override { canvas_.RestoreState(); }
+  void DrawImage(int x, int y, int index, tImageHalo halo) override {
+    canvas_.DrawImage(x, y, index, tImagePlace::kAnchor, halo);
+  }
+  void DrawRect(int x1, int y1, int x2, int y2, int style) override {
+    canvas_.DrawRect(x1, y1, x2, y2, style);
+  }
+  void DrawPolygon(const tPoint points[3], int mode) override {
+    canvas_.DrawPolygon(points, mode, 0, tPoint{}, 0, 0);
+  }
+  void DrawText(int x, int y, const tString& text, int flags, int angle) override {
+    canvas_.DrawText(x, y, text, flags, angle);
+  }
 
  private:
   tCanvas& canvas_;

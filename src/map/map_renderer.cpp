@@ -446,6 +446,8 @@ void tMapRenderer::DrawBlock(tBlockNode& block, tStream& s, tKY5Library& library
     s.ReadVarUInt(n);
   }
   const float scale = Scale(mapFlags);
+  featureLibrary = &library;
+  featureMapFlags = mapFlags;
   const tKy5Array<uint8_t>* enable = libraryIndex < database_.enableFlags.Count()
                                          ? database_.enableFlags.At(libraryIndex)
                                          : nullptr;

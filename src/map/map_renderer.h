@@ -152,6 +152,11 @@ class tMapRenderer {
     if (!unitsLoaded_) LoadUnits();
     return units_;
   }
+  // Units given by the caller instead of loaded.
+  tUnitsSettings& EditUnits() {
+    unitsLoaded_ = true;
+    return units_;
+  }
 
   // The map index entry of a draw-list entry; null when either is gone.
   const tMapIndexEntry* MapEntry(const tMapDrawEntry& entry) const;
@@ -183,6 +188,19 @@ class tMapRenderer {
   tMapTransform transform;
   int16_t visibleCount = 0;
   tHandleArray visibleItems;
+
+  // Areas and stations.
+  // The library and map flags of the block whose features are being drawn.
+  tKY5Library* featureLibrary = nullptr;
+  uint8_t featureMapFlags = 0;
+  // The open fill path's definition, mapped fill colour and pattern.
+  int16_t pathDefinition = -1;
+  uint8_t pathColour = 0;
+  int32_t pathPattern = -1;
+  // Sets the canvas pen for an area border's line style and gives the line
+  // kind; false when the border is not drawn at this scale. Unbound, no
+  // border is drawn.
+  bool (*borderPen)(tMapRenderer& r, const tLineStyle& style, int32_t& lineKind) = nullptr;
 
  private:
   void FillRectangle(tMercatorRect r, bool& pathBegun);

@@ -1,0 +1,66 @@
+#pragma once
+// Pieces of the map query at the cursor and of the map searches that stand
+// on their own: the search service's stop flag, the pixel distance from the
+// query point to a line segment (with the quadrant the segment lies in,
+// which the contour interpolation keeps one line for), and the names of a
+// feature through the library's name links.
+
+#include <atomic>
+#include <cstdint>
+#include <span>
+
+#include "graphics/canvas.h"
+#include "kernel/stream.h"
+#include "kernel/string.h"
+#include "map/ky5_tables.h"
+#include "map/layer.h"
+#include "map/map_draw_list.h"
+#include "map/map_items.h"
+#include "map/map_renderer.h"
+
+namespace map {
+
+class tKY5Library;
+
+// Set by the search service (subsystem 10) to stop a running query or
+// search; the map walks look at it between features and stop early. The
+// service clears it before it starts one. Any thread.
+std::atomic<bool>& SearchStopFlag();
+
+// Quadrants round the query point, screen y downwards.
+enum tQueryQuadrant : int32_t {
+  kQuadrantUpperRight = 0,
+  kQuadrantUpperLeft = 1,
+  kQuadrantLowerLeft = 2,
+  kQuadrantLowerRight = 3,
+};
+
+// The squared pixel distance from q to the segment ab drawn with a pen of
+// penWidth pixels: beside the segment, the perpendicular distance less half
+// the width (at least 0); beyond its ends, the distance to the nearer end
+// with each component less half the width (each at least 0). Rounded.
+// quadrant: where the segment's point nearest q lies round q (a point on q
+// counts as upper right).
+int32_t SegmentPixelDistance(tPoint a, tPoint b, tPoint q, int32_t penWidth,
+                             int32_t& quadrant);
+
+// The names of the feature whose name id is index: name link index gives
+// the place of its name record in the name index (locality, county,
+// region, country) and its text in the feature name table. A number
+// outside its table leaves that output empty. Reads through s, the
+// library's open file.
+void ReadFeatureNames(const tKY5Library& library, tStream& s, int32_t index, tString& name,
+                      tNameIndexEntry& record);
+
+// The outlines of an airport item found by the query (a runway or an
+// airspace, kind 9): from every map of the draw list that lies in the item's
+// library (library, its list entry's number, is that library), the
+// directory of every top-level block with data; the directory entries of
+// the item's definition, when that is an area kind; every area there whose
+// link pair equals the item's gives its rings to the item's ring list, and
+// the item's ring unit becomes the map's coordinate unit. Rings already in
+// the list stay. Context: the caller holds the slot's drawing mutex.
+void CollectLinkedRings(tKY5Library& library, std::span<const tMapDrawEntry> maps,
+                        tMapLibraryFiles& files, tAirportItem& item);
+
+}  // namespace map
