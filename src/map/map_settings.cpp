@@ -1,5 +1,6 @@
 #include "map/map_settings.h"
 
+#include "kernel/date_time.h"
 #include "kernel/settings_store.h"
 #include "positioning/coord_settings.h"
 #include "ui/framework/page_manager.h"
@@ -122,7 +123,8 @@ int32_t LoadUiLanguage() {
                               [&](tStream& s) { s.ReadInt(language); })) {
     return 0;
   }
-  return language;
+  // The drawing indexes its text tables with it.
+  return language >= 0 && language < kLanguageCount ? language : 0;
 }
 
 }  // namespace map

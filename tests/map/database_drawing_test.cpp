@@ -14,6 +14,7 @@
 #include "graphics/surface.h"
 #include "map/map_settings.h"
 #include "map/plotter.h"
+#include "positioning/coord_settings.h"
 #include "support/fake_settings_store.h"
 
 namespace map {
@@ -32,7 +33,11 @@ class tStepRecorder : public tDrawLayerHandlers {
   void DrawMapOutlines(tDrawJob& job) override { Add("outlines", job); }
   void CollectVisibleItems(tDrawJob& job) override { Add("collect", job); }
   void DrawShownItems(tDrawJob& job) override { Add("shown", job); }
-  void DrawLayer(tDrawJob& job) override { Add("layer", job); }
+  void DrawLayer(tDrawJob& job) override {
+    Add("layer", job);
+    languages.push_back(job.language);
+  }
+  std::vector<int32_t> languages;
 
  private:
   void Add(const std::string& step, const tDrawJob& job) {
@@ -278,6 +283,18 @@ TEST_F(DatabaseDrawing, ASlotOutsideTheFiveDrawsNothingAndIsAnsweredWithDrawnZer
   EXPECT_EQ(Answers(), (std::vector<tAnswer>{{2, 0, 0}, {3, 12, 0}}));
   EXPECT_EQ(db.pendingJobs, 0);
   EXPECT_EQ(db.DrawItemNow(tMailAddress{}, 7, surface, {0, 0}, tMapView(), tHandle(), false), 1);
+}
+
+TEST_F(DatabaseDrawing, AJobDrawsInTheStoredLanguageAndOneOutsideTheTablesReadsAsEnglish) {
+  db.prepared[0] = true;
+  for (int32_t stored : {7, 11, -1}) {
+    tMemoryStream record;
+    record.WriteInt(stored);
+    SaveSettingsRecord(kUiLanguageRecord, 0, record);
+    Queue(1, 12);
+    DrawAll();
+  }
+  EXPECT_EQ(steps.languages, (std::vector<int32_t>{7, 0, 0}));
 }
 
 TEST_F(DatabaseDrawing, AJobCarriesTheMessagesFields) {
