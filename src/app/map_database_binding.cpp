@@ -1,6 +1,7 @@
 #include "app/map_database_binding.h"
 
 #include "map/airport_cache.h"
+#include "map/database_drawing.h"
 #include "navigation/event_generator_client.h"
 #include "navigation/nav_target.h"
 #include "userdata/data_storage_client.h"
@@ -48,6 +49,10 @@ void tMapDatabaseLinks::RefreshRunwayGuidance() {
     routeGone = userdata::tDataStorageClient().GetRoutePointCount(target.route, count) != 0;
   }
   map::gMapDatabase->SetupRunwayGuidance(routeGone);
+}
+
+void tMapDatabaseLinks::ReleaseChartWorkspace() {
+  map::ReleaseChartWorkspace();
 }
 
 }  // namespace app

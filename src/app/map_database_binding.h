@@ -1,11 +1,12 @@
 #pragma once
 // The map database's neighbours above the map layer: the page settings'
 // mode, the window system's requests, the EventGenerator's system events,
-// the search caches the map layer keeps (the airport records) and runway
-// guidance after a reload. The static set-up binds one with
-// tMapDatabase::SetPorts, for the program's database; what the later
-// subsystems answer (the search service, the chart engine, the map
-// settings) keeps the map database's unbound defaults until they are built.
+// the search caches the map layer keeps (the airport records), runway
+// guidance after a reload and the release of the drawing's chart workspace.
+// The static set-up binds one with tMapDatabase::SetPorts, for the
+// program's database; what the later subsystems answer (the search service,
+// the chart engine, the map settings) keeps the map database's unbound
+// defaults until they are built.
 
 #include "app/layer.h"
 #include "map/map_database.h"
@@ -21,6 +22,7 @@ class tMapDatabaseLinks : public map::tMapDatabasePorts {
   void ClearSearchCaches() override;
   // Rebuilds the guidance route only when the followed route is gone.
   void RefreshRunwayGuidance() override;
+  void ReleaseChartWorkspace() override;
 };
 
 }  // namespace app

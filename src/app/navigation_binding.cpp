@@ -1,5 +1,6 @@
 #include "app/navigation_binding.h"
 
+#include "map/database_service.h"
 #include "map/plotter.h"
 #include "navigation/nav_target.h"
 #include "navigation/plot_request_tracker.h"
@@ -7,26 +8,24 @@
 namespace app {
 
 void tMapDatabaseItems::SetShownItems(const tHandle* items, int16_t count) {
-  if (!map::gMapDatabase.Built()) return;
   map::tHandleArray shown;
   // Without room for the copy the display shows no items rather than stale ones.
   if (count > 0 && shown.Allocate(count)) {
     for (int16_t i = 0; i < count; ++i) shown[i] = items[i];
   }
-  map::gMapDatabase->SetShownItems(static_cast<int16_t>(shown.Count()), shown);
+  map::tDatabaseClient().SetShownItems(static_cast<int16_t>(shown.Count()), shown);
 }
 
 int32_t tMapDatabaseItems::GetItemKind(const tHandle& item) {
   int32_t kind = 0;
-  if (!map::gMapDatabase.Built() || map::gMapDatabase->GetItemKind(item, kind) != 0) return -1;
+  if (map::tDatabaseClient().GetItemKind(item, kind) != 0) return -1;
   return kind;
 }
 
 bool tMapDatabaseItems::GetItemInfo(const tHandle& item, navigation::tMapItemSummary& out) {
-  if (!map::gMapDatabase.Built()) return false;
   auto* object = HeapNew<tMapItemInfoObject>();
   tSharedObjectRef held(object);
-  if (!object || map::gMapDatabase->GetItemInfo(item, object->info) != 0) return false;
+  if (!object || map::tDatabaseClient().GetItemInfo(item, object->info) != 0) return false;
   const map::tMapItemInfo& info = object->info;
   out.name = info.name;
   out.position = {info.north, info.east};

@@ -33,6 +33,8 @@
 #include "kernel/tests_service.h"
 #include "kernel/tick.h"
 #include "kernel/time_settings.h"
+#include "map/database_drawing.h"
+#include "map/database_service.h"
 #include "map/map_database.h"
 #include "map/plotter.h"
 #include "map/plotter_ports.h"
@@ -330,7 +332,7 @@ void StaticSetUp() {
                            &navigation::gEventGenerator->Finds(), &platform::TickCount, &CommandLineTestMode));
   positioning::SetGpsPowerListener(&ForwardGpsPower);
 
-  // The map database, its Database task still to come.
+  // The map database, before its Database and DatabaseDrawing tasks start.
   map::gMapDatabase.Build();
   map::gMapDatabase->SetPorts(&gMapDatabaseLinks.Build());
 
@@ -396,6 +398,8 @@ void StaticTearDown() {
   if (navigation::gEventGenerator.Built() && !navigation::gEventGenerator->Lock().Owner()) {
     navigation::gEventGenerator->Finds().SetTargetSource(nullptr);
   }
+  map::gDatabaseMailbox.Reset();
+  map::ReleaseChartWorkspace();
   map::gMapDatabase.Destroy();
   gMapDatabaseLinks.Destroy();
   SetWindowManagerPort(nullptr);

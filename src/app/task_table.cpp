@@ -9,6 +9,8 @@
 #include "kernel/component_registry.h"
 #include "kernel/idle.h"
 #include "kernel/tests_service.h"
+#include "map/database_drawing.h"
+#include "map/database_service.h"
 #include "map/plotter.h"
 #include "map/plotter_drawing.h"
 #include "navigation/e6b.h"
@@ -46,6 +48,8 @@ alignas(4) uint8_t gGroupManagerStack[ui::framework::kGroupManagerStackBytes];
 alignas(4) uint8_t gPlotterStack[map::kPlotterStackBytes];
 alignas(4) uint8_t gPlotterDrawingStack[map::kPlotterDrawingStackBytes];
 alignas(4) uint8_t gWindowCalculationStack[ui::framework::kWindowCalculationStackBytes];
+alignas(4) uint8_t gDatabaseStack[map::kDatabaseStackBytes];
+alignas(4) uint8_t gDatabaseDrawingStack[map::kDatabaseDrawingStackBytes];
 
 void ServeSharedMailbox(tMailbox& shared) {
   tMessageRef message;
@@ -101,8 +105,12 @@ const tTaskRow kTaskTable[] = {
      gGroupManagerStack, sizeof gGroupManagerStack, "GroupManager"},
     {ui::framework::kWindowCalculationPriority, &ui::framework::WindowCalculationTask, nullptr,
      gWindowCalculationStack, sizeof gWindowCalculationStack, "WindowCalculation"},
+    {map::kDatabasePriority, &map::DatabaseTask, nullptr, gDatabaseStack, sizeof gDatabaseStack,
+     "Database"},
     {map::kPlotterDrawingPriority, &map::PlotterDrawingTask, nullptr, gPlotterDrawingStack,
      sizeof gPlotterDrawingStack, "PlotterDrawing"},
+    {map::kDatabaseDrawingPriority, &map::DatabaseDrawingTask, nullptr, gDatabaseDrawingStack,
+     sizeof gDatabaseDrawingStack, "DatabaseDrawing"},
     {userdata::kCompactionPriority, &userdata::CompactionTask, nullptr, gCompactionStack,
      sizeof gCompactionStack, "Compaction"},
 };

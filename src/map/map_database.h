@@ -52,9 +52,15 @@ class tDataStorage;
 class tMapCategorySwitches;
 }  // namespace userdata
 
+namespace graphics {
+struct tPoint;
+}  // namespace graphics
+
 namespace map {
 
+class tDrawLayerMessage;
 class tMapRenderer;
+struct tMapView;
 
 inline constexpr int kMapSlotCount = 5;
 inline constexpr int16_t kMapSubscriberCapacity = 5;
@@ -287,6 +293,33 @@ class tMapDatabase : public tMapStrings {
   // every library; with build, replaces the guidance route and follows it.
   // Context: the Database task, inside the reload frame.
   void SetupRunwayGuidance(bool build);
+
+  // Runs work inside the reload frame: queued jobs cancelled, the searches
+  // told, every slot locked and the readers waited for. Context: the
+  // Database task.
+  template <class tWork>
+  void InReloadFrame(tWork&& work) {
+    BeginExclusive();
+    work();
+    EndExclusive();
+  }
+
+  // ---- draw jobs (database_drawing.cpp) ----------------------------------------------
+  // A job for the Plotter's draw-layer message, queued at the newest end;
+  // wakes the DatabaseDrawing task. Context: the Database task.
+  void QueueDrawJob(const tDrawLayerMessage& message);
+  // Marks the queued jobs with both numbers cancelled.
+  void CancelDrawJobs(int16_t jobNumber, int16_t layerNumber);
+  // The oldest queued job, off the queue; empty when there is none.
+  tDrawJobRef TakeOldestDrawJob();
+  // Releases the job's canvas and surface and answers the Plotter: drawn 1
+  // when the slot's overzoom flag is set and its extra-section flag clear.
+  void FinishDrawJob(tQueuedDrawJob& job);
+  // One map item drawn at once into the surface, in the caller's task,
+  // without the slot mutex. 1 (nothing drawn) for a pane outside the slots.
+  int32_t DrawItemNow(tMailAddress client, int16_t pane, const tHandle& surface,
+                      graphics::tPoint offset, const tMapView& view, const tHandle& item,
+                      bool flags);
 
   // ---- subscribers ------------------------------------------------------------------
   // False when five are there already.

@@ -239,15 +239,6 @@ void DrawTrails(tPlotJob& job) {
   if (active >= 0) DrawTrail(job, active, true);
 }
 
-int32_t LoadLanguage() {
-  int32_t language = 0;
-  if (!LoadSettingsRecordWith(positioning::kUiLanguageRecord,
-                              [&](tStream& s) { s.ReadInt(language); })) {
-    return 0;
-  }
-  return language;
-}
-
 }  // namespace
 
 // ---- ports ------------------------------------------------------------------------------
@@ -431,7 +422,7 @@ void PrepareJob(tPlotJob& job) {
   tMapOptions options;
   LoadMapOptions(job.pane, options);
   std::copy(std::begin(options.bytes), std::end(options.bytes), job.options);
-  job.language = LoadLanguage();
+  job.language = LoadUiLanguage();
   ui::framework::tPageSettings page = ui::framework::DefaultPageSettings();
   LoadSettingsRecordWith(ui::framework::kPageSettingsRecord,
                          [&](tStream& s) { ui::framework::ReadPageSettings(s, page); });

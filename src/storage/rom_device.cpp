@@ -61,7 +61,9 @@ void tRomDevice::Mount() {
   for (tEntry& entry : files_) entry.kind = 0;
   {
     // The folder of the program's flash image, then the image's own name
-    // with the instance as its last digit.
+    // with the instance as its last digit. The strings come from the C
+    // library's heap: the task must not be parked while it holds them.
+    platform::NoParkRegion region;
     const std::string flash = FlashImageFileName();
     const size_t slash = flash.rfind('/');
     path_ = (slash == std::string::npos ? std::string() : flash.substr(0, slash + 1)) + kImageName;
