@@ -36,6 +36,7 @@
 #include "map/database_drawing.h"
 #include "map/database_service.h"
 #include "map/map_database.h"
+#include "map/map_features.h"
 #include "map/plotter.h"
 #include "map/plotter_ports.h"
 #include "navigation/e6b.h"
@@ -115,6 +116,8 @@ tStaticObject<tCompositorBinding> gCompositorBinding;
 
 // The map database's view of the window system, the pages and the events.
 tStaticObject<tMapDatabaseLinks> gMapDatabaseLinks;
+// The map features every draw job and item drawing goes through.
+tStaticObject<map::tMapFeatures> gMapFeatures;
 
 // The EventGenerator's start-up, tick, monitor, media and plot duties.
 tStaticObject<tEventGeneratorDuties> gEventGeneratorDuties;
@@ -335,6 +338,7 @@ void StaticSetUp() {
   // The map database, before its Database and DatabaseDrawing tasks start.
   map::gMapDatabase.Build();
   map::gMapDatabase->SetPorts(&gMapDatabaseLinks.Build());
+  map::SetMapFeatureDrawing(&gMapFeatures.Build());
 
   // The Plotter: its object stands before its two tasks start.
   map::gPlotter.Build();
@@ -402,6 +406,8 @@ void StaticTearDown() {
   map::ReleaseChartWorkspace();
   map::gMapDatabase.Destroy();
   gMapDatabaseLinks.Destroy();
+  map::SetMapFeatureDrawing(nullptr);
+  gMapFeatures.Destroy();
   SetWindowManagerPort(nullptr);
   ui::framework::SetPagesWindowPort(nullptr);
   ui::framework::SetCompositorPort(nullptr);

@@ -235,6 +235,9 @@ void DrawQueuedJob(tMapDatabase& database, tDrawJob& job, tDrawLayerHandlers& ha
     // The view's settings as its layer 0 left them, read under the slot's
     // mutex (the copy made when the job was queued may predate them).
     job.settings = database.slotSettings[job.slot];
+    // A job cancelled while it waited is out of the queue now, so the mark
+    // no longer changes: the feature drawing stops at its next check.
+    job.cancel = job.cancelled;
     const bool chartFlag = chartChoice == kChartChoiceCharts && ChartStateFlag(job.chartIndex);
     if (!database.prepared[job.slot] && job.layerNumber != kPrepareViewLayer) {
       int16_t width = 0, height = 0;
@@ -276,11 +279,10 @@ int32_t tMapDatabase::DrawItemNow(tMailAddress client, int16_t pane, const tHand
   renderer.mailAddress = client;
   drawing.canvas.Attach(surface);
   renderer.language = LoadUiLanguage();
-  // The item drawing's halo choice (flags) is not carried by the features
-  // seam; the item is drawn plain.
   if (gFeatureDrawing)
     gFeatureDrawing->DrawItem(renderer, static_cast<int16_t>(offset.x),
-                              static_cast<int16_t>(offset.y), item);
+                              static_cast<int16_t>(offset.y), item,
+                              flags ? tImageHalo::kRing : tImageHalo::kNone);
   return 0;
 }
 

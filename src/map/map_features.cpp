@@ -39,8 +39,9 @@ void tMapFeatures::DrawCollectedPoints(tMapRenderer& r) {
   map::DrawCollectedPoints(r);
 }
 
-void tMapFeatures::DrawItem(tMapRenderer& r, int16_t x, int16_t y, const tHandle& item) {
-  DrawMapItem(r, x, y, item);
+void tMapFeatures::DrawItem(tMapRenderer& r, int16_t x, int16_t y, const tHandle& item,
+                            tImageHalo halo) {
+  DrawMapItem(r, x, y, item, halo);
 }
 
 }  // namespace map

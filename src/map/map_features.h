@@ -23,7 +23,8 @@ class tMapFeatures : public tMapFeatureDrawing {
   void DrawAreas(tMapRenderer& r, tStream& s, const tFeatureDefinition& def, int32_t definition,
                  int64_t start, int64_t end) override;
   void DrawCollectedPoints(tMapRenderer& r) override;
-  void DrawItem(tMapRenderer& r, int16_t x, int16_t y, const tHandle& item) override;
+  void DrawItem(tMapRenderer& r, int16_t x, int16_t y, const tHandle& item,
+                tImageHalo halo) override;
 
  private:
   tPointFeatureHooks unbound_;

@@ -109,7 +109,7 @@ void tMapRenderer::CollectVisibleItems() {
 
 void tMapRenderer::DrawShownItems() {
   if (database_.chartTakesOver[slot]) return;
-  for (int16_t i = 0; i < visibleCount; ++i) features_->DrawItem(*this, 0, 0, visibleItems[i]);
+  for (int16_t i = 0; i < visibleCount; ++i) features_->DrawItem(*this, 0, 0, visibleItems[i], tImageHalo::kNone);
 }
 
 void tMapRenderer::RunChartPass(int32_t pass) {

@@ -57,7 +57,8 @@ class tMapFeatureDrawing {
   // After the passes of a layer: the collected points and labels.
   virtual void DrawCollectedPoints(tMapRenderer& r) {}
   // A shown user item, moved by the pixel offset x, y.
-  virtual void DrawItem(tMapRenderer& r, int16_t x, int16_t y, const tHandle& item) {}
+  virtual void DrawItem(tMapRenderer& r, int16_t x, int16_t y, const tHandle& item,
+                        tImageHalo halo) {}
 };
 
 // Where a view's settings come from; the default reads the settings store

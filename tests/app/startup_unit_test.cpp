@@ -124,11 +124,9 @@ TEST(StartupUnit, ShowsTheDisclaimerThenBuildsTheStoredDemoRouteAndRepeatsTheDem
     ASSERT_TRUE(store.started);
     userdata::SaveDemoMode(true);
   }
+  unit.KeepWarning();
   ASSERT_TRUE(unit.Start());
-  ASSERT_TRUE(unit.Settle());
-  EXPECT_FALSE(AlarmWindowShown());
-
-  AnnounceReady(kDatabaseId);
+  // The Database task's ready notice raises the warning.
   EXPECT_TRUE(WaitFor(unit, AlarmWindowShown));
 
   // The last watched service: the navigation start-up and the demo route.
@@ -186,7 +184,6 @@ tTrailState ReadTrails(const std::string& file) {
 // Recorded, powered off, started again: the same trail goes on growing.
 void RunWithFixes(tUnitRun& unit, int first, int count) {
   ASSERT_TRUE(unit.Start());
-  AnnounceReady(kDatabaseId);
   AnnounceReady(kDataSearchId);
   ASSERT_TRUE(unit.Settle());
   for (int step = first; step < first + count; ++step) {

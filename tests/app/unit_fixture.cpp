@@ -17,6 +17,7 @@
 #include "kernel/interrupt.h"
 #include "kernel/mailbox.h"
 #include "kernel/system_lock.h"
+#include "ui/framework/alarm_dialog.h"
 #include "ui/framework/group_manager.h"
 #include "ui/framework/key_server.h"
 
@@ -124,7 +125,15 @@ bool tUnitRun::Start(const std::vector<std::string>& arguments) {
   while (tClock::now() < end && gGroupManager->ComposeCount() == before) {
     stepping_ = stepping_ && window_->Step(10);
   }
-  return gGroupManager->ComposeCount() != before && Settle();
+  if (gGroupManager->ComposeCount() == before || !Settle()) return false;
+  // Test modes keep alarms back: no warning comes then.
+  if (!acknowledgeWarning_ || !gGroupManager->AlarmsAllowed()) return true;
+  const auto warned = tClock::now() + std::chrono::seconds(20);
+  while (tClock::now() < warned && !AlarmShown()) stepping_ = stepping_ && window_->Step(10);
+  if (!AlarmShown()) return false;
+  Press(kExit);
+  while (tClock::now() < warned && AlarmShown()) stepping_ = stepping_ && window_->Step(10);
+  return !AlarmShown() && Settle();
 }
 
 void tUnitRun::Push(host::tHostEventKind kind, int32_t pcKey) {
@@ -150,6 +159,14 @@ void tUnitRun::KeyUp(int32_t pcKey) {
 void tUnitRun::Press(int32_t pcKey) {
   KeyDown(pcKey);
   KeyUp(pcKey);
+}
+
+bool tUnitRun::AlarmShown() const {
+  for (int16_t i = 0; i < gGroupManager->StackCount(); ++i) {
+    const ui::framework::tWindowId id = gGroupManager->StackWindow(i).id;
+    if (id == ui::framework::kAlarmWindow) return true;
+  }
+  return false;
 }
 
 bool tUnitRun::Settle() {

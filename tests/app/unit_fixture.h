@@ -62,7 +62,13 @@ class tUnitRun {
   tUnitRun& operator=(const tUnitRun&) = delete;
 
   // False when the unit did not show its first screen within 20 s.
+  // Also acknowledges the power-on warning (the disclaimer alarm the unit
+  // raises once the map database is ready) with EXIT, unless KeepWarning()
+  // was called; false when the warning does not come.
   bool Start(const std::vector<std::string>& arguments = {});
+  void KeepWarning() { acknowledgeWarning_ = false; }
+  // An alarm window is on the window stack.
+  bool AlarmShown() const;
   void Press(int32_t pcKey);
   void KeyDown(int32_t pcKey);
   void KeyUp(int32_t pcKey);
@@ -102,6 +108,7 @@ class tUnitRun {
   std::unique_ptr<class tUnitWindow> window_;
   bool running_ = false;
   bool stepping_ = true;
+  bool acknowledgeWarning_ = true;
 };
 
 }  // namespace app::testing

@@ -327,7 +327,7 @@ TEST_F(DatabaseDrawing, AJobCarriesTheMessagesFields) {
 class tItemRecorder : public tMapFeatureDrawing {
  public:
   std::vector<std::string> items;
-  void DrawItem(tMapRenderer& r, int16_t x, int16_t y, const tHandle& item) override {
+  void DrawItem(tMapRenderer& r, int16_t x, int16_t y, const tHandle& item, tImageHalo) override {
     items.push_back("slot " + std::to_string(r.slot) + " at " + std::to_string(x) + "," +
                     std::to_string(y) + " from " + std::to_string(r.mailAddress.index) +
                     (item.Get() ? " item" : " empty"));

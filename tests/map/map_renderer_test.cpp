@@ -732,7 +732,7 @@ class tChartLog : public tMapDatabasePorts {
 class tItemLog : public tFeatureLog {
  public:
   std::vector<const void*> items;
-  void DrawItem(tMapRenderer&, int16_t x, int16_t y, const tHandle& item) override {
+  void DrawItem(tMapRenderer&, int16_t x, int16_t y, const tHandle& item, tImageHalo) override {
     EXPECT_EQ(x, 0);
     EXPECT_EQ(y, 0);
     items.push_back(item.Get());
