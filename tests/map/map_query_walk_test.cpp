@@ -1,0 +1,365 @@
+// The query at the cursor over a writer-made library drawn through the
+// renderer's walk in query mode: shown items before map points, categorised
+// points at half their distance, airspace areas with their limit texts,
+// the elevation between contour lines, and nothing under the cursor.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "aviation_fixture.h"
+#include "kernel/heap.h"
+#include "ky5/ky5_features.h"
+#include "ky5/ky5_writer.h"
+#include "ky5_fixture.h"
+#include "map/airport_cache.h"
+#include "map/map_features.h"
+#include "map/map_query.h"
+
+namespace map {
+namespace map_query_walk_test {
+
+namespace kf = ky5::features;
+
+constexpr int32_t kPixel = 1024;
+constexpr int32_t kWidth = 180, kHeight = 240;
+// The cursor: the middle of the screen.
+constexpr int32_t kCursorX = 90, kCursorY = 120;
+
+tMapView QueryView() {
+  tMapView v;
+  v.Setup({0, 0}, {(kHeight - 1) * kPixel, (kWidth - 1) * kPixel}, {kWidth, kHeight}, 0,
+          {(kHeight - 1) * kPixel / 2, (kWidth - 1) * kPixel / 2});
+  return v;
+}
+
+ky5::tPos Pixel(int32_t x, int32_t y) {
+  return {(kHeight - 1 - y) * kPixel, x * kPixel};
+}
+
+tMercatorPos World(int32_t x, int32_t y) {
+  const ky5::tPos p = Pixel(x, y);
+  return {p.northing, p.easting};
+}
+
+kf::tPointSymbol Symbol() {
+  kf::tPointSymbol s;
+  s.masks = {0x13B, 0x13B};
+  s.fontSize = 12;
+  s.textFlags = 0x01;
+  s.icon = 1;
+  return s;
+}
+
+// Definitions: 0 places, 1 navaids (categorised points), 2 contour lines,
+// 3 airspaces (areas linked to airport records).
+std::vector<kf::tDefinition> QueryKinds() {
+  kf::tDefinition place;
+  place.type = 1;
+  place.major = "PLACE";
+  place.layer = place.startLayer = 10;
+  place.upper = 1 << 30;
+  kf::tPoint p;
+  p.masks = {0x11, 0x14};
+  p.styles = {kf::EveryScale(Symbol())};
+  p.vertexRecord.masks = {0x1, 0x0};
+  place.prototype = p;
+
+  kf::tDefinition navaid = place;
+  navaid.major = "NAVAID";
+  kf::tPoint n = p;
+  n.masks = {0x811, 0x814};
+  n.link.masks = {0x7, 0x1};
+  n.link.kind = 5;
+  navaid.prototype = n;
+
+  kf::tDefinition contour = place;
+  contour.type = 2;
+  contour.major = "CONTOUR";
+  kf::tLine line;
+  line.masks = {0x8, 0x410};
+  kf::tLineStyle pen;
+  pen.masks = {0x13, 0x13};
+  pen.width = 1;
+  pen.colour = 3;
+  line.styles = {kf::EveryScale(pen)};
+  line.unit = 1;
+  contour.prototype = line;
+
+  kf::tDefinition airspace = place;
+  airspace.type = 3;
+  airspace.major = "AIRSPACE";
+  airspace.flagsB = 0x2;
+  kf::tArea area;
+  area.masks = {0x84, 0x84};
+  area.ringRecord.masks = {0x1, 0x0};
+  area.link.masks = {0x7, 0x7};
+  airspace.prototype = area;
+  return {place, navaid, contour, airspace};
+}
+
+kf::tPoint QueryPoint(int32_t x, int32_t y, const std::string& label) {
+  kf::tPoint p;
+  p.label = label;
+  kf::tVertex v;
+  v.position = Pixel(x, y);
+  p.shape = {v};
+  return p;
+}
+
+// A horizontal contour across the screen at row y, value in metres.
+kf::tLine Contour(int32_t y, int16_t metres) {
+  kf::tLine l;
+  l.value = {metres, 0};
+  const ky5::tPos a = Pixel(0, y);
+  l.points = {a, {0, 30000}, {0, 30000}, {0, 30000}, {0, 30000}, {0, 30000}, {0, 30000}};
+  return l;
+}
+
+// A square airspace round the cursor, linked to airspace 0 of record 0.
+kf::tArea Airspace() {
+  kf::tArea a;
+  a.link.kind = 7;
+  a.link.first = 0;
+  a.link.second = 0;
+  kf::tShape ring;
+  kf::tVertex v;
+  v.position = Pixel(kCursorX - 20, kCursorY + 20);
+  ring.push_back(v);
+  for (ky5::tPos d : {ky5::tPos{0, 30}, ky5::tPos{30, 0}, ky5::tPos{0, -30}}) {
+    kf::tVertex step;
+    step.position = {d.northing * kPixel, d.easting * kPixel};
+    ring.push_back(step);
+  }
+  a.rings = {ring};
+  return a;
+}
+
+struct tScene {
+  std::vector<kf::tPoint> places;
+  std::vector<kf::tPoint> navaids;
+  std::vector<kf::tLine> contours;
+  std::vector<kf::tArea> airspaces;
+  uint8_t limitFlags = 0;
+};
+
+class QueryWalk : public map_test::tLibraryTest {
+ protected:
+  void SetUp() override {
+    map_test::tLibraryTest::SetUp();
+    ClearAirportRecordCache();
+  }
+  void TearDown() override {
+    ClearAirportRecordCache();
+    map_test::tLibraryTest::TearDown();
+  }
+
+  void Build(const tScene& scene) {
+    renderer.reset();
+    database_ = std::make_unique<tMapDatabase>();
+    tMapDatabase& db = *database_;
+    const std::vector<kf::tDefinition> kinds = QueryKinds();
+    ky5::tLibrary spec = map_test::AviationLibrary({}, {"R-2508", "SPORT"});
+    spec.definitions.clear();
+    for (const kf::tDefinition& k : kinds) {
+      const kf::tEncoded e = kf::EncodeDefinition(k, 8);
+      ASSERT_TRUE(e.Ok()) << e.error;
+      spec.definitions.push_back({k.major, {e.bytes}});
+    }
+    ky5::tAirport airport = map_test::AirportRecord(1, Pixel(kCursorX, kCursorY), 0);
+    ky5::tAirspacePart part;
+    part.type = 1;
+    part.nameId = 0;
+    part.third = 1;
+    part.limitFlags = scene.limitFlags;
+    part.upper = 5000;
+    part.lower = 1500;
+    airport.airspaces = {part};
+    spec.records = {airport};
+    spec.extra[0].records = {0};
+
+    ky5::tBlock block;
+    auto add = [&](int32_t kind, const ky5::tBytes& bytes) {
+      if (!bytes.empty()) block.features.push_back({kind, bytes, nullptr});
+    };
+    ky5::tBytes bytes[4];
+    for (const kf::tPoint& p : scene.places) {
+      const kf::tEncoded e = kf::EncodePointInstance(std::get<kf::tPoint>(kinds[0].prototype), p);
+      ASSERT_TRUE(e.Ok()) << e.error;
+      bytes[0].insert(bytes[0].end(), e.bytes.begin(), e.bytes.end());
+    }
+    for (kf::tPoint p : scene.navaids) {
+      p.link.kind = 5;
+      p.link.first = 0;
+      const kf::tEncoded e = kf::EncodePointInstance(std::get<kf::tPoint>(kinds[1].prototype), p);
+      ASSERT_TRUE(e.Ok()) << e.error;
+      bytes[1].insert(bytes[1].end(), e.bytes.begin(), e.bytes.end());
+    }
+    for (const kf::tLine& l : scene.contours) {
+      const kf::tEncoded e =
+          kf::EncodeLineInstance(std::get<kf::tLine>(kinds[2].prototype), l, kinds);
+      ASSERT_TRUE(e.Ok()) << e.error;
+      bytes[2].insert(bytes[2].end(), e.bytes.begin(), e.bytes.end());
+    }
+    for (const kf::tArea& a : scene.airspaces) {
+      const kf::tEncoded e = kf::EncodeAreaInstance(std::get<kf::tArea>(kinds[3].prototype), a);
+      ASSERT_TRUE(e.Ok()) << e.error;
+      bytes[3].insert(bytes[3].end(), e.bytes.begin(), e.bytes.end());
+    }
+    for (int32_t k = 0; k < 4; ++k) add(k, bytes[k]);
+    ky5::tMap& m = spec.maps[0];
+    m.corner1 = {-kHeight * kPixel, -kWidth * kPixel};
+    m.corner2 = {2 * kHeight * kPixel, 2 * kWidth * kPixel};
+    m.scales[0].drawUpper = 1 << 30;
+    m.scales[0].layers = {{10, 1}};
+    m.grid.origin = m.corner1;
+    m.grid.width = 3 * kWidth * kPixel;
+    m.grid.height = 3 * kHeight * kPixel;
+    m.grid.blocks = {block};
+    const ky5::tWritten w = ky5::WriteLibrary(spec);
+    ASSERT_TRUE(w.Ok()) << w.error;
+    files_.files[0] = w.bytes;
+
+    lib_ = map_test::OpenAviation(w.bytes, 0);
+    ASSERT_TRUE(lib_->IsUsable());
+    lib_->fileId = 0;
+    ASSERT_TRUE(db.libraries.Allocate(1));
+    db.libraries[0] = tKy5LibraryRef(lib_);
+    db.libraryCount = 1;
+    ASSERT_TRUE(db.enableFlags.Allocate(1));
+    ASSERT_TRUE(db.enableFlags[0].Allocate(4));
+    for (int32_t i = 0; i < 4; ++i) db.enableFlags[0][i] = kEnableDrawn;
+    ASSERT_TRUE(db.drawList[0].Allocate(1));
+    db.drawCount[0] = 1;
+    renderer = std::make_unique<tMapRenderer>(db, 0, view, target_);
+    renderer->SetLibraryFiles(&files_);
+    renderer->SetFeatureDrawing(&features_);
+    renderer->EditUnits() = GetDefaultUnits();
+    map_test::tFileBytes g(w.bytes, lib_->header.version);
+    renderer->ReadEntryBlocks(*g, db.drawList[0][0]);
+    ASSERT_EQ(db.drawList[0][0].blockCount, 1);
+  }
+
+  tQueryAnswer Query(int16_t pointRadius = 12, int16_t lineRadius = 2) {
+    return QueryItemAtLocked(*renderer, World(kCursorX, kCursorY), {0, 0}, pointRadius,
+                             lineRadius);
+  }
+
+  std::unique_ptr<tMapDatabase> database_;
+  tMapView view = QueryView();
+  // The query draws nothing: a canvas without a surface.
+  tCanvas canvas_;
+  tCanvasDrawTarget target_{canvas_};
+  map_test::tMemoryLibraryFiles files_;
+  tMapFeatures features_;
+  kernel::tShared<tKY5Library, &ReleaseKy5Library> lib_;
+  std::unique_ptr<tMapRenderer> renderer;
+};
+
+TEST_F(QueryWalk, NothingUnderTheCursorGivesNoItem) {
+  Build({});
+  const tQueryAnswer a = Query();
+  EXPECT_FALSE(a.found);
+  EXPECT_FALSE(a.item);
+  EXPECT_EQ(a.kind, 14);
+  EXPECT_EQ(a.subtype, 11);
+  EXPECT_TRUE(a.name.IsEmpty());
+}
+
+TEST_F(QueryWalk, AShownWaypointBeatsAPlaceUnderTheCursor) {
+  tScene scene;
+  scene.places = {QueryPoint(kCursorX, kCursorY, "Town")};
+  Build(scene);
+  auto* waypoint = HeapNew<tPlaceItem>();
+  tHandle shown;
+  ASSERT_EQ(shown.Reset(waypoint), 0);
+  waypoint->name = map_test::Text("WPT001");
+  waypoint->unit = 1;
+  const tMercatorPos at = World(kCursorX + 3, kCursorY);
+  waypoint->north = at.northing;
+  waypoint->east = at.easting;
+  ASSERT_TRUE(renderer->visibleItems.Allocate(1));
+  renderer->visibleItems[0] = shown;
+  renderer->visibleCount = 1;
+  tQueryAnswer a = Query();
+  ASSERT_TRUE(a.found);
+  EXPECT_EQ(map_test::Utf8(a.name), "WPT001");
+  EXPECT_EQ(a.kind, kMapItemPlace);
+
+  // Without it, the place under the cursor is the answer.
+  renderer->visibleCount = 0;
+  a = Query();
+  ASSERT_TRUE(a.found);
+  EXPECT_EQ(map_test::Utf8(a.name), "Town");
+  EXPECT_EQ(a.kind, kMapItemPlace);
+}
+
+TEST_F(QueryWalk, ACategorisedPointCountsAtHalfItsDistance) {
+  struct tCase {
+    int32_t navaidDx, placeDx;
+    const char* wanted;
+  };
+  // 10 px: 100 / 2 = 50 < 64 (8 px); 12 px: 144 / 2 = 72 > 64.
+  for (const tCase& c : {tCase{10, 8, "VOR"}, tCase{12, 8, "Town"}}) {
+    SCOPED_TRACE(c.wanted);
+    tScene scene;
+    scene.places = {QueryPoint(kCursorX + c.placeDx, kCursorY, "Town")};
+    scene.navaids = {QueryPoint(kCursorX - c.navaidDx, kCursorY, "VOR")};
+    Build(scene);
+    const tQueryAnswer a = Query(20);
+    ASSERT_TRUE(a.found);
+    EXPECT_EQ(map_test::Utf8(a.name), c.wanted);
+    EXPECT_EQ(a.kind, kMapItemPlace);
+  }
+}
+
+TEST_F(QueryWalk, AnAirspaceGivesItsClassAndLimits) {
+  struct tCase {
+    uint8_t limitFlags;
+    const char* title;
+  };
+  // The airspace's own name is a library string of the program's map
+  // texts, which this test does not load: the title is the class and the
+  // limits alone.
+  const tCase cases[] = {
+      {0x00, "Restricted Area5000/1500 MSL"},
+      {0x80, "Restricted Area5000 AGL/1500 MSL"},
+  };
+  for (const tCase& c : cases) {
+    SCOPED_TRACE(c.title);
+    ClearAirportRecordCache();
+    tScene scene;
+    scene.airspaces = {Airspace()};
+    scene.limitFlags = c.limitFlags;
+    Build(scene);
+    const tQueryAnswer a = Query();
+    ASSERT_TRUE(a.found);
+    EXPECT_EQ(a.kind, kMapItemAirport);
+    EXPECT_EQ(a.subtype, 7);
+    EXPECT_EQ(map_test::Utf8(a.name), c.title);
+    const auto* item = static_cast<const tAirportItem*>(MapItemOf(a.item));
+    EXPECT_EQ(item->value, 5000.0f);
+    EXPECT_EQ(item->lowerValue, 1500.0f);
+    // The item's outline was collected from the map.
+    EXPECT_EQ(item->rings.Count(), 1);
+  }
+}
+
+TEST_F(QueryWalk, ContoursRoundTheCursorGiveTheElevation) {
+  tScene scene;
+  // 4 px above and 12 px below, a one-pixel pen: 3.5² and 11.5² rounded.
+  scene.contours = {Contour(kCursorY - 4, 100), Contour(kCursorY + 12, 200)};
+  Build(scene);
+  const tQueryAnswer a = Query();
+  ASSERT_TRUE(a.found);
+  EXPECT_FALSE(a.item);
+  const double w1 = 1 / std::sqrt(12.0), w2 = 1 / std::sqrt(132.0);
+  const double metres = (100 * w1 + 200 * w2) / (w1 + w2);
+  const long feet = std::lround(metres / 0.3048);
+  EXPECT_EQ(map_test::Utf8(a.text), std::to_string(feet) + "ft");
+}
+
+}  // namespace map_query_walk_test
+}  // namespace map
