@@ -17,6 +17,7 @@
 #include "map/airport_cache.h"
 #include "map/map_features.h"
 #include "map/map_query.h"
+#include "map/map_search.h"
 
 namespace map {
 namespace map_query_walk_test {
@@ -87,6 +88,7 @@ std::vector<kf::tDefinition> QueryKinds() {
   line.styles = {kf::EveryScale(pen)};
   line.unit = 1;
   contour.prototype = line;
+  contour.flagsB = 0x4;  // measured by the nearest-line search
 
   kf::tDefinition airspace = place;
   airspace.type = 3;
@@ -143,6 +145,8 @@ struct tScene {
   std::vector<kf::tLine> contours;
   std::vector<kf::tArea> airspaces;
   uint8_t limitFlags = 0;
+  int32_t version = 8;
+  uint8_t source = 0;
 };
 
 class QueryWalk : public map_test::tLibraryTest {
@@ -161,10 +165,10 @@ class QueryWalk : public map_test::tLibraryTest {
     database_ = std::make_unique<tMapDatabase>();
     tMapDatabase& db = *database_;
     const std::vector<kf::tDefinition> kinds = QueryKinds();
-    ky5::tLibrary spec = map_test::AviationLibrary({}, {"R-2508", "SPORT"});
+    ky5::tLibrary spec = map_test::AviationLibrary({}, {"R-2508", "SPORT"}, scene.version);
     spec.definitions.clear();
     for (const kf::tDefinition& k : kinds) {
-      const kf::tEncoded e = kf::EncodeDefinition(k, 8);
+      const kf::tEncoded e = kf::EncodeDefinition(k, scene.version);
       ASSERT_TRUE(e.Ok()) << e.error;
       spec.definitions.push_back({k.major, {e.bytes}});
     }
@@ -179,6 +183,12 @@ class QueryWalk : public map_test::tLibraryTest {
     airport.airspaces = {part};
     spec.records = {airport};
     spec.extra[0].records = {0};
+    if (scene.version < 3) {
+      // Old libraries have no text tables, hence no aviation records.
+      spec.textA.clear();
+      spec.records.clear();
+      spec.extra.clear();
+    }
 
     ky5::tBlock block;
     auto add = [&](int32_t kind, const ky5::tBytes& bytes) {
@@ -218,6 +228,9 @@ class QueryWalk : public map_test::tLibraryTest {
     m.grid.width = 3 * kWidth * kPixel;
     m.grid.height = 3 * kHeight * kPixel;
     m.grid.blocks = {block};
+    m.source = scene.source;
+    spec.corner1 = m.corner1;
+    spec.corner2 = m.corner2;
     const ky5::tWritten w = ky5::WriteLibrary(spec);
     ASSERT_TRUE(w.Ok()) << w.error;
     files_.files[0] = w.bytes;
@@ -230,7 +243,7 @@ class QueryWalk : public map_test::tLibraryTest {
     db.libraryCount = 1;
     ASSERT_TRUE(db.enableFlags.Allocate(1));
     ASSERT_TRUE(db.enableFlags[0].Allocate(4));
-    for (int32_t i = 0; i < 4; ++i) db.enableFlags[0][i] = kEnableDrawn;
+    for (int32_t i = 0; i < 4; ++i) db.enableFlags[0][i] = kEnableDrawn | kEnableSearchable;
     ASSERT_TRUE(db.drawList[0].Allocate(1));
     db.drawCount[0] = 1;
     renderer = std::make_unique<tMapRenderer>(db, 0, view, target_);
@@ -359,6 +372,87 @@ TEST_F(QueryWalk, ContoursRoundTheCursorGiveTheElevation) {
   const double metres = (100 * w1 + 200 * w2) / (w1 + w2);
   const long feet = std::lround(metres / 0.3048);
   EXPECT_EQ(map_test::Utf8(a.text), std::to_string(feet) + "ft");
+}
+
+// ---- searches ----------------------------------------------------------------------
+
+TEST_F(QueryWalk, AnItemIsFoundAgainByItsNameAtItsPosition) {
+  tScene scene;
+  scene.places = {QueryPoint(30, 40, "Lake\nView"), QueryPoint(31, 40, "Other")};
+  Build(scene);
+  tHandle item;
+  ASSERT_TRUE(FindItemByNameAt(*renderer, World(30, 40), map_test::Text("Lake View"), item));
+  EXPECT_EQ(MapItemKind(item), kMapItemPlace);
+  EXPECT_EQ(static_cast<const tPlaceItem*>(MapItemOf(item))->east, World(30, 40).easting);
+  // Not at another position, nor by another name.
+  EXPECT_FALSE(FindItemByNameAt(*renderer, World(31, 40), map_test::Text("Lake View"), item));
+  EXPECT_FALSE(item);
+  EXPECT_FALSE(FindItemByNameAt(*renderer, World(30, 40), map_test::Text("Lake"), item));
+}
+
+struct tSearchCollector {
+  std::vector<std::string> names;
+  double limit = kMostSearchRadius;
+  static double Collect(void* context, const tHandle& item) {
+    auto* self = static_cast<tSearchCollector*>(context);
+    self->names.push_back(map_test::Utf8(MapItemOf(item)->name));
+    return self->limit;
+  }
+};
+
+TEST_F(QueryWalk, SearchAroundWidensUntilTheCollectorLowersTheLimit) {
+  tScene scene;
+  scene.places = {QueryPoint(90, 120, "Near"), QueryPoint(150, 30, "Far")};
+  scene.navaids = {QueryPoint(91, 120, "VOR")};
+  Build(scene);
+  const tMercatorPos at = World(90, 120);
+  struct tCase {
+    double limit, upper;
+    int sweeps;  // 0.3, 0.6, 1.2 ... nm, each opening the library's file once
+  };
+  for (const tCase& c : {tCase{1.0, 50, 3}, tCase{kMostSearchRadius, 50, 9}}) {
+    SCOPED_TRACE(c.sweeps);
+    tSearchCollector collector;
+    collector.limit = c.limit;
+    files_.opened = 0;
+    SearchAround(*renderer, MercatorToGeo(at), at, map_test::Text("PLACE"), tString(),
+                 tString(), 0, &tSearchCollector::Collect, &collector, c.upper);
+    EXPECT_EQ(files_.opened, c.sweeps);
+    // The one block was met in the first sweep and never again; the navaid
+    // is of another category.
+    EXPECT_EQ(collector.names, (std::vector<std::string>{"Near", "Far"}));
+  }
+  // A wanted name filters the points.
+  tSearchCollector named;
+  SearchAround(*renderer, MercatorToGeo(at), at, map_test::Text("PLACE"), tString(),
+               map_test::Text("Far"), 1, &tSearchCollector::Collect, &named, 1);
+  EXPECT_EQ(named.names, std::vector<std::string>{"Far"});
+}
+
+TEST_F(QueryWalk, TheNearestLineIsMeasuredOnStreetMapsOfVersionThreeOn) {
+  struct tCase {
+    int32_t version;
+    uint8_t source;
+    int32_t radius;
+    bool found;
+  };
+  // The contour 4 px (4096 units) north of the point.
+  const tCase cases[] = {
+      {8, 2, 5000, true}, {8, 2, 3000, false}, {8, 0, 5000, false}, {2, 2, 5000, false}};
+  for (const tCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.version << " " << int{c.source} << " " << c.radius);
+    tScene scene;
+    scene.contours = {Contour(kCursorY - 4, 100)};
+    scene.version = c.version;
+    scene.source = c.source;
+    Build(scene);
+    int16_t library = -1;
+    tKy5Array<int32_t> ids;
+    EXPECT_EQ(FindNearestLine(*renderer, World(kCursorX, kCursorY), c.radius, library, ids),
+              c.found);
+    EXPECT_EQ(library, c.found ? 0 : -1);
+    EXPECT_EQ(ids.Count(), 0);
+  }
 }
 
 }  // namespace map_query_walk_test
