@@ -15,6 +15,7 @@
 #include "map/map_points.h"
 #include "map/map_query.h"
 #include "map/map_unit_texts.h"
+#include "map/station_symbols.h"
 
 namespace map {
 
@@ -26,7 +27,6 @@ constexpr int32_t kPointValuesField = 0x80;
 constexpr int32_t kPointExitField = 0x100;
 constexpr int32_t kPointLinkField = 0x800;
 constexpr int32_t kPointSecondLabelField = 0x1000;
-constexpr int32_t kPointStationFields = 0x2000 | 0x4000;
 constexpr uint8_t kCategoryLink = 5;
 // Fields of a line.
 constexpr int32_t kLineLabelFields = 0x301;
@@ -54,6 +54,13 @@ T* NewItem(tHandle& handle) {
   T* item = HeapNew<T>();
   if (!item || handle.Reset(item) != 0) return nullptr;
   return item;
+}
+
+// Whether the walk is to stop: the item of a name search was met, or the
+// search service asked it to stop.
+bool WalkStops(tMapRenderer& r) {
+  if (SearchStopFlag().load(std::memory_order_relaxed)) r.queryFound = true;
+  return r.queryFound;
 }
 
 double HeightFactor(tMapRenderer& r) {
@@ -136,8 +143,8 @@ void FillPointFields(tMapRenderer& r, tStream& s, const tFeatureDefinition& def,
   }
 }
 
-// The item of a point found at world, or an empty handle (a station, whose
-// prediction belongs to the station symbols' evaluation, makes none here).
+// The item of a point found at world, or an empty handle (a station whose
+// prediction fails makes none).
 tHandle MakePointItem(tMapRenderer& r, tStream& s, const tFeatureDefinition& def,
                       int32_t definitionIndex, tPointFeature& point, const tPointStyle& entry,
                       const tMercatorPos& world, int32_t vertex, tPointFeatureHooks& hooks) {
@@ -147,8 +154,39 @@ tHandle MakePointItem(tMapRenderer& r, tStream& s, const tFeatureDefinition& def
   const float* value =
       (point.shape.vertexMask & kVertexValue) ? point.shape.ValueAt(vertex) : nullptr;
   const float angle = value ? *value : 0.0f;
-  if (fields & kPointStationFields) return tHandle();
   tHandle made;
+  if (fields & kTideStationPoint) {
+    tTidePrediction tide;
+    if (!EvaluateTideStation(s, library, point.tideStation, StationTime(), tide)) return tHandle();
+    auto* station = NewItem<tStationItem>(made);
+    if (!station) return tHandle();
+    station->now = tide.now;
+    station->highest = tide.highest;
+    station->lowest = tide.lowest;
+    station->source[0] = r.libraryIndex;
+    station->source[1] = point.tideStation;
+    station->origin = 1;
+    station->name = point.GetLabel(r.Database());
+    station->sourceName = def.major;
+    station->sourceText = def.minor;
+    r.view.WorldToScreen(world, station->position);
+    return made;
+  }
+  if (fields & kCurrentStationPoint) {
+    tCurrentValue current;
+    if (!EvaluateCurrentStation(s, library, point.currentStation, StationTime(), current)) {
+      return tHandle();
+    }
+    tChartPointItem* station = HeapNew<tChartPointItem>(uint8_t{1});
+    if (!station || made.Reset(station) != 0) return tHandle();
+    station->current = current;
+    station->object = point.currentStation;
+    station->name = point.GetLabel(r.Database());
+    station->sourceName = def.major;
+    station->sourceText = def.minor;
+    r.view.WorldToScreen(world, station->position);
+    return made;
+  }
   tPlaceItem* item = nullptr;
   if (fields & kPointExitField) {
     auto* exit = NewItem<tMapPointItem>(made);
@@ -335,7 +373,7 @@ void QueryPointFeatures(tMapRenderer& r, tStream& s, const tFeatureDefinition& d
       searching ? SmallestStyle(prototype->styles) : ChooseStyleEntry(prototype->styles, scale, 255);
   if (!entry) return;
   tKy5Bound bound(s, end);
-  while (Ky5Position(s) < bound.End() && !Ky5Failed(s) && !r.queryFound) {
+  while (Ky5Position(s) < bound.End() && !Ky5Failed(s) && !WalkStops(r)) {
     tPointFeature point = *prototype;
     point.library = r.libraryIndex;
     tKy5Record::ReadFrom(s, point);
@@ -419,7 +457,7 @@ void QueryLineFeatures(tMapRenderer& r, tStream& s, const tFeatureDefinition& de
   tLinePen pen;
   if (!entry || !SetLineStyle(r, entry->style, pen)) return;
   tKy5Bound bound(s, end);
-  while (Ky5Position(s) < bound.End() && !Ky5Failed(s) && !r.queryFound) {
+  while (Ky5Position(s) < bound.End() && !Ky5Failed(s) && !WalkStops(r)) {
     tLineFeature work = *prototype;
     work.library = r.libraryIndex;
     tLineInstanceReader reader(s, work);
@@ -529,7 +567,7 @@ void QueryAreaFeatures(tMapRenderer& r, tStream& s, const tFeatureDefinition& de
   }
   if (!Ky5Seek(s, start)) return;
   const int16_t layer = static_cast<int16_t>(definition.layer);
-  while (Ky5Position(s) < end && !Ky5Failed(s) && !r.queryFound) {
+  while (Ky5Position(s) < end && !Ky5Failed(s) && !WalkStops(r)) {
     const int64_t at = Ky5Position(s);
     tAreaFeature area;
     const bool read = ReadAreaInstance(s, definition, end, area);
@@ -576,8 +614,10 @@ tQueryAnswer QueryItemAt(tMapRenderer& r, const tMercatorPos& world, tPoint offs
     tString text;
     answer.found =
         db.BoundPorts().ChartObjectInfo(r, world, offset, pointRadius, answer.item, text);
-    answer.name = text;
-    answer.kind = MapItemKind(answer.item);
+    if (answer.found && answer.item) {
+      answer.name = text;
+      answer.kind = MapItemKind(answer.item);
+    }
     return answer;
   }
   r.queryMode = true;
@@ -615,6 +655,7 @@ tQueryAnswer QueryItemAt(tMapRenderer& r, const tMercatorPos& world, tPoint offs
   }
   auto Answer = [&](const tHandle& h) {
     const tMapItem* item = MapItemOf(h);
+    if (!item) return;
     answer.item = h;
     answer.name = item->name;
     if (item->Kind() == kMapItemPlace || item->Kind() == kMapItemAirport) {
@@ -643,7 +684,8 @@ tQueryAnswer QueryItemAt(tMapRenderer& r, const tMercatorPos& world, tPoint offs
     r.found = true;
   }
   answer.text = r.resultText;
-  if (r.found && MapItemKind(r.current) != kMapItemPlain) {
+  // A contour elevation is found with the fresh kind 0 item.
+  if (r.found) {
     if (MapItemKind(r.current) == kMapItemAirport) {
       // The query made the item and has not handed it out yet.
       auto* a = static_cast<tAirportItem*>(r.current.Get());

@@ -55,7 +55,7 @@ kf::tPointSymbol Symbol() {
 }
 
 // Definitions: 0 places, 1 navaids (categorised points), 2 contour lines,
-// 3 airspaces (areas linked to airport records).
+// 3 airspaces (areas linked to airport records), 4 tide stations.
 std::vector<kf::tDefinition> QueryKinds() {
   kf::tDefinition place;
   place.type = 1;
@@ -99,7 +99,10 @@ std::vector<kf::tDefinition> QueryKinds() {
   area.ringRecord.masks = {0x1, 0x0};
   area.link.masks = {0x7, 0x7};
   airspace.prototype = area;
-  return {place, navaid, contour, airspace};
+  kf::tDefinition tide = place;
+  tide.major = "TIDE";
+  std::get<kf::tPoint>(tide.prototype).masks.instance |= 0x2000;
+  return {place, navaid, contour, airspace, tide};
 }
 
 kf::tPoint QueryPoint(int32_t x, int32_t y, const std::string& label) {
@@ -144,6 +147,7 @@ struct tScene {
   std::vector<kf::tPoint> navaids;
   std::vector<kf::tLine> contours;
   std::vector<kf::tArea> airspaces;
+  std::vector<kf::tPoint> tides;
   uint8_t limitFlags = 0;
   int32_t version = 8;
   uint8_t source = 0;
@@ -194,7 +198,7 @@ class QueryWalk : public map_test::tLibraryTest {
     auto add = [&](int32_t kind, const ky5::tBytes& bytes) {
       if (!bytes.empty()) block.features.push_back({kind, bytes, nullptr});
     };
-    ky5::tBytes bytes[4];
+    ky5::tBytes bytes[5];
     for (const kf::tPoint& p : scene.places) {
       const kf::tEncoded e = kf::EncodePointInstance(std::get<kf::tPoint>(kinds[0].prototype), p);
       ASSERT_TRUE(e.Ok()) << e.error;
@@ -218,7 +222,12 @@ class QueryWalk : public map_test::tLibraryTest {
       ASSERT_TRUE(e.Ok()) << e.error;
       bytes[3].insert(bytes[3].end(), e.bytes.begin(), e.bytes.end());
     }
-    for (int32_t k = 0; k < 4; ++k) add(k, bytes[k]);
+    for (const kf::tPoint& p : scene.tides) {
+      const kf::tEncoded e = kf::EncodePointInstance(std::get<kf::tPoint>(kinds[4].prototype), p);
+      ASSERT_TRUE(e.Ok()) << e.error;
+      bytes[4].insert(bytes[4].end(), e.bytes.begin(), e.bytes.end());
+    }
+    for (int32_t k = 0; k < 5; ++k) add(k, bytes[k]);
     ky5::tMap& m = spec.maps[0];
     m.corner1 = {-kHeight * kPixel, -kWidth * kPixel};
     m.corner2 = {2 * kHeight * kPixel, 2 * kWidth * kPixel};
@@ -242,8 +251,8 @@ class QueryWalk : public map_test::tLibraryTest {
     db.libraries[0] = tKy5LibraryRef(lib_);
     db.libraryCount = 1;
     ASSERT_TRUE(db.enableFlags.Allocate(1));
-    ASSERT_TRUE(db.enableFlags[0].Allocate(4));
-    for (int32_t i = 0; i < 4; ++i) db.enableFlags[0][i] = kEnableDrawn | kEnableSearchable;
+    ASSERT_TRUE(db.enableFlags[0].Allocate(5));
+    for (int32_t i = 0; i < 5; ++i) db.enableFlags[0][i] = kEnableDrawn | kEnableSearchable;
     ASSERT_TRUE(db.drawList[0].Allocate(1));
     db.drawCount[0] = 1;
     renderer = std::make_unique<tMapRenderer>(db, 0, view, target_);
@@ -307,6 +316,12 @@ TEST_F(QueryWalk, AShownWaypointBeatsAPlaceUnderTheCursor) {
   ASSERT_TRUE(a.found);
   EXPECT_EQ(map_test::Utf8(a.name), "Town");
   EXPECT_EQ(a.kind, kMapItemPlace);
+
+  // The search service's stop flag ends the walk before the place.
+  SearchStopFlag() = true;
+  a = Query();
+  SearchStopFlag() = false;
+  EXPECT_FALSE(a.found);
 }
 
 TEST_F(QueryWalk, ACategorisedPointCountsAtHalfItsDistance) {
@@ -326,6 +341,18 @@ TEST_F(QueryWalk, ACategorisedPointCountsAtHalfItsDistance) {
     EXPECT_EQ(map_test::Utf8(a.name), c.wanted);
     EXPECT_EQ(a.kind, kMapItemPlace);
   }
+}
+
+TEST_F(QueryWalk, AStationWithoutAPredictionMakesNoItem) {
+  tScene scene;
+  // The library has no tide section: the station under the cursor has no
+  // prediction, so the place 5 px away is the answer.
+  scene.tides = {QueryPoint(kCursorX, kCursorY, "Harbour")};
+  scene.places = {QueryPoint(kCursorX + 5, kCursorY, "Town")};
+  Build(scene);
+  const tQueryAnswer a = Query();
+  ASSERT_TRUE(a.found);
+  EXPECT_EQ(map_test::Utf8(a.name), "Town");
 }
 
 TEST_F(QueryWalk, AnAirspaceGivesItsClassAndLimits) {
@@ -367,7 +394,10 @@ TEST_F(QueryWalk, ContoursRoundTheCursorGiveTheElevation) {
   Build(scene);
   const tQueryAnswer a = Query();
   ASSERT_TRUE(a.found);
-  EXPECT_FALSE(a.item);
+  // The answer is the query's own plain item, without a name.
+  EXPECT_EQ(MapItemKind(a.item), kMapItemPlain);
+  EXPECT_EQ(a.kind, kMapItemPlain);
+  EXPECT_TRUE(a.name.IsEmpty());
   const double w1 = 1 / std::sqrt(12.0), w2 = 1 / std::sqrt(132.0);
   const double metres = (100 * w1 + 200 * w2) / (w1 + w2);
   const long feet = std::lround(metres / 0.3048);
