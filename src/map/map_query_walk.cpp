@@ -495,6 +495,9 @@ void QueryLineFeatures(tMapRenderer& r, tStream& s, const tFeatureDefinition& de
         if (!measured || (dx == 0 && dy == 0)) continue;
         tPoint32 p1{start.x + r.queryOffset.x, start.y + r.queryOffset.y};
         tPoint32 p2{start.x + dx + r.queryOffset.x, start.y + dy + r.queryOffset.y};
+        // Clipped to the wide screen the segment keeps every point within
+        // any query radius and fits the pixel arithmetic.
+        if (!r.view.ClipToWideScreen(p1, p2)) continue;
         if (!r.view.ProjectPoint(p1) || !r.view.ProjectPoint(p2)) continue;
         int32_t q = 0;
         const int32_t d = SegmentPixelDistance(

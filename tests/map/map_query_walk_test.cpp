@@ -86,7 +86,8 @@ std::vector<kf::tDefinition> QueryKinds() {
   pen.width = 1;
   pen.colour = 3;
   line.styles = {kf::EveryScale(pen)};
-  line.unit = 1;
+  // Coordinates in 128 world units: one delta reaches thousands of pixels.
+  line.unit = 128;
   contour.prototype = line;
   contour.flagsB = 0x4;  // measured by the nearest-line search
 
@@ -114,12 +115,14 @@ kf::tPoint QueryPoint(int32_t x, int32_t y, const std::string& label) {
   return p;
 }
 
-// A horizontal contour across the screen at row y, value in metres.
+// A horizontal contour at row y, value in metres: one segment from 2500
+// pixels west of the screen to 2500 pixels east of it.
 kf::tLine Contour(int32_t y, int16_t metres) {
   kf::tLine l;
   l.value = {metres, 0};
-  const ky5::tPos a = Pixel(0, y);
-  l.points = {a, {0, 30000}, {0, 30000}, {0, 30000}, {0, 30000}, {0, 30000}, {0, 30000}};
+  const ky5::tPos a = Pixel(-2500, y);
+  l.points = {{a.northing / 128, a.easting / 128}, {0, 5180 * kPixel / 128 / 2},
+              {0, 5180 * kPixel / 128 / 2}};
   return l;
 }
 
