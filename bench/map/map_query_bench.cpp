@@ -102,7 +102,8 @@ class tDenseQueryMap {
           kf::tLine l;
           l.label = "Main Street";
           l.points = {{corner.northing + 3 * i * kPixel, corner.easting}};
-          for (int k = 0; k < 8; ++k) l.points.push_back({(k % 2 ? 1 : -1) * kPixel / 2, 2 * kPixel});
+          for (int k = 0; k < 8; ++k)
+            l.points.push_back({(k % 2 ? 1 : -1) * kPixel / 2, 2 * kPixel});
           const ky5::tBytes b =
               kf::EncodeLineInstance(std::get<kf::tLine>(kinds[0].prototype), l, kinds).bytes;
           roads.insert(roads.end(), b.begin(), b.end());

@@ -46,7 +46,7 @@ constexpr int32_t kMostAreaClass = 8;
 // 1/256 metre in feet, and the view scale below which streets give house
 // numbers.
 constexpr double kContourToFeet = 0.012815780937671661;
-constexpr float kHouseNumberScale = 100.0f;
+constexpr int32_t kHouseNumberScale = 100;
 
 // A fresh item of class T on the handle; null when the heap has no room.
 template <class T>
@@ -146,8 +146,9 @@ void FillPointFields(tMapRenderer& r, tStream& s, const tFeatureDefinition& def,
 // The item of a point found at world, or an empty handle (a station whose
 // prediction fails makes none).
 tHandle MakePointItem(tMapRenderer& r, tStream& s, const tFeatureDefinition& def,
-                      int32_t definitionIndex, tPointFeature& point, const tPointStyle& entry,
-                      const tMercatorPos& world, int32_t vertex, tPointFeatureHooks& hooks) {
+                      int32_t definitionIndex, tPointFeature& point, int64_t recordAt,
+                      const tPointStyle& entry, const tMercatorPos& world, int32_t vertex,
+                      tPointFeatureHooks& hooks) {
   tKY5Library& library = *r.featureLibrary;
   const int32_t fields = point.InstanceFields();
   const tPointSymbol* style = &entry.style;
@@ -192,6 +193,7 @@ tHandle MakePointItem(tMapRenderer& r, tStream& s, const tFeatureDefinition& def
     auto* exit = NewItem<tMapPointItem>(made);
     if (!exit) return tHandle();
     exit->library = r.libraryIndex;
+    exit->recordPosition = static_cast<int32_t>(recordAt);
     exit->number = definitionIndex;
     exit->name = ExitLabel(point.exitNumber, point.mile, r.language);
     item = exit;
@@ -309,8 +311,8 @@ tHandle MakeLinkedAreaItem(tMapRenderer& r, tStream& s, const tFeatureDefinition
   tQueryInfoText text;
   if (runway) {
     item->value = static_cast<float>(record->elevation);
-    text = RunwayInfoText(*record, area.link.second, r.libraryIndex, r.Database(), r.language,
-                          factor);
+    text =
+        RunwayInfoText(*record, area.link.second, r.libraryIndex, r.Database(), r.language, factor);
     if (text.fallback) {
       item->north = record->position.northing;
       item->east = record->position.easting;
@@ -369,13 +371,14 @@ void QueryPointFeatures(tMapRenderer& r, tStream& s, const tFeatureDefinition& d
   const bool searching = r.nameAtPosition || r.categorySearch;
   const float scale =
       EffectiveScale(r.view.groundPerPixel, r.featureMapFlags, r.settings.detailLevel, true);
-  const tPointStyle* entry =
-      searching ? SmallestStyle(prototype->styles) : ChooseStyleEntry(prototype->styles, scale, 255);
+  const tPointStyle* entry = searching ? SmallestStyle(prototype->styles)
+                                       : ChooseStyleEntry(prototype->styles, scale, 255);
   if (!entry) return;
   tKy5Bound bound(s, end);
   while (Ky5Position(s) < bound.End() && !Ky5Failed(s) && !WalkStops(r)) {
     tPointFeature point = *prototype;
     point.library = r.libraryIndex;
+    const int64_t recordAt = Ky5Position(s);
     tKy5Record::ReadFrom(s, point);
     if (Ky5Failed(s)) break;
     const int32_t fields = point.InstanceFields();
@@ -408,8 +411,8 @@ void QueryPointFeatures(tMapRenderer& r, tStream& s, const tFeatureDefinition& d
             !(BlankedLineBreaks(Label()) == r.wantedName)) {
           continue;
         }
-        const tHandle item =
-            MakePointItem(r, s, definition, definitionIndex, point, *entry, world, i, hooks);
+        const tHandle item = MakePointItem(r, s, definition, definitionIndex, point, recordAt,
+                                           *entry, world, i, hooks);
         if (!item.Get()) continue;
         r.current = item;
         r.found = true;
@@ -418,8 +421,8 @@ void QueryPointFeatures(tMapRenderer& r, tStream& s, const tFeatureDefinition& d
       }
       if (r.categorySearch) {
         if (r.nameFilter != 0 && !(BlankedLineBreaks(Label()) == r.wantedName)) continue;
-        const tHandle item =
-            MakePointItem(r, s, definition, definitionIndex, point, *entry, world, i, hooks);
+        const tHandle item = MakePointItem(r, s, definition, definitionIndex, point, recordAt,
+                                           *entry, world, i, hooks);
         if (item.Get() && r.collector) r.searchLimit = r.collector(r.collectorContext, item);
         continue;
       }
@@ -428,8 +431,8 @@ void QueryPointFeatures(tMapRenderer& r, tStream& s, const tFeatureDefinition& d
       if (r.visibleCount > 0 && IsShownItemHere(r, world, Label())) continue;
       if (fields & kPointLinkField) d2 /= 2;
       if (d2 > r.pointBest) continue;
-      const tHandle item =
-          MakePointItem(r, s, definition, definitionIndex, point, *entry, world, i, hooks);
+      const tHandle item = MakePointItem(r, s, definition, definitionIndex, point, recordAt, *entry,
+                                         world, i, hooks);
       if (!item.Get()) continue;
       r.pointBest = d2;
       r.current = item;
@@ -445,11 +448,11 @@ void QueryLineFeatures(tMapRenderer& r, tStream& s, const tFeatureDefinition& de
                        int32_t definitionIndex, int64_t end) {
   const tLineFeature* prototype = definition.Line();
   if (!prototype || !r.featureLibrary) return;
-  const bool queried = (prototype->readMask & kLineQueriedPrototype) ||
-                       ((definition.flagsB & kQueriedDefinition) &&
-                        !IsAnyKind(MapItemKind(r.current), {kMapItemPlace, kMapItemPoint,
-                                                            kMapItemAirport, kMapItemStation,
-                                                            kMapItemChartPoint}));
+  const bool queried =
+      (prototype->readMask & kLineQueriedPrototype) ||
+      ((definition.flagsB & kQueriedDefinition) &&
+       !IsAnyKind(MapItemKind(r.current), {kMapItemPlace, kMapItemPoint, kMapItemAirport,
+                                           kMapItemStation, kMapItemChartPoint}));
   if (!queried) return;
   const float scale =
       EffectiveScale(r.view.groundPerPixel, r.featureMapFlags, r.settings.detailLevel, false);
@@ -528,9 +531,9 @@ void QueryLineFeatures(tMapRenderer& r, tStream& s, const tFeatureDefinition& de
       item->sourceName = definition.major;
       item->sourceText = definition.minor;
       item->name = QueriedLineName(r, s, work, fields);
-      if (addresses && r.view.groundPerPixel < kHouseNumberScale) {
-        tString number = AddressAt({vertices.At(0), static_cast<size_t>(vertices.Count())},
-                                   r.queryWorld);
+      if (addresses && r.view.unitsPerPixel < kHouseNumberScale) {
+        tString number =
+            AddressAt({vertices.At(0), static_cast<size_t>(vertices.Count())}, r.queryWorld);
         number.Append(item->name);
         item->name = number;
       }
@@ -695,8 +698,9 @@ tQueryAnswer QueryItemAt(tMapRenderer& r, const tMercatorPos& world, tPoint offs
       if (a->aviationClass >= kRunwayClass && a->aviationClass <= kMostAreaClass) {
         const tKy5LibraryRef lib = db.Library(a->library);
         if (lib.Get()) {
-          CollectLinkedRings(*lib, {db.drawList[r.slot].At(0), static_cast<size_t>(
-                                        std::max<int16_t>(db.drawCount[r.slot], 0))},
+          CollectLinkedRings(*lib,
+                             {db.drawList[r.slot].At(0),
+                              static_cast<size_t>(std::max<int16_t>(db.drawCount[r.slot], 0))},
                              r.Files(), *a);
         }
       }

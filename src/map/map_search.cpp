@@ -161,8 +161,8 @@ int64_t LineDistance(int64_t x1, int64_t y1, int64_t x2, int64_t y2, int64_t px,
   if (std::llabs(dx) >= std::llabs(dy) && dx != 0 && betweenX) {
     return std::llabs(py - y1 - (px - x1) * dy / dx);
   }
-  return std::max({std::llabs(py - y1), std::llabs(py - y2), std::llabs(px - x2),
-                   std::llabs(px - x1)});
+  return std::max(
+      {std::llabs(py - y1), std::llabs(py - y2), std::llabs(px - x2), std::llabs(px - x1)});
 }
 
 void MeasureLines(tNearest& n, tStream& s, const tFeatureDefinition& def, int16_t libraryIndex,
@@ -330,8 +330,8 @@ void SearchAround(tMapRenderer& r, const tGeoPos& position, const tMercatorPos& 
   r.queryMode = false;
 }
 
-bool FindNearestLine(tMapRenderer& r, const tMercatorPos& point, int32_t radius,
-                     int16_t& library, tKy5Array<int32_t>& ids) {
+bool FindNearestLine(tMapRenderer& r, const tMercatorPos& point, int32_t radius, int16_t& library,
+                     tKy5Array<int32_t>& ids) {
   tNearest n;
   n.point = point;
   n.box = Box(point, radius, radius);

@@ -56,7 +56,7 @@ void QueryBlockGrid(tMapRenderer& r, tKY5Library& library, int16_t libraryIndex,
 // The street line (of libraries of version 3 on, street maps, definitions
 // marked for it) nearest point within radius world units: its library and
 // its name ids (a reference, a list, or none). False when none is.
-bool FindNearestLine(tMapRenderer& r, const tMercatorPos& point, int32_t radius,
-                     int16_t& library, tKy5Array<int32_t>& ids);
+bool FindNearestLine(tMapRenderer& r, const tMercatorPos& point, int32_t radius, int16_t& library,
+                     tKy5Array<int32_t>& ids);
 
 }  // namespace map

@@ -121,7 +121,8 @@ kf::tLine Contour(int32_t y, int16_t metres) {
   kf::tLine l;
   l.value = {metres, 0};
   const ky5::tPos a = Pixel(-2500, y);
-  l.points = {{a.northing / 128, a.easting / 128}, {0, 5180 * kPixel / 128 / 2},
+  l.points = {{a.northing / 128, a.easting / 128},
+              {0, 5180 * kPixel / 128 / 2},
               {0, 5180 * kPixel / 128 / 2}};
   return l;
 }
@@ -268,8 +269,7 @@ class QueryWalk : public map_test::tLibraryTest {
   }
 
   tQueryAnswer Query(int16_t pointRadius = 12, int16_t lineRadius = 2) {
-    return QueryItemAtLocked(*renderer, World(kCursorX, kCursorY), {0, 0}, pointRadius,
-                             lineRadius);
+    return QueryItemAtLocked(*renderer, World(kCursorX, kCursorY), {0, 0}, pointRadius, lineRadius);
   }
 
   std::unique_ptr<tMapDatabase> database_;
@@ -448,8 +448,8 @@ TEST_F(QueryWalk, SearchAroundWidensUntilTheCollectorLowersTheLimit) {
     tSearchCollector collector;
     collector.limit = c.limit;
     files_.opened = 0;
-    SearchAround(*renderer, MercatorToGeo(at), at, map_test::Text("PLACE"), tString(),
-                 tString(), 0, &tSearchCollector::Collect, &collector, c.upper);
+    SearchAround(*renderer, MercatorToGeo(at), at, map_test::Text("PLACE"), tString(), tString(), 0,
+                 &tSearchCollector::Collect, &collector, c.upper);
     EXPECT_EQ(files_.opened, c.sweeps);
     // The one block was met in the first sweep and never again; the navaid
     // is of another category.
