@@ -55,7 +55,8 @@ kf::tPointSymbol Symbol() {
 }
 
 // Definitions: 0 places, 1 navaids (categorised points), 2 contour lines,
-// 3 airspaces (areas linked to airport records), 4 tide stations.
+// 3 airspaces (areas linked to airport records), 4 tide stations, 5 roads
+// (lines without a value).
 std::vector<kf::tDefinition> QueryKinds() {
   kf::tDefinition place;
   place.type = 1;
@@ -103,7 +104,10 @@ std::vector<kf::tDefinition> QueryKinds() {
   kf::tDefinition tide = place;
   tide.major = "TIDE";
   std::get<kf::tPoint>(tide.prototype).masks.instance |= 0x2000;
-  return {place, navaid, contour, airspace, tide};
+  kf::tDefinition road = contour;
+  road.major = "ROAD";
+  std::get<kf::tLine>(road.prototype).masks = {0x1, 0x410};
+  return {place, navaid, contour, airspace, tide, road};
 }
 
 kf::tPoint QueryPoint(int32_t x, int32_t y, const std::string& label) {
@@ -152,6 +156,7 @@ struct tScene {
   std::vector<kf::tLine> contours;
   std::vector<kf::tArea> airspaces;
   std::vector<kf::tPoint> tides;
+  std::vector<kf::tLine> roads;
   uint8_t limitFlags = 0;
   int32_t version = 8;
   uint8_t source = 0;
@@ -202,7 +207,7 @@ class QueryWalk : public map_test::tLibraryTest {
     auto add = [&](int32_t kind, const ky5::tBytes& bytes) {
       if (!bytes.empty()) block.features.push_back({kind, bytes, nullptr});
     };
-    ky5::tBytes bytes[5];
+    ky5::tBytes bytes[6];
     for (const kf::tPoint& p : scene.places) {
       const kf::tEncoded e = kf::EncodePointInstance(std::get<kf::tPoint>(kinds[0].prototype), p);
       ASSERT_TRUE(e.Ok()) << e.error;
@@ -231,7 +236,13 @@ class QueryWalk : public map_test::tLibraryTest {
       ASSERT_TRUE(e.Ok()) << e.error;
       bytes[4].insert(bytes[4].end(), e.bytes.begin(), e.bytes.end());
     }
-    for (int32_t k = 0; k < 5; ++k) add(k, bytes[k]);
+    for (const kf::tLine& l : scene.roads) {
+      const kf::tEncoded e =
+          kf::EncodeLineInstance(std::get<kf::tLine>(kinds[5].prototype), l, kinds);
+      ASSERT_TRUE(e.Ok()) << e.error;
+      bytes[5].insert(bytes[5].end(), e.bytes.begin(), e.bytes.end());
+    }
+    for (int32_t k = 0; k < 6; ++k) add(k, bytes[k]);
     ky5::tMap& m = spec.maps[0];
     m.corner1 = {-kHeight * kPixel, -kWidth * kPixel};
     m.corner2 = {2 * kHeight * kPixel, 2 * kWidth * kPixel};
@@ -255,8 +266,8 @@ class QueryWalk : public map_test::tLibraryTest {
     db.libraries[0] = tKy5LibraryRef(lib_);
     db.libraryCount = 1;
     ASSERT_TRUE(db.enableFlags.Allocate(1));
-    ASSERT_TRUE(db.enableFlags[0].Allocate(5));
-    for (int32_t i = 0; i < 5; ++i) db.enableFlags[0][i] = kEnableDrawn | kEnableSearchable;
+    ASSERT_TRUE(db.enableFlags[0].Allocate(6));
+    for (int32_t i = 0; i < 6; ++i) db.enableFlags[0][i] = kEnableDrawn | kEnableSearchable;
     ASSERT_TRUE(db.drawList[0].Allocate(1));
     db.drawCount[0] = 1;
     renderer = std::make_unique<tMapRenderer>(db, 0, view, target_);
@@ -405,6 +416,31 @@ TEST_F(QueryWalk, ContoursRoundTheCursorGiveTheElevation) {
   const double metres = (100 * w1 + 200 * w2) / (w1 + w2);
   const long feet = std::lround(metres / 0.3048);
   EXPECT_EQ(map_test::Utf8(a.text), std::to_string(feet) + "ft");
+}
+
+TEST_F(QueryWalk, LinesWithinTheRadiusGiveAnItemOrTheirValue) {
+  tScene scene;
+  kf::tLine road = Contour(kCursorY - 4, 0);
+  road.label = "Main Street";
+  scene.roads = {road};
+  Build(scene);
+  // 3.5 px from the pen's edge: within a radius of 4 px, not of 3.
+  tQueryAnswer a = Query(12, 4);
+  ASSERT_TRUE(a.found);
+  EXPECT_EQ(a.kind, kMapItemLine);
+  EXPECT_EQ(map_test::Utf8(a.name), "Main Street");
+  EXPECT_EQ(Query(12, 3).found, false);
+
+  // A line with a value within the radius gives the value as the text and
+  // no item.
+  scene.roads.clear();
+  scene.contours = {Contour(kCursorY - 4, 100)};
+  Build(scene);
+  a = Query(12, 4);
+  ASSERT_TRUE(a.found);
+  EXPECT_FALSE(a.item);
+  EXPECT_EQ(a.kind, 14);
+  EXPECT_EQ(map_test::Utf8(a.text), "328ft");
 }
 
 // ---- searches ----------------------------------------------------------------------
