@@ -6,6 +6,7 @@
 #include "kernel/numeric.h"
 #include "map/ky5_library.h"
 #include "map/ky5_stream.h"
+#include "map/map_query.h"
 
 namespace map {
 
@@ -184,9 +185,10 @@ void ForEachArea(tStream& s, const tFeatureDefinition& def, int64_t end, Each ea
 
 void DrawAreaFeatures(tMapRenderer& r, tStream& s, const tFeatureDefinition& def,
                       int32_t definition, int64_t start, int64_t end) {
-  // Queries test areas against their point with routines of their own;
-  // this only draws.
-  if (r.queryMode) return;
+  if (r.queryMode) {
+    QueryAreaFeatures(r, s, def, definition, start, end);
+    return;
+  }
   const tAreaFeature* prototype = def.Area();
   if (!prototype) return;
   const tAreaStyleEntry* entry =

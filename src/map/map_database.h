@@ -260,6 +260,12 @@ class tMapDatabasePorts {
   // view and the passes draw nothing.
   virtual bool ChartCoversView(tMapRenderer& renderer) { return false; }
   virtual void RunChartPass(tMapRenderer& renderer, int32_t pass) {}
+  // The chart engine's object at the cursor (world moved by offset pixels,
+  // within radius pixels): found, its item and its text. Unbound, nothing.
+  virtual bool ChartObjectInfo(tMapRenderer& renderer, const tMercatorPos& world, tPoint offset,
+                               int32_t radius, tHandle& item, tString& text) {
+    return false;
+  }
 };
 
 // ---- the database -----------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include "map/ky5_stream.h"
 #include "map/map_database.h"
 #include "map/map_points.h"
+#include "map/map_query.h"
 
 namespace map {
 
@@ -265,7 +266,10 @@ void DrawLineFeatures(tMapRenderer& r, tStream& s, const tFeatureDefinition& def
                       int32_t definitionIndex, int64_t end) {
   const tLineFeature* prototype = definition.Line();
   if (!prototype) return;
-  if (r.queryMode) return;  // the item query measures lines instead
+  if (r.queryMode) {
+    QueryLineFeatures(r, s, definition, definitionIndex, end);
+    return;
+  }
   const float scale =
       EffectiveScale(r.view.groundPerPixel, r.featureMapFlags, r.settings.detailLevel, false);
   const tLineStyleEntry* entry = ChooseStyleEntry(prototype->styles, scale, r.pass);

@@ -9,6 +9,7 @@
 #include "map/ky5_stream.h"
 #include "map/map_database.h"
 #include "map/map_lines.h"
+#include "map/map_query.h"
 #include "map/station_symbols.h"
 
 namespace map {
@@ -250,7 +251,10 @@ void DrawPointFeatures(tMapRenderer& r, tStream& s, const tFeatureDefinition& de
                        int32_t definitionIndex, int64_t end, tPointFeatureHooks& hooks) {
   const tPointFeature* prototype = definition.Point();
   if (!prototype || prototype->styles.Count() == 0 || !r.featureLibrary) return;
-  if (r.queryMode) return;  // the item query tests points instead
+  if (r.queryMode) {
+    QueryPointFeatures(r, s, definition, definitionIndex, end, hooks);
+    return;
+  }
   const float scale =
       EffectiveScale(r.view.groundPerPixel, r.featureMapFlags, r.settings.detailLevel, true);
   const tPointStyle* entry = ChooseStyleEntry(prototype->styles, scale, r.pass);

@@ -49,6 +49,12 @@ class tPointFeatureHooks {
   virtual tHandle BuildCategoryItem(tKY5Library& library, const tPointFeature& point) {
     return tHandle();
   }
+  // The map query's details: a point's address (field mask 0x80) and an
+  // airspace's airport details. Unbound they add nothing.
+  virtual void FillAddressDetails(tKY5Library& library, const tPointFeature& point,
+                                  tPlaceItem& item) {}
+  virtual void AddAirportDetails(tKY5Library& library, const tKy5AirportRecord& record,
+                                 tAirportItem& item) {}
 };
 
 // ---- text style and labels ---------------------------------------------------------------

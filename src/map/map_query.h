@@ -63,4 +63,45 @@ void ReadFeatureNames(const tKY5Library& library, tStream& s, int32_t index, tSt
 void CollectLinkedRings(tKY5Library& library, std::span<const tMapDrawEntry> maps,
                         tMapLibraryFiles& files, tAirportItem& item);
 
+// ---- the query at the cursor ---------------------------------------------------------
+
+class tPointFeatureHooks;
+
+struct tQueryAnswer {
+  bool found = false;
+  tHandle item;
+  tString name;
+  tString secondLabel;
+  tString text;
+  int32_t kind = 14;
+  int32_t subtype = 11;
+};
+
+// The one item nearest the cursor at world (moved by offset pixels, the
+// cursor symbol's hot spot): a shown item within pointRadius first, else
+// the points, lines and areas of the slot's draw list (points within
+// pointRadius, categorised points at half their distance, lines within
+// lineRadius, the area of the highest layer that holds the point), else
+// the elevation between the contour lines round it. When the vector chart
+// takes over the view (and the detail is not off) the chart engine
+// answers. Context: the caller holds the slot's drawing mutex and has the
+// visible items collected; see QueryItemAtLocked.
+tQueryAnswer QueryItemAt(tMapRenderer& r, const tMercatorPos& world, tPoint offset,
+                         int16_t pointRadius, int16_t lineRadius);
+// The same taking the slot's drawing mutex, then counting itself in the
+// database's busy count (never the other way round: a reload holds every
+// slot mutex while it waits for the count to empty).
+tQueryAnswer QueryItemAtLocked(tMapRenderer& r, const tMercatorPos& world, tPoint offset,
+                               int16_t pointRadius, int16_t lineRadius);
+
+// The query-mode work of the feature routines: test the features of one
+// header (stream position .. end) against the query point instead of
+// drawing them.
+void QueryPointFeatures(tMapRenderer& r, tStream& s, const tFeatureDefinition& definition,
+                        int32_t definitionIndex, int64_t end, tPointFeatureHooks& hooks);
+void QueryLineFeatures(tMapRenderer& r, tStream& s, const tFeatureDefinition& definition,
+                       int32_t definitionIndex, int64_t end);
+void QueryAreaFeatures(tMapRenderer& r, tStream& s, const tFeatureDefinition& definition,
+                       int32_t definitionIndex, int64_t start, int64_t end);
+
 }  // namespace map

@@ -17,6 +17,7 @@
 #include "map/map_draw_list.h"
 #include "map/map_drawing.h"
 #include "map/map_items.h"
+#include "map/map_query_texts.h"
 #include "map/map_settings.h"
 #include "map/map_view.h"
 
@@ -41,6 +42,7 @@ enum : int32_t {
 };
 
 class tMapRenderer;
+class tPointFeatureHooks;
 
 // Where the features of a block go: the point, line and area drawing.
 // Unbound, features are read and passed over.
@@ -223,6 +225,36 @@ class tMapRenderer {
   // kind; false when the border is not drawn at this scale. Unbound, no
   // border is drawn.
   bool (*borderPen)(tMapRenderer& r, const tLineStyle& style, int32_t& lineKind) = nullptr;
+
+  // Query and search.
+  // queryFound stops the block walk (a name search met its item, or the
+  // search service's stop flag); found: the query has chosen an item.
+  bool found = false;
+  tPoint queryScreen;
+  tPoint queryOffset;
+  tPoint queryPoint;
+  int32_t pointBest = 0;
+  int32_t lineBest = 0;
+  tMercatorPos queryWorld;
+  tHandle current;
+  int16_t bestLayer = 0;
+  tContourSlot contourSlots[kContourSlotCount];
+  tString resultText;
+  bool nameAtPosition = false;
+  bool categorySearch = false;
+  int32_t nameFilter = 0;
+  tString wantedName;
+  tString majorCategory;
+  tString minorCategory;
+  tMercatorRect searchBox;
+  tMercatorRect previousBox;
+  double searchLimit = 0;
+  // SearchAround's: receives every point found, returns the new limit.
+  double (*collector)(void* context, const tHandle& item) = nullptr;
+  void* collectorContext = nullptr;
+  // The search service's details and category items; null: none added.
+  tPointFeatureHooks* searchHooks = nullptr;
+  tMapLibraryFiles& Files() { return *files_; }
 
  private:
   void FillRectangle(tMercatorRect r, bool& pathBegun);

@@ -1,0 +1,184 @@
+// The query at the cursor and the category search over a dense writer-made
+// map on the unit's 180 x 240 screen: every block of a 12 x 16 grid holds
+// queried roads (packed points) and places. Measured: one QueryItemAt at
+// the middle of the screen (every block's features tested), and a
+// SearchAround of the places out to 50 nm (9 sweeps). Goals, in a release
+// build: under 5 ms and under 20 ms.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "kernel/heap.h"
+#include "ky5/ky5_features.h"
+#include "ky5/ky5_writer.h"
+#include "map/map_features.h"
+#include "map/map_query.h"
+#include "map/map_search.h"
+
+using namespace map;
+
+namespace {
+
+namespace kf = ky5::features;
+
+constexpr int32_t kPixel = 1024;
+constexpr int16_t kColumns = 12, kRows = 16;
+constexpr int32_t kBlock = 15 * kPixel;
+
+class tQueryFile : public tMapLibraryFiles {
+ public:
+  tMemoryStream stream;
+  tStream* Open(const tKY5Library&) override { return &stream; }
+  void Close(tStream*) override {}
+};
+
+std::vector<kf::tDefinition> QueryBenchKinds() {
+  kf::tDefinition road;
+  road.type = 2;
+  road.major = "ROAD";
+  road.layer = road.startLayer = 10;
+  road.upper = 1 << 30;
+  road.flagsB = 0x2;
+  kf::tLineStyle pen;
+  pen.masks = {0x13, 0x13};
+  pen.width = 2;
+  pen.colour = 3;
+  kf::tLine line;
+  line.masks = {0x1, 0x10};
+  line.styles = {kf::EveryScale(pen)};
+  road.prototype = line;
+
+  kf::tPointSymbol text;
+  text.masks = {0x13B, 0x13B};
+  text.fontSize = 10;
+  text.textFlags = 1;
+  kf::tDefinition place = road;
+  place.type = 1;
+  place.major = "PLACE";
+  kf::tPoint p;
+  p.masks = {0x11, 0x14};
+  p.styles = {kf::EveryScale(text)};
+  p.vertexRecord.masks = {0x1, 0x0};
+  place.prototype = p;
+  return {road, place};
+}
+
+class tDenseQueryMap {
+ public:
+  tDenseQueryMap() {
+    view.Setup({0, 0}, {239 * kPixel, 179 * kPixel}, {180, 240}, 0,
+               {239 * kPixel / 2, 179 * kPixel / 2});
+    const std::vector<kf::tDefinition> kinds = QueryBenchKinds();
+    ky5::tLibrary spec;
+    spec.corner1 = {0, 0};
+    spec.corner2 = {kRows * kBlock, kColumns * kBlock};
+    for (const kf::tDefinition& k : kinds) {
+      spec.definitions.push_back({k.major, {kf::EncodeDefinition(k, 8).bytes}});
+    }
+    ky5::tMap m;
+    m.corner1 = spec.corner1;
+    m.corner2 = spec.corner2;
+    m.outline = {{0, 0}, {1, 1}};
+    m.scales[0] = {1 << 30, 1 << 30, 0, 0, {{10, 1}}};
+    m.grid.width = m.grid.height = kBlock;
+    m.grid.columns = kColumns;
+    m.grid.rows = kRows;
+    for (int16_t row = 0; row < kRows; ++row) {
+      for (int16_t column = 0; column < kColumns; ++column) {
+        const ky5::tPos corner{row * kBlock, column * kBlock};
+        ky5::tBytes places, roads;
+        for (int i = 0; i < 3; ++i) {
+          kf::tPoint p;
+          p.label = "Place";
+          kf::tVertex v;
+          v.position = {corner.northing + (3 + 4 * i) * kPixel, corner.easting + 5 * i * kPixel};
+          p.shape = {v};
+          const ky5::tBytes b =
+              kf::EncodePointInstance(std::get<kf::tPoint>(kinds[1].prototype), p).bytes;
+          places.insert(places.end(), b.begin(), b.end());
+        }
+        for (int i = 0; i < 4; ++i) {
+          kf::tLine l;
+          l.label = "Main Street";
+          l.points = {{corner.northing + 3 * i * kPixel, corner.easting}};
+          for (int k = 0; k < 8; ++k)
+            l.points.push_back({(k % 2 ? 1 : -1) * kPixel / 2, 2 * kPixel});
+          const ky5::tBytes b =
+              kf::EncodeLineInstance(std::get<kf::tLine>(kinds[0].prototype), l, kinds).bytes;
+          roads.insert(roads.end(), b.begin(), b.end());
+        }
+        m.grid.blocks.push_back(ky5::tBlock{{{1, places, nullptr}, {0, roads, nullptr}}});
+      }
+    }
+    spec.maps = {m};
+    const ky5::tBytes bytes = ky5::WriteLibrary(spec).bytes;
+    file.stream.Grow(static_cast<int32_t>(bytes.size()));
+    std::copy(bytes.begin(), bytes.end(), file.stream.Buffer());
+    file.stream.SetLenient(true);
+    tKy5LibraryRef lib(HeapNew<tKY5Library>());
+    lib->OpenStream(file.stream, false, false, 0, {});
+    file.stream.SetVersion(lib->header.version);
+    db.libraries.Allocate(1);
+    db.libraries[0] = lib;
+    db.libraryCount = 1;
+    db.enableFlags.Allocate(1);
+    db.enableFlags[0].Allocate(2);
+    for (int32_t i = 0; i < 2; ++i) db.enableFlags[0][i] = kEnableDrawn | kEnableSearchable;
+    db.drawList[0].Allocate(1);
+    db.drawCount[0] = 1;
+    renderer = std::make_unique<tMapRenderer>(db, 0, view, target);
+    renderer->SetLibraryFiles(&file);
+    renderer->SetFeatureDrawing(&features);
+    renderer->EditUnits() = GetDefaultUnits();
+    renderer->ReadEntryBlocks(file.stream, db.drawList[0][0]);
+  }
+  ~tDenseQueryMap() {
+    renderer.reset();
+    db.libraries.Reset();
+    ResetKy5SharedSymbols();
+  }
+
+  tMapDatabase db;
+  tMapView view;
+  tCanvas canvas;
+  tCanvasDrawTarget target{canvas};
+  tQueryFile file;
+  tMapFeatures features;
+  std::unique_ptr<tMapRenderer> renderer;
+};
+
+void BM_QueryItemAtDenseView(benchmark::State& state) {
+  tDenseQueryMap dense;
+  const tMercatorPos middle{120 * kPixel, 90 * kPixel};
+  bool found = false;
+  for (auto _ : state) {
+    const tQueryAnswer a = QueryItemAt(*dense.renderer, middle, {0, 0}, 12, 4);
+    found = a.found;
+    benchmark::DoNotOptimize(a.item.Get());
+  }
+  if (!found) state.SkipWithError("nothing was found");
+}
+BENCHMARK(BM_QueryItemAtDenseView)->Unit(benchmark::kMillisecond);
+
+double CountPlace(void* context, const tHandle&) {
+  ++*static_cast<int64_t*>(context);
+  return kMostSearchRadius;
+}
+
+void BM_SearchAroundTo50Nm(benchmark::State& state) {
+  tDenseQueryMap dense;
+  const tMercatorPos middle{120 * kPixel, 90 * kPixel};
+  const tGeoPos position = MercatorToGeo(middle);
+  int64_t places = 0;
+  for (auto _ : state) {
+    SearchAround(*dense.renderer, position, middle, tString::FromText("PLACE"), tString(),
+                 tString(), 0, &CountPlace, &places, 50);
+  }
+  if (places != int64_t{3} * kColumns * kRows * state.iterations()) {
+    state.SkipWithError("a place was missed or counted twice");
+  }
+}
+BENCHMARK(BM_SearchAroundTo50Nm)->Unit(benchmark::kMillisecond);
+
+}  // namespace
