@@ -10,6 +10,7 @@
 
 #include "kernel/heap.h"
 #include "ky5/ky5_features.h"
+#include "held_library.h"
 #include "ky5/ky5_writer.h"
 #include "map/map_features.h"
 #include "map/map_renderer.h"
@@ -37,13 +38,6 @@ class tCountingTarget : public tMapDrawTarget {
   void FillPath() override {}
   void DrawText(int, int, const tString&, int, int) override { ++calls; }
   void DrawImage(int, int, int, tImageHalo) override { ++calls; }
-};
-
-class tHeldFile : public tMapLibraryFiles {
- public:
-  tMemoryStream stream;
-  tStream* Open(const tKY5Library&) override { return &stream; }
-  void Close(tStream*) override {}
 };
 
 class tFeetSettings : public tMapSettingsSource {
@@ -142,18 +136,7 @@ class tDenseMap {
     }
     spec.maps = {m};
     const ky5::tBytes bytes = ky5::WriteLibrary(spec).bytes;
-    file.stream.Grow(static_cast<int32_t>(bytes.size()));
-    std::copy(bytes.begin(), bytes.end(), file.stream.Buffer());
-    file.stream.SetLenient(true);
-    tKy5LibraryRef lib(HeapNew<tKY5Library>());
-    lib->OpenStream(file.stream, false, false, 0, {});
-    file.stream.SetVersion(lib->header.version);
-    db.libraries.Allocate(1);
-    db.libraries[0] = lib;
-    db.libraryCount = 1;
-    db.enableFlags.Allocate(1);
-    db.enableFlags[0].Allocate(3);
-    for (int32_t i = 0; i < 3; ++i) db.enableFlags[0][i] = kEnableDrawn;
+    bench_support::HoldLibrary(db, file, bytes, 3, kEnableDrawn);
     db.layers.Allocate(2);
     db.layers[0] = {10, 1};
     db.layers[1] = {20, 1};
@@ -175,7 +158,7 @@ class tDenseMap {
   tMapDatabase db;
   tMapView view;
   tCountingTarget target;
-  tHeldFile file;
+  bench_support::tHeldFile file;
   tFeetSettings settings;
   tMapFeatures features;
 };

@@ -11,6 +11,7 @@
 
 #include "kernel/heap.h"
 #include "ky5/ky5_features.h"
+#include "held_library.h"
 #include "ky5/ky5_writer.h"
 #include "map/map_features.h"
 #include "map/map_query.h"
@@ -25,13 +26,6 @@ namespace kf = ky5::features;
 constexpr int32_t kPixel = 1024;
 constexpr int16_t kColumns = 12, kRows = 16;
 constexpr int32_t kBlock = 15 * kPixel;
-
-class tQueryFile : public tMapLibraryFiles {
- public:
-  tMemoryStream stream;
-  tStream* Open(const tKY5Library&) override { return &stream; }
-  void Close(tStream*) override {}
-};
 
 std::vector<kf::tDefinition> QueryBenchKinds() {
   kf::tDefinition road;
@@ -113,18 +107,7 @@ class tDenseQueryMap {
     }
     spec.maps = {m};
     const ky5::tBytes bytes = ky5::WriteLibrary(spec).bytes;
-    file.stream.Grow(static_cast<int32_t>(bytes.size()));
-    std::copy(bytes.begin(), bytes.end(), file.stream.Buffer());
-    file.stream.SetLenient(true);
-    tKy5LibraryRef lib(HeapNew<tKY5Library>());
-    lib->OpenStream(file.stream, false, false, 0, {});
-    file.stream.SetVersion(lib->header.version);
-    db.libraries.Allocate(1);
-    db.libraries[0] = lib;
-    db.libraryCount = 1;
-    db.enableFlags.Allocate(1);
-    db.enableFlags[0].Allocate(2);
-    for (int32_t i = 0; i < 2; ++i) db.enableFlags[0][i] = kEnableDrawn | kEnableSearchable;
+    bench_support::HoldLibrary(db, file, bytes, 2, kEnableDrawn | kEnableSearchable);
     db.drawList[0].Allocate(1);
     db.drawCount[0] = 1;
     renderer = std::make_unique<tMapRenderer>(db, 0, view, target);
@@ -143,7 +126,7 @@ class tDenseQueryMap {
   tMapView view;
   tCanvas canvas;
   tCanvasDrawTarget target{canvas};
-  tQueryFile file;
+  bench_support::tHeldFile file;
   tMapFeatures features;
   std::unique_ptr<tMapRenderer> renderer;
 };
