@@ -21,9 +21,7 @@ namespace {
 
 namespace kf = ky5::features;
 
-constexpr int32_t kPixel = 1024;
-constexpr int16_t kColumns = 12, kRows = 16;
-constexpr int32_t kBlock = 15 * kPixel;
+using bench_support::kPixel;
 
 class tCountingTarget : public tMapDrawTarget {
  public:
@@ -92,50 +90,9 @@ class tDenseMap {
   tDenseMap() {
     view.Setup({0, 0}, {239 * kPixel, 179 * kPixel}, {180, 240}, 0,
                {239 * kPixel / 2, 179 * kPixel / 2});
-    const std::vector<kf::tDefinition> kinds = Kinds();
-    ky5::tLibrary spec;
-    spec.corner1 = {0, 0};
-    spec.corner2 = {kRows * kBlock, kColumns * kBlock};
-    for (const kf::tDefinition& k : kinds) {
-      spec.definitions.push_back({k.major, {kf::EncodeDefinition(k, 8).bytes}});
-    }
-    ky5::tMap m;
-    m.corner1 = spec.corner1;
-    m.corner2 = spec.corner2;
-    m.outline = {{0, 0}, {1, 1}};
-    m.scales[0] = {1 << 30, 1 << 30, 0, 0, {{10, 1}, {20, 1}}};
-    m.grid.width = m.grid.height = kBlock;
-    m.grid.columns = kColumns;
-    m.grid.rows = kRows;
-    for (int16_t row = 0; row < kRows; ++row) {
-      for (int16_t column = 0; column < kColumns; ++column) {
-        const ky5::tPos corner{row * kBlock, column * kBlock};
-        ky5::tBytes places, roads;
-        for (int i = 0; i < 3; ++i) {
-          kf::tPoint p;
-          p.label = "Place";
-          kf::tVertex v;
-          v.position = {corner.northing + (3 + 4 * i) * kPixel, corner.easting + 5 * i * kPixel};
-          p.shape = {v};
-          const ky5::tBytes b =
-              kf::EncodePointInstance(std::get<kf::tPoint>(kinds[2].prototype), p).bytes;
-          places.insert(places.end(), b.begin(), b.end());
-        }
-        for (int i = 0; i < 4; ++i) {
-          kf::tLine l;
-          l.points = {{corner.northing + 3 * i * kPixel, corner.easting}};
-          for (int k = 0; k < 8; ++k)
-            l.points.push_back({(k % 2 ? 1 : -1) * kPixel / 2, 2 * kPixel});
-          l.nameRecords = {{"Main Street", -1, 0, {}}};
-          const ky5::tBytes b =
-              kf::EncodeLineInstance(std::get<kf::tLine>(kinds[0].prototype), l, kinds).bytes;
-          roads.insert(roads.end(), b.begin(), b.end());
-        }
-        m.grid.blocks.push_back(ky5::tBlock{{{2, places, nullptr}, {0, roads, nullptr}}});
-      }
-    }
-    spec.maps = {m};
-    const ky5::tBytes bytes = ky5::WriteLibrary(spec).bytes;
+    const ky5::tBytes bytes = bench_support::DenseGridLibrary(
+        Kinds(), 2, 0, {1 << 30, 1 << 30, 0, 0, {{10, 1}, {20, 1}}},
+        [](kf::tLine& l) { l.nameRecords = {{"Main Street", -1, 0, {}}}; });
     bench_support::HoldLibrary(db, file, bytes, 3, kEnableDrawn);
     db.layers.Allocate(2);
     db.layers[0] = {10, 1};
