@@ -16,6 +16,7 @@
 #include "graphics/surface.h"
 #include "ky5/ky5_features.h"
 #include "ky5/ky5_writer.h"
+#include "ky5_fixture.h"
 #include "map/database_drawing.h"
 #include "map/database_service.h"
 #include "map/map_features.h"
@@ -53,16 +54,8 @@ ky5::tPos At(int32_t x, int32_t y) {
   return {(kHeight - 1 - y) * kPixel, x * kPixel};
 }
 
-kf::tPointSymbol Labelled(uint16_t icon) {
-  kf::tPointSymbol s;
-  s.masks = {0x13B, 0x13B};  // visibility, size, text flags, colours, icon
-  s.fontSize = 12;
-  s.textFlags = 0x01;
-  s.textColour = 0;
-  s.backColour = 15;
-  s.icon = icon;
-  return s;
-}
+using map_test::Labelled;
+using map_test::PlainPen;
 
 // The kinds of the map, all of layer 10: 0 a road named by kind 1, 1 the
 // road names, 2 a place with symbol 0, 3 a tide station, 4 water.
@@ -72,13 +65,9 @@ std::vector<kf::tDefinition> Kinds() {
   road.major = "ROAD";
   road.layer = road.startLayer = 10;
   road.upper = 1 << 30;
-  kf::tLineStyle pen;
-  pen.masks = {0x13, 0x13};  // widthMode, width, colour
-  pen.width = 1;
-  pen.colour = 3;
   kf::tLine line;
   line.masks = {0x800, 0x810};
-  line.styles = {kf::EveryScale(pen)};
+  line.styles = {kf::EveryScale(PlainPen())};
   line.nameDefinitions = {1};
   road.prototype = line;
 
