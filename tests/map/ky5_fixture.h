@@ -12,6 +12,7 @@
 
 #include "kernel/stream.h"
 #include "kernel/string.h"
+#include "ky5/ky5_features.h"
 #include "ky5/ky5_writer.h"
 
 namespace map_test {
@@ -73,6 +74,28 @@ inline kernel::tString Text(const std::string& eightBit) {
 
 inline std::string Utf8(const kernel::tString& s) {
   return s.ToUtf8();
+}
+
+// A pen one pixel wide in colour 3.
+inline ky5::features::tLineStyle PlainPen() {
+  ky5::features::tLineStyle s;
+  s.masks = {0x13, 0x13};  // widthMode, width, colour
+  s.width = 1;
+  s.colour = 3;
+  return s;
+}
+
+// A point style with the icon (0xFFFF none) and a 12-point black label on
+// white, the capitals' top on the point.
+inline ky5::features::tPointSymbol Labelled(uint16_t icon) {
+  ky5::features::tPointSymbol s;
+  s.masks = {0x13B, 0x13B};  // visibility, size, text flags, colours, icon
+  s.fontSize = 12;
+  s.textFlags = 0x01;
+  s.textColour = 0;
+  s.backColour = 15;
+  s.icon = icon;
+  return s;
 }
 
 }  // namespace map_test

@@ -89,24 +89,8 @@ ky5::tPos At(int32_t x, int32_t y) {
   return {(kHeight - 1 - y) * kPixel, x * kPixel};
 }
 
-kf::tLineStyle PlainPen() {
-  kf::tLineStyle s;
-  s.masks = {0x13, 0x13};  // widthMode, width, colour
-  s.width = 1;
-  s.colour = 3;
-  return s;
-}
-
-kf::tPointSymbol Labelled(uint16_t icon) {
-  kf::tPointSymbol s;
-  s.masks = {0x13B, 0x13B};  // visibility, size, text flags, colours, icon
-  s.fontSize = 12;
-  s.textFlags = 0x01;
-  s.textColour = 0;
-  s.backColour = 15;
-  s.icon = icon;
-  return s;
-}
+using map_test::Labelled;
+using map_test::PlainPen;
 
 // Definitions of the scene: 0 a road (names by definition 1), 1 the road
 // names, 2 a place with symbol 5 and its label.
