@@ -418,6 +418,11 @@ void StaticTearDown() {
        ui::framework::gPageManager->DrawingLock().Owner())) {
     ui::framework::gGroupManager->AbandonWindows();
   }
+  // The same for an EventGenerator stopped inside a duty: the windows going
+  // below leave its event registry unannounced (it goes further down anyway).
+  if (navigation::gEventGenerator.Built() && navigation::gEventGenerator->Lock().Owner()) {
+    SetSystemEventsPort(nullptr);
+  }
   ui::framework::gGroupManager.Destroy();
   ui::framework::gCalculationBoard.Destroy();
   ui::framework::gGroupManagerMailbox.Reset();
