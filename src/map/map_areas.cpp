@@ -6,6 +6,7 @@
 #include "kernel/numeric.h"
 #include "map/ky5_library.h"
 #include "map/ky5_stream.h"
+#include "map/map_lines.h"
 #include "map/map_query.h"
 
 namespace map {
@@ -22,7 +23,6 @@ constexpr int64_t kFarSubPixel = int64_t{1} << 60;
 // Map and ring units are powers of two apart; no more doublings are taken.
 constexpr int32_t kMostDoublings = 16;
 constexpr int kFillSlot = 5;
-constexpr uint8_t kEveryPass = 255;
 constexpr int kShapeByteUnrotated = 1;
 
 struct tPoint64 {
@@ -56,24 +56,6 @@ constexpr int64_t kWorldLimit = 1073741823;
 
 int32_t ClampToWorld(int64_t v) {
   return static_cast<int32_t>(std::clamp(v, -kWorldLimit, kWorldLimit));
-}
-
-// Entries with rising pass numbers are variants of one scale band and share
-// its upper limit; the band below starts where the band's last variant ends.
-const tAreaStyleEntry* ChooseAreaStyle(const tKy5Array<tAreaStyleEntry>& list, float scale,
-                                       uint8_t pass) {
-  const int32_t n = list.Count();
-  if (n == 0) return nullptr;
-  float upper = list[0].upper;
-  for (int32_t i = 0; i < n; ++i) {
-    const tAreaStyleEntry& e = list[i];
-    if (e.lower < scale && scale <= upper &&
-        (pass == kEveryPass || e.level == pass || e.level == kEveryPass)) {
-      return &e;
-    }
-    if (i + 1 < n && e.level >= list[i + 1].level) upper = e.lower;
-  }
-  return nullptr;
 }
 
 // The doublings from the map's unit up to the ring's.
@@ -192,7 +174,7 @@ void DrawAreaFeatures(tMapRenderer& r, tStream& s, const tFeatureDefinition& def
   const tAreaFeature* prototype = def.Area();
   if (!prototype) return;
   const tAreaStyleEntry* entry =
-      ChooseAreaStyle(prototype->styles, r.Scale(r.featureMapFlags), r.pass);
+      ChooseStyleEntry(prototype->styles, r.Scale(r.featureMapFlags), r.pass);
   if (!entry || !Ky5Seek(s, start)) return;
   const tAreaStyle& style = entry->style;
   if (!r.secondSweep) {
