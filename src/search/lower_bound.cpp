@@ -25,27 +25,19 @@ void LowerBound(const Entry& key, int32_t n, bool wrap, void* context, Fetch fet
     if (lo == -1) lo = n > 0 ? n - 1 : -1;
     if (hi == n) hi = 0;
   }
-  // The outputs may be the key itself: they are written last.
-  if (lo >= 0) {
+  // The outputs may be the key itself: they are written last. Both name
+  // the entry at i when it equals the key.
+  auto namesTheKey = [&](int32_t i) {
     Entry entry;
-    fetch(context, lo, entry);
-    if (compare(entry, key) == 0) {
-      lowerIndex = upperIndex = lo;
-      lower = entry;
-      upper = entry;
-      return;
-    }
-  }
-  if (hi < n) {
-    Entry entry;
-    fetch(context, hi, entry);
-    if (compare(entry, key) == 0) {
-      lowerIndex = upperIndex = hi;
-      lower = entry;
-      upper = entry;
-      return;
-    }
-  }
+    fetch(context, i, entry);
+    if (compare(entry, key) != 0) return false;
+    lowerIndex = upperIndex = i;
+    lower = entry;
+    upper = entry;
+    return true;
+  };
+  if (lo >= 0 && namesTheKey(lo)) return;
+  if (hi < n && namesTheKey(hi)) return;
   Entry below;
   if (lo >= 0) fetch(context, lo, below);
   Entry above;
