@@ -97,18 +97,10 @@ tDataValue DataSourceValue(int32_t category, int32_t n, int32_t i) {
 
 // ---- The Data Viewer's fields -------------------------------------------------------------
 
-bool tDataViewerItems::Append(const tDataFieldRef& ref) {
-  if (count_ >= capacity_) {
-    const int32_t capacity = count_ + count_ / 2 + 1;
-    tShared<tDataFieldRef> items(HeapNewArray<tDataFieldRef>(capacity));
-    if (!items) return false;
-    for (int32_t i = 0; i < count_; ++i) items[i] = items_[i];
-    items_ = std::move(items);
-    capacity_ = capacity;
-  }
-  items_[count_] = ref;
-  ++count_;
-  return true;
+bool tDataViewerItems::Allocate(int32_t n) {
+  items_ = tShared<tDataFieldRef>(n > 0 ? HeapNewArray<tDataFieldRef>(n) : nullptr);
+  count_ = items_ ? n : 0;
+  return count_ == n;
 }
 
 void tDataViewerItems::Set(int32_t i, const tDataFieldRef& ref) {

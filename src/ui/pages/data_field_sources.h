@@ -71,16 +71,17 @@ tDataValue DataSourceValue(int32_t category, int32_t n, int32_t i);
 // opens read too. Copies share the array.
 class tDataViewerItems {
  public:
+  // A fresh array of n empty references (a layout's fields); false, and no
+  // array, when memory is short.
+  bool Allocate(int32_t n);
   int32_t Count() const { return count_; }
-  // Grows by half plus one when full; false when memory is short.
-  bool Append(const tDataFieldRef& ref);
+  // An i outside the array changes nothing.
   void Set(int32_t i, const tDataFieldRef& ref);
   tDataFieldRef At(int32_t i) const;
 
  private:
   tShared<tDataFieldRef> items_;
   int32_t count_ = 0;
-  int32_t capacity_ = 0;
 };
 
 // Element i; the empty reference for an i outside the array.

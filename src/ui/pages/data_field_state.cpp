@@ -93,7 +93,10 @@ class tUnitDataFieldState final : public tDataFieldState {
   tDataSource spareSource_;
 };
 
+// Built with the program, before any task runs: no first-use guard that a
+// task could be parked inside.
 tUnitDataFieldState gUnitState;
+
 std::atomic<tDataFieldState*> gState{nullptr};
 
 }  // namespace

@@ -118,27 +118,14 @@ TEST_F(ViewerTest, TheValueOfAReferenceComesByItsGroup) {
 // ---- Over the real EventGenerator and GPS object ------------------------------------------
 
 // The navigation results' neighbours: the GPS object for its key, nothing else.
-class tGpsKeyPorts final : public navigation::tNavigationResultsPorts {
+class tGpsKeyPorts final : public navigation::tQuietResultsPorts {
  public:
-  void RaiseAlarm(int32_t) override {}
-  void ClearAlarm(int32_t) override {}
-  bool AlarmsOn() override { return false; }
-  void OpenWindow(int32_t) override {}
-  void CloseWindow(int32_t) override {}
-  bool GpsTimeSet() override { return true; }
-  bool GpsUseIndoors() override { return false; }
   tDataSourceKey GpsFixState() override {
     tDataSourceKey key;
     tGpsClient().GetFixState(key.id, key.index);
     return key;
   }
   void SetGpsFixState(tDataSourceKey key) override { tGpsClient().SetFixState(key.id, key.index); }
-  void ConnectGps(tMailAddress, bool, const tGeoPos&, double) override {}
-  void InvalidateFix() override {}
-  void SetFinalDistance(double) override {}
-  int32_t PageMode() override { return 0; }
-  int32_t TestMode() override { return 0; }
-  uint32_t TickCount() override { return 0; }
 };
 
 class UnitSourcesTest : public navigation::NavigationFixture {
@@ -273,8 +260,10 @@ TEST(DataFieldRefStream, WrittenAndReadWithTheLayoutWindowsContentForm) {
 TEST(DataViewerItems, ElementsByIndexTheEmptyReferenceOutside) {
   tDataViewerItems items;
   EXPECT_EQ(DataViewerItemAt(items, 0), tDataFieldRef());
-  for (int32_t kind = 0; kind < 12; ++kind) ASSERT_TRUE(items.Append({0, 0, kind}));
+  ASSERT_TRUE(items.Allocate(12));
   EXPECT_EQ(items.Count(), 12);
+  EXPECT_EQ(DataViewerItemAt(items, 11), tDataFieldRef());
+  for (int32_t kind = 0; kind < 12; ++kind) items.Set(kind, {0, 0, kind});
   EXPECT_EQ(DataViewerItemAt(items, 5), (tDataFieldRef{0, 0, 5}));
   const tDataViewerItems shared = items;
   items.Set(5, {3, 1, 22});
@@ -283,6 +272,9 @@ TEST(DataViewerItems, ElementsByIndexTheEmptyReferenceOutside) {
   EXPECT_EQ(DataViewerItemAt(items, -1), tDataFieldRef());
   items.Set(40, {3, 1, 22});
   EXPECT_EQ(items.Count(), 12);
+  ASSERT_TRUE(items.Allocate(0));
+  EXPECT_EQ(items.Count(), 0);
+  EXPECT_EQ(DataViewerItemAt(shared, 5), (tDataFieldRef{3, 1, 22})) << "the old array stays with its holders";
 }
 
 }  // namespace
