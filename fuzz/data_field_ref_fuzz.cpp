@@ -14,8 +14,9 @@ using namespace ui::pages;
 namespace {
 
 void Run(int, tStream& in) {
-  fuzz::CheckRecord<tDataFieldRef>(in, [](tStream& s, tDataFieldRef& r) { ReadDataFieldRef(s, r); },
-                                   [](tStream& s, const tDataFieldRef& r) { WriteDataFieldRef(s, r); });
+  fuzz::CheckRecord<tDataFieldRef>(
+      in, [](tStream& s, tDataFieldRef& r) { ReadDataFieldRef(s, r); },
+      [](tStream& s, const tDataFieldRef& r) { WriteDataFieldRef(s, r); });
   tDataFieldRef ref;
   ReadDataFieldRef(in, ref);
   FUZZ_CHECK(ref.index == 0);

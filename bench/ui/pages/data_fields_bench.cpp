@@ -26,9 +26,10 @@ namespace {
 
 constexpr int32_t kStripFields = 12;
 // A strip of the default layouts' fields and the other kinds of value.
-constexpr int32_t kStrip[kStripFields] = {
-    kOffCourseField, kCourseField,   kTrackField,      kSpeedField,    kDistanceField,  kTravelTimeField,
-    kBearingField,   kAltitudeField, kArrivalField,    kVoltageField,  kLocalTimeField, kOdometerField};
+constexpr int32_t kStrip[kStripFields] = {kOffCourseField, kCourseField,    kTrackField,
+                                          kSpeedField,     kDistanceField,  kTravelTimeField,
+                                          kBearingField,   kAltitudeField,  kArrivalField,
+                                          kVoltageField,   kLocalTimeField, kOdometerField};
 constexpr int32_t kOtherSources = 7;
 
 navigation::tEventGenerator& Events() {
@@ -41,14 +42,17 @@ void FreshSources() {
   tMutexGuard guard(Events().Lock());
   navigation::tDataSourceTable table;
   for (int32_t id = 1; id <= kOtherSources + 1; ++id) {
-    navigation::tDataSource source(navigation::kGpsDevice, tString::FromText(id <= kOtherSources ? "Other" : "GPS"));
+    navigation::tDataSource source(navigation::kGpsDevice,
+                                   tString::FromText(id <= kOtherSources ? "Other" : "GPS"));
     source.id = id <= kOtherSources ? id : 0;
     source.index = 255;
     table.AddSource(source);
   }
-  for (int32_t kind : {0, 1, 3, 4, 5, 6}) table.UpdateSourceValue({0, 255}, tDataValue(kind, 1, 1.5 * kind));
+  for (int32_t kind : {0, 1, 3, 4, 5, 6})
+    table.UpdateSourceValue({0, 255}, tDataValue(kind, 1, 1.5 * kind));
   Events().Results().Sources() = table;
-  navigation::tDataSource internal(navigation::kInternalSensorsDevice, tString::FromText("Internal Sensors"));
+  navigation::tDataSource internal(navigation::kInternalSensorsDevice,
+                                   tString::FromText("Internal Sensors"));
   for (int32_t kind : {31, 32}) internal.values.Update(tDataValue(kind));
   internal.values.Update(tDataValue(kVoltageField, 1, 287));
   Events().InternalSensors().Source() = internal;
@@ -63,8 +67,8 @@ void RunStrip(const tDataFieldDisplay& display, tDataFieldText& text) {
 
 void Report(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kStripFields);
-  state.counters["lookups_per_s"] =
-      benchmark::Counter(static_cast<double>(state.iterations() * kStripFields), benchmark::Counter::kIsRate);
+  state.counters["lookups_per_s"] = benchmark::Counter(
+      static_cast<double>(state.iterations() * kStripFields), benchmark::Counter::kIsRate);
   state.counters["strips_per_s"] =
       benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }

@@ -79,10 +79,10 @@ struct tKindRange {
   int32_t first, last;
 };
 constexpr tKindRange kGroupRanges[] = {
-    {kBearingField, kArrivalField},              // 1: [7, 15)
-    {kArrivalField, kOdometerField},             // 2: [15, 22)
-    {kOdometerField, kDateField},                // 3: [22, 27)
-    {kDateField, kInternalTempField},            // 4: [27, 31)
+    {kBearingField, kArrivalField},    // 1: [7, 15)
+    {kArrivalField, kOdometerField},   // 2: [15, 22)
+    {kOdometerField, kDateField},      // 3: [22, 27)
+    {kDateField, kInternalTempField},  // 4: [27, 31)
 };
 
 std::atomic<tInternalSensorsQuery> gInternalSensors{nullptr};
@@ -135,7 +135,8 @@ void CategoryKindRange(int32_t group, int32_t& first, int32_t& last) {
 tDataFieldOffer CurrentDataFieldOffer() {
   tDataFieldOffer offer;
   ui::framework::tPageSettings settings = ui::framework::DefaultPageSettings();
-  if (ui::framework::gPageManager.Built()) ui::framework::tPageManagerClient().LoadSettings(settings);
+  if (ui::framework::gPageManager.Built())
+    ui::framework::tPageManagerClient().LoadSettings(settings);
   offer.unitMode = settings.operatingMode;
   offer.internalSensors = InternalSensorsEnabled();
   offer.voltage = host::GetModelDataFieldFlag() != 0;
@@ -150,7 +151,8 @@ bool IsDataFieldAvailable(int32_t kind, int32_t layout, int32_t viewerMode, bool
     case kEmptyField:
       return false;
     case kPositionField:
-      if (layout == 4 && viewerMode == kViewerStripMode) return offer.unitMode != ui::framework::kAviationMode;
+      if (layout == 4 && viewerMode == kViewerStripMode)
+        return offer.unitMode != ui::framework::kAviationMode;
       return viewerMode != kViewerPairMode;
     case kDestArrowField:
       return layout != 2 && layout != 4 && layout != 5;

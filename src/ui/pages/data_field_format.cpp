@@ -86,7 +86,8 @@ class tFieldFormatter {
     if (value_.hasText) {
       text_.labelText = value_.text;
     } else {
-      text_.labelText = abbreviation ? DataFieldAbbrev(kind_, language_) : DataFieldName(kind_, language_);
+      text_.labelText =
+          abbreviation ? DataFieldAbbrev(kind_, language_) : DataFieldName(kind_, language_);
     }
     switch (type) {
       case kDistanceValue:
@@ -182,7 +183,8 @@ class tFieldFormatter {
       text_.unitText = SmallDistanceUnitText(units, language_);
     } else {
       value_.number *= DistanceFactor(units);
-      text_.unitText = type == kDistanceValue ? DistanceUnitText(units, language_) : SpeedUnitText(units, language_);
+      text_.unitText = type == kDistanceValue ? DistanceUnitText(units, language_)
+                                              : SpeedUnitText(units, language_);
     }
     text_.valueText = SignedNumber(value_.number, digits_, decimals_);
   }
@@ -223,7 +225,8 @@ class tFieldFormatter {
   tDateTime DateTimeOf(double seconds) const { return tDateTime(TruncateToInt(seconds)); }
 
   void TimeOfDay() {
-    const bool utc = kind_ == kUtcArrivalField || kind_ == kTotalUtcArrivalField || kind_ == kUtcTimeField;
+    const bool utc =
+        kind_ == kUtcArrivalField || kind_ == kTotalUtcArrivalField || kind_ == kUtcTimeField;
     const int32_t mode = utc || display_.timeFormat == kTime24Hour ? kTime24Hour : kTime12Hour;
     FormatTime(DateTimeOf(value_.number), text_.valueText, mode, 0, true);
     text_.presentation = kTimePresentation;
@@ -294,7 +297,8 @@ tDataFieldDisplay LoadDataFieldDisplay() {
   display.timeFormat = format.timeFormat;
   display.dateFormat = format.dateFormat;
   ui::framework::tPageSettings settings = ui::framework::DefaultPageSettings();
-  if (ui::framework::gPageManager.Built()) ui::framework::tPageManagerClient().LoadSettings(settings);
+  if (ui::framework::gPageManager.Built())
+    ui::framework::tPageManagerClient().LoadSettings(settings);
   display.unitMode = settings.operatingMode;
   return display;
 }
@@ -305,7 +309,10 @@ tDataValue BuiltInDataValue(int32_t kind) {
   const tNavigationReading n = state.Navigation();
   const bool leg = n.fix && n.navigating;
   const bool arrival = leg && n.timeValid;
-  auto value = [kind](bool valid, double number) { return tDataValue(kind, valid ? 1 : 0, number); };
+  auto value = [kind](bool valid, double number) {
+    return tDataValue(kind, valid ? 1 : 0, number);
+  };
+  // clang-format off
   switch (kind) {
     case kBearingField: return value(leg, n.bearing);
     case kClosingSpeedField: return value(leg, n.closingSpeed);
@@ -330,6 +337,7 @@ tDataValue BuiltInDataValue(int32_t kind) {
     case kUtcTimeField: return value(n.timeValid, n.utcTime);
     default: return tDataValue(kind);
   }
+  // clang-format on
 }
 
 void FormatDataFieldValue(tDataFieldText& out, const tDataFieldDisplay& display, int32_t language,

@@ -26,10 +26,10 @@ namespace ui::pages {
 
 // What the formatter is handed of the user's settings.
 struct tDataFieldDisplay {
-  tUnitsSettings units;                     // record 4
-  int32_t timeFormat = kTime12Hour;         // record 18
-  int32_t dateFormat = kDateMonthDayYear;   // record 18
-  int32_t unitMode = 0;                     // the page manager's operating mode (record 26)
+  tUnitsSettings units;                    // record 4
+  int32_t timeFormat = kTime12Hour;        // record 18
+  int32_t dateFormat = kDateMonthDayYear;  // record 18
+  int32_t unitMode = 0;                    // the page manager's operating mode (record 26)
 };
 // Records 4, 18 and 26; the defaults are stored where one is missing.
 tDataFieldDisplay LoadDataFieldDisplay();

@@ -83,7 +83,8 @@ void DataSourceKindRange(int32_t category, int32_t n, int32_t& first, int32_t& l
   if (category != kGpsFieldGroup && category != kInternalFieldGroup) return;
   tDataFieldState& state = DataFieldState();
   tMutexGuard guard(state.Lock());
-  last = category == kGpsFieldGroup ? state.Sources().ValueCountAt(n) : state.InternalSensors().values.Count();
+  last = category == kGpsFieldGroup ? state.Sources().ValueCountAt(n)
+                                    : state.InternalSensors().values.Count();
 }
 
 tDataValue DataSourceValue(int32_t category, int32_t n, int32_t i) {

@@ -23,16 +23,16 @@ namespace ui::pages {
 // navigation state keeps them: nautical miles, knots, radians (true),
 // seconds since 2000-01-01 for times of day and plain seconds for durations.
 struct tNavigationReading {
-  bool fix = false;         // the present position is valid
-  bool navigating = false;  // a destination is active
-  bool timeValid = false;   // the present time is known
-  bool tripOn = false;      // the trip calculator runs
-  double bearing = 0;       // to the destination
-  double closingSpeed = 0;  // made good towards the destination
-  double course = 0;        // desired
-  double crossTrack = 0;    // negative left of the course line
-  double alongTrack = 0;    // to the destination; negative once passed
-  double distance = 0;      // to the destination
+  bool fix = false;          // the present position is valid
+  bool navigating = false;   // a destination is active
+  bool timeValid = false;    // the present time is known
+  bool tripOn = false;       // the trip calculator runs
+  double bearing = 0;        // to the destination
+  double closingSpeed = 0;   // made good towards the destination
+  double course = 0;         // desired
+  double crossTrack = 0;     // negative left of the course line
+  double alongTrack = 0;     // to the destination; negative once passed
+  double distance = 0;       // to the destination
   double finalDistance = 0;  // to the route's end
   int32_t legEte = 0;
   int32_t legEtaLocal = 0;

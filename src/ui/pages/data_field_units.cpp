@@ -54,7 +54,8 @@ tString SpeedUnitText(const tUnitsSettings& units, int32_t language) {
 }
 
 tString AltitudeUnitText(const tUnitsSettings& units, int32_t language) {
-  return MapUnitName(language, Choice(units.altitude, 2) == 0 ? tMapUnit::kFeet : tMapUnit::kMetres);
+  return MapUnitName(language,
+                     Choice(units.altitude, 2) == 0 ? tMapUnit::kFeet : tMapUnit::kMetres);
 }
 
 tString TemperatureUnitText(const tUnitsSettings& units, int32_t language) {

@@ -56,9 +56,11 @@ TEST(DataFieldCatalogue, RowsAndEnglishTextsAreTheCatalogues) {
     EXPECT_EQ(DataFieldDecimals(r.kind), r.decimals);
   }
   // The unit's own descriptions, as they are written.
-  EXPECT_EQ(DataFieldDescription(5, 0).ToUtf8(),
-            "The maximum error radius for a position fix.  Measured as distance from current position.");
-  EXPECT_EQ(DataFieldDescription(15, 0).ToUtf8(), "The estimated time of arival to the next waypoint.");
+  EXPECT_EQ(
+      DataFieldDescription(5, 0).ToUtf8(),
+      "The maximum error radius for a position fix.  Measured as distance from current position.");
+  EXPECT_EQ(DataFieldDescription(15, 0).ToUtf8(),
+            "The estimated time of arival to the next waypoint.");
   EXPECT_EQ(DataFieldDescription(30, 0).ToUtf8(),
             "Universal Coordinated Time (Zulu or Greenwich Mean Time, GMT)");
 }
@@ -90,7 +92,8 @@ TEST(DataFieldCatalogue, EveryKindHasDrawableTextsInElevenLanguages) {
   }
   EXPECT_EQ(DataFieldName(13, 1).ToUtf8(), "Distance");
   EXPECT_EQ(DataFieldName(0, 2).ToUtf8(), "H\xC3\xB6he");
-  EXPECT_EQ(DataFieldName(13, 7).ToUtf8(), "\xD0\xA0\xD0\xB0\xD1\x81\xD1\x81\xD1\x82\xD0\xBE\xD1\x8F\xD0\xBD\xD0\xB8\xD0\xB5");
+  EXPECT_EQ(DataFieldName(13, 7).ToUtf8(),
+            "\xD0\xA0\xD0\xB0\xD1\x81\xD1\x81\xD1\x82\xD0\xBE\xD1\x8F\xD0\xBD\xD0\xB8\xD0\xB5");
   // A language outside the table reads English.
   EXPECT_EQ(DataFieldName(13, 11).ToUtf8(), "Distance");
   EXPECT_EQ(DataFieldAbbrev(13, -1).ToUtf8(), "DST");
@@ -181,8 +184,8 @@ TEST(DataFieldOffer, EachRuleInOrder) {
   for (const tOfferCase& c : cases) {
     EXPECT_EQ(IsDataFieldAvailable(c.kind, c.layout, c.mode, c.clock, c.offer), c.available)
         << "kind " << c.kind << " layout " << c.layout << " mode " << c.mode << " clock " << c.clock
-        << " unit mode " << c.offer.unitMode << " sensors " << c.offer.internalSensors << " voltage "
-        << c.offer.voltage;
+        << " unit mode " << c.offer.unitMode << " sensors " << c.offer.internalSensors
+        << " voltage " << c.offer.voltage;
   }
 }
 

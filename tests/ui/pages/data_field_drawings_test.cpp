@@ -23,12 +23,15 @@ std::string Str(int a, int b) {
 // The tCanvas calls the drawings make, as text.
 class tRecordingPainter {
  public:
-  void SetColor(int slot, int colour) { log.push_back("slot" + std::to_string(slot) + "=" + std::to_string(colour)); }
+  void SetColor(int slot, int colour) {
+    log.push_back("slot" + std::to_string(slot) + "=" + std::to_string(colour));
+  }
   void SetColorValue(int slot, int value) {
     log.push_back("slot" + std::to_string(slot) + "=raw" + std::to_string(value));
   }
   void DrawCircle(int x, int y, int radius, int style) {
-    log.push_back("circle " + Str(x, y) + " r" + std::to_string(radius) + " s" + std::to_string(style));
+    log.push_back("circle " + Str(x, y) + " r" + std::to_string(radius) + " s" +
+                  std::to_string(style));
   }
   void DrawLine(int x1, int y1, int x2, int y2, int style, bool clip, int extra) {
     EXPECT_TRUE(clip);
@@ -67,19 +70,16 @@ using tLog = std::vector<std::string>;
 TEST(CdiBar, ACentredNeedleDrawsEverythingInOrder) {
   tRecordingPainter p;
   PaintCdiBar(p, 50, 20, 34, 11, 0, false);
-  EXPECT_EQ(p.log, (tLog{"slot0=7",
-                         "circle 55,25 r3 s3", "circle 45,25 r3 s3",
-                         "circle 61,25 r3 s3", "circle 39,25 r3 s3",
-                         "circle 67,25 r3 s3", "circle 33,25 r3 s3",
-                         "slot5=7", "circle 50,25 r3 s2", "slot5=6", "slot0=7",
-                         "line 50,20 50,30 s2",
-                         "slot0=7"}));
+  EXPECT_EQ(p.log,
+            (tLog{"slot0=7", "circle 55,25 r3 s3", "circle 45,25 r3 s3", "circle 61,25 r3 s3",
+                  "circle 39,25 r3 s3", "circle 67,25 r3 s3", "circle 33,25 r3 s3", "slot5=7",
+                  "circle 50,25 r3 s2", "slot5=6", "slot0=7", "line 50,20 50,30 s2", "slot0=7"}));
 }
 
 struct tNeedleCase {
   int w, d;
-  tLog needle;        // lines and images
-  tLog outerDots;     // the dots at the bar's ends
+  tLog needle;     // lines and images
+  tLog outerDots;  // the dots at the bar's ends
 };
 
 TEST(CdiBar, TheNeedleInRangeAndOffScaleOnEachSide) {
@@ -133,10 +133,10 @@ TEST(CdiBar, DeflectionIsTheCrossTrackErrorOverTheScale) {
     int32_t d;
   } cases[] = {
       {0, 2, 17, 0},
-      {-1, 2, 17, 9},    // left of the line: needle right, 8.5 rounded away from zero
+      {-1, 2, 17, 9},  // left of the line: needle right, 8.5 rounded away from zero
       {1, 2, 17, -9},
-      {2, 2, 17, -17},   // at full scale
-      {3, 2, 17, -26},   // off scale
+      {2, 2, 17, -17},    // at full scale
+      {3, 2, 17, -26},    // off scale
       {100, 2, 17, -34},  // held at twice full scale
       {-1e300, 1e-300, 17, 34},
       {0.5, 0, 17, -17},  // no scale: full scale on its side
@@ -152,7 +152,8 @@ TEST(CdiBar, DeflectionIsTheCrossTrackErrorOverTheScale) {
       {-0.25, 0.5, 70.5, 35},  // the data pane's half width
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(CdiDeflection(c.xte, c.scale, c.pixels), c.d) << c.xte << " " << c.scale << " " << c.pixels;
+    EXPECT_EQ(CdiDeflection(c.xte, c.scale, c.pixels), c.d)
+        << c.xte << " " << c.scale << " " << c.pixels;
   }
 }
 
@@ -170,10 +171,9 @@ TEST(SteeringArrow, TwoHalvesHaloedThenFilledAtTheAngle) {
     const std::string at = " a" + std::to_string(a.drawn) + " c60,102:";
     const std::string right = " 0,-20 17,14 0,7";
     const std::string left = " 0,7 -17,14 0,-20";
-    EXPECT_EQ(p.log, (tLog{"slot5=raw0", "slot0=raw0", "slot7=raw15",
-                           "polygon m5" + at + right, "polygon m5" + at + left,
-                           "polygon m3" + at + right, "polygon m3" + at + left,
-                           "slot7=1", "slot5=6"}));
+    EXPECT_EQ(p.log, (tLog{"slot5=raw0", "slot0=raw0", "slot7=raw15", "polygon m5" + at + right,
+                           "polygon m5" + at + left, "polygon m3" + at + right,
+                           "polygon m3" + at + left, "slot7=1", "slot5=6"}));
   }
 }
 

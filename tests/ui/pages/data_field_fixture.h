@@ -17,7 +17,8 @@ namespace ui::pages {
 
 class tFakeDataFieldState final : public tDataFieldState {
  public:
-  tFakeDataFieldState() : internal(navigation::kInternalSensorsDevice, tString::FromText("Internal Sensors")) {
+  tFakeDataFieldState()
+      : internal(navigation::kInternalSensorsDevice, tString::FromText("Internal Sensors")) {
     for (int32_t kind : {31, 32, 33}) internal.values.Update(tDataValue(kind));
   }
 
@@ -52,7 +53,9 @@ class tFakeDataFieldState final : public tDataFieldState {
     return internal;
   }
 
-  void ExpectLocked() const { EXPECT_GT(lock.LockCount(), 0) << "read without the EventGenerator's lock"; }
+  void ExpectLocked() const {
+    EXPECT_GT(lock.LockCount(), 0) << "read without the EventGenerator's lock";
+  }
 
   tMutex lock;
   tNavigationReading navigation;

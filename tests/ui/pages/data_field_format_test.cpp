@@ -215,12 +215,16 @@ TEST_F(FormatTest, TemperaturesInFahrenheitOrCelsius) {
   display_.units.temperature = 0;
   tDataFieldText out = Format(value);
   EXPECT_EQ(Utf8(out.valueText), "68.0");
-  EXPECT_EQ(Utf8(out.unitText), "\xC2\xB0" "F");
+  EXPECT_EQ(Utf8(out.unitText),
+            "\xC2\xB0"
+            "F");
   value = tDataValue(31, 1, 20);
   display_.units.temperature = 1;
   out = Format(value);
   EXPECT_EQ(Utf8(out.valueText), "20.0");
-  EXPECT_EQ(Utf8(out.unitText), "\xC2\xB0" "C");
+  EXPECT_EQ(Utf8(out.unitText),
+            "\xC2\xB0"
+            "C");
 }
 
 TEST_F(FormatTest, TheVoltageShowsTheBatteryReadingInVolts) {
@@ -332,11 +336,12 @@ TEST_F(FormatTest, BuiltInValuesComeFromTheNavigationStateWithTheirValidRules) {
     int32_t kind;
     double number;
   };
-  const tExpect numbers[] = {{7, 1.5},    {9, 6},     {10, 1.25},  {11, -0.3},  {13, 7},    {14, 7},
-                             {15, 1000},  {16, 600},  {17, 2000},  {18, 3000},  {19, 900},  {20, 4000},
-                             {21, 9},     {22, 123.5}, {23, 4.5},  {24, 12},    {25, 8},    {26, 77},
-                             {28, 2.5},   {29, 5000}, {30, 6000}};
-  for (const tExpect& e : numbers) EXPECT_DOUBLE_EQ(BuiltInDataValue(e.kind).number, e.number) << e.kind;
+  const tExpect numbers[] = {{7, 1.5},   {9, 6},      {10, 1.25}, {11, -0.3}, {13, 7},   {14, 7},
+                             {15, 1000}, {16, 600},   {17, 2000}, {18, 3000}, {19, 900}, {20, 4000},
+                             {21, 9},    {22, 123.5}, {23, 4.5},  {24, 12},   {25, 8},   {26, 77},
+                             {28, 2.5},  {29, 5000},  {30, 6000}};
+  for (const tExpect& e : numbers)
+    EXPECT_DOUBLE_EQ(BuiltInDataValue(e.kind).number, e.number) << e.kind;
 
   // Which kinds are valid in which state: fix, navigating, time valid, trip on.
   const struct {

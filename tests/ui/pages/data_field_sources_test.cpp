@@ -29,7 +29,8 @@ class ViewerTest : public DataFieldTest {
     second.id = 4;
     second.index = 2;
     state_.table.AddSource(second);
-    for (int32_t kind : {0, 1, 3}) state_.table.UpdateSourceValue({0, 0}, tDataValue(kind, 1, kind + 0.5));
+    for (int32_t kind : {0, 1, 3})
+      state_.table.UpdateSourceValue({0, 0}, tDataValue(kind, 1, kind + 0.5));
     state_.table.UpdateSourceValue({4, 2}, tDataValue(6, 1, 2.0));
     state_.internal.name = tString::FromText("Internal Sensors");
     state_.internal.values.Update(tDataValue(33, 1, 301));
@@ -172,7 +173,8 @@ TEST_F(UnitSourcesTest, TheGpsSourceAndTheInternalSensorsFeedTheFields) {
   const struct {
     int32_t kind;
     double number;
-  } values[] = {{0, 321}, {1, 7.5}, {3, Here().latitude}, {4, Here().longitude}, {5, 24}, {6, 1.25}};
+  } values[] = {{0, 321}, {1, 7.5}, {3, Here().latitude}, {4, Here().longitude},
+                {5, 24},  {6, 1.25}};
   for (const auto& e : values) {
     const tDataValue v = DataFieldValue({-1, 255, e.kind});
     EXPECT_TRUE(v.valid) << e.kind;
@@ -225,14 +227,36 @@ TEST_F(UnitSourcesTest, BuiltInValuesFollowTheNavigationResultsAndTheClock) {
   EXPECT_FALSE(BuiltInDataValue(kBearingField).valid);
 }
 
+TEST_F(UnitSourcesTest, FieldsFormatUnderTheEventGeneratorsLock) {
+  Events().Results().ConnectGps(tMailAddress{3, 1});
+  navigation::tNavigationResult fix;
+  fix.present = fix.positionValid = fix.altitudeValid = 1;
+  fix.position = Here();
+  fix.speed = 7.5;
+  Events().Results().OnNavigationData(fix, Here(), Here());
+  tDataFieldDisplay display;
+  display.units.distance = 1;
+  tDataFieldText text;
+  tDataValue speed = DataFieldValue({0, 0, kSpeedField});
+  FormatDataFieldValue(text, display, 0, speed, true);
+  EXPECT_EQ(text.valueText.ToUtf8(), "7.50");
+  EXPECT_EQ(text.unitText.ToUtf8(), "kt");
+  EXPECT_EQ(text.labelText.ToUtf8(), "GS");
+  // Not navigating: the bearing's steady placeholder.
+  tDataValue bearing = DataFieldValue({0, 0, kBearingField});
+  FormatDataFieldValue(text, display, 0, bearing, false);
+  EXPECT_EQ(text.valueText.ToUtf8(), "---\xC2\xB0");
+  EXPECT_EQ(Events().Lock().LockCount(), 0);
+}
+
 // ---- The stored form ---------------------------------------------------------------------
 
 TEST(DataFieldRefStream, WrittenAndReadWithTheLayoutWindowsContentForm) {
   const struct {
     tDataFieldRef ref;
     int32_t kindBack;
-  } cases[] = {{{0, 0, 13}, 13},          {{-1, 255, 35}, 35},      {{7, 3, 1}, 1},
-               {{123456, 9, -3}, -3},     {{5, 4, 40000}, -25536},  {{2, 1, 0x12345}, 0x2345}};
+  } cases[] = {{{0, 0, 13}, 13},      {{-1, 255, 35}, 35},     {{7, 3, 1}, 1},
+               {{123456, 9, -3}, -3}, {{5, 4, 40000}, -25536}, {{2, 1, 0x12345}, 0x2345}};
   for (const auto& c : cases) {
     tMemoryStream stream;
     WriteDataFieldRef(stream, c.ref);
@@ -274,7 +298,8 @@ TEST(DataViewerItems, ElementsByIndexTheEmptyReferenceOutside) {
   EXPECT_EQ(items.Count(), 12);
   ASSERT_TRUE(items.Allocate(0));
   EXPECT_EQ(items.Count(), 0);
-  EXPECT_EQ(DataViewerItemAt(shared, 5), (tDataFieldRef{3, 1, 22})) << "the old array stays with its holders";
+  EXPECT_EQ(DataViewerItemAt(shared, 5), (tDataFieldRef{3, 1, 22}))
+      << "the old array stays with its holders";
 }
 
 }  // namespace
