@@ -245,6 +245,9 @@ class tSerialServer {
   void SendDgpsSource(int16_t source);
 
   void PostSentence(const uint8_t* start, int32_t length, int16_t port);
+  // Hands on the buffer's complete sentences and keeps what may begin the
+  // next one: at most its last 82 bytes, none without a sentence start.
+  void AssembleLines(tLineBuffer& line, int16_t port);
   // Runs the frame state machine over the receiver buffer; false when it
   // switched to NMEA mode.
   bool RunFraming(const uint8_t* chunk, int32_t appended);

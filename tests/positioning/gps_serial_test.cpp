@@ -76,6 +76,28 @@ TEST_F(GpsSerialTest, SentencesOnTheReceiversLineReachTheFixSubscribers) {
   EXPECT_EQ(gps_->ClockSeconds(), fixTime.ToSeconds());
 }
 
+// A receiver (or a file fed through socat, or gpsfake) that writes each
+// second's sentences in one go: every epoch gives its fix, in order.
+TEST_F(GpsSerialTest, EpochsWrittenWholeEachGiveTheirFix) {
+  const int seconds[] = {19, 20, 21};
+  for (int second : seconds) {
+    const std::vector<std::string> epoch = WireEpoch(second);
+    ASSERT_TRUE(peer_->Write(0, Joined(epoch)));
+    DeliverGpsMail(epoch.size());
+  }
+  const auto fixes = Fixes();
+  ASSERT_EQ(fixes.size(), std::size(seconds));
+  const double degree = 0.017453292519943295;
+  for (size_t i = 0; i < fixes.size(); ++i) {
+    SCOPED_TRACE(seconds[i]);
+    EXPECT_EQ(fixes[i].positionValid, 1);
+    EXPECT_EQ(fixes[i].altitudeValid, 1);
+    EXPECT_NEAR(fixes[i].position.latitude, (48 + (7 + seconds[i] / 1000.0) / 60) * degree, 1e-9);
+    EXPECT_NEAR(fixes[i].position.longitude, (11 + 31.0 / 60) * degree, 1e-9);
+    EXPECT_NEAR(fixes[i].speed, 22.4, 1e-9);
+  }
+}
+
 TEST_F(GpsSerialTest, AReceiverCommandIsPassedOnOnceUnchangedAndOnlyFromTheReceiversLine) {
   const std::string command = WireSentence("PSRF100,1,9600,8,1,0");
   // From the communication port: refused.
