@@ -15,34 +15,11 @@
 #include "positioning/comm_settings.h"
 #include "support/pty_peer.h"
 #include "unit_fixture.h"
-#include "userdata/data_storage_client.h"
-#include "userdata/data_storage_task.h"
+#include "unit_store.h"
 
 namespace app::testing {
 namespace test_mode_unit_test {
 namespace {
-
-std::string gStoreFile;
-const char* StoreFileName() { return gStoreFile.c_str(); }
-
-// The unit's memory file opened by the test itself, the unit not running.
-class tOpenStore {
- public:
-  explicit tOpenStore(const std::string& file) {
-    gStoreFile = file;
-    userdata::SetUserDataFileQuery(&StoreFileName);
-    userdata::gUserData.Build();
-    kernel::SetSettingsStore(&userdata::gUserData->settingsSeam);
-    started = userdata::StartDataStorage() == 0;
-  }
-  ~tOpenStore() {
-    kernel::SetSettingsStore(nullptr);
-    userdata::ReleaseDataStorageMailbox();
-    userdata::gUserData.Destroy();
-    userdata::SetUserDataFileQuery(nullptr);
-  }
-  bool started = false;
-};
 
 TEST(TestModeUnit, TheRigsPortGetsNmeaInAndOutAndNoBeacon) {
   tPtyPeer receiver;

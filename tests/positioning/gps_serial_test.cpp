@@ -7,12 +7,15 @@
 #include <cstdio>
 #include <string>
 
+#include "date_time_at.h"
 #include "gpscat_oracle.h"
 #include "positioning/gps_service.h"
 #include "serial_server_fixture.h"
 
 namespace positioning::testing {
 namespace {
+
+using test_dates::At;
 
 class GpsSerialTest : public SerialServerTest {
  protected:
@@ -127,17 +130,6 @@ std::string PythonGpsTime(int y, int mo, int d, int h, int mi, int s) {
       "print('%%d,%%d' %% ((x.days %% 7) * 86400 + x.seconds, x.days // 7), end='')\"",
       y, mo, d, h, mi, s);
   return RunTool(script);
-}
-
-tDateTime At(int y, int mo, int d, int h, int mi, int s) {
-  tDateTime t;
-  t.year = static_cast<int16_t>(y);
-  t.month = static_cast<int16_t>(mo);
-  t.day = static_cast<int16_t>(d);
-  t.hours = static_cast<int16_t>(h);
-  t.minutes = static_cast<int16_t>(mi);
-  t.seconds = static_cast<int16_t>(s);
-  return t;
 }
 
 TEST_F(GpsSerialTest, NmeaModeCommandsAreTheInitialisationSentencesAndNothingElse) {

@@ -139,24 +139,31 @@ std::string Finish(const tString& built) {
   return Bytes(s);
 }
 
+// One second of our output as a receiver sends it: GGA, GSA, the GSV set
+// and the RMC, each finished.
+std::string Cycle(const tNmeaOutputData& d) {
+  std::string log;
+  tString text;
+  BuildNmeaGga(d, text);
+  log += Finish(text);
+  BuildNmeaGsa(d, text);
+  log += Finish(text);
+  tString gsv[kNmeaGsvTexts];
+  BuildNmeaGsv(d, gsv);
+  for (const tString& t : gsv) {
+    if (!t.IsEmpty()) log += Finish(t);
+  }
+  BuildNmeaRmc(d, text);
+  return log + Finish(text);
+}
+
 TEST(NmeaAgainstGpsdecode, OurSentencesDecodeToWhatWeSent) {
   tNmeaOutputData d = MovingFix();
   std::string log;
   for (int i = 0; i < 5; ++i) {
     d.time.seconds = int16_t(i);
     d.position.latitude += 0.00001;
-    tString text;
-    BuildNmeaGga(d, text);
-    log += Finish(text);
-    BuildNmeaGsa(d, text);
-    log += Finish(text);
-    tString gsv[kNmeaGsvTexts];
-    BuildNmeaGsv(d, gsv);
-    for (const tString& t : gsv) {
-      if (!t.IsEmpty()) log += Finish(t);
-    }
-    BuildNmeaRmc(d, text);
-    log += Finish(text);
+    log += Cycle(d);
   }
 
   const tOracle o = Gpsdecode(log);
@@ -210,18 +217,7 @@ TEST(NmeaAgainstGpsdecode, ACarriedSecondAndANorthAzimuthDecodeAsSent) {
   std::string log;
   for (int second = 56; second <= 60; ++second) {
     d.time.seconds = int16_t(second);
-    tString text;
-    BuildNmeaGga(d, text);
-    log += Finish(text);
-    BuildNmeaGsa(d, text);
-    log += Finish(text);
-    tString gsv[kNmeaGsvTexts];
-    BuildNmeaGsv(d, gsv);
-    for (const tString& t : gsv) {
-      if (!t.IsEmpty()) log += Finish(t);
-    }
-    BuildNmeaRmc(d, text);
-    log += Finish(text);
+    log += Cycle(d);
   }
   const tOracle o = Gpsdecode(log);
   ASSERT_TRUE(o.hasTpv);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "date_time_at.h"
 #include "nmea_text.h"
 #include "positioning/receiver_sentences.h"
 
@@ -12,6 +13,7 @@ namespace positioning {
 namespace {
 
 using nmea_text::Bytes;
+using test_dates::At;
 using nmea_text::Units;
 
 constexpr double kFoot = 0.3048;
@@ -96,13 +98,7 @@ TEST(NmeaFormatters, ASixtiethSecondIsCarriedIntoTheMinuteAndOnward) {
       {2024, 12, 31, 23, 59, 60, "000000", "010125"},
   };
   for (const tCase& c : cases) {
-    tDateTime t;
-    t.year = c.year;
-    t.month = c.month;
-    t.day = c.day;
-    t.hours = c.hours;
-    t.minutes = c.minutes;
-    t.seconds = c.seconds;
+    const tDateTime t = At(c.year, c.month, c.day, c.hours, c.minutes, c.seconds);
     SCOPED_TRACE(std::string(c.time) + " " + c.date);
     EXPECT_EQ(Bytes(FormatNmeaTime(t)), c.time);
     EXPECT_EQ(Bytes(FormatNmeaDate(t)), c.date);
@@ -118,12 +114,7 @@ class NmeaSentences : public ::testing::Test {
     d_.altitude = 100;
     d_.speed = 5.56;
     d_.track = 45.04 * kDegree;
-    d_.time.hours = 12;
-    d_.time.minutes = 35;
-    d_.time.seconds = 19;
-    d_.time.day = 23;
-    d_.time.month = 3;
-    d_.time.year = 2024;
+    d_.time = At(2024, 3, 23, 12, 35, 19);
     d_.magneticVariation = -3.1 * kDegree;
     d_.navigating = true;
     d_.distance = 2.5;
@@ -206,12 +197,7 @@ TEST_F(NmeaSentences, GgaAndGsa) {
 }
 
 TEST_F(NmeaSentences, TheLastSecondOfADayIsTheFirstOfTheNextInEveryTimeField) {
-  d_.time.hours = 23;
-  d_.time.minutes = 59;
-  d_.time.seconds = 60;
-  d_.time.day = 31;
-  d_.time.month = 12;
-  d_.time.year = 2024;
+  d_.time = At(2024, 12, 31, 23, 59, 60);
   EXPECT_EQ(Build(BuildNmeaRmc), "$GPRMC,000000,A,3330.0000,S,15115.0000,E,5.6,45.0,010125,3.1,W");
   EXPECT_EQ(Build(BuildNmeaGga), "$GPGGA,000000,3330.0000,S,15115.0000,E,1,0,1.30,30,M,,,,");
   EXPECT_EQ(Build(BuildNmeaGll), "$GPGLL,3330.0000,S,15115.0000,E,000000,A");
