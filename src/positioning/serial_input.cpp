@@ -68,8 +68,8 @@ void tSerialServer::AssembleLines(tLineBuffer& line, int16_t port) {
     }
     const uint8_t* cr = FindByte(dollar + 1, end, kCarriageReturn);
     if (!cr) {
-      // A start without an end within a sentence's length is given up. In a
-      // full buffer that start began a line longer than the buffer holds.
+      // A start without an end within a sentence's length is given up; cut
+      // from a full buffer, it is lost for want of room: the overrun.
       if (line.fill >= kNmeaLineLimit) {
         if (full && dollar < end - kNmeaLineLimit) DebugPrintf("Overrun NMEA input serial buffer!");
         std::memmove(line.bytes, end - kNmeaLineLimit, kNmeaLineLimit);
