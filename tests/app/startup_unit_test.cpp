@@ -26,6 +26,7 @@
 #include "positioning/nmea_codec.h"
 #include "ui/framework/group_manager.h"
 #include "unit_fixture.h"
+#include "unit_store.h"
 #include "userdata/data_storage_client.h"
 #include "userdata/data_storage_task.h"
 #include "userdata/record_store.h"
@@ -37,29 +38,6 @@ namespace app::testing {
 namespace startup_unit_test {
 
 using ui::framework::gGroupManager;
-
-std::string gStoreFile;
-const char* StoreFileName() { return gStoreFile.c_str(); }
-
-// The unit's memory file opened by the test itself, the unit not running.
-class tOpenStore {
- public:
-  explicit tOpenStore(const std::string& file) {
-    gStoreFile = file;
-    userdata::SetUserDataFileQuery(&StoreFileName);
-    userdata::gUserData.Build();
-    SetSettingsStore(&userdata::gUserData->settingsSeam);
-    started = userdata::StartDataStorage() == 0;
-  }
-  ~tOpenStore() {
-    userdata::tDataStorageClient().CommitAll();
-    SetSettingsStore(nullptr);
-    userdata::ReleaseDataStorageMailbox();
-    userdata::gUserData.Destroy();
-    userdata::SetUserDataFileQuery(nullptr);
-  }
-  bool started = false;
-};
 
 // The data of every valid record of the type in the memory file.
 int32_t gScannedType = 0;
