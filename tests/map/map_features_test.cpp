@@ -162,11 +162,9 @@ std::vector<kf::tDefinition> SceneKinds() {
   // carrying 0x400 (no bytes in an instance) and 0x800.
   kf::tDefinition route = road;
   route.major = "ROUTE";
-  kf::tLine byRecord;
+  kf::tLine& byRecord = std::get<kf::tLine>(route.prototype);
   byRecord.masks = {0xC00, 0xC10};
-  byRecord.styles = {kf::EveryScale(PlainPen())};
   byRecord.nameDefinitions = {9};
-  route.prototype = byRecord;
   // 9: the route names, whose records hold a text and a symbol number.
   kf::tDefinition routeNames = names;
   routeNames.major = "ROUTE NAME";
