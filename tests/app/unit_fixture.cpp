@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <filesystem>
@@ -20,6 +21,7 @@
 #include "ui/framework/alarm_dialog.h"
 #include "ui/framework/group_manager.h"
 #include "ui/framework/key_server.h"
+#include "ui/framework/menu_dialog.h"
 
 namespace app::testing {
 
@@ -37,6 +39,23 @@ bool CompositorIdle() {
   const tMailAddress address = gGroupManager->Address();
   return gMailboxRegistry.GetQueueLength(address) == 0 && gGroupManager->DeferredCount() == 0 &&
          !gGroupManager->UpdatePending();
+}
+
+// The topmost menu window of the stack, or null.
+const ui::framework::tMenuDialog* TopMenu() {
+  if (!gGroupManager.Built()) return nullptr;
+  for (int16_t i = static_cast<int16_t>(gGroupManager->StackCount() - 1); i >= 0; --i) {
+    const ui::framework::tWindowEntry& entry = gGroupManager->StackWindow(i);
+    if (entry.id == ui::framework::kMenuWindowId) {
+      return dynamic_cast<const ui::framework::tMenuDialog*>(entry.ref.window.Get());
+    }
+  }
+  return nullptr;
+}
+
+int32_t RowItem(const ui::framework::tMenuDialog& menu, int16_t row) {
+  const auto* window = dynamic_cast<const ui::framework::tDialog*>(menu.RowAt(row).window.Get());
+  return window ? window->Id().id : -1;
 }
 
 }  // namespace
@@ -222,6 +241,44 @@ void tUnitRun::Stop() {
   EnableSystemLock(false);
   host::ClearHostExit();
   running_ = false;
+}
+
+std::vector<int32_t> MenuRows() {
+  std::vector<int32_t> items;
+  if (const ui::framework::tMenuDialog* menu = TopMenu()) {
+    for (int16_t i = 0; i < menu->RowCount(); ++i) items.push_back(RowItem(*menu, i));
+  }
+  return items;
+}
+
+int32_t SelectedMenuItem() {
+  const ui::framework::tMenuDialog* menu = TopMenu();
+  return menu && menu->RowCount() > 0 ? RowItem(*menu, menu->Selected()) : -1;
+}
+
+std::string MenuTitle() {
+  const ui::framework::tMenuDialog* menu = TopMenu();
+  return menu ? menu->Title().ToUtf8() : std::string();
+}
+
+int MenuDepth() {
+  int depth = 0;
+  for (int16_t i = 0; gGroupManager.Built() && i < gGroupManager->StackCount(); ++i) {
+    if (gGroupManager->StackWindow(i).id == ui::framework::kMenuWindowId) ++depth;
+  }
+  return depth;
+}
+
+bool ChooseMenuItem(tUnitRun& unit, int32_t item) {
+  const std::vector<int32_t> rows = MenuRows();
+  if (std::find(rows.begin(), rows.end(), item) == rows.end()) return false;
+  for (size_t moves = 0; moves < rows.size() && SelectedMenuItem() != item; ++moves) {
+    unit.Press(tUnitRun::kDown);
+    if (!unit.Settle()) return false;
+  }
+  if (SelectedMenuItem() != item) return false;
+  unit.Press(tUnitRun::kEnter);
+  return unit.Settle();
 }
 
 }  // namespace app::testing

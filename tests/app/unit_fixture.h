@@ -53,6 +53,10 @@ class tUnitRun {
     kDown = host::kPcKeyDown,
     kLeft = host::kPcKeyLeft,
     kRight = host::kPcKeyRight,
+    kWaypoint = host::kPcKeyF3,
+    kZoomIn = host::kPcKeyNumpadPlus,
+    kZoomOut = host::kPcKeyNumpadMinus,
+    kPower = host::kPcKeyEnd,
   };
 
   // model: the program file's name, which picks the emulated model.
@@ -110,5 +114,17 @@ class tUnitRun {
   bool stepping_ = true;
   bool acknowledgeWarning_ = true;
 };
+
+// The menu window on top of the window stack, read while the unit is
+// settled: the item ids of its rows, top to bottom (empty while no menu is
+// open), the item of the selected row (-1 for none), its title, and how
+// many menu windows are stacked.
+std::vector<int32_t> MenuRows();
+int32_t SelectedMenuItem();
+std::string MenuTitle();
+int MenuDepth();
+// With a menu open: DOWN until the row of item is selected, then ENT, each
+// key settled; false when the menu shows no such row.
+bool ChooseMenuItem(tUnitRun& unit, int32_t item);
 
 }  // namespace app::testing
