@@ -28,6 +28,10 @@ bool tCompositorBinding::BlinkPhase() {
   return navigation::gEventGenerator.Built() && navigation::gEventGenerator->BlinkPhase();
 }
 
+void tCompositorBinding::PowerDown() {
+  navigation::tEventGeneratorClient().PowerDown();
+}
+
 void tCompositorBinding::CommitAll() {
   userdata::tDataStorageClient().CommitAll();
 }

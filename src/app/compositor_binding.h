@@ -32,6 +32,7 @@ class tCompositorBinding final : public ui::framework::tCompositorPort,
   void StartOneShotTimer(int32_t delayMs, int16_t tag, tMailAddress address) override;
   void StartPeriodicTimer(int32_t periodMs, tMailAddress address) override;
   bool BlinkPhase() override;
+  void PowerDown() override;
   void CommitAll() override;
   void ListenForMedia(tMailAddress address) override;
   bool DemoMode() override;

@@ -22,11 +22,6 @@ using namespace kernel;
 namespace app::testing {
 namespace {
 
-std::string gMemoryFile;
-const char* MemoryFileName() {
-  return gMemoryFile.c_str();
-}
-
 TEST(PageKeysUnit, AShortEnterSavesTheHomeWaypointAtTheFixForTheNextStart) {
   tUnitRun unit;
   ASSERT_TRUE(unit.Start());
@@ -49,10 +44,8 @@ TEST(PageKeysUnit, AShortEnterSavesTheHomeWaypointAtTheFixForTheNextStart) {
   ASSERT_EQ(unit.Close(), 0);
 
   // The store started again from the unit's memory file.
-  gMemoryFile = unit.MemoryFile();
-  userdata::SetUserDataFileQuery(&MemoryFileName);
-  userdata::gUserData.Build();
-  ASSERT_EQ(userdata::StartDataStorage(), 0);
+  tOpenStore store(unit.MemoryFile());
+  ASSERT_TRUE(store.started);
   userdata::tWaypoint home;
   int16_t slot = -1;
   EXPECT_EQ(userdata::gUserData->waypoints.FindHomeWaypoint(0, home, slot), 0);
@@ -62,9 +55,6 @@ TEST(PageKeysUnit, AShortEnterSavesTheHomeWaypointAtTheFixForTheNextStart) {
   EXPECT_NEAR(home.position.easting, expected.easting, 2);
   EXPECT_EQ(home.symbol, 10003);
   EXPECT_EQ(home.name.ToUtf8(), "Home");
-  userdata::ReleaseDataStorageMailbox();
-  userdata::gUserData.Destroy();
-  userdata::SetUserDataFileQuery(nullptr);
 }
 
 }  // namespace

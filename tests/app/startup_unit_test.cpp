@@ -38,29 +38,6 @@ namespace startup_unit_test {
 
 using ui::framework::gGroupManager;
 
-std::string gStoreFile;
-const char* StoreFileName() { return gStoreFile.c_str(); }
-
-// The unit's memory file opened by the test itself, the unit not running.
-class tOpenStore {
- public:
-  explicit tOpenStore(const std::string& file) {
-    gStoreFile = file;
-    userdata::SetUserDataFileQuery(&StoreFileName);
-    userdata::gUserData.Build();
-    SetSettingsStore(&userdata::gUserData->settingsSeam);
-    started = userdata::StartDataStorage() == 0;
-  }
-  ~tOpenStore() {
-    userdata::tDataStorageClient().CommitAll();
-    SetSettingsStore(nullptr);
-    userdata::ReleaseDataStorageMailbox();
-    userdata::gUserData.Destroy();
-    userdata::SetUserDataFileQuery(nullptr);
-  }
-  bool started = false;
-};
-
 // The data of every valid record of the type in the memory file.
 int32_t gScannedType = 0;
 std::vector<int32_t> gScannedOffsets;
@@ -86,15 +63,6 @@ std::vector<std::string> RecordsOfType(const std::string& file, int32_t type) {
     out.push_back(bytes);
   }
   return out;
-}
-
-// What the component registry sends a watcher when the component's server
-// registers.
-void AnnounceReady(int32_t component) {
-  tInterruptGuard bracket;
-  const tMailAddress events = navigation::gEventGenerator->OwnAddress();
-  tMessageRef notice(new (std::nothrow) tComponentNotice(component, events, tComponentInfo()));
-  if (notice) PostMail(events, notice, navigation::kEventPostTimeoutMs);
 }
 
 bool AlarmWindowShown() {
@@ -130,7 +98,7 @@ TEST(StartupUnit, ShowsTheDisclaimerThenBuildsTheStoredDemoRouteAndRepeatsTheDem
   EXPECT_TRUE(WaitFor(unit, AlarmWindowShown));
 
   // The last watched service: the navigation start-up and the demo route.
-  AnnounceReady(kDataSearchId);
+  PlayDataSearchReady();
   ASSERT_TRUE(WaitFor(unit, [] { return !AlarmWindowShown(); }));
   // The route builder's countdown: the first "Demo Mode" alarm.
   EXPECT_TRUE(WaitFor(unit, AlarmWindowShown));
@@ -184,7 +152,7 @@ tTrailState ReadTrails(const std::string& file) {
 // Recorded, powered off, started again: the same trail goes on growing.
 void RunWithFixes(tUnitRun& unit, int first, int count) {
   ASSERT_TRUE(unit.Start());
-  AnnounceReady(kDataSearchId);
+  PlayDataSearchReady();
   ASSERT_TRUE(unit.Settle());
   for (int step = first; step < first + count; ++step) {
     SendFix(step);

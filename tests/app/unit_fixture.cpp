@@ -7,6 +7,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <new>
 #include <thread>
 
 #include "app/host_start.h"
@@ -15,13 +16,19 @@
 #include "host/emulator_window.h"
 #include "host/screen_image.h"
 #include "host/unit_link.h"
+#include "kernel/component_ids.h"
+#include "kernel/component_registry.h"
 #include "kernel/interrupt.h"
 #include "kernel/mailbox.h"
+#include "kernel/settings_store.h"
 #include "kernel/system_lock.h"
+#include "navigation/event_generator.h"
 #include "ui/framework/alarm_dialog.h"
 #include "ui/framework/group_manager.h"
 #include "ui/framework/key_server.h"
 #include "ui/framework/menu_dialog.h"
+#include "userdata/data_storage_client.h"
+#include "userdata/data_storage_task.h"
 
 namespace app::testing {
 
@@ -104,6 +111,10 @@ std::string tUnitRun::MemoryFile() const {
   return folder_ + "/" + model_ + ".dat";
 }
 
+std::string tUnitRun::SettingsFile() const {
+  return folder_ + "/" + model_ + ".ini";
+}
+
 bool tUnitRun::Start(const std::vector<std::string>& arguments) {
   host::ClearHostExit();
   StaticSetUp();
@@ -124,7 +135,7 @@ bool tUnitRun::Start(const std::vector<std::string>& arguments) {
   window_ = std::make_unique<tUnitWindow>(*backend_, host::TheScreenImage(),
                                           ui::framework::gKeyServer.Get(), UnitControl());
   host::tEmulatorWindowConfig config;
-  config.settingsPath = folder_ + "/" + model_ + ".ini";
+  config.settingsPath = SettingsFile();
   config.screenCopyPath = folder_ + "/" + model_ + "-screen.bmp";
   config.programFileName = model_;
   config.family = 0;
@@ -279,6 +290,36 @@ bool ChooseMenuItem(tUnitRun& unit, int32_t item) {
   if (SelectedMenuItem() != item) return false;
   unit.Press(tUnitRun::kEnter);
   return unit.Settle();
+}
+
+namespace {
+std::string gOpenStoreFile;
+const char* OpenStoreFileName() {
+  return gOpenStoreFile.c_str();
+}
+}  // namespace
+
+tOpenStore::tOpenStore(const std::string& file) {
+  gOpenStoreFile = file;
+  userdata::SetUserDataFileQuery(&OpenStoreFileName);
+  userdata::gUserData.Build();
+  SetSettingsStore(&userdata::gUserData->settingsSeam);
+  started = userdata::StartDataStorage() == 0;
+}
+
+tOpenStore::~tOpenStore() {
+  userdata::tDataStorageClient().CommitAll();
+  SetSettingsStore(nullptr);
+  userdata::ReleaseDataStorageMailbox();
+  userdata::gUserData.Destroy();
+  userdata::SetUserDataFileQuery(nullptr);
+}
+
+void PlayDataSearchReady() {
+  tInterruptGuard bracket;
+  const tMailAddress events = navigation::gEventGenerator->OwnAddress();
+  tMessageRef notice(new (std::nothrow) tComponentNotice(kDataSearchId, events, tComponentInfo()));
+  if (notice) PostMail(events, notice, navigation::kEventPostTimeoutMs);
 }
 
 }  // namespace app::testing

@@ -96,6 +96,9 @@ class tUnitRun {
   bool Running() const { return running_; }
   const std::string& Folder() const { return folder_; }
   std::string MemoryFile() const;
+  // The emulator settings file beside the program (serial ports, window
+  // position); a test may write it before Start.
+  std::string SettingsFile() const;
   // Frames the host has been handed so far.
   uint32_t Frames() const;
 
@@ -114,6 +117,25 @@ class tUnitRun {
   bool stepping_ = true;
   bool acknowledgeWarning_ = true;
 };
+
+// The unit's memory file opened by the test itself while the unit is not
+// running (before Start or after Close): the user data store and the
+// settings store run on it in the test's thread; whatever the test changed
+// is committed when it goes.
+class tOpenStore {
+ public:
+  explicit tOpenStore(const std::string& file);
+  ~tOpenStore();
+  tOpenStore(const tOpenStore&) = delete;
+  tOpenStore& operator=(const tOpenStore&) = delete;
+  bool started = false;
+};
+
+// The DataSearch service is not built yet, and the EventGenerator starts
+// the navigation (fixes to the navigation state, the trail recorder, the
+// odometer) only once it is ready: its ready notice, as the component
+// registry would send it. Call after Start.
+void PlayDataSearchReady();
 
 // The menu window on top of the window stack, read while the unit is
 // settled: the item ids of its rows, top to bottom (empty while no menu is

@@ -91,7 +91,11 @@ class tRecordingPort : public tCompositorPort {
   }
   void StartPeriodicTimer(int32_t periodMs, tMailAddress) override { periodic.push_back(periodMs); }
   bool BlinkPhase() override { return true; }
-  void CommitAll() override { ++commits; }
+  void PowerDown() override { powerOff.push_back("event generator down"); }
+  void CommitAll() override {
+    ++commits;
+    powerOff.push_back("commit");
+  }
   void ListenForMedia(tMailAddress) override { ++mediaListens; }
   bool DemoMode() override { return false; }
   void StoreTestSerialSettings(int32_t sentenceMask, bool commit) override {
@@ -107,6 +111,8 @@ class tRecordingPort : public tCompositorPort {
   std::vector<int32_t> periodic;
   int commits = 0;
   int mediaListens = 0;
+  // The power-off's calls, in order.
+  tLog powerOff;
 };
 
 class GroupManagerTest : public PageManagerTest {
@@ -324,7 +330,8 @@ TEST_F(GroupManagerTest, KeysReachTheWindowOnTopThroughTheDeferredQueue) {
   EXPECT_EQ(compositor_->DeferredCount(), 2);
   Drain();
   EXPECT_EQ(TakeLog(), (tLog{"1,551 menu press", "1,551 menu release"}));
-  // POWER held for a second powers off: commit, then the Tests service.
+  // POWER held for a second powers off: the EventGenerator stores what it
+  // keeps, the commit writes it, then the Tests service.
   port_.oneShots.clear();
   tKeyPressedNotice power(0, kKeyPower);
   compositor_->Dispatch(power);
@@ -334,7 +341,7 @@ TEST_F(GroupManagerTest, KeysReachTheWindowOnTopThroughTheDeferredQueue) {
   tEventMessage held(0, port_.oneShots[0].second);
   compositor_->Dispatch(held);
   Drain();
-  EXPECT_EQ(port_.commits, 1);
+  EXPECT_EQ(port_.powerOff, (tLog{"event generator down", "commit"}));
   EXPECT_EQ(compositor_->StackCount(), 0);
   EXPECT_FALSE(compositor_->PowerOffRequested());
 }
