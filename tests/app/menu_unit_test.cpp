@@ -1,10 +1,12 @@
 // The menus on the whole unit, keys in as a user presses them: the switch
 // between aviation and land navigation on an aviation unit keeps MENU
-// working across a power cycle and back, and WPT on a page opens the Find
-// Menu without its first entry.
+// working across a power cycle and back, WPT on a page opens the Find Menu
+// without its first entry, and Navigate Trail without a search service to
+// build its route neither locks the keys nor loses the old route.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "ui/framework/group_manager.h"
@@ -12,6 +14,7 @@
 #include "ui/framework/message_box.h"
 #include "ui/framework/page_manager.h"
 #include "unit_fixture.h"
+#include "userdata/data_storage_client.h"
 
 namespace app::testing {
 namespace {
@@ -121,6 +124,88 @@ TEST(MenuUnit, WaypointOnAPageOpensTheFindMenuWithoutItsFirstEntry) {
   ASSERT_TRUE(unit.Settle());
   EXPECT_TRUE(MenuRows().empty());
   EXPECT_EQ(unit.Close(), 0);
+}
+
+// The title and text of the message box on top of the window stack (""
+// for none).
+std::string TopBoxText() {
+  const int16_t top = static_cast<int16_t>(gGroupManager->StackCount() - 1);
+  if (top < 0 || gGroupManager->StackWindow(top).id != kMessageBoxWindow) return std::string();
+  const auto* box = dynamic_cast<const tMessageBox*>(gGroupManager->StackWindow(top).ref.window.Get());
+  if (!box) return std::string();
+  // The box keeps its text as wrapped to its width.
+  std::string text = box->Text().ToUtf8();
+  std::replace(text.begin(), text.end(), '\n', ' ');
+  return box->Title().ToUtf8() + ": " + text;
+}
+
+int BoxesShown() {
+  int boxes = 0;
+  for (int16_t i = 0; i < gGroupManager->StackCount(); ++i) {
+    if (gGroupManager->StackWindow(i).id == kMessageBoxWindow) ++boxes;
+  }
+  return boxes;
+}
+
+// A "(Home)" route of one hidden waypoint, stored before the unit starts;
+// its slot.
+int16_t StoreHomeRoute(const std::string& memoryFile) {
+  tOpenStore store(memoryFile);
+  EXPECT_TRUE(store.started);
+  userdata::tDataStorageClient client;
+  userdata::tWaypoint waypoint;
+  waypoint.position.northing = 5000;
+  waypoint.position.easting = 7000;
+  waypoint.altitude = -10000;
+  waypoint.symbol = 10043;
+  waypoint.flags = 1;
+  int16_t point = -1;
+  int16_t route = -1;
+  EXPECT_EQ(client.AddWaypoint(waypoint, point), 0);
+  EXPECT_EQ(client.AddRoute(0, route), 0);
+  client.SetRouteName(route, tString::FromText("(Home)"));
+  EXPECT_EQ(client.InsertRoutePoint(route, 0, point), 0);
+  client.CommitRoute(route);
+  return route;
+}
+
+// Navigate Trail from the Easy Mode Main Menu, with no search service to
+// build the route: the "Working..." box does not stay to take every key, an
+// error says the route could not be made, the keys work on, and the old
+// "(Home)" route is still there with its waypoint.
+TEST(MenuUnit, NavigateTrailWithNothingToBuildTheRouteLeavesTheKeysAndTheHomeRoute) {
+  tUnitRun unit("Trail230");
+  const int16_t home = StoreHomeRoute(unit.MemoryFile());
+  ASSERT_TRUE(unit.Start());
+  unit.Press(tUnitRun::kMenu);
+  ASSERT_TRUE(unit.Settle());
+  ASSERT_TRUE(ChooseMenuItem(unit, kNavigateTrailItem));
+  EXPECT_EQ(BoxesShown(), 1);
+  EXPECT_EQ(TopBoxText(), "Error: The route could not be created from the trail.");
+  EXPECT_EQ(MenuDepth(), 1);
+  // EXIT closes the error box, then the menu; MENU opens it again.
+  unit.Press(tUnitRun::kExit);
+  ASSERT_TRUE(unit.Settle());
+  EXPECT_EQ(BoxesShown(), 0);
+  unit.Press(tUnitRun::kExit);
+  ASSERT_TRUE(unit.Settle());
+  EXPECT_EQ(MenuDepth(), 0);
+  unit.Press(tUnitRun::kMenu);
+  ASSERT_TRUE(unit.Settle());
+  EXPECT_EQ(MenuDepth(), 1);
+  ASSERT_EQ(unit.Close(), 0);
+
+  tOpenStore store(unit.MemoryFile());
+  ASSERT_TRUE(store.started);
+  userdata::tDataStorageClient client;
+  tString name;
+  ASSERT_EQ(client.GetRouteName(home, name), 0);
+  EXPECT_EQ(name.ToUtf8(), "(Home)");
+  int16_t point = -1;
+  ASSERT_EQ(client.GetRoutePoint(home, 0, point), 0);
+  userdata::tWaypoint waypoint;
+  ASSERT_EQ(client.GetWaypoint(point, waypoint), 0);
+  EXPECT_EQ(waypoint.position.easting, 7000);
 }
 
 }  // namespace

@@ -123,8 +123,9 @@ class tMenuServices {
   virtual void OnAllWaypointsDeleted() {}
   // The find runner's route built from a trail: the request, and the
   // latest answer (false while none has arrived). The points come in the
-  // order the search service gave them.
-  virtual void RequestRouteFromTrail(int16_t trailSlot) {}
+  // order the search service gave them. The request answers false when it
+  // could not be made: then no answer will ever come.
+  virtual bool RequestRouteFromTrail(int16_t trailSlot) { return false; }
   virtual bool RouteFromTrailResult(std::vector<tMercatorPos>& points) { return false; }
 
   virtual void ReadSelection(tMenuSelection& selection) { selection = tMenuSelection(); }
