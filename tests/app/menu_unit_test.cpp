@@ -6,15 +6,22 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "kernel/interrupt.h"
+#include "map/map_database.h"
+#include "support/pty_peer.h"
 #include "ui/framework/group_manager.h"
 #include "ui/framework/menu_entry_dialog.h"
 #include "ui/framework/message_box.h"
 #include "ui/framework/page_manager.h"
 #include "unit_fixture.h"
 #include "userdata/data_storage_client.h"
+
+using namespace kernel;
 
 namespace app::testing {
 namespace {
@@ -33,6 +40,17 @@ bool ShowsAviationItem(const std::vector<int32_t>& rows) {
 
 int32_t OperatingMode() {
   return gPageManager->Settings().operatingMode;
+}
+
+// The Main Menu's "GPS Setup" row (a sub-menu) and that menu's "GPS Auto
+// Search".
+constexpr int32_t kGpsSetupItem = 2004;
+constexpr int32_t kGpsAutoSearchItem = 2008;
+
+// How often the Database task has reloaded the maps.
+int32_t MapReloads() {
+  tInterruptGuard bracket;
+  return map::gMapDatabase->ReloadNumber();
 }
 
 // The question's "No" has the focus: LEFT to "Yes", ENT on it.
@@ -85,9 +103,12 @@ TEST(MenuUnit, LandModeOnAnAviationUnitKeepsMenuOpeningTheMainMenuAcrossAPowerCy
   ASSERT_EQ(OperatingMode(), kAviationMode);
   OpenAviationMainMenu(unit);
   ASSERT_TRUE(ChooseMenuItem(unit, kDisableSkyvaneItem));
+  const int32_t reloads = MapReloads();
   AnswerYes(unit);
   EXPECT_EQ(OperatingMode(), kLandMode);
   EXPECT_TRUE(MenuRows().empty()) << "the answer closes every menu";
+  // The maps are loaded again for the other mode.
+  EXPECT_TRUE(unit.StepUntil([&] { return MapReloads() > reloads; }));
 
   ExpectLandMainMenu(unit);
   ASSERT_EQ(unit.Close(), 0);
@@ -206,6 +227,36 @@ TEST(MenuUnit, NavigateTrailWithNothingToBuildTheRouteLeavesTheKeysAndTheHomeRou
   userdata::tWaypoint waypoint;
   ASSERT_EQ(client.GetWaypoint(point, waypoint), 0);
   EXPECT_EQ(waypoint.position.easting, 7000);
+}
+
+// "GPS Auto Search" in the GPS Setup Menu, answered "Yes": the receiver on
+// port 0 is told to search again (its initialisation sentence with reset 4).
+TEST(MenuUnit, GpsAutoSearchAnsweredYesRestartsTheReceiversSearch) {
+  tPtyPeer receiver;
+  ASSERT_TRUE(receiver.Ok());
+  tUnitRun unit("unitemu");
+  std::ofstream(unit.SettingsFile()) << "[SERIAL PORTS]\nPort0=" << receiver.Path() << "\n";
+  ASSERT_TRUE(unit.Start());
+  OpenAviationMainMenu(unit);
+  ASSERT_TRUE(ChooseMenuItem(unit, kGpsSetupItem));
+  ASSERT_TRUE(ChooseMenuItem(unit, kGpsAutoSearchItem));
+  // What the receiver heard before the answer.
+  receiver.ReadFor(200);
+  AnswerYes(unit);
+  EXPECT_TRUE(MenuRows().empty());
+  std::string heard;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+  unit.StepUntil([&] {
+    const std::vector<uint8_t> bytes = receiver.ReadFor(1);
+    heard.append(bytes.begin(), bytes.end());
+    return heard.find("\r\n", heard.find("$PSRF104,")) != std::string::npos ||
+           std::chrono::steady_clock::now() >= end;
+  });
+  const size_t start = heard.find("$PSRF104,");
+  ASSERT_NE(start, std::string::npos) << heard;
+  const std::string sentence = heard.substr(start, heard.find('*', start) - start);
+  EXPECT_EQ(sentence.substr(sentence.rfind(',') + 1), "4") << sentence;
+  EXPECT_EQ(unit.Close(), 0);
 }
 
 }  // namespace

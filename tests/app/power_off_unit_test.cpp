@@ -16,6 +16,8 @@
 #include "userdata/data_storage_client.h"
 #include "userdata/settings_groups.h"
 
+using namespace kernel;
+
 namespace app::testing {
 namespace {
 

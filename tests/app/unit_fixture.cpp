@@ -22,6 +22,7 @@
 #include "kernel/mailbox.h"
 #include "kernel/settings_store.h"
 #include "kernel/system_lock.h"
+#include "kernel/task.h"
 #include "navigation/event_generator.h"
 #include "ui/framework/alarm_dialog.h"
 #include "ui/framework/group_manager.h"
@@ -211,6 +212,19 @@ bool tUnitRun::Settle() {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   return false;
+}
+
+bool tUnitRun::RunOnTask(void (*body)()) {
+  // Kept by the kernel, which the unit's tear-down ends.
+  tTask* task = new tTask(40, body, nullptr, 16384, "TestProbe");
+  {
+    tInterruptGuard bracket;
+    StartTask(task);
+  }
+  return StepUntil([&] {
+    tInterruptGuard bracket;
+    return task->State() == tTaskState::kEnded;
+  });
 }
 
 tUnitScreen tUnitRun::Screen() const {

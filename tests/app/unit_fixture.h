@@ -88,6 +88,11 @@ class tUnitRun {
   // Runs the window until the compositor has taken every key and drawn every
   // update asked for; false after 10 s without that.
   bool Settle();
+  // Runs body once on a task of its own in the unit (priority 40, below the
+  // services it calls), the window stepping meanwhile; false when it has not
+  // ended within 10 s. A task can be parked at any instruction: the body
+  // records what it sees in plain globals and asserts nothing.
+  bool RunOnTask(void (*body)());
   tUnitScreen Screen() const;
   // Closes the window and waits for the power-off; the exit code, or -1 when
   // the unit did not end within 20 s (it is then taken down regardless).

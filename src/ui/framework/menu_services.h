@@ -54,6 +54,8 @@ struct tMenuSelection {
   int16_t trailSlot = -1;
   bool mapFeature = false;
   int32_t featureType = 0;
+  // The map feature's class: 7 and 8 are airspaces.
+  int32_t selectionClass = 0;
 };
 
 // The settings flags the menu's check boxes show. The map pane ones are
