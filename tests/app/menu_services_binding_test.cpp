@@ -23,7 +23,7 @@
 #include "navigation/event_generator.h"
 #include "positioning/gps_client.h"
 #include "positioning/gps_service.h"
-#include "userdata/data_storage_task.h"
+#include "unit_fixture.h"
 #include "userdata/temp_folder.h"
 
 namespace app {
@@ -103,31 +103,18 @@ TEST(MenuServicesBinding, OnlyTheOperationsOfServicesNotBuiltYetKeepTheirUnbound
   EXPECT_EQ(unbound, sorted);
 }
 
-std::string gBindingStore;
-const char* BindingStore() {
-  return gBindingStore.c_str();
-}
-
+// The store and the settings on a memory file of their own, the
+// EventGenerator and the map database; no task runs.
 class MenuServicesBindingTest : public ::testing::Test {
  protected:
   MenuServicesBindingTest() {
-    gBindingStore = folder_.File("unit.dat");
-    userdata::SetUserDataFileQuery(&BindingStore);
-    gMailboxRegistry.Clear();
-    userdata::gUserData.Build();
-    SetSettingsStore(&userdata::gUserData->settingsSeam);
-    EXPECT_EQ(userdata::StartDataStorage(), 0);
+    EXPECT_TRUE(store_.started);
     navigation::gEventGenerator.Build();
     map::gMapDatabase.Build();
   }
   ~MenuServicesBindingTest() override {
     map::gMapDatabase.Destroy();
     navigation::gEventGenerator.Destroy();
-    SetSettingsStore(nullptr);
-    userdata::ReleaseDataStorageMailbox();
-    userdata::gUserData.Destroy();
-    userdata::SetUserDataFileQuery(nullptr);
-    gMailboxRegistry.Clear();
   }
 
   // A cursor search of map pane 0 asked and answered as the search service
@@ -150,6 +137,7 @@ class MenuServicesBindingTest : public ::testing::Test {
 
   std::map<int, int16_t> sequences_;
   userdata_test::tTempFolder folder_;
+  testing::tOpenStore store_{folder_.File("unit.dat")};
   tMenuServicesBinding binding_;
 };
 
