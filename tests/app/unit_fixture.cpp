@@ -177,6 +177,7 @@ void tUnitRun::Push(host::tHostEventKind kind, int32_t pcKey) {
 
 void tUnitRun::StepOnce() {
   stepping_ = stepping_ && window_->Step(1);
+  std::this_thread::yield();
 }
 
 void tUnitRun::KeyDown(int32_t pcKey) {

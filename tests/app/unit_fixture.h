@@ -19,6 +19,7 @@
 // test can look at what a power-off committed. Only one tUnitRun may be
 // started at a time in a process.
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -76,10 +77,13 @@ class tUnitRun {
   void Press(int32_t pcKey);
   void KeyDown(int32_t pcKey);
   void KeyUp(int32_t pcKey);
-  // Runs the window until done() holds; false after 10 s without that.
+  // Runs the window until done() holds; false after 10 s without that. The
+  // headless window does not wait for events, so the limit is a time, not
+  // a count of steps: a loaded machine may take long to run the tasks.
   template <class tDone>
   bool StepUntil(tDone done) {
-    for (int i = 0; i < 10000 && stepping_; ++i) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (stepping_ && std::chrono::steady_clock::now() < end) {
       if (done()) return true;
       StepOnce();
     }
@@ -109,7 +113,7 @@ class tUnitRun {
 
  private:
   void Push(host::tHostEventKind kind, int32_t pcKey);
-  // One pass of the window loop, waiting at most 1 ms for an event.
+  // One pass of the window loop, then the processor left to the tasks.
   void StepOnce();
   void Stop();
 
