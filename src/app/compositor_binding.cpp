@@ -52,17 +52,18 @@ bool tCompositorBinding::DemoMode() {
 }
 
 void tCompositorBinding::StoreTestSerialSettings(int32_t sentenceMask, bool commit) {
-  // The rig's port: 4800 bd (index 2), NMEA output on, a Starlink beacon's
-  // sentences, the second port's first fields cleared.
+  // The rig's port, the record's first seven fields: 4800 bd (index 2),
+  // NMEA output and NMEA input on, no NMEA GPS input, no beacon, the first
+  // spare flag clear. The second port's fields stay as stored.
   positioning::tCommSettings comm;
   positioning::LoadCommSettings(comm);
   comm.baudIndex = 2;
   comm.nmeaOutput = 1;
+  comm.nmeaGpsInput = 0;
+  comm.nmeaInput = 1;
   comm.magnavoxDgps = 0;
-  comm.starlinkDgps = 1;
-  comm.secondBaudIndex = 0;
-  comm.secondNmeaOutput = 0;
-  comm.secondMagnavoxDgps = 0;
+  comm.starlinkDgps = 0;
+  comm.firstSpare = 0;
   positioning::tNmeaDgpsSettings nmea;
   positioning::LoadNmeaDgpsSettings(nmea);
   nmea.sentenceMask = sentenceMask;

@@ -459,6 +459,7 @@ void tNavigationResults::OnSecondTick(const tDateTime& utc, const tDateTime& loc
     tMutexGuard guard(Lock());
     utc_ = utc;
     local_ = local;
+    timeKnown_ = true;
     owner_.Navigation().SetLocalTime(local);
     if (current_.positionValid && current_.altitudeValid) altitudeSeen_ = true;
 
@@ -803,6 +804,21 @@ tDgpsStatus tNavigationResults::DgpsStatus() {
 double tNavigationResults::MagneticVariation() {
   tMutexGuard guard(Lock());
   return magnetic_.Declination();
+}
+
+double tNavigationResults::ToMagnetic(double trueAngle) {
+  tMutexGuard guard(Lock());
+  return magnetic_.ToMagnetic(trueAngle);
+}
+
+tPresentTime tNavigationResults::PresentTime() {
+  tMutexGuard guard(Lock());
+  return {local_, utc_, timeKnown_};
+}
+
+bool tNavigationResults::TripCalculatorOn() {
+  tMutexGuard guard(Lock());
+  return tripCalculator_.on;
 }
 
 }  // namespace navigation

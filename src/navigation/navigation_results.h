@@ -142,6 +142,12 @@ struct tVnavReport {
   tDateTime time;
 };
 
+// The present time of the last second tick; valid once one has come.
+struct tPresentTime {
+  tDateTime local, utc;
+  bool valid = false;
+};
+
 // The timers and the trip as the pages read them.
 struct tTimerState {
   userdata::tTimerSettings settings;
@@ -233,6 +239,11 @@ class tNavigationResults : public userdata::tNavigationSettingsOwner {
   tSatelliteReport SatelliteReport();
   tDgpsStatus DgpsStatus();
   double MagneticVariation();
+  // A true direction as the magnetic one at the last position.
+  double ToMagnetic(double trueAngle);
+  tPresentTime PresentTime();
+  // The trip calculator's switch: the trip totals run while it is on.
+  bool TripCalculatorOn();
   // The GPS source lives here (the caller holds the lock).
   tDataSourceTable& Sources() { return sources_; }
 
@@ -257,6 +268,7 @@ class tNavigationResults : public userdata::tNavigationSettingsOwner {
   tNavigationResult current_;
   tNavigationResult published_;
   tDateTime utc_, local_;
+  bool timeKnown_ = false;
   tArrivalTimes times_;
   tMagneticModel magnetic_;
   tDataSourceTable sources_;

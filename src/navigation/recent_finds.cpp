@@ -4,6 +4,7 @@
 
 #include "kernel/stream.h"
 #include "userdata/data_storage_client.h"
+#include "userdata/store_limits.h"
 
 namespace navigation {
 
@@ -57,6 +58,14 @@ int32_t IndexOf(const tRecentFindList& list, const tMercatorPos& position, const
   return -1;
 }
 
+// The stream's error flag. The store hands records out as memory streams,
+// which mark a read past their end; any stream carries a reader's mark.
+bool ReadFailed(const tStream& s) {
+  if (s.HasReadFailed()) return true;
+  const auto* memory = dynamic_cast<const tMemoryStream*>(&s);
+  return memory && memory->ReadPastEnd();
+}
+
 }  // namespace
 
 void AddRecentFind(tRecentFindList& list, const tMercatorPos& position, const tString& name) {
@@ -79,13 +88,16 @@ void ReadRecentFinds(tStream& s, tRecentFindList& list) {
   s.ReadShort(stored);
   const int32_t n = std::min<int32_t>(stored, kMaxRecentFinds);
   list.Clear();
-  if (n <= 0) return;
+  if (n <= 0 || ReadFailed(s)) return;
   list.SetCapacity(n + 1);
   for (int32_t i = 0; i < n; ++i) {
     tRecentFind find;
     s.ReadString(find.name);
     s.ReadInt(find.position.northing);
     s.ReadInt(find.position.easting);
+    // An entry the record could not give in full would come back as a
+    // place of zeros (or half a name) at the top of the find screens.
+    if (ReadFailed(s)) return;
     list.InsertAt(i, find);
   }
 }
@@ -107,17 +119,25 @@ void LoadRecentFinds(tRecentFindList& list) {
   ReadRecentFinds(payload, list);
 }
 
-void SaveRecentFinds(const tRecentFindList& list) {
+int32_t SaveRecentFinds(const tRecentFindList& list) {
   tMemoryStream payload;
   WriteRecentFinds(payload, list);
-  userdata::tDataStorageClient().SaveSettingsRecord(kRecentFindsRecord, 0, payload);
+  // A payload the heap could not hold whole would store a list cut anywhere.
+  if (payload.HasWriteFailed()) return userdata::kStoreRefused;
+  userdata::tDataStorageClient client;
+  const int32_t saved = client.SaveSettingsRecord(kRecentFindsRecord, 0, payload);
+  if (saved != userdata::kStoreDone) return saved;
+  // Committed here rather than left to the store's general commit: nothing
+  // else commits this record, and a go-to made just before power-off would
+  // be lost.
+  return client.CommitSettingsRecord(kRecentFindsRecord, 0);
 }
 
-void RememberRecentFind(const tMercatorPos& position, const tString& name) {
+int32_t RememberRecentFind(const tMercatorPos& position, const tString& name) {
   tRecentFindList list;
   LoadRecentFinds(list);
   AddRecentFind(list, position, name);
-  SaveRecentFinds(list);
+  return SaveRecentFinds(list);
 }
 
 }  // namespace navigation

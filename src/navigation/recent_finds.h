@@ -7,7 +7,8 @@
 //
 // The list lives only for one such operation, as a local value of the
 // calling task: two tasks that add at once each save their own copy and the
-// later save wins. Saving does not commit: the store's general commit does.
+// later save wins. Saving commits the record at once, so that a go-to made
+// just before the unit is switched off is still there at the next start.
 //
 // Stored form: int16 n (at most 20), then n times the name (tStream string)
 // and the position as int32 northing, int32 easting.
@@ -63,18 +64,24 @@ void AddRecentFind(tRecentFindList& list, const tMercatorPos& position, const tS
 void RemoveRecentFind(tRecentFindList& list, const tMercatorPos& position, const tString& name);
 
 // The stored form. Reading empties the list first (a count of 0 or less
-// leaves it empty) and reads at most 20 entries.
+// leaves it empty) and reads at most 20 entries. A record cut short or
+// damaged keeps the whole entries before the first one the stream could not
+// give (its error flag: a memory stream read past its end, or a reader's
+// mark); a stream that has already failed gives none.
 void ReadRecentFinds(tStream& s, tRecentFindList& list);
 void WriteRecentFinds(tStream& s, const tRecentFindList& list);
 
 // Reads record 102 into the list; a missing record leaves the list as it
 // was. A stored count above 20 loads the first 20, a negative one nothing.
 void LoadRecentFinds(tRecentFindList& list);
-// Stores the first 20 entries as record 102 (not committed). A refused
-// store is not reported: the next load returns the list as it was.
-void SaveRecentFinds(const tRecentFindList& list);
+// Stores the first 20 entries as record 102 and commits it. Returns 0, or
+// the store's code when it refused the record (2: over its budget, longer
+// than a record carries, or no memory for the payload) or could not write
+// it; the stored list then stays as it was.
+int32_t SaveRecentFinds(const tRecentFindList& list);
 
-// Load, add, save: how navigation to a place records it.
-void RememberRecentFind(const tMercatorPos& position, const tString& name);
+// Load, add, save: how navigation to a place records it. Returns what the
+// save returned.
+int32_t RememberRecentFind(const tMercatorPos& position, const tString& name);
 
 }  // namespace navigation

@@ -33,6 +33,21 @@ void ReadWidened(tStream& stream, int32_t& field, tStream& (tStream::*reader)(Na
   if (stream.ReadPosition() != before) field = narrow;
 }
 
+constexpr tUnit kCommentSeparator = CharUnit('~');
+
+// Index of the n-th separator (n >= 1), -1 when there are fewer.
+int Separator(const tString& comment, int n) {
+  return comment.FindNth(kCommentSeparator, n);
+}
+
+int SeparatorCount(const tString& comment) {
+  int count = 0;
+  for (int i = 0; i < comment.Length(); ++i) {
+    if (comment.At(i) == kCommentSeparator) ++count;
+  }
+  return count;
+}
+
 }  // namespace
 
 void tWaypoint::Clear() {
@@ -49,6 +64,44 @@ bool tWaypoint::IsIdentical(const tWaypoint& other) const {
   return position.Equals(other.position) && altitude == other.altitude && name.IsEqual(other.name) &&
          comment.IsEqual(other.comment) && creationTime == other.creationTime && symbol == other.symbol &&
          flags == other.flags;
+}
+
+int32_t tWaypoint::GetCommentNumber() const {
+  return comment.ToInt();
+}
+
+void tWaypoint::SetCommentNumber(int32_t n) {
+  comment = tString::FromInt(n);
+}
+
+tString tWaypoint::CommentPart(int part) const {
+  if (part == 0) {
+    const int end = Separator(comment, 1);
+    return end < 0 ? comment : comment.Mid(0, end - 1);
+  }
+  const int start = Separator(comment, part);
+  if (start < 0) return tString();
+  const int end = Separator(comment, part + 1);
+  if (end >= 0) return comment.Mid(start + 1, end - 1);
+  return part == 1 ? tString() : comment.Mid(start + 1, comment.Length() - 1);
+}
+
+void tWaypoint::SetCommentPart(int part, const tString& text) {
+  if (part == 0) {
+    const int end = Separator(comment, 1);
+    if (end >= 0) comment.Delete(0, end);
+    comment.InsertUnit(0, kCommentSeparator);
+    comment.Insert(0, text);
+    return;
+  }
+  for (int have = SeparatorCount(comment); have < part + 1; ++have) comment.AppendUnit(kCommentSeparator);
+  const int start = Separator(comment, part);
+  const int end = Separator(comment, part + 1);
+  // A comment at the length limit of a string cannot take more separators.
+  if (end < 0) return;
+  comment.Delete(start + 1, end);
+  comment.Insert(start, text);
+  comment.InsertUnit(start, kCommentSeparator);
 }
 
 tLayoutWindow tLayoutWindow::Empty() {

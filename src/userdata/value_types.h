@@ -51,6 +51,35 @@ struct tWaypoint {
   void Clear();
   // Every field equal, comment included (names and comments unit by unit).
   bool IsIdentical(const tWaypoint& other) const;
+
+  // The comment as a whole number (tString::ToInt), as the route points
+  // the map page makes carry one.
+  int32_t GetCommentNumber() const;
+  void SetCommentNumber(int32_t n);
+
+  // The comment as up to four short lines separated by "~" of bank 0. Part
+  // k lies between separator k and separator k + 1, separator 0 being the
+  // start of the text; a part whose opening separator is missing is empty.
+  // Without its closing separator part 0 is the whole comment, part 1 is
+  // empty and parts 2 and 3 run to the end ("Lake~Pier" has an empty part
+  // 1, "Lake~Pier~Dock" a part 2 "Dock").
+  void GetCommentPart0(tString& out) const { out = CommentPart(0); }
+  void GetCommentPart1(tString& out) const { out = CommentPart(1); }
+  void GetCommentPart2(tString& out) const { out = CommentPart(2); }
+  void GetCommentPart3(tString& out) const { out = CommentPart(3); }
+  // Replaces one part and its closing separator, every other part and
+  // separator staying. Part 0 goes in front of the rest (a comment without
+  // a separator keeps its old text behind it); parts 1 to 3 first get the
+  // separators up to their closing one appended where missing ("Lake" with
+  // part 2 "Dock" becomes "Lake~~Dock~").
+  void SetCommentPart0(const tString& text) { SetCommentPart(0, text); }
+  void SetCommentPart1(const tString& text) { SetCommentPart(1, text); }
+  void SetCommentPart2(const tString& text) { SetCommentPart(2, text); }
+  void SetCommentPart3(const tString& text) { SetCommentPart(3, text); }
+
+ private:
+  tString CommentPart(int part) const;
+  void SetCommentPart(int part, const tString& text);
 };
 
 // A symbol placed on the map. Two icons are the same icon when position and

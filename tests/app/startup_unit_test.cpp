@@ -26,6 +26,7 @@
 #include "positioning/nmea_codec.h"
 #include "ui/framework/group_manager.h"
 #include "unit_fixture.h"
+#include "unit_store.h"
 #include "userdata/data_storage_client.h"
 #include "userdata/data_storage_task.h"
 #include "userdata/record_store.h"

@@ -60,6 +60,29 @@ class tRecordingService : public tNavigationServicePort {
   const std::vector<std::pair<std::string, tGeoPos>>* names_;
 };
 
+// The navigation results' neighbours doing nothing: no alarms, no windows,
+// the GPS source's key kept here.
+class tQuietResultsPorts : public tNavigationResultsPorts {
+ public:
+  void RaiseAlarm(int32_t) override {}
+  void ClearAlarm(int32_t) override {}
+  bool AlarmsOn() override { return false; }
+  void OpenWindow(int32_t) override {}
+  void CloseWindow(int32_t) override {}
+  bool GpsTimeSet() override { return true; }
+  bool GpsUseIndoors() override { return false; }
+  tDataSourceKey GpsFixState() override { return fixState; }
+  void SetGpsFixState(tDataSourceKey key) override { fixState = key; }
+  void ConnectGps(tMailAddress, bool, const tGeoPos&, double) override {}
+  void InvalidateFix() override {}
+  void SetFinalDistance(double) override {}
+  int32_t PageMode() override { return 0; }
+  int32_t TestMode() override { return 0; }
+  uint32_t TickCount() override { return 0; }
+
+  tDataSourceKey fixState{0, 0};
+};
+
 class NavigationFixture : public ::testing::Test {
  public:
   NavigationFixture() {

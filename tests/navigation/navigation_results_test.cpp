@@ -564,5 +564,28 @@ TEST_F(NavigationResultsTest, TheLastPositionIsStoredFromRealFixesOnly) {
   EXPECT_EQ(last.altitude, 0);
 }
 
+TEST_F(NavigationResultsTest, ThePagesReadThePresentTimeTheTripSwitchAndMagneticDirections) {
+  EXPECT_FALSE(Results().PresentTime().valid);
+  Ticks(1);
+  const tPresentTime now = Results().PresentTime();
+  EXPECT_TRUE(now.valid);
+  EXPECT_EQ(now.utc.ToSeconds(), utc_);
+  EXPECT_EQ(now.local.ToSeconds(), utc_);
+
+  userdata::tTripCalculatorSettings trip;
+  trip.on = false;
+  Results().SetTripCalculator(trip);
+  EXPECT_FALSE(Results().TripCalculatorOn());
+  trip.on = true;
+  Results().SetTripCalculator(trip);
+  EXPECT_TRUE(Results().TripCalculatorOn());
+
+  // The model at the restored position, reduced into one turn.
+  Results().ConnectGps(tMailAddress{3, 1});
+  const double variation = Results().MagneticVariation();
+  EXPECT_NEAR(Results().ToMagnetic(variation + 0.25), 0.25, 1e-12);
+  EXPECT_NEAR(Results().ToMagnetic(variation - 0.25), 2 * kPi - 0.25, 1e-12);
+}
+
 }  // namespace
 }  // namespace navigation

@@ -25,25 +25,6 @@ using positioning::gpsdecode_oracle::tOracle;
 constexpr double kMetresPerSecondPerKnot = 0.514444;
 constexpr double kFeetPerMetre = 3.2808398950131235;
 
-class tQuietPorts final : public tNavigationResultsPorts {
- public:
-  void RaiseAlarm(int32_t) override {}
-  void ClearAlarm(int32_t) override {}
-  bool AlarmsOn() override { return false; }
-  void OpenWindow(int32_t) override {}
-  void CloseWindow(int32_t) override {}
-  bool GpsTimeSet() override { return true; }
-  bool GpsUseIndoors() override { return false; }
-  tDataSourceKey GpsFixState() override { return {0, 0}; }
-  void SetGpsFixState(tDataSourceKey) override {}
-  void ConnectGps(tMailAddress, bool, const tGeoPos&, double) override {}
-  void InvalidateFix() override {}
-  void SetFinalDistance(double) override {}
-  int32_t PageMode() override { return 0; }
-  int32_t TestMode() override { return 0; }
-  uint32_t TickCount() override { return 0; }
-};
-
 class NmeaFeedOnTheLine : public NavigationFixture {
  protected:
   void SetUp() override {
@@ -62,7 +43,7 @@ class NmeaFeedOnTheLine : public NavigationFixture {
     EnableSystemLock(false);
   }
 
-  tQuietPorts ports_;
+  tQuietResultsPorts ports_;
   tPtyPeer pty_;
   std::unique_ptr<host::tSerialPorts> serialPorts_;
 };

@@ -130,6 +130,65 @@ TEST_F(RecentFindsStore, AMissingRecordLeavesTheListAndANegativeCountLoadsNothin
   EXPECT_EQ(list.Count(), 0);
 }
 
+struct tCutCase {
+  const char* name;
+  size_t keptBytes;  // of the record of three entries "s0", "s1", "s2"
+  const char* names;
+};
+
+// Each entry of Record(3, 3) is 14 bytes (count 4, "sN" 2, positions 8)
+// after the 2 bytes of the count.
+TEST_F(RecentFindsStore, ARecordCutShortLoadsOnlyItsWholeEntries) {
+  const tCutCase cases[] = {
+      {"whole", 44, "s0,s1,s2"},
+      {"last easting cut", 43, "s0,s1"},
+      {"inside the third name", 35, "s0,s1"},
+      {"inside the third name's count", 32, "s0,s1"},
+      {"inside the second name's count", 18, "s0"},
+      {"right after the first entry", 16, "s0"},
+      {"inside the first northing", 10, ""},
+      {"only the count", 2, ""},
+      {"half the count", 1, ""},
+  };
+  for (const tCutCase& c : cases) {
+    std::vector<uint8_t> record = Record(3, 3);
+    ASSERT_EQ(record.size(), 44u);
+    record.resize(c.keptBytes);
+    userdata::tDataStorageClient().DeleteSettingsRecord(kRecentFindsRecord);
+    Put(record);
+    tRecentFindList list = ListOf(2);
+    LoadRecentFinds(list);
+    EXPECT_EQ(Names(list), c.names) << c.name;
+    for (int32_t i = 0; i < list.Count(); ++i) EXPECT_EQ(list.At(i).position, P(i)) << c.name;
+  }
+}
+
+TEST_F(RecentFindsStore, ASaveTheStoreRefusesReturnsItsCodeAndKeepsTheStoredList) {
+  RememberRecentFind(P(1), N("kept"));
+  const std::vector<uint8_t> before = Stored();
+  // Twenty names of 300 bytes make a payload longer than one record carries.
+  tRecentFindList list;
+  for (int32_t i = 0; i < kMaxRecentFinds; ++i) AddRecentFind(list, P(i), N(std::string(300, 'a' + i % 26)));
+  EXPECT_EQ(SaveRecentFinds(list), userdata::kStoreRefused);
+  EXPECT_EQ(Stored(), before);
+  EXPECT_EQ(SaveRecentFinds(ListOf(3)), userdata::kStoreDone);
+}
+
+// The place a go-to records is committed with it: the unit switched off
+// right after (the store reopened over its file, nothing else committed)
+// still offers it.
+TEST_F(RecentFindsStore, AGoToIsStillAmongTheRecentFindsAfterARestart) {
+  const int16_t harbour = Waypoint("Harbour", 1, 2);
+  const int16_t quay = Waypoint("Quay", 1, 3);
+  Nav().GoToWaypoint(harbour);
+  Nav().GoToWaypoint(quay);
+  Restart();
+  tRecentFindList list;
+  LoadRecentFinds(list);
+  EXPECT_EQ(Names(list), "Quay,Harbour");
+  EXPECT_EQ(list.At(1).position, GeoToMercator(tGeoPos{1 * kDegree, 2 * kDegree}));
+}
+
 TEST_F(RecentFindsStore, RememberingLoadsAddsAndSaves) {
   RememberRecentFind(P(1), N("a"));
   RememberRecentFind(P(2), N("b"));

@@ -180,6 +180,88 @@ TEST(Waypoint, IdenticalMeansEveryFieldAndClearEmptiesThem) {
   EXPECT_EQ(copy.altitude, 0);
 }
 
+using tPartGetter = void (tWaypoint::*)(tString&) const;
+using tPartSetter = void (tWaypoint::*)(const tString&);
+constexpr tPartGetter kGetPart[] = {&tWaypoint::GetCommentPart0, &tWaypoint::GetCommentPart1,
+                                    &tWaypoint::GetCommentPart2, &tWaypoint::GetCommentPart3};
+constexpr tPartSetter kSetPart[] = {&tWaypoint::SetCommentPart0, &tWaypoint::SetCommentPart1,
+                                    &tWaypoint::SetCommentPart2, &tWaypoint::SetCommentPart3};
+
+std::string Part(const tWaypoint& w, int k) {
+  tString out = Text("stale");
+  (w.*kGetPart[k])(out);
+  return out.ToUtf8();
+}
+
+struct tCommentCase {
+  const char* comment;
+  const char* parts[4];
+};
+
+TEST(WaypointComment, PartsLieBetweenTheSeparators) {
+  const tCommentCase cases[] = {
+      {"", {"", "", "", ""}},
+      {"Lake", {"Lake", "", "", ""}},
+      {"~x", {"", "", "", ""}},
+      {"Lake~Pier", {"Lake", "", "", ""}},  // part 1 needs its closing separator
+      {"Lake~Pier~", {"Lake", "Pier", "", ""}},
+      {"Lake~Pier~Dock", {"Lake", "Pier", "Dock", ""}},
+      {"Lake~Pier~Dock~Quay", {"Lake", "Pier", "Dock", "Quay"}},
+      {"Lake~Pier~Dock~Quay~Rest", {"Lake", "Pier", "Dock", "Quay"}},
+      {"~~~", {"", "", "", ""}},
+  };
+  for (const tCommentCase& c : cases) {
+    tWaypoint w;
+    w.comment = Text(c.comment);
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(Part(w, k), c.parts[k]) << c.comment << " part " << k;
+  }
+  // Only the "~" of bank 0 separates.
+  tWaypoint w;
+  w.comment = Text("A|1|~|0|B~C~");
+  EXPECT_EQ(Part(w, 0), Text("A|1|~|0|B").ToUtf8());
+  EXPECT_EQ(Part(w, 1), "C");
+}
+
+struct tSetPartCase {
+  const char* before;
+  int part;
+  const char* text;
+  const char* after;
+};
+
+TEST(WaypointComment, SettingAPartReplacesItAndKeepsEveryOtherPart) {
+  const tSetPartCase cases[] = {
+      {"Lake", 2, "Dock", "Lake~~Dock~"},
+      {"Lake~~Dock~", 1, "Pier", "Lake~Pier~Dock~"},
+      {"", 3, "Quay", "~~~Quay~"},
+      {"a~b~c~d~e", 3, "X", "a~b~c~X~e"},
+      {"a~b~c~d~e", 1, "", "a~~c~d~e"},
+      {"a~b", 1, "Pier", "a~Pier~"},  // "b" was part 1, unclosed
+      {"Lake~Pier~", 0, "New", "New~Pier~"},
+      {"~Pier", 0, "New", "New~Pier"},
+      {"Lake", 0, "New", "New~Lake"},  // the old text becomes part 1, unclosed
+  };
+  for (const tSetPartCase& c : cases) {
+    tWaypoint w;
+    w.comment = Text(c.before);
+    (w.*kSetPart[c.part])(Text(c.text));
+    EXPECT_EQ(w.comment.ToUtf8(), c.after) << c.before << " part " << c.part;
+    EXPECT_EQ(Part(w, c.part), c.text) << c.before << " part " << c.part;
+  }
+}
+
+TEST(WaypointComment, ANumberIsTheWholeCommentInDecimal) {
+  tWaypoint w;
+  w.comment = Text("Lake~Pier~");
+  w.SetCommentNumber(-1234);
+  EXPECT_EQ(w.comment.ToUtf8(), "-1234");
+  EXPECT_EQ(w.GetCommentNumber(), -1234);
+  w.comment = Text("42~Dock~");
+  EXPECT_EQ(w.GetCommentNumber(), 42);
+  w.comment = Text("Dock");
+  EXPECT_EQ(w.GetCommentNumber(), 0);
+}
+
 }  // namespace
 }  // namespace value_types_test
 }  // namespace userdata_test
