@@ -24,6 +24,7 @@
 #include "positioning/gps_client.h"
 #include "positioning/gps_service.h"
 #include "unit_fixture.h"
+#include "unit_store.h"
 #include "userdata/temp_folder.h"
 
 namespace app {

@@ -19,6 +19,7 @@
 #include "ui/framework/message_box.h"
 #include "ui/framework/page_manager.h"
 #include "unit_fixture.h"
+#include "unit_store.h"
 #include "userdata/data_storage_client.h"
 
 using namespace kernel;

@@ -15,6 +15,7 @@
 #include "positioning/nmea_codec.h"
 #include "ui/framework/group_manager.h"
 #include "unit_fixture.h"
+#include "unit_store.h"
 #include "userdata/data_storage_task.h"
 
 using namespace kernel;

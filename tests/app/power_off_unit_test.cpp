@@ -13,6 +13,7 @@
 #include "kernel/position.h"
 #include "support/pty_peer.h"
 #include "unit_fixture.h"
+#include "unit_store.h"
 #include "userdata/data_storage_client.h"
 #include "userdata/settings_groups.h"
 

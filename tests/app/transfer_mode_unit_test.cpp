@@ -10,6 +10,7 @@
 #include "kernel/tests_service.h"
 #include "ui/framework/group_manager.h"
 #include "unit_fixture.h"
+#include "unit_store.h"
 #include "userdata/transfer_image.h"
 
 using namespace kernel;

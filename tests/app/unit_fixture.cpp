@@ -20,7 +20,6 @@
 #include "kernel/component_registry.h"
 #include "kernel/interrupt.h"
 #include "kernel/mailbox.h"
-#include "kernel/settings_store.h"
 #include "kernel/system_lock.h"
 #include "kernel/task.h"
 #include "navigation/event_generator.h"
@@ -28,8 +27,6 @@
 #include "ui/framework/group_manager.h"
 #include "ui/framework/key_server.h"
 #include "ui/framework/menu_dialog.h"
-#include "userdata/data_storage_client.h"
-#include "userdata/data_storage_task.h"
 
 namespace app::testing {
 
@@ -305,29 +302,6 @@ bool ChooseMenuItem(tUnitRun& unit, int32_t item) {
   if (SelectedMenuItem() != item) return false;
   unit.Press(tUnitRun::kEnter);
   return unit.Settle();
-}
-
-namespace {
-std::string gOpenStoreFile;
-const char* OpenStoreFileName() {
-  return gOpenStoreFile.c_str();
-}
-}  // namespace
-
-tOpenStore::tOpenStore(const std::string& file) {
-  gOpenStoreFile = file;
-  userdata::SetUserDataFileQuery(&OpenStoreFileName);
-  userdata::gUserData.Build();
-  SetSettingsStore(&userdata::gUserData->settingsSeam);
-  started = userdata::StartDataStorage() == 0;
-}
-
-tOpenStore::~tOpenStore() {
-  userdata::tDataStorageClient().CommitAll();
-  SetSettingsStore(nullptr);
-  userdata::ReleaseDataStorageMailbox();
-  userdata::gUserData.Destroy();
-  userdata::SetUserDataFileQuery(nullptr);
 }
 
 void PlayDataSearchReady() {

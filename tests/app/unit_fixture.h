@@ -127,19 +127,6 @@ class tUnitRun {
   bool acknowledgeWarning_ = true;
 };
 
-// The unit's memory file opened by the test itself while the unit is not
-// running (before Start or after Close): the user data store and the
-// settings store run on it in the test's thread; whatever the test changed
-// is committed when it goes.
-class tOpenStore {
- public:
-  explicit tOpenStore(const std::string& file);
-  ~tOpenStore();
-  tOpenStore(const tOpenStore&) = delete;
-  tOpenStore& operator=(const tOpenStore&) = delete;
-  bool started = false;
-};
-
 // The DataSearch service is not built yet, and the EventGenerator starts
 // the navigation (fixes to the navigation state, the trail recorder, the
 // odometer) only once it is ready: its ready notice, as the component
