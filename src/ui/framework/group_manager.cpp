@@ -812,7 +812,11 @@ void tGroupManager::PowerOff() {
   powerOffRequested_ = 0;
   if (gMenuServer.Built()) tMenuServerClient().CloseAllMenus();
   CloseAllWindows();
-  if (gPort) gPort->CommitAll();
+  // The EventGenerator's saves first: the commit writes them.
+  if (gPort) {
+    gPort->PowerDown();
+    gPort->CommitAll();
+  }
   if (gTests.Built()) gTests->PowerOff();
   for (uint8_t& down : keyDown_) down = 0;
 }

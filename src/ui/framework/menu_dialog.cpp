@@ -51,7 +51,7 @@ void tMenuDialog::Init() {
   gMenuServer->GetMenuHint(allowed, footer_);
   mainMenuAllowed_ = allowed ? 1 : 0;
   if (allowed) footer_ = UiTextIn(kMainMenuHint, Language());
-  BuildMenu(menu);
+  BuildMenu(menu, true);
 }
 
 int16_t tMenuDialog::CollectEntries(int32_t menu, tLayoutWindowEntry* entries) {
@@ -72,7 +72,7 @@ int16_t tMenuDialog::CollectEntries(int32_t menu, tLayoutWindowEntry* entries) {
   return count;
 }
 
-void tMenuDialog::BuildMenu(int32_t menu) {
+void tMenuDialog::BuildMenu(int32_t menu, bool mainMenuWhenNoRow) {
   tLayoutStorePort& store = LayoutStore();
   {
     tMenuServerLock lock(*gMenuServer);
@@ -122,6 +122,14 @@ void tMenuDialog::BuildMenu(int32_t menu) {
       y = static_cast<int16_t>(y + kMenuRowHeight);
     }
     lastRow_ = static_cast<int16_t>(rowCount_ - 1);
+  }
+  // A page menu whose every entry stays hidden (the aviation-only entry an
+  // aviation unit's pages add, once it runs in land mode) would close as it
+  // opens, and MENU would open nothing at all: it opens the Main Menu, as a
+  // page menu without entries does.
+  if (rowCount_ == 0 && menu == kPageMenu && mainMenuWhenNoRow) {
+    BuildMenu(kMainMenu);
+    return;
   }
   // An empty menu closes itself.
   if (rowCount_ == 0) tMenuServerClient().PopMenu();

@@ -52,14 +52,15 @@ class tMenuDialog : public tDialog {
   // Settings changed: every row looks at its disabled test and check again.
   void OnUpdate() override;
   void SetupKeyRepeat() override;
-  // The current menu (the Main Menu for an empty page menu), its hint, then
-  // the menu built.
+  // The current menu (the Main Menu for a page menu without a row to show),
+  // its hint, then the menu built.
   void Init() override;
   void Paint() override;
 
   // Replaces the rows with those of menu m and makes m the current menu; an
-  // empty menu pops itself.
-  void BuildMenu(int32_t menu);
+  // empty menu pops itself. mainMenuWhenNoRow (opening the window): a page
+  // menu none of whose entries shows a row is replaced by the Main Menu.
+  void BuildMenu(int32_t menu, bool mainMenuWhenNoRow = false);
 
   int16_t RowCount() const { return rowCount_; }
   int16_t Selected() const { return selected_; }

@@ -72,11 +72,45 @@ tDialog* MakeProbe(const tWindowArgs& a) {
   return new tProbe(a);
 }
 
+// Dialog ids 600..609: a window that notes the event code of every key it
+// is handed (press and release of the twelve keys and the zoom chord).
+std::vector<int32_t> gKeyEvents;
+
+class tKeyProbe : public tDialog {
+ public:
+  explicit tKeyProbe(const tWindowArgs& a)
+      : tDialog(a.id, a.x, a.y, a.width, a.height, false, a.owner, a.lock, a.canvas, a.manager,
+                a.language) {}
+  void OnUp(bool press) override { Note(press, kEventUpPress); }
+  void OnDown(bool press) override { Note(press, kEventDownPress); }
+  void OnLeft(bool press) override { Note(press, kEventLeftPress); }
+  void OnRight(bool press) override { Note(press, kEventRightPress); }
+  void OnEnter(bool press) override { Note(press, kEventEnterPress); }
+  void OnExit(bool press) override { Note(press, kEventExitPress); }
+  void OnWaypointKey(bool press) override { Note(press, kEventWaypointPress); }
+  void OnPagesKey(bool press) override { Note(press, kEventPagesPress); }
+  void OnMenuKey(bool press) override { Note(press, kEventMenuPress); }
+  void OnZoomInKey(bool press) override { Note(press, kEventZoomInPress); }
+  void OnZoomOutKey(bool press) override { Note(press, kEventZoomOutPress); }
+  void OnZoomChord(bool press) override { Note(press, kEventZoomChordPress); }
+  void OnPowerKey(bool press) override { Note(press, kEventPowerPress); }
+
+ private:
+  static void Note(bool press, int32_t pressEvent) {
+    gKeyEvents.push_back(press ? pressEvent : pressEvent + 1);
+  }
+};
+
+tDialog* MakeKeyProbe(const tWindowArgs& a) {
+  return new tKeyProbe(a);
+}
+
 std::span<const tWindowFactoryRow> ProbeFactory() {
   static const std::vector<tWindowFactoryRow> rows = [] {
     std::vector<tWindowFactoryRow> r(BuiltInWindowFactory().begin(), BuiltInWindowFactory().end());
     r.insert(r.begin(), {{kPageWindowKind, 500, 599, &MakeProbe},
                          {kDialogWindowKind, 500, 599, &MakeProbe},
+                         {kDialogWindowKind, 600, 609, &MakeKeyProbe},
                          {kAlarmWindowKind, 500, 599, &MakeProbe}});
     return r;
   }();
@@ -91,7 +125,11 @@ class tRecordingPort : public tCompositorPort {
   }
   void StartPeriodicTimer(int32_t periodMs, tMailAddress) override { periodic.push_back(periodMs); }
   bool BlinkPhase() override { return true; }
-  void CommitAll() override { ++commits; }
+  void PowerDown() override { powerOff.push_back("event generator down"); }
+  void CommitAll() override {
+    ++commits;
+    powerOff.push_back("commit");
+  }
   void ListenForMedia(tMailAddress) override { ++mediaListens; }
   bool DemoMode() override { return false; }
   void StoreTestSerialSettings(int32_t sentenceMask, bool commit) override {
@@ -107,6 +145,8 @@ class tRecordingPort : public tCompositorPort {
   std::vector<int32_t> periodic;
   int commits = 0;
   int mediaListens = 0;
+  // The power-off's calls, in order.
+  tLog powerOff;
 };
 
 class GroupManagerTest : public PageManagerTest {
@@ -324,7 +364,8 @@ TEST_F(GroupManagerTest, KeysReachTheWindowOnTopThroughTheDeferredQueue) {
   EXPECT_EQ(compositor_->DeferredCount(), 2);
   Drain();
   EXPECT_EQ(TakeLog(), (tLog{"1,551 menu press", "1,551 menu release"}));
-  // POWER held for a second powers off: commit, then the Tests service.
+  // POWER held for a second powers off: the EventGenerator stores what it
+  // keeps, the commit writes it, then the Tests service.
   port_.oneShots.clear();
   tKeyPressedNotice power(0, kKeyPower);
   compositor_->Dispatch(power);
@@ -334,7 +375,7 @@ TEST_F(GroupManagerTest, KeysReachTheWindowOnTopThroughTheDeferredQueue) {
   tEventMessage held(0, port_.oneShots[0].second);
   compositor_->Dispatch(held);
   Drain();
-  EXPECT_EQ(port_.commits, 1);
+  EXPECT_EQ(port_.powerOff, (tLog{"event generator down", "commit"}));
   EXPECT_EQ(compositor_->StackCount(), 0);
   EXPECT_FALSE(compositor_->PowerOffRequested());
 }
@@ -653,6 +694,73 @@ TEST_F(KeyRoutingTest, AShortPowerPressTogglesTheBacklightAndAHeldOnePowersOff) 
   ASSERT_EQ(LastDelay(), kPowerHoldMs);
   Fire(lastTag_);
   EXPECT_EQ(port_.commits, 1) << "held for a second: the unit powers off";
+}
+
+// Each of the twelve keys, from its PC key and from a click on its panel
+// button, goes through the emulator's window and the KeyServer to the
+// compositor, which hands the window on top its press and release event: a
+// zoom key's short press gives both at the release, POWER gives each twice.
+TEST_F(GroupManagerTest, EveryKeyFromTheKeyboardAndThePanelReachesTheTopWindow) {
+  struct tKeyCase {
+    const char* name;
+    int32_t pcKey;
+    int32_t unitKey;
+    std::vector<int32_t> events;
+  };
+  const tKeyCase cases[] = {
+      {"UP", host::kPcKeyUp, kKeyUp, {1, 2}},
+      {"DOWN", host::kPcKeyDown, kKeyDown, {3, 4}},
+      {"LEFT", host::kPcKeyLeft, kKeyLeft, {5, 6}},
+      {"RIGHT", host::kPcKeyRight, kKeyRight, {7, 8}},
+      {"ENT", host::kPcKeyEnter, kKeyEnter, {9, 10}},
+      {"EXIT", host::kPcKeyEscape, kKeyExit, {11, 12}},
+      {"WPT", host::kPcKeyF3, kKeyWaypoint, {13, 14}},
+      {"PAGES", host::kPcKeyF1, kKeyPages, {15, 16}},
+      {"MENU", host::kPcKeyF2, kKeyMenu, {17, 18}},
+      {"ZIN", host::kPcKeyNumpadPlus, kKeyZoomIn, {21, 22}},
+      {"ZOUT", host::kPcKeyNumpadMinus, kKeyZoomOut, {23, 24}},
+      {"PWR", host::kPcKeyEnd, kKeyPower, {27, 27, 28, 28}},
+  };
+  StartWith({Page(502, 0, 0, 180, 240)});
+  compositor_->OpenWindow({kDialogWindowKind, 600});
+  Drain();
+  gKeyEvents.clear();
+  // Every key once from the keyboard, then once from the panel, through one
+  // window each: two notices a key.
+  const host::tKeyButton* panel = host::KeyButtonSet(host::KeyButtonSetForFamily(0));
+  std::vector<int32_t> pcKeys;
+  std::vector<host::tHostEvent> clicks;
+  for (const tKeyCase& key : cases) {
+    pcKeys.push_back(key.pcKey);
+    for (int i = 0; i < host::kKeyButtonCount; ++i) {
+      if (panel[i].UnitKey1 != key.unitKey) continue;
+      const std::vector<host::tHostEvent> click = ClickOn(panel[i]);
+      clicks.insert(clicks.end(), click.begin(), click.end());
+    }
+  }
+  ASSERT_EQ(clicks.size(), 2 * std::size(cases)) << "a panel button for every key";
+  const std::pair<const char*, std::vector<std::pair<int16_t, int32_t>>> sources[] = {
+      {"keyboard", KeysFromWindow(pcKeys)}, {"panel", NoticesFromWindow(clicks, clicks.size())}};
+  for (const auto& [source, notices] : sources) {
+    ASSERT_EQ(notices.size(), 2 * std::size(cases)) << source;
+    for (size_t k = 0; k < std::size(cases); ++k) {
+      const tKeyCase& key = cases[k];
+      const std::pair<int16_t, int32_t> press = notices[2 * k];
+      const std::pair<int16_t, int32_t> release = notices[2 * k + 1];
+      EXPECT_EQ(press, std::make_pair(int16_t{kKeyPressedCode}, key.unitKey))
+          << key.name << " from the " << source;
+      EXPECT_EQ(release, std::make_pair(int16_t{kKeyReleasedCode}, key.unitKey))
+          << key.name << " from the " << source;
+      tKeyPressedNotice pressed(0, press.second);
+      compositor_->Dispatch(pressed);
+      Drain();
+      tKeyReleasedNotice released(0, release.second);
+      compositor_->Dispatch(released);
+      Drain();
+      EXPECT_EQ(gKeyEvents, key.events) << key.name << " from the " << source;
+      gKeyEvents.clear();
+    }
+  }
 }
 
 // A question asked by the dialog on top: the keys, routed by the compositor,
