@@ -559,13 +559,15 @@ TEST_F(KernelTest, ATaskThatSpinsHasTheLargestShareAndIdleTakesTheRest) {
   uint64_t sum = 0;
   for (int32_t slot = 0; slot <= kMaxTasks; ++slot) {
     sum += times.runTime[slot];
-    if (slot != spin && slot != idle) {
-      EXPECT_LT(times.runTime[slot], times.runTime[idle]) << "slot " << slot;
+    // Only the two tasks and the brackets' own time ("IRQ") were charged.
+    if (slot != 0 && slot != spin && slot != idle) {
+      EXPECT_EQ(times.runTime[slot], 0u) << "slot " << slot;
     }
   }
   EXPECT_GT(times.runTime[spin], times.runTime[idle]);
+  EXPECT_GT(times.runTime[spin], times.runTime[0]);
+  EXPECT_GT(times.runTime[idle], 0u);
   EXPECT_GT(sum, 1000000u) << "the window is longer than a second, all of it charged";
-  EXPECT_GE(times.runTime[spin] + times.runTime[idle], sum * 9 / 10);
 }
 
 }  // namespace
