@@ -43,8 +43,8 @@ struct tEdge {
   int16_t from = 0;  // held ...
   int16_t to = 0;    // ... when this one was taken
   bool told = false;
-  std::source_location heldAt;
-  std::source_location takenAt;
+  tSourcePlace heldAt{nullptr, 0, nullptr};
+  tSourcePlace takenAt{nullptr, 0, nullptr};
 };
 
 struct tInversion {
@@ -68,7 +68,7 @@ struct tHeld {
   const tMutex* mutex = nullptr;
   int16_t lockClass = 0;
   int32_t levels = 0;
-  std::source_location at;
+  tSourcePlace at{nullptr, 0, nullptr};
 };
 struct tHeldList {
   tHeld entries[kMaxHeld];
@@ -90,9 +90,9 @@ uint32_t Mix(uint64_t a, uint32_t b) {
 
 // System lock held. 0 when the tables are full.
 int16_t ClassOf(const tMutex& mutex) {
-  const std::source_location& made = mutex.MadeAt();
-  const char* file = made.file_name();
-  const uint32_t line = made.line();
+  const tSourcePlace& made = mutex.MadeAt();
+  const char* file = made.file;
+  const uint32_t line = made.line;
   uint32_t slot = Mix(reinterpret_cast<uintptr_t>(file), line) % kClassSlots;
   for (int32_t probe = 0; probe < kClassSlots; ++probe, slot = (slot + 1) % kClassSlots) {
     tClassSlot& s = gRecord.classSlots[slot];
@@ -110,7 +110,7 @@ int16_t ClassOf(const tMutex& mutex) {
         return 0;
       }
       found = static_cast<int16_t>(++gRecord.classCount);
-      gRecord.classes[found] = tLockClass{file, line, made.function_name()};
+      gRecord.classes[found] = tLockClass{file, line, made.function};
     }
     s = tClassSlot{file, line, found};
     return found;
@@ -142,7 +142,7 @@ tEdge* FindEdge(int16_t from, int16_t to, bool create, bool* fresh = nullptr) {
   return nullptr;
 }
 
-void NoteEdge(const tHeld& held, int16_t taken, const std::source_location& where) {
+void NoteEdge(const tHeld& held, int16_t taken, const tSourcePlace& where) {
   bool fresh = false;
   tEdge* edge = FindEdge(held.lockClass, taken, true, &fresh);
   if (!edge) return;
@@ -182,9 +182,9 @@ std::string ShortPath(const char* file) {
   return path;
 }
 
-std::string Place(const std::source_location& where) {
-  return ShortPath(where.file_name()) + ":" + std::to_string(where.line()) + " (" +
-         where.function_name() + ")";
+std::string Place(const tSourcePlace& where) {
+  return ShortPath(where.file) + ":" + std::to_string(where.line) + " (" +
+         (where.function ? where.function : "?") + ")";
 }
 
 std::string ClassName(int16_t lockClass) {
@@ -208,7 +208,7 @@ bool LockOrderCheckBuiltIn() {
   return true;
 }
 
-void NoteMutexWanted(const tMutex& mutex, const std::source_location& where) {
+void NoteMutexWanted(const tMutex& mutex, const tSourcePlace& where) {
   const tHeldList& list = tHeldByMe;
   if (list.count == 0 || HeldEntry(mutex)) return;
   const int16_t taken = ClassOf(mutex);
@@ -219,7 +219,7 @@ void NoteMutexWanted(const tMutex& mutex, const std::source_location& where) {
   }
 }
 
-void NoteMutexTaken(const tMutex& mutex, const std::source_location& where) {
+void NoteMutexTaken(const tMutex& mutex, const tSourcePlace& where) {
   if (tHeld* held = HeldEntry(mutex)) {
     held->levels += 1;
     return;
@@ -293,8 +293,8 @@ bool LockOrderSeen(const tMutex&, const tMutex&) {
 bool LockOrderSeenUnder(const tMutex&) {
   return false;
 }
-void NoteMutexWanted(const tMutex&, const std::source_location&) {}
-void NoteMutexTaken(const tMutex&, const std::source_location&) {}
+void NoteMutexWanted(const tMutex&, const tSourcePlace&) {}
+void NoteMutexTaken(const tMutex&, const tSourcePlace&) {}
 void NoteMutexReleased(const tMutex&) {}
 std::vector<std::string> TakeLockOrderInversions() {
   return {};

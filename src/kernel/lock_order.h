@@ -28,9 +28,10 @@
 // the set-up runs).
 
 #include <cstdint>
-#include <source_location>
 #include <string>
 #include <vector>
+
+#include "kernel/source_place.h"
 
 namespace kernel {
 
@@ -42,9 +43,9 @@ bool LockOrderCheckBuiltIn();
 // The calling thread is about to take the mutex at the place (first level
 // only: the thread does not hold it yet). Records an edge from every mutex
 // the thread holds. System lock held.
-void NoteMutexWanted(const tMutex& mutex, const std::source_location& where);
+void NoteMutexWanted(const tMutex& mutex, const tSourcePlace& where);
 // The calling thread now holds the mutex (first level), or one level more.
-void NoteMutexTaken(const tMutex& mutex, const std::source_location& where);
+void NoteMutexTaken(const tMutex& mutex, const tSourcePlace& where);
 // The calling thread let one level go (the last level: it no longer holds it).
 void NoteMutexReleased(const tMutex& mutex);
 

@@ -16,7 +16,7 @@ int16_t Plus(int16_t value, int delta) {
 
 }  // namespace
 
-void tMutex::Lock(std::source_location where) {
+void tMutex::Lock(tSourcePlace where) {
   EnterSystemLock();
   CheckWaitContext(tWaitContext::kTaskOrSetUp, "mutex lock");
   NoteMutexWanted(*this, where);

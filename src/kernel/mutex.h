@@ -15,9 +15,9 @@
 // of two mutexes taken in both orders.
 
 #include <cstdint>
-#include <source_location>
 
 #include "kernel/shared_ptr.h"
+#include "kernel/source_place.h"
 #include "kernel/wait_queue.h"
 
 namespace kernel {
@@ -26,7 +26,7 @@ class tTask;
 
 class tMutex {
  public:
-  constexpr explicit tMutex(std::source_location made = std::source_location::current())
+  constexpr explicit tMutex(tSourcePlace made = tSourcePlace())
       : made_(made) {}
   // Clears the wait queue (a mutex is destroyed only when nobody waits).
   ~tMutex() = default;
@@ -34,7 +34,7 @@ class tMutex {
   tMutex& operator=(const tMutex&) = delete;
 
   // Takes the mutex, waiting while another task holds it.
-  void Lock(std::source_location where = std::source_location::current());
+  void Lock(tSourcePlace where = tSourcePlace());
   // Undoes one Lock. The last one frees the mutex, or hands it to the first
   // waiter; the owner's priority goes back to where it was.
   void Unlock();
@@ -46,7 +46,7 @@ class tMutex {
   uint8_t SavedPriority() const { return savedPriority_; }
   int16_t WaiterCount() const { return waiters_.Count(); }
   // Where the mutex was made: for a member, its holder's constructor.
-  const std::source_location& MadeAt() const { return made_; }
+  const tSourcePlace& MadeAt() const { return made_; }
 
  private:
   // Lock calls not yet undone: the owner's first and nested ones, and one per waiter.
@@ -58,14 +58,14 @@ class tMutex {
   // The owner's effective priority when it got the mutex.
   uint8_t savedPriority_ = 0;
   tWaitQueue waiters_;
-  std::source_location made_;
+  tSourcePlace made_;
 };
 
 // Holds a mutex for a scope.
 class tMutexGuard {
  public:
   explicit tMutexGuard(tMutex& mutex,
-                       std::source_location where = std::source_location::current())
+                       tSourcePlace where = tSourcePlace())
       : mutex_(mutex) {
     mutex_.Lock(where);
   }

@@ -129,7 +129,7 @@ void tDialog::SetEventTypes(const int32_t* types, int16_t count) {
 
 // ---- locking ---------------------------------------------------------------------
 
-void tDialog::EnterLocked(std::source_location where) {
+void tDialog::EnterLocked(tSourcePlace where) {
   if (lock_) lock_->Lock(where);
 }
 

@@ -96,7 +96,7 @@ class tMenuServer {
 
   // The menu window walks the page-menu list under the mutex it holds
   // itself, from FirstPageMenuEntry along the next links.
-  void Lock(std::source_location where = std::source_location::current()) { lock_.Lock(where); }
+  void Lock(tSourcePlace where = tSourcePlace()) { lock_.Lock(where); }
   void Unlock() { lock_.Unlock(); }
   // The mutex itself, for the lock-order record's questions (tests).
   const tMutex& Mutex() const { return lock_; }
@@ -121,7 +121,7 @@ class tMenuServer {
 class tMenuServerLock {
  public:
   explicit tMenuServerLock(tMenuServer& server,
-                           std::source_location where = std::source_location::current())
+                           tSourcePlace where = tSourcePlace())
       : server_(server) {
     server_.Lock(where);
   }
