@@ -9,6 +9,8 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <chrono>
+#include <thread>
 
 #include "kernel/component_registry.h"
 #include "kernel/event_flags.h"
@@ -58,10 +60,20 @@ class tBenchKernel {
     gComponentRegistry.Build();
     gGo = new tEventFlags(1);
     StartFirstTask(new tTask(0, &IdleTask, nullptr, 3000, "Idle"));
-    tInterruptGuard bracket;
-    StartTask(new tTask(search::kDataSearchPriority, &search::DataSearchTask, nullptr,
-                        search::kDataSearchStackBytes, "DataSearch"));
-    StartTask(new tTask(100, &RequesterTask, nullptr, 8192, "Requester"));
+    {
+      tInterruptGuard bracket;
+      StartTask(new tTask(search::kDataSearchPriority, &search::DataSearchTask, nullptr,
+                          search::kDataSearchStackBytes, "DataSearch"));
+      StartTask(new tTask(100, &RequesterTask, nullptr, 8192, "Requester"));
+    }
+    // DataSearch, below the requester, registers once the requester waits.
+    for (;;) {
+      {
+        tInterruptGuard bracket;
+        if (gComponentRegistry->ServerAddress(kDataSearchId).index >= 0) break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
   }
   ~tBenchKernel() {
     ShutdownKernelForTest();
