@@ -40,54 +40,54 @@ storage::tByteBlock BlockOf(const tTransferBuffer& buffer) {
   return block;
 }
 
+// A transfer that cannot run (no store, a device the unit does not have, a
+// name not taken) is answered with its failure and touches nothing; false
+// then.
+enum class tTransfer { kSave, kLoad };
+bool Runs(tTransfer kind, bool runs, tMailAddress replyTo) {
+  if (runs) return true;
+  if (kind == tTransfer::kSave) {
+    userdata::PostSaveResult(replyTo, userdata::kUserDataSaveFailed);
+  } else {
+    userdata::PostLoadResult(replyTo, userdata::kUserDataNotOpened);
+  }
+  return false;
+}
+
+bool OnDevice(int16_t device) {
+  return gLinks.keepers && DeviceExists(device);
+}
+
 // ---- Handlers: the payload in order, then the body --------------------------------------
 
 void OnExportUserDataDefault(const tMessage& message) {
   const tExportDefaultArgs* a = PayloadOf<tExportUserDataDefaultRequest>(message);
-  if (!a) return;
-  if (!gLinks.keepers || !DeviceExists(a->device)) {
-    userdata::PostSaveResult(a->replyTo, userdata::kUserDataSaveFailed);
-    return;
-  }
+  if (!a || !Runs(tTransfer::kSave, OnDevice(a->device), a->replyTo)) return;
   userdata::ExportDefaultUserDataFile(*gLinks.keepers, a->flags, a->device, a->fileArgument, a->replyTo);
 }
 
 void OnReceiveUserData(const tMessage& message) {
   const tTransferArgs* a = PayloadOf<tReceiveUserDataRequest>(message);
-  if (!a) return;
-  if (!gLinks.keepers) {
-    userdata::PostLoadResult(a->replyTo, userdata::kUserDataNotOpened);
-    return;
-  }
+  if (!a || !Runs(tTransfer::kLoad, gLinks.keepers != nullptr, a->replyTo)) return;
   userdata::ReceiveUserData(*gLinks.keepers, BlockOf(a->buffer), a->buffer.kind, a->replyTo, gLinks.transferMode);
 }
 
 void OnSendUserData(const tMessage& message) {
   const tTransferArgs* a = PayloadOf<tSendUserDataRequest>(message);
-  if (!a) return;
-  if (!gLinks.keepers) {
-    userdata::PostSaveResult(a->replyTo, userdata::kUserDataSaveFailed);
-    return;
-  }
+  if (!a || !Runs(tTransfer::kSave, gLinks.keepers != nullptr, a->replyTo)) return;
   storage::tByteBlock array = BlockOf(a->buffer);
   userdata::SendUserData(*gLinks.keepers, array, a->buffer.kind, a->replyTo, gLinks.sender);
 }
 
 void OnImportUserDataDefault(const tMessage& message) {
   const tImportDefaultArgs* a = PayloadOf<tImportUserDataDefaultRequest>(message);
-  if (!a) return;
-  if (!gLinks.keepers || !DeviceExists(a->device)) {
-    userdata::PostLoadResult(a->replyTo, userdata::kUserDataNotOpened);
-    return;
-  }
+  if (!a || !Runs(tTransfer::kLoad, OnDevice(a->device), a->replyTo)) return;
   userdata::ImportDefaultUserDataFile(*gLinks.keepers, a->flags, a->device, a->replyTo);
 }
 
 void OnExportUserData(const tMessage& message) {
   const tExportArgs* a = PayloadOf<tExportUserDataRequest>(message);
-  if (!a) return;
-  if (!gLinks.keepers || !DeviceExists(a->device) || !IsTransferFileName(a->device, a->name)) {
-    userdata::PostSaveResult(a->replyTo, userdata::kUserDataSaveFailed);
+  if (!a || !Runs(tTransfer::kSave, OnDevice(a->device) && IsTransferFileName(a->device, a->name), a->replyTo)) {
     return;
   }
   userdata::ExportUserData(*gLinks.keepers, a->flags, a->device, a->name, a->fileArgument, a->replyTo);
@@ -95,9 +95,7 @@ void OnExportUserData(const tMessage& message) {
 
 void OnImportUserData(const tMessage& message) {
   const tImportArgs* a = PayloadOf<tImportUserDataRequest>(message);
-  if (!a) return;
-  if (!gLinks.keepers || !DeviceExists(a->device) || !IsTransferFileName(a->device, a->name)) {
-    userdata::PostLoadResult(a->replyTo, userdata::kUserDataNotOpened);
+  if (!a || !Runs(tTransfer::kLoad, OnDevice(a->device) && IsTransferFileName(a->device, a->name), a->replyTo)) {
     return;
   }
   userdata::ImportUserData(*gLinks.keepers, a->flags, a->device, a->name, a->replyTo);
