@@ -20,6 +20,23 @@ std::atomic<tUserDataFileQuery> gFileQuery{nullptr};
 // Component 6 understands one message and does nothing with it.
 void HandleDataStorageBlock(const tMessage&) {}
 
+// One line on standard error when the unit's memory file could not be
+// opened or was found damaged.
+void SayHowTheMemoryOpened(const tRecordStore& records, const char* path) {
+  // A store that keeps nothing, or that put the person's file aside, must
+  // not go unnoticed: the debug trace is seen by nobody.
+  platform::NoParkRegion region;
+  if (records.OpenError() != 0) {
+    host::HostNotice("unit memory %s: cannot open it (%s); nothing is kept past power-off", path,
+                     std::strerror(records.OpenError()));
+  } else if (records.KeptDamagedFile()[0]) {
+    host::HostNotice("unit memory %s was damaged: kept as %s; a new one holds its %li readable records", path,
+                     records.KeptDamagedFile(), static_cast<long>(records.KeptRecordCount()));
+  } else if (records.FoundDamaged()) {
+    host::HostNotice("unit memory %s is damaged and could not be kept aside; it is used as it is", path);
+  }
+}
+
 }  // namespace
 
 tDataStorageBlockMessage::tDataStorageBlockMessage(const uint8_t* bytes, int16_t value)
@@ -46,27 +63,6 @@ tUserData::~tUserData() {
 void SetUserDataFileQuery(tUserDataFileQuery query) {
   gFileQuery.store(query);
 }
-
-namespace {
-
-// One line on standard error when the unit's memory file could not be
-// opened or was found damaged.
-void SayHowTheMemoryOpened(const tRecordStore& records, const char* path) {
-  // A store that keeps nothing, or that put the person's file aside, must
-  // not go unnoticed: the debug trace is seen by nobody.
-  platform::NoParkRegion region;
-  if (records.OpenError() != 0) {
-    host::HostNotice("unit memory %s: cannot open it (%s); nothing is kept past power-off", path,
-                     std::strerror(records.OpenError()));
-  } else if (records.KeptDamagedFile()[0]) {
-    host::HostNotice("unit memory %s was damaged: kept as %s; a new one holds its %li readable records", path,
-                     records.KeptDamagedFile(), static_cast<long>(records.KeptRecordCount()));
-  } else if (records.FoundDamaged()) {
-    host::HostNotice("unit memory %s is damaged and could not be kept aside; it is used as it is", path);
-  }
-}
-
-}  // namespace
 
 int32_t StartDataStorage() {
   tUserDataFileQuery query = gFileQuery.load();
