@@ -41,6 +41,7 @@
 #include "positioning/gps_simulator.h"
 #include "ui/framework/group_manager_client.h"
 #include "ui/framework/page_manager.h"
+#include "userdata/byte_builder.h"
 #include "userdata/data_storage_task.h"
 #include "userdata/settings_groups.h"
 
@@ -49,37 +50,8 @@ namespace {
 
 using tBytes = std::vector<uint8_t>;
 
-// Payloads field by field, little-endian.
-class tBytesOf {
- public:
-  tBytesOf& U8(uint32_t v) {
-    bytes_.push_back(static_cast<uint8_t>(v));
-    return *this;
-  }
-  tBytesOf& I16(int32_t v) {
-    const auto u = static_cast<uint16_t>(v);
-    return U8(u & 0xFF).U8(u >> 8);
-  }
-  tBytesOf& I32(int64_t v) {
-    const auto u = static_cast<uint32_t>(v);
-    return U8(u & 0xFF).U8(u >> 8 & 0xFF).U8(u >> 16 & 0xFF).U8(u >> 24);
-  }
-  tBytesOf& F32(float v) { return I32(std::bit_cast<uint32_t>(v)); }
-  tBytesOf& F64(double v) {
-    const auto u = std::bit_cast<uint64_t>(v);
-    return I32(static_cast<uint32_t>(u)).I32(static_cast<uint32_t>(u >> 32));
-  }
-  // A stream string: its byte count as an int32, then the 8-bit text.
-  tBytesOf& Text(const std::string& text) {
-    I32(static_cast<int64_t>(text.size()));
-    for (char c : text) U8(static_cast<uint8_t>(c));
-    return *this;
-  }
-  operator tBytes() const { return bytes_; }
-
- private:
-  tBytes bytes_;
-};
+// Payloads field by field, little-endian, by the tests' own byte writer.
+using tBytesOf = userdata_test::tByteBuilder;
 
 // The values of a block as text, one labelled field after another.
 class tFields {
@@ -156,7 +128,7 @@ std::vector<tRecordRow> KernelRows() {
   using namespace kernel;
   std::vector<tRecordRow> rows;
   rows.push_back(Row<std::string>(
-      "unit text", kUnitTextRecord, 0, {"Unit 42"}, [](const std::string& s) { return tBytesOf().Text(s); },
+      "unit text", kUnitTextRecord, 0, {"Unit 42"}, [](const std::string& s) { return tBytesOf().String(s); },
       [](const std::string& s) { ASSERT_EQ(tTestsClient().SetUnitText(tString::FromText(s.c_str())), 0); },
       [](std::string& s) {
         tString text;
@@ -498,7 +470,7 @@ std::vector<tRecordRow> NavigationRows() {
             .F64(t.from.longitude)
             .F64(t.to.latitude)
             .F64(t.to.longitude)
-            .Text(t.name.ToUtf8())
+            .String(t.name.ToUtf8())
             .I32(t.symbol)
             .I16(t.route)
             .I16(t.leg)
@@ -510,7 +482,7 @@ std::vector<tRecordRow> NavigationRows() {
             .I16(t.reserved2)
             .F64(t.finalPosition.latitude)
             .F64(t.finalPosition.longitude)
-            .Text(t.finalName.ToUtf8())
+            .String(t.finalName.ToUtf8())
             .I32(t.finalSymbol);
       },
       &SaveNavigationTarget, &LoadNavigationTarget,
@@ -550,7 +522,7 @@ std::vector<tRecordRow> NavigationRows() {
       [](const std::vector<tFind>& finds) {
         tBytesOf b;
         b.I16(static_cast<int32_t>(finds.size()));
-        for (const tFind& find : finds) b.Text(find.name).I32(find.northing).I32(find.easting);
+        for (const tFind& find : finds) b.String(find.name).I32(find.northing).I32(find.easting);
         return tBytes(b);
       },
       [](const std::vector<tFind>& finds) {
@@ -623,11 +595,11 @@ std::vector<tRecordRow> MapRows() {
             .U8(s.outlines)
             .I16(s.chartChoice)
             .U8(s.landShading)
-            .Text(s.chartName.ToUtf8())
+            .String(s.chartName.ToUtf8())
             .U8(s.extraByte)
             .I16(s.extraShort)
-            .Text(s.guidanceAirport.ToUtf8())
-            .Text(s.guidanceRunwayEnd.ToUtf8());
+            .String(s.guidanceAirport.ToUtf8())
+            .String(s.guidanceRunwayEnd.ToUtf8());
       },
       [](const tMapSettings& s) { SaveMapSettings(1, s); }, [](tMapSettings& s) { LoadMapSettings(1, s); },
       [](tFields& f, const tMapSettings& s) {
