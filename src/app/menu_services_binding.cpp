@@ -1,5 +1,7 @@
 #include "app/menu_services_binding.h"
 
+#include "map/database_service.h"
+#include "map/map_settings.h"
 #include "navigation/event_generator.h"
 #include "navigation/event_generator_client.h"
 #include "navigation/nav_target.h"
@@ -7,6 +9,7 @@
 #include "positioning/gps_client.h"
 #include "positioning/gps_settings.h"
 #include "positioning/gps_simulator.h"
+#include "ui/pages/map_page_settings.h"
 #include "userdata/data_storage_client.h"
 #include "userdata/settings_groups.h"
 
@@ -21,6 +24,96 @@ namespace {
 navigation::tNavTarget LiveTarget() {
   if (!navigation::gEventGenerator.Built()) return navigation::tNavTarget();
   return navigation::gEventGenerator->Navigation().Route().Target();
+}
+
+// The map pages' published cursor, under the EventGenerator lock; nothing
+// before the EventGenerator is built.
+navigation::tStoredPosition PublishedCursor() {
+  if (!navigation::gEventGenerator.Built()) return navigation::tStoredPosition();
+  return navigation::gEventGenerator->StoredPosition();
+}
+
+// The pane's flag of record 30 that a menu setting names; null for another
+// setting.
+bool* OptionFlag(ui::pages::tMapPageOptions& o, tMenuSetting setting) {
+  switch (setting) {
+    case tMenuSetting::kAutoZoom:
+      return &o.autoZoom;
+    case tMenuSetting::kViewDestAirport:
+      return &o.viewDestination;
+    case tMenuSetting::kRangeRings:
+      return &o.rangeRings;
+    case tMenuSetting::kCompassOverlay:
+      return &o.compassOverlay;
+    default:
+      return nullptr;
+  }
+}
+
+bool LoadMapSetting(tMenuSetting setting, int16_t pane) {
+  if (setting == tMenuSetting::kChangeBothMaps) {
+    uint8_t flag = 0;
+    map::LoadMapFlag(flag);
+    return flag != 0;
+  }
+  if (setting == tMenuSetting::kGridLines) {
+    map::tMapOptions options;
+    map::LoadMapOptions(pane, options);
+    return options.On(map::kShowGrid);
+  }
+  if (setting == tMenuSetting::kPopupMapInformation) {
+    ui::pages::tMapPageSettings s;
+    ui::pages::LoadMapPageSettings(pane, s);
+    return s.popupInfo;
+  }
+  ui::pages::tMapPageOptions o;
+  ui::pages::LoadMapPageOptions(pane, o);
+  const bool* flag = OptionFlag(o, setting);
+  return flag && *flag;
+}
+
+void SaveMapSetting(tMenuSetting setting, int16_t pane, bool on) {
+  if (setting == tMenuSetting::kChangeBothMaps) {
+    map::SaveMapFlag(on ? 1 : 0);
+    return;
+  }
+  if (setting == tMenuSetting::kGridLines) {
+    map::tMapOptions options;
+    map::LoadMapOptions(pane, options);
+    options.bytes[map::kShowGrid] = on ? 1 : 0;
+    map::SaveMapOptions(pane, options);
+    return;
+  }
+  if (setting == tMenuSetting::kPopupMapInformation) {
+    ui::pages::tMapPageSettings s;
+    ui::pages::LoadMapPageSettings(pane, s);
+    s.popupInfo = on;
+    ui::pages::SaveMapPageSettings(pane, s, false);
+    return;
+  }
+  ui::pages::tMapPageOptions o;
+  ui::pages::LoadMapPageOptions(pane, o);
+  bool* flag = OptionFlag(o, setting);
+  if (!flag) return;
+  *flag = on;
+  // The compass overlay turns the map with the track.
+  if (setting == tMenuSetting::kCompassOverlay && on) o.orientation = ui::pages::kTrackUp;
+  ui::pages::SaveMapPageOptions(pane, o);
+}
+
+bool IsMapSetting(tMenuSetting setting) {
+  switch (setting) {
+    case tMenuSetting::kChangeBothMaps:
+    case tMenuSetting::kGridLines:
+    case tMenuSetting::kAutoZoom:
+    case tMenuSetting::kViewDestAirport:
+    case tMenuSetting::kRangeRings:
+    case tMenuSetting::kCompassOverlay:
+    case tMenuSetting::kPopupMapInformation:
+      return true;
+    default:
+      return false;
+  }
 }
 
 }  // namespace
@@ -102,7 +195,20 @@ bool tMenuServicesBinding::SimulatorOn() {
   return settings.on != 0;
 }
 
+int16_t tMenuServicesBinding::ActiveMapPane() {
+  return PublishedCursor().value;
+}
+
+bool tMenuServicesBinding::MapCursorShown() {
+  return PublishedCursor().flag != 0;
+}
+
+void tMenuServicesBinding::GoToCursor() {
+  navigation::tEventGeneratorClient().GoToStoredPosition();
+}
+
 bool tMenuServicesBinding::LoadSetting(tMenuSetting setting, int16_t pane) {
+  if (IsMapSetting(setting)) return LoadMapSetting(setting, pane);
   positioning::tGpsClient gps;
   uint8_t on = 0;
   bool flag = false;
@@ -129,12 +235,15 @@ bool tMenuServicesBinding::LoadSetting(tMenuSetting setting, int16_t pane) {
       userdata::LoadShowWaasAlarm(flag);
       return flag;
     default:
-      // The map pages' settings belong to subsystems not built yet.
       return false;
   }
 }
 
 void tMenuServicesBinding::SaveSetting(tMenuSetting setting, int16_t pane, bool on) {
+  if (IsMapSetting(setting)) {
+    SaveMapSetting(setting, pane, on);
+    return;
+  }
   positioning::tGpsClient gps;
   const uint8_t value = on ? 1 : 0;
   switch (setting) {
@@ -181,6 +290,34 @@ void tMenuServicesBinding::SaveGpsPower(const ui::framework::tGpsPowerSettings& 
   s.fifth = in.searchTimeMs;
   s.sixth = in.count;
   positioning::SaveGpsPowerSettings(gps, s);
+}
+
+int32_t tMenuServicesBinding::PointerMode(int16_t pane) {
+  ui::pages::tMapPageSettings s;
+  ui::pages::LoadMapPageSettings(pane, s);
+  return s.mode;
+}
+
+void tMenuServicesBinding::LoadMapSettings(int16_t pane) {
+  map::tMapSettings settings;
+  map::LoadMapSettings(pane, settings);
+}
+
+// The airport and the runway end of pane 0 go, and the guidance route with
+// them; the menu then tells the unit that the navigation changed.
+void tMenuServicesBinding::ClearRunwayExtension() {
+  map::tMapSettings settings;
+  map::LoadMapSettings(0, settings);
+  settings.guidanceAirport = tString();
+  settings.guidanceRunwayEnd = tString();
+  map::SaveMapSettings(0, settings);
+  map::tDatabaseClient().SetupRunwayGuidance(0);
+}
+
+bool tMenuServicesBinding::RunwayExtensionSet() {
+  map::tMapSettings settings;
+  map::LoadMapSettings(0, settings);
+  return !settings.guidanceRunwayEnd.IsEmpty();
 }
 
 void tMenuServicesBinding::DeleteSettingsRecord(int32_t id) {

@@ -4,10 +4,13 @@
 // data store's routes, waypoints, trails, layouts and settings records, the
 // EventGenerator's system events and demo flag, the navigation state's
 // target, go-tos, route following and edit notices, and the Navigation
-// service's OBS hold. What is not built yet (the map pages with their
-// cursor and settings, the search service with the route from a trail and
-// the map item behind a destination (so the destination stays unresolved), the screens of later subsystems)
-// keeps the unbound answers: nothing shown, nothing found, nothing opened.
+// service's OBS hold, the map pages' published cursor (the EventGenerator's
+// stored position: cursor flag, cursor position, page index) and their
+// settings records (29 and 30 per map pane, 28, 31 and 32 of the map side).
+// What is not built yet (the search service with the route from a trail
+// and the map item behind a destination (so the destination stays
+// unresolved), the screens of later subsystems) keeps the unbound answers:
+// nothing found, nothing opened.
 //
 // A menu runs in a window's task under the dialog's lock: every navigation
 // call here takes the EventGenerator lock (or the Navigation service's
@@ -34,6 +37,9 @@ class tMenuServicesBinding : public ui::framework::tMenuServices {
   void OnAllWaypointsDeleted() override;
 
   bool IsDemoMode() override;
+  int16_t ActiveMapPane() override;
+  bool MapCursorShown() override;
+  void GoToCursor() override;
   void ResetEventGenerator() override;
   void PostSystemEvent(int32_t type) override;
   bool SimulatorOn() override;
@@ -42,6 +48,10 @@ class tMenuServicesBinding : public ui::framework::tMenuServices {
   void SaveSetting(ui::framework::tMenuSetting setting, int16_t pane, bool on) override;
   void LoadGpsPower(ui::framework::tGpsPowerSettings& settings) override;
   void SaveGpsPower(const ui::framework::tGpsPowerSettings& settings) override;
+  int32_t PointerMode(int16_t pane) override;
+  void LoadMapSettings(int16_t pane) override;
+  void ClearRunwayExtension() override;
+  bool RunwayExtensionSet() override;
   void DeleteSettingsRecord(int32_t id) override;
   void DeleteAllMapCategories() override;
 
