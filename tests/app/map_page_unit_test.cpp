@@ -73,6 +73,13 @@ void StoreShownLayout(const tUnitRun& unit, int32_t layout) {
   ASSERT_EQ(client.SetCurrentLayout(ui::framework::kMainLayoutGroup, layout), 0);
 }
 
+// The first start writes the unit's pages; the next one shows the layout.
+void FirstStartThenShow(tUnitRun& unit, int32_t layout) {
+  ASSERT_TRUE(unit.Start());
+  ASSERT_EQ(unit.Close(), 0);
+  StoreShownLayout(unit, layout);
+}
+
 void StoreMapPage(const tUnitRun& unit, int16_t entry, const tMapPageSettings& settings) {
   tOpenStore store(unit.MemoryFile());
   ASSERT_TRUE(store.started);
@@ -162,22 +169,10 @@ tPageSeen SeePage(int32_t window) {
   return seen;
 }
 
-// Runs the window until done() holds; false after 20 s.
-template <class tDone>
-bool StepUnitUntil(tUnitRun& unit, tDone done) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() >= end || !unit.Running()) return false;
-    unit.StepUntil([&] { return done() || std::chrono::steady_clock::now() >= end; });
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return true;
-}
-
 // Runs the window for ms milliseconds.
 void StepUnitFor(tUnitRun& unit, int ms) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  StepUnitUntil(unit, [&] { return std::chrono::steady_clock::now() >= end; });
+  unit.RunUntil(20, [&] { return std::chrono::steady_clock::now() >= end; });
 }
 
 // Another screen: a task of the unit that writes map page 0's record 29
@@ -224,7 +219,7 @@ class tOtherScreen {
   }
   ~tOtherScreen() {
     gScreenCommand = kScreenQuit;
-    StepUnitUntil(unit_, [&] { return tTaskHarness::StateOf(task_) == tTaskState::kEnded; });
+    unit_.RunUntil(20, [&] { return tTaskHarness::StateOf(task_) == tTaskState::kEnded; });
   }
   tOtherScreen(const tOtherScreen&) = delete;
   tOtherScreen& operator=(const tOtherScreen&) = delete;
@@ -245,7 +240,7 @@ class tOtherScreen {
   bool Run(int command) {
     const int before = gScreenCommandsDone.load();
     gScreenCommand = command;
-    return StepUnitUntil(unit_, [&] { return gScreenCommandsDone.load() > before; });
+    return unit_.RunUntil(20, [&] { return gScreenCommandsDone.load() > before; });
   }
 
   tUnitRun& unit_;
@@ -261,9 +256,7 @@ bool Near(const tMercatorPos& a, const tMercatorPos& b) {
 TEST(MapPageUnit, TheTwoMapPagesKeepTheirSettingsEntriesApart) {
   tUnitRun unit;
   StoreAdvancedMode(unit);
-  ASSERT_TRUE(unit.Start());
-  ASSERT_EQ(unit.Close(), 0);
-  StoreShownLayout(unit, kTwoMapsLayout);
+  ASSERT_NO_FATAL_FAILURE(FirstStartThenShow(unit, kTwoMapsLayout));
   StoreMapPage(unit, 0, CursorView(kOneMile, {4000000, 1000000}, {4000000, 1000000}));
   StoreMapPage(unit, 1, CursorView(kFiveMiles, {-3000000, 200000}, {-3000000, 200000}));
 
@@ -302,8 +295,7 @@ TEST(MapPageUnit, TheTwoMapPagesKeepTheirSettingsEntriesApart) {
 TEST(MapPageUnit, AMapSqueezedBelowNinetyPixelsGetsTheNarrowMargins) {
   tUnitRun unit;
   StoreAdvancedMode(unit);
-  ASSERT_TRUE(unit.Start());
-  ASSERT_EQ(unit.Close(), 0);
+  ASSERT_NO_FATAL_FAILURE(FirstStartThenShow(unit, kTwoMapsLayout));
   {
     tOpenStore store(unit.MemoryFile());
     ASSERT_TRUE(store.started);
@@ -312,7 +304,6 @@ TEST(MapPageUnit, AMapSqueezedBelowNinetyPixelsGetsTheNarrowMargins) {
       ASSERT_TRUE(ui::framework::ResizeLayoutSplit(layouts, ui::framework::kMainLayoutGroup,
                                                    kTwoMapsLayout, -5, 45, true));
     }
-    ASSERT_EQ(layouts.SetCurrentLayout(ui::framework::kMainLayoutGroup, kTwoMapsLayout), 0);
   }
   ASSERT_TRUE(unit.Start());
   const tPageSeen narrow = SeePage(ui::pages::kMapPageWindow);
@@ -334,9 +325,7 @@ TEST(MapPageUnit, AMapSqueezedBelowNinetyPixelsGetsTheNarrowMargins) {
 // taken, and the mode's note keeps MENU from the main menu.
 TEST(MapPageUnit, ARefreshKeepsThePagesViewUntilAnotherScreenAsksForAMode) {
   tUnitRun unit;
-  ASSERT_TRUE(unit.Start());
-  ASSERT_EQ(unit.Close(), 0);
-  StoreShownLayout(unit, kMapLayout);
+  ASSERT_NO_FATAL_FAILURE(FirstStartThenShow(unit, kMapLayout));
   const tMercatorPos here{5000000, -1000000};
   StoreMapPage(unit, 0, CursorView(kOneMile, here, here));
 
@@ -364,7 +353,7 @@ TEST(MapPageUnit, ARefreshKeepsThePagesViewUntilAnotherScreenAsksForAMode) {
     tMapPageSettings route = behind;
     route.mode = ui::pages::kMapModeRoute;
     ASSERT_TRUE(screen.Write(route));
-    ASSERT_TRUE(StepUnitUntil(unit, [] {
+    ASSERT_TRUE(unit.RunUntil(20, [] {
       int32_t mode = 0;
       WithPage(ui::pages::kMapPageWindow, [&](tMapPage& p) { mode = p.settings.mode; });
       return mode == ui::pages::kMapModeRoute;
@@ -386,9 +375,7 @@ TEST(MapPageUnit, ARefreshKeepsThePagesViewUntilAnotherScreenAsksForAMode) {
 // the next start shows them.
 TEST(MapPageUnit, CursorCentreAndRangeSurviveARestart) {
   tUnitRun unit;
-  ASSERT_TRUE(unit.Start());
-  ASSERT_EQ(unit.Close(), 0);
-  StoreShownLayout(unit, kMapLayout);
+  ASSERT_NO_FATAL_FAILURE(FirstStartThenShow(unit, kMapLayout));
   const tMercatorPos cursor{6000000, 2000000};
   StoreMapPage(unit, 0, CursorView(1700.0, cursor, {6100000, 2100000}));
 
@@ -421,9 +408,7 @@ TEST(MapPageUnit, CursorCentreAndRangeSurviveARestart) {
 // and later blinks ask for nothing.
 TEST(MapPageUnit, TheBlinkAfterTheAutoZoomDeadlineRedrawsOnceAndThePeriodicEventNever) {
   tUnitRun unit;
-  ASSERT_TRUE(unit.Start());
-  ASSERT_EQ(unit.Close(), 0);
-  StoreShownLayout(unit, kMapLayout);
+  ASSERT_NO_FATAL_FAILURE(FirstStartThenShow(unit, kMapLayout));
   ASSERT_TRUE(unit.Start());
   ASSERT_TRUE(unit.Settle());
   StepUnitFor(unit, 500);
@@ -436,7 +421,7 @@ TEST(MapPageUnit, TheBlinkAfterTheAutoZoomDeadlineRedrawsOnceAndThePeriodicEvent
     quiet(p);
     p.autoZoomDeadline = platform::TickCount() + 300;
   }));
-  ASSERT_TRUE(StepUnitUntil(unit, [] {
+  ASSERT_TRUE(unit.RunUntil(20, [] {
     uint32_t deadline = 1;
     WithPage(ui::pages::kMapPageWindow, [&](tMapPage& p) { deadline = p.autoZoomDeadline; });
     return deadline == 0;
