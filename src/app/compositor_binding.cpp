@@ -1,11 +1,16 @@
 #include "app/compositor_binding.h"
 
+#include "app/test_switches.h"
+#include "host/model_table.h"
+#include "kernel/alarms.h"
 #include "kernel/settings_store.h"
+#include "kernel/tests_service.h"
 #include "navigation/event_generator_client.h"
 #include "positioning/comm_settings.h"
 #include "storage/flash_client.h"
 #include "storage/flash_manager.h"
 #include "ui/framework/group_manager_client.h"
+#include "ui/framework/menu_commands.h"
 #include "userdata/data_storage_client.h"
 #include "userdata/data_storage_task.h"
 #include "userdata/settings_groups.h"
@@ -26,6 +31,10 @@ void tCompositorBinding::StartPeriodicTimer(int32_t periodMs, tMailAddress addre
 
 bool tCompositorBinding::BlinkPhase() {
   return navigation::gEventGenerator.Built() && navigation::gEventGenerator->BlinkPhase();
+}
+
+void tCompositorBinding::PowerDown() {
+  navigation::tEventGeneratorClient().PowerDown();
 }
 
 void tCompositorBinding::CommitAll() {
@@ -107,8 +116,26 @@ void tCompositorBinding::RequestUpdate(tMailAddress, int16_t kind) {
   tGroupManagerClient().RequestUpdate(kind);
 }
 
+bool tCompositorBinding::HasMapItem() {
+  return navigation::gEventGenerator.Built() &&
+         navigation::gEventGenerator->Navigation().HasMapItem();
+}
+
 int16_t tCompositorBinding::CountFocusableWindows() {
   return gGroupManager.Built() ? gGroupManager->CountFocusableWindows() : 0;
+}
+
+void tCompositorBinding::LeaveTransferMode() {
+  gTestSwitches.SetTestMode(kTestModeNormal);
+  if (gGroupManager.Built()) gGroupManager->SetTestMode(kTestModeNormal);
+  if (gAlarms.Built()) gAlarms->SetEnabled(true);
+  tTestsClient().SetTestFlag(false);
+  CommitSettingsRecord(kTestFlagRecord, 0);
+  const int32_t group = ui::framework::ModelPageGroup();
+  userdata::tDataStorageClient store;
+  store.SetActiveLayoutGroup(group);
+  store.SetCurrentLayout(group, 0);
+  tGroupManagerClient().Start();
 }
 
 }  // namespace app

@@ -1,9 +1,11 @@
 #include "app/menu_services_binding.h"
 
+#include "kernel/date_time.h"
 #include "map/database_service.h"
 #include "map/map_settings.h"
 #include "navigation/event_generator.h"
 #include "navigation/event_generator_client.h"
+#include "navigation/find_runner.h"
 #include "navigation/nav_target.h"
 #include "navigation/navigation_client.h"
 #include "positioning/gps_client.h"
@@ -33,9 +35,9 @@ navigation::tStoredPosition PublishedCursor() {
   return navigation::gEventGenerator->StoredPosition();
 }
 
-// The pane's flag of record 30 that a menu setting names; null for another
-// setting.
-bool* OptionFlag(ui::pages::tMapPageOptions& o, tMenuSetting setting) {
+// The pane's flag of the map page options (record 30) a menu setting names;
+// null for another setting.
+bool* PageOptionFlag(ui::pages::tMapPageOptions& o, tMenuSetting setting) {
   switch (setting) {
     case tMenuSetting::kAutoZoom:
       return &o.autoZoom;
@@ -50,17 +52,13 @@ bool* OptionFlag(ui::pages::tMapPageOptions& o, tMenuSetting setting) {
   }
 }
 
-bool LoadMapSetting(tMenuSetting setting, int16_t pane) {
-  if (setting == tMenuSetting::kChangeBothMaps) {
-    uint8_t flag = 0;
-    map::LoadMapFlag(flag);
-    return flag != 0;
-  }
-  if (setting == tMenuSetting::kGridLines) {
-    map::tMapOptions options;
-    map::LoadMapOptions(pane, options);
-    return options.On(map::kShowGrid);
-  }
+// The map page's own settings: record 29's popup flag, record 30's flags.
+bool IsMapPageSetting(tMenuSetting setting) {
+  ui::pages::tMapPageOptions probe;
+  return setting == tMenuSetting::kPopupMapInformation || PageOptionFlag(probe, setting);
+}
+
+bool LoadMapPageSetting(tMenuSetting setting, int16_t pane) {
   if (setting == tMenuSetting::kPopupMapInformation) {
     ui::pages::tMapPageSettings s;
     ui::pages::LoadMapPageSettings(pane, s);
@@ -68,22 +66,11 @@ bool LoadMapSetting(tMenuSetting setting, int16_t pane) {
   }
   ui::pages::tMapPageOptions o;
   ui::pages::LoadMapPageOptions(pane, o);
-  const bool* flag = OptionFlag(o, setting);
+  const bool* flag = PageOptionFlag(o, setting);
   return flag && *flag;
 }
 
-void SaveMapSetting(tMenuSetting setting, int16_t pane, bool on) {
-  if (setting == tMenuSetting::kChangeBothMaps) {
-    map::SaveMapFlag(on ? 1 : 0);
-    return;
-  }
-  if (setting == tMenuSetting::kGridLines) {
-    map::tMapOptions options;
-    map::LoadMapOptions(pane, options);
-    options.bytes[map::kShowGrid] = on ? 1 : 0;
-    map::SaveMapOptions(pane, options);
-    return;
-  }
+void SaveMapPageSetting(tMenuSetting setting, int16_t pane, bool on) {
   if (setting == tMenuSetting::kPopupMapInformation) {
     ui::pages::tMapPageSettings s;
     ui::pages::LoadMapPageSettings(pane, s);
@@ -93,27 +80,12 @@ void SaveMapSetting(tMenuSetting setting, int16_t pane, bool on) {
   }
   ui::pages::tMapPageOptions o;
   ui::pages::LoadMapPageOptions(pane, o);
-  bool* flag = OptionFlag(o, setting);
+  bool* flag = PageOptionFlag(o, setting);
   if (!flag) return;
   *flag = on;
   // The compass overlay turns the map with the track.
   if (setting == tMenuSetting::kCompassOverlay && on) o.orientation = ui::pages::kTrackUp;
   ui::pages::SaveMapPageOptions(pane, o);
-}
-
-bool IsMapSetting(tMenuSetting setting) {
-  switch (setting) {
-    case tMenuSetting::kChangeBothMaps:
-    case tMenuSetting::kGridLines:
-    case tMenuSetting::kAutoZoom:
-    case tMenuSetting::kViewDestAirport:
-    case tMenuSetting::kRangeRings:
-    case tMenuSetting::kCompassOverlay:
-    case tMenuSetting::kPopupMapInformation:
-      return true;
-    default:
-      return false;
-  }
 }
 
 }  // namespace
@@ -175,6 +147,13 @@ void tMenuServicesBinding::OnAllWaypointsDeleted() {
   navigation::tEventGeneratorClient().OnAllWaypointsDeleted();
 }
 
+// The unit's clock, local time.
+uint32_t tMenuServicesBinding::PresentTime() {
+  tDateTime local;
+  positioning::tGpsClient().GetDateTime(local);
+  return static_cast<uint32_t>(local.ToSeconds());
+}
+
 bool tMenuServicesBinding::IsDemoMode() {
   return navigation::gEventGenerator.Built() && navigation::gEventGenerator->DemoMode();
 }
@@ -195,6 +174,44 @@ bool tMenuServicesBinding::SimulatorOn() {
   return settings.on != 0;
 }
 
+void tMenuServicesBinding::StartAutoSearch() {
+  positioning::tGpsClient().RestartSearch();
+}
+
+// The pane's slot of the map page's cursor searches at the find runner:
+// the waypoint search, the trail search and the map item search, read in
+// one hold of its lock.
+void tMenuServicesBinding::ReadSelection(ui::framework::tMenuSelection& selection) {
+  selection = ui::framework::tMenuSelection();
+  if (!navigation::gEventGenerator.Built()) return;
+  const int16_t pane = ActiveMapPane();
+  navigation::tEventGenerator& events = *navigation::gEventGenerator;
+  tMutexGuard guard(events.Lock());
+  navigation::tFindRunner& finds = events.Finds();
+  navigation::tFindResult found;
+  if (finds.GetResult(navigation::tFindChannel::kPointQueryA, pane, found) && found.status != 0) {
+    selection.storedWaypoint = true;
+    selection.waypointSlot = found.extra[0];
+  }
+  if (finds.GetResult(navigation::tFindChannel::kPointQueryC, pane, found) && found.status != 0) {
+    selection.trail = true;
+    selection.trailSlot = found.extra[0];
+  }
+  if (finds.GetResult(navigation::tFindChannel::kObjectInfo, pane, found) && found.status != 0 &&
+      found.item) {
+    selection.mapFeature = true;
+    selection.featureType = found.kind;
+    selection.selectionClass = found.extra[0];
+  }
+}
+
+bool tMenuServicesBinding::SelectionIsAirspace() {
+  ui::framework::tMenuSelection selection;
+  ReadSelection(selection);
+  return !selection.storedWaypoint && !selection.trail &&
+         (selection.selectionClass == 7 || selection.selectionClass == 8);
+}
+
 int16_t tMenuServicesBinding::ActiveMapPane() {
   return PublishedCursor().value;
 }
@@ -208,7 +225,7 @@ void tMenuServicesBinding::GoToCursor() {
 }
 
 bool tMenuServicesBinding::LoadSetting(tMenuSetting setting, int16_t pane) {
-  if (IsMapSetting(setting)) return LoadMapSetting(setting, pane);
+  if (IsMapPageSetting(setting)) return LoadMapPageSetting(setting, pane);
   positioning::tGpsClient gps;
   uint8_t on = 0;
   bool flag = false;
@@ -234,14 +251,22 @@ bool tMenuServicesBinding::LoadSetting(tMenuSetting setting, int16_t pane) {
     case tMenuSetting::kShowWaasAlarm:
       userdata::LoadShowWaasAlarm(flag);
       return flag;
+    case tMenuSetting::kChangeBothMaps:
+      map::LoadMapFlag(on);
+      return on != 0;
+    case tMenuSetting::kGridLines: {
+      map::tMapOptions options;
+      map::LoadMapOptions(pane, options);
+      return options.On(map::kShowGrid);
+    }
     default:
       return false;
   }
 }
 
 void tMenuServicesBinding::SaveSetting(tMenuSetting setting, int16_t pane, bool on) {
-  if (IsMapSetting(setting)) {
-    SaveMapSetting(setting, pane, on);
+  if (IsMapPageSetting(setting)) {
+    SaveMapPageSetting(setting, pane, on);
     return;
   }
   positioning::tGpsClient gps;
@@ -268,6 +293,16 @@ void tMenuServicesBinding::SaveSetting(tMenuSetting setting, int16_t pane, bool 
     case tMenuSetting::kShowWaasAlarm:
       userdata::SaveShowWaasAlarm(on);
       return;
+    case tMenuSetting::kChangeBothMaps:
+      map::SaveMapFlag(value);
+      return;
+    case tMenuSetting::kGridLines: {
+      map::tMapOptions options;
+      map::LoadMapOptions(pane, options);
+      options.bytes[map::kShowGrid] = value;
+      map::SaveMapOptions(pane, options);
+      return;
+    }
     default:
       return;
   }
@@ -303,8 +338,6 @@ void tMenuServicesBinding::LoadMapSettings(int16_t pane) {
   map::LoadMapSettings(pane, settings);
 }
 
-// The airport and the runway end of pane 0 go, and the guidance route with
-// them; the menu then tells the unit that the navigation changed.
 void tMenuServicesBinding::ClearRunwayExtension() {
   map::tMapSettings settings;
   map::LoadMapSettings(0, settings);
@@ -326,6 +359,18 @@ void tMenuServicesBinding::DeleteSettingsRecord(int32_t id) {
 
 void tMenuServicesBinding::DeleteAllMapCategories() {
   userdata::tDataStorageClient().DeleteAllMapCategories();
+}
+
+// Posted: the Database task reloads when it takes the message.
+void tMenuServicesBinding::ReloadMaps() {
+  map::tDatabaseClient().ReloadMaps();
+}
+
+// A street's house-number ranges ride on the segment controls of its line.
+bool tMenuServicesBinding::HasAddressData() {
+  bool uses = false;
+  map::tDatabaseClient().UsesSegmentControls(uses);
+  return uses;
 }
 
 int16_t tMenuServicesBinding::ActiveTrail() {

@@ -1,16 +1,18 @@
 #pragma once
 // The menu's view of the later subsystems (ui/framework/menu_services.h),
-// served by what is built of them: the GPS service's settings, the user
-// data store's routes, waypoints, trails, layouts and settings records, the
-// EventGenerator's system events and demo flag, the navigation state's
-// target, go-tos, route following and edit notices, and the Navigation
-// service's OBS hold, the map pages' published cursor (the EventGenerator's
-// stored position: cursor flag, cursor position, page index) and their
-// settings records (29 and 30 per map pane, 28, 31 and 32 of the map side).
-// What is not built yet (the search service with the route from a trail
-// and the map item behind a destination (so the destination stays
-// unresolved), the screens of later subsystems) keeps the unbound answers:
-// nothing found, nothing opened.
+// served by what is built of them: the GPS service's settings, clock and
+// automatic search, the user data store's routes, waypoints, trails,
+// layouts and settings records, the map settings (records 28, 31 and 32),
+// the EventGenerator's system events and demo flag, the find runner's
+// selection of the active map pane, the navigation state's target, go-tos,
+// route following and edit notices, the Navigation service's OBS hold, the
+// Database service's reload and address data, and the map pages' published
+// cursor (the EventGenerator's stored position: cursor flag, position, page
+// index) and their settings records (29 and 30 per map pane). What is not
+// built yet (the search service with the route from a trail, the street
+// and airspace searches and the map item behind a destination (so the
+// destination stays unresolved), the screens of later subsystems) keeps the
+// unbound answers: nothing found, nothing opened.
 //
 // A menu runs in a window's task under the dialog's lock: every navigation
 // call here takes the EventGenerator lock (or the Navigation service's
@@ -36,6 +38,7 @@ class tMenuServicesBinding : public ui::framework::tMenuServices {
   void OnAllRoutesDeleted() override;
   void OnAllWaypointsDeleted() override;
 
+  uint32_t PresentTime() override;
   bool IsDemoMode() override;
   int16_t ActiveMapPane() override;
   bool MapCursorShown() override;
@@ -43,6 +46,9 @@ class tMenuServicesBinding : public ui::framework::tMenuServices {
   void ResetEventGenerator() override;
   void PostSystemEvent(int32_t type) override;
   bool SimulatorOn() override;
+  void StartAutoSearch() override;
+  void ReadSelection(ui::framework::tMenuSelection& selection) override;
+  bool SelectionIsAirspace() override;
 
   bool LoadSetting(ui::framework::tMenuSetting setting, int16_t pane) override;
   void SaveSetting(ui::framework::tMenuSetting setting, int16_t pane, bool on) override;
@@ -54,6 +60,8 @@ class tMenuServicesBinding : public ui::framework::tMenuServices {
   bool RunwayExtensionSet() override;
   void DeleteSettingsRecord(int32_t id) override;
   void DeleteAllMapCategories() override;
+  void ReloadMaps() override;
+  bool HasAddressData() override;
 
   int16_t ActiveTrail() override;
   void DeleteTrail(int16_t slot) override;

@@ -70,6 +70,7 @@
 #include "ui/framework/pages_dialog.h"
 #include "ui/framework/window_calculation.h"
 #include "userdata/data_storage_task.h"
+#include "userdata/transfer_image.h"
 #include "userdata/settings_groups.h"
 
 namespace app {
@@ -296,6 +297,7 @@ void StaticSetUp() {
   ui::framework::SetCompositorPort(&gCompositorBinding.Build());
   SetWindowManagerPort(gCompositorBinding.Get());
   ui::framework::SetPagesWindowPort(gCompositorBinding.Get());
+  userdata::SetTransferModePort(gCompositorBinding.Get());
   storage::gFlash->SetCardIconDrawer(&tCompositorBinding::DrawCardIcon);
   // The pages' ENT, zoom chord and resize actions bind themselves.
   gPageKeys.Build(gPageKeysBinding.Build(), *ui::framework::gPageManager);
@@ -417,6 +419,7 @@ void StaticTearDown() {
   gMapFeatures.Destroy();
   SetWindowManagerPort(nullptr);
   ui::framework::SetPagesWindowPort(nullptr);
+  userdata::SetTransferModePort(nullptr);
   ui::framework::SetCompositorPort(nullptr);
   // A compositor stopped inside a window's event holds the page manager's
   // locks for good: its windows are left as they stand.

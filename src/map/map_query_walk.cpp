@@ -351,10 +351,7 @@ tString QueriedLineName(tMapRenderer& r, tStream& s, tLineFeature& line, int32_t
     }
     return name;
   }
-  if (line.nameRecords.Count() > 0 && line.label.IsEmpty()) {
-    line.label = line.nameRecords[0].label;
-    line.names = line.nameRecords[0].names;
-  }
+  // The line's label as its name records left it.
   name = line.GetLabel(r.Database(), r.Units().altitude);
   if (!line.value.IsNone() && !name.IsEmpty()) name.Append(HeightUnitName(r));
   return name;

@@ -83,7 +83,12 @@ enum class tFindChannel : int16_t {
 };
 
 // A DataSearch reply (component 5): the sequence it answers and the fields
-// the runner reads; the rest travels in the opaque result.
+// the runner reads; the rest travels in the opaque result. The map page's
+// cursor searches answer in them as the menu reads them back: the object
+// information (1) status = found, kind = the object's kind, extra[0] = its
+// second kind value (the selection class; 7 and 8 an airspace), item = the
+// object; the waypoint (3) and trail (76) point queries status = found,
+// extra[0] = the waypoint's or the trail's slot.
 class tDataSearchReply : public tMessage {
  public:
   explicit tDataSearchReply(int16_t code) : tMessage(kDataSearchId, code) {}

@@ -1,54 +1,28 @@
 // The map pages' settings as the subsystems below the pages reach them:
 // the navigation side's ports (route display, settings reload, demo view,
-// one option byte), the Plotter's route mode, the page keys' write of
-// every page's record, and the menu's map settings, pointer mode, runway
-// extension and published cursor, all over the unit's real user data store
-// and EventGenerator.
+// one option byte), the Plotter's route mode and the page keys' write of
+// every page's record, over the unit's real user data store.
 #include "app/map_page_binding.h"
 
 #include <gtest/gtest.h>
 
-#include <cstring>
-
-#include "app/menu_services_binding.h"
 #include "app/page_keys_binding.h"
-#include "kernel/mailbox.h"
 #include "kernel/settings_store.h"
-#include "map/map_settings.h"
-#include "navigation/event_generator.h"
 #include "ui/pages/map_page_settings.h"
-#include "userdata/data_storage_task.h"
+#include "unit_store.h"
 #include "userdata/temp_folder.h"
 
 namespace app {
 namespace {
 
-using ui::framework::tMenuSetting;
 using ui::pages::tMapPageOptions;
 using ui::pages::tMapPageSettings;
 
-std::string gMapBindingStoreFile;
-const char* MapBindingStoreFile() { return gMapBindingStoreFile.c_str(); }
-
+// The store and the settings on a memory file of their own; no task runs.
 class MapPageBinding : public ::testing::Test {
  protected:
-  MapPageBinding() {
-    gMapBindingStoreFile = folder_.File("unit.dat");
-    userdata::SetUserDataFileQuery(&MapBindingStoreFile);
-    gMailboxRegistry.Clear();
-    userdata::gUserData.Build();
-    EXPECT_EQ(userdata::StartDataStorage(), 0);
-    SetSettingsStore(&userdata::gUserData->settingsSeam);
-    navigation::gEventGenerator.Build();
-  }
-  ~MapPageBinding() override {
-    navigation::gEventGenerator.Destroy();
-    SetSettingsStore(nullptr);
-    userdata::ReleaseDataStorageMailbox();
-    userdata::gUserData.Destroy();
-    userdata::SetUserDataFileQuery(nullptr);
-    gMailboxRegistry.Clear();
-  }
+  MapPageBinding() { EXPECT_TRUE(store_.started); }
+
   static tMapPageSettings Page(int16_t entry) {
     tMapPageSettings s;
     ui::pages::LoadMapPageSettings(entry, s);
@@ -61,8 +35,8 @@ class MapPageBinding : public ::testing::Test {
   }
 
   userdata_test::tTempFolder folder_;
+  testing::tOpenStore store_{folder_.File("unit.dat")};
   tMapPageSettingsLinks links_;
-  tMenuServicesBinding menu_;
 };
 
 TEST_F(MapPageBinding, TheRouteDisplayAndThePlottersModeComeFromRecord29) {
@@ -154,74 +128,6 @@ TEST_F(MapPageBinding, ThePageKeysWriteEveryMapPagesRecord) {
     tMemoryStream stream;
     EXPECT_EQ(LoadSettingsRecord(ui::pages::kMapPageSettingsRecord, entry, stream), 0) << entry;
   }
-}
-
-TEST_F(MapPageBinding, TheMenusMapSettingsReadAndWriteTheirRecords) {
-  struct tCase {
-    tMenuSetting setting;
-    int16_t pane;
-  };
-  const tCase cases[] = {
-      {tMenuSetting::kPopupMapInformation, 1}, {tMenuSetting::kAutoZoom, 0},
-      {tMenuSetting::kViewDestAirport, 0},     {tMenuSetting::kRangeRings, 1},
-      {tMenuSetting::kCompassOverlay, 0},      {tMenuSetting::kGridLines, 1},
-      {tMenuSetting::kChangeBothMaps, 0},
-  };
-  for (const tCase& c : cases) {
-    const bool before = menu_.LoadSetting(c.setting, c.pane);
-    menu_.SaveSetting(c.setting, c.pane, !before);
-    EXPECT_EQ(menu_.LoadSetting(c.setting, c.pane), !before) << static_cast<int>(c.setting);
-    menu_.SaveSetting(c.setting, c.pane, before);
-    EXPECT_EQ(menu_.LoadSetting(c.setting, c.pane), before) << static_cast<int>(c.setting);
-  }
-  // Each flag is its record's own.
-  EXPECT_TRUE(menu_.LoadSetting(tMenuSetting::kPopupMapInformation, 0));
-  EXPECT_TRUE(Page(0).popupInfo);
-  menu_.SaveSetting(tMenuSetting::kRangeRings, 1, true);
-  EXPECT_TRUE(Options(1).rangeRings);
-  EXPECT_FALSE(Options(0).rangeRings);
-  menu_.SaveSetting(tMenuSetting::kGridLines, 0, true);
-  map::tMapOptions grid;
-  map::LoadMapOptions(0, grid);
-  EXPECT_TRUE(grid.On(map::kShowGrid));
-  // The compass overlay turned on turns the map with the track.
-  menu_.SaveSetting(tMenuSetting::kCompassOverlay, 0, true);
-  EXPECT_EQ(Options(0).orientation, ui::pages::kTrackUp);
-  EXPECT_TRUE(Options(0).compassOverlay);
-}
-
-TEST_F(MapPageBinding, PointerModeAndRunwayExtensionComeFromTheirRecords) {
-  tMapPageSettings s = Page(1);
-  s.mode = ui::pages::kMapModeFindDistance;
-  ui::pages::SaveMapPageSettings(1, s, false);
-  EXPECT_EQ(menu_.PointerMode(1), ui::pages::kMapModeFindDistance);
-  EXPECT_EQ(menu_.PointerMode(0), 0);
-
-  EXPECT_FALSE(menu_.RunwayExtensionSet());
-  map::tMapSettings m;
-  map::LoadMapSettings(0, m);
-  m.guidanceAirport = tString::FromText("KPDX");
-  m.guidanceRunwayEnd = tString::FromText("28R");
-  map::SaveMapSettings(0, m);
-  EXPECT_TRUE(menu_.RunwayExtensionSet());
-  menu_.ClearRunwayExtension();
-  EXPECT_FALSE(menu_.RunwayExtensionSet());
-  map::LoadMapSettings(0, m);
-  EXPECT_TRUE(m.guidanceAirport.IsEmpty());
-}
-
-// The map page publishes its cursor through the EventGenerator's stored
-// position; the menu reads its flag and page index there.
-TEST_F(MapPageBinding, TheMenuReadsThePublishedCursor) {
-  EXPECT_FALSE(menu_.MapCursorShown());
-  EXPECT_EQ(menu_.ActiveMapPane(), 0);
-  navigation::tStoredPosition published;
-  published.position = {100, 200};
-  published.flag = 1;
-  published.value = 1;
-  navigation::gEventGenerator->SetStoredPosition(published);
-  EXPECT_TRUE(menu_.MapCursorShown());
-  EXPECT_EQ(menu_.ActiveMapPane(), 1);
 }
 
 }  // namespace

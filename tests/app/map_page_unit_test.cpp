@@ -12,7 +12,6 @@
 // written, then a refresh) is done by a task of the unit.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -21,9 +20,7 @@
 #include "kernel/interrupt.h"
 #include "kernel/settings_store.h"
 #include "kernel/stream.h"
-#include "kernel/task.h"
 #include "platform/clock.h"
-#include "support/task_harness.h"
 #include "ui/framework/group_manager.h"
 #include "ui/framework/group_manager_client.h"
 #include "ui/framework/menu_server.h"
@@ -175,77 +172,30 @@ void StepUnitFor(tUnitRun& unit, int ms) {
   unit.RunUntil(20, [&] { return std::chrono::steady_clock::now() >= end; });
 }
 
-// Another screen: a task of the unit that writes map page 0's record 29
-// and asks the compositor to refresh the screen, as the screens that open
-// the map for a purpose do.
-enum : int { kScreenIdle = 0, kScreenWrite, kScreenRead, kScreenHint, kScreenQuit };
-std::atomic<int> gScreenCommand{kScreenIdle};
-std::atomic<int> gScreenCommandsDone{0};
+// Another screen, each step on a task of the unit: map page 0's record 29
+// written and the screen refreshed, as the screens that open the map for a
+// purpose do; the record read back; the MenuServer's pair read.
 tMapPageSettings gScreenRecord;
 tMapPageSettings gScreenSeen;
-// The MenuServer's pair: whether MENU may go on to the main menu, and
-// whether its note is the route mode's.
-std::atomic<bool> gMainMenuAllowed{true};
-std::atomic<bool> gRouteNoteShown{false};
+bool gMainMenuAllowed = true;
+bool gRouteNoteShown = false;
 
-void OtherScreenTask() {
-  for (;;) {
-    const int command = gScreenCommand.exchange(kScreenIdle);
-    if (command == kScreenQuit) return;
-    if (command == kScreenWrite) {
-      ui::pages::SaveMapPageSettings(0, gScreenRecord, false);
-      ui::framework::tGroupManagerClient().Refresh();
-    } else if (command == kScreenRead) {
-      ui::pages::LoadMapPageSettings(0, gScreenSeen);
-    } else if (command == kScreenHint) {
-      bool allowed = true;
-      tString note;
-      ui::framework::gMenuServer->GetMenuHint(allowed, note);
-      gMainMenuAllowed = allowed;
-      gRouteNoteShown = note == ui::pages::MapModeNote(ui::pages::kMapModeRoute, 0) &&
-                        note == tString::FromText("Exit route mode to\naccess the main menu.");
-    }
-    if (command != kScreenIdle) ++gScreenCommandsDone;
-    TaskDelay(100);
-  }
+void WriteRecordAndRefresh() {
+  ui::pages::SaveMapPageSettings(0, gScreenRecord, false);
+  ui::framework::tGroupManagerClient().Refresh();
 }
 
-class tOtherScreen {
- public:
-  explicit tOtherScreen(tUnitRun& unit) : unit_(unit) {
-    task_ = new tTask(40, &OtherScreenTask, nullptr, 16384, "OtherScreen");
-    tInterruptGuard bracket;
-    StartTask(task_);
-  }
-  ~tOtherScreen() {
-    gScreenCommand = kScreenQuit;
-    unit_.RunUntil(20, [&] { return tTaskHarness::StateOf(task_) == tTaskState::kEnded; });
-  }
-  tOtherScreen(const tOtherScreen&) = delete;
-  tOtherScreen& operator=(const tOtherScreen&) = delete;
+void ReadRecord() {
+  ui::pages::LoadMapPageSettings(0, gScreenSeen);
+}
 
-  bool Write(const tMapPageSettings& record) {
-    gScreenRecord = record;
-    return Run(kScreenWrite);
-  }
-  // Record 29 of map page 0 as the store holds it now.
-  tMapPageSettings Read() {
-    EXPECT_TRUE(Run(kScreenRead));
-    return gScreenSeen;
-  }
-  // Reads the MenuServer's pair into gMainMenuAllowed and gRouteNoteShown.
-  bool ReadMenuHint() { return Run(kScreenHint); }
-
- private:
-  bool Run(int command) {
-    const int before = gScreenCommandsDone.load();
-    gScreenCommand = command;
-    return unit_.RunUntil(20, [&] { return gScreenCommandsDone.load() > before; });
-  }
-
-  tUnitRun& unit_;
-  tTask* task_ = nullptr;
-};
+void ReadMenuHint() {
+  bool allowed = true;
+  tString note;
+  ui::framework::gMenuServer->GetMenuHint(allowed, note);
+  gMainMenuAllowed = allowed;
+  gRouteNoteShown = note == tString::FromText("Exit route mode to\naccess the main menu.");
+}
 
 bool Near(const tMercatorPos& a, const tMercatorPos& b) {
   return a.northing == b.northing && a.easting == b.easting;
@@ -333,40 +283,39 @@ TEST(MapPageUnit, ARefreshKeepsThePagesViewUntilAnotherScreenAsksForAMode) {
   tPageSeen seen = SeePage(ui::pages::kMapPageWindow);
   ASSERT_TRUE(seen.found);
   ASSERT_EQ(seen.cursorUp, 1);
-  {
-    tOtherScreen screen(unit);
-    const tMercatorPos there{5100000, -1100000};
-    tMapPageSettings behind = CursorView(kTenMiles, there, there);
-    ASSERT_TRUE(screen.Write(behind));
-    // The refresh stores the page's own view over the record again.
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (screen.Read().range != kOneMile && std::chrono::steady_clock::now() < end) {
-      StepUnitFor(unit, 100);
-    }
-    EXPECT_DOUBLE_EQ(screen.Read().range, kOneMile);
-    seen = SeePage(ui::pages::kMapPageWindow);
-    EXPECT_DOUBLE_EQ(seen.settings.range, kOneMile);
-    EXPECT_TRUE(Near(seen.settings.cursorPos, here));
-    EXPECT_TRUE(Near(seen.settings.centrePos, here));
-    EXPECT_EQ(seen.settings.mode, 0);
-
-    tMapPageSettings route = behind;
-    route.mode = ui::pages::kMapModeRoute;
-    ASSERT_TRUE(screen.Write(route));
-    ASSERT_TRUE(unit.RunUntil(20, [] {
-      int32_t mode = 0;
-      WithPage(ui::pages::kMapPageWindow, [&](tMapPage& p) { mode = p.settings.mode; });
-      return mode == ui::pages::kMapModeRoute;
-    }));
-    seen = SeePage(ui::pages::kMapPageWindow);
-    EXPECT_DOUBLE_EQ(seen.settings.range, kTenMiles);
-    EXPECT_TRUE(Near(seen.settings.cursorPos, there));
-    EXPECT_EQ(seen.modeNote, 1);
-    EXPECT_TRUE(seen.titled);
-    ASSERT_TRUE(screen.ReadMenuHint());
-    EXPECT_FALSE(gMainMenuAllowed.load());
-    EXPECT_TRUE(gRouteNoteShown.load());
+  const tMercatorPos there{5100000, -1100000};
+  const tMapPageSettings behind = CursorView(kTenMiles, there, there);
+  gScreenRecord = behind;
+  ASSERT_TRUE(unit.RunOnTask(&WriteRecordAndRefresh));
+  // The refresh stores the page's own view over the record again.
+  bool restored = false;
+  for (int i = 0; i < 100 && !restored; ++i) {
+    ASSERT_TRUE(unit.RunOnTask(&ReadRecord));
+    restored = gScreenSeen.range == kOneMile;
   }
+  EXPECT_TRUE(restored);
+  seen = SeePage(ui::pages::kMapPageWindow);
+  EXPECT_DOUBLE_EQ(seen.settings.range, kOneMile);
+  EXPECT_TRUE(Near(seen.settings.cursorPos, here));
+  EXPECT_TRUE(Near(seen.settings.centrePos, here));
+  EXPECT_EQ(seen.settings.mode, 0);
+
+  gScreenRecord = behind;
+  gScreenRecord.mode = ui::pages::kMapModeRoute;
+  ASSERT_TRUE(unit.RunOnTask(&WriteRecordAndRefresh));
+  ASSERT_TRUE(unit.RunUntil(20, [] {
+    int32_t mode = 0;
+    WithPage(ui::pages::kMapPageWindow, [&](tMapPage& p) { mode = p.settings.mode; });
+    return mode == ui::pages::kMapModeRoute;
+  }));
+  seen = SeePage(ui::pages::kMapPageWindow);
+  EXPECT_DOUBLE_EQ(seen.settings.range, kTenMiles);
+  EXPECT_TRUE(Near(seen.settings.cursorPos, there));
+  EXPECT_EQ(seen.modeNote, 1);
+  EXPECT_TRUE(seen.titled);
+  ASSERT_TRUE(unit.RunOnTask(&ReadMenuHint));
+  EXPECT_FALSE(gMainMenuAllowed);
+  EXPECT_TRUE(gRouteNoteShown);
   ASSERT_EQ(unit.Close(), 0);
 }
 

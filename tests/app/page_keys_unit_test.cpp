@@ -15,17 +15,13 @@
 #include "positioning/nmea_codec.h"
 #include "ui/framework/group_manager.h"
 #include "unit_fixture.h"
+#include "unit_store.h"
 #include "userdata/data_storage_task.h"
 
 using namespace kernel;
 
 namespace app::testing {
 namespace {
-
-std::string gMemoryFile;
-const char* MemoryFileName() {
-  return gMemoryFile.c_str();
-}
 
 TEST(PageKeysUnit, AShortEnterSavesTheHomeWaypointAtTheFixForTheNextStart) {
   tUnitRun unit;
@@ -49,10 +45,8 @@ TEST(PageKeysUnit, AShortEnterSavesTheHomeWaypointAtTheFixForTheNextStart) {
   ASSERT_EQ(unit.Close(), 0);
 
   // The store started again from the unit's memory file.
-  gMemoryFile = unit.MemoryFile();
-  userdata::SetUserDataFileQuery(&MemoryFileName);
-  userdata::gUserData.Build();
-  ASSERT_EQ(userdata::StartDataStorage(), 0);
+  tOpenStore store(unit.MemoryFile());
+  ASSERT_TRUE(store.started);
   userdata::tWaypoint home;
   int16_t slot = -1;
   EXPECT_EQ(userdata::gUserData->waypoints.FindHomeWaypoint(0, home, slot), 0);
@@ -62,9 +56,6 @@ TEST(PageKeysUnit, AShortEnterSavesTheHomeWaypointAtTheFixForTheNextStart) {
   EXPECT_NEAR(home.position.easting, expected.easting, 2);
   EXPECT_EQ(home.symbol, 10003);
   EXPECT_EQ(home.name.ToUtf8(), "Home");
-  userdata::ReleaseDataStorageMailbox();
-  userdata::gUserData.Destroy();
-  userdata::SetUserDataFileQuery(nullptr);
 }
 
 }  // namespace

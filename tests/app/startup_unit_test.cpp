@@ -66,15 +66,6 @@ std::vector<std::string> RecordsOfType(const std::string& file, int32_t type) {
   return out;
 }
 
-// What the component registry sends a watcher when the component's server
-// registers.
-void AnnounceReady(int32_t component) {
-  tInterruptGuard bracket;
-  const tMailAddress events = navigation::gEventGenerator->OwnAddress();
-  tMessageRef notice(new (std::nothrow) tComponentNotice(component, events, tComponentInfo()));
-  if (notice) PostMail(events, notice, navigation::kEventPostTimeoutMs);
-}
-
 bool AlarmWindowShown() {
   for (int16_t i = 0; i < gGroupManager->StackCount(); ++i) {
     const ui::framework::tWindowId id = gGroupManager->StackWindow(i).id;
@@ -108,7 +99,7 @@ TEST(StartupUnit, ShowsTheDisclaimerThenBuildsTheStoredDemoRouteAndRepeatsTheDem
   EXPECT_TRUE(WaitFor(unit, AlarmWindowShown));
 
   // The last watched service: the navigation start-up and the demo route.
-  AnnounceReady(kDataSearchId);
+  PlayDataSearchReady();
   ASSERT_TRUE(WaitFor(unit, [] { return !AlarmWindowShown(); }));
   // The route builder's countdown: the first "Demo Mode" alarm.
   EXPECT_TRUE(WaitFor(unit, AlarmWindowShown));
@@ -162,7 +153,7 @@ tTrailState ReadTrails(const std::string& file) {
 // Recorded, powered off, started again: the same trail goes on growing.
 void RunWithFixes(tUnitRun& unit, int first, int count) {
   ASSERT_TRUE(unit.Start());
-  AnnounceReady(kDataSearchId);
+  PlayDataSearchReady();
   ASSERT_TRUE(unit.Settle());
   for (int step = first; step < first + count; ++step) {
     SendFix(step);
