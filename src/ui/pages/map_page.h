@@ -306,6 +306,10 @@ class tMapPage : public ui::framework::tDialog {
   tString itemText2;
   tString itemText3;
   tString itemInfoText;
+  // A highway exit under the cursor: three values and the exit's two texts
+  // (its information record joins them with the cursor searches).
+  float exitValues[3] = {0, 0, 0};
+  tString exitTexts[2];
   // 23. the map items beside the route's insertion point
   tHandle routeEndItems[2];
   // 24.
