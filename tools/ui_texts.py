@@ -72,6 +72,7 @@ def enc(s, lang):
             res += '" "'
         prev_hex = False
         if c in '"\\': res += '\\' + c
+        elif c == '\n': res += '\\n'
         else: res += c
     res += '"'
     return res
@@ -89,7 +90,7 @@ def write_text_tables(path, header, tables):
         assert len(texts) == 11, name
         out.append('const char* const %s[kLanguageCount] = {\n' % name)
         for i, t in enumerate(texts):
-            note = (': ' + t) if i in (7, 8) else ''
+            note = (': ' + t.replace('\n', '\\n')) if i in (7, 8) else ''
             out.append('    %s,  // %s%s\n' % (table_literal(t, i), LANG[i], note))
         out.append('};\n')
     out.append('// clang-format on\n')

@@ -41,6 +41,7 @@
 #include "positioning/gps_simulator.h"
 #include "ui/framework/group_manager_client.h"
 #include "ui/framework/page_manager.h"
+#include "ui/pages/map_page_settings.h"
 #include "userdata/byte_builder.h"
 #include "userdata/data_storage_task.h"
 #include "userdata/settings_groups.h"
@@ -610,6 +611,118 @@ std::vector<tRecordRow> MapRows() {
   return rows;
 }
 
+// The map pages' records, entry 1: the second map page.
+std::vector<tRecordRow> PageRows() {
+  using namespace ui::pages;
+  std::vector<tRecordRow> rows;
+  std::vector<tMapPageSettings> pages;
+  for (const std::vector<uint8_t>& flag : FlagSamples(4)) {
+    tMapPageSettings s;
+    s.range = 1609.344;
+    s.cursorUp = flag[0] != 0;
+    s.cursorPos = {1001, -1002};
+    s.centrePos = {1003, 1004};
+    s.mode = kMapModeFindDistance;
+    s.itemChosen = flag[1] != 0;
+    s.chosenPos = {-1005, 1006};
+    s.routeIndex = 7;
+    s.routeInsertIndex = 8;
+    s.returnWindow[0] = 1;
+    s.returnWindow[1] = -4;
+    s.savedRange = 8046.72;
+    s.savedCursorUp = flag[2] != 0;
+    s.savedCursorPos = {1007, 1008};
+    s.savedCentrePos = {1009, -1010};
+    s.popupInfo = flag[3] != 0;
+    s.spare1 = 11;
+    s.spare2 = -12;
+    s.spare3 = 13;
+    pages.push_back(s);
+  }
+  rows.push_back(Row<tMapPageSettings>(
+      "map page settings", kMapPageSettingsRecord, 1, pages,
+      [](const tMapPageSettings& s) {
+        return tBytesOf()
+            .I16(0)
+            .U8(s.cursorUp)
+            .I32(s.cursorPos.northing)
+            .I32(s.cursorPos.easting)
+            .I32(s.centrePos.northing)
+            .I32(s.centrePos.easting)
+            .I16(s.mode)
+            .U8(s.itemChosen)
+            .I32(s.chosenPos.northing)
+            .I32(s.chosenPos.easting)
+            .I16(s.routeIndex)
+            .I16(s.routeInsertIndex)
+            .I16(s.returnWindow[0])
+            .I16(s.returnWindow[1])
+            .I16(0)
+            .U8(s.savedCursorUp)
+            .I32(s.savedCursorPos.northing)
+            .I32(s.savedCursorPos.easting)
+            .I32(s.savedCentrePos.northing)
+            .I32(s.savedCentrePos.easting)
+            .U8(s.popupInfo)
+            .F64(s.range)
+            .F64(s.savedRange)
+            .I16(s.spare1)
+            .I16(s.spare2)
+            .I16(s.spare3);
+      },
+      [](const tMapPageSettings& s) { SaveMapPageSettings(1, s, false); },
+      [](tMapPageSettings& s) { LoadMapPageSettings(1, s); },
+      [](tFields& f, const tMapPageSettings& s) {
+        f("range", s.range)("cursor up", s.cursorUp)("cursor north", s.cursorPos.northing)(
+            "cursor east", s.cursorPos.easting)("centre north", s.centrePos.northing)(
+            "centre east", s.centrePos.easting)("mode", s.mode)("item chosen", s.itemChosen)(
+            "chosen north", s.chosenPos.northing)("chosen east", s.chosenPos.easting)(
+            "route", s.routeIndex)("insertion", s.routeInsertIndex)("return group", s.returnWindow[0])(
+            "return layout", s.returnWindow[1])("saved range", s.savedRange)(
+            "saved cursor up", s.savedCursorUp)("saved cursor north", s.savedCursorPos.northing)(
+            "saved cursor east", s.savedCursorPos.easting)("saved centre north", s.savedCentrePos.northing)(
+            "saved centre east", s.savedCentrePos.easting)("popup", s.popupInfo)("kept 1", s.spare1)(
+            "kept 2", s.spare2)("kept 3", s.spare3);
+      }));
+  std::vector<tMapPageOptions> options;
+  for (const std::vector<uint8_t>& flag : FlagSamples(7)) {
+    tMapPageOptions o;
+    o.orientation = kCourseUp;
+    o.rangeRings = flag[0] != 0;
+    o.autoZoom = flag[1] != 0;
+    o.viewDestination = flag[2] != 0;
+    o.spare = flag[3] != 0;
+    o.compassOverlay = flag[4] != 0;
+    o.headingLineMarks = flag[5] != 0;
+    o.headingLineTimes = flag[6] != 0;
+    o.headingLineLength = 2.5f;
+    options.push_back(o);
+  }
+  rows.push_back(Row<tMapPageOptions>(
+      "map page options", kMapPageOptionsRecord, 1, options,
+      [](const tMapPageOptions& o) {
+        return tBytesOf()
+            .I16(o.orientation)
+            .U8(o.rangeRings)
+            .U8(o.autoZoom)
+            .U8(o.viewDestination)
+            .U8(o.spare)
+            .U8(o.compassOverlay)
+            .U8(o.headingLineMarks)
+            .U8(o.headingLineTimes)
+            .F32(o.headingLineLength);
+      },
+      [](const tMapPageOptions& o) { SaveMapPageOptions(1, o); },
+      [](tMapPageOptions& o) { LoadMapPageOptions(1, o); },
+      [](tFields& f, const tMapPageOptions& o) {
+        f("orientation", o.orientation)("range rings", o.rangeRings)("auto zoom", o.autoZoom)(
+            "destination view", o.viewDestination)("kept", o.spare)("compass", o.compassOverlay)(
+            "heading line marks", o.headingLineMarks)("heading line times", o.headingLineTimes)(
+            "heading line length", o.headingLineLength);
+      }));
+  return rows;
+}
+
 std::vector<tRecordRow> GroupRows() {
   using namespace userdata;
   std::vector<tRecordRow> rows;
@@ -810,14 +923,15 @@ class SettingsGolden : public ::testing::Test {
 
 TEST_F(SettingsGolden, EveryRecordIsStoredAsItsFieldListSaysAndLoadsBackFieldByField) {
   std::vector<tRecordRow> rows;
-  for (auto part : {&KernelRows, &PositioningRows, &FrameworkRows, &NavigationRows, &MapRows, &GroupRows}) {
+  for (auto part : {&KernelRows, &PositioningRows, &FrameworkRows, &NavigationRows, &MapRows, &PageRows,
+                    &GroupRows}) {
     for (tRecordRow& row : part()) rows.push_back(std::move(row));
   }
   std::vector<int32_t> ids;
   for (const tRecordRow& row : rows) {
     if (std::find(ids.begin(), ids.end(), row.id) == ids.end()) ids.push_back(row.id);
   }
-  EXPECT_EQ(ids.size(), 45u);
+  EXPECT_EQ(ids.size(), 47u);
   for (const tRecordRow& row : rows) {
     for (size_t k = 0; k < row.samples; ++k) {
       SCOPED_TRACE(std::string(row.name) + ", record " + std::to_string(row.id) + ", sample " + std::to_string(k));
