@@ -11,6 +11,9 @@ packages=(
   python3
   # Test-only: independent geodesy tools the positioning tests compare against.
   proj-bin geographiclib-tools
+  # Test-only: GeographicLib's Python geodesics, oracle of the search service's
+  # route lengths and nearest-waypoint distances and bearings.
+  python3-geographiclib
   # Test-only oracles of the FAT code: mkfs.fat/fsck.fat, mtools, sfdisk.
   dosfstools mtools fdisk
   # Test-only: the sun and moon times are checked against ephem.

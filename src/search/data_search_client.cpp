@@ -5,6 +5,7 @@
 
 #include "kernel/mailbox.h"
 #include "search/search_cancel.h"
+#include "search/user_data_search.h"
 
 namespace search {
 
@@ -179,6 +180,13 @@ void tDataSearchClient::LoadRecentFinds(navigation::tRecentFindList& list) {
 
 int32_t tDataSearchClient::SaveRecentFinds(const navigation::tRecentFindList& list) {
   return navigation::SaveRecentFinds(list);
+}
+
+int32_t tDataSearchClient::CountRoutesWithWaypoint(int16_t waypoint, int16_t& count) {
+  tStoreReader store;
+  const int32_t result = search::CountRoutesWithWaypoint(waypoint, count, store);
+  if (result != 0) count = 0;
+  return result;
 }
 
 }  // namespace search

@@ -95,6 +95,10 @@ class tDataSearchClient : public tComponentClient {
   static void CancelTideQueries(uint16_t sequence);
   static void CancelCurrentQueries(uint16_t sequence);
 
+  // ---- Synchronous searches, on the caller's task ------------------------------------
+  // The routes that use the waypoint slot, each counted once; 0.
+  static int32_t CountRoutesWithWaypoint(int16_t waypoint, int16_t& count);
+
   // ---- Recent finds (record 102) --------------------------------------------------------------
   // A missing record leaves the list as it was.
   static void LoadRecentFinds(navigation::tRecentFindList& list);

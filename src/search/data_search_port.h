@@ -35,7 +35,7 @@ class tDataSearchPortBinding : public navigation::tDataSearchPort {
   void DropPending(tMailAddress replyTo) override;
   // Not served until the map item search by name is built: 1, item empty.
   int32_t FindMapItemByName(const tMercatorPos& position, const tString& name, tHandle& item) override;
-  // Not served until the route searches are built: -1 (cannot be told).
+  // Counted on the caller's task (never negative).
   int32_t CountRoutesWithWaypoint(int16_t slot) override;
 };
 

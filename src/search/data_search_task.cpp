@@ -5,6 +5,7 @@
 #include "kernel/char_bank.h"
 #include "kernel/component_registry.h"
 #include "search/search_cancel.h"
+#include "search/user_data_search.h"
 #include "storage/flash_manager.h"
 #include "userdata/user_data_file.h"
 #include "userdata/user_data_messages.h"
@@ -114,6 +115,68 @@ void OnFindCurrentStations(const tMessage& message) {
   gLinks.tides->FindCurrentStations(*a);
 }
 
+// ---- The user-data searches ----------------------------------------------------------------
+
+template <class tReply>
+void Answer(const typename tReply::tAnswer& answer, tMailAddress to) {
+  auto* reply = new (std::nothrow) tReply();
+  const tMessageRef held(reply);
+  if (!reply) return;
+  reply->answer = answer;
+  PostSearchReply(held, to);
+}
+
+void OnFindWaypointAtPoint(const tMessage& message) {
+  const tPointQueryArgs* a = PayloadOf<tFindWaypointAtPointRequest>(message);
+  if (!a) return;
+  tStoreReader store;
+  Answer<tFindWaypointAtPointReply>(FindWaypointAtPoint(*a, store, UnitSurroundings()), a->replyTo);
+}
+
+void OnFindIconAtPoint(const tMessage& message) {
+  const tPointQueryArgs* a = PayloadOf<tFindIconAtPointRequest>(message);
+  if (!a) return;
+  tStoreReader store;
+  Answer<tFindIconAtPointReply>(FindIconAtPoint(*a, store), a->replyTo);
+}
+
+void OnFindTrailAtPoint(const tMessage& message) {
+  const tPointQueryArgs* a = PayloadOf<tFindTrailAtPointRequest>(message);
+  if (!a) return;
+  tStoreReader store;
+  Answer<tFindTrailAtPointReply>(FindTrailAtPoint(*a, store), a->replyTo);
+}
+
+void OnGetRouteLength(const tMessage& message) {
+  const tRouteLengthArgs* a = PayloadOf<tGetRouteLengthRequest>(message);
+  if (!a) return;
+  tStoreReader store;
+  tRouteLengthAnswer answer;
+  if (GetRouteLength(*a, store, answer)) Answer<tGetRouteLengthReply>(answer, a->replyTo);
+}
+
+void OnGetRouteLegLength(const tMessage& message) {
+  const tRouteLegLengthArgs* a = PayloadOf<tGetRouteLegLengthRequest>(message);
+  if (!a) return;
+  tStoreReader store;
+  tRouteLegLengthAnswer answer;
+  if (GetRouteLegLength(*a, store, answer)) Answer<tGetRouteLegLengthReply>(answer, a->replyTo);
+}
+
+void OnTrailToRoutePoints(const tMessage& message) {
+  const tTrailToRouteArgs* a = PayloadOf<tTrailToRoutePointsRequest>(message);
+  if (!a) return;
+  tStoreReader store;
+  Answer<tTrailToRoutePointsReply>(TrailToRoutePoints(*a, store), a->replyTo);
+}
+
+void OnFindNearestWaypoints(const tMessage& message) {
+  const tNearestWaypointsArgs* a = PayloadOf<tFindNearestWaypointsRequest>(message);
+  if (!a) return;
+  tStoreReader store;
+  Answer<tFindNearestWaypointsReply>(FindNearestWaypoints(*a, store), a->replyTo);
+}
+
 struct tCommandTables {
   tHandler commands[kCommandSlots] = {};
   tHandler requests[kRequestSlots] = {};
@@ -121,14 +184,21 @@ struct tCommandTables {
 
 constexpr tCommandTables MakeTables() {
   tCommandTables t;
+  t.commands[kFindWaypointAtPoint] = &OnFindWaypointAtPoint;
+  t.commands[kFindIconAtPoint] = &OnFindIconAtPoint;
+  t.commands[kGetRouteLength] = &OnGetRouteLength;
+  t.commands[kGetRouteLegLength] = &OnGetRouteLegLength;
   t.commands[kExportUserDataDefault] = &OnExportUserDataDefault;
   t.commands[kReceiveUserData] = &OnReceiveUserData;
   t.commands[kSendUserData] = &OnSendUserData;
   t.commands[kImportUserDataDefault] = &OnImportUserDataDefault;
+  t.commands[kTrailToRoutePoints] = &OnTrailToRoutePoints;
+  t.commands[kFindNearestWaypoints] = &OnFindNearestWaypoints;
   t.commands[kExportUserData] = &OnExportUserData;
   t.commands[kImportUserData] = &OnImportUserData;
   t.commands[kFindTideStations] = &OnFindTideStations;
   t.commands[kFindCurrentStations] = &OnFindCurrentStations;
+  t.commands[kFindTrailAtPoint] = &OnFindTrailAtPoint;
   return t;
 }
 
