@@ -56,6 +56,7 @@
 #include "positioning/grids.h"
 #include "positioning/serial_server.h"
 #include "search/data_search_port.h"
+#include "ui/pages/page_search_port.h"
 #include "search/data_search_task.h"
 #include "search/search_cancel.h"
 #include "ui/controls/coordinate_field.h"
@@ -372,6 +373,7 @@ void StaticSetUp() {
   laterPorts.plotter = gPlotterLinks.Get();
   laterPorts.dataSearch = &gDataSearchPort.Build();
   navigation::BindLaterPorts(laterPorts);
+  ui::pages::BindPageSearchPort(gDataSearchPort.Get());
 
   // The search service: no cancel raised, its task's transfer commands over
   // the store and serial port 1.
@@ -429,6 +431,7 @@ void StaticTearDown() {
   if (gDataLinkHost.Built()) gDataLinkHost->BindUpdatePage(nullptr, nullptr);
   gEventGeneratorDuties.Destroy();
   navigation::BindLaterPorts({});
+  ui::pages::BindPageSearchPort(nullptr);
   gDataSearchPort.Destroy();
   search::BindDataSearchLinks({});
   gTransferSender.Destroy();

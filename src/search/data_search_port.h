@@ -1,7 +1,9 @@
 #pragma once
-// The navigation subsystem's DataSearch port (navigation/later_ports.h) on
-// the real search service: the find runner's commands become DataSearch
-// requests, its stops the search cancels.
+// The navigation subsystem's DataSearch port (navigation/later_ports.h) and
+// the pages' (ui/pages/page_search_port.h) on the real search service: the
+// find runner's commands become DataSearch requests, its stops the search
+// cancels, and the count of the routes using a waypoint runs on the
+// caller's task.
 //
 // A command's opaque arguments are, by who made them:
 //   - a request of the command's class (data_search_messages.h), made by a
@@ -22,10 +24,13 @@
 #include "kernel/message.h"
 #include "navigation/later_ports.h"
 #include "search/layer.h"
+#include "ui/pages/page_search_port.h"
 
 namespace search {
 
-class tDataSearchPortBinding : public navigation::tDataSearchPort {
+// It is also the pages' port (ui/pages/page_search_port.h): the count of
+// the routes that use a waypoint serves both.
+class tDataSearchPortBinding : public navigation::tDataSearchPort, public ui::pages::tPageSearchPort {
  public:
   bool Post(const navigation::tDataSearchCommand& command) override;
   // The category search (command 64) stops on the name-search cancel; the

@@ -16,9 +16,12 @@
 #include "map/database_drawing.h"
 #include "map/database_service.h"
 #include "map/map_database.h"
+#include "navigation/later_ports.h"
+#include "search/data_search_port.h"
 #include "search/data_search_task.h"
 #include "search/search_cancel.h"
 #include "support/task_harness.h"
+#include "ui/pages/page_search_port.h"
 #include "userdata/data_storage_task.h"
 
 using namespace app;
@@ -138,6 +141,22 @@ TEST(TaskTable, TheDataSearchTaskRegistersAndAReloadRaisesTheCancelsBeforeItWait
   StaticTearDown();
   search::SearchCancel().Clear();
   EXPECT_FALSE(search::gDataSearchMailbox);
+}
+
+TEST(StaticSetUp, TheSearchServiceAnswersTheNavigationSideAndThePagesThroughOneBinding) {
+  {
+    tTaskHarness kernel;
+    StaticSetUp();
+    navigation::tDataSearchPort* navigationSide = navigation::LaterPorts().dataSearch;
+    ui::pages::tPageSearchPort* pages = ui::pages::PageSearchPort();
+    ASSERT_NE(navigationSide, nullptr);
+    ASSERT_NE(pages, nullptr);
+    EXPECT_EQ(dynamic_cast<search::tDataSearchPortBinding*>(navigationSide),
+              dynamic_cast<search::tDataSearchPortBinding*>(pages));
+  }
+  StaticTearDown();
+  EXPECT_EQ(ui::pages::PageSearchPort(), nullptr);
+  EXPECT_EQ(navigation::LaterPorts().dataSearch, nullptr);
 }
 
 }  // namespace

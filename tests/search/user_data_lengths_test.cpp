@@ -291,6 +291,8 @@ TEST_F(tUserDataSearchTest, EachRouteUsingAWaypointCountsOnce) {
     EXPECT_EQ(tDataSearchClient::CountRoutesWithWaypoint(slot, count), 0);
     EXPECT_EQ(count, want) << slot;
     EXPECT_EQ(port.CountRoutesWithWaypoint(slot), want) << slot;
+    ui::pages::tPageSearchPort& pages = port;
+    EXPECT_EQ(pages.CountRoutesWithWaypoint(slot), want) << slot;
   }
 }
 
