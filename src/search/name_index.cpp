@@ -50,11 +50,14 @@ bool Usable(const tIndexReadContext& c, int32_t i) {
   return c.file && c.source && i >= 0 && i < c.count;
 }
 
-void StartContext(const tKY5Library& library, tStream& file, tIndexReadContext& c) {
+// False for a library that did not open: its positions may not have been
+// worked out.
+bool StartContext(const tKY5Library& library, tStream& file, tIndexReadContext& c) {
   c = tIndexReadContext();
   c.library = library.libraryNumber;
   c.file = &file;
   c.source = &library;
+  return library.IsUsable();
 }
 
 // Street names come from the map file, where a line break may stand in a
@@ -131,7 +134,7 @@ bool ReadThroughOwnFile(int16_t number, Open open, Fetch fetch) {
 // ---- contexts ------------------------------------------------------------------------
 
 bool OpenStreetIndex(const tKY5Library& library, tStream& file, tIndexReadContext& c) {
-  StartContext(library, file, c);
+  if (!StartContext(library, file, c)) return false;
   const int32_t n = library.description.sortedListCount;
   const int64_t entry0 = library.description.sortedListOffset;
   if (n < 2 || entry0 <= 0 || !Inside(file, entry0, int64_t{kOffsetBytes} * n)) return false;
@@ -141,7 +144,7 @@ bool OpenStreetIndex(const tKY5Library& library, tStream& file, tIndexReadContex
 }
 
 bool OpenCityStreetIndex(const tKY5Library& library, tStream& file, tIndexReadContext& c) {
-  StartContext(library, file, c);
+  if (!StartContext(library, file, c)) return false;
   const int32_t n = library.namedEntryCount;
   const int32_t table = library.namedEntryOffsets;
   if (n <= 0 || table <= 0 || !Inside(file, table, int64_t{kOffsetBytes} * n)) return false;
@@ -151,7 +154,7 @@ bool OpenCityStreetIndex(const tKY5Library& library, tStream& file, tIndexReadCo
 }
 
 bool OpenHighwayIndex(const tKY5Library& library, tStream& file, tIndexReadContext& c) {
-  StartContext(library, file, c);
+  if (!StartContext(library, file, c)) return false;
   const map::tKy5Description& d = library.description;
   if (library.header.version < kTextTableVersion || !d.HasTextTableBOffsets()) return false;
   const int64_t section = int64_t{library.dataBase} + d.textTableBOffset;

@@ -73,8 +73,8 @@ struct tIndexReadContext {
 };
 
 // Contexts over the library's open file. False, and an empty context (count
-// 0), when the library offers no such index; every fetch through an empty
-// context gives the empty result.
+// 0), when the library offers no such index or is not usable; every fetch
+// through an empty context gives the empty result.
 bool OpenStreetIndex(const map::tKY5Library& library, tStream& file, tIndexReadContext& context);
 bool OpenCityStreetIndex(const map::tKY5Library& library, tStream& file,
                          tIndexReadContext& context);

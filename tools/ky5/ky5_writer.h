@@ -133,12 +133,12 @@ struct tGrid;
 struct tFeature {
   int32_t definition = 0;
   tBytes data;
-  // Names the feature for references (tLink, tExit, tNameItem); its grid
-  // must lie in the record area.
-  int32_t id = -1;
   // A sub-block: the feature's data is this nested grid (its header comes
   // before the block's other features).
   std::shared_ptr<const tGrid> subGrid;
+  // Names the feature for references (tLink, tExit, tNameItem); its grid
+  // must lie in the record area.
+  int32_t id = -1;
 };
 
 struct tBlock {
@@ -245,11 +245,11 @@ struct tObstacle {
 struct tLink {
   int32_t definition = 0;
   int32_t featureOffset = 0;
-  int32_t feature = -1;  // a feature id: its offset in place of featureOffset
   // From version 8 on; equal sides are written as one marker.
   int32_t left = -1;
   int32_t right = -1;
   int32_t dropped = 0;  // before version 8
+  int32_t feature = -1;  // a feature id: its offset in place of featureOffset
 };
 
 struct tStreet {
@@ -266,8 +266,8 @@ using tRecord = std::variant<tAirport, tPlace, tIntersection, tObstacle, tStreet
 struct tNameItem {
   uint16_t definition = 0;
   int32_t record = 0;  // index into tLibrary::records
-  int32_t feature = -1;  // a feature id: its offset in place of the record's
   std::string name;    // stored from version 8 on, at most 32 bytes
+  int32_t feature = -1;  // a feature id: its offset in place of the record's
 };
 
 struct tCategory {
@@ -303,9 +303,9 @@ struct tNameLink {
 
 struct tExit {
   int32_t featureOffset = 0;
-  int32_t feature = -1;  // a feature id: its offset in place of featureOffset
   uint16_t first = 0;
   uint16_t definition = 0;
+  int32_t feature = -1;  // a feature id: its offset in place of featureOffset
 };
 
 struct tHighway {
