@@ -141,7 +141,7 @@ void FuzzSeeds(fuzz::tSeeds& seeds) {
       seed[2] = 0xFF;
       seed[3] = 0xFF;
       seed[4] = 0xFF;
-      seed[5] = 1;  // index 1
+      seed[5] = 1;     // index 1
       seed[9] = 0xFF;  // a large index
       seed[10] = 0xFF;
       seed[11] = 0xFF;

@@ -68,9 +68,8 @@ tLibrarySpec Streets(int32_t version) {
   tLibrarySpec l;
   l.file = "streets.ky5";
   l.version = version;
-  l.places = {{"", "LEAD", "", ""},
-              {"NEW\r\nTOWN", "COUNTY", "REGION", "LAND"},
-              {"ALPHA", "A", "B", "C"}};
+  l.places = {
+      {"", "LEAD", "", ""}, {"NEW\r\nTOWN", "COUNTY", "REGION", "LAND"}, {"ALPHA", "A", "B", "C"}};
   auto street = [](const std::string& name, int32_t row) {
     search_test::tSegment s;
     s.points = {{4400000 + row * 100, -8000000}, {4400000 + row * 100, -7999000}};
@@ -185,8 +184,7 @@ TEST_F(NameIndex, NamedPlacesFollowTheLeadingOnesAndKeepTheirTexts) {
   ASSERT_EQ(built.leadingPlaces, 1);
   ASSERT_EQ(c.count, 2);
   for (int32_t i = 0; i < c.count; ++i) {
-    const search_test::tPlace& want =
-        built.spec.places[built.nameIndex[built.leadingPlaces + i]];
+    const search_test::tPlace& want = built.spec.places[built.nameIndex[built.leadingPlaces + i]];
     tNameQuad quad;
     ASSERT_TRUE(FetchCityStreetEntry(c, i, quad));
     EXPECT_TEXT(quad.text1, want.name);
@@ -234,7 +232,8 @@ TEST_F(NameIndex, HighwayKGivesStreetKMinusOneOfTheSameLibrary) {
 // Where description field #n (n from 6 on) of a built library lies.
 size_t DescriptionField(const tBuiltLibrary& built, int n) {
   size_t at = built.spec.version >= 6 ? 44 : 26;
-  for (const std::string* text : {&built.library.name, &built.library.second, &built.library.third}) {
+  for (const std::string* text :
+       {&built.library.name, &built.library.second, &built.library.third}) {
     at += 1 + text->size();
   }
   at += 16;  // the corners
@@ -318,10 +317,10 @@ TEST_F(NameIndex, IndexesOutsideTheirTablesGiveEmptyResults) {
     const tIndexReadContext* context;
     int32_t index;
   };
-  for (const tCase& k : {tCase{&streets, -1}, tCase{&streets, streets.count},
-                         tCase{&streets, INT32_MAX}, tCase{&places, -1},
-                         tCase{&places, places.count}, tCase{&highways, highways.count},
-                         tCase{&highways, INT32_MIN}, tCase{&empty, 0}}) {
+  for (const tCase& k :
+       {tCase{&streets, -1}, tCase{&streets, streets.count}, tCase{&streets, INT32_MAX},
+        tCase{&places, -1}, tCase{&places, places.count}, tCase{&highways, highways.count},
+        tCase{&highways, INT32_MIN}, tCase{&empty, 0}}) {
     SCOPED_TRACE(k.index);
     tFindEntry entry{T("x"), T("y"), 1, 2};
     tNameQuad quad{T("a"), T("b"), T("c"), T("d")};
@@ -468,7 +467,9 @@ TEST(InsertDigitSeparators, TheStoredFormOfTypedNames) {
   for (const tCase& k : std::vector<tCase>{{"15TH ST", "15\x02TH ST"},
                                            {"1ST", "1\x02ST"},
                                            {"10 MAIN", "10 MAIN"},
-                                           {"A1B", "A1\x02" "B"},
+                                           {"A1B",
+                                            "A1\x02"
+                                            "B"},
                                            {"1-2", "1\x02-2"},
                                            {"12 34", "12 34"},
                                            {"", ""},
@@ -477,7 +478,9 @@ TEST(InsertDigitSeparators, TheStoredFormOfTypedNames) {
                                            {"1\x07", "1\x02\x07"},
                                            // A digit of bank 1 counts; the bank of the
                                            // letter is kept.
-                                           {"|1|5|0|A", "|1|5|0|\x02" "A"},
+                                           {"|1|5|0|A",
+                                            "|1|5|0|\x02"
+                                            "A"},
                                            {"|1|5A", "|1|5|0|\x02|1|A"}}) {
     SCOPED_TRACE(k.typed);
     tString out = T("junk");

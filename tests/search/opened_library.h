@@ -10,8 +10,8 @@
 
 #include "graphics/display.h"
 #include "kernel/heap.h"
-#include "map/ky5_library.h"
 #include "map/ky5_fixture.h"
+#include "map/ky5_library.h"
 
 namespace search_test {
 

@@ -10,7 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "kernel/position.h"
 #include "map/map_database.h"
+#include "map/map_drawing.h"
+#include "map/map_renderer.h"
+#include "map/map_search.h"
 #include "search/name_index.h"
 #include "search_card.h"
 #include "search_maps.h"
@@ -53,6 +57,9 @@ struct tRead {
   tString highwayName[kMostEntries];
   // Reads past the ends give nothing.
   bool pastEnd = true;
+  // The database's enable flags of the kind-0 categories' definitions.
+  int32_t categories = 0;
+  uint8_t categoryFlags[8] = {};
 };
 
 void ReadLibrary(int16_t number, tRead& r) {
@@ -60,6 +67,11 @@ void ReadLibrary(int16_t number, tRead& r) {
   if (!lib) return;
   r.background = lib->isBackground;
   r.version = lib->header.version;
+  const map::tKy5Array<uint8_t>& flags = map::gMapDatabase->enableFlags[number];
+  for (int32_t c = 0; c < lib->categoryCount && c < 8 && !lib->categories[c].airport; ++c) {
+    const int16_t d = lib->categories[c].definition;
+    r.categoryFlags[r.categories++] = d >= 0 && d < flags.Count() ? flags[d] : 0;
+  }
   storage::tFile file;
   if (!file.Open(lib->fileId, true)) return;
   tIndexReadContext streets, places, highways;
@@ -94,6 +106,12 @@ void ExpectBuildersOrder(const tBuiltLibrary& built, const tRead& r) {
   EXPECT_EQ(r.version, built.spec.version);
   EXPECT_EQ(r.background, built.spec.onDevice0);
   EXPECT_TRUE(r.pastEnd);
+  // The kind-0 categories take part in the category searches.
+  ASSERT_EQ(r.categories,
+            built.spec.airports.empty() ? static_cast<int32_t>(built.spec.categories.size()) : 0);
+  for (int32_t c = 0; c < r.categories; ++c) {
+    EXPECT_TRUE(r.categoryFlags[c] & map::kEnableSearchable) << c;
+  }
   ASSERT_EQ(r.streets, static_cast<int32_t>(built.streetIndex.size()));
   ASSERT_LE(r.streets, kMostEntries);
   for (int32_t i = 0; i < r.streets; ++i) {
@@ -179,12 +197,12 @@ TEST(SearchCard, ABackupBaseMapIsALibraryOnDeviceZeroUnderAReservedName) {
     bool device0;
     bool backup;
   };
-  const std::vector<tCase> cases = {{"rom1.ky5", search_test::kReservedBaseMapName, true, true},
-                                    {"rom2.ky5", search_test::kSecondReservedBaseMapName, true, true},
-                                    {"other.ky5", "BakRom", true, false},
-                                    {"card.ky5", search_test::kReservedBaseMapName, false, false},
-                                    {"card2.ky5", search_test::kSecondReservedBaseMapName, false,
-                                     false}};
+  const std::vector<tCase> cases = {
+      {"rom1.ky5", search_test::kReservedBaseMapName, true, true},
+      {"rom2.ky5", search_test::kSecondReservedBaseMapName, true, true},
+      {"other.ky5", "BakRom", true, false},
+      {"card.ky5", search_test::kReservedBaseMapName, false, false},
+      {"card2.ky5", search_test::kSecondReservedBaseMapName, false, false}};
   search_test::tCardSpec spec;
   for (const tCase& c : cases) spec.libraries.push_back(Small(c.file, c.name, c.device0));
   const tBuiltCard card = search_test::Build(spec);
@@ -235,6 +253,85 @@ TEST(SearchCard, TheFullBaseMapFlagFollowsReloadsThatAddAndRemoveALibraryWithHig
   ASSERT_EQ(run.LibraryCount(), 2);
   EXPECT_EQ(run.LibraryNumber("highways_b.ky5"), -1);
   EXPECT_FALSE(flag(run));
+}
+
+// The map queries of the map database find the scenario's features on the
+// map: the nearest road carries its street number, and a category search
+// round the reference meets the stations there, in their blocks.
+struct tNoDrawing : map::tMapDrawTarget {
+  void SetColor(int, int) override {}
+  void SelectImageList(int) override {}
+  void DrawLine(int, int, int, int, int, bool, int) override {}
+  void BeginPath() override {}
+  void ResetPath(int) override {}
+  void PathLineTo(int, int) override {}
+  void ClosePath() override {}
+  void FillPath() override {}
+};
+
+struct tStations {
+  static constexpr int kMost = 64;
+  int count = 0;
+  tString names[kMost];
+  static double Collect(void* context, const tHandle& item) {
+    auto* self = static_cast<tStations*>(context);
+    if (self->count < kMost) self->names[self->count++] = map::MapItemOf(item)->name;
+    return 1.0;  // nautical miles: enough for the stations round the reference
+  }
+};
+
+TEST(SearchCard, TheMapQueriesFindTheScenarioFeaturesOnTheMap) {
+  const tBuiltCard highways = search_test::Build(search_test::HighwaysScenario());
+  ASSERT_TRUE(highways.Ok()) << highways.error;
+  {
+    tSearchCard run(highways);
+    bool found = false;
+    int16_t library = -1;
+    int32_t ids[4] = {};
+    int32_t idCount = 0;
+    run.OnTask([&] {
+      tNoDrawing target;
+      map::tMapRenderer r(*map::gMapDatabase, 0, map::tMapView(), target);
+      tKy5Array<int32_t> list;
+      // 10 units east of I-95's line.
+      const tMercatorPos at{search_test::kScenarioOrigin.northing + 5000,
+                            search_test::kScenarioOrigin.easting + 10};
+      found = map::FindNearestLine(r, at, 200, library, list);
+      idCount = list.Count();
+      for (int32_t i = 0; i < idCount && i < 4; ++i) ids[i] = list[i];
+    });
+    ASSERT_TRUE(found);
+    ASSERT_EQ(idCount, 1);
+    const std::string files[] = {"highways_a.ky5", "highways_b.ky5", "highways_bak.ky5"};
+    bool named = false;
+    for (const std::string& f : files) {
+      if (run.LibraryNumber(f) != library) continue;
+      const tBuiltLibrary& built = *highways.Find(f);
+      EXPECT_EQ(ids[0], built.StreetNumber(0));  // I-95, the first street of each
+      named = true;
+    }
+    EXPECT_TRUE(named) << library;
+  }
+
+  const tBuiltCard nearest = search_test::Build(search_test::NearestScenario());
+  ASSERT_TRUE(nearest.Ok()) << nearest.error;
+  tSearchCard run(nearest);
+  tStations stations;
+  run.OnTask([&] {
+    tNoDrawing target;
+    map::tMapRenderer r(*map::gMapDatabase, 0, map::tMapView(), target);
+    const tMercatorPos at{search_test::kNearReference.northing,
+                          search_test::kNearReference.easting};
+    map::SearchAround(r, MercatorToGeo(at), at, tString::FromText("Fuel"),
+                      tString::FromText("Gas Stations"), tString(), 0, &tStations::Collect,
+                      &stations, 1.0);
+  });
+  std::vector<std::string> names;
+  for (int i = 0; i < stations.count; ++i) names.push_back(stations.names[i].ToUtf8());
+  // SHELL 500 units east of the reference, SHELL WEST 500 west: in near_a
+  // (and its backup copy) and, for SHELL, in near_c.
+  EXPECT_GE(std::count(names.begin(), names.end(), "SHELL"), 2);
+  EXPECT_GE(std::count(names.begin(), names.end(), "SHELL WEST"), 1);
 }
 
 }  // namespace

@@ -47,17 +47,17 @@ bool ReadFeature(search_test::tOpenedLibrary& opened, int32_t definition, int64_
 }
 
 bool ReadPoint(search_test::tOpenedLibrary& o, int32_t d, int64_t at, map::tPointFeature& f) {
-  return ReadFeature(o, d, at, f, [](tStream& s, const map::tFeatureDefinition& def, int16_t l,
-                                     int64_t end, map::tPointFeature& out) {
-    return map::ReadPointInstance(s, def, l, end, out);
-  });
+  return ReadFeature(
+      o, d, at, f,
+      [](tStream& s, const map::tFeatureDefinition& def, int16_t l, int64_t end,
+         map::tPointFeature& out) { return map::ReadPointInstance(s, def, l, end, out); });
 }
 
 bool ReadLine(search_test::tOpenedLibrary& o, int32_t d, int64_t at, map::tLineFeature& f) {
-  return ReadFeature(o, d, at, f, [](tStream& s, const map::tFeatureDefinition& def, int16_t l,
-                                     int64_t end, map::tLineFeature& out) {
-    return map::ReadLineInstance(s, def, l, end, out);
-  });
+  return ReadFeature(
+      o, d, at, f,
+      [](tStream& s, const map::tFeatureDefinition& def, int16_t l, int64_t end,
+         map::tLineFeature& out) { return map::ReadLineInstance(s, def, l, end, out); });
 }
 
 // The place texts and postal code a name id leads to, as "NAME/COUNTY/REGION/COUNTRY postal".
@@ -156,8 +156,8 @@ void ExpectStreets(const tBuiltLibrary& built, search_test::tOpenedLibrary& o) {
         }
       }
       // From version 8 on the link carries the name records of the sides.
-      for (const auto& [area, place] : {std::pair{link.left, segment.leftArea},
-                                        std::pair{link.right, segment.rightArea}}) {
+      for (const auto& [area, place] :
+           {std::pair{link.left, segment.leftArea}, std::pair{link.right, segment.rightArea}}) {
         if (built.spec.version < 8 || place < 0) {
           EXPECT_EQ(area, -1);
           continue;
@@ -258,7 +258,8 @@ void ExpectAviation(const tBuiltLibrary& built, search_test::tOpenedLibrary& o) 
       if (!def || !def->Area() || !def->major.IsEqual(tString::FromText("Aviation"))) continue;
       map::tAreaFeature area;
       ASSERT_TRUE(map::Ky5Seek(o.File(), directory.dataStart + e.offset));
-      ASSERT_TRUE(map::ReadAreaInstance(o.File(), *def, directory.dataStart + e.offset + e.length, area));
+      ASSERT_TRUE(
+          map::ReadAreaInstance(o.File(), *def, directory.dataStart + e.offset + e.length, area));
       found.emplace_back(area.link.first, area.link.second);
     }
   }

@@ -195,7 +195,9 @@ std::vector<int32_t> SortedExtraRecords(const tLibrary& library, size_t c, int j
 int32_t NameIndexEntryOffset(const tLibrary& library, size_t i) {
   size_t offset = 0;
   for (size_t e = 0; e < i && e < library.nameIndex.size(); ++e) {
-    for (const std::string& t : library.nameIndex[e].texts) offset += CompactLengthBytes(t.size()) + t.size();
+    for (const std::string& t : library.nameIndex[e].texts) {
+      offset += CompactLengthBytes(t.size()) + t.size();
+    }
     offset += 3;
   }
   return static_cast<int32_t>(offset);
