@@ -32,6 +32,16 @@ int NoCase(const std::string& a, const std::string& b) {
   return a.size() == b.size() ? 0 : a.size() < b.size() ? -1 : 1;
 }
 
+// The file's layout and description.
+void ReadHead(tStream& s, tKy5Layout& layout, tKy5Description& description) {
+  tKy5Header header;
+  ReadKy5Header(s, header);
+  ASSERT_EQ(CheckKy5Header(header, Ky5FileSize(s), layout), tKy5Fault::kNone);
+  ASSERT_TRUE(Ky5Seek(s, layout.headerSize));
+  ReadKy5Description(s, description);
+  ASSERT_FALSE(Ky5Failed(s));
+}
+
 ky5::tFeature Feature(int32_t id, uint8_t fill) {
   ky5::tFeature f;
   f.definition = id % 2;
@@ -98,13 +108,9 @@ TEST(Ky5WriterReferences, FeaturesNamedByIdAreWhereTheirRecordOffsetsSay) {
 
   // The map index reaches the grid in the record area, whose blocks hold
   // the features there.
-  tKy5Header header;
-  ReadKy5Header(*f, header);
   tKy5Layout layout;
-  ASSERT_EQ(CheckKy5Header(header, Ky5FileSize(*f), layout), tKy5Fault::kNone);
-  ASSERT_TRUE(Ky5Seek(*f, layout.headerSize));
   tKy5Description d;
-  ReadKy5Description(*f, d);
+  ASSERT_NO_FATAL_FAILURE(ReadHead(*f, layout, d));
   ASSERT_TRUE(Ky5Seek(*f, layout.Section(d.mapIndexOffset)));
   tMapIndexTable table;
   ReadMapIndexTable(*f, table);
@@ -170,13 +176,9 @@ TEST(Ky5WriterReferences, TheSortedListFollowsTheCollationByNameSecondTextAndTyp
   const ky5::tWritten w = ky5::WriteLibrary(lib);
   ASSERT_TRUE(w.Ok()) << w.error;
   tFileBytes f(w.bytes, 7);
-  tKy5Header header;
-  ReadKy5Header(*f, header);
   tKy5Layout layout;
-  ASSERT_EQ(CheckKy5Header(header, Ky5FileSize(*f), layout), tKy5Fault::kNone);
-  ASSERT_TRUE(Ky5Seek(*f, layout.headerSize));
   tKy5Description d;
-  ReadKy5Description(*f, d);
+  ASSERT_NO_FATAL_FAILURE(ReadHead(*f, layout, d));
   ASSERT_TRUE(Ky5Seek(*f, layout.Section(d.sortedListOffset)));
   tKy5RecordRun list;
   ReadKy5SortedList(*f, list);

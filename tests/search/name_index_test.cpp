@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "kernel/name_search.h"
+#include "map/aviation_fixture.h"
 #include "map/ky5_stream.h"
 #include "opened_library.h"
 #include "search/lower_bound.h"
@@ -88,7 +89,7 @@ tLibrarySpec Streets(int32_t version) {
   return l;
 }
 
-class NameIndex : public search_test::tLibraryBytesTest {};
+class NameIndex : public map_test::tLibraryTest {};
 
 // ---- street names -------------------------------------------------------------------------
 

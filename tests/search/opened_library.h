@@ -8,7 +8,6 @@
 
 #include <cstdint>
 
-#include "graphics/display.h"
 #include "kernel/heap.h"
 #include "map/ky5_fixture.h"
 #include "map/ky5_library.h"
@@ -36,16 +35,7 @@ class tOpenedLibrary {
   map::tKy5LibraryRef library_;
 };
 
-// Tests that open libraries: the symbols the libraries share, and the
-// display's map icon list, are emptied before and after each.
-class tLibraryBytesTest : public ::testing::Test {
- protected:
-  void SetUp() override { Forget(); }
-  void TearDown() override { Forget(); }
-  static void Forget() {
-    map::ResetKy5SharedSymbols();
-    graphics::TheDisplay().ClearImageList(map::kMapIconList);
-  }
-};
+// Tests that open libraries empty the symbols the libraries share before and
+// after each: map_test::tLibraryTest (map/aviation_fixture.h).
 
 }  // namespace search_test

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "graphics/canvas.h"
 #include "kernel/position.h"
 #include "map/map_database.h"
 #include "map/map_drawing.h"
@@ -257,17 +258,8 @@ TEST(SearchCard, TheFullBaseMapFlagFollowsReloadsThatAddAndRemoveALibraryWithHig
 
 // The map queries of the map database find the scenario's features on the
 // map: the nearest road carries its street number, and a category search
-// round the reference meets the stations there, in their blocks.
-struct tNoDrawing : map::tMapDrawTarget {
-  void SetColor(int, int) override {}
-  void SelectImageList(int) override {}
-  void DrawLine(int, int, int, int, int, bool, int) override {}
-  void BeginPath() override {}
-  void ResetPath(int) override {}
-  void PathLineTo(int, int) override {}
-  void ClosePath() override {}
-  void FillPath() override {}
-};
+// round the reference meets the stations there, in their blocks. The
+// queries draw nothing: their canvas has no surface.
 
 struct tStations {
   static constexpr int kMost = 64;
@@ -290,7 +282,8 @@ TEST(SearchCard, TheMapQueriesFindTheScenarioFeaturesOnTheMap) {
     int32_t ids[4] = {};
     int32_t idCount = 0;
     run.OnTask([&] {
-      tNoDrawing target;
+      tCanvas canvas;
+      map::tCanvasDrawTarget target(canvas);
       map::tMapRenderer r(*map::gMapDatabase, 0, map::tMapView(), target);
       tKy5Array<int32_t> list;
       // 10 units east of I-95's line.
@@ -318,7 +311,8 @@ TEST(SearchCard, TheMapQueriesFindTheScenarioFeaturesOnTheMap) {
   tSearchCard run(nearest);
   tStations stations;
   run.OnTask([&] {
-    tNoDrawing target;
+    tCanvas canvas;
+    map::tCanvasDrawTarget target(canvas);
     map::tMapRenderer r(*map::gMapDatabase, 0, map::tMapView(), target);
     const tMercatorPos at{search_test::kNearReference.northing,
                           search_test::kNearReference.easting};

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "map/aviation_fixture.h"
 #include "map/ky5_features.h"
 #include "map/ky5_format.h"
 #include "map/ky5_records.h"
@@ -273,7 +274,7 @@ void ExpectAviation(const tBuiltLibrary& built, search_test::tOpenedLibrary& o) 
   EXPECT_EQ(found, wanted);
 }
 
-class SearchMaps : public search_test::tLibraryBytesTest {};
+class SearchMaps : public map_test::tLibraryTest {};
 
 TEST_F(SearchMaps, EveryScenarioLibraryHoldsWhatItsListsSay) {
   for (const search_test::tCardSpec& spec : search_test::AllScenarios()) {
@@ -291,7 +292,7 @@ TEST_F(SearchMaps, EveryScenarioLibraryHoldsWhatItsListsSay) {
       ExpectStreets(built, opened);
       ExpectHighways(built, opened);
       ExpectAviation(built, opened);
-      Forget();
+      ForgetSymbols();
     }
   }
 }
