@@ -156,7 +156,12 @@ bool OpenCityStreetIndex(const tKY5Library& library, tStream& file, tIndexReadCo
 bool OpenHighwayIndex(const tKY5Library& library, tStream& file, tIndexReadContext& c) {
   if (!StartContext(library, file, c)) return false;
   const map::tKy5Description& d = library.description;
-  if (library.header.version < kTextTableVersion || !d.HasTextTableBOffsets()) return false;
+  // Without its records base (its offset table did not fit the file when
+  // the library opened) the section names nothing.
+  if (library.header.version < kTextTableVersion || !d.HasTextTableBOffsets() ||
+      library.textTableBData <= 0) {
+    return false;
+  }
   const int64_t section = int64_t{library.dataBase} + d.textTableBOffset;
   int32_t h = 0;
   int64_t offsets = 0;

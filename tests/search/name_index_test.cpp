@@ -401,13 +401,16 @@ TEST_F(NameIndex, AnOversizedHighwayCountIsCutToTheSectionAndBadStreetNumbersRea
   ASSERT_EQ(built.written.bytes.at(section), (2 << 1) | 1);  // H = 2, one byte
 
   std::vector<uint8_t> bytes = built.written.bytes;
-  bytes.at(section) = 0xFF;  // H = 127
+  // H = 40: the file holds 40 offsets after the count (so the library takes
+  // the table), the section far fewer.
+  bytes.at(section) = 40 << 1 | 1;
   {
     tOpenedLibrary opened(bytes);
+    ASSERT_GT(opened.Library().textTableBData, 0);
     tIndexReadContext c;
     ASSERT_TRUE(OpenHighwayIndex(opened.Library(), opened.File(), c));
     EXPECT_EQ(c.count, (sectionSize - 1) / 4);
-    EXPECT_LT(c.count, 127);
+    EXPECT_LT(c.count, 40);
     // Every offset the section can hold reads cleanly: a real highway, or
     // nothing.
     for (int32_t i = 0; i < c.count; ++i) {
@@ -416,6 +419,16 @@ TEST_F(NameIndex, AnOversizedHighwayCountIsCutToTheSectionAndBadStreetNumbersRea
         EXPECT_FALSE(entry.name.IsEmpty());
       }
     }
+  }
+  // H = 127: not even the file holds the offsets; the library found no
+  // records base, and the section offers nothing.
+  bytes.at(section) = 0xFF;
+  {
+    tOpenedLibrary opened(bytes);
+    ASSERT_EQ(opened.Library().textTableBData, 0);
+    tIndexReadContext c;
+    EXPECT_FALSE(OpenHighwayIndex(opened.Library(), opened.File(), c));
+    EXPECT_EQ(c.count, 0);
   }
   // Highway 0's street number made 0, then N (both outside 1 .. N - 1).
   tIndexReadContext c;
@@ -453,6 +466,11 @@ TEST_F(NameIndex, TablesBeyondTheFileOfferNoEntries) {
   EXPECT_FALSE(OpenStreetIndex(lib, opened.File(), c));
   lib.description.sortedListCount = 1;  // entry 0 alone: no names
   EXPECT_FALSE(OpenStreetIndex(lib, opened.File(), c));
+  ASSERT_TRUE(OpenHighwayIndex(lib, opened.File(), c));
+  const int32_t records = lib.textTableBData;
+  lib.textTableBData = 0;  // the offset table did not fit when it opened
+  EXPECT_FALSE(OpenHighwayIndex(lib, opened.File(), c));
+  lib.textTableBData = records;
   lib.description.textTableBOffset = static_cast<int32_t>(built.written.bytes.size());
   EXPECT_FALSE(OpenHighwayIndex(lib, opened.File(), c));
   EXPECT_EQ(c.count, 0);
