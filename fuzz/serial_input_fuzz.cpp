@@ -217,6 +217,25 @@ void FuzzSeeds(fuzz::tSeeds& seeds) {
   AddChunks(nmea, 1, sentences);
   seeds.emplace_back("sentences", nmea);
 
+  // A whole second written at once after 77 bytes of a sentence's start:
+  // more than the line buffer has room for in one chunk.
+  fuzz::tBytes second;
+  for (const char* body :
+       {"GPGGA,123520,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,",
+        "GPGSA,A,3,04,05,,09,12,,,24,,,,,2.5,1.3,2.1",
+        "GPGSV,3,1,11,03,03,111,00,04,15,270,00,06,01,010,00,13,06,292,00",
+        "GPGSV,3,2,11,14,25,170,00,16,57,208,39,18,67,296,40,19,40,246,00",
+        "GPGSV,3,3,11,22,42,067,42,24,14,311,43,27,05,244,00,,,,",
+        "GPRMC,123520,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W"}) {
+    AddSentence(second, body);
+  }
+  fuzz::tBytes epoch{1, 0};
+  fuzz::tBytes start{'$', 'G', 'P', 'X', 'T', 'E', ','};
+  start.resize(77, '7');
+  AddChunks(epoch, 1, start);
+  AddChunks(epoch, 1, second);
+  seeds.emplace_back("epoch", epoch);
+
   // The receiver port: sentences, then frames among noise, then a sentence
   // once the frames have been quiet long enough.
   fuzz::tBytes frames{1, 2};

@@ -1,11 +1,16 @@
 #include "app/compositor_binding.h"
 
+#include "app/test_switches.h"
+#include "host/model_table.h"
+#include "kernel/alarms.h"
 #include "kernel/settings_store.h"
+#include "kernel/tests_service.h"
 #include "navigation/event_generator_client.h"
 #include "positioning/comm_settings.h"
 #include "storage/flash_client.h"
 #include "storage/flash_manager.h"
 #include "ui/framework/group_manager_client.h"
+#include "ui/framework/menu_commands.h"
 #include "userdata/data_storage_client.h"
 #include "userdata/data_storage_task.h"
 #include "userdata/settings_groups.h"
@@ -28,6 +33,10 @@ bool tCompositorBinding::BlinkPhase() {
   return navigation::gEventGenerator.Built() && navigation::gEventGenerator->BlinkPhase();
 }
 
+void tCompositorBinding::PowerDown() {
+  navigation::tEventGeneratorClient().PowerDown();
+}
+
 void tCompositorBinding::CommitAll() {
   userdata::tDataStorageClient().CommitAll();
 }
@@ -43,17 +52,18 @@ bool tCompositorBinding::DemoMode() {
 }
 
 void tCompositorBinding::StoreTestSerialSettings(int32_t sentenceMask, bool commit) {
-  // The rig's port: 4800 bd (index 2), NMEA output on, a Starlink beacon's
-  // sentences, the second port's first fields cleared.
+  // The rig's port, the record's first seven fields: 4800 bd (index 2),
+  // NMEA output and NMEA input on, no NMEA GPS input, no beacon, the first
+  // spare flag clear. The second port's fields stay as stored.
   positioning::tCommSettings comm;
   positioning::LoadCommSettings(comm);
   comm.baudIndex = 2;
   comm.nmeaOutput = 1;
+  comm.nmeaGpsInput = 0;
+  comm.nmeaInput = 1;
   comm.magnavoxDgps = 0;
-  comm.starlinkDgps = 1;
-  comm.secondBaudIndex = 0;
-  comm.secondNmeaOutput = 0;
-  comm.secondMagnavoxDgps = 0;
+  comm.starlinkDgps = 0;
+  comm.firstSpare = 0;
   positioning::tNmeaDgpsSettings nmea;
   positioning::LoadNmeaDgpsSettings(nmea);
   nmea.sentenceMask = sentenceMask;
@@ -106,8 +116,26 @@ void tCompositorBinding::RequestUpdate(tMailAddress, int16_t kind) {
   tGroupManagerClient().RequestUpdate(kind);
 }
 
+bool tCompositorBinding::HasMapItem() {
+  return navigation::gEventGenerator.Built() &&
+         navigation::gEventGenerator->Navigation().HasMapItem();
+}
+
 int16_t tCompositorBinding::CountFocusableWindows() {
   return gGroupManager.Built() ? gGroupManager->CountFocusableWindows() : 0;
+}
+
+void tCompositorBinding::LeaveTransferMode() {
+  gTestSwitches.SetTestMode(kTestModeNormal);
+  if (gGroupManager.Built()) gGroupManager->SetTestMode(kTestModeNormal);
+  if (gAlarms.Built()) gAlarms->SetEnabled(true);
+  tTestsClient().SetTestFlag(false);
+  CommitSettingsRecord(kTestFlagRecord, 0);
+  const int32_t group = ui::framework::ModelPageGroup();
+  userdata::tDataStorageClient store;
+  store.SetActiveLayoutGroup(group);
+  store.SetCurrentLayout(group, 0);
+  tGroupManagerClient().Start();
 }
 
 }  // namespace app

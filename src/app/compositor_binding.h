@@ -11,7 +11,10 @@
 //   window powers the unit off, a screen copy asks for a redraw);
 // - navigation::tWindowUpdatePort: the EventGenerator's update requests
 //   after a broadcast;
-// - tPagesWindowPort: the pages window's count of focusable windows.
+// - tPagesWindowPort: the pages window's count of focusable windows and the
+//   navigation state's map item;
+// - userdata::tTransferModePort: the end of the data transfer mode after a
+//   user data image came in over a serial port.
 
 #include "app/layer.h"
 #include "host/unit_link.h"
@@ -19,6 +22,7 @@
 #include "navigation/event_generator.h"
 #include "ui/framework/group_manager.h"
 #include "ui/framework/pages_dialog.h"
+#include "userdata/transfer_image.h"
 
 namespace app {
 
@@ -26,12 +30,14 @@ class tCompositorBinding final : public ui::framework::tCompositorPort,
                                  public tWindowManagerPort,
                                  public host::tUnitControl,
                                  public navigation::tWindowUpdatePort,
-                                 public ui::framework::tPagesWindowPort {
+                                 public ui::framework::tPagesWindowPort,
+                                 public userdata::tTransferModePort {
  public:
   // tCompositorPort
   void StartOneShotTimer(int32_t delayMs, int16_t tag, tMailAddress address) override;
   void StartPeriodicTimer(int32_t periodMs, tMailAddress address) override;
   bool BlinkPhase() override;
+  void PowerDown() override;
   void CommitAll() override;
   void ListenForMedia(tMailAddress address) override;
   bool DemoMode() override;
@@ -56,10 +62,14 @@ class tCompositorBinding final : public ui::framework::tCompositorPort,
   // navigation::tWindowUpdatePort
   void RequestUpdate(tMailAddress from, int16_t kind) override;
 
-  // ui::framework::tPagesWindowPort. The navigation state, which would hold
-  // a map item, is not built: no map item is ever held.
-  bool HasMapItem() override { return false; }
+  // ui::framework::tPagesWindowPort: the navigation state's map item.
+  bool HasMapItem() override;
   int16_t CountFocusableWindows() override;
+
+  // userdata::tTransferModePort: test mode 0 (the command line's too),
+  // alarms on, the tests flag cleared and committed, the model's page group
+  // active with its first layout current, and the compositor started again.
+  void LeaveTransferMode() override;
 };
 
 }  // namespace app

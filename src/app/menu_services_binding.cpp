@@ -1,7 +1,11 @@
 #include "app/menu_services_binding.h"
 
+#include "kernel/date_time.h"
+#include "map/database_service.h"
+#include "map/map_settings.h"
 #include "navigation/event_generator.h"
 #include "navigation/event_generator_client.h"
+#include "navigation/find_runner.h"
 #include "navigation/nav_target.h"
 #include "navigation/navigation_client.h"
 #include "positioning/gps_client.h"
@@ -82,6 +86,13 @@ void tMenuServicesBinding::OnAllWaypointsDeleted() {
   navigation::tEventGeneratorClient().OnAllWaypointsDeleted();
 }
 
+// The unit's clock, local time.
+uint32_t tMenuServicesBinding::PresentTime() {
+  tDateTime local;
+  positioning::tGpsClient().GetDateTime(local);
+  return static_cast<uint32_t>(local.ToSeconds());
+}
+
 bool tMenuServicesBinding::IsDemoMode() {
   return navigation::gEventGenerator.Built() && navigation::gEventGenerator->DemoMode();
 }
@@ -100,6 +111,44 @@ bool tMenuServicesBinding::SimulatorOn() {
   positioning::tSimulatorSettings settings;
   positioning::LoadSimulatorSettings(client, settings);
   return settings.on != 0;
+}
+
+void tMenuServicesBinding::StartAutoSearch() {
+  positioning::tGpsClient().RestartSearch();
+}
+
+// The pane's slot of the map page's cursor searches at the find runner:
+// the waypoint search, the trail search and the map item search, read in
+// one hold of its lock.
+void tMenuServicesBinding::ReadSelection(ui::framework::tMenuSelection& selection) {
+  selection = ui::framework::tMenuSelection();
+  if (!navigation::gEventGenerator.Built()) return;
+  const int16_t pane = ActiveMapPane();
+  navigation::tEventGenerator& events = *navigation::gEventGenerator;
+  tMutexGuard guard(events.Lock());
+  navigation::tFindRunner& finds = events.Finds();
+  navigation::tFindResult found;
+  if (finds.GetResult(navigation::tFindChannel::kPointQueryA, pane, found) && found.status != 0) {
+    selection.storedWaypoint = true;
+    selection.waypointSlot = found.extra[0];
+  }
+  if (finds.GetResult(navigation::tFindChannel::kPointQueryC, pane, found) && found.status != 0) {
+    selection.trail = true;
+    selection.trailSlot = found.extra[0];
+  }
+  if (finds.GetResult(navigation::tFindChannel::kObjectInfo, pane, found) && found.status != 0 &&
+      found.item) {
+    selection.mapFeature = true;
+    selection.featureType = found.kind;
+    selection.selectionClass = found.extra[0];
+  }
+}
+
+bool tMenuServicesBinding::SelectionIsAirspace() {
+  ui::framework::tMenuSelection selection;
+  ReadSelection(selection);
+  return !selection.storedWaypoint && !selection.trail &&
+         (selection.selectionClass == 7 || selection.selectionClass == 8);
 }
 
 bool tMenuServicesBinding::LoadSetting(tMenuSetting setting, int16_t pane) {
@@ -128,8 +177,16 @@ bool tMenuServicesBinding::LoadSetting(tMenuSetting setting, int16_t pane) {
     case tMenuSetting::kShowWaasAlarm:
       userdata::LoadShowWaasAlarm(flag);
       return flag;
+    case tMenuSetting::kChangeBothMaps:
+      map::LoadMapFlag(on);
+      return on != 0;
+    case tMenuSetting::kGridLines: {
+      map::tMapOptions options;
+      map::LoadMapOptions(pane, options);
+      return options.On(map::kShowGrid);
+    }
     default:
-      // The map pages' settings belong to subsystems not built yet.
+      // The map pages' own settings belong to subsystems not built yet.
       return false;
   }
 }
@@ -159,6 +216,16 @@ void tMenuServicesBinding::SaveSetting(tMenuSetting setting, int16_t pane, bool 
     case tMenuSetting::kShowWaasAlarm:
       userdata::SaveShowWaasAlarm(on);
       return;
+    case tMenuSetting::kChangeBothMaps:
+      map::SaveMapFlag(value);
+      return;
+    case tMenuSetting::kGridLines: {
+      map::tMapOptions options;
+      map::LoadMapOptions(pane, options);
+      options.bytes[map::kShowGrid] = value;
+      map::SaveMapOptions(pane, options);
+      return;
+    }
     default:
       return;
   }
@@ -183,12 +250,44 @@ void tMenuServicesBinding::SaveGpsPower(const ui::framework::tGpsPowerSettings& 
   positioning::SaveGpsPowerSettings(gps, s);
 }
 
+void tMenuServicesBinding::LoadMapSettings(int16_t pane) {
+  map::tMapSettings settings;
+  map::LoadMapSettings(pane, settings);
+}
+
+void tMenuServicesBinding::ClearRunwayExtension() {
+  map::tMapSettings settings;
+  map::LoadMapSettings(0, settings);
+  settings.guidanceAirport = tString();
+  settings.guidanceRunwayEnd = tString();
+  map::SaveMapSettings(0, settings);
+  map::tDatabaseClient().SetupRunwayGuidance(0);
+}
+
+bool tMenuServicesBinding::RunwayExtensionSet() {
+  map::tMapSettings settings;
+  map::LoadMapSettings(0, settings);
+  return !settings.guidanceRunwayEnd.IsEmpty();
+}
+
 void tMenuServicesBinding::DeleteSettingsRecord(int32_t id) {
   userdata::tDataStorageClient().DeleteSettingsRecord(id);
 }
 
 void tMenuServicesBinding::DeleteAllMapCategories() {
   userdata::tDataStorageClient().DeleteAllMapCategories();
+}
+
+// Posted: the Database task reloads when it takes the message.
+void tMenuServicesBinding::ReloadMaps() {
+  map::tDatabaseClient().ReloadMaps();
+}
+
+// A street's house-number ranges ride on the segment controls of its line.
+bool tMenuServicesBinding::HasAddressData() {
+  bool uses = false;
+  map::tDatabaseClient().UsesSegmentControls(uses);
+  return uses;
 }
 
 int16_t tMenuServicesBinding::ActiveTrail() {

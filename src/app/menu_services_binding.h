@@ -1,13 +1,17 @@
 #pragma once
 // The menu's view of the later subsystems (ui/framework/menu_services.h),
-// served by what is built of them: the GPS service's settings, the user
-// data store's routes, waypoints, trails, layouts and settings records, the
-// EventGenerator's system events and demo flag, the navigation state's
-// target, go-tos, route following and edit notices, and the Navigation
-// service's OBS hold. What is not built yet (the map pages with their
-// cursor and settings, the search service with the route from a trail and
-// the map item behind a destination (so the destination stays unresolved), the screens of later subsystems)
-// keeps the unbound answers: nothing shown, nothing found, nothing opened.
+// served by what is built of them: the GPS service's settings, clock and
+// automatic search, the user data store's routes, waypoints, trails,
+// layouts and settings records, the map settings (records 28, 31 and 32),
+// the EventGenerator's system events and demo flag, the find runner's
+// selection of the active map pane, the navigation state's target, go-tos,
+// route following and edit notices, the Navigation service's OBS hold, and
+// the Database service's reload and address data. What is not built yet
+// (the map pages with their cursor and page settings, the search service
+// with the route from a trail, the street and airspace searches and the map
+// item behind a destination (so the destination stays unresolved), the
+// screens of later subsystems) keeps the unbound answers: nothing shown,
+// nothing found, nothing opened.
 //
 // A menu runs in a window's task under the dialog's lock: every navigation
 // call here takes the EventGenerator lock (or the Navigation service's
@@ -33,17 +37,26 @@ class tMenuServicesBinding : public ui::framework::tMenuServices {
   void OnAllRoutesDeleted() override;
   void OnAllWaypointsDeleted() override;
 
+  uint32_t PresentTime() override;
   bool IsDemoMode() override;
   void ResetEventGenerator() override;
   void PostSystemEvent(int32_t type) override;
   bool SimulatorOn() override;
+  void StartAutoSearch() override;
+  void ReadSelection(ui::framework::tMenuSelection& selection) override;
+  bool SelectionIsAirspace() override;
 
   bool LoadSetting(ui::framework::tMenuSetting setting, int16_t pane) override;
   void SaveSetting(ui::framework::tMenuSetting setting, int16_t pane, bool on) override;
   void LoadGpsPower(ui::framework::tGpsPowerSettings& settings) override;
   void SaveGpsPower(const ui::framework::tGpsPowerSettings& settings) override;
+  void LoadMapSettings(int16_t pane) override;
+  void ClearRunwayExtension() override;
+  bool RunwayExtensionSet() override;
   void DeleteSettingsRecord(int32_t id) override;
   void DeleteAllMapCategories() override;
+  void ReloadMaps() override;
+  bool HasAddressData() override;
 
   int16_t ActiveTrail() override;
   void DeleteTrail(int16_t slot) override;

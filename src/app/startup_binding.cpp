@@ -464,6 +464,9 @@ void tUnitMonitorBinding::SaveUsage(int32_t secondsCounter) {
   usage.distance = events ? events->Odometer() : 0.0;
   usage.operatingCounter = secondsCounter;
   userdata::SaveOdometer(usage);
+}
+
+void tUnitMonitorBinding::CommitAll() {
   userdata::tDataStorageClient().CommitAll();
 }
 

@@ -109,6 +109,7 @@ class tUnitMonitorBinding final : public navigation::tUnitMonitorPorts {
   void PublishBatteryLevel(int32_t level) override;
   bool DataSearchReady() override;
   void SaveUsage(int32_t secondsCounter) override;
+  void CommitAll() override;
   void RaiseAlarm(int32_t kind) override;
   void RaiseAlarmWithText(int32_t kind, const tString& text) override;
   void ClearAlarm(int32_t kind) override;

@@ -10,14 +10,14 @@ namespace {
 
 // Lines are wrapped to the screen's width less the box's frame and margin.
 constexpr int kWrapWidth = 176;
-// Logical colours of the box: frame and text, fill; and those of ordinary
-// text and fills that the box puts back.
+// Logical colours of the box: frame and text, fill.
 constexpr int kBoxInk = 12;
 constexpr int kBoxFill = 11;
-constexpr int kPlainText = 7;
-constexpr int kPlainFill = 6;
 constexpr int kBoxRectStyle = 21;
 
+// The box is drawn over whatever the window drew, often outside the clip
+// the window drew it with: its clip reaches the box's rectangle wherever
+// that is on the screen.
 void DrawBox(tCanvas& canvas, const tString& wrapped, int x1, int y1, int x2, int y2) {
   canvas.SetClipRect(x1, y1, x2, y2);
   canvas.SetColor(kSlotColor, kBoxInk);
@@ -25,8 +25,6 @@ void DrawBox(tCanvas& canvas, const tString& wrapped, int x1, int y1, int x2, in
   canvas.SetColor(kSlotFill, kBoxFill);
   canvas.DrawRect(x1, y1, x2, y2, kBoxRectStyle);
   canvas.DrawText(x1 + 2, y1 + 2, wrapped, 0, 0);
-  canvas.SetColor(kSlotText, kPlainText);
-  canvas.SetColor(kSlotFill, kPlainFill);
 }
 
 bool DrawBeside(tCanvas& canvas, const tString& text, const tTextBoxRect& r, int font,
@@ -37,6 +35,7 @@ bool DrawBeside(tCanvas& canvas, const tString& text, const tTextBoxRect& r, int
   if (text.IsEmpty()) return true;
   int16_t width = 0, height = 0;
   if (canvas.GetSize(&width, &height) != 0) return false;
+  tCanvasStateSaver saver(canvas);
   canvas.SelectFont(font);
   tString wrapped;
   tTextSize size;
@@ -90,6 +89,7 @@ bool DrawCentredTextBox(tCanvas& canvas, const tString& text, tPoint point) {
     y1 = height - h - 4;
     if (y1 < 0) return false;
   }
+  tCanvasStateSaver saver(canvas);
   canvas.SelectFont(kDefaultFont);
   DrawBox(canvas, wrapped, x1, y1, x2, y2);
   return true;

@@ -3,7 +3,9 @@
 // beside a rectangle (the help text of a focused control) or centred under
 // a point (the window system's hints). The text is wrapped to the screen's
 // width, the box is placed so that it stays on the screen and drawn in fixed
-// colours. The clip rectangle stays set to the box afterwards.
+// colours. The canvas's drawing state (clip, colours, font) is as it was
+// when the call returns, so the window's drawing after the box is not
+// clipped to it.
 //
 // Each returns true when the box was drawn or the text is empty, false when
 // the box does not fit, the canvas has no surface or the text cannot be laid

@@ -51,6 +51,29 @@ class tStream : public tSharedObject {
   // Makes room for writing (true) or reports that it cannot (false).
   virtual bool Flush() = 0;
 
+  // --- The data behind the buffer ----------------------------------------------
+  // A reader of a file format moves about in the whole data it reads, of
+  // which a stream may hold only a part: a file read stream holds one block
+  // of its file at a time. By default the buffer is the whole data; a stream
+  // over a larger source overrides these. They are virtual calls, not type
+  // tests, because the map readers ask them around every field they read.
+  // Context: the task that owns the stream. Lock: none. Blocks: no.
+  //
+  // The offset in the data of the next byte a reader gets.
+  virtual int64_t DataPosition() const { return readPos_; }
+  // The size of the data.
+  virtual int64_t DataSize() const { return size_; }
+  // Moves to an offset in 0 .. DataSize(); the caller checks the offset.
+  virtual void SeekData(int64_t position) { SetReadPosition(static_cast<int32_t>(position)); }
+  // True once the data can no longer be read: a file closed or lost, or a
+  // memory stream that is not lenient run past its end.
+  virtual bool DataLost() const { return false; }
+  // Forgets a run past the end (a memory stream reads again once moved); a
+  // closed file stays lost.
+  virtual void ClearDataLost() {}
+  // Gives the data up: a file is closed; any other stream moves to its end.
+  virtual void DropData() { SetReadPosition(size_); }
+
   // Format version of the data being read or written, chosen by the record
   // readers and writers; -1 when not set. The stream never looks at it.
   int32_t Version() const { return version_; }
@@ -200,6 +223,11 @@ class tMemoryStream : public tStream {
   // True when a read ran beyond the data.
   bool ReadPastEnd() const { return readPastEnd_; }
   void ClearReadPastEnd() { readPastEnd_ = false; }
+
+  // A lenient memory stream reads zeros past its end and so never loses
+  // its data; any other loses it by reading past the end.
+  bool DataLost() const override { return !lenient_ && readPastEnd_; }
+  void ClearDataLost() override { readPastEnd_ = false; }
 
  private:
   friend class tStream;

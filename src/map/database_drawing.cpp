@@ -8,6 +8,7 @@
 #include "kernel/task.h"
 #include "map/map_settings.h"
 #include "map/plotter.h"
+#include "positioning/coord_settings.h"
 
 namespace map {
 

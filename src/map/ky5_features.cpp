@@ -12,6 +12,11 @@ constexpr int32_t kInstanceNumber = 0x8000;
 
 constexpr double kFeetPerMetre = 3.2808398950131235;
 
+// The fields of a line's name record that carry its names: the text, and
+// the name list as one number or as a list.
+constexpr int32_t kNameRecordText = 0x1;
+constexpr int32_t kNameRecordNames = 0x200 | 0x400;
+
 // The least bytes of the list entries in a record (texts and lists empty).
 constexpr int64_t kLeastStyleEntryBytes = 8;  // its two masks
 constexpr int64_t kLeastDetailEntryBytes = 5;
@@ -415,6 +420,11 @@ bool tLineInstanceReader::ReadTail() {
         return;
       }
       ReadLineNameRecord(in, recordMask, r);
+      // The record's names are the line's: its label and name list, so a
+      // line named only by its records has a label to draw and to answer
+      // a query with.
+      if (recordMask & kNameRecordText) f_.label = r.label;
+      if (recordMask & kNameRecordNames) f_.names = r.names;
     });
   } else {
     f_.nameDefinitions.SetEmpty();

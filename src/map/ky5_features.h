@@ -15,8 +15,9 @@
 // the prototype; 0x20 a shape whose vertex 0 is a vertex record in instance
 // form; 0x80 or else 0x40; 0x100; 0x200; when 0x20 is clear the packed
 // points; 0x400 no bytes; 0x800 one name record per name definition of the
-// prototype; 0x1000. tLineInstanceReader is that form as a stream, for the
-// drawing; tLineFeature::Read collects it.
+// prototype, each record's text going into the label and its name list into
+// the names (the last record's stay); 0x1000. tLineInstanceReader is that
+// form as a stream, for the drawing; tLineFeature::Read collects it.
 //
 // Readers, conventions and failure: map/ky5_stream.h. Every count is
 // bounded by the bytes left in the record (tKy5Bound, ReadKy5Record).
@@ -237,7 +238,8 @@ class tLineFeature : public tKy5Record {
   int32_t pair80[2] = {};                // 0x80
   tIntList names;                        // 0x100 one, 0x200 a list
   // 0x800 in a prototype: the definitions (point kinds) whose records carry
-  // the line's names; in an instance its name records, one per definition.
+  // the line's names; in an instance its name records, one per definition
+  // (the drawing labels the line once per record).
   tKy5Array<int16_t> nameDefinitions;
   tKy5Array<tLineNameRecord> nameRecords;
   // The prototype mask of each name definition (ResolveLineNameMasks); -1
@@ -271,7 +273,9 @@ class tLineInstanceReader {
   // failed.
   bool NextPoint(tShapeVertex& vertex);
   // Reads over the points not taken, then the fields after them (0x800's
-  // name records into the work feature). False when the stream failed.
+  // name records into the work feature: each into nameRecords, its text
+  // into the label, its name list into the names). False when the stream
+  // failed.
   bool ReadTail();
   // Whether the points are packed (the instance has no 0x20 shape).
   bool IsPacked() const { return packed_; }

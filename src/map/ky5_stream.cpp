@@ -2,15 +2,9 @@
 
 #include <algorithm>
 
-#include "storage/file_handle.h"
-
 namespace map {
 
 namespace {
-
-const storage::tFile* AsFile(const tStream& s) {
-  return dynamic_cast<const storage::tFile*>(&s);
-}
 
 // A read that the stream could not serve leaves the position where it was.
 bool Took(const tStream& s, int64_t before) {
@@ -20,16 +14,6 @@ bool Took(const tStream& s, int64_t before) {
 }  // namespace
 
 // ---- where a reader is ----------------------------------------------------
-
-int64_t Ky5Position(const tStream& s) {
-  if (const storage::tFile* f = AsFile(s)) return f->Position();
-  return s.ReadPosition();
-}
-
-int64_t Ky5FileSize(const tStream& s) {
-  if (const storage::tFile* f = AsFile(s)) return f->FileSize();
-  return s.Size();
-}
 
 int64_t Ky5BytesLeft(const tStream& s) {
   if (Ky5Failed(s)) return 0;
@@ -44,11 +28,7 @@ bool Ky5Seek(tStream& s, int64_t position) {
     Ky5Fail(s);
     return false;
   }
-  if (auto* f = dynamic_cast<storage::tFile*>(&s)) {
-    f->Seek(static_cast<int32_t>(position));
-  } else {
-    s.SetReadPosition(static_cast<int32_t>(position));
-  }
+  s.SeekData(position);
   return true;
 }
 
@@ -56,20 +36,7 @@ void Ky5Fail(tStream& s) {
   s.MarkReadFailed();
   // Inside a bounded record the record alone fails (tKy5Bound::Finish).
   if (s.RecordEnd() >= 0) return;
-  if (auto* f = dynamic_cast<storage::tFile*>(&s)) {
-    f->Close();
-  } else {
-    s.SetReadPosition(s.Size());
-  }
-}
-
-bool Ky5Failed(const tStream& s) {
-  if (s.HasReadFailed()) return true;
-  if (const storage::tFile* f = AsFile(s)) return f->IsClosed();
-  if (const auto* m = dynamic_cast<const tMemoryStream*>(&s)) {
-    return !m->IsLenient() && m->ReadPastEnd();
-  }
-  return false;
+  s.DropData();
 }
 
 bool Ky5Fits(tStream& s, int64_t count, int64_t bytesEach) {
@@ -95,7 +62,7 @@ bool tKy5Bound::Finish() {
   if (!Ky5Failed(s_) && Ky5Position(s_) <= end_) return true;
   if (failedBefore_) return false;
   s_.ClearReadFailed();
-  if (auto* m = dynamic_cast<tMemoryStream*>(&s_)) m->ClearReadPastEnd();
+  s_.ClearDataLost();
   // A file closed under the reader stays failed; the seek then fails too.
   Ky5Seek(s_, end_);
   return false;

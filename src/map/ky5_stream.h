@@ -7,10 +7,12 @@
 // offsets; the stream is lenient and reads zeros past the end, so it never
 // reports a short file by itself) or from a stream that holds the whole file
 // in its buffer (a memory stream in tests and tools: positions are buffer
-// offsets, Size() is the file's size). Either way the file's bytes choose
-// counts, offsets and sizes, so a reader bounds every count by the bytes
-// left before it allocates or loops, and checks every position it moves to
-// against the file's size. When a check fails the reader fails the stream
+// offsets, Size() is the file's size). The stream itself says where the
+// reader is in the file (tStream::DataPosition and the calls beside it), so
+// nothing here asks which kind of stream it is. Either way the file's bytes
+// choose counts, offsets and sizes, so a reader bounds every count by the
+// bytes left before it allocates or loops, and checks every position it
+// moves to against the file's size. When a check fails the reader fails the stream
 // (Ky5Fail) and leaves its target as it was; the caller of a table tests
 // Ky5Failed afterwards and fails the table, and with it the library.
 //
@@ -50,9 +52,13 @@ inline constexpr int16_t kKy5NoValue = -10000;
 // ---- where a reader is ----------------------------------------------------
 
 // The file offset of the next byte a reader gets.
-int64_t Ky5Position(const tStream& s);
+inline int64_t Ky5Position(const tStream& s) {
+  return s.DataPosition();
+}
 // The file's size (a memory stream's: its size).
-int64_t Ky5FileSize(const tStream& s);
+inline int64_t Ky5FileSize(const tStream& s) {
+  return s.DataSize();
+}
 // Bytes from the position to the end of the file; 0 once the stream failed.
 int64_t Ky5BytesLeft(const tStream& s);
 // Moves to a file offset in 0 .. file size; any other offset fails the
@@ -63,7 +69,9 @@ bool Ky5Seek(tStream& s, int64_t position);
 void Ky5Fail(tStream& s);
 // True once a reader failed the stream, the file was closed (also when its
 // device lost it), or a stream that is not lenient ran out of data.
-bool Ky5Failed(const tStream& s);
+inline bool Ky5Failed(const tStream& s) {
+  return s.HasReadFailed() || s.DataLost();
+}
 // True when count items of at least bytesEach bytes can still be in the
 // file (or the bounded record, below) after the position; otherwise (a
 // negative count too) fails the stream and returns false.

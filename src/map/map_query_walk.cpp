@@ -57,9 +57,12 @@ T* NewItem(tHandle& handle) {
 }
 
 // Whether the walk is to stop: the item of a name search was met, or the
-// search service asked it to stop.
+// search service asked this kind of walk to stop (the searches by name and
+// category are stopped apart from the query at the cursor).
 bool WalkStops(tMapRenderer& r) {
-  if (SearchStopFlag().load(std::memory_order_relaxed)) r.queryFound = true;
+  std::atomic<bool>& stop =
+      r.nameAtPosition || r.categorySearch ? MapSearchStopFlag() : PointQueryStopFlag();
+  if (stop.load(std::memory_order_acquire)) r.queryFound = true;
   return r.queryFound;
 }
 
@@ -351,10 +354,7 @@ tString QueriedLineName(tMapRenderer& r, tStream& s, tLineFeature& line, int32_t
     }
     return name;
   }
-  if (line.nameRecords.Count() > 0 && line.label.IsEmpty()) {
-    line.label = line.nameRecords[0].label;
-    line.names = line.nameRecords[0].names;
-  }
+  // The line's label as its name records left it.
   name = line.GetLabel(r.Database(), r.Units().altitude);
   if (!line.value.IsNone() && !name.IsEmpty()) name.Append(HeightUnitName(r));
   return name;

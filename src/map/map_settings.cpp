@@ -2,7 +2,6 @@
 
 #include "kernel/date_time.h"
 #include "kernel/settings_store.h"
-#include "positioning/coord_settings.h"
 #include "ui/framework/page_manager.h"
 
 namespace map {
@@ -115,16 +114,6 @@ void LoadMapSettings(int16_t pane, tMapSettings& settings) {
 
 void SaveMapSettings(int16_t pane, const tMapSettings& settings) {
   StoreAndCommit(kMapSettingsRecord, pane, [&](tStream& s) { WriteMapSettings(s, settings); });
-}
-
-int32_t LoadUiLanguage() {
-  int32_t language = 0;
-  if (!LoadSettingsRecordWith(positioning::kUiLanguageRecord,
-                              [&](tStream& s) { s.ReadInt(language); })) {
-    return 0;
-  }
-  // The drawing indexes its text tables with it.
-  return language >= 0 && language < kLanguageCount ? language : 0;
 }
 
 }  // namespace map

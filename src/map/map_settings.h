@@ -82,9 +82,4 @@ void SaveMapOptions(int16_t pane, const tMapOptions& options);
 void LoadMapSettings(int16_t pane, tMapSettings& settings);
 void SaveMapSettings(int16_t pane, const tMapSettings& settings);
 
-// The UI language the map drawing writes its texts in (settings record 64;
-// 0 when the record is missing, short or names no UI language). Nothing is
-// stored.
-int32_t LoadUiLanguage();
-
 }  // namespace map

@@ -185,6 +185,12 @@ double tEventGenerator::Odometer() {
   return usageRecord_.distance;
 }
 
+void tEventGenerator::SaveUsageAndFlushTrail() {
+  tMutexGuard guard(lock_);
+  monitor_.SaveUsage();
+  trails_.FlushPending();
+}
+
 void tEventGenerator::OnOneShotExpiredMessage(const tMessage& message) {
   if (const auto* event = dynamic_cast<const tEventMessage*>(&message)) {
     OnHoldTimerExpired(static_cast<int16_t>(event->event));

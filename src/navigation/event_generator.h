@@ -264,6 +264,13 @@ class tEventGenerator {
   // The stored total, at start-up.
   void SetOdometer(double nm);
   double Odometer();
+
+  // ---- Power-off ---------------------------------------------------------------
+  // Under the lock: record 86 saved from the usage record (odometer and
+  // seconds counter), then the trail recorder's last position recorded and
+  // its batch stored. The window system's power-off calls it before its
+  // final commit, which writes both.
+  void SaveUsageAndFlushTrail();
   // Once a second, after the results' own work: the feed by the ports' speed.
   void PaceNmeaOutput(tSentenceOutput& out) { results_.PaceNmeaOutput(out); }
 

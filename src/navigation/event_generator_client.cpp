@@ -47,6 +47,10 @@ void tEventGeneratorClient::SetGpsPowerSettings(const tGpsPowerSettings& setting
   if (gEventGenerator.Built()) gEventGenerator->Results().SetGpsPowerSettings(settings);
 }
 
+void tEventGeneratorClient::PowerDown() {
+  if (gEventGenerator.Built()) gEventGenerator->SaveUsageAndFlushTrail();
+}
+
 // ---- Navigation ---------------------------------------------------------------------
 
 namespace {

@@ -47,6 +47,9 @@ class tEventGeneratorClient : public tComponentClient {
   // The six values of every saved GPS power record (settings record 81),
   // copied into the navigation results under the lock.
   void SetGpsPowerSettings(const tGpsPowerSettings& settings);
+  // The unit powers off: what the EventGenerator keeps is stored
+  // (tEventGenerator::SaveUsageAndFlushTrail), ready for the final commit.
+  void PowerDown();
 
   // ---- Navigation (navigation_state.h) -------------------------------------------
   // The task follows the route with these values (code 20).

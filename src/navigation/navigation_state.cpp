@@ -349,6 +349,19 @@ void tNavigationState::SetLocalTime(const tDateTime& local) {
   localTime_ = local;
 }
 
+void tNavigationState::SetMapItem(const tHandle& item) {
+  tMutexGuard guard(Lock());
+  mapItem_ = item;
+}
+
+// A handle whose item has gone holds none.
+bool tNavigationState::HasMapItem() {
+  tMutexGuard guard(Lock());
+  tHandleTargetPtr item;
+  mapItem_.GetObject(item);
+  return item.Get() != nullptr;
+}
+
 // ---- Start-up ------------------------------------------------------------------------------
 
 void tNavigationState::ConnectNavigationService() {

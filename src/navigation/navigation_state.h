@@ -109,6 +109,10 @@ class tNavigationState {
   void SetCurrentPosition(const tGeoPos& position);
   tGeoPos CurrentPosition();
   void SetLocalTime(const tDateTime& local);
+  // The map item the map pages have chosen (empty: none), kept here for the
+  // pages window, which passes over the "Two Maps" page while there is none.
+  void SetMapItem(const tHandle& item);
+  bool HasMapItem();
   tRouteNavigation& Route() { return route_; }
 
   // ---- For the navigation results (navigation_results.h); the lock is held -----
@@ -136,6 +140,7 @@ class tNavigationState {
   // Current data: the present position of the last navigation result.
   tGeoPos currentPosition_;
   tDateTime localTime_;
+  tHandle mapItem_;
   uint8_t navigationStopped_ = 0;
   uint8_t navigationActive_ = 0;
   userdata::tNavAlarmSettings alarmSettings_;

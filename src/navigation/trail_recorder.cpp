@@ -1,7 +1,6 @@
 #include "navigation/trail_recorder.h"
 
 #include <cmath>
-#include <numbers>
 
 #include "graphics/canvas.h"
 #include "kernel/mutex.h"
@@ -29,11 +28,11 @@ constexpr int kHaloSlot = 17;
 
 enum : int32_t { kAutomatic = 0, kByTime = 1, kByDistance = 2 };
 
-// The difference of two courses, the short way round, in (-pi, pi].
+// The difference of two courses as a plain difference of radians, not
+// wrapped: a track that crosses north (359 to 1 degrees) counts as a turn
+// and stores one point more there, which does no harm to the trail.
 double CourseTurn(double from, double to) {
-  double d = std::remainder(to - from, 2 * std::numbers::pi);
-  if (d <= -std::numbers::pi) d += 2 * std::numbers::pi;
-  return d;
+  return to - from;
 }
 
 double FlatNm(const tMercatorPos& a, const tMercatorPos& b) {

@@ -38,6 +38,11 @@ void tUnitMonitor::TickLoad() {
   LoadMeter();
 }
 
+void tUnitMonitor::SaveUsage() {
+  tMutexGuard guard(lock_);
+  if (ports_) ports_->SaveUsage(secondsCounter_);
+}
+
 void tUnitMonitor::StorageCheck() {
   tMutexGuard guard(lock_);
   storageCheckCountdown_ = kStorageCheckTicks;
@@ -65,6 +70,7 @@ void tUnitMonitor::PowerCheck() {
     usageSaveAccumulator_ += kPowerCheckMs;
     if (usageSaveAccumulator_ >= kUsageSaveMs) {
       ports_->SaveUsage(secondsCounter_);
+      ports_->CommitAll();
       usageSaveAccumulator_ = 0;
     }
   }

@@ -49,8 +49,11 @@ class tUnitMonitorPorts {
   virtual void PublishBatteryLevel(int32_t level) = 0;
   // Whether DataSearch has reported ready.
   virtual bool DataSearchReady() = 0;
-  // Record 86 saved from the usage record, then all user data committed.
+  // Record 86 saved from the usage record (the odometer and the seconds
+  // counter given), not committed.
   virtual void SaveUsage(int32_t secondsCounter) = 0;
+  // Everything the user data store holds unstored written.
+  virtual void CommitAll() = 0;
   virtual void RaiseAlarm(int32_t kind) = 0;
   virtual void RaiseAlarmWithText(int32_t kind, const tString& text) = 0;
   virtual void ClearAlarm(int32_t kind) = 0;
@@ -81,6 +84,9 @@ class tUnitMonitor {
   void LoadMeter();
   // A later tick forces one event-40 broadcast even when busy.
   void ForceUpdate();
+  // Record 86 saved from the usage record, uncommitted (the power-off's
+  // save, whose commit follows).
+  void SaveUsage();
 
   int32_t SecondsCounter();
   void SetSecondsCounter(int32_t seconds);

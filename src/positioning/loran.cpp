@@ -124,6 +124,10 @@ constexpr double kMetresPerMicrosecond = 299.69116238711314;
 constexpr double kNmPerMicrosecond = 0.16182028206697394;
 constexpr int32_t kMaxPasses = 25;
 constexpr double kConvergedMetres = 2.0;
+// Whole turns of a wild longitude are taken off in one go, the rest a turn
+// at a time (which leaves a value already within one turn as the one-step
+// wrap would).
+constexpr double kWildLongitude = 100.0;
 // Stands for 0 in the azimuth's arctangent.
 constexpr double kAzimuthEpsilon = 5e-8;
 
@@ -138,6 +142,14 @@ const tLoranSecondary* FindSecondary(const tLoranChain& chain, uint8_t letter) {
     if (static_cast<uint8_t>(chain.secondaries[i].letter) == letter) return &chain.secondaries[i];
   }
   return nullptr;
+}
+
+// The longitude brought into -pi .. pi, however many turns out it is.
+double FoldLongitude(double longitude) {
+  if (std::fabs(longitude) > kWildLongitude) longitude = std::fmod(longitude, kTwoPi);
+  while (longitude > kPi) longitude -= kTwoPi;
+  while (longitude < -kPi) longitude += kTwoPi;
+  return longitude;
 }
 
 }  // namespace
@@ -261,14 +273,20 @@ bool LoranTdToGeo(const tCoordContext& context, double td1, double td2, tGeoPos&
   const tEllipsoid& el = EllipsoidOfDatum(context.datum);
   const double f = 1.0 / el.inverseFlattening;
   const double ee = 2 * f - f * f;
+  // Range differences of a point less those asked for, in metres, and the
+  // azimuths from the point to the three stations.
+  auto residuals = [&](const tGeoPos& at, double& r1, double& r2, double& aM, double& a1,
+                       double& a2) {
+    const double tM = LoranTravelTime(context, at, st.master, aM);
+    const double t1 = LoranTravelTime(context, at, st.secondary1, a1);
+    const double t2 = LoranTravelTime(context, at, st.secondary2, a2);
+    r1 = (t1 - tM - td1 + e1) * kMetresPerMicrosecond;
+    r2 = (t2 - tM - td2 + e2) * kMetresPerMicrosecond;
+  };
   bool converged = false;
   for (int32_t pass = 1; pass <= kMaxPasses; ++pass) {
-    double aM, a1, a2;
-    const double tM = LoranTravelTime(context, p, st.master, aM);
-    const double t1 = LoranTravelTime(context, p, st.secondary1, a1);
-    const double t2 = LoranTravelTime(context, p, st.secondary2, a2);
-    const double r1 = (t1 - tM - td1 + e1) * kMetresPerMicrosecond;
-    const double r2 = (t2 - tM - td2 + e2) * kMetresPerMicrosecond;
+    double aM, a1, a2, r1, r2;
+    residuals(p, r1, r2, aM, a1, a2);
     const double c1 = CachedCos(a1) - CachedCos(aM), s1 = CachedSin(a1) - CachedSin(aM);
     const double c2 = CachedCos(a2) - CachedCos(aM), s2 = CachedSin(a2) - CachedSin(aM);
     const double det = c1 * s2 - c2 * s1;
@@ -278,15 +296,26 @@ bool LoranTdToGeo(const tCoordContext& context, double td1, double td2, tGeoPos&
     const double w = 1 - ee * sinLat * sinLat;
     p.latitude += w * std::sqrt(w) * dN / (el.semiMajorAxis * (1 - ee));
     p.longitude += std::sqrt(w) * dE / (el.semiMajorAxis * CachedCos(p.latitude));
-    WrapLongitude(p);
+    // A step near a pole can throw the longitude many turns round; kept
+    // within one, the iterate stays a point of the globe.
+    p.longitude = FoldLongitude(p.longitude);
     if (!std::isfinite(p.latitude) || !std::isfinite(p.longitude)) return false;
     if (std::fabs(dN) <= kConvergedMetres && std::fabs(dE) <= kConvergedMetres) {
       converged = pass < kMaxPasses;
       break;
     }
   }
+  // The steps can run over a pole, where the trigonometry still answers
+  // (and small steps stop the loop) although the latitude is no latitude:
+  // such a point is no answer and is not handed out.
+  if (std::fabs(p.latitude) > kHalfPi) return false;
   geo = p;
-  return converged;
+  if (!converged) return false;
+  // A stop on small steps is an answer only where the point gives back the
+  // differences it was asked for.
+  double aM, a1, a2, r1, r2;
+  residuals(p, r1, r2, aM, a1, a2);
+  return std::fabs(r1) <= kConvergedMetres && std::fabs(r2) <= kConvergedMetres;
 }
 
 bool LoranTdShowable(double td) {

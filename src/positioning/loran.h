@@ -50,9 +50,11 @@ double LoranTravelTime(const tCoordContext& context, const tGeoPos& a, const tGe
 double LoranPhaseCorrected(double t);
 
 bool LoranGeoToTd(const tCoordContext& context, const tGeoPos& geo, double& td1, double& td2);
-// Gauss-Newton from a first guess between the baselines, at most 25 passes.
-// true when it converged; a pass that leaves the finite numbers fails and
-// leaves geo as it was.
+// Gauss-Newton from a first guess between the baselines, at most 25 passes,
+// the longitude kept within -pi .. pi. true when it converged to a point
+// that gives back both differences within 2 m; otherwise geo holds the last
+// iterate. A pass that leaves the finite numbers, or a last iterate beyond
+// a pole, fails and leaves geo as it was.
 bool LoranTdToGeo(const tCoordContext& context, double td1, double td2, tGeoPos& geo);
 
 // The position text shows a TD only within 0 .. 99999.99.

@@ -1,5 +1,6 @@
 #include "positioning/mgrs.h"
 
+#include "kernel/numeric.h"
 #include "positioning/transverse_mercator.h"
 
 namespace positioning {
@@ -17,6 +18,7 @@ constexpr int32_t kNorthingStep = 2000000;  // one turn of row letters
 // back a metre beyond it; the tries lie 2000 km apart, so this much slack
 // cannot pick a wrong one.
 constexpr double kBandSlack = 1e-4 * kDegree;
+constexpr double kUtmScale = 0.9996;
 
 int32_t RowOffset(int32_t zone, int32_t system) {
   return (zone % 2 == 0 ? 5 : 0) + (system == kMgrsStandardPlus10 ? 10 : 0);
@@ -67,20 +69,33 @@ bool MgrsToGeo(const tCoordContext& context, const tMgrs& mgrs, int32_t system, 
   const int32_t s = row + (zone % 2 == 0 ? 15 : 0) + (system == kMgrsStandardPlus10 ? 10 : 0);
   int32_t start = mgrs.northing + (s % kRowCycle - 100) * kSquare;
 
-  bool found = false;
-  tGeoPos result;
-  for (int32_t i = 0; i < kNorthingTries && !found; ++i, start += kNorthingStep) {
-    int32_t northing = start;
+  // The square read at one of the tries: whether the point lies in the band,
+  // and whether it also lies in the zone (which the caller needs as well).
+  auto readTry = [&](int32_t i, tGeoPos& result, bool& inBand) {
+    int32_t northing = start + i * kNorthingStep;
     uint8_t north = 1;
     if (northing < 0) {
       northing += 10000000;
       north = 0;
     }
     result = UtmToGeo(context, zone, north, easting, northing);
-    found = result.latitude >= bandSouth - kBandSlack && result.latitude <= bandNorth + kBandSlack;
+    inBand = result.latitude >= bandSouth - kBandSlack && result.latitude <= bandNorth + kBandSlack;
+    return inBand && UtmFitsZone(context, zone, north, easting, northing, result);
+  };
+  tGeoPos result;
+  bool inBand = false;
+  bool fits = false;
+  for (int32_t i = 0; i < kNorthingTries && !inBand; ++i) fits = readTry(i, result, inBand);
+  if (!fits) {
+    // Near a pole and far from the central meridian the inverse projection
+    // answers wildly, and a wild answer can fall in the band while the
+    // square lies elsewhere: then the try among the band's own latitudes,
+    // the one nearest the band's middle on the central meridian, is read.
+    double x, y;
+    TmForward(context, 0, 0, tGeoPos{(bandSouth + bandNorth) / 2, 0}, x, y);
+    const int32_t i = RoundToInt((y * kUtmScale - start) / kNorthingStep);
+    if (i < 0 || i >= kNorthingTries || !readTry(i, result, inBand)) return false;
   }
-  if (!found) return false;
-  if (UtmZoneNumber(result) != zone) return false;
   geo = result;
   return true;
 }

@@ -35,7 +35,10 @@ bool MgrsFromGeo(const tCoordContext& context, const tGeoPos& geo, int32_t syste
 // Reads a reference back into a position on the context's datum; false for
 // a zone outside 1..60, a letter outside the alphabet, a column letter not
 // of the zone's set, a row that meets the band in none of ten 2000 km tries,
-// or a position outside the UTM latitudes or in another zone.
+// or a position outside the UTM latitudes or in another zone (beyond what
+// the metre's rounding explains, see UtmFitsZone). When the first try that
+// meets the band lies outside the zone, the try nearest the band's middle
+// is read before the reference is refused.
 bool MgrsToGeo(const tCoordContext& context, const tMgrs& mgrs, int32_t system, tGeoPos& geo);
 
 }  // namespace positioning

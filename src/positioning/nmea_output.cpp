@@ -68,6 +68,15 @@ void AppendDegrees(tString& s, double radians) {
   s.AppendInt(RoundToInt(radians * kDegreesPerRadian));
 }
 
+// An azimuth in whole degrees, 0 .. 359: one that rounds up to a whole
+// turn is north, 0, as listeners expect of the field.
+void AppendAzimuthDegrees(tString& s, double radians) {
+  if (radians < 0) radians += kTwoPi;
+  int32_t v = RoundToInt(radians * kDegreesPerRadian) % 360;
+  if (v < 0) v += 360;
+  s.AppendInt(v);
+}
+
 void AppendSpeed(tString& s, double knots) {
   AppendFixed(s, Clamp(RoundToInt(knots * 10.0), 0, 9999), 1);
 }
@@ -78,13 +87,26 @@ void AppendSignedSpeed(tString& s, double knots) {
   AppendFixed(s, std::abs(v), 1);
 }
 
-void AppendTime(tString& s, const tDateTime& time) {
+// A fix time read from a receiver's "59.6" seconds holds 60 seconds; no
+// listener takes a seconds field of 60 (gpsd and chart plotters refuse the
+// sentence), so the second is carried into the minute, and on into the
+// hour and the date where it must be.
+tDateTime CarriedTime(const tDateTime& time) {
+  if (time.seconds < 60) return time;
+  tDateTime carried(time.ToSeconds());
+  carried.numericDate = time.numericDate;
+  return carried;
+}
+
+void AppendTime(tString& s, const tDateTime& fixTime) {
+  const tDateTime time = CarriedTime(fixTime);
   AppendDigits(s, std::clamp<int16_t>(time.hours, 0, 99), 2);
   AppendDigits(s, std::clamp<int16_t>(time.minutes, 0, 99), 2);
   AppendDigits(s, std::clamp<int16_t>(time.seconds, 0, 99), 2);
 }
 
-void AppendDate(tString& s, const tDateTime& time) {
+void AppendDate(tString& s, const tDateTime& fixTime) {
+  const tDateTime time = CarriedTime(fixTime);
   AppendDigits(s, std::clamp<int16_t>(time.day, 0, 99), 2);
   AppendDigits(s, std::clamp<int16_t>(time.month, 0, 99), 2);
   AppendDigits(s, ((time.year % 100) + 100) % 100, 2);
@@ -343,8 +365,7 @@ void BuildNmeaGsv(const tNmeaOutputData& data, tString (&out)[kNmeaGsvTexts]) {
       s.Next().AppendInt(satellite.prn);
       tString& elevation = s.Next();
       if (satellite.elevation > 0) AppendDegrees(elevation, satellite.elevation);
-      AppendDegrees(s.Next(),
-                    satellite.azimuth < 0 ? satellite.azimuth + kTwoPi : satellite.azimuth);
+      AppendAzimuthDegrees(s.Next(), satellite.azimuth);
       // The signal of a satellite in the solution only.
       tString& snr = s.Next();
       const tGpsChannel* channel =

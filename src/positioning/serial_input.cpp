@@ -56,34 +56,22 @@ void tSerialServer::PostSentence(const uint8_t* start, int32_t length, int16_t p
   gps_->NmeaReceived(sentence, port);
 }
 
-void tSerialServer::OnNmeaData(const uint8_t* bytes, int32_t length, int16_t port) {
-  if (port != kReceiverPort && port != kCommPort) return;
-  if (port == kCommPort && bridge_) {
-    ports_.Write(kReceiverPort, bytes, length);
-    return;
-  }
-  tLineBuffer& line = lines_[port];
-  int32_t room = kNmeaLineBufferBytes - line.fill;
-  int32_t taken = length;
-  if (taken > room) {
-    taken = room;
-    DebugPrintf("Overrun NMEA input serial buffer!");
-  }
-  std::memcpy(line.bytes + line.fill, bytes, static_cast<size_t>(taken));
-  line.fill = static_cast<int16_t>(line.fill + taken);
-
+void tSerialServer::AssembleLines(tLineBuffer& line, int16_t port) {
+  const bool full = line.fill == kNmeaLineBufferBytes;
   for (;;) {
     const uint8_t* begin = line.bytes;
     const uint8_t* end = begin + line.fill;
     const uint8_t* dollar = FindByte(begin, end, '$');
     if (!dollar) {
       line.fill = 0;
-      break;
+      return;
     }
     const uint8_t* cr = FindByte(dollar + 1, end, kCarriageReturn);
     if (!cr) {
-      // A start without an end within a sentence's length is given up.
+      // A start without an end within a sentence's length is given up; cut
+      // from a full buffer, it is lost for want of room: the overrun.
       if (line.fill >= kNmeaLineLimit) {
+        if (full && dollar < end - kNmeaLineLimit) DebugPrintf("Overrun NMEA input serial buffer!");
         std::memmove(line.bytes, end - kNmeaLineLimit, kNmeaLineLimit);
         line.fill = kNmeaLineLimit;
       }
@@ -96,9 +84,34 @@ void tSerialServer::OnNmeaData(const uint8_t* bytes, int32_t length, int16_t por
     std::memmove(line.bytes, line.bytes + at, static_cast<size_t>(line.fill - at));
     line.fill = static_cast<int16_t>(line.fill - at);
   }
-  // Sync bytes in what the receiver port sends mean it speaks binary; the
-  // communication port's bytes say nothing about the receiver.
-  if (port == kReceiverPort && nmeaMode_ && HoldsSync(bytes, length)) nmeaMode_ = 0;
+}
+
+void tSerialServer::OnNmeaData(const uint8_t* bytes, int32_t length, int16_t port) {
+  if (port != kReceiverPort && port != kCommPort) return;
+  if (port == kCommPort && bridge_) {
+    ports_.Write(kReceiverPort, bytes, length);
+    return;
+  }
+  // On the unit the bytes came one at a time; a host read hands over all
+  // the line has buffered, often a whole second of sentences. The chunk is
+  // taken in pieces the buffer has room for, and the sentences of each
+  // piece are handed on before the next, so that nothing is lost but a
+  // line longer than the buffer. What is left after a piece (at most a
+  // sentence's start) leaves room for the next one.
+  tLineBuffer& line = lines_[port];
+  for (int32_t taken = 0; taken < length;) {
+    const int32_t piece = std::min(length - taken, kNmeaLineBufferBytes - line.fill);
+    std::memcpy(line.bytes + line.fill, bytes + taken, static_cast<size_t>(piece));
+    line.fill = static_cast<int16_t>(line.fill + piece);
+    taken += piece;
+    AssembleLines(line, port);
+  }
+  // Sync bytes in what the receiver port sends mean it speaks binary, once
+  // no sentence start is left; the communication port's bytes say nothing
+  // about the receiver.
+  if (port == kReceiverPort && nmeaMode_ && line.fill == 0 && HoldsSync(bytes, length)) {
+    nmeaMode_ = 0;
+  }
 }
 
 // ---- Binary frames ---------------------------------------------------------------

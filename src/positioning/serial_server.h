@@ -187,7 +187,9 @@ class tSerialServer {
 
   // ---- Receive paths (serial reader threads, inside the interrupt bracket) ---
   // Assembles NMEA lines of port 0 or 1 and posts each sentence; on port 1
-  // while bridged, passes the bytes to port 0 instead.
+  // while bridged, passes the bytes to port 0 instead. A chunk of any length
+  // is taken in pieces the line buffer has room for: only a line longer
+  // than the buffer is lost ("Overrun NMEA input serial buffer!").
   void OnNmeaData(const uint8_t* bytes, int32_t length, int16_t port);
   // The receiver port: NMEA lines or binary frames by the port's mode.
   void OnGpsPortData(const uint8_t* bytes, int32_t length);
@@ -245,6 +247,9 @@ class tSerialServer {
   void SendDgpsSource(int16_t source);
 
   void PostSentence(const uint8_t* start, int32_t length, int16_t port);
+  // Hands on the buffer's complete sentences and keeps what may begin the
+  // next one: at most its last 82 bytes, none without a sentence start.
+  void AssembleLines(tLineBuffer& line, int16_t port);
   // Runs the frame state machine over the receiver buffer; false when it
   // switched to NMEA mode.
   bool RunFraming(const uint8_t* chunk, int32_t appended);

@@ -44,6 +44,15 @@ double CentralMeridian(int32_t zone) {
   return WrapLongitude((6.0 * zone - 183.0) * kDegree);
 }
 
+tGeoPos UtmPointToGeo(const tCoordContext& context, int32_t zone, uint8_t north, double easting,
+                      double northing) {
+  const double y = (northing - (north ? 0 : kUtmFalseNorthingSouth)) * kInverseUtmScale;
+  const double x = (easting - kUtmFalseEasting) * kInverseUtmScale;
+  tGeoPos geo;
+  TmInverse(context, 0, CentralMeridian(zone), x, y, geo);
+  return geo;
+}
+
 }  // namespace
 
 void TmForward(const tCoordContext& context, double lat0, double lon0, const tGeoPos& geo,
@@ -130,19 +139,29 @@ bool UtmZoneOf(const tCoordContext& context, const tGeoPos& geo, tUtm& utm) {
 
 tGeoPos UtmToGeo(const tCoordContext& context, int32_t zone, uint8_t north, int32_t easting,
                  int32_t northing) {
-  const double y = (static_cast<double>(northing) - (north ? 0 : kUtmFalseNorthingSouth)) *
-                   kInverseUtmScale;
-  const double x = (static_cast<double>(easting) - kUtmFalseEasting) * kInverseUtmScale;
-  tGeoPos geo;
-  TmInverse(context, 0, CentralMeridian(zone), x, y, geo);
-  return geo;
+  return UtmPointToGeo(context, zone, north, easting, northing);
+}
+
+bool UtmFitsZone(const tCoordContext& context, int32_t zone, uint8_t north, int32_t easting,
+                 int32_t northing, const tGeoPos& at) {
+  if (UtmZoneNumber(at) == zone) return true;
+  // Coordinates are written rounded to the metre: any point of the square
+  // of half a metre about them may have been the one written.
+  for (double de : {-0.5, 0.5}) {
+    for (double dn : {-0.5, 0.5}) {
+      if (UtmZoneNumber(UtmPointToGeo(context, zone, north, easting + de, northing + dn)) == zone) {
+        return true;
+      }
+    }
+  }
+  return false;
 }
 
 bool ReadUtm(const tCoordContext& context, int32_t zone, uint8_t north, int32_t easting,
              int32_t northing, tGeoPos& geo) {
   if (zone < 1 || zone > 60) return false;
   const tGeoPos result = UtmToGeo(context, zone, north, easting, northing);
-  if (UtmZoneNumber(result) != zone) return false;
+  if (!UtmFitsZone(context, zone, north, easting, northing, result)) return false;
   geo = result;
   return true;
 }

@@ -36,8 +36,15 @@ int16_t UtmZoneNumber(const tGeoPos& geo);
 // The position of UTM coordinates in the given zone; no checks.
 tGeoPos UtmToGeo(const tCoordContext& context, int32_t zone, uint8_t north, int32_t easting,
                  int32_t northing);
+// Whether UTM coordinates in a zone can be those of one of its points: the
+// point they give (at) lies in the zone, or so does a point that rounds to
+// the same metres. A point a fraction of a metre inside a zone's edge (or
+// south of 84 degrees) may be written as coordinates a hair beyond it.
+bool UtmFitsZone(const tCoordContext& context, int32_t zone, uint8_t north, int32_t easting,
+                 int32_t northing, const tGeoPos& at);
 // An entered UTM position: zone 1..60, and the position must lie in the same
-// zone again, so a zone that the exceptions replace cannot be entered.
+// zone again (UtmFitsZone), so a zone that the exceptions replace cannot be
+// entered.
 bool ReadUtm(const tCoordContext& context, int32_t zone, uint8_t north, int32_t easting,
              int32_t northing, tGeoPos& geo);
 

@@ -71,6 +71,15 @@ class tFile : public tStream {
   // A read handle cannot be written.
   bool Flush() override { return false; }
 
+  // The data is the file: offsets are file offsets; it is lost once the
+  // file is closed (also by its device losing it), and giving it up closes
+  // the file.
+  int64_t DataPosition() const override { return Position(); }
+  int64_t DataSize() const override { return fileSize_; }
+  void SeekData(int64_t position) override { Seek(static_cast<int32_t>(position)); }
+  bool DataLost() const override { return IsClosed(); }
+  void DropData() override { Close(); }
+
  private:
   bool DeviceHoldsFile() const;
   void AttachZeros();

@@ -121,6 +121,18 @@ int32_t SendUserData(const tPointDataKeepers& keepers, tByteBlock& array, int32_
   return result;
 }
 
+namespace {
+tTransferModePort* gTransferModePort = nullptr;
+}  // namespace
+
+void SetTransferModePort(tTransferModePort* port) {
+  gTransferModePort = port;
+}
+
+tTransferModePort* TransferModePort() {
+  return gTransferModePort;
+}
+
 int32_t ReceiveUserData(const tPointDataKeepers& keepers, const tByteBlock& array, int32_t flags,
                         tMailAddress requester, tTransferModePort* mode) {
   tProgressMail progress(requester, tProgressMail::tKind::kLoad);

@@ -58,8 +58,13 @@ class tUserDataBlockSender {
 class tTransferModePort {
  public:
   virtual ~tTransferModePort() = default;
+  // Context: a task (the search service's).
   virtual void LeaveTransferMode() = 0;
 };
+// The bound port, for the search service's command 15 to pass on; null
+// while unbound.
+void SetTransferModePort(tTransferModePort* port);
+tTransferModePort* TransferModePort();
 
 // Command 16: builds the image into array (replacing what it held) and hands
 // it to the sender. Save progress (12) while building, then the save result

@@ -1,20 +1,27 @@
 // The pages' ENT on the whole unit: with a position fix from the GPS
-// service, a short ENT in Easy Mode asks "Save as Home waypoint?", ENT on
-// "Yes" stores the Home waypoint at the fix, and the unit's memory keeps
-// it for the next start.
+// service (whose "position acquired" alarm the user acknowledges first), a
+// short ENT in Easy Mode asks "Save as Home waypoint?", ENT on "Yes" stores
+// the Home waypoint at the fix, and the unit's memory keeps it for the next
+// start.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <string>
+#include <thread>
 
+#include "kernel/component_registry.h"
 #include "kernel/interrupt.h"
 #include "kernel/position.h"
 #include "kernel/string.h"
 #include "kernel/settings_store.h"
 #include "positioning/gps_client.h"
 #include "positioning/nmea_codec.h"
+#include "kernel/alarms.h"
+#include "ui/framework/alarm_dialog.h"
 #include "ui/framework/group_manager.h"
 #include "unit_fixture.h"
+#include "unit_store.h"
 #include "userdata/data_storage_task.h"
 
 using namespace kernel;
@@ -22,14 +29,39 @@ using namespace kernel;
 namespace app::testing {
 namespace {
 
-std::string gMemoryFile;
-const char* MemoryFileName() {
-  return gMemoryFile.c_str();
+// Runs the window until done() holds; false after 15 s.
+template <class tDone>
+bool WaitFor(tUnitRun& unit, tDone done) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() >= end || !unit.Running()) return false;
+    unit.StepUntil([&] { return done() || std::chrono::steady_clock::now() >= end; });
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
+
+// The kind of the alarm the alarm window shows; -1 without one.
+int32_t ShownAlarmKind() {
+  for (int16_t i = 0; i < ui::framework::gGroupManager->StackCount(); ++i) {
+    const ui::framework::tWindowEntry& entry = ui::framework::gGroupManager->StackWindow(i);
+    if (entry.id != ui::framework::kAlarmWindow) continue;
+    const auto* dialog = dynamic_cast<const ui::framework::tAlarmDialog*>(entry.ref.window.Get());
+    return dialog ? dialog->ShownKind() : -1;
+  }
+  return -1;
 }
 
 TEST(PageKeysUnit, AShortEnterSavesTheHomeWaypointAtTheFixForTheNextStart) {
   tUnitRun unit;
   ASSERT_TRUE(unit.Start());
+  // Navigation starts, and sets the receiver going again, once the last of
+  // the unit's services (DataSearch) is up: the fix comes after that.
+  ASSERT_TRUE(WaitFor(unit, [] {
+    kernel::tInterruptGuard bracket;
+    return gComponentRegistry->ServerAddress(kDataSearchId).index >= 0;
+  }));
+  ASSERT_TRUE(unit.Settle());
   // A fix as the receiver's serial line brings it: 48 07.038 N, 11 31.000 E.
   tString rmc = tString::FromText("$GPRMC,090000,A,4807.038,N,01131.000,E,000.0,084.4,230324,,");
   positioning::FinishNmeaSentence(rmc);
@@ -37,6 +69,10 @@ TEST(PageKeysUnit, AShortEnterSavesTheHomeWaypointAtTheFixForTheNextStart) {
     kernel::tInterruptGuard bracket;
     positioning::tGpsClient().NmeaReceived(rmc, 0);
   }
+  // The navigation tells of the fix; the alarm goes with EXIT.
+  ASSERT_TRUE(WaitFor(unit, [] { return ShownAlarmKind() == kAlarmPositionAcquired; }));
+  unit.Press(tUnitRun::kExit);
+  ASSERT_TRUE(WaitFor(unit, [&] { return !unit.AlarmShown(); }));
   ASSERT_TRUE(unit.Settle());
   const int16_t stacked = ui::framework::gGroupManager->StackCount();
   unit.Press(tUnitRun::kEnter);
@@ -49,10 +85,8 @@ TEST(PageKeysUnit, AShortEnterSavesTheHomeWaypointAtTheFixForTheNextStart) {
   ASSERT_EQ(unit.Close(), 0);
 
   // The store started again from the unit's memory file.
-  gMemoryFile = unit.MemoryFile();
-  userdata::SetUserDataFileQuery(&MemoryFileName);
-  userdata::gUserData.Build();
-  ASSERT_EQ(userdata::StartDataStorage(), 0);
+  tOpenStore store(unit.MemoryFile());
+  ASSERT_TRUE(store.started);
   userdata::tWaypoint home;
   int16_t slot = -1;
   EXPECT_EQ(userdata::gUserData->waypoints.FindHomeWaypoint(0, home, slot), 0);
@@ -62,9 +96,6 @@ TEST(PageKeysUnit, AShortEnterSavesTheHomeWaypointAtTheFixForTheNextStart) {
   EXPECT_NEAR(home.position.easting, expected.easting, 2);
   EXPECT_EQ(home.symbol, 10003);
   EXPECT_EQ(home.name.ToUtf8(), "Home");
-  userdata::ReleaseDataStorageMailbox();
-  userdata::gUserData.Destroy();
-  userdata::SetUserDataFileQuery(nullptr);
 }
 
 }  // namespace

@@ -2,10 +2,12 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <new>
 #include <thread>
 
 #include "app/host_start.h"
@@ -14,12 +16,17 @@
 #include "host/emulator_window.h"
 #include "host/screen_image.h"
 #include "host/unit_link.h"
+#include "kernel/component_ids.h"
+#include "kernel/component_registry.h"
 #include "kernel/interrupt.h"
 #include "kernel/mailbox.h"
 #include "kernel/system_lock.h"
+#include "kernel/task.h"
+#include "navigation/event_generator.h"
 #include "ui/framework/alarm_dialog.h"
 #include "ui/framework/group_manager.h"
 #include "ui/framework/key_server.h"
+#include "ui/framework/menu_dialog.h"
 
 namespace app::testing {
 
@@ -37,6 +44,23 @@ bool CompositorIdle() {
   const tMailAddress address = gGroupManager->Address();
   return gMailboxRegistry.GetQueueLength(address) == 0 && gGroupManager->DeferredCount() == 0 &&
          !gGroupManager->UpdatePending();
+}
+
+// The topmost menu window of the stack, or null.
+const ui::framework::tMenuDialog* TopMenu() {
+  if (!gGroupManager.Built()) return nullptr;
+  for (int16_t i = static_cast<int16_t>(gGroupManager->StackCount() - 1); i >= 0; --i) {
+    const ui::framework::tWindowEntry& entry = gGroupManager->StackWindow(i);
+    if (entry.id == ui::framework::kMenuWindowId) {
+      return dynamic_cast<const ui::framework::tMenuDialog*>(entry.ref.window.Get());
+    }
+  }
+  return nullptr;
+}
+
+int32_t RowItem(const ui::framework::tMenuDialog& menu, int16_t row) {
+  const auto* window = dynamic_cast<const ui::framework::tDialog*>(menu.RowAt(row).window.Get());
+  return window ? window->Id().id : -1;
 }
 
 }  // namespace
@@ -85,6 +109,10 @@ std::string tUnitRun::MemoryFile() const {
   return folder_ + "/" + model_ + ".dat";
 }
 
+std::string tUnitRun::SettingsFile() const {
+  return folder_ + "/" + model_ + ".ini";
+}
+
 bool tUnitRun::Start(const std::vector<std::string>& arguments) {
   host::ClearHostExit();
   StaticSetUp();
@@ -105,7 +133,7 @@ bool tUnitRun::Start(const std::vector<std::string>& arguments) {
   window_ = std::make_unique<tUnitWindow>(*backend_, host::TheScreenImage(),
                                           ui::framework::gKeyServer.Get(), UnitControl());
   host::tEmulatorWindowConfig config;
-  config.settingsPath = folder_ + "/" + model_ + ".ini";
+  config.settingsPath = SettingsFile();
   config.screenCopyPath = folder_ + "/" + model_ + "-screen.bmp";
   config.programFileName = model_;
   config.family = 0;
@@ -146,6 +174,7 @@ void tUnitRun::Push(host::tHostEventKind kind, int32_t pcKey) {
 
 void tUnitRun::StepOnce() {
   stepping_ = stepping_ && window_->Step(1);
+  std::this_thread::yield();
 }
 
 void tUnitRun::KeyDown(int32_t pcKey) {
@@ -181,6 +210,19 @@ bool tUnitRun::Settle() {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   return false;
+}
+
+bool tUnitRun::RunOnTask(void (*body)()) {
+  // Kept by the kernel, which the unit's tear-down ends.
+  tTask* task = new tTask(40, body, nullptr, 16384, "TestProbe");
+  {
+    tInterruptGuard bracket;
+    StartTask(task);
+  }
+  return StepUntil([&] {
+    tInterruptGuard bracket;
+    return task->State() == tTaskState::kEnded;
+  });
 }
 
 tUnitScreen tUnitRun::Screen() const {
@@ -222,6 +264,48 @@ void tUnitRun::Stop() {
   EnableSystemLock(false);
   host::ClearHostExit();
   running_ = false;
+}
+
+std::vector<int32_t> MenuRows() {
+  std::vector<int32_t> items;
+  if (const ui::framework::tMenuDialog* menu = TopMenu()) {
+    for (int16_t i = 0; i < menu->RowCount(); ++i) items.push_back(RowItem(*menu, i));
+  }
+  return items;
+}
+
+int32_t SelectedMenuItem() {
+  const ui::framework::tMenuDialog* menu = TopMenu();
+  return menu && menu->RowCount() > 0 ? RowItem(*menu, menu->Selected()) : -1;
+}
+
+std::string MenuTitle() {
+  const ui::framework::tMenuDialog* menu = TopMenu();
+  return menu ? menu->Title().ToUtf8() : std::string();
+}
+
+int MenuDepth() {
+  int depth = 0;
+  for (int16_t i = 0; gGroupManager.Built() && i < gGroupManager->StackCount(); ++i) {
+    if (gGroupManager->StackWindow(i).id == ui::framework::kMenuWindowId) ++depth;
+  }
+  return depth;
+}
+
+bool ChooseMenuItem(tUnitRun& unit, int32_t item) {
+  const std::vector<int32_t> rows = MenuRows();
+  if (std::find(rows.begin(), rows.end(), item) == rows.end()) return false;
+  for (size_t moves = 0; moves < rows.size() && SelectedMenuItem() != item; ++moves) {
+    unit.Press(tUnitRun::kDown);
+    if (!unit.Settle()) return false;
+  }
+  if (SelectedMenuItem() != item) return false;
+  unit.Press(tUnitRun::kEnter);
+  return unit.Settle();
+}
+
+bool AwaitNavigationStart(tUnitRun& unit) {
+  return unit.StepUntil([] { return navigation::gEventGenerator->Startup().DataSearchReady(); });
 }
 
 }  // namespace app::testing

@@ -19,6 +19,7 @@
 // test can look at what a power-off committed. Only one tUnitRun may be
 // started at a time in a process.
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -53,6 +54,10 @@ class tUnitRun {
     kDown = host::kPcKeyDown,
     kLeft = host::kPcKeyLeft,
     kRight = host::kPcKeyRight,
+    kWaypoint = host::kPcKeyF3,
+    kZoomIn = host::kPcKeyNumpadPlus,
+    kZoomOut = host::kPcKeyNumpadMinus,
+    kPower = host::kPcKeyEnd,
   };
 
   // model: the program file's name, which picks the emulated model.
@@ -72,10 +77,13 @@ class tUnitRun {
   void Press(int32_t pcKey);
   void KeyDown(int32_t pcKey);
   void KeyUp(int32_t pcKey);
-  // Runs the window until done() holds; false after 10 s without that.
+  // Runs the window until done() holds; false after 10 s without that. The
+  // headless window does not wait for events, so the limit is a time, not
+  // a count of steps: a loaded machine may take long to run the tasks.
   template <class tDone>
   bool StepUntil(tDone done) {
-    for (int i = 0; i < 10000 && stepping_; ++i) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (stepping_ && std::chrono::steady_clock::now() < end) {
       if (done()) return true;
       StepOnce();
     }
@@ -84,6 +92,11 @@ class tUnitRun {
   // Runs the window until the compositor has taken every key and drawn every
   // update asked for; false after 10 s without that.
   bool Settle();
+  // Runs body once on a task of its own in the unit (priority 40, below the
+  // services it calls), the window stepping meanwhile; false when it has not
+  // ended within 10 s. A task can be parked at any instruction: the body
+  // records what it sees in plain globals and asserts nothing.
+  bool RunOnTask(void (*body)());
   tUnitScreen Screen() const;
   // Closes the window and waits for the power-off; the exit code, or -1 when
   // the unit did not end within 20 s (it is then taken down regardless).
@@ -92,12 +105,15 @@ class tUnitRun {
   bool Running() const { return running_; }
   const std::string& Folder() const { return folder_; }
   std::string MemoryFile() const;
+  // The emulator settings file beside the program (serial ports, window
+  // position); a test may write it before Start.
+  std::string SettingsFile() const;
   // Frames the host has been handed so far.
   uint32_t Frames() const;
 
  private:
   void Push(host::tHostEventKind kind, int32_t pcKey);
-  // One pass of the window loop, waiting at most 1 ms for an event.
+  // One pass of the window loop, then the processor left to the tasks.
   void StepOnce();
   void Stop();
 
@@ -110,5 +126,23 @@ class tUnitRun {
   bool stepping_ = true;
   bool acknowledgeWarning_ = true;
 };
+
+// The EventGenerator starts the navigation (fixes to the navigation state,
+// the trail recorder, the odometer) once DataSearch, the last service up,
+// has reported ready: waits for that; false when it has not within 10 s.
+// Call after Start.
+bool AwaitNavigationStart(tUnitRun& unit);
+
+// The menu window on top of the window stack, read while the unit is
+// settled: the item ids of its rows, top to bottom (empty while no menu is
+// open), the item of the selected row (-1 for none), its title, and how
+// many menu windows are stacked.
+std::vector<int32_t> MenuRows();
+int32_t SelectedMenuItem();
+std::string MenuTitle();
+int MenuDepth();
+// With a menu open: DOWN until the row of item is selected, then ENT, each
+// key settled; false when the menu shows no such row.
+bool ChooseMenuItem(tUnitRun& unit, int32_t item);
 
 }  // namespace app::testing

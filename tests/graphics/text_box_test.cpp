@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 #include "canvas_fixture.h"
 #include "graphics/text_layout.h"
 #include "text_fixture.h"
@@ -52,21 +55,59 @@ TEST_F(TextBoxTest, BoxGoesRightOfAndAboveTheControl) {
   EXPECT_EQ(corner.x, x1);
   EXPECT_EQ(corner.y, y1);
   EXPECT_EQ(Drawn(s), (tCanvasBox{x1, y1, 60 + t.width + 4, y1 + t.height + 3}));
-  // Black frame, white inside, black text; then ordinary text and fill
-  // colours are back, and the clip rectangle stays on the box.
+  // Black frame, white inside, black text.
   const int sw = s.Raster().width;
   EXPECT_EQ(s.GetPixel(sw - 1 - y1, x1), 0);
   EXPECT_EQ(s.GetPixel(sw - 1 - (y1 + 1), x1 + 1), 15);
-  const tDrawAttributes& a = s.Attributes();
-  EXPECT_EQ(a.slots[kSlotText], 0);
-  EXPECT_EQ(a.slots[kSlotFill], 11);
-  EXPECT_EQ(a.clip.y1, x1);
-  EXPECT_EQ(a.clip.x2, sw - 1 - y1);
   // The text is in the box, two pixels in.
   bool ink = false;
   for (int x = x1 + 2; x < x1 + 2 + t.width; ++x)
     for (int y = y1 + 2; y < y1 + 2 + t.height; ++y) ink |= s.GetPixel(sw - 1 - y, x) == 0;
   EXPECT_TRUE(ink);
+}
+
+// Each box is drawn whatever clip the caller had, and the caller's clip,
+// colours and font are back afterwards, so what the window draws next is
+// neither clipped to the box nor drawn in its colours.
+TEST_F(TextBoxTest, BoxesLeaveTheDrawingStateAsTheyFoundIt) {
+  struct tCase {
+    const char* what;
+    std::function<bool()> draw;
+  };
+  const tCase cases[] = {
+      {"beside",
+       [&] {
+         return DrawTextBox(canvas, Text("Help"), {20, 100, 60, 120}, 10);
+       }},
+      {"corner",
+       [&] {
+         tPoint corner;
+         return DrawTextBoxCorner(canvas, Text("Help"), {20, 100, 60, 120}, &corner);
+       }},
+      {"centred",
+       [&] {
+         return DrawCentredTextBox(canvas, Text("Hint"), {90, 100});
+       }},
+  };
+  for (const tCase& c : cases) {
+    const tSurface& s = Screen();
+    // A clip away from the box, and colours and a font of the caller's.
+    canvas.SetClipRect(0, 0, 10, 10);
+    canvas.SetColorValue(kSlotColor, GreyValue(3));
+    canvas.SetColorValue(kSlotText, GreyValue(4));
+    canvas.SetColorValue(kSlotFill, GreyValue(9));
+    canvas.SelectFont(1);
+    const tDrawAttributes before = s.Attributes();
+    ASSERT_TRUE(c.draw()) << c.what;
+    EXPECT_NE(Drawn(s), tCanvasBox{}) << c.what;
+    const tDrawAttributes& after = s.Attributes();
+    EXPECT_EQ(after.font, before.font) << c.what;
+    EXPECT_EQ(after.clip.x1, before.clip.x1) << c.what;
+    EXPECT_EQ(after.clip.y1, before.clip.y1) << c.what;
+    EXPECT_EQ(after.clip.x2, before.clip.x2) << c.what;
+    EXPECT_EQ(after.clip.y2, before.clip.y2) << c.what;
+    EXPECT_TRUE(std::equal(after.slots, after.slots + kColorSlots, before.slots)) << c.what;
+  }
 }
 
 TEST_F(TextBoxTest, BoxKeepsToTheScreen) {
@@ -163,7 +204,6 @@ TEST_F(TextBoxTest, CentredBoxHangsFromThePoint) {
     canvas.SelectFont(1);
     EXPECT_TRUE(DrawCentredTextBox(canvas, Text("Hint"), c.point)) << c.what;
     EXPECT_EQ(Drawn(s), c.box) << c.what;
-    EXPECT_EQ(s.Attributes().font, FontEntry(11)) << c.what;
   }
   // Taller than the surface: refused.
   const tSurface& low = Screen(180, 12);

@@ -305,6 +305,43 @@ TEST(StreamReaders, LenientStreamReadsZerosPastTheEnd) {
   EXPECT_EQ(c, 0);
 }
 
+// A stream's data is its buffer unless it says otherwise: positions, size
+// and moves are the buffer's, and only a memory stream that is not lenient
+// loses its data, by reading past its end, until it is told to forget it.
+TEST(StreamData, ABufferIsTheWholeDataAndOnlyAStrictMemoryStreamLosesIt) {
+  struct tCase {
+    const char* what;
+    bool lenient;
+    bool lostPastTheEnd;
+  };
+  for (const tCase& c : {tCase{"strict", false, true}, tCase{"lenient", true, false}}) {
+    SCOPED_TRACE(c.what);
+    tMemoryStream m;
+    Load(m, {1, 2, 3, 4, 5, 6});
+    m.SetLenient(c.lenient);
+    EXPECT_EQ(m.DataSize(), m.Size());
+    m.SeekData(4);
+    EXPECT_EQ(m.DataPosition(), 4);
+    EXPECT_FALSE(m.DataLost());
+    int32_t v = 0;
+    m.ReadInt(v);
+    EXPECT_EQ(m.DataLost(), c.lostPastTheEnd);
+    m.ClearDataLost();
+    EXPECT_FALSE(m.DataLost());
+    m.SeekData(1);
+    m.DropData();
+    EXPECT_EQ(m.DataPosition(), m.Size());
+  }
+  // A stream over a fixed buffer never loses it.
+  uint8_t bytes[2] = {};
+  tFixedStream f;
+  f.SetBuffer(bytes, 2);
+  int32_t v = 0;
+  f.ReadInt(v);
+  EXPECT_FALSE(f.DataLost());
+  EXPECT_EQ(f.DataSize(), 2);
+}
+
 // ---------------------------------------------------------------------------
 // Strings
 

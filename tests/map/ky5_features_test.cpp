@@ -827,7 +827,10 @@ std::vector<kf::tDefinition> NameKinds() {
 void ExpectLine(const tLineFeature& got, const kf::tLine& proto, const kf::tLine& inst,
                 int32_t mask, bool read) {
   auto from = [&](int32_t bit) -> const kf::tLine& { return (mask & bit) ? inst : proto; };
-  EXPECT_EQ(Utf8(got.label), from(0x1).label);
+  // An instance's name records name the line: the first record's text (the
+  // second has none) and the second's name list are the line's.
+  const bool named = read && (mask & 0x800);
+  EXPECT_EQ(Utf8(got.label), named ? inst.nameRecords[0].label : from(0x1).label);
   EXPECT_EQ(got.first, from(0x2).first);
   ExpectList(got.list, from(0x4).list);
   EXPECT_EQ(got.value.whole, from(0x8).value.whole);
@@ -855,7 +858,9 @@ void ExpectLine(const tLineFeature& got, const kf::tLine& proto, const kf::tLine
   EXPECT_EQ(got.pair80[1], from(0x80).pair80[1]);
   // 0x40 is read only without 0x80.
   EXPECT_EQ(got.number40, (mask & 0x40) && !(mask & 0x80) ? inst.number40 : 0);
-  if (mask & 0x200) {
+  if (named) {
+    ExpectList(got.names, {inst.nameRecords[1].oneName});
+  } else if (mask & 0x200) {
     ExpectList(got.names, inst.names);
   } else if (mask & 0x100) {
     ExpectList(got.names, {inst.oneName});
@@ -959,7 +964,8 @@ TEST(Ky5FeatureRoundTrip, TheDrawingsStreamReadsWhatTheRecordReaderReads) {
       const ky5::tPos& want = (mask & 0x20) ? inst.shape[i].position : inst.points[i];
       EXPECT_EQ(points[i], (tMercatorPos{want.northing, want.easting})) << i;
     }
-    EXPECT_EQ(Utf8(work.label), inst.label);
+    // The first name record's text is the label (the second has none).
+    EXPECT_EQ(Utf8(work.label), inst.nameRecords[0].label);
     EXPECT_EQ(work.nameRecords.Count(), 2);
   }
 }

@@ -6,6 +6,7 @@
 // layer walk.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -157,7 +158,18 @@ std::vector<kf::tDefinition> SceneKinds() {
   outline.styles = {kf::EveryScale(scaled)};
   outline.vertexRecord.masks = {0x41, 0x0};
   shape.prototype = outline;
-  return {road, names, place, wide, mark, tide, coarse, shape};
+  // 8: a route named only by its name records (kind 9), its instances
+  // carrying 0x400 (no bytes in an instance) and 0x800.
+  kf::tDefinition route = road;
+  route.major = "ROUTE";
+  kf::tLine& byRecord = std::get<kf::tLine>(route.prototype);
+  byRecord.masks = {0xC00, 0xC10};
+  byRecord.nameDefinitions = {9};
+  // 9: the route names, whose records hold a text and a symbol number.
+  kf::tDefinition routeNames = names;
+  routeNames.major = "ROUTE NAME";
+  std::get<kf::tPoint>(routeNames.prototype).masks = {0x3, 0x4};
+  return {road, names, place, wide, mark, tide, coarse, shape, route, routeNames};
 }
 
 kf::tLine Road(std::vector<ky5::tPos> points, const std::string& name = "Main") {
@@ -233,8 +245,9 @@ class MapFeatures : public ::testing::Test {
     db.libraries[0] = lib;
     db.libraryCount = 1;
     ASSERT_TRUE(db.enableFlags.Allocate(1));
-    ASSERT_TRUE(db.enableFlags[0].Allocate(8));
-    for (int32_t i = 0; i < 8; ++i) db.enableFlags[0][i] = kEnableDrawn;
+    const int32_t kindCount = static_cast<int32_t>(kinds.size());
+    ASSERT_TRUE(db.enableFlags[0].Allocate(kindCount));
+    for (int32_t i = 0; i < kindCount; ++i) db.enableFlags[0][i] = kEnableDrawn;
     ASSERT_TRUE(db.layers.Allocate(1));
     db.layers[0] = {10, 1};
     db.layerCount = 1;
@@ -432,6 +445,24 @@ TEST_F(MapFeatures, ALongSegmentSharesItsNamesAlongItsLength) {
   Build({}, {}, {{6, e.bytes}});
   Draw();
   EXPECT_EQ(log.Only("text"), (tLog{"text 83,30 'Main' f3080 a0", "text 216,30 'Main' f3080 a0"}));
+}
+
+TEST_F(MapFeatures, ALineNamedOnlyByItsNameRecordIsLabelledWithTheRecordsText) {
+  const std::vector<kf::tDefinition> kinds = SceneKinds();
+  kf::tLine route = Road({At(0, 50)});
+  for (int i = 0; i < 100; ++i) route.points.push_back({0, 2 * kPixel});
+  route.nameRecords = {{"US 26", 7, 0, {}}};
+  const kf::tEncoded e =
+      kf::EncodeLineInstance(std::get<kf::tLine>(kinds[8].prototype), route, kinds);
+  ASSERT_TRUE(e.Ok()) << e.error;
+  // After the points the record alone: its text, then symbol 7 as a varuint.
+  const ky5::tBytes record = map_test::Hex("05 55 53 20 32 36 0f");
+  ASSERT_GT(e.bytes.size(), record.size());
+  EXPECT_TRUE(std::equal(record.begin(), record.end(), e.bytes.end() - record.size()));
+  Build({}, {}, {{8, e.bytes}});
+  Draw();
+  EXPECT_EQ(log.Only("text"),
+            (tLog{"text 61,50 'US 26' f3080 a0", "text 151,50 'US 26' f3080 a0"}));
 }
 
 TEST_F(MapFeatures, AtMostThirtyNamesAreKeptOnOneLine) {

@@ -56,8 +56,11 @@ kf::tPointSymbol Symbol() {
 
 // Definitions: 0 places, 1 navaids (categorised points), 2 contour lines,
 // 3 airspaces (areas linked to airport records), 4 tide stations, 5 roads
-// (lines without a value).
-std::vector<kf::tDefinition> QueryKinds() {
+// (lines without a value), 6 routes named only by their name records
+// (instances with 0x400 and 0x800; name records came with version 6, so an
+// older library's routes have none), 7 the route names (records of a text
+// and a symbol number).
+std::vector<kf::tDefinition> QueryKinds(int32_t version) {
   kf::tDefinition place;
   place.type = 1;
   place.major = "PLACE";
@@ -107,7 +110,17 @@ std::vector<kf::tDefinition> QueryKinds() {
   kf::tDefinition road = contour;
   road.major = "ROAD";
   std::get<kf::tLine>(road.prototype).masks = {0x1, 0x410};
-  return {place, navaid, contour, airspace, tide, road};
+  kf::tDefinition route = contour;
+  route.major = "ROUTE";
+  kf::tLine& byRecord = std::get<kf::tLine>(route.prototype);
+  if (version >= 6) {
+    byRecord.masks = {0xC00, 0xC10};
+    byRecord.nameDefinitions = {7};
+  }
+  kf::tDefinition routeNames = place;
+  routeNames.major = "ROUTE NAME";
+  std::get<kf::tPoint>(routeNames.prototype).masks = {0x3, 0x4};
+  return {place, navaid, contour, airspace, tide, road, route, routeNames};
 }
 
 kf::tPoint QueryPoint(int32_t x, int32_t y, const std::string& label) {
@@ -157,6 +170,7 @@ struct tScene {
   std::vector<kf::tArea> airspaces;
   std::vector<kf::tPoint> tides;
   std::vector<kf::tLine> roads;
+  std::vector<kf::tLine> routes;
   uint8_t limitFlags = 0;
   int32_t version = 8;
   uint8_t source = 0;
@@ -177,7 +191,7 @@ class QueryWalk : public map_test::tLibraryTest {
     renderer.reset();
     database_ = std::make_unique<tMapDatabase>();
     tMapDatabase& db = *database_;
-    const std::vector<kf::tDefinition> kinds = QueryKinds();
+    const std::vector<kf::tDefinition> kinds = QueryKinds(scene.version);
     ky5::tLibrary spec = map_test::AviationLibrary({}, {"R-2508", "SPORT"}, scene.version);
     spec.definitions.clear();
     for (const kf::tDefinition& k : kinds) {
@@ -207,7 +221,7 @@ class QueryWalk : public map_test::tLibraryTest {
     auto add = [&](int32_t kind, const ky5::tBytes& bytes) {
       if (!bytes.empty()) block.features.push_back({kind, bytes, nullptr});
     };
-    ky5::tBytes bytes[6];
+    ky5::tBytes bytes[7];
     for (const kf::tPoint& p : scene.places) {
       const kf::tEncoded e = kf::EncodePointInstance(std::get<kf::tPoint>(kinds[0].prototype), p);
       ASSERT_TRUE(e.Ok()) << e.error;
@@ -242,7 +256,13 @@ class QueryWalk : public map_test::tLibraryTest {
       ASSERT_TRUE(e.Ok()) << e.error;
       bytes[5].insert(bytes[5].end(), e.bytes.begin(), e.bytes.end());
     }
-    for (int32_t k = 0; k < 6; ++k) add(k, bytes[k]);
+    for (const kf::tLine& l : scene.routes) {
+      const kf::tEncoded e =
+          kf::EncodeLineInstance(std::get<kf::tLine>(kinds[6].prototype), l, kinds);
+      ASSERT_TRUE(e.Ok()) << e.error;
+      bytes[6].insert(bytes[6].end(), e.bytes.begin(), e.bytes.end());
+    }
+    for (int32_t k = 0; k < 7; ++k) add(k, bytes[k]);
     ky5::tMap& m = spec.maps[0];
     m.corner1 = {-kHeight * kPixel, -kWidth * kPixel};
     m.corner2 = {2 * kHeight * kPixel, 2 * kWidth * kPixel};
@@ -266,8 +286,9 @@ class QueryWalk : public map_test::tLibraryTest {
     db.libraries[0] = tKy5LibraryRef(lib_);
     db.libraryCount = 1;
     ASSERT_TRUE(db.enableFlags.Allocate(1));
-    ASSERT_TRUE(db.enableFlags[0].Allocate(6));
-    for (int32_t i = 0; i < 6; ++i) db.enableFlags[0][i] = kEnableDrawn | kEnableSearchable;
+    const int32_t kindCount = static_cast<int32_t>(kinds.size());
+    ASSERT_TRUE(db.enableFlags[0].Allocate(kindCount));
+    for (int32_t i = 0; i < kindCount; ++i) db.enableFlags[0][i] = kEnableDrawn | kEnableSearchable;
     ASSERT_TRUE(db.drawList[0].Allocate(1));
     db.drawCount[0] = 1;
     renderer = std::make_unique<tMapRenderer>(db, 0, view, target_);
@@ -331,10 +352,15 @@ TEST_F(QueryWalk, AShownWaypointBeatsAPlaceUnderTheCursor) {
   EXPECT_EQ(map_test::Utf8(a.name), "Town");
   EXPECT_EQ(a.kind, kMapItemPlace);
 
-  // The search service's stop flag ends the walk before the place.
-  SearchStopFlag() = true;
+  // The point-query stop ends the walk before the place; a stop meant for
+  // the map searches leaves it alone.
+  MapSearchStopFlag() = true;
   a = Query();
-  SearchStopFlag() = false;
+  MapSearchStopFlag() = false;
+  EXPECT_TRUE(a.found);
+  PointQueryStopFlag() = true;
+  a = Query();
+  PointQueryStopFlag() = false;
   EXPECT_FALSE(a.found);
 }
 
@@ -443,6 +469,18 @@ TEST_F(QueryWalk, LinesWithinTheRadiusGiveAnItemOrTheirValue) {
   EXPECT_EQ(map_test::Utf8(a.text), "328ft");
 }
 
+TEST_F(QueryWalk, ALineNamedOnlyByItsNameRecordIsNamedByTheRecordsText) {
+  tScene scene;
+  kf::tLine route = Contour(kCursorY - 4, 0);
+  route.nameRecords = {{"US 26", 7, 0, {}}};
+  scene.routes = {route};
+  Build(scene);
+  const tQueryAnswer a = Query(12, 4);
+  ASSERT_TRUE(a.found);
+  EXPECT_EQ(a.kind, kMapItemLine);
+  EXPECT_EQ(map_test::Utf8(a.name), "US 26");
+}
+
 // ---- searches ----------------------------------------------------------------------
 
 TEST_F(QueryWalk, AnItemIsFoundAgainByItsNameAtItsPosition) {
@@ -457,6 +495,22 @@ TEST_F(QueryWalk, AnItemIsFoundAgainByItsNameAtItsPosition) {
   EXPECT_FALSE(FindItemByNameAt(*renderer, World(31, 40), map_test::Text("Lake View"), item));
   EXPECT_FALSE(item);
   EXPECT_FALSE(FindItemByNameAt(*renderer, World(30, 40), map_test::Text("Lake"), item));
+}
+
+// Each kind of walk looks at its own stop: the name search at the map-search
+// stop, never at the point query's.
+TEST_F(QueryWalk, TheNameSearchStopsOnTheMapSearchStopOnly) {
+  tScene scene;
+  scene.places = {QueryPoint(30, 40, "Lake")};
+  Build(scene);
+  tHandle item;
+  PointQueryStopFlag() = true;
+  EXPECT_TRUE(FindItemByNameAt(*renderer, World(30, 40), map_test::Text("Lake"), item));
+  PointQueryStopFlag() = false;
+  MapSearchStopFlag() = true;
+  EXPECT_FALSE(FindItemByNameAt(*renderer, World(30, 40), map_test::Text("Lake"), item));
+  MapSearchStopFlag() = false;
+  EXPECT_FALSE(item);
 }
 
 struct tSearchCollector {
@@ -496,6 +550,27 @@ TEST_F(QueryWalk, SearchAroundWidensUntilTheCollectorLowersTheLimit) {
   SearchAround(*renderer, MercatorToGeo(at), at, map_test::Text("PLACE"), tString(),
                map_test::Text("Far"), 1, &tSearchCollector::Collect, &named, 1);
   EXPECT_EQ(named.names, std::vector<std::string>{"Far"});
+
+  // A point query's stop leaves the search running; the map-search stop ends
+  // it after its first sweep, before any point.
+  struct tStopCase {
+    bool pointQuery, mapSearch;
+    int sweeps;
+    size_t names;
+  };
+  for (const tStopCase& c : {tStopCase{true, false, 9, 2}, tStopCase{false, true, 1, 0}}) {
+    SCOPED_TRACE(c.sweeps);
+    tSearchCollector collector;
+    files_.opened = 0;
+    PointQueryStopFlag() = c.pointQuery;
+    MapSearchStopFlag() = c.mapSearch;
+    SearchAround(*renderer, MercatorToGeo(at), at, map_test::Text("PLACE"), tString(), tString(), 0,
+                 &tSearchCollector::Collect, &collector, 50);
+    PointQueryStopFlag() = false;
+    MapSearchStopFlag() = false;
+    EXPECT_EQ(files_.opened, c.sweeps);
+    EXPECT_EQ(collector.names.size(), c.names);
+  }
 }
 
 TEST_F(QueryWalk, TheNearestLineIsMeasuredOnStreetMapsOfVersionThreeOn) {

@@ -223,8 +223,13 @@ TEST_F(TrailRecorderTest, AutomaticRuleByCourseAndDistance) {
        {Fix(0, 0, 0), Fix(15 * f, 0, 0), Fix(30 * f, 0, 6)},
        {At(0, 0)}},
       {"4 degree turn stores nothing", {Fix(0, 0, 0), Fix(25 * f, 0, 0), Fix(50 * f, 0, 4)}, {At(0, 0)}},
-      {"2 degrees either side of north is no turn",
+      // The course difference is not wrapped at a whole turn: 359 to 1 and
+      // back are turns of 358 degrees, and each stores its turning point.
+      {"crossing north either way is a turn",
        {Fix(0, 0, 359), Fix(25 * f, 0, 359), Fix(50 * f, 0, 1), Fix(75 * f, 0, 359)},
+       {At(0, 0), At(25 * f, 0), At(50 * f, 0)}},
+      {"crossing north after 15 ft stores nothing",
+       {Fix(0, 0, 359), Fix(15 * f, 0, 359), Fix(30 * f, 0, 1)},
        {At(0, 0)}},
   };
   for (const tCase& c : cases) {

@@ -20,14 +20,15 @@ class tRecordingMonitor : public tUnitMonitorPorts {
   tPowerState power{true, false, false, false, 240};
   bool searchReady = true, storageLow = false, idle = false;
   uint32_t now = 0;
-  int saves = 0, updates = 0, shutdowns = 0;
+  int updates = 0, shutdowns = 0;
   int32_t published = -1;
   std::vector<std::string> log;
 
   tPowerState ReadPower() override { return power; }
   void PublishBatteryLevel(int32_t level) override { published = level; }
   bool DataSearchReady() override { return searchReady; }
-  void SaveUsage(int32_t) override { ++saves; }
+  void SaveUsage(int32_t seconds) override { log.push_back("save " + std::to_string(seconds)); }
+  void CommitAll() override { log.push_back("commit"); }
   void RaiseAlarm(int32_t kind) override { log.push_back("+" + std::to_string(kind)); }
   void RaiseAlarmWithText(int32_t kind, const tString& text) override {
     log.push_back("+" + std::to_string(kind) + " " + text.ToUtf8());
@@ -102,7 +103,6 @@ TEST_F(UnitMonitorTest, NoBatteriesAlarmsAndNoPowerAlarmsBeforeDataSearch) {
   ports.power.batteryLow = true;
   Tick(100);
   EXPECT_TRUE(ports.log.empty());
-  EXPECT_EQ(ports.saves, 0);
   ports.searchReady = true;
   ports.power = {true, true, true, false, 0};
   Tick(20);
@@ -110,11 +110,21 @@ TEST_F(UnitMonitorTest, NoBatteriesAlarmsAndNoPowerAlarmsBeforeDataSearch) {
   EXPECT_EQ(ports.log, (std::vector<std::string>{"+21", "-40"}));
 }
 
+// Each save writes the seconds counted so far and commits it; a save of the
+// power-off does not commit (its caller does).
 TEST_F(UnitMonitorTest, ThreeLowMinutesSaveTheUsageRecordThreeTimes) {
   ports.power.batteryLow = true;
   Tick(1800);
-  EXPECT_EQ(ports.saves, 3);
+  std::vector<std::string> saves;
+  for (const std::string& line : ports.log) {
+    if (line.rfind("save", 0) == 0 || line == "commit") saves.push_back(line);
+  }
+  EXPECT_EQ(saves, (std::vector<std::string>{"save 58", "commit", "save 118", "commit",
+                                             "save 178", "commit"}));
   EXPECT_EQ(monitor.SecondsCounter(), 180);
+  ports.log.clear();
+  monitor.SaveUsage();
+  EXPECT_EQ(ports.log, std::vector<std::string>{"save 180"});
 }
 
 TEST_F(UnitMonitorTest, ShutdownDeadlineHoldsAcrossTheMillisecondWrap) {

@@ -7,12 +7,15 @@
 #include <cstdio>
 #include <string>
 
+#include "date_time_at.h"
 #include "gpscat_oracle.h"
 #include "positioning/gps_service.h"
 #include "serial_server_fixture.h"
 
 namespace positioning::testing {
 namespace {
+
+using test_dates::At;
 
 class GpsSerialTest : public SerialServerTest {
  protected:
@@ -76,6 +79,28 @@ TEST_F(GpsSerialTest, SentencesOnTheReceiversLineReachTheFixSubscribers) {
   EXPECT_EQ(gps_->ClockSeconds(), fixTime.ToSeconds());
 }
 
+// A receiver (or a file fed through socat, or gpsfake) that writes each
+// second's sentences in one go: every epoch gives its fix, in order.
+TEST_F(GpsSerialTest, EpochsWrittenWholeEachGiveTheirFix) {
+  const int seconds[] = {19, 20, 21};
+  for (int second : seconds) {
+    const std::vector<std::string> epoch = WireEpoch(second);
+    ASSERT_TRUE(peer_->Write(0, Joined(epoch)));
+    DeliverGpsMail(epoch.size());
+  }
+  const auto fixes = Fixes();
+  ASSERT_EQ(fixes.size(), std::size(seconds));
+  const double degree = 0.017453292519943295;
+  for (size_t i = 0; i < fixes.size(); ++i) {
+    SCOPED_TRACE(seconds[i]);
+    EXPECT_EQ(fixes[i].positionValid, 1);
+    EXPECT_EQ(fixes[i].altitudeValid, 1);
+    EXPECT_NEAR(fixes[i].position.latitude, (48 + (7 + seconds[i] / 1000.0) / 60) * degree, 1e-9);
+    EXPECT_NEAR(fixes[i].position.longitude, (11 + 31.0 / 60) * degree, 1e-9);
+    EXPECT_NEAR(fixes[i].speed, 22.4, 1e-9);
+  }
+}
+
 TEST_F(GpsSerialTest, AReceiverCommandIsPassedOnOnceUnchangedAndOnlyFromTheReceiversLine) {
   const std::string command = WireSentence("PSRF100,1,9600,8,1,0");
   // From the communication port: refused.
@@ -105,17 +130,6 @@ std::string PythonGpsTime(int y, int mo, int d, int h, int mi, int s) {
       "print('%%d,%%d' %% ((x.days %% 7) * 86400 + x.seconds, x.days // 7), end='')\"",
       y, mo, d, h, mi, s);
   return RunTool(script);
-}
-
-tDateTime At(int y, int mo, int d, int h, int mi, int s) {
-  tDateTime t;
-  t.year = static_cast<int16_t>(y);
-  t.month = static_cast<int16_t>(mo);
-  t.day = static_cast<int16_t>(d);
-  t.hours = static_cast<int16_t>(h);
-  t.minutes = static_cast<int16_t>(mi);
-  t.seconds = static_cast<int16_t>(s);
-  return t;
 }
 
 TEST_F(GpsSerialTest, NmeaModeCommandsAreTheInitialisationSentencesAndNothingElse) {

@@ -13,6 +13,7 @@
 #include <sstream>
 #include <string>
 
+#include "date_time_at.h"
 #include "gps_fixture.h"
 #include "kernel/time_settings.h"
 #include "positioning/gps_client.h"
@@ -20,19 +21,10 @@
 namespace positioning::testing {
 namespace {
 
+using test_dates::At;
+
 // 2024-03-23 09:00:00 UTC as seconds since 2000.
 const int32_t kNineUtc = static_cast<int32_t>(kHostUnixSeconds - 946684800);
-
-tDateTime At(int year, int month, int day, int hours, int minutes, int seconds = 0) {
-  tDateTime t;
-  t.year = static_cast<int16_t>(year);
-  t.month = static_cast<int16_t>(month);
-  t.day = static_cast<int16_t>(day);
-  t.hours = static_cast<int16_t>(hours);
-  t.minutes = static_cast<int16_t>(minutes);
-  t.seconds = static_cast<int16_t>(seconds);
-  return t;
-}
 
 std::vector<uint8_t> Record22(int32_t zone, bool derive) {
   tMemoryStream s;

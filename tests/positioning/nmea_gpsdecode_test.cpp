@@ -139,24 +139,31 @@ std::string Finish(const tString& built) {
   return Bytes(s);
 }
 
+// One second of our output as a receiver sends it: GGA, GSA, the GSV set
+// and the RMC, each finished.
+std::string Cycle(const tNmeaOutputData& d) {
+  std::string log;
+  tString text;
+  BuildNmeaGga(d, text);
+  log += Finish(text);
+  BuildNmeaGsa(d, text);
+  log += Finish(text);
+  tString gsv[kNmeaGsvTexts];
+  BuildNmeaGsv(d, gsv);
+  for (const tString& t : gsv) {
+    if (!t.IsEmpty()) log += Finish(t);
+  }
+  BuildNmeaRmc(d, text);
+  return log + Finish(text);
+}
+
 TEST(NmeaAgainstGpsdecode, OurSentencesDecodeToWhatWeSent) {
   tNmeaOutputData d = MovingFix();
   std::string log;
   for (int i = 0; i < 5; ++i) {
     d.time.seconds = int16_t(i);
     d.position.latitude += 0.00001;
-    tString text;
-    BuildNmeaGga(d, text);
-    log += Finish(text);
-    BuildNmeaGsa(d, text);
-    log += Finish(text);
-    tString gsv[kNmeaGsvTexts];
-    BuildNmeaGsv(d, gsv);
-    for (const tString& t : gsv) {
-      if (!t.IsEmpty()) log += Finish(t);
-    }
-    BuildNmeaRmc(d, text);
-    log += Finish(text);
+    log += Cycle(d);
   }
 
   const tOracle o = Gpsdecode(log);
@@ -194,6 +201,32 @@ TEST(NmeaAgainstGpsdecode, OurSentencesDecodeToWhatWeSent) {
   EXPECT_NEAR(intake.out.fix.position.latitude, d.position.latitude, 1e-4 / 60 * kDegree);
   EXPECT_EQ(intake.out.fix.differential, 1);
   EXPECT_EQ(intake.out.satellitesInView, 7);
+}
+
+// The year's last seconds, the last read from a receiver as "59.6" (60),
+// and a satellite whose azimuth rounds up to a whole turn: gpsd takes the
+// carried time and north.
+TEST(NmeaAgainstGpsdecode, ACarriedSecondAndANorthAzimuthDecodeAsSent) {
+  tNmeaOutputData d = MovingFix();
+  d.time.year = 2023;
+  d.time.month = 12;
+  d.time.day = 31;
+  d.time.hours = 23;
+  d.time.minutes = 59;
+  d.satellites[2].azimuth = 359.6 * kDegree;
+  std::string log;
+  for (int second = 56; second <= 60; ++second) {
+    d.time.seconds = int16_t(second);
+    log += Cycle(d);
+  }
+  const tOracle o = Gpsdecode(log);
+  ASSERT_TRUE(o.hasTpv);
+  ASSERT_TRUE(o.hasSky);
+  tDateTime newYear;
+  newYear.year = 2024;
+  EXPECT_EQ(o.time, newYear.ToSeconds());
+  ASSERT_EQ(o.satellites.size(), 7u);
+  EXPECT_EQ(o.satellites[2].azimuth, 0);
 }
 
 // A log whose checksums are wrong gives gpsd nothing: the agreement above

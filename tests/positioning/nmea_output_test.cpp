@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "date_time_at.h"
 #include "nmea_text.h"
 #include "positioning/receiver_sentences.h"
 
@@ -12,6 +13,7 @@ namespace positioning {
 namespace {
 
 using nmea_text::Bytes;
+using test_dates::At;
 using nmea_text::Units;
 
 constexpr double kFoot = 0.3048;
@@ -78,6 +80,31 @@ TEST(NmeaFormatters, PositionTimeAndDate) {
   EXPECT_EQ(Bytes(FormatNmeaDate(t)), "031107");
 }
 
+// A fix time read from "59.6" seconds holds 60: the second is carried into
+// the minute, the hour and the date, so no time field reads "60".
+TEST(NmeaFormatters, ASixtiethSecondIsCarriedIntoTheMinuteAndOnward) {
+  struct tCase {
+    int16_t year, month, day, hours, minutes, seconds;
+    const char* time;
+    const char* date;
+  };
+  const tCase cases[] = {
+      {2024, 3, 23, 12, 35, 59, "123559", "230324"},  // nothing to carry
+      {2024, 3, 23, 12, 35, 60, "123600", "230324"},
+      {2024, 3, 23, 12, 59, 60, "130000", "230324"},
+      {2024, 3, 23, 23, 59, 60, "000000", "240324"},
+      {2024, 2, 28, 23, 59, 60, "000000", "290224"},  // a leap year
+      {2023, 2, 28, 23, 59, 60, "000000", "010323"},
+      {2024, 12, 31, 23, 59, 60, "000000", "010125"},
+  };
+  for (const tCase& c : cases) {
+    const tDateTime t = At(c.year, c.month, c.day, c.hours, c.minutes, c.seconds);
+    SCOPED_TRACE(std::string(c.time) + " " + c.date);
+    EXPECT_EQ(Bytes(FormatNmeaTime(t)), c.time);
+    EXPECT_EQ(Bytes(FormatNmeaDate(t)), c.date);
+  }
+}
+
 class NmeaSentences : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -87,12 +114,7 @@ class NmeaSentences : public ::testing::Test {
     d_.altitude = 100;
     d_.speed = 5.56;
     d_.track = 45.04 * kDegree;
-    d_.time.hours = 12;
-    d_.time.minutes = 35;
-    d_.time.seconds = 19;
-    d_.time.day = 23;
-    d_.time.month = 3;
-    d_.time.year = 2024;
+    d_.time = At(2024, 3, 23, 12, 35, 19);
     d_.magneticVariation = -3.1 * kDegree;
     d_.navigating = true;
     d_.distance = 2.5;
@@ -172,6 +194,33 @@ TEST_F(NmeaSentences, GgaAndGsa) {
   d_.fixValid = false;
   EXPECT_EQ(Build(BuildNmeaGsa), "$GPGSA,A,1,4,,,9,,,,,,,,,2.50,1.30,2.10");
   EXPECT_EQ(Build(BuildNmeaGga).substr(0, 47), "$GPGGA,123519,3330.0000,S,15115.0000,E,0,2,1.30");
+}
+
+TEST_F(NmeaSentences, TheLastSecondOfADayIsTheFirstOfTheNextInEveryTimeField) {
+  d_.time = At(2024, 12, 31, 23, 59, 60);
+  EXPECT_EQ(Build(BuildNmeaRmc), "$GPRMC,000000,A,3330.0000,S,15115.0000,E,5.6,45.0,010125,3.1,W");
+  EXPECT_EQ(Build(BuildNmeaGga), "$GPGGA,000000,3330.0000,S,15115.0000,E,1,0,1.30,30,M,,,,");
+  EXPECT_EQ(Build(BuildNmeaGll), "$GPGLL,3330.0000,S,15115.0000,E,000000,A");
+}
+
+// Azimuths in whole degrees stay within 0 .. 359: what rounds up to a whole
+// turn is 0.
+TEST_F(NmeaSentences, GsvAzimuthsAreZeroToThreeHundredFiftyNine) {
+  struct tCase {
+    double degrees;
+    const char* field;
+  };
+  const tCase cases[] = {{0, "0"},       {359.4, "359"}, {359.5, "0"}, {359.6, "0"},
+                         {-0.3, "0"},    {-0.6, "359"},  {-90, "270"}, {360, "0"},
+                         {360.4, "0"},   {361, "1"},     {180.5, "181"}};
+  d_.satellitesInView = 1;
+  d_.satellites[0] = {7, 0, 45 * kDegree};
+  for (const tCase& c : cases) {
+    d_.satellites[0].azimuth = c.degrees * kDegree;
+    tString out[kNmeaGsvTexts];
+    BuildNmeaGsv(d_, out);
+    EXPECT_EQ(Bytes(out[0]), std::string("$GPGSV,1,1,1,7,45,") + c.field + ",") << c.degrees;
+  }
 }
 
 TEST_F(NmeaSentences, GsvSplitsIntoSentencesOfFour) {

@@ -118,6 +118,27 @@ TEST(PositionTextOracle, UtmAndMgrsMatchGeoConvertWithinAMetre) {
   }
 }
 
+// MGRS texts of squares far from their zone's central meridian in the
+// southern mid-latitudes, where a first reading that starts near the pole
+// answers wildly: the unit reads each where GeoConvert does.
+TEST(PositionTextOracle, MgrsTextsFarFromTheCentralMeridianReadAsGeoConvertReadsThem) {
+  const std::vector<tText> texts = {{"59HKA", "87040", "64234"}, {"60HVF", "08465", "24598"}};
+  std::vector<std::string> input;
+  for (const tText& t : texts) input.push_back(t.p1 + t.p2 + t.p3);
+  const auto rows = geo_oracle::RunNumbers("GeoConvert -p 3", input, 2);
+  for (size_t i = 0; i < texts.size(); ++i) {
+    SCOPED_TRACE(input[i]);
+    tGeoPos g;
+    ASSERT_EQ(ParsePosition(Ctx(4), g, tString::FromUtf8(texts[i].p1), tString::FromUtf8(texts[i].p2),
+                            tString::FromUtf8(texts[i].p3), false),
+              tPositionEntry::kRead);
+    // GeoConvert takes the middle of the metre square, half a metre on.
+    const double r = 6.37e6 * kDegree;
+    EXPECT_NEAR(g.latitude / kDegree * r, rows[i][0] * r, 1.0);
+    EXPECT_NEAR(g.longitude / kDegree * r * std::cos(g.latitude), rows[i][1] * r * std::cos(g.latitude), 1.0);
+  }
+}
+
 TEST(PositionTextOracle, DegreeAndMinuteTextsMatchPythonsFormatting) {
   const std::vector<tGeoPos> points = World();
   // The same rounded integers, formatted by Python: latitude, longitude, in

@@ -661,6 +661,100 @@ TEST(Mends, APartShorterThanItsLayoutIsRefused) {
   }
 }
 
+// ---- The unit's own texts read back -------------------------------------------------------
+
+// Formats the position in the context's system and reads the text back;
+// the distance in metres between the two, or a negative value when the text
+// is refused. False in `shown` when the system shows no value there.
+double ReadBackMetres(const tCoordContext& c, const tGeoPos& p, bool& shown) {
+  tString a, b, d;
+  bool north = true;
+  shown = FormatPosition(c, p, a, b, d, north, '0') == tPositionText::kValue;
+  if (!shown) return 0;
+  tGeoPos back;
+  if (ParsePosition(c, back, a, b, d, north) != tPositionEntry::kRead) return -1;
+  const double r0 = 6.37e6;
+  return std::hypot((back.latitude - p.latitude) * r0,
+                    std::remainder(back.longitude - p.longitude, kTwoPi) * r0 * std::cos(p.latitude));
+}
+
+// Points on and beside the edges of the UTM zones, at these distances in
+// metres east (or north) of the edge: the regular six-degree edges at three
+// latitudes each, the edges of the Norway and Svalbard zones and the UTM
+// latitude limits.
+std::vector<tGeoPos> ZoneEdgePoints() {
+  const double offsets[] = {-1000, -100, -10, -1, -0.5, -0.3, -0.1, 0, 0.1, 0.3, 0.5, 1, 10, 100, 1000};
+  const double r0 = 6378137.0;
+  std::vector<tGeoPos> t;
+  auto eastOf = [&](double latitude, double longitude) {
+    for (double m : offsets) {
+      tGeoPos p = Deg(latitude, longitude + m / (r0 * std::cos(latitude * kDegree)) / kDegree);
+      WrapLongitude(p);
+      t.push_back(p);
+    }
+  };
+  auto northOf = [&](double latitude, double longitude) {
+    for (double m : offsets) t.push_back(Deg(latitude + m / r0 / kDegree, longitude));
+  };
+  for (int32_t edge = 0; edge < 60; ++edge) {
+    for (double latitude : {-79.2 + edge * 0.5, -41.3 + edge * 0.3, 1.7 + edge * 1.3}) {
+      eastOf(latitude, -180.0 + 6 * edge);
+    }
+  }
+  for (double latitude : {56.4, 60.0, 63.9}) eastOf(latitude, 3);  // Norway
+  for (double longitude : {9.0, 21.0, 33.0, 42.0}) {                // Svalbard
+    for (double latitude : {72.3, 78.0, 83.9}) eastOf(latitude, longitude);
+  }
+  for (double longitude : {2.0, 4.0, 8.0, 11.9}) northOf(56, longitude);
+  for (double longitude : {2.0, 4.0, 5.5}) northOf(64, longitude);
+  for (double longitude : {5.0, 15.0, 25.0, 35.0, 41.5}) northOf(72, longitude);
+  for (double longitude : {-120.0, 3.0, 15.0, 177.0}) northOf(84, longitude);
+  for (double longitude : {-120.0, 3.0, 177.0}) northOf(-80, longitude);
+  return t;
+}
+
+// A UTM or MGRS text that the unit writes for a point near a zone's edge
+// reads back to that point: the metre's rounding may carry the coordinates
+// a hair into the neighbouring zone (or past 84 degrees north), which is no
+// reason to refuse them.
+TEST(OwnTexts, UtmAndMgrsTextsNearZoneEdgesReadBackWithinAMetre) {
+  int32_t checked = 0;
+  for (int32_t system : {3, 4, 5}) {
+    for (const tGeoPos& p : ZoneEdgePoints()) {
+      SCOPED_TRACE(testing::Message() << "system " << system << " at " << p.latitude / kDegree
+                                      << " " << p.longitude / kDegree);
+      bool shown;
+      const double metres = ReadBackMetres(Ctx(system), p, shown);
+      if (!shown) continue;  // north of 84 or south of -80 degrees
+      EXPECT_GE(metres, 0) << "refused";
+      EXPECT_LE(metres, 1.0);
+      ++checked;
+    }
+  }
+  EXPECT_GT(checked, 3 * 3000);
+}
+
+// Random positions within the UTM latitudes, both letterings of the rows.
+TEST(OwnTexts, MgrsTextsOfRandomPositionsReadBackWithinAMetre) {
+  uint32_t seed = 2024;
+  auto uniform = [&seed] {
+    seed = seed * 1664525u + 1013904223u;
+    return (seed >> 8) / 16777216.0;
+  };
+  for (int32_t i = 0; i < 2000; ++i) {
+    const tGeoPos p = Deg(-80 + 164 * uniform(), -180 + 360 * uniform());
+    for (int32_t system : {4, 5}) {
+      SCOPED_TRACE(testing::Message() << "system " << system << " at " << p.latitude / kDegree
+                                      << " " << p.longitude / kDegree << " " << Format(Ctx(system), p));
+      bool shown;
+      const double metres = ReadBackMetres(Ctx(system), p, shown);
+      ASSERT_TRUE(shown);
+      EXPECT_GE(metres, 0) << "refused";
+      EXPECT_LE(metres, 1.0);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace position_text_test
 }  // namespace positioning

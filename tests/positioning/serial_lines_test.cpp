@@ -52,28 +52,70 @@ TEST_F(SerialLinesTest, TheCommunicationPortsSentencesCarryItsPortNumber) {
 TEST_F(SerialLinesTest, BytesWithoutASentenceStartEmptyTheBuffer) {
   StartServer();
   ASSERT_TRUE(peer_->Write(0, std::string(400, 'x')));
-  // More than the buffer holds: the overrun shows the chunk was taken.
-  Await([&] { return TraceLinesWith("Overrun").size() == 1; });
   // The next sentence comes whole: nothing of the 400 bytes was kept.
   ASSERT_TRUE(peer_->Write(0, kGga));
   EXPECT_EQ(Posts(1), std::vector<std::string>{"nmea 0 " + kGga});
   EXPECT_EQ(server_->LineBufferFill(0), 0);
+  // Nothing was lost that could have been a sentence.
+  EXPECT_TRUE(TraceLinesWith("Overrun").empty());
 }
 
-// The buffer holds 328 bytes: of 100 bytes that follow 300, 28 are taken,
-// with one trace line. The 28 hold a whole sentence and the first two bytes
-// of the next one, which the following chunk completes.
-TEST_F(SerialLinesTest, AnOverrunTakesWhatFitsAndIsTracedOnce) {
+// What a host read hands over at once (a USB receiver's buffer, a file fed
+// through socat, a simulator) is taken in pieces the line buffer has room
+// for: every sentence of one write is posted, in order, and nothing is
+// traced as lost.
+TEST_F(SerialLinesTest, EverySentenceOfOneLargeWriteIsPostedInOrder) {
+  struct tCase {
+    const char* name;
+    std::vector<std::string> sentences;
+  };
+  std::vector<std::string> seconds;
+  for (int second = 0; seconds.size() * 70 < 4096; ++second) {
+    for (const std::string& s : WireEpoch(second)) seconds.push_back(s);
+  }
+  const tCase cases[] = {
+      {"one epoch", WireEpoch(19)},
+      {"4 KB of epochs", seconds},
+  };
+  StartServer();
+  for (const tCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string written = Joined(c.sentences);
+    ASSERT_GT(written.size(), static_cast<size_t>(kNmeaLineBufferBytes));
+    ASSERT_TRUE(peer_->Write(0, written));
+    std::vector<std::string> expected;
+    for (const std::string& s : c.sentences) expected.push_back("nmea 0 " + s);
+    EXPECT_EQ(Posts(expected.size()), expected);
+    EXPECT_TRUE(TraceLinesWith("Overrun").empty());
+  }
+}
+
+// A line longer than the buffer, written at once with what follows: the
+// line is given up with the trace line, and the sentence after it is read.
+TEST_F(SerialLinesTest, ALineLongerThanTheBufferIsDroppedAndTheNextSentenceRead) {
+  StartServer();
+  const std::string line = "$GPLONG," + std::string(392, '1');
+  ASSERT_EQ(line.size(), 400u);
+  ASSERT_TRUE(peer_->Write(0, line + kGga + kRmc));
+  EXPECT_EQ(Posts(2), (std::vector<std::string>{"nmea 0 " + kGga, "nmea 0 " + kRmc}));
+  EXPECT_EQ(TraceLinesWith("Overrun NMEA input serial buffer!").size(), 1u);
+}
+
+// A chunk of 100 bytes after 300 that hold no sentence: the 28 bytes the
+// buffer has room for hold a whole sentence and the start of the next one,
+// which the rest of the chunk completes; nothing of it is lost.
+TEST_F(SerialLinesTest, AChunkBeyondTheBuffersRoomLosesNoSentence) {
   StartServer();
   const std::string first = WireSentence("GPXXX,123456789012345");
   ASSERT_EQ(first.size(), 27u);
-  std::string tail = first.substr(0, 26) + WireSentence("GPGGA,lost,here");
+  const std::string second = WireSentence("GPGGA,lost,here");
+  std::string tail = first.substr(0, 26) + second;
   tail.resize(100, 'y');
   ASSERT_TRUE(peer_->Write(0, std::string(300, 'x') + tail));
-  Await([&] { return TraceLinesWith("Overrun").size() == 1; });
   ASSERT_TRUE(peer_->Write(0, kRmc));
-  EXPECT_EQ(Posts(2), (std::vector<std::string>{"nmea 0 " + first, "nmea 0 $G" + kRmc}));
-  EXPECT_EQ(TraceLinesWith("Overrun NMEA input serial buffer!").size(), 1u);
+  EXPECT_EQ(Posts(3), (std::vector<std::string>{"nmea 0 " + first, "nmea 0 " + second,
+                                                "nmea 0 " + kRmc}));
+  EXPECT_TRUE(TraceLinesWith("Overrun").empty());
 }
 
 // A start without an end within a sentence's length leaves only the last 82

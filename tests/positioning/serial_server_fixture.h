@@ -70,6 +70,32 @@ inline std::string WireSentence(const std::string& body) {
   return "$" + body + tail;
 }
 
+// The sentences a receiver sends in one second, at 12:35:<second> on 23
+// March 2024 and at 48 degrees 7.0<second> minutes N, 11 degrees 31 minutes
+// E: fix, DOP, three of satellites in view, the maker's extension and the
+// RMC that closes the epoch; about 480 bytes, more than a line buffer holds.
+inline std::vector<std::string> WireEpoch(int second) {
+  char time[16];
+  char latitude[16];
+  std::snprintf(time, sizeof time, "1235%02d", second);
+  std::snprintf(latitude, sizeof latitude, "4807.0%02d", second);
+  const std::string t = time;
+  const std::string position = std::string(latitude) + ",N,01131.000,E";
+  return {WireSentence("GPGGA," + t + "," + position + ",1,08,0.9,545.4,M,46.9,M,,"),
+          WireSentence("GPGSA,A,3,04,05,,09,12,,,24,,,,,2.5,1.3,2.1"),
+          WireSentence("GPGSV,3,1,11,03,03,111,00,04,15,270,00,06,01,010,00,13,06,292,00"),
+          WireSentence("GPGSV,3,2,11,14,25,170,00,16,57,208,39,18,67,296,40,19,40,246,00"),
+          WireSentence("GPGSV,3,3,11,22,42,067,42,24,14,311,43,27,05,244,00,,,,"),
+          WireSentence("PBVNE,12.5,,,,,Build: 7"),
+          WireSentence("GPRMC," + t + ",A," + position + ",022.4,084.4,230324,003.1,W")};
+}
+
+inline std::string Joined(const std::vector<std::string>& sentences) {
+  std::string out;
+  for (const std::string& s : sentences) out += s;
+  return out;
+}
+
 class tRecordingTimers : public tPeriodicTimerPort {
  public:
   void StartPeriodicTimer(int32_t periodMs, tMailAddress owner) override {

@@ -97,9 +97,8 @@ TEST(UtmOracle, ZonesAndCoordinatesMatchGeoConvertAndCct) {
     EXPECT_NEAR(utm.easting, std::stod(f[1]), 1.0) << lines[i];
     EXPECT_NEAR(utm.northing, std::stod(f[2]), 1.0) << lines[i];
 
-    // On a zone edge the metre's rounding may carry the point into the
-    // neighbour zone, where it is read back in that zone only.
-    if (std::fabs(std::remainder(points[i].longitude / kDegree, 6.0)) < 1e-6) continue;
+    // On a zone edge too, although the metre's rounding may carry the
+    // coordinates a hair into the neighbour zone.
     tGeoPos back;
     ASSERT_TRUE(ReadUtm(wgs, utm.zone, utm.north, utm.easting, utm.northing, back)) << i;
     EXPECT_NEAR(back.latitude, points[i].latitude, 1.0 / 6.3e6) << i;
@@ -212,7 +211,6 @@ TEST(MgrsOracle, LettersMatchGeoConvertAndDigitsWithinAMetre) {
     ASSERT_TRUE(MgrsFromGeo(c, points[i], kMgrsStandardPlus10, m10));
     EXPECT_EQ(m10.row, kMgrsAlphabet[(MgrsLetterIndex(ref[digits + 2]) + 10) % 20]) << ref;
 
-    if (std::fabs(std::remainder(points[i].longitude / kDegree, 6.0)) < 1e-6) continue;  // zone edge
     for (const auto& [system, mgrs] : {std::pair{kMgrsStandard, m}, {kMgrsStandardPlus10, m10}}) {
       tGeoPos back;
       ASSERT_TRUE(MgrsToGeo(c, mgrs, system, back)) << ref << " system " << system;

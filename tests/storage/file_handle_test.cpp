@@ -135,9 +135,39 @@ TEST_F(FileReadTest, SeeksInsideTheBufferOrPastTheEndReachNoDevice) {
   EXPECT_TRUE(r.acrossOk);
 }
 
+// Readers of a file format place themselves in the file, not in the block
+// the handle holds: positions and moves are file offsets, the size is the
+// file's, and giving the data up closes the handle, which loses it.
+TEST_F(FileReadTest, TheHandlesDataIsTheFile) {
+  struct {
+    int64_t size = 0, at = 0, after = 0;
+    bool lostOpen = true, closed = false, lostClosed = false;
+  } r;
+  k->OnTask([&] {
+    tFile file;
+    file.Open(large.fileId, true);
+    r.size = file.DataSize();
+    file.SeekData(2046);
+    r.at = file.DataPosition();
+    int32_t v = 0;
+    file.ReadInt(v);
+    r.after = file.DataPosition();
+    r.lostOpen = file.DataLost();
+    file.DropData();
+    r.closed = file.IsClosed();
+    r.lostClosed = file.DataLost();
+  });
+  EXPECT_EQ(r.size, 3000);
+  EXPECT_EQ(r.at, 2046);
+  EXPECT_EQ(r.after, 2050);
+  EXPECT_FALSE(r.lostOpen);
+  EXPECT_TRUE(r.closed);
+  EXPECT_TRUE(r.lostClosed);
+}
+
 TEST_F(FileReadTest, AHandleWhoseMediumWentClosesItselfAndReadsZeros) {
   struct {
-    bool openBefore = false, closedAfter = false;
+    bool openBefore = false, closedAfter = false, lostAfter = false;
     int32_t value = -1;
   } r;
   tFile* file = nullptr;
@@ -154,11 +184,13 @@ TEST_F(FileReadTest, AHandleWhoseMediumWentClosesItselfAndReadsZeros) {
     file->Seek(2000);
     file->ReadInt(r.value);
     r.closedAfter = file->IsClosed();
+    r.lostAfter = file->DataLost();
     delete file;
   });
   EXPECT_TRUE(r.openBefore);
   EXPECT_EQ(r.value, 0);
   EXPECT_TRUE(r.closedAfter);
+  EXPECT_TRUE(r.lostAfter);
 }
 
 TEST_F(FileReadTest, ReadFileBytesCutsAtTheEnd) {

@@ -73,6 +73,9 @@ class tCompositorPort {
   virtual void StartPeriodicTimer(int32_t periodMs, tMailAddress address) = 0;
   // The EventGenerator's blink phase (on for the battery warning).
   virtual bool BlinkPhase() = 0;
+  // The EventGenerator stores what it keeps (usage record, the trail's last
+  // position) ahead of the power-off's commit.
+  virtual void PowerDown() = 0;
   // Writes everything the user data store holds unstored.
   virtual void CommitAll() = 0;
   // Media notices (component 8, code 14) go to the address from now on.

@@ -50,6 +50,7 @@ constexpr const char* kPlainNoticeTitle = "Notice";
 constexpr const char* kLowerWindowNotice = "The lower window is now the selected window.";
 constexpr const char* kUpperWindowNotice = "The upper window is now the selected window.";
 constexpr const char* kCancelObsQuestion = "Are you sure you want to cancel OBS hold?";
+constexpr const char* kNoRouteFromTrailError = "The route could not be created from the trail.";
 constexpr const char* kPoiCredit = "Points of interest: built-in sample data.";
 constexpr const char* kMapCredit = "Map data: built-in sample data.";
 
@@ -410,12 +411,17 @@ void AskClearTrail(tMenuEntryDialog& entry, int32_t code) {
           Text(kNoButton, entry));
 }
 
+// The old "(Home)" route goes only when the new one's points are in
+// (ContinueNavigateTrail): a request that brings nothing leaves it.
 void NavigateTrail(tMenuEntryDialog& entry, int32_t code) {
   OpenBox(entry, Text(kWorkingTitle, entry), Text(kCreatingRouteText, entry),
           tMessageBox::kNoticeIcon, 0, 0, kNoDefaultButton, tString(), tString());
-  RemoveHomeRoutes(Text(kHomeRouteName, entry));
   tMenuServices& services = MenuServices();
-  services.RequestRouteFromTrail(services.ActiveTrail());
+  if (services.RequestRouteFromTrail(services.ActiveTrail())) return;
+  // Nothing will answer, and the box has no button, no time-out and does
+  // not close on EXIT: left open it would take every key for good.
+  tGroupManagerClient().CloseWindow(kMessageBoxWindow);
+  ShowError(entry, Plain(kNoRouteFromTrailError));
 }
 
 void ContinueNavigateTrail(tMenuEntryDialog& entry) {
@@ -425,6 +431,7 @@ void ContinueNavigateTrail(tMenuEntryDialog& entry) {
   std::vector<tMercatorPos> points;
   if (!services.RouteFromTrailResult(points)) return;
   tGroupManagerClient().CloseWindow(kMessageBoxWindow);
+  RemoveHomeRoutes(Text(kHomeRouteName, entry));
 
   int16_t route = -1;
   const int32_t added = services.AddRoute(route);

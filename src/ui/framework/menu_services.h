@@ -54,6 +54,8 @@ struct tMenuSelection {
   int16_t trailSlot = -1;
   bool mapFeature = false;
   int32_t featureType = 0;
+  // The map feature's class: 7 and 8 are airspaces.
+  int32_t selectionClass = 0;
 };
 
 // The settings flags the menu's check boxes show. The map pane ones are
@@ -123,8 +125,9 @@ class tMenuServices {
   virtual void OnAllWaypointsDeleted() {}
   // The find runner's route built from a trail: the request, and the
   // latest answer (false while none has arrived). The points come in the
-  // order the search service gave them.
-  virtual void RequestRouteFromTrail(int16_t trailSlot) {}
+  // order the search service gave them. The request answers false when it
+  // could not be made: then no answer will ever come.
+  virtual bool RequestRouteFromTrail(int16_t trailSlot) { return false; }
   virtual bool RouteFromTrailResult(std::vector<tMercatorPos>& points) { return false; }
 
   virtual void ReadSelection(tMenuSelection& selection) { selection = tMenuSelection(); }

@@ -173,6 +173,36 @@ TEST_F(DrawingStateTest, EveryControlLeavesTheCanvasStateAsItFoundIt) {
   }
 }
 
+// The help box of each control with a help text (the dialog draws it last,
+// over the controls; a combo box in editing mode shows its list's) leaves
+// the window's state as it was, in the middle of the screen and in its top
+// right corner, where the box goes below the control and is moved left.
+TEST_F(DrawingStateTest, EveryHelpBoxLeavesTheCanvasStateAsItFoundIt) {
+  for (const uint32_t at : {PackPoint(40, 100), PackPoint(140, 4)}) {
+    for (const tKind& kind : kKinds) {
+      SCOPED_TRACE(std::string(kind.name) +
+                   (at == PackPoint(40, 100) ? " mid-screen" : " at the edge"));
+      NewCanvas(180, 240);
+      auto control = kind.make(canvas_, at);
+      auto* focus = dynamic_cast<tFocusControl*>(control.get());
+      if (!focus) continue;
+      focus->SetHelpText(Text("Help for this"));
+      control->Draw(true);
+      const tTextRaster drawn = Read();
+      canvas_->SetClipRect(2, 2, 177, 237);
+      canvas_->SelectFont(1);
+      const tDrawAttributes before = Surface().Attributes();
+      const int depth = Surface().StackDepth();
+      focus->DrawHelp();
+      EXPECT_TRUE(SameAttributes(Surface().Attributes(), before));
+      EXPECT_EQ(Surface().StackDepth(), depth);
+      if (at == PackPoint(40, 100)) {
+        EXPECT_NE(Read(), drawn) << "no help box was drawn";
+      }
+    }
+  }
+}
+
 // The second control looks the same whether or not the first one was drawn
 // just before it; the first sits in the left half of the canvas, the second
 // in the right half, and only the right half is compared.

@@ -16,6 +16,8 @@
 #include "kernel/param_list.h"
 #include "kernel/service_ports.h"
 #include "kernel/settings_store.h"
+#include "kernel/system_lock.h"
+#include "kernel/task.h"
 #include "ui/framework/key_server.h"
 #include "ui/framework/message_box.h"
 #include "page_manager_fixture.h"
@@ -72,11 +74,45 @@ tDialog* MakeProbe(const tWindowArgs& a) {
   return new tProbe(a);
 }
 
+// Dialog ids 600..609: a window that notes the event code of every key it
+// is handed (press and release of the twelve keys and the zoom chord).
+std::vector<int32_t> gKeyEvents;
+
+class tKeyProbe : public tDialog {
+ public:
+  explicit tKeyProbe(const tWindowArgs& a)
+      : tDialog(a.id, a.x, a.y, a.width, a.height, false, a.owner, a.lock, a.canvas, a.manager,
+                a.language) {}
+  void OnUp(bool press) override { Note(press, kEventUpPress); }
+  void OnDown(bool press) override { Note(press, kEventDownPress); }
+  void OnLeft(bool press) override { Note(press, kEventLeftPress); }
+  void OnRight(bool press) override { Note(press, kEventRightPress); }
+  void OnEnter(bool press) override { Note(press, kEventEnterPress); }
+  void OnExit(bool press) override { Note(press, kEventExitPress); }
+  void OnWaypointKey(bool press) override { Note(press, kEventWaypointPress); }
+  void OnPagesKey(bool press) override { Note(press, kEventPagesPress); }
+  void OnMenuKey(bool press) override { Note(press, kEventMenuPress); }
+  void OnZoomInKey(bool press) override { Note(press, kEventZoomInPress); }
+  void OnZoomOutKey(bool press) override { Note(press, kEventZoomOutPress); }
+  void OnZoomChord(bool press) override { Note(press, kEventZoomChordPress); }
+  void OnPowerKey(bool press) override { Note(press, kEventPowerPress); }
+
+ private:
+  static void Note(bool press, int32_t pressEvent) {
+    gKeyEvents.push_back(press ? pressEvent : pressEvent + 1);
+  }
+};
+
+tDialog* MakeKeyProbe(const tWindowArgs& a) {
+  return new tKeyProbe(a);
+}
+
 std::span<const tWindowFactoryRow> ProbeFactory() {
   static const std::vector<tWindowFactoryRow> rows = [] {
     std::vector<tWindowFactoryRow> r(BuiltInWindowFactory().begin(), BuiltInWindowFactory().end());
     r.insert(r.begin(), {{kPageWindowKind, 500, 599, &MakeProbe},
                          {kDialogWindowKind, 500, 599, &MakeProbe},
+                         {kDialogWindowKind, 600, 609, &MakeKeyProbe},
                          {kAlarmWindowKind, 500, 599, &MakeProbe}});
     return r;
   }();
@@ -91,7 +127,11 @@ class tRecordingPort : public tCompositorPort {
   }
   void StartPeriodicTimer(int32_t periodMs, tMailAddress) override { periodic.push_back(periodMs); }
   bool BlinkPhase() override { return true; }
-  void CommitAll() override { ++commits; }
+  void PowerDown() override { powerOff.push_back("event generator down"); }
+  void CommitAll() override {
+    ++commits;
+    powerOff.push_back("commit");
+  }
   void ListenForMedia(tMailAddress) override { ++mediaListens; }
   bool DemoMode() override { return false; }
   void StoreTestSerialSettings(int32_t sentenceMask, bool commit) override {
@@ -107,6 +147,8 @@ class tRecordingPort : public tCompositorPort {
   std::vector<int32_t> periodic;
   int commits = 0;
   int mediaListens = 0;
+  // The power-off's calls, in order.
+  tLog powerOff;
 };
 
 class GroupManagerTest : public PageManagerTest {
@@ -324,7 +366,8 @@ TEST_F(GroupManagerTest, KeysReachTheWindowOnTopThroughTheDeferredQueue) {
   EXPECT_EQ(compositor_->DeferredCount(), 2);
   Drain();
   EXPECT_EQ(TakeLog(), (tLog{"1,551 menu press", "1,551 menu release"}));
-  // POWER held for a second powers off: commit, then the Tests service.
+  // POWER held for a second powers off: the EventGenerator stores what it
+  // keeps, the commit writes it, then the Tests service.
   port_.oneShots.clear();
   tKeyPressedNotice power(0, kKeyPower);
   compositor_->Dispatch(power);
@@ -334,7 +377,7 @@ TEST_F(GroupManagerTest, KeysReachTheWindowOnTopThroughTheDeferredQueue) {
   tEventMessage held(0, port_.oneShots[0].second);
   compositor_->Dispatch(held);
   Drain();
-  EXPECT_EQ(port_.commits, 1);
+  EXPECT_EQ(port_.powerOff, (tLog{"event generator down", "commit"}));
   EXPECT_EQ(compositor_->StackCount(), 0);
   EXPECT_FALSE(compositor_->PowerOffRequested());
 }
@@ -443,6 +486,71 @@ TEST_F(GroupManagerTest, TheTraceLinesAreDrawnOverTheFrameWhileTheTraceDisplayIs
   EXPECT_NE(screen[0].substr(5), std::string(13, '2'));
   EXPECT_EQ(screen[23], "222222222222222222");
   ResetDebugTrace();
+}
+
+// The task load bars, from the kernel's run-time counters of the last
+// second: one 8-pixel column per task slot, a bar half as high as the slot's
+// share of 240 pixels rising from the bottom row, its percentage written up
+// its foot; a slot that did not run has none. The second's milliseconds are
+// written at the top left.
+TEST_F(GroupManagerTest, TheLoadDisplayDrawsABarPerTaskSlotFromItsShareOfTheSecond) {
+  StartWith({Page(502, 0, 0, 180, 240)});
+  ResetDebugTrace();
+  {
+    tSystemLockGuard lock;
+    gCpuStatistics.snapshot[0] = 1000;     // h = 0: the bottom row only
+    gCpuStatistics.snapshot[1] = 600000;   // 60 %: h = 144
+    gCpuStatistics.snapshot[2] = 399000;   // 39.9 %: h = 95
+    gCpuStatistics.snapshot[4] = 2000000;  // more than the second: h stops at 239
+  }
+  auto level = [&](int x, int y) {
+    tHandle handle = compositor_->Canvas()->GetHandle();
+    const tSurface& s = *static_cast<const tSurface*>(handle.Get());
+    return static_cast<int>(s.GetPixel(s.Raster().width - 1 - y, x));
+  };
+  const int page = 2;
+  // The topmost row of the slot's column in the bar's level, or -1.
+  auto barTop = [&](int slot, int bar) {
+    for (int y = 0; y < 240; ++y) {
+      if (level(slot * 8 + 7, y) == bar) return y;
+    }
+    return -1;
+  };
+  // Whether anything but the page shows in the rectangle.
+  auto drawn = [&](int x1, int y1, int x2, int y2) {
+    for (int y = y1; y <= y2; ++y) {
+      for (int x = x1; x <= x2; ++x) {
+        if (level(x, y) != page) return true;
+      }
+    }
+    return false;
+  };
+  compositor_->RequestUpdate(kUpdateAtOnce);
+  Drain();
+  EXPECT_FALSE(drawn(0, 0, 47, 239)) << "nothing while the load display is off";
+
+  SetLoadDisplay(true);
+  EXPECT_TRUE(CpuStatisticsOn());
+  compositor_->RequestUpdate(kUpdateAtOnce);
+  Drain();
+  SetLoadDisplay(false);
+  const int bar = level(8, 239);
+  ASSERT_NE(bar, page);
+  EXPECT_EQ(barTop(0, bar), 239);
+  EXPECT_EQ(barTop(1, bar), 239 - 144 / 2);
+  EXPECT_EQ(barTop(2, bar), 239 - 95 / 2);
+  EXPECT_EQ(barTop(3, bar), -1);
+  EXPECT_EQ(barTop(4, bar), 239 - 239 / 2);
+  EXPECT_FALSE(drawn(24, 0, 31, 239)) << "slot 3 did not run";
+  // Each bar is one colour, full width, up to where its text begins.
+  for (int x = 8; x < 16; ++x) {
+    for (int y = 239 - 72; y < 220; ++y) EXPECT_EQ(level(x, y), bar) << x << "," << y;
+  }
+  EXPECT_TRUE(drawn(0, 225, 7, 238)) << "slot 0's percentage";
+  EXPECT_TRUE(drawn(0, 0, 20, 10)) << "the second's milliseconds";
+  EXPECT_FALSE(drawn(48, 0, 179, 119)) << "no trace lines and nothing beyond the bars";
+  tSystemLockGuard lock;
+  gCpuStatistics = tCpuStatistics();
 }
 
 // "TEST": the rig's serial settings with every sentence, the test layout
@@ -653,6 +761,73 @@ TEST_F(KeyRoutingTest, AShortPowerPressTogglesTheBacklightAndAHeldOnePowersOff) 
   ASSERT_EQ(LastDelay(), kPowerHoldMs);
   Fire(lastTag_);
   EXPECT_EQ(port_.commits, 1) << "held for a second: the unit powers off";
+}
+
+// Each of the twelve keys, from its PC key and from a click on its panel
+// button, goes through the emulator's window and the KeyServer to the
+// compositor, which hands the window on top its press and release event: a
+// zoom key's short press gives both at the release, POWER gives each twice.
+TEST_F(GroupManagerTest, EveryKeyFromTheKeyboardAndThePanelReachesTheTopWindow) {
+  struct tKeyCase {
+    const char* name;
+    int32_t pcKey;
+    int32_t unitKey;
+    std::vector<int32_t> events;
+  };
+  const tKeyCase cases[] = {
+      {"UP", host::kPcKeyUp, kKeyUp, {1, 2}},
+      {"DOWN", host::kPcKeyDown, kKeyDown, {3, 4}},
+      {"LEFT", host::kPcKeyLeft, kKeyLeft, {5, 6}},
+      {"RIGHT", host::kPcKeyRight, kKeyRight, {7, 8}},
+      {"ENT", host::kPcKeyEnter, kKeyEnter, {9, 10}},
+      {"EXIT", host::kPcKeyEscape, kKeyExit, {11, 12}},
+      {"WPT", host::kPcKeyF3, kKeyWaypoint, {13, 14}},
+      {"PAGES", host::kPcKeyF1, kKeyPages, {15, 16}},
+      {"MENU", host::kPcKeyF2, kKeyMenu, {17, 18}},
+      {"ZIN", host::kPcKeyNumpadPlus, kKeyZoomIn, {21, 22}},
+      {"ZOUT", host::kPcKeyNumpadMinus, kKeyZoomOut, {23, 24}},
+      {"PWR", host::kPcKeyEnd, kKeyPower, {27, 27, 28, 28}},
+  };
+  StartWith({Page(502, 0, 0, 180, 240)});
+  compositor_->OpenWindow({kDialogWindowKind, 600});
+  Drain();
+  gKeyEvents.clear();
+  // Every key once from the keyboard, then once from the panel, through one
+  // window each: two notices a key.
+  const host::tKeyButton* panel = host::KeyButtonSet(host::KeyButtonSetForFamily(0));
+  std::vector<int32_t> pcKeys;
+  std::vector<host::tHostEvent> clicks;
+  for (const tKeyCase& key : cases) {
+    pcKeys.push_back(key.pcKey);
+    for (int i = 0; i < host::kKeyButtonCount; ++i) {
+      if (panel[i].UnitKey1 != key.unitKey) continue;
+      const std::vector<host::tHostEvent> click = ClickOn(panel[i]);
+      clicks.insert(clicks.end(), click.begin(), click.end());
+    }
+  }
+  ASSERT_EQ(clicks.size(), 2 * std::size(cases)) << "a panel button for every key";
+  const std::pair<const char*, std::vector<std::pair<int16_t, int32_t>>> sources[] = {
+      {"keyboard", KeysFromWindow(pcKeys)}, {"panel", NoticesFromWindow(clicks, clicks.size())}};
+  for (const auto& [source, notices] : sources) {
+    ASSERT_EQ(notices.size(), 2 * std::size(cases)) << source;
+    for (size_t k = 0; k < std::size(cases); ++k) {
+      const tKeyCase& key = cases[k];
+      const std::pair<int16_t, int32_t> press = notices[2 * k];
+      const std::pair<int16_t, int32_t> release = notices[2 * k + 1];
+      EXPECT_EQ(press, std::make_pair(int16_t{kKeyPressedCode}, key.unitKey))
+          << key.name << " from the " << source;
+      EXPECT_EQ(release, std::make_pair(int16_t{kKeyReleasedCode}, key.unitKey))
+          << key.name << " from the " << source;
+      tKeyPressedNotice pressed(0, press.second);
+      compositor_->Dispatch(pressed);
+      Drain();
+      tKeyReleasedNotice released(0, release.second);
+      compositor_->Dispatch(released);
+      Drain();
+      EXPECT_EQ(gKeyEvents, key.events) << key.name << " from the " << source;
+      gKeyEvents.clear();
+    }
+  }
 }
 
 // A question asked by the dialog on top: the keys, routed by the compositor,

@@ -50,8 +50,9 @@ class tRecordingServices : public tMenuServices {
   void PostSystemEvent(int32_t type) override { log.push_back("event " + std::to_string(type)); }
   void OnRouteDeleted(int16_t) override {}
   void OnWaypointDeleted(int16_t) override {}
-  void RequestRouteFromTrail(int16_t trail) override {
+  bool RequestRouteFromTrail(int16_t trail) override {
     log.push_back("route from trail " + std::to_string(trail));
+    return searchAnswers;
   }
   bool RouteFromTrailResult(std::vector<tMercatorPos>& points) override {
     points = result;
@@ -161,6 +162,7 @@ class tRecordingServices : public tMenuServices {
   int16_t routePointLimit = 100;
   std::vector<tMercatorPos> result;
   bool resultReady = false;
+  bool searchAnswers = true;
 };
 
 tMercatorPos At(int32_t x) {
@@ -598,7 +600,9 @@ TEST_F(MenuCommandsTest, ModeCommandsRebuildTheMenusAndRestartTheCompositor) {
 
 // ---- the trail commands ------------------------------------------------------------------
 
-TEST_F(MenuCommandsTest, NavigateTrailRemovesEveryHomeRouteThenBuildsOneBackToTheStart) {
+// The old home routes stay while the new route is asked for, and go, with
+// their hidden waypoints, once its points have arrived.
+TEST_F(MenuCommandsTest, NavigateTrailReplacesEveryHomeRouteOnceTheNewPointsHaveArrived) {
   services_.StoreRoute("(Home)", {1, 0});
   services_.StoreRoute("Lake", {0});
   services_.StoreRoute("(Home)", {1, 1});
@@ -609,22 +613,24 @@ TEST_F(MenuCommandsTest, NavigateTrailRemovesEveryHomeRouteThenBuildsOneBackToTh
   Choose(ref);
   EXPECT_EQ(Seen(), (tLog{"box Working...: Creating a route from the trail. Please wait.",
                           "update"}));
-  // Only "Lake" is left, and the user waypoints of the home routes.
-  ASSERT_EQ(services_.routes.size(), 1u);
-  EXPECT_EQ(services_.routes.begin()->second.name.ToUtf8(), "Lake");
-  EXPECT_EQ(services_.waypoints.size(), 2u);
+  EXPECT_EQ(services_.routes.size(), 3u);
+  EXPECT_EQ(services_.waypoints.size(), 5u);
   EXPECT_EQ(services_.log, tLog{"route from trail 3"});
 
-  // An event before the answer builds nothing.
+  // An event before the answer changes nothing.
   E(ref).OnSystemEvent(kRouteFromTrailEvent);
-  EXPECT_EQ(services_.routes.size(), 1u);
+  EXPECT_EQ(services_.routes.size(), 3u);
+  EXPECT_EQ(services_.waypoints.size(), 5u);
 
   services_.result = {At(1), At(2), At(3)};
   services_.resultReady = true;
   services_.log.clear();
   E(ref).OnSystemEvent(kRouteFromTrailEvent);
   EXPECT_EQ(gMenuServer->GetDepth(), 0);
+  // "Lake" and the new home route; of the old waypoints only the user
+  // waypoints of the home routes are left.
   ASSERT_EQ(services_.routes.size(), 2u);
+  EXPECT_EQ(services_.waypoints.size(), 2u + 3u);
   const auto& [slot, home] = *services_.routes.begin();
   EXPECT_EQ(home.name.ToUtf8(), "(Home)");
   ASSERT_EQ(home.points.size(), 3u);
@@ -634,6 +640,23 @@ TEST_F(MenuCommandsTest, NavigateTrailRemovesEveryHomeRouteThenBuildsOneBackToTh
   EXPECT_EQ(services_.waypoints[home.points[1]].flags, 1);
   EXPECT_EQ(services_.log, tLog{"follow " + std::to_string(slot)});
   EXPECT_EQ(Seen(), (tLog{"close 1,0", "close 1,2", "refresh"}));
+}
+
+// Nothing answers a request that could not be made: the box that waits for
+// the answer goes at once, an error says so, and the old home route stays.
+TEST_F(MenuCommandsTest, NavigateTrailWithoutASearchToAnswerClosesItsBoxAndKeepsTheHomeRoute) {
+  services_.StoreRoute("(Home)", {1, 1});
+  services_.searchAnswers = false;
+  gMenuServer->PushMenu(kMainMenu);
+  tWindowRef ref = Entry(kNavigateTrailItem);
+  Seen();
+  Choose(ref);
+  EXPECT_EQ(Seen(), (tLog{"box Working...: Creating a route from the trail. Please wait.",
+                          "close 1,2",
+                          "box Error: The route could not be created from the trail.", "update"}));
+  EXPECT_EQ(services_.routes.size(), 1u);
+  EXPECT_EQ(services_.waypoints.size(), 2u);
+  EXPECT_EQ(gMenuServer->GetDepth(), 1) << "the menu stays for another choice";
 }
 
 TEST_F(MenuCommandsTest, NavigateTrailSkipsPointsTheStoreRefusesAndLeavesNoOrphans) {

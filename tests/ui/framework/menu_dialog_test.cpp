@@ -168,6 +168,28 @@ TEST_F(MenuWindowTest, AnEmptyPageMenuOpensTheMainMenuAndMenuThenClosesIt) {
   EXPECT_EQ(Requests(), (tLog{"close 1,0", "full update"}));
 }
 
+// A page whose page-menu entries all stay hidden (an aviation unit's
+// aviation-only entry in land mode) opens the Main Menu too, not a menu
+// that closes as it opens.
+TEST_F(MenuWindowTest, APageMenuOfHiddenEntriesOpensTheMainMenu) {
+  gMenuServer->AddPageMenuItem({kMenuEntryWindowKind, kHiddenEntryId}, 99);
+  gMenuServer->PushMenu(kPageMenu);
+  Requests();
+  tWindowRef ref = Open(kMenuWindowId);
+  EXPECT_EQ(gMenuServer->GetCurrentMenu(), kMainMenu);
+  EXPECT_EQ(gMenuServer->GetDepth(), 1);
+  EXPECT_EQ(Menu(ref).Title().ToUtf8(), "Main Menu");
+  EXPECT_EQ(Menu(ref).RowCount(), 14);
+  const tLog opened = Requests();
+  EXPECT_EQ(std::count(opened.begin(), opened.end(), "close 1,0"), 0)
+      << ::testing::PrintToString(opened);
+  // MENU there builds the page menu, which shows nothing and closes.
+  Key(ref, kEventMenuPress);
+  EXPECT_EQ(Menu(ref).RowCount(), 0);
+  EXPECT_EQ(gMenuServer->GetDepth(), 0);
+  EXPECT_EQ(Requests(), (tLog{"close 1,0", "full update"}));
+}
+
 TEST_F(MenuWindowTest, TheFindMenuWithoutItsFirstEntryKeepsItsOwnNumber) {
   tWindowRef eight = OpenMenu(kFindMenuWithoutFirstEntry);
   EXPECT_EQ(Menu(eight).Title().ToUtf8(), "Find Menu");

@@ -169,6 +169,34 @@ class PageManagerTest : public ui::controls::ControlImageTest {
   // The PC keys, each pressed and let go in turn on the emulator's
   // (headless) window, as the KeyServer reports them: (code, unit key).
   std::vector<std::pair<int16_t, int32_t>> KeysFromWindow(const std::vector<int32_t>& pcKeys) {
+    std::vector<host::tHostEvent> events;
+    for (int32_t pc : pcKeys) {
+      for (host::tHostEventKind kind :
+           {host::tHostEventKind::kKeyDown, host::tHostEventKind::kKeyUp}) {
+        host::tHostEvent e;
+        e.kind = kind;
+        e.pcKey = pc;
+        events.push_back(e);
+      }
+    }
+    return NoticesFromWindow(events, 2 * pcKeys.size());
+  }
+  // A click on the panel button: pressed and let go at its centre (the
+  // window's outline: client pixels are face pixels).
+  static std::vector<host::tHostEvent> ClickOn(const host::tKeyButton& button) {
+    std::vector<host::tHostEvent> events(2);
+    events[0].kind = host::tHostEventKind::kMouseDown;
+    events[1].kind = host::tHostEventKind::kMouseUp;
+    for (host::tHostEvent& e : events) {
+      e.x = button.X + button.Width / 2;
+      e.y = button.Y + button.Height / 2;
+    }
+    return events;
+  }
+  // The host events on the emulator's window of a family-0 unit, as the
+  // KeyServer reports them: (code, unit key); expected notices are waited for.
+  std::vector<std::pair<int16_t, int32_t>> NoticesFromWindow(
+      const std::vector<host::tHostEvent>& events, size_t expected) {
     gKeyServer.Build();
     tMailbox compositorKeys;
     gKeyServer->Subscribe(0, compositorKeys.Address());
@@ -184,17 +212,9 @@ class PageManagerTest : public ui::controls::ControlImageTest {
     host::tScreenImage screen;
     host::tEmulatorWindow window(backend, screen, gKeyServer.Get(), nullptr);
     EXPECT_TRUE(window.Open(config));
-    for (int32_t pc : pcKeys) {
-      for (host::tHostEventKind kind :
-           {host::tHostEventKind::kKeyDown, host::tHostEventKind::kKeyUp}) {
-        host::tHostEvent e;
-        e.kind = kind;
-        e.pcKey = pc;
-        backend.Push(e);
-      }
-    }
+    for (const host::tHostEvent& e : events) backend.Push(e);
     std::vector<std::pair<int16_t, int32_t>> notices;
-    for (int step = 0; step < 300 && notices.size() < 2 * pcKeys.size(); ++step) {
+    for (int step = 0; step < 300 && notices.size() < expected; ++step) {
       window.Step(0);
       tMessageRef m;
       while (compositorKeys.Take(m) == kMailOk) {
@@ -209,7 +229,7 @@ class PageManagerTest : public ui::controls::ControlImageTest {
     gKeyServer->Unsubscribe(0, compositorKeys.Address());
     gKeyServerMailbox.Reset();
     gKeyServer.Destroy();
-    EXPECT_EQ(notices.size(), 2 * pcKeys.size());
+    EXPECT_EQ(notices.size(), expected);
     return notices;
   }
   // Hands each key on as the compositor does, to the window on top of the

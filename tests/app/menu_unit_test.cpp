@@ -1,0 +1,264 @@
+// The menus on the whole unit, keys in as a user presses them: the switch
+// between aviation and land navigation on an aviation unit keeps MENU
+// working across a power cycle and back, WPT on a page opens the Find Menu
+// without its first entry, and Navigate Trail without a search service to
+// build its route neither locks the keys nor loses the old route.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "kernel/interrupt.h"
+#include "map/map_database.h"
+#include "support/pty_peer.h"
+#include "ui/framework/group_manager.h"
+#include "ui/framework/menu_entry_dialog.h"
+#include "ui/framework/message_box.h"
+#include "ui/framework/page_manager.h"
+#include "unit_fixture.h"
+#include "unit_store.h"
+#include "userdata/data_storage_client.h"
+
+using namespace kernel;
+
+namespace app::testing {
+namespace {
+
+using namespace ui::framework;
+
+bool Shows(const std::vector<int32_t>& rows, int32_t item) {
+  return std::find(rows.begin(), rows.end(), item) != rows.end();
+}
+
+bool ShowsAviationItem(const std::vector<int32_t>& rows) {
+  return std::any_of(rows.begin(), rows.end(), [](int32_t item) {
+    return item >= kFirstAviationItem && item <= kLastAviationItem;
+  });
+}
+
+int32_t OperatingMode() {
+  return gPageManager->Settings().operatingMode;
+}
+
+// The Main Menu's "GPS Setup" row (a sub-menu) and that menu's "GPS Auto
+// Search".
+constexpr int32_t kGpsSetupItem = 2004;
+constexpr int32_t kGpsAutoSearchItem = 2008;
+
+// How often the Database task has reloaded the maps.
+int32_t MapReloads() {
+  tInterruptGuard bracket;
+  return map::gMapDatabase->ReloadNumber();
+}
+
+// The question's "No" has the focus: LEFT to "Yes", ENT on it.
+void AnswerYes(tUnitRun& unit) {
+  ASSERT_GT(gGroupManager->StackCount(), 0);
+  ASSERT_EQ(gGroupManager->StackWindow(static_cast<int16_t>(gGroupManager->StackCount() - 1)).id,
+            kMessageBoxWindow);
+  unit.Press(tUnitRun::kLeft);
+  ASSERT_TRUE(unit.Settle());
+  unit.Press(tUnitRun::kEnter);
+  ASSERT_TRUE(unit.Settle());
+}
+
+// MENU on the page opens the land Main Menu: "Enable ..." offered, no
+// aviation item; EXIT closes it.
+void ExpectLandMainMenu(tUnitRun& unit) {
+  unit.Press(tUnitRun::kMenu);
+  ASSERT_TRUE(unit.Settle());
+  EXPECT_EQ(MenuTitle(), "Main Menu");
+  const std::vector<int32_t> rows = MenuRows();
+  EXPECT_TRUE(Shows(rows, kEnableSkyvaneItem)) << ::testing::PrintToString(rows);
+  EXPECT_FALSE(Shows(rows, kDisableSkyvaneItem));
+  EXPECT_FALSE(ShowsAviationItem(rows));
+  unit.Press(tUnitRun::kExit);
+  ASSERT_TRUE(unit.Settle());
+  EXPECT_TRUE(MenuRows().empty());
+}
+
+// MENU opens the aviation page menu (the dialog base's "Airspace Status"),
+// MENU again the aviation Main Menu, which offers "Disable ...".
+void OpenAviationMainMenu(tUnitRun& unit) {
+  unit.Press(tUnitRun::kMenu);
+  ASSERT_TRUE(unit.Settle());
+  EXPECT_NE(MenuTitle(), "Main Menu");
+  EXPECT_EQ(MenuRows(), std::vector<int32_t>{kCustomizePageMenuEntry.id});
+  unit.Press(tUnitRun::kMenu);
+  ASSERT_TRUE(unit.Settle());
+  EXPECT_EQ(MenuTitle(), "Main Menu");
+  const std::vector<int32_t> rows = MenuRows();
+  EXPECT_TRUE(Shows(rows, kDisableSkyvaneItem)) << ::testing::PrintToString(rows);
+  EXPECT_FALSE(Shows(rows, kEnableSkyvaneItem));
+  EXPECT_TRUE(ShowsAviationItem(rows));
+}
+
+// The program's own name matches no model: an aviation unit, which starts
+// in aviation mode.
+TEST(MenuUnit, LandModeOnAnAviationUnitKeepsMenuOpeningTheMainMenuAcrossAPowerCycle) {
+  tUnitRun unit("unitemu");
+  ASSERT_TRUE(unit.Start());
+  ASSERT_EQ(OperatingMode(), kAviationMode);
+  OpenAviationMainMenu(unit);
+  ASSERT_TRUE(ChooseMenuItem(unit, kDisableSkyvaneItem));
+  const int32_t reloads = MapReloads();
+  AnswerYes(unit);
+  EXPECT_EQ(OperatingMode(), kLandMode);
+  EXPECT_TRUE(MenuRows().empty()) << "the answer closes every menu";
+  // The maps are loaded again for the other mode.
+  EXPECT_TRUE(unit.StepUntil([&] { return MapReloads() > reloads; }));
+
+  ExpectLandMainMenu(unit);
+  ASSERT_EQ(unit.Close(), 0);
+  ASSERT_TRUE(unit.Start());
+  EXPECT_EQ(OperatingMode(), kLandMode);
+  ExpectLandMainMenu(unit);
+
+  // And back to aviation mode.
+  unit.Press(tUnitRun::kMenu);
+  ASSERT_TRUE(unit.Settle());
+  ASSERT_TRUE(ChooseMenuItem(unit, kEnableSkyvaneItem));
+  AnswerYes(unit);
+  EXPECT_EQ(OperatingMode(), kAviationMode);
+  OpenAviationMainMenu(unit);
+  EXPECT_EQ(unit.Close(), 0);
+}
+
+// WPT on a page pushes menu 8: the Find Menu of the unit's menus (here the
+// Easy Mode one) without its first entry, "Selected Item".
+TEST(MenuUnit, WaypointOnAPageOpensTheFindMenuWithoutItsFirstEntry) {
+  tUnitRun unit;
+  ASSERT_TRUE(unit.Start());
+  ASSERT_TRUE(MenuRows().empty());
+  unit.Press(tUnitRun::kWaypoint);
+  ASSERT_TRUE(unit.Settle());
+  EXPECT_EQ(MenuTitle(), "Find Menu");
+  EXPECT_EQ(MenuRows(), (std::vector<int32_t>{2048, 2044, 2045, 2038, 2042}));
+  // In menu 8 WPT does not choose a row: the menu stays as it is.
+  unit.Press(tUnitRun::kWaypoint);
+  ASSERT_TRUE(unit.Settle());
+  EXPECT_EQ(MenuRows(), (std::vector<int32_t>{2048, 2044, 2045, 2038, 2042}));
+  EXPECT_EQ(MenuDepth(), 1);
+  unit.Press(tUnitRun::kExit);
+  ASSERT_TRUE(unit.Settle());
+  EXPECT_TRUE(MenuRows().empty());
+  EXPECT_EQ(unit.Close(), 0);
+}
+
+// The title and text of the message box on top of the window stack (""
+// for none).
+std::string TopBoxText() {
+  const int16_t top = static_cast<int16_t>(gGroupManager->StackCount() - 1);
+  if (top < 0 || gGroupManager->StackWindow(top).id != kMessageBoxWindow) return std::string();
+  const auto* box = dynamic_cast<const tMessageBox*>(gGroupManager->StackWindow(top).ref.window.Get());
+  if (!box) return std::string();
+  // The box keeps its text as wrapped to its width.
+  std::string text = box->Text().ToUtf8();
+  std::replace(text.begin(), text.end(), '\n', ' ');
+  return box->Title().ToUtf8() + ": " + text;
+}
+
+int BoxesShown() {
+  int boxes = 0;
+  for (int16_t i = 0; i < gGroupManager->StackCount(); ++i) {
+    if (gGroupManager->StackWindow(i).id == kMessageBoxWindow) ++boxes;
+  }
+  return boxes;
+}
+
+// A "(Home)" route of one hidden waypoint, stored before the unit starts;
+// its slot.
+int16_t StoreHomeRoute(const std::string& memoryFile) {
+  tOpenStore store(memoryFile);
+  EXPECT_TRUE(store.started);
+  userdata::tDataStorageClient client;
+  userdata::tWaypoint waypoint;
+  waypoint.position.northing = 5000;
+  waypoint.position.easting = 7000;
+  waypoint.altitude = -10000;
+  waypoint.symbol = 10043;
+  waypoint.flags = 1;
+  int16_t point = -1;
+  int16_t route = -1;
+  EXPECT_EQ(client.AddWaypoint(waypoint, point), 0);
+  EXPECT_EQ(client.AddRoute(0, route), 0);
+  client.SetRouteName(route, tString::FromText("(Home)"));
+  EXPECT_EQ(client.InsertRoutePoint(route, 0, point), 0);
+  client.CommitRoute(route);
+  return route;
+}
+
+// Navigate Trail from the Easy Mode Main Menu, with no search service to
+// build the route: the "Working..." box does not stay to take every key, an
+// error says the route could not be made, the keys work on, and the old
+// "(Home)" route is still there with its waypoint.
+TEST(MenuUnit, NavigateTrailWithNothingToBuildTheRouteLeavesTheKeysAndTheHomeRoute) {
+  tUnitRun unit("Trail230");
+  const int16_t home = StoreHomeRoute(unit.MemoryFile());
+  ASSERT_TRUE(unit.Start());
+  unit.Press(tUnitRun::kMenu);
+  ASSERT_TRUE(unit.Settle());
+  ASSERT_TRUE(ChooseMenuItem(unit, kNavigateTrailItem));
+  EXPECT_EQ(BoxesShown(), 1);
+  EXPECT_EQ(TopBoxText(), "Error: The route could not be created from the trail.");
+  EXPECT_EQ(MenuDepth(), 1);
+  // EXIT closes the error box, then the menu; MENU opens it again.
+  unit.Press(tUnitRun::kExit);
+  ASSERT_TRUE(unit.Settle());
+  EXPECT_EQ(BoxesShown(), 0);
+  unit.Press(tUnitRun::kExit);
+  ASSERT_TRUE(unit.Settle());
+  EXPECT_EQ(MenuDepth(), 0);
+  unit.Press(tUnitRun::kMenu);
+  ASSERT_TRUE(unit.Settle());
+  EXPECT_EQ(MenuDepth(), 1);
+  ASSERT_EQ(unit.Close(), 0);
+
+  tOpenStore store(unit.MemoryFile());
+  ASSERT_TRUE(store.started);
+  userdata::tDataStorageClient client;
+  tString name;
+  ASSERT_EQ(client.GetRouteName(home, name), 0);
+  EXPECT_EQ(name.ToUtf8(), "(Home)");
+  int16_t point = -1;
+  ASSERT_EQ(client.GetRoutePoint(home, 0, point), 0);
+  userdata::tWaypoint waypoint;
+  ASSERT_EQ(client.GetWaypoint(point, waypoint), 0);
+  EXPECT_EQ(waypoint.position.easting, 7000);
+}
+
+// "GPS Auto Search" in the GPS Setup Menu, answered "Yes": the receiver on
+// port 0 is told to search again (its initialisation sentence with reset 4).
+TEST(MenuUnit, GpsAutoSearchAnsweredYesRestartsTheReceiversSearch) {
+  tPtyPeer receiver;
+  ASSERT_TRUE(receiver.Ok());
+  tUnitRun unit("unitemu");
+  std::ofstream(unit.SettingsFile()) << "[SERIAL PORTS]\nPort0=" << receiver.Path() << "\n";
+  ASSERT_TRUE(unit.Start());
+  OpenAviationMainMenu(unit);
+  ASSERT_TRUE(ChooseMenuItem(unit, kGpsSetupItem));
+  ASSERT_TRUE(ChooseMenuItem(unit, kGpsAutoSearchItem));
+  // What the receiver heard before the answer.
+  receiver.ReadFor(200);
+  AnswerYes(unit);
+  EXPECT_TRUE(MenuRows().empty());
+  std::string heard;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+  unit.StepUntil([&] {
+    const std::vector<uint8_t> bytes = receiver.ReadFor(1);
+    heard.append(bytes.begin(), bytes.end());
+    return heard.find("\r\n", heard.find("$PSRF104,")) != std::string::npos ||
+           std::chrono::steady_clock::now() >= end;
+  });
+  const size_t start = heard.find("$PSRF104,");
+  ASSERT_NE(start, std::string::npos) << heard;
+  const std::string sentence = heard.substr(start, heard.find('*', start) - start);
+  EXPECT_EQ(sentence.substr(sentence.rfind(',') + 1), "4") << sentence;
+  EXPECT_EQ(unit.Close(), 0);
+}
+
+}  // namespace
+}  // namespace app::testing
