@@ -371,7 +371,9 @@ class tMapDatabase : public tMapStrings {
   bool NoticesShown() const { return noticesShown_; }
   bool ExtraSectionPresent() const { return extraSectionPresent_; }
   // The full base map flag (textTableBFlag), read under the database mutex:
-  // a loaded library that is no backup base map offers highways. Any task.
+  // a loaded library that is no backup base map offers highways. Context: a
+  // task counted in the busy count (the library scan writes the flag while
+  // none is); the database mutex is taken alone.
   bool FullBaseMapLoaded();
   // The drawing's marker of a category scan since it last looked.
   bool TakeCategoryChange() {
@@ -401,8 +403,8 @@ class tMapDatabase : public tMapStrings {
   int16_t libraryCount = 0;
   tKy5Array<tKy5LibraryRef> libraries;
   // The full base map flag: a library that is no backup base map has a
-  // highway section (text table B of more than 1 byte). Cleared when a
-  // library scan starts and set when it ends, under the mutex.
+  // highway section (text table B of more than 1 byte). Cleared and set by
+  // the library scan, inside the reload frame.
   bool textTableBFlag = false;
   bool device0Flag = false;
   int16_t layerCount = 0;

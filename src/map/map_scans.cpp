@@ -159,11 +159,7 @@ void tMapDatabase::ScanLibraries() {
   display.ClearImageList(kMapIconList);
   ResetKy5SharedSymbols();
   highestEdition = 0;
-  {
-    tMutexGuard guard(mutex);
-    textTableBFlag = false;
-  }
-  bool fullBaseMap = false;
+  textTableBFlag = false;
   device0Flag = false;
   extraSectionPresent_ = false;
   newestEditionTime = -1;
@@ -231,7 +227,7 @@ void tMapDatabase::ScanLibraries() {
     if (lib->definitionCount > 0) {
       list[libraryCount++] = lib;
       if (lib->description.extraSectionOffset != 0) extraSectionPresent_ = true;
-      if (!lib->isBackground && lib->description.HasTextTableBOffsets()) fullBaseMap = true;
+      if (!lib->isBackground && lib->description.HasTextTableBOffsets()) textTableBFlag = true;
       if (lib->onDevice0 && !lib->isBackground) device0Flag = true;
     }
   }
@@ -285,10 +281,6 @@ void tMapDatabase::ScanLibraries() {
   // The last holder of an old library may be this assignment: it must not
   // run under the system lock (the library's release takes mutexes).
   libraries = list;
-  {
-    tMutexGuard guard(mutex);
-    textTableBFlag = fullBaseMap;
-  }
   ShowLibraryNotices();
 }
 
