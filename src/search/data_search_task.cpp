@@ -117,64 +117,65 @@ void OnFindCurrentStations(const tMessage& message) {
 
 // ---- The user-data searches ----------------------------------------------------------------
 
-template <class tReply>
-void Answer(const typename tReply::tAnswer& answer, tMailAddress to) {
+// The body runs over the unit's store and fills the answer; it answers
+// false when no reply goes out.
+template <class tRequest, class tReply, class tBody>
+void AnswerWith(const tMessage& message, tBody body) {
+  const typename tRequest::tPayload* a = PayloadOf<tRequest>(message);
+  if (!a) return;
   auto* reply = new (std::nothrow) tReply();
   const tMessageRef held(reply);
   if (!reply) return;
-  reply->answer = answer;
-  PostSearchReply(held, to);
+  tStoreReader store;
+  if (body(*a, store, reply->answer)) PostSearchReply(held, a->replyTo);
 }
 
 void OnFindWaypointAtPoint(const tMessage& message) {
-  const tPointQueryArgs* a = PayloadOf<tFindWaypointAtPointRequest>(message);
-  if (!a) return;
-  tStoreReader store;
-  Answer<tFindWaypointAtPointReply>(FindWaypointAtPoint(*a, store, UnitSurroundings()), a->replyTo);
+  AnswerWith<tFindWaypointAtPointRequest, tFindWaypointAtPointReply>(
+      message, [](const tPointQueryArgs& a, tUserDataReader& store, tPointFoundAnswer& out) {
+        out = FindWaypointAtPoint(a, store, UnitSurroundings());
+        return true;
+      });
 }
 
 void OnFindIconAtPoint(const tMessage& message) {
-  const tPointQueryArgs* a = PayloadOf<tFindIconAtPointRequest>(message);
-  if (!a) return;
-  tStoreReader store;
-  Answer<tFindIconAtPointReply>(FindIconAtPoint(*a, store), a->replyTo);
+  AnswerWith<tFindIconAtPointRequest, tFindIconAtPointReply>(
+      message, [](const tPointQueryArgs& a, tUserDataReader& store, tPointFoundAnswer& out) {
+        out = FindIconAtPoint(a, store);
+        return true;
+      });
 }
 
 void OnFindTrailAtPoint(const tMessage& message) {
-  const tPointQueryArgs* a = PayloadOf<tFindTrailAtPointRequest>(message);
-  if (!a) return;
-  tStoreReader store;
-  Answer<tFindTrailAtPointReply>(FindTrailAtPoint(*a, store), a->replyTo);
+  AnswerWith<tFindTrailAtPointRequest, tFindTrailAtPointReply>(
+      message, [](const tPointQueryArgs& a, tUserDataReader& store, tTrailAtPointAnswer& out) {
+        out = FindTrailAtPoint(a, store);
+        return true;
+      });
 }
 
 void OnGetRouteLength(const tMessage& message) {
-  const tRouteLengthArgs* a = PayloadOf<tGetRouteLengthRequest>(message);
-  if (!a) return;
-  tStoreReader store;
-  tRouteLengthAnswer answer;
-  if (GetRouteLength(*a, store, answer)) Answer<tGetRouteLengthReply>(answer, a->replyTo);
+  AnswerWith<tGetRouteLengthRequest, tGetRouteLengthReply>(message, &GetRouteLength);
 }
 
 void OnGetRouteLegLength(const tMessage& message) {
-  const tRouteLegLengthArgs* a = PayloadOf<tGetRouteLegLengthRequest>(message);
-  if (!a) return;
-  tStoreReader store;
-  tRouteLegLengthAnswer answer;
-  if (GetRouteLegLength(*a, store, answer)) Answer<tGetRouteLegLengthReply>(answer, a->replyTo);
+  AnswerWith<tGetRouteLegLengthRequest, tGetRouteLegLengthReply>(message, &GetRouteLegLength);
 }
 
 void OnTrailToRoutePoints(const tMessage& message) {
-  const tTrailToRouteArgs* a = PayloadOf<tTrailToRoutePointsRequest>(message);
-  if (!a) return;
-  tStoreReader store;
-  Answer<tTrailToRoutePointsReply>(TrailToRoutePoints(*a, store), a->replyTo);
+  AnswerWith<tTrailToRoutePointsRequest, tTrailToRoutePointsReply>(
+      message, [](const tTrailToRouteArgs& a, tUserDataReader& store, tTrailToRouteAnswer& out) {
+        out = TrailToRoutePoints(a, store);
+        return true;
+      });
 }
 
 void OnFindNearestWaypoints(const tMessage& message) {
-  const tNearestWaypointsArgs* a = PayloadOf<tFindNearestWaypointsRequest>(message);
-  if (!a) return;
-  tStoreReader store;
-  Answer<tFindNearestWaypointsReply>(FindNearestWaypoints(*a, store), a->replyTo);
+  AnswerWith<tFindNearestWaypointsRequest, tFindNearestWaypointsReply>(
+      message, [](const tNearestWaypointsArgs& a, tUserDataReader& store, tNearestWaypointsAnswer& out) {
+        out = FindNearestWaypoints(a, store);
+        return true;
+      });
 }
 
 struct tCommandTables {
