@@ -316,12 +316,12 @@ int64_t Deviation(const tMercatorPos& end, const tMercatorPos& p, double q, doub
 
 class tChordSplitter {
  public:
-  explicit tChordSplitter(const tPointList& trail) : trail_(trail), n_(trail.Count()) {
-    const double latitude = MercatorToGeo(trail.At(0)).latitude;
+  tChordSplitter(const tMercatorPos* trail, int32_t n) : trail_(trail), n_(n) {
+    const double latitude = MercatorToGeo(trail[0]).latitude;
     near_ = WorldUnits(50.0, latitude);
     floor_ = WorldUnits(20.0, latitude);
-    result_[0] = trail.At(0);
-    result_[1] = trail.At(n_ - 1);
+    result_[0] = trail[0];
+    result_[1] = trail[n_ - 1];
     resultCount_ = 2;
   }
 
@@ -354,13 +354,13 @@ class tChordSplitter {
   // m: the largest deviation kept below the tolerance.
   bool Pass(int64_t& m) {
     pass_.count = 0;
-    pass_.points[pass_.count++] = trail_.At(0);
-    tMercatorPos anchor = trail_.At(0);
+    pass_.points[pass_.count++] = trail_[0];
+    tMercatorPos anchor = trail_[0];
     int32_t start = 0;
     if (n_ - 1 <= 0) return true;
     for (;;) {
       int32_t j = n_ - 1;
-      tMercatorPos end = trail_.At(j);
+      tMercatorPos end = trail_[j];
       int64_t d = 0;
       for (;;) {
         const int64_t de = static_cast<int64_t>(end.easting) - anchor.easting;
@@ -370,7 +370,7 @@ class tChordSplitter {
         d = 0;
         int32_t f = start;
         for (int32_t i = j - 1; i >= start; --i) {
-          const int64_t deviation = Deviation(end, trail_.At(i), q, inverse);
+          const int64_t deviation = Deviation(end, trail_[i], q, inverse);
           if (deviation >= d) {
             d = deviation;
             f = i;
@@ -380,7 +380,7 @@ class tChordSplitter {
           tolerance_ = std::max(d >> 1, floor_);
           toleranceSet_ = true;
         }
-        const tMercatorPos split = trail_.At(f);
+        const tMercatorPos split = trail_[f];
         const bool farEnough = std::llabs(static_cast<int64_t>(anchor.northing) - split.northing) >= near_ ||
                                std::llabs(static_cast<int64_t>(anchor.easting) - split.easting) >= near_;
         if (d > tolerance_ && f != start && farEnough) {
@@ -401,7 +401,7 @@ class tChordSplitter {
     }
   }
 
-  const tPointList& trail_;
+  const tMercatorPos* trail_;
   int32_t n_;
   int64_t near_ = 0;
   int64_t floor_ = 0;
@@ -655,9 +655,9 @@ int32_t CountRoutesWithWaypoint(int16_t waypoint, int16_t& count, tUserDataReade
 
 // ---- Trail to route points -------------------------------------------------------------------------------
 
-tPositionList SimplifyTrail(const tPointList& trail) {
-  if (trail.Count() <= 0) return tPositionList();
-  tChordSplitter splitter(trail);
+tPositionList SimplifyTrail(const tMercatorPos* trail, int32_t n) {
+  if (n <= 0) return tPositionList();
+  tChordSplitter splitter(trail, n);
   splitter.Run();
   return splitter.Result();
 }
@@ -666,12 +666,22 @@ tTrailToRouteAnswer TrailToRoutePoints(const tTrailToRouteArgs& request, tUserDa
   tTrailToRouteAnswer answer;
   answer.sequence = request.sequence;
   int16_t count = 0;
-  tPointList trail;
-  if (store.GetTrailPointCount(request.trail, count) != 0 || count <= 0 ||
-      store.GetTrailPoints(request.trail, 0, count, trail) != 0) {
-    return answer;
+  if (store.GetTrailPointCount(request.trail, count) != 0 || count <= 0) return answer;
+  // A full trail has more points than one point list holds: read in chunks.
+  tShared<tMercatorPos> points(HeapNewArray<tMercatorPos>(count));
+  if (!points) return answer;
+  for (int32_t t = 0; t < count;) {
+    tPointList chunk;
+    const int32_t ask = std::min<int32_t>(kTrailChunk, count - t);
+    if (store.GetTrailPoints(request.trail, static_cast<int16_t>(t), static_cast<int16_t>(ask), chunk) != 0 ||
+        chunk.Count() <= 0) {
+      // Only the points read so far.
+      count = static_cast<int16_t>(t);
+      break;
+    }
+    for (int16_t j = 0; j < chunk.Count() && t < count; ++j) points[t++] = chunk.At(j);
   }
-  answer.points = SimplifyTrail(trail);
+  answer.points = SimplifyTrail(points.Get(), count);
   return answer;
 }
 

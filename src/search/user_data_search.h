@@ -122,9 +122,8 @@ bool GetRouteLength(const tRouteLengthArgs& request, tUserDataReader& store, tRo
 bool GetRouteLegLength(const tRouteLegLengthArgs& request, tUserDataReader& store, tRouteLegLengthAnswer& out);
 
 tTrailToRouteAnswer TrailToRoutePoints(const tTrailToRouteArgs& request, tUserDataReader& store);
-// The same on points already read: the kept points of the trail's first
-// count points.
-tPositionList SimplifyTrail(const userdata::tPointList& trail);
+// The same on the trail's n points already read.
+tPositionList SimplifyTrail(const tMercatorPos* trail, int32_t n);
 
 // The routes that use the waypoint slot, each counted once; 0 always.
 int32_t CountRoutesWithWaypoint(int16_t waypoint, int16_t& count, tUserDataReader& store);

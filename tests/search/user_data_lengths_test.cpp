@@ -304,18 +304,8 @@ std::vector<tMercatorPos> Points(const tPositionList& list) {
   return out;
 }
 
-tPointList ListOf(const std::vector<tMercatorPos>& points) {
-  tPointList list;
-  EXPECT_TRUE(list.SetCount(static_cast<int32_t>(points.size())));
-  for (size_t i = 0; i < points.size(); ++i) {
-    list.SetAt(static_cast<int32_t>(i), points[i]);
-    list.SetConnected(static_cast<int32_t>(i), i > 0);
-  }
-  return list;
-}
-
 std::vector<tMercatorPos> Simplified(const std::vector<tMercatorPos>& points) {
-  return Points(SimplifyTrail(ListOf(points)));
+  return Points(SimplifyTrail(points.data(), static_cast<int32_t>(points.size())));
 }
 
 TEST(TrailToRoute, OnePointGivesOnePoint) {
@@ -402,6 +392,31 @@ TEST_F(tUserDataSearchTest, TrailToRoutePointsReadsTheStoredTrail) {
   EXPECT_EQ(a.sequence, 3);
   EXPECT_EQ(Points(a.points), Simplified(points));
   a = TrailToRoutePoints(tTrailToRouteArgs{4, 77, {}}, reader_);
+  EXPECT_EQ(a.sequence, 4);
+  EXPECT_EQ(a.points.count, 0);
+  EXPECT_FALSE(a.points.rows);
+}
+
+TEST_F(tUserDataSearchTest, AFullTrailIsReadWhole) {
+  // More points than one point list holds: a spiral, so every point counts.
+  std::vector<tMercatorPos> points;
+  for (int i = 0; i < 10000; ++i) {
+    const double turn = i * 0.01;
+    points.push_back({static_cast<int32_t>(std::lround(std::sin(turn) * (1000 + i * 10))),
+                      static_cast<int32_t>(std::lround(std::cos(turn) * (1000 + i * 10)))});
+  }
+  const int16_t trail = AddTrail(points);
+  int16_t stored = 0;
+  ASSERT_EQ(store_.GetTrailPointCount(trail, stored), 0);
+  ASSERT_EQ(stored, 10000);
+  const tTrailToRouteAnswer a = TrailToRoutePoints(tTrailToRouteArgs{5, trail, {}}, reader_);
+  EXPECT_EQ(Points(a.points), Simplified(points));
+  ASSERT_GE(a.points.count, 2);
+  EXPECT_EQ(*a.points.At(a.points.count - 1), points.back());
+}
+
+TEST_F(tUserDataSearchTest, TrailToRoutePointsOfNoTrail) {
+  tTrailToRouteAnswer a = TrailToRoutePoints(tTrailToRouteArgs{4, 77, {}}, reader_);
   EXPECT_EQ(a.sequence, 4);
   EXPECT_EQ(a.points.count, 0);
   EXPECT_FALSE(a.points.rows);

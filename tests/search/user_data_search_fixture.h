@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -109,13 +110,17 @@ class tUserDataSearchTest : public ::testing::Test {
     int16_t slot = -1;
     EXPECT_EQ(store_.AddTrail(slot), 0);
     EXPECT_EQ(store_.SetTrailMaxPoints(slot, 10000), 0);
-    tPointList list;
-    EXPECT_TRUE(list.SetCount(static_cast<int32_t>(points.size())));
-    for (size_t i = 0; i < points.size(); ++i) {
-      list.SetAt(static_cast<int32_t>(i), points[i].at);
-      list.SetConnected(static_cast<int32_t>(i), i > 0 && points[i].joined);
+    // In parts: one point list holds fewer points than a full trail.
+    for (size_t first = 0; first < points.size(); first += 5000) {
+      const size_t n = std::min<size_t>(5000, points.size() - first);
+      tPointList list;
+      EXPECT_TRUE(list.SetCount(static_cast<int32_t>(n)));
+      for (size_t i = 0; i < n; ++i) {
+        list.SetAt(static_cast<int32_t>(i), points[first + i].at);
+        list.SetConnected(static_cast<int32_t>(i), first + i > 0 && points[first + i].joined);
+      }
+      EXPECT_EQ(store_.AppendTrailPoints(slot, list), 0);
     }
-    EXPECT_EQ(store_.AppendTrailPoints(slot, list), 0);
     EXPECT_EQ(store_.SetTrailVisible(slot, shown ? 1 : 0), 0);
     return slot;
   }
