@@ -9,6 +9,7 @@
 #include "ui/pages/map_page.h"
 #include "ui/pages/map_page_neighbours.h"
 #include "ui/pages/map_page_services.h"
+#include "ui/pages/map_page_view.h"
 
 namespace ui::pages {
 
@@ -134,7 +135,9 @@ void tMapPage::RequestDraw() {
   if (drawingStarted && !ShownDrawingNeedsRequest()) return;
 
   if (requestPending) return;
-  if (surfacesReady) {
+  // Without a surface there is nothing to draw into: the map area stays in
+  // the background colour.
+  if (surfacesReady && mapSurface) {
     surfacesReady = 0;
     drawAsked = 0;
     redrawNeeded = 0;

@@ -21,6 +21,8 @@ class MapPageDrawingTest : public MapPageTest {
     auto page = MakePage(window);
     page->Init();
     page->OnUpdate();
+    // The refresh restarted the job it submitted: the tracker is idle again.
+    page->OnSystemEvent(kSystemEventPlotIdle);
     return page;
   }
   // The drawing submitted last finished: event 14 (with the tracker
@@ -29,6 +31,8 @@ class MapPageDrawingTest : public MapPageTest {
     services_.completed.insert(page.requestId);
     page.OnSystemEvent(kSystemEventPlotDone);
   }
+  // The drawings asked for: jobs restarted or submitted.
+  size_t Asked() const { return services_.restarts.size() + services_.submits.size(); }
   // Moves the wanted centre by (dx, dy) pixels of the shown drawing.
   static void MoveCentre(tMapPage& page, int dx, int dy) {
     const map::tMapView& shown = *page.shownView.mapView;
@@ -93,8 +97,11 @@ TEST_F(MapPageDrawingTest, TheFinishedDrawingTakesTheTrailsLastPoint) {
 
 TEST_F(MapPageDrawingTest, TheSubmittedJobCarriesThePagesSurfacesAndView) {
   auto page = Submitted();
-  ASSERT_EQ(services_.submits.size(), 1u);
-  const tPlotJob& job = services_.submits[0];
+  // The refresh submitted once and restarted; the idle tracker let it
+  // submit again.
+  ASSERT_EQ(services_.submits.size(), 2u);
+  ASSERT_EQ(services_.restarts.size(), 1u);
+  const tPlotJob& job = services_.submits[1];
   EXPECT_EQ(job.pane, 0);
   EXPECT_EQ(job.background, 38);
   EXPECT_EQ(job.progressive, 1);
@@ -154,8 +161,8 @@ TEST_F(MapPageDrawingTest, AMovingUnitsViewLooksAheadByTheDrawDelay) {
 }
 
 // Margins 10 and 50 on a 180 x 240 area: the area sits at (5, 25) of the
-// 191 x 291 surface and may move 4 columns (a quarter margin from the edge)
-// before a drawing is asked; 135 columns or 180 rows beyond the surface
+// 191 x 291 surface and may move until it comes nearer than a quarter
+// margin (2 columns, 12 rows) to an edge before a drawing is asked; 135 columns or 180 rows beyond the surface
 // still keep the shown drawing, one more drops it.
 TEST_F(MapPageDrawingTest, AMoveKeepsTheShownDrawingUntilItLeavesTheSurface) {
   struct tCase {
@@ -165,7 +172,8 @@ TEST_F(MapPageDrawingTest, AMoveKeepsTheShownDrawingUntilItLeavesTheSurface) {
   };
   const tCase cases[] = {
       {4, 0, false, true},    {5, 0, true, true},     {-3, 0, false, true},
-      {-4, 0, true, true},    {0, 12, false, true},   {0, 13, true, true},
+      {-4, 0, true, true},    {0, 14, false, true},   {0, 15, true, true},
+      {0, -13, false, true},  {0, -14, true, true},
       {141, 0, true, true},   {142, 0, true, false},  {0, 206, true, true},
       {0, 207, true, false},
   };
@@ -174,10 +182,10 @@ TEST_F(MapPageDrawingTest, AMoveKeepsTheShownDrawingUntilItLeavesTheSurface) {
     Finish(*page);
     ASSERT_EQ(page->shownView.offsetX, 5);
     ASSERT_EQ(page->shownView.offsetY, 25);
-    const size_t restarts = services_.restarts.size();
+    const size_t asked = Asked();
     MoveCentre(*page, c.dx, c.dy);
     page->RequestDraw();
-    EXPECT_EQ(services_.restarts.size() > restarts, c.asks) << c.dx << " " << c.dy;
+    EXPECT_EQ(Asked() > asked, c.asks) << c.dx << " " << c.dy;
     EXPECT_EQ(page->drawingStarted == 1, c.keepsShown) << c.dx << " " << c.dy;
     EXPECT_EQ(page->mapShown == 1, c.keepsShown) << c.dx << " " << c.dy;
   }
@@ -193,10 +201,10 @@ TEST_F(MapPageDrawingTest, ATurnOfThreeDegreesInTrackUpAsksForANewDrawing) {
     auto page = Submitted(kSecondMapPageWindow);
     ASSERT_EQ(page->viewOrientation, kTrackUp);
     Finish(*page);
-    const size_t restarts = services_.restarts.size();
+    const size_t asked = Asked();
     page->mapRotation = static_cast<int16_t>(page->shownView.mapView->rotation + c.rotation);
     page->RequestDraw();
-    EXPECT_EQ(services_.restarts.size() > restarts, c.asks) << c.rotation;
+    EXPECT_EQ(Asked() > asked, c.asks) << c.rotation;
     EXPECT_EQ(page->drawingStarted, 1);
   }
 }
@@ -205,12 +213,13 @@ TEST_F(MapPageDrawingTest, AfterARestartTheIdleTrackerLetsTheNextRequestSubmitAn
   auto page = Submitted();
   Finish(*page);
   MoveCentre(*page, 20, 0);
+  const size_t submits = services_.submits.size();
   page->RequestDraw();
   ASSERT_EQ(services_.restarts.back(), page->requestId);
-  ASSERT_EQ(services_.submits.size(), 1u);
+  ASSERT_EQ(services_.submits.size(), submits);
   page->OnSystemEvent(kSystemEventPlotIdle);
-  ASSERT_EQ(services_.submits.size(), 2u);
-  EXPECT_EQ(services_.submits[1].progressive, 0);
+  ASSERT_EQ(services_.submits.size(), submits + 1);
+  EXPECT_EQ(services_.submits.back().progressive, 0);
   EXPECT_EQ(page->requestPending, 1);
   EXPECT_EQ(page->drawAsked, 0);
   EXPECT_EQ(page->redrawNeeded, 0);
@@ -232,13 +241,12 @@ TEST_F(MapPageDrawingTest, WithoutRoomForMarginsEveryMoveAsksForADrawing) {
   ASSERT_TRUE(page->backSurface);
   const int moves[][2] = {{0, -1}, {-1, 0}, {2, 0}, {0, 2}};
   for (const auto& m : moves) {
-    Finish(*page);
-    page->OnSystemEvent(kSystemEventPlotIdle);
-    Finish(*page);
-    const size_t restarts = services_.restarts.size();
-    MoveCentre(*page, m[0], m[1]);
-    page->RequestDraw();
-    EXPECT_GT(services_.restarts.size(), restarts) << m[0] << " " << m[1];
+    auto moved = Submitted();
+    Finish(*moved);
+    const size_t asked = Asked();
+    MoveCentre(*moved, m[0], m[1]);
+    moved->RequestDraw();
+    EXPECT_GT(Asked(), asked) << m[0] << " " << m[1];
   }
 }
 
