@@ -354,43 +354,40 @@ TEST(MapPageUnit, CursorCentreAndRangeSurviveARestart) {
 // The zoom keys set the automatic zoom's deadline; the EventGenerator's
 // blink after it asks the page for one redraw, as a change of user data
 // does, and the deadline is gone. The periodic data event (every 500 ms)
-// and later blinks ask for nothing.
+// and later blinks ask for nothing: no drawing is submitted after that one.
 TEST(MapPageUnit, TheBlinkAfterTheAutoZoomDeadlineRedrawsOnceAndThePeriodicEventNever) {
   tUnitRun unit;
   ASSERT_NO_FATAL_FAILURE(FirstStartThenShow(unit, kMapLayout));
   ASSERT_TRUE(unit.Start());
   ASSERT_TRUE(unit.Settle());
-  StepUnitFor(unit, 500);
 
-  const auto quiet = [](tMapPage& p) {
-    p.redrawNeeded = 0;
-    p.requestPending = 1;
+  // The page's drawing is done and nothing more is asked: the id of its
+  // last submission.
+  int16_t submitted = 0;
+  const auto drawnAndQuiet = [&] {
+    bool quiet = false;
+    WithPage(ui::pages::kMapPageWindow, [&](tMapPage& p) {
+      quiet = p.drawingStarted && !p.requestPending && !p.redrawNeeded && p.surfacesReady;
+      submitted = p.requestId;
+    });
+    return quiet;
   };
-  ASSERT_TRUE(WithPage(ui::pages::kMapPageWindow, [&](tMapPage& p) {
-    quiet(p);
-    p.autoZoomDeadline = platform::TickCount() + 300;
-  }));
+  ASSERT_TRUE(unit.RunUntil(20, drawnAndQuiet));
+  const int16_t before = submitted;
+
+  ASSERT_TRUE(WithPage(ui::pages::kMapPageWindow,
+                       [&](tMapPage& p) { p.autoZoomDeadline = platform::TickCount() + 300; }));
   ASSERT_TRUE(unit.RunUntil(20, [] {
     uint32_t deadline = 1;
     WithPage(ui::pages::kMapPageWindow, [&](tMapPage& p) { deadline = p.autoZoomDeadline; });
     return deadline == 0;
   }));
-  uint8_t redraw = 0, pending = 1;
-  WithPage(ui::pages::kMapPageWindow, [&](tMapPage& p) {
-    redraw = p.redrawNeeded;
-    pending = p.requestPending;
-    quiet(p);
-  });
-  EXPECT_EQ(redraw, 1);
-  EXPECT_EQ(pending, 0);
+  ASSERT_TRUE(unit.RunUntil(20, [&] { return drawnAndQuiet() && submitted != before; }));
+  const int16_t redrawn = submitted;
 
   StepUnitFor(unit, 2500);
-  WithPage(ui::pages::kMapPageWindow, [&](tMapPage& p) {
-    redraw = p.redrawNeeded;
-    pending = p.requestPending;
-  });
-  EXPECT_EQ(redraw, 0);
-  EXPECT_EQ(pending, 1);
+  EXPECT_TRUE(drawnAndQuiet());
+  EXPECT_EQ(submitted, redrawn);
   ASSERT_EQ(unit.Close(), 0);
 }
 
