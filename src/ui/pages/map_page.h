@@ -123,6 +123,8 @@ class tMapPage : public ui::framework::tDialog {
   void OnUpdate() override;
   void OnHide() override;
   void OnSystemEvent(int32_t type) override;
+  // The frame and title, then the data strip.
+  void Paint() override;
 
   // ---- operations of the page's parts ------------------------------------------
   // Loads records 29 and 30 (and 31, 32, 43) as the page keeps them; true
@@ -180,10 +182,13 @@ class tMapPage : public ui::framework::tDialog {
   void RaiseCursor() {}
   void UpdateCursor() {}
   void EndModeByExit() {}
-  // The data strip; none yet.
-  tDialogRef CreateDataStrip(int32_t placement) { return tDialogRef(); }
-  bool DataStripHasArrow() const { return false; }
-  bool DataStripIsBar() const { return true; }
+  // The data strip (map_page_strip.cpp): the child strip of the current
+  // window layout's entry, whether it shows a "Dest. Arrow", whether it is
+  // a bar (not a side column), and the strip drawn at the page's redraw.
+  tDialogRef CreateDataStrip(int32_t placement);
+  bool DataStripHasArrow() const;
+  bool DataStripIsBar() const;
+  void DrawDataStrip();
   // The page's menu items and its item key.
   void OnItemKey(int32_t event, int32_t arg, int32_t third) {}
 
