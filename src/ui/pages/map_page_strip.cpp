@@ -5,8 +5,15 @@
 
 namespace ui::pages {
 
+namespace {
+constexpr int32_t kTwoMapsLayout = 4;
+}  // namespace
+
+// The entry of the layout the page read at Init, in the mode of the page
+// settings it holds: LayoutEntryOfCurrentWindow through the page's own
+// neighbours.
 tDialogRef tMapPage::CreateDataStrip(int32_t placement) {
-  return ui::pages::CreateDataStrip(*this, LayoutEntryOfCurrentWindow(), placement);
+  return ui::pages::CreateDataStrip(*this, DataLayoutEntry(layoutIndex, unitsMode), placement);
 }
 
 bool tMapPage::DataStripHasArrow() const {
@@ -20,7 +27,8 @@ bool tMapPage::DataStripIsBar() const {
 }
 
 void tMapPage::DrawDataStrip() {
-  const bool secondOfTwo = layoutIndex == 4 && pageIndex == 1;
+  // The second map of "Two Maps" leaves the strip to the first.
+  const bool secondOfTwo = layoutIndex == kTwoMapsLayout && pageIndex == 1;
   if (tDialog* strip = dataWindow.Get(); strip && !secondOfTwo) {
     strip->HandleEvent(kEventRedrawInactive);
   }

@@ -70,6 +70,16 @@ constexpr int kSatelliteText = 85;
 constexpr int kBackground = 6;
 
 std::atomic<tSatelliteViewQuery> gViewQuery{nullptr};
+std::atomic<tSatelliteDialogOpener> gOpener{nullptr};
+
+void OpenDialog(int32_t id) {
+  const tWindowId window{kDialogWindowKind, id};
+  if (const tSatelliteDialogOpener opener = gOpener.load()) {
+    opener(window);
+  } else {
+    tGroupManagerClient().OpenWindow(window);
+  }
+}
 
 tSatelliteView UnitView() {
   tSatelliteView view;
@@ -100,6 +110,10 @@ tString Ui(tUiText text, int32_t language) {
 }
 
 }  // namespace
+
+void SetSatelliteDialogOpener(tSatelliteDialogOpener opener) {
+  gOpener = opener;
+}
 
 void SetSatelliteViewQuery(tSatelliteViewQuery query) {
   gViewQuery = query;
@@ -162,7 +176,7 @@ void tSatellitePage::OnUp(bool press) {
   if (!press) return;
   if (upCount >= 2) {
     tDialog::OnUp(false);
-    tGroupManagerClient().OpenWindow(tWindowId{kDialogWindowKind, kInitializeGpsWindow});
+    OpenDialog(kInitializeGpsWindow);
   } else {
     ++upCount;
   }
@@ -172,7 +186,7 @@ void tSatellitePage::OnDown(bool press) {
   tDialog::OnDown(press);
   if (press) return;
   if (downRightCount >= 2) {
-    tGroupManagerClient().OpenWindow(tWindowId{kDialogWindowKind, kSatelliteListWindow});
+    OpenDialog(kSatelliteListWindow);
   } else {
     ++downRightCount;
   }
@@ -183,7 +197,7 @@ void tSatellitePage::OnRight(bool press) {
   tDialog::OnDown(press);
   if (press) return;
   if (downRightCount >= 2) {
-    tGroupManagerClient().OpenWindow(tWindowId{kDialogWindowKind, kSimulatorWindow});
+    OpenDialog(kSimulatorWindow);
   } else {
     ++downRightCount;
   }

@@ -59,6 +59,11 @@ using tSatelliteViewQuery = tSatelliteView (*)();
 void SetSatelliteViewQuery(tSatelliteViewQuery query);
 tSatelliteView ReadSatelliteView();
 
+// Opens the GPS dialogs of the arrows through the compositor; a test may
+// see them instead (null restores the compositor).
+using tSatelliteDialogOpener = void (*)(const tWindowId& window);
+void SetSatelliteDialogOpener(tSatelliteDialogOpener opener);
+
 // One slot of the plot and the bars.
 struct tSatelliteSlot {
   int16_t prn = 0;
