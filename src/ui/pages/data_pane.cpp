@@ -41,6 +41,11 @@ constexpr int kNoValueFont = 20;
 
 std::atomic<tBatteryQuery> gBatteryQuery{nullptr};
 
+// The formatter's placeholder of a value that is not there.
+tString NoValueText() {
+  return tString::FromText("---");
+}
+
 tBatteryReading ServiceBattery() {
   tBatteryReading b;
   bool external = false;

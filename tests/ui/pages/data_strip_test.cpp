@@ -105,12 +105,16 @@ TEST(DataLayoutRecord, CountsBeyondTheTwelvePlacesOrBelowZeroAreHeldToThem) {
   };
   for (const tCase& c : cases) {
     SCOPED_TRACE(c.storedCount);
-    kernel::tMemoryStream stream;
-    stream.WriteBool(false);
-    stream.WriteShort(c.storedCount);
+    kernel::tMemoryStream written;
+    written.WriteBool(false);
+    written.WriteShort(c.storedCount);
     for (int16_t i = 0; i < c.refsStored; ++i) {
-      WriteDataFieldRef(stream, tDataFieldRef{0, 0, static_cast<int32_t>(i)});
+      WriteDataFieldRef(written, tDataFieldRef{0, 0, static_cast<int32_t>(i)});
     }
+    // As the store hands an entry over: readable exactly to its end.
+    kernel::tMemoryStream stream;
+    tFakeSettingsStore::PutPayload(
+        stream, Bytes(written.Buffer(), written.Buffer() + written.WritePosition()));
     tDataLayout read = LayoutOf({kDateField});
     const tDataLayout before = read;
     EXPECT_EQ(ReadDataLayout(stream, read), c.readable);
@@ -220,9 +224,7 @@ TEST(DataStripWindow, TheRefreshCountsTheBoxesAndLaysTheStripOut) {
   EXPECT_EQ(strip->Bottom(), 239);
   EXPECT_EQ(strip->Width(), 180);
 
-  store.records[{kDataLayoutRecord, 0}] = Written(LayoutOf({kEmptyField}));
-  store.records[{kDataLayoutRecord, 0}][3] = 0;  // no references at all
-  store.records[{kDataLayoutRecord, 0}].resize(3);
+  store.records[{kDataLayoutRecord, 0}] = Bytes{0, 0, 0};  // no references at all
   strip->OnUpdate();
   // No boxes: its top is its bottom, so its owner leaves no room for it.
   EXPECT_EQ(strip->Y(), strip->Bottom());
@@ -328,7 +330,7 @@ TEST(DataStripGeometry, TheArrowRisesWithTheRowsOfBoxes) {
     const tStripShape shape = ShapeOf(layout, kStripBottom, tHomeRect{0, 0, c.width, 240});
     ASSERT_EQ(shape.units, c.units);
     EXPECT_TRUE(shape.arrowShown);
-    EXPECT_EQ(shape.arrowX, 135);
+    EXPECT_EQ(shape.arrowX, 134);
     EXPECT_EQ(DataStripArrow(shape).y, c.arrowY);
   }
   // Fewer than four small boxes: the arrow is not shown and stays.

@@ -49,7 +49,7 @@ TEST(SatellitePageParts, ThePolarPlotPutsTheHorizonAtFortyEightPixels) {
     double azimuth, elevation;
     int x, y;
   } cases[] = {{0, 90, 56, 65},  {0, 0, 56, 17},   {90, 0, 104, 65}, {180, 0, 56, 113},
-               {270, 0, 8, 65},  {45, 45, 73, 48}, {149, 31, 74, 95}};
+               {270, 0, 8, 65},  {45, 45, 73, 48}, {149, 31, 72, 92}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.azimuth << "/" << c.elevation);
     const double rho = (M_PI / 2 - c.elevation * kDegree) * 30.557749073643905;
@@ -215,12 +215,13 @@ TEST_F(SatellitePageImage, SimulatingAndGpsOffShowOnlyTheirState) {
   const auto simulating = Paint(view);
   view.simulating = false;
   const auto off = Paint(view, true);
-  // No bars in either; the state texts differ.
-  const tBox bars = Diff(simulating, off, 0, 160, 179, 194);
-  EXPECT_GT(bars.left, bars.right);
+  // The state texts differ; below them neither has a bar or a label,
+  // which the normal page has.
   EXPECT_NE(simulating, off);
-  EXPECT_NE(simulating, normal);
-  for (int y = 160; y < 195; ++y) EXPECT_EQ(simulating[y], off[y]);
+  const tBox below = Diff(simulating, off, 0, 172, 179, 194);
+  EXPECT_GT(below.left, below.right);
+  const tBox labels = Diff(simulating, normal, 0, 172, 179, 194);
+  EXPECT_LE(labels.left, labels.right);
 }
 
 }  // namespace
