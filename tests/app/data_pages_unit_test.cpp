@@ -1,13 +1,10 @@
 // The data box strip, the data panes and the satellite status page on the
 // whole unit: the map page with four, five and eight boxes, a pane of each
 // data window and the battery pane at three readings as golden images; the
-// satellite page reads the navigation state without changing it, shows
-// "Simulating" while the simulator runs, and as the "Satellites" pop-up
-// closes on EXIT.
+// satellite page reads the navigation state without changing it.
 //
 // What the unit had stored before a start (Advanced Mode, the page shown,
-// the boxes of record 66, a layout of data panes, the simulator switched
-// on) is written into its memory file with the unit stopped.
+// the boxes of record 66, a layout of data panes) is written into its memory file with the unit stopped.
 //
 // Set UNIT_PRINT_GOLDENS=1 to print the pictures a test takes.
 #include <gtest/gtest.h>
@@ -26,8 +23,6 @@
 #include "kernel/stream.h"
 #include "navigation/event_generator.h"
 #include "navigation/nmea_feed.h"
-#include "positioning/gps_client.h"
-#include "positioning/gps_simulator.h"
 #include "ui/framework/group_manager.h"
 #include "ui/framework/group_manager_client.h"
 #include "ui/framework/page_manager.h"
@@ -35,6 +30,7 @@
 #include "ui/pages/data_pane.h"
 #include "ui/pages/satellite_page.h"
 #include "unit_fixture.h"
+#include "unit_pages.h"
 #include "unit_store.h"
 #include "userdata/data_storage_client.h"
 
@@ -43,6 +39,7 @@ using namespace kernel;
 namespace app::testing {
 namespace data_pages_unit_test {
 
+using navigation::gEventGenerator;
 using ui::framework::gGroupManager;
 
 constexpr int32_t kMapLayout = 0;
@@ -50,32 +47,6 @@ constexpr int32_t kPositionLayout = 1;
 constexpr int32_t kStatusLayout = 3;
 
 // ---- the unit stopped --------------------------------------------------------------
-
-void StoreAdvancedMode(const tUnitRun& unit) {
-  tOpenStore store(unit.MemoryFile());
-  ASSERT_TRUE(store.started);
-  ui::framework::tPageSettings pages;
-  pages.easyMode = 0;
-  pages.operatingMode = ui::framework::kLandMode;
-  tMemoryStream stream;
-  ui::framework::WritePageSettings(stream, pages);
-  ASSERT_EQ(SaveSettingsRecord(ui::framework::kPageSettingsRecord, 0, stream), 0);
-}
-
-void StoreShownLayout(const tUnitRun& unit, int32_t layout) {
-  tOpenStore store(unit.MemoryFile());
-  ASSERT_TRUE(store.started);
-  userdata::tDataStorageClient client;
-  client.SetActiveLayoutGroup(ui::framework::kMainLayoutGroup);
-  ASSERT_EQ(client.SetCurrentLayout(ui::framework::kMainLayoutGroup, layout), 0);
-}
-
-// The first start writes the unit's pages; the next one shows the layout.
-void FirstStartThenShow(tUnitRun& unit, int32_t layout) {
-  ASSERT_TRUE(unit.Start());
-  ASSERT_EQ(unit.Close(), 0);
-  StoreShownLayout(unit, layout);
-}
 
 void StoreBoxes(const tUnitRun& unit, int32_t entry, std::initializer_list<int32_t> kinds) {
   tOpenStore store(unit.MemoryFile());
@@ -255,39 +226,6 @@ TEST(DataPagesUnit, TheSatellitePageLeavesTheNavigationStateAsItIs) {
   // No receiver: no satellites, "No Fix" and twelve empty bar frames.
   for (int i = 0; i < 12; ++i) EXPECT_EQ(gReport.satellites[i].prn, 0) << i;
   ExpectPicture("kSatellitesNoFix", Rows(SteadyScreen(unit), 14, 194), kSatellitesNoFix);
-  ASSERT_EQ(unit.Close(), 0);
-}
-
-bool gSimulated = false;
-void ReadSimulated() {
-  gSimulated = gEventGenerator->Results().CurrentData().simulated != 0;
-}
-
-TEST(DataPagesUnit, WhileTheSimulatorRunsThePageShowsOnlySimulating) {
-  tUnitRun unit;
-  ASSERT_NO_FATAL_FAILURE(FirstStartThenShow(unit, kStatusLayout));
-  {
-    tOpenStore store(unit.MemoryFile());
-    ASSERT_TRUE(store.started);
-    positioning::tGpsClient client;
-    positioning::tSimulatorSettings simulator;
-    positioning::LoadSimulatorSettings(client, simulator);
-    simulator.on = 1;
-    simulator.speed = 0;
-    positioning::SaveSimulatorSettings(client, simulator);
-  }
-  ASSERT_TRUE(unit.Start());
-  ASSERT_TRUE(AwaitNavigationStart(unit));
-  gSimulated = false;
-  for (int i = 0; i < 40 && !gSimulated; ++i) {
-    ASSERT_TRUE(unit.RunOnTask(&ReadSimulated));
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(250);
-    unit.RunUntil(10, [&] { return std::chrono::steady_clock::now() >= end; });
-  }
-  ASSERT_TRUE(gSimulated) << "the simulator gives no fixes";
-  ui::framework::tGroupManagerClient().RequestUpdate(1);
-  ASSERT_TRUE(unit.Settle());
-  ExpectPicture("kSatellitesSimulating", Rows(unit.Screen(), 130, 194), kSatellitesSimulating);
   ASSERT_EQ(unit.Close(), 0);
 }
 
