@@ -130,6 +130,9 @@ class tMapPage : public ui::framework::tDialog {
   void OnUpdate() override;
   void OnHide() override;
   void OnSystemEvent(int32_t type) override;
+  // The frame and title, then the data strip; a drawing asked while the
+  // page was hidden is asked first.
+  void Paint() override;
 
   // ---- operations of the page's parts ------------------------------------------
   // Loads records 29 and 30 (and 31, 32, 43) as the page keeps them; true
@@ -208,17 +211,19 @@ class tMapPage : public ui::framework::tDialog {
   // Clears the six cursor texts; a calculation running meanwhile writes
   // none of its old cursor's back.
   void ClearCursorTexts();
-  void Paint() override;
   // Painting and overlays.
   void UpdateRouteEndItems() {}
   // The cursor and the modes.
   void RaiseCursor() {}
   void UpdateCursor() {}
   void EndModeByExit() {}
-  // The data strip; none yet.
-  tDialogRef CreateDataStrip(int32_t placement) { return tDialogRef(); }
-  bool DataStripHasArrow() const { return false; }
-  bool DataStripIsBar() const { return true; }
+  // The data strip (map_page_strip.cpp): the child strip of the current
+  // window layout's entry, whether it shows a "Dest. Arrow", whether it is
+  // a bar (not a side column), and the strip drawn at the page's redraw.
+  tDialogRef CreateDataStrip(int32_t placement);
+  bool DataStripHasArrow() const;
+  bool DataStripIsBar() const;
+  void DrawDataStrip();
   // The page's menu items and its item key.
   void OnItemKey(int32_t event, int32_t arg, int32_t third) {}
 

@@ -305,6 +305,8 @@ void tMapPage::Paint() {
     RequestDraw();
   }
   tDialog::Paint();
+  DrawDataStrip();
+  if (tCanvas* canvas = Canvas()) canvas->SetClipRect(X(), Y(), Right(), Bottom());
 }
 
 void tMapPage::LeaveDrawing() {

@@ -3,7 +3,8 @@
 // fix, the navigation target, the find runner's result, the chart engine's
 // answer, the clock) and what it asks of it recorded; its settings in the
 // unit's user data store over a file of the test's own, with no kernel
-// running. The page has no canvas and no window system around it.
+// running. The page has no canvas and no window system around it, and its
+// data strip no boxes unless the test stores some.
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@
 #include "kernel/settings_store.h"
 #include "kernel/stream.h"
 #include "map/map_view.h"
+#include "ui/pages/data_layout.h"
 #include "ui/pages/map_page.h"
 #include "ui/pages/map_page_neighbours.h"
 #include "ui/pages/map_page_services.h"
@@ -208,6 +210,11 @@ class MapPageTest : public ::testing::Test {
     userdata::gUserData.Build();
     EXPECT_EQ(userdata::StartDataStorage(), 0);
     kernel::SetSettingsStore(&userdata::gUserData->settingsSeam);
+    // The data layouts hold no boxes: the page's area is its own unless a
+    // test stores boxes for the strip.
+    for (int32_t entry = 0; entry <= kOtherLayoutEntry; ++entry) {
+      SaveDataLayout(entry, tDataLayout());
+    }
   }
   ~MapPageTest() override {
     kernel::SetSettingsStore(nullptr);
