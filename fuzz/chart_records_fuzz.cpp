@@ -162,14 +162,9 @@ void FuzzSeeds(fuzz::tSeeds& seeds) {
 
   // A layer list that goes round: a skip outside the view leads back to the
   // layer before it.
-  ChartFixtureWriter w;
-  w.ChartInfo({});
-  const uint32_t list = w.CellList({0});
-  w.Jump(chart_fixture::kEndOfChain);
-  const uint32_t record = w.CellRecord(cell);
-  const uint32_t layers = w.LayerRecord(SeedLayer(38, 10, DepthUnit::kMetres));
-  w.SkipRecord(outside, layers);
-  w.PatchU32(list + 3, record);
-  w.PatchU32(record + 3 + kCellRecordBody - 4, layers);
-  seeds.emplace_back("layer_cycle", Seed(0, w.Bytes()));
+  const tBytes cycle = WriteChartWithLayerList(cell, [&](ChartFixtureWriter& w) {
+    const uint32_t layer = w.LayerRecord(SeedLayer(38, 10, DepthUnit::kMetres));
+    w.SkipRecord(outside, layer);
+  });
+  seeds.emplace_back("layer_cycle", Seed(0, cycle));
 }

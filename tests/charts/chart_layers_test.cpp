@@ -136,24 +136,17 @@ TEST(ChartLayerWalk, DepthKindsAndRuns) {
 }
 
 TEST(ChartLayerWalk, AnotherRecordIsReadAsALayerAndTheWalkGoesOn) {
-  ChartFixtureWriter w;
-  w.ChartInfo({});
-  const uint32_t list = w.CellList({0});
-  w.Jump(kEndOfChain);
-  CellRecordFields cell = chart_files::PlainCell();
-  const uint32_t record = w.CellRecord(cell);
-  LayerRecordFields odd;
-  odd.layerClass = 9;
-  odd.valueB = 99;
-  const uint32_t layers =
-      w.Record(TagWord(24, LengthWidth::kByte), ChartFixtureWriter::LayerBody(odd));
-  LayerRecordFields next;
-  next.layerClass = 10;
-  w.LayerRecord(next);
-  w.Jump(kEndOfChain);
-  w.PatchU32(list + 3, record);
-  w.PatchU32(record + 3 + 48, layers);
-  InstalledCharts charts({w.Bytes()});
+  const tBytes file = WriteChartWithLayerList(chart_files::PlainCell(), [](ChartFixtureWriter& w) {
+    LayerRecordFields odd;
+    odd.layerClass = 9;
+    odd.valueB = 99;
+    w.Record(TagWord(24, LengthWidth::kByte), ChartFixtureWriter::LayerBody(odd));
+    LayerRecordFields next;
+    next.layerClass = 10;
+    w.LayerRecord(next);
+    w.Jump(kEndOfChain);
+  });
+  InstalledCharts charts({file});
   MapContext2 map = ViewOnCell();
   auto layer = std::make_unique<LayerContext>();
   ASSERT_EQ(ReadNextLayer(&map, layer.get(), true), kChartOk);
@@ -170,8 +163,7 @@ TEST(ChartLayerWalk, MissingArguments) {
   EXPECT_EQ(ScanChartLayers(nullptr), kChart2MissingArgument);
 }
 
-// A layer list at position `at` of a chart file: the cell's position 4 is
-// patched to it.
+// A one-cell chart whose layer list goes round in a circle.
 struct HostileList {
   const char* name;
   tBytes file;
@@ -180,16 +172,7 @@ struct HostileList {
 std::vector<HostileList> HostileLists() {
   std::vector<HostileList> lists;
   auto chartWith = [](auto build) {
-    ChartFixtureWriter w;
-    w.ChartInfo({});
-    const uint32_t list = w.CellList({0});
-    w.Jump(kEndOfChain);
-    const uint32_t record = w.CellRecord(chart_files::PlainCell());
-    const uint32_t start = w.At();
-    build(w);
-    w.PatchU32(list + 3, record);
-    w.PatchU32(record + 3 + 48, start);
-    return w.Bytes();
+    return WriteChartWithLayerList(chart_files::PlainCell(), build);
   };
   lists.push_back({"two skips in a cycle", chartWith([](ChartFixtureWriter& w) {
                      const uint32_t a = w.SkipRecord(kLeftOfView, 0);
@@ -223,16 +206,11 @@ TEST(ChartLayerWalk, HostileListsEnd) {
 TEST(ChartLayerWalk, ALengthPastTheFileEndsWithTheFile) {
   LayerRecordFields layer;
   layer.layerClass = 38;
-  ChartFixtureWriter w;
-  w.ChartInfo({});
-  const uint32_t list = w.CellList({0});
-  w.Jump(kEndOfChain);
-  const uint32_t record = w.CellRecord(chart_files::PlainCell());
-  const uint32_t start = w.Header(TagWord(18, LengthWidth::kLong), 0xFFFFFF00u);
-  w.Append(ChartFixtureWriter::LayerBody(layer));
-  w.PatchU32(list + 3, record);
-  w.PatchU32(record + 3 + 48, start);
-  InstalledCharts charts({w.Bytes()});
+  const tBytes file = WriteChartWithLayerList(chart_files::PlainCell(), [&](ChartFixtureWriter& w) {
+    w.Header(TagWord(18, LengthWidth::kLong), 0xFFFFFF00u);
+    w.Append(ChartFixtureWriter::LayerBody(layer));
+  });
+  InstalledCharts charts({file});
   MapContext2 map = ViewOnCell();
   const Walk walk = EndsWithin(kWalkDeadline, [&] { return WalkAll(map); });
   EXPECT_EQ(walk.classes, (std::vector<int>{38}));
@@ -342,19 +320,14 @@ TEST(ChartScanLayers, AnEmptyListAndALengthThatGoesRound) {
   EXPECT_EQ(ScanChartLayers(&map), kChart2EndOfLayers);
 
   // A layer whose length ends at its own header: the next record is itself.
-  ChartFixtureWriter w;
-  w.ChartInfo({});
-  const uint32_t list = w.CellList({0});
-  w.Jump(kEndOfChain);
-  const uint32_t record = w.CellRecord(chart_files::PlainCell());
-  const uint32_t start = w.Header(TagWord(18, LengthWidth::kLong), 0xFFFFFFFAu);
-  LayerRecordFields layer;
-  layer.layerClass = 38;
-  layer.valueA = 5;
-  w.Append(ChartFixtureWriter::LayerBody(layer));
-  w.PatchU32(list + 3, record);
-  w.PatchU32(record + 3 + 48, start);
-  charts::glue::SetChartFileBuffers({w.Bytes()});
+  const tBytes file = WriteChartWithLayerList(chart_files::PlainCell(), [](ChartFixtureWriter& w) {
+    w.Header(TagWord(18, LengthWidth::kLong), 0xFFFFFFFAu);
+    LayerRecordFields layer;
+    layer.layerClass = 38;
+    layer.valueA = 5;
+    w.Append(ChartFixtureWriter::LayerBody(layer));
+  });
+  charts::glue::SetChartFileBuffers({file});
   map = ViewOnCell();
   EXPECT_EQ(EndsWithin(kWalkDeadline, [&] { return ScanChartLayers(&map); }), kChart2Damaged);
 }

@@ -229,6 +229,20 @@ uint32_t WriteLayerList(ChartFixtureWriter& w, const std::vector<LayerItem>& ite
   return start;
 }
 
+tBytes WriteChartWithLayerList(const CellRecordFields& cell,
+                               const std::function<void(ChartFixtureWriter&)>& writeLayers) {
+  ChartFixtureWriter w;
+  w.ChartInfo({});
+  const uint32_t list = w.CellList({0});
+  w.Jump(kEndOfChain);
+  const uint32_t record = w.CellRecord(cell);
+  const uint32_t layers = w.At();
+  writeLayers(w);
+  w.PatchU32(list + HeaderSize(LengthWidth::kByte), record);
+  w.PatchU32(record + 3 + kCellRecordBody - 4, layers);
+  return w.Bytes();
+}
+
 tBytes WriteChart(const Chart& chart, ChartLayout* layout) {
   ChartFixtureWriter w;
   ChartLayout where;

@@ -28,6 +28,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -197,5 +198,11 @@ tBytes WriteChart(const Chart& chart, ChartLayout* layout = nullptr);
 // Writes a layer list at the writer's end, ended by a tag 0; returns its
 // start.
 uint32_t WriteLayerList(ChartFixtureWriter& w, const std::vector<LayerItem>& items);
+
+// A chart of one cell whose layer list `writeLayers` writes record by record
+// from where the writer stands (broken lists included: nothing is added
+// after it).
+tBytes WriteChartWithLayerList(const CellRecordFields& cell,
+                               const std::function<void(ChartFixtureWriter&)>& writeLayers);
 
 }  // namespace chart_fixture
