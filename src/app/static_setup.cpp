@@ -53,6 +53,9 @@
 #include "positioning/gps_service.h"
 #include "positioning/grids.h"
 #include "positioning/serial_server.h"
+#include "search/data_search_port.h"
+#include "search/data_search_task.h"
+#include "search/search_cancel.h"
 #include "ui/controls/coordinate_field.h"
 #include "storage/flash_manager.h"
 #include "ui/controls/entry_charsets.h"
@@ -70,6 +73,7 @@
 #include "userdata/data_storage_task.h"
 #include "userdata/transfer_image.h"
 #include "userdata/settings_groups.h"
+#include "userdata/transfer_link.h"
 
 namespace app {
 
@@ -228,6 +232,12 @@ void RegisterWithRegistry(int16_t component, uint8_t order, tMailAddress address
   gComponentRegistry.Get()->Register(component, order, address, values);
 }
 
+// The search service: the find runner's port to it, and what its transfer
+// commands work on (the store's kinds, serial port 1 for a sent image).
+tStaticObject<search::tDataSearchPortBinding> gDataSearchPort;
+tStaticObject<userdata::tPointDataKeepers> gTransferKeepers;
+tStaticObject<userdata::tSerialBlockSender> gTransferSender;
+
 // The coordinate field's grid digits are limited to each grid's valid area.
 class tGridTableLimits : public tCoordinateGridPort {
  public:
@@ -353,7 +363,20 @@ void StaticSetUp() {
   navigation::tLaterPorts laterPorts = navigation::LaterPorts();
   laterPorts.database = &gMapDatabaseItems.Build();
   laterPorts.plotter = gPlotterLinks.Get();
+  laterPorts.dataSearch = &gDataSearchPort.Build();
   navigation::BindLaterPorts(laterPorts);
+
+  // The search service: no cancel raised, its task's transfer commands over
+  // the store and serial port 1.
+  search::SearchCancel().Clear();
+  userdata::tUserData& data = *userdata::gUserData;
+  search::tDataSearchLinks searchLinks;
+  searchLinks.keepers =
+      &gTransferKeepers.Build(data.store, data.waypoints, data.icons, data.routes, data.trails);
+  searchLinks.sender = &gTransferSender.Build(*gSerialPorts.Get());
+  // A user data image received in transfer mode ends that mode.
+  searchLinks.transferMode = userdata::TransferModePort();
+  search::BindDataSearchLinks(searchLinks);
   navigation::gEventGenerator->Finds().SetTargetSource(gNavigationTargets.Get());
   BindEventGeneratorDuties(&gEventGeneratorDuties.Build());
   gDataLinkHost->BindUpdatePage(&ShowUpdatePage, &gEventGeneratorDuties->updateScreen);
@@ -399,6 +422,11 @@ void StaticTearDown() {
   if (gDataLinkHost.Built()) gDataLinkHost->BindUpdatePage(nullptr, nullptr);
   gEventGeneratorDuties.Destroy();
   navigation::BindLaterPorts({});
+  gDataSearchPort.Destroy();
+  search::BindDataSearchLinks({});
+  gTransferSender.Destroy();
+  gTransferKeepers.Destroy();
+  search::ReleaseDataSearchMailbox();
   // A task stopped inside an EventGenerator duty holds its lock for good; the
   // find runner goes with the EventGenerator below anyway.
   if (navigation::gEventGenerator.Built() && !navigation::gEventGenerator->Lock().Owner()) {

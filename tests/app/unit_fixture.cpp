@@ -304,11 +304,8 @@ bool ChooseMenuItem(tUnitRun& unit, int32_t item) {
   return unit.Settle();
 }
 
-void PlayDataSearchReady() {
-  tInterruptGuard bracket;
-  const tMailAddress events = navigation::gEventGenerator->OwnAddress();
-  tMessageRef notice(new (std::nothrow) tComponentNotice(kDataSearchId, events, tComponentInfo()));
-  if (notice) PostMail(events, notice, navigation::kEventPostTimeoutMs);
+bool AwaitNavigationStart(tUnitRun& unit) {
+  return unit.StepUntil([] { return navigation::gEventGenerator->Startup().DataSearchReady(); });
 }
 
 }  // namespace app::testing

@@ -127,11 +127,11 @@ class tUnitRun {
   bool acknowledgeWarning_ = true;
 };
 
-// The DataSearch service is not built yet, and the EventGenerator starts
-// the navigation (fixes to the navigation state, the trail recorder, the
-// odometer) only once it is ready: its ready notice, as the component
-// registry would send it. Call after Start.
-void PlayDataSearchReady();
+// The EventGenerator starts the navigation (fixes to the navigation state,
+// the trail recorder, the odometer) once DataSearch, the last service up,
+// has reported ready: waits for that; false when it has not within 10 s.
+// Call after Start.
+bool AwaitNavigationStart(tUnitRun& unit);
 
 // The menu window on top of the window stack, read while the unit is
 // settled: the item ids of its rows, top to bottom (empty while no menu is

@@ -25,7 +25,9 @@ constexpr tUnit U1(char c) {
 // Units and bank escapes
 
 TEST(CharacterUnits, SixteenBitFormIsCharacterTimes256PlusBank) {
-  EXPECT_EQ(kBlankUnit, 0x2000);
+  // A blank decoded from text is the unit the padding code writes.
+  EXPECT_EQ(T(" ").At(0), 0x2000);
+  EXPECT_EQ(T(" ").At(0), kBlankUnit);
   EXPECT_EQ(CharUnit('.'), 0x2E00);
   EXPECT_EQ(MakeUnit(1, 0xC0), 0xC001);
   // In the buffer the bank byte comes first.

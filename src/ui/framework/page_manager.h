@@ -10,8 +10,8 @@
 // caller's task under its own locks. Two locks: the UI lock (window creation,
 // event delivery, the settings copy, the readiness flags) and the drawing
 // lock, which every window handles its events under. Both are recursive for
-// their owner; the UI lock is always taken first. The MenuServer's lock,
-// when held, comes before both (a menu window builds its rows under it).
+// their owner; the UI lock is always taken first. The MenuServer's lock
+// comes after both: windows call the MenuServer under them.
 //
 // The factory is a table of rows (kind, first id, last id, maker). Windows
 // whose subsystems are not built yet have no row: their ids create nothing
