@@ -5,8 +5,10 @@
 #include "app/compositor_binding.h"
 #include "app/layout_store_binding.h"
 #include "app/map_database_binding.h"
+#include "app/map_page_binding.h"
 #include "app/menu_services_binding.h"
 #include "app/navigation_binding.h"
+#include "app/page_factory.h"
 #include "app/page_keys_binding.h"
 #include "app/startup_binding.h"
 #include "app/task_table.h"
@@ -131,6 +133,8 @@ tStaticObject<tEventGeneratorDuties> gEventGeneratorDuties;
 tStaticObject<tMapDatabaseItems> gMapDatabaseItems;
 tStaticObject<tPlotterLinks> gPlotterLinks;
 tStaticObject<tNavigationTargets> gNavigationTargets;
+// The map pages' settings records, for the navigation side and the Plotter.
+tStaticObject<tMapPageSettingsLinks> gMapPageSettingsLinks;
 
 // What the EventGenerator keeps of the settings groups it owns.
 class tEventGeneratorSettings : public userdata::tEventGeneratorSettingsOwner {
@@ -287,11 +291,12 @@ void StaticSetUp() {
 
   // Window framework: the KeyServer, which the window's keys reach, the
   // MenuServer's empty stack, the ModeServer's empty list and the page
-  // manager (no canvas yet, settings zeroed, serial 0).
+  // manager (no canvas yet, settings zeroed, serial 0) with the factory of
+  // the pages built so far and its own windows.
   ui::framework::gKeyServer.Build();
   ui::framework::gMenuServer.Build();
   ui::framework::gModeServer.Build();
-  ui::framework::gPageManager.Build();
+  ui::framework::gPageManager.Build(UnitWindowFactory());
   ui::framework::SetLayoutStore(&gStoreLayouts.Build());
   // The menu item records' routines, the first table then the second.
   ui::framework::BindFirstMenuItems();
@@ -359,8 +364,10 @@ void StaticSetUp() {
   map::gMapDatabase->SetPlotterPort(&gPlotterLinks.Build());
   map::tPlotterPorts plotterPorts = map::GetPlotterPorts();
   plotterPorts.navigation = &gNavigationTargets.Build();
+  plotterPorts.mapPages = &gMapPageSettingsLinks.Build();
   map::SetPlotterPorts(plotterPorts);
   navigation::tLaterPorts laterPorts = navigation::LaterPorts();
+  laterPorts.mapPages = gMapPageSettingsLinks.Get();
   laterPorts.database = &gMapDatabaseItems.Build();
   laterPorts.plotter = gPlotterLinks.Get();
   laterPorts.dataSearch = &gDataSearchPort.Build();
@@ -485,6 +492,7 @@ void StaticTearDown() {
   gMapDatabaseItems.Destroy();
   gPlotterLinks.Destroy();
   gNavigationTargets.Destroy();
+  gMapPageSettingsLinks.Destroy();
   navigation::ReleaseEventGeneratorMailbox();
   userdata::tSettingsGroupOwners withoutTrails;
   withoutTrails.events = gEventGeneratorSettings.Get();

@@ -178,22 +178,10 @@ void GuidanceProbeTask() {
   }
 }
 
-// Runs the window until done() holds; false after 30 s.
-template <class tDone>
-bool StepGuidanceUnitUntil(tUnitRun& unit, tDone done) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() >= end || !unit.Running()) return false;
-    unit.StepUntil([&] { return done() || std::chrono::steady_clock::now() >= end; });
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return true;
-}
-
 bool RunGuidanceCommand(tUnitRun& unit, int command) {
   const int before = gGuidanceCommandsDone.load();
   gGuidanceCommand = command;
-  return StepGuidanceUnitUntil(unit, [&] { return gGuidanceCommandsDone.load() > before; });
+  return unit.RunUntil(30, [&] { return gGuidanceCommandsDone.load() > before; });
 }
 
 // Asks for guidance and waits until the Database has served it; then reads
@@ -202,7 +190,7 @@ tGuidanceSeen AskForGuidance(tUnitRun& unit, bool build) {
   gGuidanceSeen = tGuidanceSeen();
   const int served = gCountedGuidance.served.load();
   EXPECT_TRUE(RunGuidanceCommand(unit, build ? kProbeBuild : kProbeMark));
-  EXPECT_TRUE(StepGuidanceUnitUntil(unit, [&] { return gCountedGuidance.served.load() > served; }));
+  EXPECT_TRUE(unit.RunUntil(30, [&] { return gCountedGuidance.served.load() > served; }));
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   do {
     EXPECT_TRUE(RunGuidanceCommand(unit, kProbeRead));
@@ -287,7 +275,7 @@ TEST(RunwayGuidanceUnit, TheDatabaseBuildsAndFollowsTheRouteAndBuildFalseOnlyMar
   EXPECT_EQ(marked.following, 1);
   EXPECT_EQ(marked.targetRoute, built.route);
   gGuidanceCommand = kProbeQuit;
-  StepGuidanceUnitUntil(unit, [&] { return tTaskHarness::StateOf(probe) == tTaskState::kEnded; });
+  unit.RunUntil(30, [&] { return tTaskHarness::StateOf(probe) == tTaskState::kEnded; });
   EXPECT_EQ(unit.Close(), 0);
   map::SetRunwayGuidanceHook(nullptr);
 }

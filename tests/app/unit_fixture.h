@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "host/headless_backend.h"
@@ -88,6 +89,20 @@ class tUnitRun {
       StepOnce();
     }
     return done();
+  }
+  // Runs the window until done() holds, however many passes that takes,
+  // pausing between rounds so that slower tasks of the unit (a probe task
+  // of the test, the Database) get their turn; false after seconds of wall
+  // clock or when the unit stopped.
+  template <class tDone>
+  bool RunUntil(int seconds, tDone done) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (!done()) {
+      if (std::chrono::steady_clock::now() >= end || !running_) return false;
+      StepUntil([&] { return done() || std::chrono::steady_clock::now() >= end; });
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
   }
   // Runs the window until the compositor has taken every key and drawn every
   // update asked for; false after 10 s without that.

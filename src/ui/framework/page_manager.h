@@ -61,7 +61,9 @@ struct tPageSettings {
 // The defaults: Easy Mode on, aviation mode on aviation-family models.
 tPageSettings DefaultPageSettings();
 // The record's payload, 8 bytes: Easy Mode, GPS features hidden, operating
-// mode (int32), flag 2, flag 3.
+// mode (int32), flag 2, flag 3. The reader reads over what settings holds
+// and stops at the first field the payload does not hold whole; Easy Mode
+// reads as 0 or 1, and an operating mode other than 0, 2 or 3 is not taken.
 void WritePageSettings(tStream& stream, const tPageSettings& settings);
 void ReadPageSettings(tStream& stream, tPageSettings& settings);
 
