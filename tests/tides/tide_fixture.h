@@ -22,6 +22,7 @@
 #include "ky5/ky5_writer.h"
 #include "map/ky5_fixture.h"
 #include "map/ky5_library.h"
+#include "positioning/date_time_at.h"
 #include "tides/constituent_table.h"
 #include "tides/tide_heights.h"
 
@@ -30,14 +31,7 @@ namespace tide_test {
 
 inline tDateTime Moment(int year, int month, int day, int hours = 0, int minutes = 0,
                         int seconds = 0) {
-  tDateTime d;
-  d.year = static_cast<int16_t>(year);
-  d.month = static_cast<int16_t>(month);
-  d.day = static_cast<int16_t>(day);
-  d.hours = static_cast<int16_t>(hours);
-  d.minutes = static_cast<int16_t>(minutes);
-  d.seconds = static_cast<int16_t>(seconds);
-  return d;
+  return test_dates::At(year, month, day, hours, minutes, seconds);
 }
 
 inline tDateTime AtSeconds(int64_t seconds) {
