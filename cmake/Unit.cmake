@@ -67,6 +67,11 @@ function(unit_tests folder)
     return()
   endif()
   file(GLOB support CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/support/*.cpp)
+  # The lock-order listener reads the kernel's record; the platform lies
+  # below the kernel and has no mutexes of it.
+  if(folder STREQUAL "platform")
+    list(FILTER support EXCLUDE REGEX "lock_order_listener\\.cpp$")
+  endif()
   add_executable(test_${name} ${sources} ${support})
   target_include_directories(test_${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(test_${name} PRIVATE unit_${name} GTest::gtest GTest::gmock GTest::gtest_main)

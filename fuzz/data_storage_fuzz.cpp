@@ -267,6 +267,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string& path = fuzz::StoreFilePath("data_storage_fuzz");
   bool fits = true;
   const tBytes file = BuildFile(data, size, fits);
+  fuzz::RemoveKeptFiles(path);
   if (!fuzz::WriteStoreFile(path, file.data(), file.size())) return 0;
 
   std::vector<std::tuple<int32_t, int32_t, int32_t, tBytes>> before;

@@ -1,8 +1,8 @@
 // Fuzz target: the window framework's settings records (popup help, UI
 // language, page settings) loaded from arbitrary stored bytes. The first
 // input byte chooses which record holds the rest. A load must always give a
-// usable value (a language the text tables have) and leave a record behind
-// that loads to the same value.
+// usable value (a language the text tables have, an operating mode the unit
+// knows) and leave a record behind that loads to the same value.
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
@@ -73,6 +73,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       manager.LoadSettings(second);
       Check(second == first);
       Check(store.present && store.bytes.size() >= 8);
+      Check(first.easyMode <= 1);
+      Check(first.operatingMode == ui::framework::kLandMode || first.operatingMode == ui::framework::kAviationMode ||
+            first.operatingMode == ui::framework::kAviationMode3);
     } else if (store.record == ui::framework::kLanguageRecord) {
       int32_t first = -1, second = -1;
       client.LoadLanguageSetting(first);

@@ -1,14 +1,20 @@
 // The map settings records as stored in the user data store: the map flag,
-// the nine map option bytes and the map settings, each read over its
-// defaults.
+// the nine map option bytes, the map settings, and each map window's page
+// settings (record 29) and page options (record 30), each read over its
+// defaults; and record 29 loaded as the map page loads it, whose mode must
+// come out as one the page's tables hold.
 //
 // Input: mode and window bytes (fuzz_support.h), a record code, then the
 // record's stream form.
 
 #include "fuzz_support.h"
 #include "map/map_settings.h"
+#include "settings_records.h"
+#include "ui/pages/map_page_settings.h"
 
 using namespace map;
+using ui::pages::tMapPageOptions;
+using ui::pages::tMapPageSettings;
 
 namespace {
 
@@ -16,8 +22,30 @@ struct tFlag {
   uint8_t value = 0;
 };
 
+// Record 29 entry 0 in a store of its own, loaded as the page loads it.
+void LoadPageSettings(tStream& in) {
+  fuzz::tBytes bytes;
+  uint8_t b = 0;
+  for (int32_t before = in.ReadPosition(); in.ReadByte(b).ReadPosition() != before;
+       before = in.ReadPosition()) {
+    bytes.push_back(b);
+  }
+  fuzz::tSettingsRecords store;
+  store.records.emplace_back(ui::pages::kMapPageSettingsRecord, bytes);
+  SetSettingsStore(&store);
+  tMapPageSettings loaded;
+  ui::pages::LoadMapPageSettings(0, loaded);
+  tMapPageSettings again;
+  ui::pages::LoadMapPageSettings(0, again);
+  SetSettingsStore(nullptr);
+  FUZZ_CHECK(loaded.mode >= ui::pages::kMapModeNone && loaded.mode < ui::pages::kMapModeCount);
+  // What a short record wrote back reads back the same.
+  FUZZ_CHECK(again.mode == loaded.mode && again.cursorPos == loaded.cursorPos &&
+             again.routeIndex == loaded.routeIndex && again.popupInfo == loaded.popupInfo);
+}
+
 void Run(int code, tStream& in) {
-  switch (code % 3) {
+  switch (code % 6) {
     case 0:
       fuzz::CheckRecord<tFlag>(
           in, [](tStream& s, tFlag& f) { s.ReadByte(f.value); },
@@ -26,8 +54,19 @@ void Run(int code, tStream& in) {
     case 1:
       fuzz::CheckRecord<tMapOptions>(in, ReadMapOptions, WriteMapOptions);
       break;
-    default:
+    case 2:
       fuzz::CheckRecord<tMapSettings>(in, ReadMapSettings, WriteMapSettings);
+      break;
+    case 3:
+      fuzz::CheckRecord<tMapPageSettings>(in, ui::pages::ReadMapPageSettings,
+                                          ui::pages::WriteMapPageSettings);
+      break;
+    case 4:
+      fuzz::CheckRecord<tMapPageOptions>(in, ui::pages::ReadMapPageOptions,
+                                         ui::pages::WriteMapPageOptions);
+      break;
+    default:
+      LoadPageSettings(in);
       break;
   }
 }
@@ -53,4 +92,21 @@ void FuzzSeeds(fuzz::tSeeds& seeds) {
   tMemoryStream settings;
   WriteMapSettings(settings, m);
   fuzz::AddRecordSeed(seeds, "map_settings", 2, settings);
+
+  tMapPageSettings page = ui::pages::DefaultMapPageSettings(0, 4);
+  page.cursorUp = true;
+  page.cursorPos = {5000000, -1200000};
+  page.centrePos = {5000100, -1200100};
+  page.mode = ui::pages::kMapModeRoute;
+  page.routeIndex = 3;
+  page.routeInsertIndex = 2;
+  page.returnWindow[0] = 1;
+  page.returnWindow[1] = 4;
+  tMemoryStream pageSettings;
+  ui::pages::WriteMapPageSettings(pageSettings, page);
+  fuzz::AddRecordSeed(seeds, "map_page_settings", 3, pageSettings);
+  fuzz::AddRecordSeed(seeds, "map_page_settings_load", 5, pageSettings);
+  tMemoryStream pageOptions;
+  ui::pages::WriteMapPageOptions(pageOptions, ui::pages::DefaultMapPageOptions(1));
+  fuzz::AddRecordSeed(seeds, "map_page_options", 4, pageOptions);
 }

@@ -1,9 +1,13 @@
 // Fuzz target: the record store opened over arbitrary file contents, then
 // read at offsets the input chooses, written, compacted to the end and
 // opened again. The store's offsets and counts must stay inside the file,
-// every record it reads must be a valid one, and compaction must end.
+// every record it reads must be a valid one, and compaction must end. A file
+// found damaged is kept under a new name with its bytes as they were, and
+// the fresh log that replaces it opens sound after the writes and the
+// compaction.
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -47,7 +51,9 @@ void CheckCounts(const tRecordStore& store) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string& path = fuzz::StoreFilePath("record_store_fuzz");
   const size_t length = std::min<size_t>(size, kRecordStoreBytes + kRecordSectorBytes);
+  fuzz::RemoveKeptFiles(path);
   if (!fuzz::WriteStoreFile(path, data, length)) return 0;
+  bool recovered = false;
 
   {
     tRecordStore store;
@@ -55,6 +61,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     gLastReplayed = -1;
     Check(store.Open(path.c_str(), &Replay) == 0);
     CheckCounts(store);
+    if (store.KeptDamagedFile()[0]) {
+      recovered = true;
+      Check(store.KeptDamagedFile() == fuzz::KeptFileName(path, 1));
+      // The bytes as they were, a short file completed with erased bytes.
+      FILE* kept = std::fopen(store.KeptDamagedFile(), "rb");
+      Check(kept != nullptr);
+      for (size_t i = 0; i < std::max<size_t>(length, kRecordStoreBytes); ++i) {
+        const int c = std::fgetc(kept);
+        Check(c == (i < length ? data[i] : kErasedByte));
+      }
+      std::fclose(kept);
+      Check(store.GarbageCount() == 0 && store.StartOffset() == 0);
+    }
     for (size_t i = 0; i + 3 <= size && i < 96; i += 3) {
       const int32_t offset = (data[i] | data[i + 1] << 8 | data[i + 2] << 16) % (kRecordStoreBytes + 16) - 8;
       int32_t type = -1;
@@ -81,6 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   gStore = &again;
   Check(again.Open(path.c_str(), &Replay) == 0);
   CheckCounts(again);
+  if (recovered) Check(!again.FoundDamaged());
   gStore = nullptr;
   return 0;
 }

@@ -23,6 +23,17 @@ inline const std::string& StoreFilePath(const char* prefix) {
   return path;
 }
 
+// The names a damaged store file is kept under beside path, first to last.
+inline std::string KeptFileName(const std::string& path, int n) {
+  return path + ".damaged" + (n == 1 ? std::string() : "-" + std::to_string(n));
+}
+
+// Removes what earlier inputs left kept beside path, so that every input
+// finds the first name free.
+inline void RemoveKeptFiles(const std::string& path) {
+  for (int n = 1; n <= 100; ++n) unlink(KeptFileName(path, n).c_str());
+}
+
 // Replaces the file's contents with size bytes; false when they could not
 // all be written.
 inline bool WriteStoreFile(const std::string& path, const uint8_t* bytes, size_t size) {

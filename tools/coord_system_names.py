@@ -64,28 +64,6 @@ NAMES = [
 ]
 
 
-def enc_mixed(s, lang):
-    # The eighth language writes its letters in bank 1 and everything else in
-    # bank 0: bank 1 keeps some codes of digits and signs ("1" among them)
-    # for further letters, so "MGRS (+10)" must not be written there.
-    if lang != 7:
-        return enc(s, lang)
-    runs, cur, cyr = [], '', None
-    for ch in s:
-        is_cyr = '\u0400' <= ch <= '\u04ff'
-        if cyr is not None and is_cyr != cyr:
-            runs.append((cur, cyr))
-            cur = ''
-        cur += ch
-        cyr = is_cyr
-    if cur:
-        runs.append((cur, cyr))
-    parts = []
-    for text, is_cyr in runs:
-        parts.append(enc(text, 7)[1:-1] if is_cyr else enc(text, 0)[1:-1])
-    return '"' + ''.join(parts) + '"'
-
-
 def main():
     assert len(NAMES) == 18
     out = ['''// The names of the 18 coordinate systems, one row per system in its order,
@@ -99,7 +77,7 @@ def main():
         out.append('// %d\n{\n' % system)
         for i, t in enumerate(names):
             note = (': ' + t) if i in (7, 8) else ''
-            out.append('    %s,  // %s%s\n' % (enc_mixed(t, i), LANG[i], note))
+            out.append('    %s,  // %s%s\n' % (enc(t, i), LANG[i], note))
         out.append('},\n')
     out.append('// clang-format on\n')
     folder = os.path.join(ROOT, 'src/positioning/generated')

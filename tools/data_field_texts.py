@@ -7,7 +7,7 @@
 import os
 import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from ui_texts import LANG, enc, table_literal  # noqa: E402
+from ui_texts import LANG, enc  # noqa: E402
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..')
 GENERATED = os.path.join(ROOT, 'src/ui/pages/generated')
@@ -547,20 +547,7 @@ UNITS = [
 
 
 def literal(text, lang):
-    """The C literal of a text. Bank 1 holds only the Russian letters and the
-    blank, so the eighth language's digits, signs and Latin letters go in
-    bank 0, between runs of bank-1 letters."""
-    if lang != 7 or all(ord(c) < 0x80 for c in text):
-        return table_literal(text, lang)
-    runs = []
-    for c in text:
-        cyrillic = 0x400 <= ord(c) <= 0x4FF
-        bank = runs[-1][0] if c == ' ' and runs else (1 if cyrillic else 0)
-        if runs and runs[-1][0] == bank:
-            runs[-1][1] += c
-        else:
-            runs.append([bank, c])
-    return ' '.join(enc(t, 7 if bank else 0) for bank, t in runs)
+    return enc(text, lang)
 
 
 def text_rows(texts, indent):

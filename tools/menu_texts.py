@@ -156,10 +156,6 @@ MESSAGES = [
 
 
 def literal(text, lang):
-    # English shown in the eighth language stays in bank 0: bank 1 writes
-    # some punctuation and digits differently.
-    if lang == 7 and all(ord(c) < 0x80 for c in text):
-        return enc(text, 0)
     return enc(text, lang)
 
 

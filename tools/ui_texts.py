@@ -1,28 +1,68 @@
 # The encoding of UI texts in the unit's 8-bit text with bank escapes, shared
 # by the generators of the UI text tables: letters outside ASCII are Latin-1
-# bytes in bank 0; the Russian texts are in bank 1 (Windows-1251 letter codes)
-# between "|1|" and "|0|"; the Czech caron letters (and the ring u) are the
-# plain letter behind a "|2|" escape.
+# bytes in bank 0; the Russian letters are in bank 1 between "|1|" and "|0|"
+# (see bank1_code); the Czech caron letters (and the ring u) are the plain
+# letter behind a "|2|" escape.
 import os
 
 LANG = ["English","French","German","Spanish","Italian","Danish","Swedish","Russian","Czech","Dutch","Finnish"]
 CARON = {'č':'c','ř':'r','š':'s','ž':'z','ě':'e','ň':'n','ť':'t','ď':'d','ů':'u','Č':'C','Ř':'R','Š':'S','Ž':'Z','Ě':'E','Ň':'N','Ť':'T','Ď':'D','Ů':'U'}
+# Bank 1 of the unit's fonts holds the Russian alphabet at its Windows-1251
+# codes, Yo at 0x21/0x31 (not 0xA8/0xB8) and the blank, nothing else: the
+# eighth language writes its letters (and the blanks between them) in bank 1
+# and its digits, signs and Latin letters in bank 0.
+BANK1_YO = {'Ё': 0x21, 'ё': 0x31}
+
+
+def bank1_code(ch):
+    """The bank-1 code of a character, or None when bank 1 cannot draw it."""
+    if ch in BANK1_YO:
+        return BANK1_YO[ch]
+    if 'А' <= ch <= 'я':
+        return ch.encode('cp1251')[0]
+    return None
+
+
+def runs_of(s, lang):
+    """(bank, bytes) runs of a text; a blank stays in the bank it follows."""
+    runs = []
+    for ch in s:
+        code = bank1_code(ch) if lang == 7 else None
+        if code is not None:
+            bank, b = 1, bytes([code])
+        elif ch == ' ' and runs:
+            bank, b = runs[-1][0], b' '
+        elif ch in CARON:
+            bank, b = 2, CARON[ch].encode()
+        else:
+            bank, b = 0, ch.encode('latin-1')
+        if runs and runs[-1][0] == bank:
+            runs[-1][1] += b
+        else:
+            runs.append([bank, b])
+    return runs
+
+
 def enc(s, lang):
-    out = []
-    if lang == 7:
-        b = s.encode('cp1251'); pre = '|1|'; post = '|0|'
-        body = b
-    else:
-        pre = post = ''
-        parts = b''
-        for ch in s:
-            if ch in CARON:
-                parts += b'|2|' + CARON[ch].encode() + b'|0|'
-            else:
-                parts += ch.encode('latin-1')
-        body = parts
+    """The C literal of a text in the unit's 8-bit form with bank escapes."""
+    body = b''
+    bank = 0
+    for run_bank, b in runs_of(s, lang):
+        if run_bank == 2:
+            # Each caron letter is the plain letter behind its own escape.
+            if bank != 0:
+                body += b'|0|'
+            body += b''.join(b'|2|' + bytes([x]) + b'|0|' for x in b)
+            bank = 0
+            continue
+        if run_bank != bank:
+            body += b'|%d|' % run_bank
+        body += b
+        bank = run_bank
+    if bank != 0:
+        body += b'|0|'
     # C literal with hex escapes, split after an escape that a hex digit follows
-    res = '"' + pre
+    res = '"'
     prev_hex = False
     for byte in body:
         c = chr(byte)
@@ -32,16 +72,13 @@ def enc(s, lang):
             res += '" "'
         prev_hex = False
         if c in '"\\': res += '\\' + c
+        elif c == '\n': res += '\\n'
         else: res += c
-    res += post + '"'
+    res += '"'
     return res
 
 
 def table_literal(text, lang):
-    # English shown in the eighth language stays in bank 0: bank 1 writes
-    # some punctuation and digits differently.
-    if lang == 7 and all(ord(c) < 0x80 for c in text):
-        return enc(text, 0)
     return enc(text, lang)
 
 
@@ -53,7 +90,7 @@ def write_text_tables(path, header, tables):
         assert len(texts) == 11, name
         out.append('const char* const %s[kLanguageCount] = {\n' % name)
         for i, t in enumerate(texts):
-            note = (': ' + t) if i in (7, 8) else ''
+            note = (': ' + t.replace('\n', '\\n')) if i in (7, 8) else ''
             out.append('    %s,  // %s%s\n' % (table_literal(t, i), LANG[i], note))
         out.append('};\n')
     out.append('// clang-format on\n')

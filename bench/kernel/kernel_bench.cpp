@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdlib>
 
+#include "kernel/debug_trace.h"
 #include "kernel/idle.h"
 #include "kernel/interrupt.h"
 #include "kernel/system_lock.h"
@@ -64,9 +65,12 @@ void B() {
 }  // namespace pingpong
 
 // Two tasks of equal priority hand the processor to each other: one round
-// trip is two task switches through the context-switch thread.
+// trip is two task switches through the context-switch thread. Arg 1 runs
+// the processor statistics (a clock read and a charge at every switch), as
+// the debug output switch or the task load display does.
 void BM_TaskSwitchRoundTrip(benchmark::State& state) {
   using namespace pingpong;
+  SetDebugOutput(state.range(0) == 1);
   StartKernelWithIdle();
   a = new tTask(10, &A, nullptr, 4096, "A");
   b = new tTask(10, &B, nullptr, 4096, "B");
@@ -101,8 +105,9 @@ void BM_TaskSwitchRoundTrip(benchmark::State& state) {
   state.counters["round_trip_us"] = static_cast<double>(elapsed) / static_cast<double>(trips);
   state.counters["switch_us"] = static_cast<double>(elapsed) / static_cast<double>(2 * trips);
   StopKernel();
+  SetDebugOutput(false);
 }
-BENCHMARK(BM_TaskSwitchRoundTrip)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TaskSwitchRoundTrip)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 namespace busy {
 std::atomic<uint64_t> spins{0};

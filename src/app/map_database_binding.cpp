@@ -4,6 +4,7 @@
 #include "map/database_drawing.h"
 #include "navigation/event_generator_client.h"
 #include "navigation/nav_target.h"
+#include "search/search_cancel.h"
 #include "userdata/data_storage_client.h"
 #include "ui/framework/group_manager_client.h"
 #include "ui/framework/page_manager.h"
@@ -34,6 +35,10 @@ void tMapDatabaseLinks::RefreshWindows() {
 
 void tMapDatabaseLinks::PostSystemEvent(int32_t event) {
   navigation::tEventGeneratorClient().PostSystemEvent(event);
+}
+
+void tMapDatabaseLinks::MarkMapSetChanged() {
+  search::SearchCancel().MarkMapSetChanged();
 }
 
 void tMapDatabaseLinks::ClearSearchCaches() {

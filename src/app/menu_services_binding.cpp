@@ -11,6 +11,7 @@
 #include "positioning/gps_client.h"
 #include "positioning/gps_settings.h"
 #include "positioning/gps_simulator.h"
+#include "ui/pages/map_page_settings.h"
 #include "userdata/data_storage_client.h"
 #include "userdata/settings_groups.h"
 
@@ -25,6 +26,66 @@ namespace {
 navigation::tNavTarget LiveTarget() {
   if (!navigation::gEventGenerator.Built()) return navigation::tNavTarget();
   return navigation::gEventGenerator->Navigation().Route().Target();
+}
+
+// The map pages' published cursor, under the EventGenerator lock; nothing
+// before the EventGenerator is built.
+navigation::tStoredPosition PublishedCursor() {
+  if (!navigation::gEventGenerator.Built()) return navigation::tStoredPosition();
+  return navigation::gEventGenerator->StoredPosition();
+}
+
+// The pane's flag of the map page options (record 30) a menu setting names;
+// null for another setting.
+bool* PageOptionFlag(ui::pages::tMapPageOptions& o, tMenuSetting setting) {
+  switch (setting) {
+    case tMenuSetting::kAutoZoom:
+      return &o.autoZoom;
+    case tMenuSetting::kViewDestAirport:
+      return &o.viewDestination;
+    case tMenuSetting::kRangeRings:
+      return &o.rangeRings;
+    case tMenuSetting::kCompassOverlay:
+      return &o.compassOverlay;
+    default:
+      return nullptr;
+  }
+}
+
+// The map page's own settings: record 29's popup flag, record 30's flags.
+bool IsMapPageSetting(tMenuSetting setting) {
+  ui::pages::tMapPageOptions probe;
+  return setting == tMenuSetting::kPopupMapInformation || PageOptionFlag(probe, setting);
+}
+
+bool LoadMapPageSetting(tMenuSetting setting, int16_t pane) {
+  if (setting == tMenuSetting::kPopupMapInformation) {
+    ui::pages::tMapPageSettings s;
+    ui::pages::LoadMapPageSettings(pane, s);
+    return s.popupInfo;
+  }
+  ui::pages::tMapPageOptions o;
+  ui::pages::LoadMapPageOptions(pane, o);
+  const bool* flag = PageOptionFlag(o, setting);
+  return flag && *flag;
+}
+
+void SaveMapPageSetting(tMenuSetting setting, int16_t pane, bool on) {
+  if (setting == tMenuSetting::kPopupMapInformation) {
+    ui::pages::tMapPageSettings s;
+    ui::pages::LoadMapPageSettings(pane, s);
+    s.popupInfo = on;
+    ui::pages::SaveMapPageSettings(pane, s, false);
+    return;
+  }
+  ui::pages::tMapPageOptions o;
+  ui::pages::LoadMapPageOptions(pane, o);
+  bool* flag = PageOptionFlag(o, setting);
+  if (!flag) return;
+  *flag = on;
+  // The compass overlay turns the map with the track.
+  if (setting == tMenuSetting::kCompassOverlay && on) o.orientation = ui::pages::kTrackUp;
+  ui::pages::SaveMapPageOptions(pane, o);
 }
 
 }  // namespace
@@ -151,7 +212,20 @@ bool tMenuServicesBinding::SelectionIsAirspace() {
          (selection.selectionClass == 7 || selection.selectionClass == 8);
 }
 
+int16_t tMenuServicesBinding::ActiveMapPane() {
+  return PublishedCursor().value;
+}
+
+bool tMenuServicesBinding::MapCursorShown() {
+  return PublishedCursor().flag != 0;
+}
+
+void tMenuServicesBinding::GoToCursor() {
+  navigation::tEventGeneratorClient().GoToStoredPosition();
+}
+
 bool tMenuServicesBinding::LoadSetting(tMenuSetting setting, int16_t pane) {
+  if (IsMapPageSetting(setting)) return LoadMapPageSetting(setting, pane);
   positioning::tGpsClient gps;
   uint8_t on = 0;
   bool flag = false;
@@ -186,12 +260,15 @@ bool tMenuServicesBinding::LoadSetting(tMenuSetting setting, int16_t pane) {
       return options.On(map::kShowGrid);
     }
     default:
-      // The map pages' own settings belong to subsystems not built yet.
       return false;
   }
 }
 
 void tMenuServicesBinding::SaveSetting(tMenuSetting setting, int16_t pane, bool on) {
+  if (IsMapPageSetting(setting)) {
+    SaveMapPageSetting(setting, pane, on);
+    return;
+  }
   positioning::tGpsClient gps;
   const uint8_t value = on ? 1 : 0;
   switch (setting) {
@@ -248,6 +325,12 @@ void tMenuServicesBinding::SaveGpsPower(const ui::framework::tGpsPowerSettings& 
   s.fifth = in.searchTimeMs;
   s.sixth = in.count;
   positioning::SaveGpsPowerSettings(gps, s);
+}
+
+int32_t tMenuServicesBinding::PointerMode(int16_t pane) {
+  ui::pages::tMapPageSettings s;
+  ui::pages::LoadMapPageSettings(pane, s);
+  return s.mode;
 }
 
 void tMenuServicesBinding::LoadMapSettings(int16_t pane) {

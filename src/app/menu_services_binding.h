@@ -5,13 +5,14 @@
 // layouts and settings records, the map settings (records 28, 31 and 32),
 // the EventGenerator's system events and demo flag, the find runner's
 // selection of the active map pane, the navigation state's target, go-tos,
-// route following and edit notices, the Navigation service's OBS hold, and
-// the Database service's reload and address data. What is not built yet
-// (the map pages with their cursor and page settings, the search service
-// with the route from a trail, the street and airspace searches and the map
-// item behind a destination (so the destination stays unresolved), the
-// screens of later subsystems) keeps the unbound answers: nothing shown,
-// nothing found, nothing opened.
+// route following and edit notices, the Navigation service's OBS hold, the
+// Database service's reload and address data, and the map pages' published
+// cursor (the EventGenerator's stored position: cursor flag, position, page
+// index) and their settings records (29 and 30 per map pane). What is not
+// built yet (the search service with the route from a trail, the street
+// and airspace searches and the map item behind a destination (so the
+// destination stays unresolved), the screens of later subsystems) keeps the
+// unbound answers: nothing found, nothing opened.
 //
 // A menu runs in a window's task under the dialog's lock: every navigation
 // call here takes the EventGenerator lock (or the Navigation service's
@@ -39,6 +40,9 @@ class tMenuServicesBinding : public ui::framework::tMenuServices {
 
   uint32_t PresentTime() override;
   bool IsDemoMode() override;
+  int16_t ActiveMapPane() override;
+  bool MapCursorShown() override;
+  void GoToCursor() override;
   void ResetEventGenerator() override;
   void PostSystemEvent(int32_t type) override;
   bool SimulatorOn() override;
@@ -50,6 +54,7 @@ class tMenuServicesBinding : public ui::framework::tMenuServices {
   void SaveSetting(ui::framework::tMenuSetting setting, int16_t pane, bool on) override;
   void LoadGpsPower(ui::framework::tGpsPowerSettings& settings) override;
   void SaveGpsPower(const ui::framework::tGpsPowerSettings& settings) override;
+  int32_t PointerMode(int16_t pane) override;
   void LoadMapSettings(int16_t pane) override;
   void ClearRunwayExtension() override;
   bool RunwayExtensionSet() override;

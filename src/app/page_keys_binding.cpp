@@ -1,5 +1,6 @@
 #include "app/page_keys_binding.h"
 
+#include "app/map_page_binding.h"
 #include "kernel/mutex.h"
 #include "navigation/event_generator.h"
 #include "navigation/event_generator_client.h"
@@ -91,6 +92,10 @@ int32_t tPageKeysBinding::AddIcon(const tMercatorPos& position, int32_t symbol) 
   icon.symbol = symbol;
   int16_t index = 0;
   return userdata::tDataStorageClient().AddIcon(icon, index);
+}
+
+void tPageKeysBinding::CommitMapPageSettings() {
+  WriteEveryMapPageSettings();
 }
 
 }  // namespace app

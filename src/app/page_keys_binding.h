@@ -10,9 +10,10 @@
 //   waypoint symbol and the GPS clock's time.
 // - Man Overboard navigation goes to the navigation state through the
 //   EventGenerator's client.
-// - The map pages' settings, the symbol chooser and the nearest finder
-//   belong to subsystems not built yet: the first does nothing, the screens
-//   answer that they are not there.
+// - Every map page's settings record is written (the defaults of a missing
+//   one stored) before the windows close.
+// - The symbol chooser and the nearest finder belong to subsystems not
+//   built yet: the screens answer that they are not there.
 
 #include "app/layer.h"
 #include "ui/framework/page_key_ports.h"
@@ -30,7 +31,7 @@ class tPageKeysBinding final : public ui::framework::tPageKeyNeighbours {
                            int32_t creationTime, int32_t symbol) override;
   int32_t AddIcon(const tMercatorPos& position, int32_t symbol) override;
   void GoToManOverboard(int16_t slot) override;
-  void CommitMapPageSettings() override {}
+  void CommitMapPageSettings() override;
   bool OpenSymbolChooser(const ui::framework::tDialogRef& page, int32_t initialSymbol,
                          ui::framework::tSymbolChosenFn chosen) override {
     return false;

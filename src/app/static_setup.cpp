@@ -5,8 +5,10 @@
 #include "app/compositor_binding.h"
 #include "app/layout_store_binding.h"
 #include "app/map_database_binding.h"
+#include "app/map_page_binding.h"
 #include "app/menu_services_binding.h"
 #include "app/navigation_binding.h"
+#include "app/page_factory.h"
 #include "app/page_keys_binding.h"
 #include "app/startup_binding.h"
 #include "app/task_table.h"
@@ -53,6 +55,9 @@
 #include "positioning/gps_service.h"
 #include "positioning/grids.h"
 #include "positioning/serial_server.h"
+#include "search/data_search_port.h"
+#include "search/data_search_task.h"
+#include "search/search_cancel.h"
 #include "ui/controls/coordinate_field.h"
 #include "storage/flash_manager.h"
 #include "ui/controls/entry_charsets.h"
@@ -70,6 +75,7 @@
 #include "userdata/data_storage_task.h"
 #include "userdata/transfer_image.h"
 #include "userdata/settings_groups.h"
+#include "userdata/transfer_link.h"
 
 namespace app {
 
@@ -127,6 +133,8 @@ tStaticObject<tEventGeneratorDuties> gEventGeneratorDuties;
 tStaticObject<tMapDatabaseItems> gMapDatabaseItems;
 tStaticObject<tPlotterLinks> gPlotterLinks;
 tStaticObject<tNavigationTargets> gNavigationTargets;
+// The map pages' settings records, for the navigation side and the Plotter.
+tStaticObject<tMapPageSettingsLinks> gMapPageSettingsLinks;
 
 // What the EventGenerator keeps of the settings groups it owns.
 class tEventGeneratorSettings : public userdata::tEventGeneratorSettingsOwner {
@@ -228,6 +236,12 @@ void RegisterWithRegistry(int16_t component, uint8_t order, tMailAddress address
   gComponentRegistry.Get()->Register(component, order, address, values);
 }
 
+// The search service: the find runner's port to it, and what its transfer
+// commands work on (the store's kinds, serial port 1 for a sent image).
+tStaticObject<search::tDataSearchPortBinding> gDataSearchPort;
+tStaticObject<userdata::tPointDataKeepers> gTransferKeepers;
+tStaticObject<userdata::tSerialBlockSender> gTransferSender;
+
 // The coordinate field's grid digits are limited to each grid's valid area.
 class tGridTableLimits : public tCoordinateGridPort {
  public:
@@ -277,11 +291,12 @@ void StaticSetUp() {
 
   // Window framework: the KeyServer, which the window's keys reach, the
   // MenuServer's empty stack, the ModeServer's empty list and the page
-  // manager (no canvas yet, settings zeroed, serial 0).
+  // manager (no canvas yet, settings zeroed, serial 0) with the factory of
+  // the pages built so far and its own windows.
   ui::framework::gKeyServer.Build();
   ui::framework::gMenuServer.Build();
   ui::framework::gModeServer.Build();
-  ui::framework::gPageManager.Build();
+  ui::framework::gPageManager.Build(UnitWindowFactory());
   ui::framework::SetLayoutStore(&gStoreLayouts.Build());
   // The menu item records' routines, the first table then the second.
   ui::framework::BindFirstMenuItems();
@@ -349,11 +364,26 @@ void StaticSetUp() {
   map::gMapDatabase->SetPlotterPort(&gPlotterLinks.Build());
   map::tPlotterPorts plotterPorts = map::GetPlotterPorts();
   plotterPorts.navigation = &gNavigationTargets.Build();
+  plotterPorts.mapPages = &gMapPageSettingsLinks.Build();
   map::SetPlotterPorts(plotterPorts);
   navigation::tLaterPorts laterPorts = navigation::LaterPorts();
+  laterPorts.mapPages = gMapPageSettingsLinks.Get();
   laterPorts.database = &gMapDatabaseItems.Build();
   laterPorts.plotter = gPlotterLinks.Get();
+  laterPorts.dataSearch = &gDataSearchPort.Build();
   navigation::BindLaterPorts(laterPorts);
+
+  // The search service: no cancel raised, its task's transfer commands over
+  // the store and serial port 1.
+  search::SearchCancel().Clear();
+  userdata::tUserData& data = *userdata::gUserData;
+  search::tDataSearchLinks searchLinks;
+  searchLinks.keepers =
+      &gTransferKeepers.Build(data.store, data.waypoints, data.icons, data.routes, data.trails);
+  searchLinks.sender = &gTransferSender.Build(*gSerialPorts.Get());
+  // A user data image received in transfer mode ends that mode.
+  searchLinks.transferMode = userdata::TransferModePort();
+  search::BindDataSearchLinks(searchLinks);
   navigation::gEventGenerator->Finds().SetTargetSource(gNavigationTargets.Get());
   BindEventGeneratorDuties(&gEventGeneratorDuties.Build());
   gDataLinkHost->BindUpdatePage(&ShowUpdatePage, &gEventGeneratorDuties->updateScreen);
@@ -399,6 +429,11 @@ void StaticTearDown() {
   if (gDataLinkHost.Built()) gDataLinkHost->BindUpdatePage(nullptr, nullptr);
   gEventGeneratorDuties.Destroy();
   navigation::BindLaterPorts({});
+  gDataSearchPort.Destroy();
+  search::BindDataSearchLinks({});
+  gTransferSender.Destroy();
+  gTransferKeepers.Destroy();
+  search::ReleaseDataSearchMailbox();
   // A task stopped inside an EventGenerator duty holds its lock for good; the
   // find runner goes with the EventGenerator below anyway.
   if (navigation::gEventGenerator.Built() && !navigation::gEventGenerator->Lock().Owner()) {
@@ -457,6 +492,7 @@ void StaticTearDown() {
   gMapDatabaseItems.Destroy();
   gPlotterLinks.Destroy();
   gNavigationTargets.Destroy();
+  gMapPageSettingsLinks.Destroy();
   navigation::ReleaseEventGeneratorMailbox();
   userdata::tSettingsGroupOwners withoutTrails;
   withoutTrails.events = gEventGeneratorSettings.Get();

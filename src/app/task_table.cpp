@@ -20,6 +20,7 @@
 #include "positioning/gps_service.h"
 #include "positioning/serial_server.h"
 #include "platform/thread.h"
+#include "search/data_search_task.h"
 #include "storage/flash_manager.h"
 #include "ui/framework/group_manager.h"
 #include "ui/framework/key_server.h"
@@ -50,6 +51,7 @@ alignas(4) uint8_t gPlotterDrawingStack[map::kPlotterDrawingStackBytes];
 alignas(4) uint8_t gWindowCalculationStack[ui::framework::kWindowCalculationStackBytes];
 alignas(4) uint8_t gDatabaseStack[map::kDatabaseStackBytes];
 alignas(4) uint8_t gDatabaseDrawingStack[map::kDatabaseDrawingStackBytes];
+alignas(4) uint8_t gDataSearchStack[search::kDataSearchStackBytes];
 
 void ServeSharedMailbox(tMailbox& shared) {
   tMessageRef message;
@@ -111,6 +113,8 @@ const tTaskRow kTaskTable[] = {
      sizeof gPlotterDrawingStack, "PlotterDrawing"},
     {map::kDatabaseDrawingPriority, &map::DatabaseDrawingTask, nullptr, gDatabaseDrawingStack,
      sizeof gDatabaseDrawingStack, "DatabaseDrawing"},
+    {search::kDataSearchPriority, &search::DataSearchTask, nullptr, gDataSearchStack,
+     sizeof gDataSearchStack, "DataSearch"},
     {userdata::kCompactionPriority, &userdata::CompactionTask, nullptr, gCompactionStack,
      sizeof gCompactionStack, "Compaction"},
 };

@@ -32,9 +32,12 @@ std::string LookUp(const char* iniPath, const char* section, const char* key) {
   while (std::getline(in, line)) {
     std::string t = Trim(line);
     if (t.empty() || t[0] == ';') continue;
-    if (t[0] == '[') {
-      size_t close = t.find(']');
-      inSection = close != std::string::npos && SameName(Trim(t.substr(1, close - 1)), section);
+    // A header is a bracketed name, as the settings file's other readers
+    // take it (host/ini_file.h): a line that opens a bracket and never
+    // closes it is not one, and the section goes on.
+    const size_t close = t[0] == '[' ? t.find(']') : std::string::npos;
+    if (close != std::string::npos) {
+      inSection = SameName(Trim(t.substr(1, close - 1)), section);
       continue;
     }
     if (!inSection) continue;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "kernel/system_lock.h"
+#include "kernel/task.h"
 
 namespace kernel {
 
@@ -84,7 +85,10 @@ void DebugValue(const char* text, int32_t value) {
 }
 
 void SetDebugOutput(bool on) {
-  gDebugOutput.store(on ? 1 : 0, std::memory_order_relaxed);
+  // The switch also runs the processor statistics (kernel/task.h).
+  if (gDebugOutput.exchange(on ? 1 : 0, std::memory_order_relaxed) == 0 && on) {
+    RestartCpuStatistics();
+  }
 }
 bool GetDebugOutput() {
   return gDebugOutput.load(std::memory_order_relaxed) != 0;

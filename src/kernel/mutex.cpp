@@ -1,6 +1,7 @@
 #include "kernel/mutex.h"
 
 #include "kernel/kernel_internal.h"
+#include "kernel/lock_order.h"
 #include "kernel/system_lock.h"
 #include "kernel/task.h"
 
@@ -15,9 +16,10 @@ int16_t Plus(int16_t value, int delta) {
 
 }  // namespace
 
-void tMutex::Lock() {
+void tMutex::Lock(tSourcePlace where) {
   EnterSystemLock();
   CheckWaitContext(tWaitContext::kTaskOrSetUp, "mutex lock");
+  NoteMutexWanted(*this, where);
   tTask* current = gCurrentTask;
   lockCount_ = Plus(lockCount_, 1);
 
@@ -27,11 +29,13 @@ void tMutex::Lock() {
       savedPriority_ = current->Priority();
       TaskBlock(current).mutexesHeld += 1;
     }
+    NoteMutexTaken(*this, where);
     LeaveSystemLock();
     return;
   }
   if (owner_ == current) {
     nesting_ = Plus(nesting_, 1);
+    NoteMutexTaken(*this, where);
     LeaveSystemLock();
     return;
   }
@@ -48,11 +52,13 @@ void tMutex::Lock() {
   waiters_.Insert(&record);
   BlockCurrentTask(tWaitReason::kMutex);
   // Unlock took the record off the queue and made this task the owner.
+  NoteMutexTaken(*this, where);
 }
 
 void tMutex::Unlock() {
   EnterSystemLock();
   CheckWaitContext(tWaitContext::kTaskOrSetUp, "mutex unlock");
+  NoteMutexReleased(*this);
   if (lockCount_ <= 0) {
     // Not held: an unlock too many would leave the count below zero, and every
     // later Lock would wait for an owner that does not exist.

@@ -9,10 +9,15 @@
 // Callable by tasks, and by the static set-up before the kernel runs a task,
 // when Lock and Unlock only count. Never inside the interrupt bracket, and
 // never while holding the system lock: both can switch tasks.
+//
+// Each mutex knows where it was made, and each Lock where it was called, for
+// the lock-order record (kernel/lock_order.h): a debug build names the places
+// of two mutexes taken in both orders.
 
 #include <cstdint>
 
 #include "kernel/shared_ptr.h"
+#include "kernel/source_place.h"
 #include "kernel/wait_queue.h"
 
 namespace kernel {
@@ -21,14 +26,15 @@ class tTask;
 
 class tMutex {
  public:
-  tMutex() = default;
+  constexpr explicit tMutex(tSourcePlace made = tSourcePlace())
+      : made_(made) {}
   // Clears the wait queue (a mutex is destroyed only when nobody waits).
   ~tMutex() = default;
   tMutex(const tMutex&) = delete;
   tMutex& operator=(const tMutex&) = delete;
 
   // Takes the mutex, waiting while another task holds it.
-  void Lock();
+  void Lock(tSourcePlace where = tSourcePlace());
   // Undoes one Lock. The last one frees the mutex, or hands it to the first
   // waiter; the owner's priority goes back to where it was.
   void Unlock();
@@ -39,6 +45,8 @@ class tMutex {
   tTask* Owner() const { return owner_; }
   uint8_t SavedPriority() const { return savedPriority_; }
   int16_t WaiterCount() const { return waiters_.Count(); }
+  // Where the mutex was made: for a member, its holder's constructor.
+  const tSourcePlace& MadeAt() const { return made_; }
 
  private:
   // Lock calls not yet undone: the owner's first and nested ones, and one per waiter.
@@ -50,12 +58,17 @@ class tMutex {
   // The owner's effective priority when it got the mutex.
   uint8_t savedPriority_ = 0;
   tWaitQueue waiters_;
+  tSourcePlace made_;
 };
 
 // Holds a mutex for a scope.
 class tMutexGuard {
  public:
-  explicit tMutexGuard(tMutex& mutex) : mutex_(mutex) { mutex_.Lock(); }
+  explicit tMutexGuard(tMutex& mutex,
+                       tSourcePlace where = tSourcePlace())
+      : mutex_(mutex) {
+    mutex_.Lock(where);
+  }
   ~tMutexGuard() { mutex_.Unlock(); }
   tMutexGuard(const tMutexGuard&) = delete;
   tMutexGuard& operator=(const tMutexGuard&) = delete;

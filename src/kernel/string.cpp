@@ -721,10 +721,12 @@ tSharedPtr tString::ToText() const {
     }
     text[k++] = static_cast<char>(UnitChar(u));
     // A bar, a digit and a bar written as they are would read back as a
-    // bank switch: an escape to the bank in force keeps the bar a bar.
+    // bank switch: an escape to the bank in force keeps the bar a bar. The
+    // second bar may be the character after the digit or the first of a
+    // bank switch written before it.
     if (UnitChar(u) == '|' && i + 2 < length_ && UnitBank(At(i + 1)) == bank &&
-        IsDigitChar(UnitChar(At(i + 1))) && UnitChar(At(i + 2)) == '|' &&
-        UnitBank(At(i + 2)) == bank) {
+        IsDigitChar(UnitChar(At(i + 1))) &&
+        (UnitBank(At(i + 2)) != bank || UnitChar(At(i + 2)) == '|')) {
       text[k++] = '|';
       text[k++] = static_cast<char>('0' + bank % 10);
       text[k++] = '|';

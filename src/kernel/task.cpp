@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 
@@ -39,6 +40,11 @@ struct tRaisedTaskList {
 tRaisedTaskList gRaisedTasks;
 
 uint32_t gTaskSwitches = 0;
+
+// Raised by every start of the counting; a charge that finds the statistics
+// of an older start begins them afresh.
+std::atomic<uint32_t> gStatisticsEpoch{0};
+std::atomic<bool> gStatisticsWanted{false};
 
 void TaskThreadStart(void* arg);
 
@@ -126,7 +132,17 @@ void KernelFatal(const char* message) {
 }
 
 bool CpuStatisticsOn() {
-  return GetDebugOutput();
+  return GetDebugOutput() || gStatisticsWanted.load(std::memory_order_relaxed);
+}
+
+void SetCpuStatisticsWanted(bool on) {
+  if (gStatisticsWanted.exchange(on, std::memory_order_relaxed) != on && on) {
+    RestartCpuStatistics();
+  }
+}
+
+void RestartCpuStatistics() {
+  gStatisticsEpoch.fetch_add(1, std::memory_order_relaxed);
 }
 
 void CountTaskSwitch() {
@@ -400,6 +416,17 @@ void CountDownDelays() {
 void ChargeCpuTimeAt(int32_t taskNumber, uint32_t now) {
   if (taskNumber < 0 || taskNumber > kMaxTasks) return;
   tCpuStatistics& s = gCpuStatistics;
+  const uint32_t epoch = gStatisticsEpoch.load(std::memory_order_relaxed);
+  if (s.epoch != epoch) {
+    // The first charge since the counting started: the time since the last
+    // charge of an earlier start went uncounted and belongs to nobody, and
+    // would come out as minutes of one task (or wrap its 32 bits).
+    s.epoch = epoch;
+    s.lastCharge = now;
+    s.lastSnapshot = now;
+    for (int32_t i = 0; i <= kMaxTasks; ++i) s.window[i] = s.snapshot[i] = 0;
+    return;
+  }
   const uint32_t spent = (now - s.lastCharge) * 1000u;
   s.total[taskNumber] += spent;
   s.window[taskNumber] += spent;
@@ -416,6 +443,14 @@ void ChargeCpuTimeAt(int32_t taskNumber, uint32_t now) {
 
 void ChargeCpuTime(int32_t taskNumber) {
   ChargeCpuTimeAt(taskNumber, platform::TickCount());
+}
+
+void ReadTaskRunTimes(tTaskRunTimes& out) {
+  tSystemLockGuard guard;
+  for (int32_t i = 0; i <= kMaxTasks; ++i) {
+    out.runTime[i] = gCpuStatistics.snapshot[i];
+    out.name[i] = gTaskNames[i];
+  }
 }
 
 void ShutdownKernelForTest() {
@@ -451,6 +486,7 @@ void ShutdownKernelForTest() {
   MemFree(gRaisedTasks.elements);
   gRaisedTasks = tRaisedTaskList();
   gCpuStatistics = tCpuStatistics();
+  gCpuStatistics.epoch = gStatisticsEpoch.load(std::memory_order_relaxed);
   gTaskSwitches = 0;
   LeaveSystemLock();
 }

@@ -112,6 +112,8 @@ class tTask : public tHeapObject {
   int32_t DelayLeft() const { return block_.delayLeft; }
   // Parks of the task's thread still outstanding (0 while it may run).
   uint32_t ThreadSuspendCount() const { return block_.thread.SuspendCount(); }
+  // The task's thread sleeps in its park (tests: it runs no code of its own).
+  bool ThreadSleepsInPark() const { return block_.thread.SleepsInPark(); }
 
  private:
   friend tTaskBlock& TaskBlock(tTask* task);
@@ -167,21 +169,44 @@ void RestorePriority();
 void AgeTemporaryPriorities();
 void CountDownDelays();
 
-// Processor statistics, kept only while the switch is on. Each charge adds
-// the host time since the previous charge to one task number (0: "IRQ").
+// Processor statistics. Each charge adds the host time since the previous
+// charge to one task number (0: "IRQ"); the charges are made where the
+// kernel switches tasks (the outgoing task), where the interrupt bracket
+// parks the running task (that task) and where it ends (the bracket's own
+// time, "IRQ"), one clock read each. Every millisecond is charged to someone,
+// so the counters of one window add up to its length.
 struct tCpuStatistics {
   uint32_t lastCharge = 0;
   uint32_t total[kMaxTasks + 1] = {};   // microseconds
   uint32_t window[kMaxTasks + 1] = {};  // microseconds of the current second
   uint32_t snapshot[kMaxTasks + 1] = {};
   uint32_t lastSnapshot = 0;
+  // The start the counting belongs to (see RestartCpuStatistics).
+  uint32_t epoch = 0;
 };
-// Statistics run while the debug trace's output switch is on (SetDebugOutput).
+// Statistics run while the debug trace's output switch is on
+// (SetDebugOutput), and while a load display asks for them: outside those
+// times they cost one test per charging place.
 bool CpuStatisticsOn();
+void SetCpuStatisticsWanted(bool on);
+// Counting that starts again (either switch turned on) starts from now, with
+// empty windows: the time while nothing counted is charged to nobody.
+// Callable from any thread.
+void RestartCpuStatistics();
 extern tCpuStatistics gCpuStatistics;
 // Lock held.
 void ChargeCpuTime(int32_t taskNumber);
 void ChargeCpuTimeAt(int32_t taskNumber, uint32_t now);
+
+// The task run-time counters, per task slot (0 "IRQ", then the task
+// numbers): the microseconds each ran in the last completed second of the
+// statistics, and its name (null for a slot no task has). Read by other
+// tasks (the compositor's load display); takes the system lock.
+struct tTaskRunTimes {
+  uint32_t runTime[kMaxTasks + 1] = {};
+  const char* name[kMaxTasks + 1] = {};
+};
+void ReadTaskRunTimes(tTaskRunTimes& out);
 
 // Times the current task changed hands (a diagnostic for tests and benchmarks).
 uint32_t GetTaskSwitchCount();

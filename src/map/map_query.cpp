@@ -11,7 +11,8 @@ namespace map {
 
 namespace {
 
-std::atomic<bool> gSearchStop{false};
+std::atomic<bool> gPointQueryStop{false};
+std::atomic<bool> gMapSearchStop{false};
 
 int32_t Quadrant(double dx, double dy) {
   if (dy <= 0) return dx >= 0 ? kQuadrantUpperRight : kQuadrantUpperLeft;
@@ -44,8 +45,12 @@ void CollectEntryRings(tStream& s, const tFeatureDefinition& definition, int64_t
 
 }  // namespace
 
-std::atomic<bool>& SearchStopFlag() {
-  return gSearchStop;
+std::atomic<bool>& PointQueryStopFlag() {
+  return gPointQueryStop;
+}
+
+std::atomic<bool>& MapSearchStopFlag() {
+  return gMapSearchStop;
 }
 
 int32_t SegmentPixelDistance(tPoint a, tPoint b, tPoint q, int32_t penWidth,

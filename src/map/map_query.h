@@ -1,6 +1,6 @@
 #pragma once
 // Pieces of the map query at the cursor and of the map searches that stand
-// on their own: the search service's stop flag, the pixel distance from the
+// on their own: the search service's stop flags, the pixel distance from the
 // query point to a line segment (with the quadrant the segment lies in,
 // which the contour interpolation keeps one line for), and the names of a
 // feature through the library's name links.
@@ -22,10 +22,16 @@ namespace map {
 
 class tKY5Library;
 
-// Set by the search service (subsystem 10) to stop a running query or
-// search; the map walks look at it between features and stop early. The
-// service clears it before it starts one. Any thread.
-std::atomic<bool>& SearchStopFlag();
+// The search service's (subsystem 10) two stop requests, one per kind of
+// walk, so that a point query starting never wipes a stop still meant for a
+// queued category search. The walk of the query at the cursor (QueryItemAt)
+// looks at the point-query flag; the category and name searches
+// (SearchAround, FindItemByNameAt, QueryBlockGrid) at the map-search flag.
+// A walk stops early between features once its flag is set; the service
+// sets and clears them. Any thread: the service stores a flag with release
+// order after what goes with it, the walks load it with acquire order.
+std::atomic<bool>& PointQueryStopFlag();
+std::atomic<bool>& MapSearchStopFlag();
 
 // Quadrants round the query point, screen y downwards.
 enum tQueryQuadrant : int32_t {

@@ -57,9 +57,12 @@ T* NewItem(tHandle& handle) {
 }
 
 // Whether the walk is to stop: the item of a name search was met, or the
-// search service asked it to stop.
+// search service asked this kind of walk to stop (the searches by name and
+// category are stopped apart from the query at the cursor).
 bool WalkStops(tMapRenderer& r) {
-  if (SearchStopFlag().load(std::memory_order_relaxed)) r.queryFound = true;
+  std::atomic<bool>& stop =
+      r.nameAtPosition || r.categorySearch ? MapSearchStopFlag() : PointQueryStopFlag();
+  if (stop.load(std::memory_order_acquire)) r.queryFound = true;
   return r.queryFound;
 }
 

@@ -112,7 +112,7 @@ void QueryDirectory(tMapRenderer& r, tKY5Library& library, int16_t libraryIndex,
         QueryPointFeatures(r, s, *def, e.definition, end, hooks);
       }
     }
-    if (r.categorySearch && SearchStopFlag().load()) r.queryFound = true;
+    if (r.categorySearch && MapSearchStopFlag().load(std::memory_order_acquire)) r.queryFound = true;
   }
 }
 
@@ -325,7 +325,8 @@ void SearchAround(tMapRenderer& r, const tGeoPos& position, const tMercatorPos& 
     r.queryFound = false;
     SearchMaps(r);
     r.previousBox = box;
-  } while (!SearchStopFlag().load() && radius < r.searchLimit && radius < upper);
+  } while (!MapSearchStopFlag().load(std::memory_order_acquire) && radius < r.searchLimit &&
+           radius < upper);
   r.categorySearch = false;
   r.queryMode = false;
 }

@@ -7,7 +7,7 @@
 // query's point routine, on the renderer's query and search fields.
 //
 // Context: the DataSearch task, on a renderer of its own; the caller counts
-// itself in the database's busy count. The walks look at SearchStopFlag
+// itself in the database's busy count. The walks look at MapSearchStopFlag
 // between directory entries.
 
 #include <cstdint>

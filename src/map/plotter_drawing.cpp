@@ -256,7 +256,9 @@ tPlotterPorts GetPlotterPorts() {
 tString DistanceUnitName(int32_t unit, int32_t language) {
   // Rows: the units; columns: English and the languages that differ.
   static const char* const kEnglish[] = {"mi", "nm", "km", "ft", "ft", "m"};
-  static const char* const kEighth[] = {"|1|mi", "|1|mo", "|1|km", "|1|us", "|1|us", "|1|m"};
+  // The eighth language's: ми, мм, км, фт, фт, м.
+  static const char* const kEighth[] = {"|1|\xEC\xE8", "|1|\xEC\xEC", "|1|\xEA\xEC",
+                                        "|1|\xF4\xF2", "|1|\xF4\xF2", "|1|\xEC"};
   if (unit < 0 || unit > 5) return tString();
   const char* text = kEnglish[unit];
   if (language == 7) {

@@ -8,6 +8,7 @@
 #include "navigation/event_generator.h"
 #include "navigation/nav_leg.h"
 #include "userdata/data_storage_client.h"
+#include "userdata/user_data_messages.h"
 
 namespace navigation {
 
@@ -37,17 +38,44 @@ static_assert(std::size(kChannels) == static_cast<size_t>(tFindChannel::kCount))
 const tChannelInfo& InfoOf(tFindChannel channel) { return kChannels[static_cast<int16_t>(channel)]; }
 
 // Transfer replies: progress and end of the export and the import.
-enum : int16_t { kExportProgress = 12, kExportDone = 13, kImportProgress = 17, kImportDone = 18 };
-
-// The argument of the exit commands 54 and 57: the exit's map item.
-class tItemArgument : public tSharedObject {
- public:
-  explicit tItemArgument(const tHandle& item) : item(item) {}
-  tHandle item;
+enum : int16_t {
+  kExportProgress = userdata::kUserDataSaveProgressCode,
+  kExportDone = userdata::kUserDataSaveResultCode,
+  kImportProgress = userdata::kUserDataLoadProgressCode,
+  kImportDone = userdata::kUserDataLoadResultCode,
 };
 
+// The value a transfer message of the store carries: its percent or its
+// result. False for anything else (another code, or a message of another
+// class under a transfer code).
+template <class tProgress, class tResult>
+bool TransferValue(const tMessage& message, int32_t& value) {
+  if (const auto* p = dynamic_cast<const tProgress*>(&message)) {
+    value = p->percent;
+    return true;
+  }
+  if (const auto* r = dynamic_cast<const tResult*>(&message)) {
+    value = r->result;
+    return true;
+  }
+  return false;
+}
+
+bool TransferValue(const tMessage& message, int32_t& value) {
+  switch (message.code) {
+    case kExportProgress:
+    case kExportDone:
+      return TransferValue<userdata::tUserDataSaveProgress, userdata::tUserDataSaveResult>(message, value);
+    case kImportProgress:
+    case kImportDone:
+      return TransferValue<userdata::tUserDataLoadProgress, userdata::tUserDataLoadResult>(message, value);
+    default:
+      return false;
+  }
+}
+
 tSharedObjectRef ItemArgument(const tHandle& item) {
-  return tSharedObjectRef(new (std::nothrow) tItemArgument(item));
+  return tSharedObjectRef(new (std::nothrow) tMapItemArgument(item));
 }
 
 tFindResult ResultOf(const tDataSearchReply& reply) {
@@ -135,8 +163,17 @@ bool tFindRunner::Request(tFindChannel channel, int16_t slot, const tSharedObjec
 bool tFindRunner::RequestExitInfo(int16_t slot, const tHandle& item) {
   tMutexGuard guard(owner_.Lock());
   if (slot < 0 || slot >= kFindSlots) return false;
-  exitItems_[slot] = item;
-  return RequestLocked(tFindChannel::kExitInfo, slot, ItemArgument(item));
+  return AskExitOfItemLocked(slot, item);
+}
+
+// The information of an exit is asked by its exit reference, which the map
+// item does not carry: which exit the item is comes first (57), and its
+// answer asks the information (54).
+bool tFindRunner::AskExitOfItemLocked(int16_t slot, const tHandle& item) {
+  tChannelState& exit = slotted_[static_cast<int16_t>(tFindChannel::kExitInfo)][slot];
+  exit.pending = true;
+  exit.sequence = NextSequence(tFindChannel::kExitInfo);
+  return PostLocked(kExitDetailCommand, exit.sequence, ItemArgument(item));
 }
 
 bool tFindRunner::RequestMapResults(bool byName, const tString& name, const tSharedObjectRef& arguments) {
@@ -270,10 +307,14 @@ void tFindRunner::SetReplyAddress(tMailAddress address) {
 // ---- Replies ------------------------------------------------------------------------------
 
 void tFindRunner::OnReply(const tMessage& message) {
-  const auto* reply = dynamic_cast<const tDataSearchReply*>(&message);
-  if (!reply || message.componentId != kDataSearchId) return;
+  if (message.componentId != kDataSearchId) return;
   int32_t event = kNoEvent;
-  {
+  int32_t transferValue = 0;
+  const auto* reply = dynamic_cast<const tDataSearchReply*>(&message);
+  if (TransferValue(message, transferValue)) {
+    tMutexGuard guard(owner_.Lock());
+    event = OnTransferLocked(message.code, transferValue);
+  } else if (reply) {
     tMutexGuard guard(owner_.Lock());
     switch (message.code) {
       case 1:
@@ -287,12 +328,6 @@ void tFindRunner::OnReply(const tMessage& message) {
         break;
       case kCategoryReply:
         event = OnCategoryLocked(*reply);
-        break;
-      case kExportProgress:
-      case kExportDone:
-      case kImportProgress:
-      case kImportDone:
-        event = OnTransferLocked(*reply);
         break;
       default:
         for (int16_t c = static_cast<int16_t>(tFindChannel::kPointQueryA); c < kChannelCount; ++c) {
@@ -326,11 +361,7 @@ int32_t tFindRunner::OnObjectInfoLocked(const tDataSearchReply& reply) {
   // An exit: its details come first, the event with the exit information.
   for (int16_t slot = 0; slot < kFindSlots; ++slot) {
     if (slotted_[0][slot].sequence != reply.sequence) continue;
-    exitItems_[slot] = reply.item;
-    tChannelState& exit = slotted_[static_cast<int16_t>(tFindChannel::kExitInfo)][slot];
-    exit.pending = true;
-    exit.sequence = NextSequence(tFindChannel::kExitInfo);
-    PostLocked(kExitDetailCommand, exit.sequence, ItemArgument(reply.item));
+    AskExitOfItemLocked(slot, reply.item);
     return kNoEvent;
   }
   return kNoEvent;
@@ -342,7 +373,8 @@ int32_t tFindRunner::OnExitDetailLocked(const tDataSearchReply& reply) {
     if (!exit.pending || exit.sequence != reply.sequence) continue;
     exitDetails_[slot] = ResultOf(reply);
     exit.sequence = NextSequence(tFindChannel::kExitInfo);
-    PostLocked(InfoOf(tFindChannel::kExitInfo).command, exit.sequence, ItemArgument(exitItems_[slot]));
+    // The answer names the exit the information is asked for.
+    PostLocked(InfoOf(tFindChannel::kExitInfo).command, exit.sequence, reply.result);
     return kNoEvent;
   }
   return kSystemEventObjectInfo;
@@ -375,19 +407,19 @@ int32_t tFindRunner::OnCategoryLocked(const tDataSearchReply& reply) {
   return stopped ? kNoEvent : kSystemEventCategories;
 }
 
-int32_t tFindRunner::OnTransferLocked(const tDataSearchReply& reply) {
-  switch (reply.code) {
+int32_t tFindRunner::OnTransferLocked(int16_t code, int32_t value) {
+  switch (code) {
     case kExportProgress:
-      exportProgress_ = reply.status;
+      exportProgress_ = value;
       return kSystemEventExportProgress;
     case kExportDone:
-      exportResult_ = reply.status;
+      exportResult_ = value;
       return kSystemEventExportDone;
     case kImportProgress:
-      importProgress_ = reply.status;
+      importProgress_ = value;
       return kSystemEventImportProgress;
     default:
-      importResult_ = reply.status;
+      importResult_ = value;
       return kSystemEventImportDone;
   }
 }

@@ -12,7 +12,8 @@
 //                                      highway exit) asks 57 into the same
 //                                      slot's exit channel instead of the event
 //   point queries       2 -> 3, 17; 4 -> 5, 19; 75 -> 76, 18   5 slots each
-//   exit information    54 -> 58, 16   5 slots; follow-up 57 -> 59, then 54
+//   exit information    57 -> 59, then 54 -> 58, 16   5 slots: which exit
+//                                      the item is, then its information
 //   nearest 22 -> 23, 22; map results 24 -> 25, 23; route from trail
 //   20 -> 21, 24; lists 35 -> 36, 25 and 37 -> 38, 26; addresses 45 -> 46,
 //   33; user-data search 8 -> 9, 34; tide stations 69 -> 70, 38; current
@@ -20,7 +21,8 @@
 // The slots of a channel (one per map pane or screen) share one 16-bit
 // sequence counter, so a reply finds its slot by its number. Export (61,
 // serial 16) and import (62, serial 15) report progress (12, 17) and their
-// end (13, 18) without a sequence check. The category search (64 -> 63, 37)
+// end (13, 18) without a sequence check, in the user data store's own
+// messages (userdata/user_data_messages.h). The category search (64 -> 63, 37)
 // runs one at a time: one asked while another runs stops it and waits, and
 // one asked before DataSearch is ready waits for SetReplyAddress.
 //
@@ -242,7 +244,8 @@ class tFindRunner {
   int32_t OnExitDetailLocked(const tDataSearchReply& reply);
   int32_t OnExitInfoLocked(const tDataSearchReply& reply);
   int32_t OnCategoryLocked(const tDataSearchReply& reply);
-  int32_t OnTransferLocked(const tDataSearchReply& reply);
+  int32_t OnTransferLocked(int16_t code, int32_t value);
+  bool AskExitOfItemLocked(int16_t slot, const tHandle& item);
   // The item's runway box, when it is an airport listing runways and the
   // box has both sizes.
   static bool MeasureAirport(const tHandle& item, tSelectedAirport& out);
@@ -254,9 +257,8 @@ class tFindRunner {
   tChannelState slotted_[5][kFindSlots];
   tChannelState single_[kChannelCount - 5];
   int16_t counters_[kChannelCount] = {};
-  // The follow-up details of each exit slot, and the item asked about.
+  // The follow-up details of each exit slot.
   tFindResult exitDetails_[kFindSlots];
-  tHandle exitItems_[kFindSlots];
   // Category search.
   bool searchRunning_ = true;  // until DataSearch is ready
   bool searchQueued_ = false;

@@ -140,6 +140,14 @@ struct tDataSearchCommand {
   int32_t radius = 0;
 };
 
+// The arguments of the exit command the runner asks on its own (57, the exit
+// a map item is): the item.
+class tMapItemArgument : public tSharedObject {
+ public:
+  explicit tMapItemArgument(const tHandle& item) : item(item) {}
+  tHandle item;
+};
+
 class tDataSearchPort {
  public:
   virtual ~tDataSearchPort() = default;

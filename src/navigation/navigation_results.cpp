@@ -695,8 +695,11 @@ void tNavigationResults::ApplyGpsStartSettings() {
 
 void tNavigationResults::SetAlarmSettings(const userdata::tNavAlarmSettings& block) {
   tNavigationState& nav = owner_.Navigation();
-  if (nav.AlarmSettings().anchorOn && !block.anchorOn) nav.CancelNavigation();
+  const bool anchorDropped = nav.AlarmSettings().anchorOn && !block.anchorOn;
+  // The block first: stopping the navigation stores the alarm settings it
+  // holds, which must be the block just saved, not the ones it replaces.
   nav.SetAlarmSettings(block);
+  if (anchorDropped) nav.CancelNavigation();
 }
 
 void tNavigationResults::SetUpTimer(const userdata::tTimerSettings& block) {

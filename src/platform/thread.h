@@ -123,6 +123,12 @@ class Thread {
   uint32_t SuspendSelf();
   void ParkWhileSuspended();
   uint32_t SuspendCount() const { return count_.load(std::memory_order_acquire); }
+  // True while the thread sleeps in its park: it runs none of its own code
+  // until it is let go (a diagnostic, for tests that must know it stopped).
+  bool SleepsInPark() const {
+    return count_.load(std::memory_order_acquire) > 0 &&
+           sleepers_.load(std::memory_order_acquire) > 0;
+  }
 
   // Ends a parked thread without running the rest of its code: it leaves the
   // park straight for the end of its start routine, its stack abandoned

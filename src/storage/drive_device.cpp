@@ -96,10 +96,14 @@ void tDriveDevice::ListFolder(tFolder folder) {
     std::string name;
     int32_t size;
   };
-  std::vector<tFound> found;
+  const size_t first = entries_.size();
   {
-    // Host calls only: the unit's heap is not touched inside the region.
+    // The listing, its names and the entries that keep them are the C
+    // library's strings, made and let go inside the region: a task parked
+    // while it holds one would leave it behind at a kernel's end, or hold the
+    // allocator's lock. The unit's heap is not touched inside.
     platform::NoParkRegion region;
+    std::vector<tFound> found;
     const int fd = OpenFolder(folder, false);
     if (fd < 0) return;
     DIR* dir = fdopendir(fd);
@@ -116,24 +120,32 @@ void tDriveDevice::ListFolder(tFolder folder) {
       found.push_back({entry->d_name, static_cast<int32_t>(st.st_size)});
     }
     closedir(dir);
+    std::sort(found.begin(), found.end(),
+              [](const tFound& a, const tFound& b) { return a.name < b.name; });
+    for (tFound& file : found) {
+      if (entries_.size() >= static_cast<size_t>(kFileSlots)) break;
+      tEntry entry;
+      entry.folder = folder;
+      entry.name = std::move(file.name);
+      entry.size = file.size;
+      entries_.push_back(std::move(entry));
+    }
   }
-  std::sort(found.begin(), found.end(),
-            [](const tFound& a, const tFound& b) { return a.name < b.name; });
-  for (tFound& file : found) {
-    if (entries_.size() >= static_cast<size_t>(kFileSlots)) break;
-    tEntry entry;
-    entry.folder = folder;
-    entry.type = FileTypeFromName(tString::FromUtf8(file.name));
-    entry.name = std::move(file.name);
-    entry.size = file.size;
-    entries_.push_back(std::move(entry));
+  // The types come from the unit's strings, outside the region.
+  for (size_t i = first; i < entries_.size(); ++i) {
+    entries_[i].type = FileTypeFromName(tString::FromUtf8(entries_[i].name));
   }
 }
 
 void tDriveDevice::Mount() {
   CloseHostFiles();
-  entries_.clear();
-  if (!removable_) root_ = FolderRoot(Instance());
+  {
+    // As in ListFolder: the old names and the root's strings go and come
+    // inside a region.
+    platform::NoParkRegion region;
+    entries_.clear();
+    if (!removable_) root_ = FolderRoot(Instance());
+  }
   ListFolder(tFolder::kRoot);
   ListFolder(tFolder::kCharts);
   mounted_ = true;

@@ -4,7 +4,9 @@
 #include <cstring>
 #include <new>
 
+#include "host/host_notice.h"
 #include "kernel/component_registry.h"
+#include "platform/thread.h"
 
 namespace userdata {
 
@@ -17,6 +19,23 @@ std::atomic<tUserDataFileQuery> gFileQuery{nullptr};
 
 // Component 6 understands one message and does nothing with it.
 void HandleDataStorageBlock(const tMessage&) {}
+
+// One line on standard error when the unit's memory file could not be
+// opened or was found damaged.
+void SayHowTheMemoryOpened(const tRecordStore& records, const char* path) {
+  // A store that keeps nothing, or that put the person's file aside, must
+  // not go unnoticed: the debug trace is seen by nobody.
+  platform::NoParkRegion region;
+  if (records.OpenError() != 0) {
+    host::HostNotice("unit memory %s: cannot open it (%s); nothing is kept past power-off", path,
+                     std::strerror(records.OpenError()));
+  } else if (records.KeptDamagedFile()[0]) {
+    host::HostNotice("unit memory %s was damaged: kept as %s; a new one holds its %li readable records", path,
+                     records.KeptDamagedFile(), static_cast<long>(records.KeptRecordCount()));
+  } else if (records.FoundDamaged()) {
+    host::HostNotice("unit memory %s is damaged and could not be kept aside; it is used as it is", path);
+  }
+}
 
 }  // namespace
 
@@ -48,7 +67,12 @@ void SetUserDataFileQuery(tUserDataFileQuery query) {
 int32_t StartDataStorage() {
   tUserDataFileQuery query = gFileQuery.load();
   const char* path = query ? query() : nullptr;
-  return gUserData->store.Start(path ? path : "");
+  // Without a file named there is nothing to say: tests run the store in
+  // memory only.
+  if (!path || !path[0]) return gUserData->store.Start("");
+  const int32_t opened = gUserData->store.Start(path);
+  SayHowTheMemoryOpened(gUserData->records, path);
+  return opened;
 }
 
 void ReleaseDataStorageMailbox() {

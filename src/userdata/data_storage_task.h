@@ -93,7 +93,9 @@ void SetUserDataFileQuery(tUserDataFileQuery query);
 // The start-up, once, in the DataStorage task: opens the file (created when
 // missing) and replays it into the store, runs the repairs and the clearing
 // the repair flags ask for, wakes the compaction once, and then lets the
-// store answer its clients. Answers the record store's Open (1: no file).
+// store answer its clients. A file that cannot be opened, or one found
+// damaged (and kept beside under a new name), is said in one line on
+// standard error. Answers the record store's Open (1: no file).
 int32_t StartDataStorage();
 
 // Entries of the tasks "DataStorage" and "Compaction". Without gUserData

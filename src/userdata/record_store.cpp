@@ -8,6 +8,7 @@
 #include <array>
 #include <bitset>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include "kernel/checksum.h"
@@ -89,6 +90,38 @@ int32_t SectorOf(int32_t offset) {
   return offset - offset % kRecordSectorBytes;
 }
 
+// Names tried for keeping a damaged file before giving up.
+constexpr int kMostKeptFiles = 100;
+
+// Renames path to name unless name exists: 0, EEXIST, or why it failed.
+// Inside a no-park region.
+int MoveAside(const char* path, const char* name) {
+  if (link(path, name) == 0) {
+    if (unlink(path) == 0) return 0;
+    const int error = errno;
+    unlink(name);
+    return error;
+  }
+  if (errno == EEXIST) return EEXIST;
+  // A file system without hard links: the name must still be free.
+  struct stat info{};
+  if (lstat(name, &info) == 0) return EEXIST;
+  if (errno != ENOENT) return errno;
+  return rename(path, name) == 0 ? 0 : errno;
+}
+
+// count bytes at offset of the file fd, whole. Inside a no-park region.
+bool PutAt(int fd, int32_t offset, const uint8_t* bytes, int32_t count) {
+  int32_t done = 0;
+  while (done < count) {
+    const ssize_t n = pwrite(fd, bytes + done, static_cast<size_t>(count - done), offset + done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<int32_t>(n);
+  }
+  return true;
+}
+
 // Releases a mutex taken elsewhere when the scope ends.
 class tReleaseOnExit {
  public:
@@ -109,7 +142,10 @@ int32_t RecordReserve(int32_t type) {
 
 // What the scan of Open keeps while it walks the file.
 struct tRecordStore::tScan {
+  // Bytes that are neither erased nor part of a valid record.
   int32_t garbage = 0;
+  // Bytes of valid records.
+  int32_t recordBytes = 0;
   bool sawUsed = false;
   int32_t firstUsed = 0;
   // One past the last used byte.
@@ -160,8 +196,13 @@ int32_t tRecordStore::Open(const char* path, tRecordReplayCallback replay) {
   tMutexGuard guard(lock_);
   Close();
   start_ = write_ = garbage_ = free_ = 0;
+  openError_ = 0;
+  damaged_ = false;
+  keptRecords_ = 0;
+  keptPath_[0] = 0;
   if (!path || !path[0]) {
     DebugPrintf("DS: No memory file");
+    openError_ = ENOENT;
     return 1;
   }
   bool created = false;
@@ -184,6 +225,7 @@ int32_t tRecordStore::Open(const char* path, tRecordReplayCallback replay) {
   if (error != 0) {
     Close();
     DebugPrintf("DS: Cannot open the memory file (error %i)", error);
+    openError_ = error;
     return 1;
   }
   // A new file, and one cut short (by a crash while it was being created,
@@ -191,6 +233,7 @@ int32_t tRecordStore::Open(const char* path, tRecordReplayCallback replay) {
   if (info.st_size < kRecordStoreBytes && !Extend(info.st_size)) {
     Close();
     DebugPrintf("DS: Cannot extend the memory file");
+    openError_ = EIO;
     return 1;
   }
   if (created) {
@@ -199,6 +242,12 @@ int32_t tRecordStore::Open(const char* path, tRecordReplayCallback replay) {
   }
   tScan scan;
   Scan(scan);
+  damaged_ = Unworkable(scan);
+  if (damaged_ && StartFreshLog(path, scan)) {
+    DebugPrintf("DS: Damaged memory file kept as %s", keptPath_);
+    scan = tScan();
+    Scan(scan);
+  }
   DebugPrintf("DS: NewDataAdd: %X", static_cast<unsigned>(write_));
   DebugPrintf("DS: StartDataAdd: %X", static_cast<unsigned>(start_));
   DebugPrintf("DS: Remaining: %i", static_cast<int>(free_));
@@ -281,6 +330,7 @@ void tRecordStore::Scan(tScan& scan) {
       0, kRecordStoreBytes, true,
       [&scan](int32_t offset, const uint8_t*, uint8_t, uint16_t length) {
         scan.Used(offset, offset + length + kRecordOverheadBytes);
+        scan.recordBytes += length + kRecordOverheadBytes;
         scan.longErasedRun = false;
       },
       [&scan](int32_t offset, uint8_t byte) {
@@ -305,8 +355,111 @@ void tRecordStore::Scan(tScan& scan) {
   // the gap ends inside a sector: then the start sector holds used bytes
   // beyond the write offset, or (no gap at all) the file is full.
   free_ = std::min(DistanceForward(write_, start_), scan.gapLength);
+  // Every byte of the log that no record holds is garbage, erased bytes
+  // outside the free gap too: no write ever reaches them, and only
+  // compaction, erasing their sector, wins them back.
   garbage_ = 0;
-  AddGarbage(scan.garbage);
+  AddGarbage(kRecordStoreBytes - free_ - scan.recordBytes);
+}
+
+bool tRecordStore::Unworkable(const tScan& scan) const {
+  const int32_t startSectorEnd = start_ + kRecordSectorBytes;
+  if (write_ >= start_ && write_ < startSectorEnd && free_ < startSectorEnd - write_) return true;
+  // The store itself leaves at most a sector's worth of erased bytes in the
+  // log (the rest of the sector a compaction moved the write offset out
+  // of); more were erased bytes of the free space that something changed.
+  const int32_t erasedInLog = kRecordStoreBytes - free_ - scan.recordBytes - scan.garbage;
+  return erasedInLog > kCompactionThreshold;
+}
+
+bool tRecordStore::StartFreshLog(const char* path, const tScan& scan) {
+  // The damaged file keeps its bytes under the first free name of
+  // <path>.damaged, <path>.damaged-2, ...: the person may want it back.
+  int fresh = -1;
+  {
+    platform::NoParkRegion region;
+    for (int n = 1; n <= kMostKeptFiles && !keptPath_[0]; ++n) {
+      char name[sizeof keptPath_];
+      const int length = n == 1 ? std::snprintf(name, sizeof name, "%s.damaged", path)
+                                : std::snprintf(name, sizeof name, "%s.damaged-%d", path, n);
+      if (length < 0 || length >= static_cast<int>(sizeof name)) return false;
+      const int moved = MoveAside(path, name);
+      if (moved == EEXIST) continue;
+      if (moved != 0) return false;
+      std::memcpy(keptPath_, name, static_cast<size_t>(length) + 1);
+    }
+    if (!keptPath_[0]) return false;
+    fresh = open(path, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    bool erased = fresh >= 0;
+    for (int32_t offset = 0; erased && offset < kRecordStoreBytes; offset += kRecordSectorBytes) {
+      erased = PutAt(fresh, offset, kErasedSector.data(), kRecordSectorBytes);
+    }
+    if (!erased) {
+      if (fresh >= 0) {
+        close(fresh);
+        unlink(path);
+      }
+      // Back where it was: the store goes on with the damaged file.
+      if (rename(keptPath_, path) == 0) keptPath_[0] = 0;
+      return false;
+    }
+  }
+
+  // The valid records, oldest first, as far as they leave room to write:
+  // when they would not, the oldest go, as compaction would have let the
+  // newer copies of their items replace them.
+  int32_t total = 0;
+  WalkLog(
+      scan, [&total](int32_t, const uint8_t*, uint8_t, uint16_t length) { total += length + kRecordOverheadBytes; },
+      [](int32_t, uint8_t) {});
+  int32_t dropping = std::max(total - kUsableBytes, 0);
+  int32_t at = 0;
+  bool written = true;
+  WalkLog(
+      scan,
+      [&](int32_t, const uint8_t* bytes, uint8_t, uint16_t length) {
+        const int32_t size = length + kRecordOverheadBytes;
+        if (dropping > 0) {
+          dropping -= size;
+          return;
+        }
+        platform::NoParkRegion region;
+        written = written && PutAt(fresh, at, bytes, size);
+        at += size;
+        ++keptRecords_;
+      },
+      [](int32_t, uint8_t) {});
+  {
+    platform::NoParkRegion region;
+    if (!written) {
+      // The records did not all make it: an empty store rather than half of
+      // one.
+      for (int32_t offset = 0; offset < kRecordStoreBytes; offset += kRecordSectorBytes) {
+        PutAt(fresh, offset, kErasedSector.data(), kRecordSectorBytes);
+      }
+      keptRecords_ = 0;
+    }
+  }
+  Close();
+  file_ = fresh;
+  ++writeCount_;
+  return true;
+}
+
+template <class OnRecord, class OnOther>
+void tRecordStore::WalkLog(const tScan& scan, OnRecord&& onRecord, OnOther&& onOther) {
+  // From the end of the free gap round to the write offset. The byte before
+  // the gap's end is erased, so the walk meets the same records as the scan
+  // did.
+  const int32_t gapEnd = (scan.gapStart + scan.gapLength) % kRecordStoreBytes;
+  if (scan.gapLength == 0) {
+    Walk(0, kRecordStoreBytes, false, onRecord, onOther);
+  } else if (gapEnd < scan.gapStart) {
+    Walk(gapEnd, scan.gapStart, false, onRecord, onOther);
+  } else {
+    Walk(gapEnd, kRecordStoreBytes, false, onRecord, onOther);
+    Walk(0, scan.gapStart, false, onRecord, onOther);
+  }
 }
 
 void tRecordStore::Replay(const tScan& scan, tRecordReplayCallback replay) {
@@ -330,18 +483,7 @@ void tRecordStore::Replay(const tScan& scan, tRecordReplayCallback replay) {
     const int32_t back = DistanceForward(offset, frontier);
     if (back <= kMaxRecordBytes) strayMarks.set(static_cast<size_t>(back - 1));
   };
-  // Log order: from the end of the free gap round to the write offset. The
-  // byte before the gap's end is erased, so the walk meets the same records
-  // as the scan did.
-  const int32_t gapEnd = (scan.gapStart + scan.gapLength) % kRecordStoreBytes;
-  if (scan.gapLength == 0) {
-    Walk(0, kRecordStoreBytes, false, deliver, note);
-  } else if (gapEnd < scan.gapStart) {
-    Walk(gapEnd, scan.gapStart, false, deliver, note);
-  } else {
-    Walk(gapEnd, kRecordStoreBytes, false, deliver, note);
-    Walk(0, scan.gapStart, false, deliver, note);
-  }
+  WalkLog(scan, deliver, note);
   const uint8_t zero = 0;
   for (int32_t back = 1; back <= kMaxRecordBytes; ++back) {
     if (strayMarks[static_cast<size_t>(back - 1)]) {

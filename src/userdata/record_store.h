@@ -123,9 +123,22 @@ class tRecordStore : public tStream {
   // scans it, sets the offsets and counts, traces them and replays every
   // valid record through replay (may be null) in log order. Once, at
   // start-up.
-  // Returns 0, or 1 when the file cannot be opened or created: the store
-  // then stays empty and refuses every write.
+  // A file the store never wrote in this shape (random bytes, no erased gap,
+  // erased bytes strewn through the log) cannot hold a working log: it is
+  // kept beside the store under a new name (KeptDamagedFile) and a fresh log
+  // takes its place, holding its valid records in log order, the oldest
+  // dropped first when they would leave no room to write.
+  // Returns 0, or 1 when the file cannot be opened or created (OpenError
+  // says why): the store then stays empty and refuses every write.
   int32_t Open(const char* path, tRecordReplayCallback replay);
+  // What the last Open met: the errno of a file it could not open (0 when
+  // it opened one); whether the file was damaged; the name it was kept under
+  // (empty when it could not be moved aside: the store then goes on with it
+  // as it is) and how many of its records the fresh log took over.
+  int OpenError() const { return openError_; }
+  bool FoundDamaged() const { return damaged_; }
+  const char* KeptDamagedFile() const { return keptPath_; }
+  int32_t KeptRecordCount() const { return keptRecords_; }
 
   // Takes the store lock (held until Commit), attaches the record buffer to
   // the stream and writes the record's header. The caller then writes the
@@ -209,6 +222,19 @@ class tRecordStore : public tStream {
   bool Extend(int64_t size);
   // Finds the gap and sets the offsets and counts.
   void Scan(tScan& scan);
+  // The scanned file holds no log the store can go on writing: the write
+  // offset sits in the sector compaction would have to erase first, with no
+  // room before the next one (so compaction can never move), or erased
+  // bytes that no write will reach lie strewn through the log.
+  bool Unworkable(const tScan& scan) const;
+  // Moves the damaged file at path aside and puts a fresh log in its place
+  // with the valid records the scan found; false (the damaged file still in
+  // use) when that cannot be done.
+  bool StartFreshLog(const char* path, const tScan& scan);
+  // Walk over the log the scan found, oldest first: from the end of the free
+  // gap round to the write offset.
+  template <class OnRecord, class OnOther>
+  void WalkLog(const tScan& scan, OnRecord&& onRecord, OnOther&& onOther);
   // Walks the log oldest first, handing each valid record to replay (may be
   // null), and zeroes stray record marks just before the write offset.
   void Replay(const tScan& scan, tRecordReplayCallback replay);
@@ -243,6 +269,10 @@ class tRecordStore : public tStream {
   int32_t garbage_ = 0;
   int32_t free_ = 0;
   int32_t currentType_ = 0;
+  int openError_ = 0;
+  bool damaged_ = false;
+  int32_t keptRecords_ = 0;
+  char keptPath_[4096] = {};
   // Counts writes to the file, so that a walk knows when its window is stale.
   uint32_t writeCount_ = 0;
 

@@ -129,7 +129,11 @@ tStream& ReadShortText(tStream& stream, tString& text) {
   // Bytes a short record cannot give stay zero and are dropped as padding.
   char bytes[256] = {};
   if (n > 0) stream.Read(bytes, n);
-  text = tString::FromText(bytes, n);
+  // The text is what the writer would write back: up to its first NUL, at
+  // most the longest short text. Units kept beyond would count in the byte
+  // budget now and be gone after the next save and restart.
+  const auto count = static_cast<int32_t>(strnlen(bytes, n));
+  text = tString::FromText(bytes, CutWithoutSplittingEscapes(bytes, count, kMaxShortTextBytes));
   return stream;
 }
 

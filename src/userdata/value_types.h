@@ -124,8 +124,9 @@ struct tLayoutWindow {
 // escaped 8-bit text (tString::ToText). n is at most 128: a longer text is
 // cut, and never inside a bank escape, so that the name comes back as its
 // first characters rather than with a stray "|1" at its end. Reading takes
-// whatever n the byte gives and decodes the escapes; trailing zero
-// characters are dropped.
+// the n bytes the byte gives and keeps what writing would write of them: the
+// text ends at its first zero byte and is cut as the writer cuts it, so that
+// a name read counts as many units as it will after it is written again.
 tStream& WriteShortText(tStream& stream, const tString& text);
 tStream& ReadShortText(tStream& stream, tString& text);
 

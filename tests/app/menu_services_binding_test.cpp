@@ -23,6 +23,7 @@
 #include "navigation/event_generator.h"
 #include "positioning/gps_client.h"
 #include "positioning/gps_service.h"
+#include "ui/pages/map_page_settings.h"
 #include "unit_fixture.h"
 #include "unit_store.h"
 #include "userdata/temp_folder.h"
@@ -85,9 +86,9 @@ const tOperation kOperations[] = {
 // its service is bound.
 TEST(MenuServicesBinding, OnlyTheOperationsOfServicesNotBuiltYetKeepTheirUnboundAnswers) {
   const std::vector<std::string> expected = {
-      // The map pages: the active pane, its cursor and pointer modes.
-      "ActiveMapPane", "MapCursorShown", "GoToCursor", "PointerMode", "StartFindDistance",
-      "StartGpsInitialisation",
+      // The map pages' keys and modes: finding distances, the GPS
+      // initialisation.
+      "StartFindDistance", "StartGpsInitialisation",
       // The search service: the route from a trail, the map item behind a
       // destination, the street index and the airspace alerts.
       "RequestRouteFromTrail", "RouteFromTrailResult", "ResolveDestination",
@@ -203,6 +204,67 @@ TEST_F(MenuServicesBindingTest, TheMapTogglesAndTheRunwayExtensionAreTheMapSetti
   map::LoadMapSettings(0, settings);
   EXPECT_TRUE(settings.guidanceAirport.IsEmpty());
   EXPECT_EQ(settings.detailLevel, 3);
+}
+
+// The map page's own toggles: the popup flag of record 29 and the flags of
+// record 30, each per pane; the compass overlay turned on turns the map
+// with the track.
+TEST_F(MenuServicesBindingTest, TheMapPageTogglesAreTheirPanesRecords) {
+  const tMenuSetting toggles[] = {tMenuSetting::kPopupMapInformation, tMenuSetting::kAutoZoom,
+                                  tMenuSetting::kViewDestAirport, tMenuSetting::kRangeRings,
+                                  tMenuSetting::kCompassOverlay};
+  for (tMenuSetting setting : toggles) {
+    for (int16_t pane : {int16_t{0}, int16_t{1}}) {
+      const bool before = binding_.LoadSetting(setting, pane);
+      const bool other = binding_.LoadSetting(setting, static_cast<int16_t>(1 - pane));
+      binding_.SaveSetting(setting, pane, !before);
+      EXPECT_EQ(binding_.LoadSetting(setting, pane), !before) << static_cast<int>(setting);
+      EXPECT_EQ(binding_.LoadSetting(setting, static_cast<int16_t>(1 - pane)), other);
+      binding_.SaveSetting(setting, pane, before);
+    }
+  }
+  // Pane 1's record 30 starts with the automatic zoom, pane 0's without;
+  // both show the popup information.
+  EXPECT_TRUE(binding_.LoadSetting(tMenuSetting::kAutoZoom, 1));
+  EXPECT_FALSE(binding_.LoadSetting(tMenuSetting::kAutoZoom, 0));
+  EXPECT_TRUE(binding_.LoadSetting(tMenuSetting::kPopupMapInformation, 0));
+
+  binding_.SaveSetting(tMenuSetting::kRangeRings, 1, true);
+  ui::pages::tMapPageOptions options;
+  ui::pages::LoadMapPageOptions(1, options);
+  EXPECT_TRUE(options.rangeRings);
+  binding_.SaveSetting(tMenuSetting::kCompassOverlay, 0, true);
+  ui::pages::LoadMapPageOptions(0, options);
+  EXPECT_TRUE(options.compassOverlay);
+  EXPECT_EQ(options.orientation, ui::pages::kTrackUp);
+  binding_.SaveSetting(tMenuSetting::kPopupMapInformation, 1, false);
+  ui::pages::tMapPageSettings settings;
+  ui::pages::LoadMapPageSettings(1, settings);
+  EXPECT_FALSE(settings.popupInfo);
+}
+
+TEST_F(MenuServicesBindingTest, ThePointerModeIsThePanesMapPageMode) {
+  ui::pages::tMapPageSettings settings;
+  ui::pages::LoadMapPageSettings(1, settings);
+  settings.mode = ui::pages::kMapModeFindDistance;
+  ui::pages::SaveMapPageSettings(1, settings, false);
+  EXPECT_EQ(binding_.PointerMode(1), ui::pages::kMapModeFindDistance);
+  EXPECT_EQ(binding_.PointerMode(0), ui::pages::kMapModeNone);
+}
+
+// The map page publishes its cursor through the EventGenerator's stored
+// position: its flag is the cursor shown, its value the active pane, and
+// Go To Cursor navigates to its position.
+TEST_F(MenuServicesBindingTest, TheCursorIsWhatTheMapPagePublished) {
+  EXPECT_FALSE(binding_.MapCursorShown());
+  EXPECT_EQ(binding_.ActiveMapPane(), 0);
+  navigation::tStoredPosition published;
+  published.position = GeoToMercator(tGeoPos{0.5, 0.1});
+  published.flag = 1;
+  published.value = 1;
+  navigation::gEventGenerator->SetStoredPosition(published);
+  EXPECT_TRUE(binding_.MapCursorShown());
+  EXPECT_EQ(binding_.ActiveMapPane(), 1);
 }
 
 TEST_F(MenuServicesBindingTest, AddressDataIsALoadedLibraryWithStreetRanges) {

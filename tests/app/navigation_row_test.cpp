@@ -10,6 +10,7 @@
 #include "app/task_table.h"
 #include "kernel/component_registry.h"
 #include "kernel/mailbox.h"
+#include "navigation/event_generator.h"
 #include "navigation/navigation_client.h"
 #include "navigation/navigation_service.h"
 #include "positioning/gps_client.h"
@@ -30,8 +31,11 @@ std::atomic<int> gSimulatedData{0};
 std::atomic<int> gTag{0};
 
 // Subscribes, switches the simulator on and counts the simulated fixes
-// passed on.
+// passed on. The unit's start-up switches the simulator off as navigation
+// starts, once DataSearch is up (the last service to report): a screen
+// switches it on after that.
 void SubscriberTask() {
+  while (!navigation::gEventGenerator->Startup().DataSearchReady()) TaskDelay(100);
   gBox.Assign(new (std::nothrow) tMailbox());
   if (!gBox) return;
   navigation::tNavigationClient().Subscribe(4, gBox->Address());

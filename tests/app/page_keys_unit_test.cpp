@@ -1,18 +1,24 @@
 // The pages' ENT on the whole unit: with a position fix from the GPS
-// service, a short ENT in Easy Mode asks "Save as Home waypoint?", ENT on
-// "Yes" stores the Home waypoint at the fix, and the unit's memory keeps
-// it for the next start.
+// service (whose "position acquired" alarm the user acknowledges first), a
+// short ENT in Easy Mode asks "Save as Home waypoint?", ENT on "Yes" stores
+// the Home waypoint at the fix, and the unit's memory keeps it for the next
+// start.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <string>
+#include <thread>
 
+#include "kernel/component_registry.h"
 #include "kernel/interrupt.h"
 #include "kernel/position.h"
 #include "kernel/string.h"
 #include "kernel/settings_store.h"
 #include "positioning/gps_client.h"
 #include "positioning/nmea_codec.h"
+#include "kernel/alarms.h"
+#include "ui/framework/alarm_dialog.h"
 #include "ui/framework/group_manager.h"
 #include "unit_fixture.h"
 #include "unit_store.h"
@@ -23,9 +29,39 @@ using namespace kernel;
 namespace app::testing {
 namespace {
 
+// Runs the window until done() holds; false after 15 s.
+template <class tDone>
+bool WaitFor(tUnitRun& unit, tDone done) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() >= end || !unit.Running()) return false;
+    unit.StepUntil([&] { return done() || std::chrono::steady_clock::now() >= end; });
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
+
+// The kind of the alarm the alarm window shows; -1 without one.
+int32_t ShownAlarmKind() {
+  for (int16_t i = 0; i < ui::framework::gGroupManager->StackCount(); ++i) {
+    const ui::framework::tWindowEntry& entry = ui::framework::gGroupManager->StackWindow(i);
+    if (entry.id != ui::framework::kAlarmWindow) continue;
+    const auto* dialog = dynamic_cast<const ui::framework::tAlarmDialog*>(entry.ref.window.Get());
+    return dialog ? dialog->ShownKind() : -1;
+  }
+  return -1;
+}
+
 TEST(PageKeysUnit, AShortEnterSavesTheHomeWaypointAtTheFixForTheNextStart) {
   tUnitRun unit;
   ASSERT_TRUE(unit.Start());
+  // Navigation starts, and sets the receiver going again, once the last of
+  // the unit's services (DataSearch) is up: the fix comes after that.
+  ASSERT_TRUE(WaitFor(unit, [] {
+    kernel::tInterruptGuard bracket;
+    return gComponentRegistry->ServerAddress(kDataSearchId).index >= 0;
+  }));
+  ASSERT_TRUE(unit.Settle());
   // A fix as the receiver's serial line brings it: 48 07.038 N, 11 31.000 E.
   tString rmc = tString::FromText("$GPRMC,090000,A,4807.038,N,01131.000,E,000.0,084.4,230324,,");
   positioning::FinishNmeaSentence(rmc);
@@ -33,6 +69,10 @@ TEST(PageKeysUnit, AShortEnterSavesTheHomeWaypointAtTheFixForTheNextStart) {
     kernel::tInterruptGuard bracket;
     positioning::tGpsClient().NmeaReceived(rmc, 0);
   }
+  // The navigation tells of the fix; the alarm goes with EXIT.
+  ASSERT_TRUE(WaitFor(unit, [] { return ShownAlarmKind() == kAlarmPositionAcquired; }));
+  unit.Press(tUnitRun::kExit);
+  ASSERT_TRUE(WaitFor(unit, [&] { return !unit.AlarmShown(); }));
   ASSERT_TRUE(unit.Settle());
   const int16_t stacked = ui::framework::gGroupManager->StackCount();
   unit.Press(tUnitRun::kEnter);

@@ -1,7 +1,7 @@
 // The program's task table starts the Plotter (after the Alarms service, just
 // before the GroupManager) and PlotterDrawing (before the Compaction task,
-// with only the DatabaseDrawing row between); the Plotter task registers component 17 at its own mailbox with its
-// six own layers.
+// with only the DatabaseDrawing and DataSearch rows between); the Plotter
+// task registers component 17 at its own mailbox with its six own layers.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -47,7 +47,7 @@ TEST(TaskTable, ThePlotterRowsStandInTheirPlacesWithTheirPrioritiesAndStacks) {
   ASSERT_GE(drawing, 0);
   EXPECT_LT(alarms, plotter);
   EXPECT_EQ(plotter + 1, groupManager);
-  EXPECT_EQ(drawing + 2, compaction);
+  EXPECT_EQ(drawing + 3, compaction);
   EXPECT_EQ(kTaskTable[plotter].priority, 125);
   EXPECT_EQ(kTaskTable[plotter].stackSize, 4096);
   EXPECT_STREQ(kTaskTable[plotter].name, "Plotter");

@@ -86,7 +86,7 @@ TEST(PowerOffUnit, TheOdometerTheSecondsOfOperationAndTheTrailsLastPointOutliveT
 
   // Fixes over the serial line move the unit and record its trail.
   ASSERT_TRUE(unit.Start());
-  PlayDataSearchReady();
+  ASSERT_TRUE(AwaitNavigationStart(unit));
   ASSERT_TRUE(unit.Settle());
   for (int step = 0; step < kFixes; ++step) {
     const std::string line = Sentence(step);

@@ -1,9 +1,10 @@
 // Runway guidance on the whole unit: an aviation library on the card, the
 // chosen airport and runway end in the map settings, and the Database
-// task's runway request (code 15) asked from a task of the unit. With build
-// the store gets the four-point temporary route and the navigation follows
-// it; build false afterwards only marks the runway again: the route and its
-// waypoints stay as they were.
+// task's runway request (code 15) asked from a task of the unit. A choice
+// kept from the last run is forgotten at the start; one made during the run
+// is marked on request. With build the store gets the four-point temporary
+// route and the navigation follows it; build false afterwards only marks
+// the runway again: the route and its waypoints stay as they were.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -59,19 +60,23 @@ const char* GuidanceStoreFileName() {
   return gGuidanceStoreFile.c_str();
 }
 
+// The guidance choice in map settings entry 0.
+void SaveGuidanceChoice(const char* airport, const char* runwayEnd) {
+  map::tMapSettings settings;
+  map::LoadMapSettings(0, settings);
+  settings.guidanceAirport = tString::FromText(airport);
+  settings.guidanceRunwayEnd = tString::FromText(runwayEnd);
+  map::SaveMapSettings(0, settings);
+}
+
 // Stores the guidance choice in the unit's memory file, the unit not running.
-void StoreGuidanceChoice(const std::string& file, const std::string& airport,
-                         const std::string& runwayEnd) {
+void StoreGuidanceChoice(const std::string& file, const char* airport, const char* runwayEnd) {
   gGuidanceStoreFile = file;
   userdata::SetUserDataFileQuery(&GuidanceStoreFileName);
   userdata::gUserData.Build();
   SetSettingsStore(&userdata::gUserData->settingsSeam);
   EXPECT_EQ(userdata::StartDataStorage(), 0);
-  map::tMapSettings settings;
-  map::LoadMapSettings(0, settings);
-  settings.guidanceAirport = map_test::Text(airport);
-  settings.guidanceRunwayEnd = map_test::Text(runwayEnd);
-  map::SaveMapSettings(0, settings);
+  SaveGuidanceChoice(airport, runwayEnd);
   userdata::tDataStorageClient().CommitAll();
   SetSettingsStore(nullptr);
   userdata::ReleaseDataStorageMailbox();
@@ -116,7 +121,7 @@ class tCountedGuidance : public map::tRunwayGuidanceHook {
 tCountedGuidance gCountedGuidance;
 
 // The probe task serves one command at a time from the test thread.
-enum : int { kProbeIdle = 0, kProbeBuild, kProbeMark, kProbeRead, kProbeQuit };
+enum : int { kProbeIdle = 0, kProbeBuild, kProbeMark, kProbeRead, kProbeChoose, kProbeQuit };
 std::atomic<int> gGuidanceCommand{kProbeIdle};
 std::atomic<int> gGuidanceCommandsDone{0};
 tGuidanceSeen gGuidanceSeen;
@@ -164,28 +169,19 @@ void GuidanceProbeTask() {
           map::tDatabaseClient().SetupRunwayGuidance(command == kProbeBuild ? 1 : 0);
     } else if (command == kProbeRead) {
       ReadGuidanceState(gGuidanceSeen);
+    } else if (command == kProbeChoose) {
+      // As the guidance screen chooses: "ABC", its runway end "27".
+      SaveGuidanceChoice("ABC", "27");
     }
     if (command != kProbeIdle) ++gGuidanceCommandsDone;
     TaskDelay(100);
   }
 }
 
-// Runs the window until done() holds; false after 30 s.
-template <class tDone>
-bool StepGuidanceUnitUntil(tUnitRun& unit, tDone done) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() >= end || !unit.Running()) return false;
-    unit.StepUntil([&] { return done() || std::chrono::steady_clock::now() >= end; });
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return true;
-}
-
 bool RunGuidanceCommand(tUnitRun& unit, int command) {
   const int before = gGuidanceCommandsDone.load();
   gGuidanceCommand = command;
-  return StepGuidanceUnitUntil(unit, [&] { return gGuidanceCommandsDone.load() > before; });
+  return unit.RunUntil(30, [&] { return gGuidanceCommandsDone.load() > before; });
 }
 
 // Asks for guidance and waits until the Database has served it; then reads
@@ -194,7 +190,7 @@ tGuidanceSeen AskForGuidance(tUnitRun& unit, bool build) {
   gGuidanceSeen = tGuidanceSeen();
   const int served = gCountedGuidance.served.load();
   EXPECT_TRUE(RunGuidanceCommand(unit, build ? kProbeBuild : kProbeMark));
-  EXPECT_TRUE(StepGuidanceUnitUntil(unit, [&] { return gCountedGuidance.served.load() > served; }));
+  EXPECT_TRUE(unit.RunUntil(30, [&] { return gCountedGuidance.served.load() > served; }));
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   do {
     EXPECT_TRUE(RunGuidanceCommand(unit, kProbeRead));
@@ -236,11 +232,20 @@ TEST(RunwayGuidanceUnit, TheDatabaseBuildsAndFollowsTheRouteAndBuildFalseOnlyMar
     tInterruptGuard bracket;
     StartTask(probe);
   }
-  // "ABC", first in the sorted airport list; runway 0's second end.
+  // The choice kept from the last run goes as navigation starts.
+  bool forgotten = false;
+  for (int i = 0; i < 100 && !forgotten; ++i) {
+    forgotten = RunGuidanceCommand(unit, kProbeRead) && !gGuidanceSeen.choiceStored;
+  }
+  EXPECT_TRUE(forgotten);
+
+  // Chosen during the run and marked on request: "ABC", first in the sorted
+  // airport list; runway 0's second end. Nothing is built.
+  ASSERT_TRUE(RunGuidanceCommand(unit, kProbeChoose));
   const std::vector<std::pair<int32_t, int32_t>> marks = {{0, 1}};
-  // The start's reload marks the runway and builds nothing.
-  EXPECT_TRUE(StepGuidanceUnitUntil(unit, [&] { return GuidanceMarks() == marks; }));
-  ASSERT_TRUE(RunGuidanceCommand(unit, kProbeRead));
+  const tGuidanceSeen first = AskForGuidance(unit, false);
+  EXPECT_EQ(first.posted, kMailOk);
+  EXPECT_EQ(GuidanceMarks(), marks);
   EXPECT_TRUE(gGuidanceSeen.choiceStored);
   EXPECT_EQ(gGuidanceSeen.routes, 0);
   EXPECT_EQ(gGuidanceSeen.waypoints, 0);
@@ -270,7 +275,7 @@ TEST(RunwayGuidanceUnit, TheDatabaseBuildsAndFollowsTheRouteAndBuildFalseOnlyMar
   EXPECT_EQ(marked.following, 1);
   EXPECT_EQ(marked.targetRoute, built.route);
   gGuidanceCommand = kProbeQuit;
-  StepGuidanceUnitUntil(unit, [&] { return tTaskHarness::StateOf(probe) == tTaskState::kEnded; });
+  unit.RunUntil(30, [&] { return tTaskHarness::StateOf(probe) == tTaskState::kEnded; });
   EXPECT_EQ(unit.Close(), 0);
   map::SetRunwayGuidanceHook(nullptr);
 }

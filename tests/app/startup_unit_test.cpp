@@ -1,14 +1,17 @@
-// The EventGenerator's start-up on the whole unit: the disclaimer comes up
-// as soon as the Database reports ready; with demo mode stored the unit
-// builds the demo route (closing the disclaimer) and gives the "Demo Mode"
-// alarm four seconds later; without it, the trail housekeeping keeps the
-// active trail recording across a power-off. The Database and DataSearch
-// services are not part of the unit yet: the test plays their ready notices
-// to the EventGenerator as the registry would.
+// The EventGenerator's start-up on the whole unit, started as a user starts
+// it: the disclaimer comes up as soon as the Database reports ready; with
+// demo mode stored the unit builds the demo route once the GPS, Navigation
+// and DataSearch services are up (closing the disclaimer), follows it, and
+// gives the "Demo Mode" alarm four seconds later; without it, the trail
+// housekeeping keeps the active trail recording across a power-off.
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
 #include <new>
 #include <string>
 #include <thread>
@@ -21,10 +24,14 @@
 #include "kernel/mailbox.h"
 #include "kernel/settings_store.h"
 #include "navigation/event_generator.h"
+#include "navigation/nav_target.h"
 #include "navigation/startup_sequence.h"
+#include "positioning/comm_settings.h"
 #include "positioning/gps_client.h"
 #include "positioning/nmea_codec.h"
+#include "ui/framework/alarm_dialog.h"
 #include "ui/framework/group_manager.h"
+#include "support/pty_peer.h"
 #include "unit_fixture.h"
 #include "unit_store.h"
 #include "userdata/data_storage_client.h"
@@ -66,12 +73,35 @@ std::vector<std::string> RecordsOfType(const std::string& file, int32_t type) {
   return out;
 }
 
-bool AlarmWindowShown() {
-  for (int16_t i = 0; i < gGroupManager->StackCount(); ++i) {
-    const ui::framework::tWindowId id = gGroupManager->StackWindow(i).id;
-    if (id.kind == kAlarmWindowKind && id.id == kAlarmWindowId) return true;
+// The navigation target as the memory file holds it (settings record 27,
+// entry 0: int16 id, int16 entry, int16 length, then the payload).
+bool StoredNavigationTarget(const std::string& file, navigation::tNavTarget& target) {
+  auto le16 = [](const std::string& r, size_t at) {
+    return static_cast<int16_t>(static_cast<uint8_t>(r[at]) | static_cast<uint8_t>(r[at + 1]) << 8);
+  };
+  bool found = false;
+  for (const std::string& r : RecordsOfType(file, userdata::kRecordSettings)) {
+    if (r.size() < 6 || le16(r, 0) != navigation::kNavTargetRecord || le16(r, 2) != 0) continue;
+    const int16_t length = le16(r, 4);
+    if (length < 0 || static_cast<size_t>(length) + 6 > r.size()) continue;
+    tMemoryStream payload;
+    payload.Write(reinterpret_cast<const uint8_t*>(r.data()) + 6, length);
+    payload.SetReadPosition(0);
+    navigation::ReadNavTarget(payload, target);
+    found = true;
   }
-  return false;
+  return found;
+}
+
+// The kind of the alarm the alarm window shows; -1 without one.
+int32_t ShownAlarmKind() {
+  for (int16_t i = 0; i < gGroupManager->StackCount(); ++i) {
+    const ui::framework::tWindowEntry& entry = gGroupManager->StackWindow(i);
+    if (entry.id.kind != kAlarmWindowKind || entry.id.id != kAlarmWindowId) continue;
+    const auto* dialog = dynamic_cast<const ui::framework::tAlarmDialog*>(entry.ref.window.Get());
+    return dialog ? dialog->ShownKind() : -1;
+  }
+  return -1;
 }
 
 // Runs the window until done() holds; false after the time given.
@@ -86,7 +116,7 @@ bool WaitFor(tUnitRun& unit, tDone done, std::chrono::milliseconds limit = std::
   return true;
 }
 
-TEST(StartupUnit, ShowsTheDisclaimerThenBuildsTheStoredDemoRouteAndRepeatsTheDemoAlarm) {
+TEST(StartupUnit, BuildsTheStoredDemoRouteClosingTheDisclaimerFollowsItAndShowsTheDemoAlarm) {
   tUnitRun unit;
   {
     tOpenStore store(unit.MemoryFile());
@@ -95,14 +125,10 @@ TEST(StartupUnit, ShowsTheDisclaimerThenBuildsTheStoredDemoRouteAndRepeatsTheDem
   }
   unit.KeepWarning();
   ASSERT_TRUE(unit.Start());
-  // The Database task's ready notice raises the warning.
-  EXPECT_TRUE(WaitFor(unit, AlarmWindowShown));
-
-  // The last watched service: the navigation start-up and the demo route.
-  PlayDataSearchReady();
-  ASSERT_TRUE(WaitFor(unit, [] { return !AlarmWindowShown(); }));
-  // The route builder's countdown: the first "Demo Mode" alarm.
-  EXPECT_TRUE(WaitFor(unit, AlarmWindowShown));
+  // The Database reports ready before DataSearch (a task of lower priority)
+  // does; the demo route built then takes the disclaimer away, and the route
+  // builder's countdown gives the first "Demo Mode" alarm, alone.
+  EXPECT_TRUE(WaitFor(unit, [] { return ShownAlarmKind() == kAlarmDemoMode; }));
   ASSERT_EQ(unit.Close(), 0);
 
   // Demo mode clears the user data at every start, so the memory file is
@@ -110,6 +136,12 @@ TEST(StartupUnit, ShowsTheDisclaimerThenBuildsTheStoredDemoRouteAndRepeatsTheDem
   const std::vector<std::string> routes = RecordsOfType(unit.MemoryFile(), userdata::kRecordRoute);
   ASSERT_EQ(routes.size(), 1u);
   EXPECT_NE(routes[0].find("Demo Route"), std::string::npos);
+  // Navigation follows it: the route's last point is the target's end.
+  navigation::tNavTarget target;
+  ASSERT_TRUE(StoredNavigationTarget(unit.MemoryFile(), target));
+  EXPECT_TRUE(target.following);
+  EXPECT_GE(target.route, 0);
+  EXPECT_EQ(target.finalName.ToUtf8(), "(13)");
   const std::vector<std::string> waypoints =
       RecordsOfType(unit.MemoryFile(), userdata::kRecordWaypoint);
   EXPECT_EQ(waypoints.size(), static_cast<size_t>(navigation::kDemoRoutePointCount));
@@ -153,7 +185,6 @@ tTrailState ReadTrails(const std::string& file) {
 // Recorded, powered off, started again: the same trail goes on growing.
 void RunWithFixes(tUnitRun& unit, int first, int count) {
   ASSERT_TRUE(unit.Start());
-  PlayDataSearchReady();
   ASSERT_TRUE(unit.Settle());
   for (int step = first; step < first + count; ++step) {
     SendFix(step);
@@ -176,6 +207,96 @@ TEST(StartupUnit, TheActiveTrailKeepsRecordingAcrossAPowerOff) {
   EXPECT_EQ(second.active, first.active);
   EXPECT_EQ(second.trails, 1);
   EXPECT_GT(second.points, first.points);
+}
+
+// ---- NMEA in, NMEA out ---------------------------------------------------------------
+
+// A sentence with its checksum and line end.
+std::string Sentence(const std::string& body) {
+  uint8_t sum = 0;
+  for (char c : body) sum ^= static_cast<uint8_t>(c);
+  char tail[8];
+  std::snprintf(tail, sizeof tail, "*%02X\r\n", sum);
+  return "$" + body + tail;
+}
+
+// The sentence's fields when its checksum holds; none otherwise.
+std::vector<std::string> CheckedFields(const std::string& line) {
+  const size_t star = line.rfind('*');
+  if (line.size() < 4 || line[0] != '$' || star == std::string::npos || star + 3 > line.size()) return {};
+  uint8_t sum = 0;
+  for (size_t i = 1; i < star; ++i) sum ^= static_cast<uint8_t>(line[i]);
+  if (std::strtoul(line.substr(star + 1, 2).c_str(), nullptr, 16) != sum) return {};
+  std::vector<std::string> fields;
+  size_t start = 1;
+  for (size_t comma; (comma = line.find(',', start)) < star; start = comma + 1) {
+    fields.push_back(line.substr(start, comma - start));
+  }
+  fields.push_back(line.substr(start, star - start));
+  return fields;
+}
+
+// Degrees of an NMEA coordinate: ddmm.mmmm or dddmm.mmmm and a hemisphere.
+double Degrees(const std::string& value, const std::string& hemisphere) {
+  const double v = std::strtod(value.c_str(), nullptr);
+  const double degrees = std::floor(v / 100) + std::fmod(v, 100) / 60;
+  return hemisphere == "S" || hemisphere == "W" ? -degrees : degrees;
+}
+
+// The unit started as a user starts it: a receiver giving fixes on port 0,
+// the communication settings sending NMEA on port 1. Navigation starts once
+// the GPS, Navigation and DataSearch services are up, and its output feed
+// carries the fed position.
+TEST(StartupUnit, FixesFedOnTheReceiverPortGoOutAsNmeaOnTheCommunicationPort) {
+  tPtyPeer receiver;
+  tPtyPeer comm;
+  ASSERT_TRUE(receiver.Ok() && comm.Ok());
+  tUnitRun unit;
+  {
+    tOpenStore store(unit.MemoryFile());
+    ASSERT_TRUE(store.started);
+    positioning::tCommSettings settings;
+    settings.nmeaOutput = 1;
+    settings.baudIndex = 3;  // 9600: a feed every second
+    positioning::SaveCommSettings(settings);
+  }
+  std::string ini = unit.MemoryFile();
+  ini.replace(ini.size() - 4, 4, ".ini");
+  std::ofstream(ini) << "[SERIAL PORTS]\nPort0=" << receiver.Path() << "\nPort1=" << comm.Path() << "\n";
+  ASSERT_TRUE(unit.Start());
+
+  constexpr double kLatitude = 48.1173, kLongitude = 11.5166667;  // 4807.038,N 01131.000,E
+  std::string received;
+  std::map<std::string, int> matching;
+  auto fed = [&](const std::vector<std::string>& f, size_t at) {
+    return f.size() > at + 3 && std::fabs(Degrees(f[at], f[at + 1]) - kLatitude) < 2e-5 &&
+           std::fabs(Degrees(f[at + 2], f[at + 3]) - kLongitude) < 2e-5;
+  };
+  auto done = [&] { return matching["GPRMC"] > 0 && matching["GPGGA"] > 0 && matching["GPGLL"] > 0; };
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(40);
+  for (int second = 0; !done() && std::chrono::steady_clock::now() < end && unit.Running(); ++second) {
+    char time[16];
+    std::snprintf(time, sizeof time, "1200%02d", second % 60);
+    const std::string fix = Sentence(std::string("GPRMC,") + time + ",A,4807.038,N,01131.000,E,000.0,000.0,230324,,") +
+                            Sentence(std::string("GPGGA,") + time + ",4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,") +
+                            Sentence("GPGSA,A,3,04,05,09,12,24,25,29,30,,,,,1.8,0.9,1.5");
+    ASSERT_TRUE(receiver.WriteAll(fix.data(), fix.size()));
+    const auto next = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    WaitFor(unit, [&] { return std::chrono::steady_clock::now() >= next; });
+    const std::vector<uint8_t> bytes = comm.ReadFor(10);
+    received.append(bytes.begin(), bytes.end());
+    for (size_t line; (line = received.find("\r\n")) != std::string::npos; received.erase(0, line + 2)) {
+      const std::vector<std::string> f = CheckedFields(received.substr(0, line));
+      if (f.empty()) continue;
+      if ((f[0] == "GPRMC" && f.size() > 2 && f[2] == "A" && fed(f, 3)) || (f[0] == "GPGGA" && fed(f, 2)) ||
+          (f[0] == "GPGLL" && fed(f, 1))) {
+        ++matching[f[0]];
+      }
+    }
+  }
+  EXPECT_TRUE(done()) << "RMC " << matching["GPRMC"] << ", GGA " << matching["GPGGA"] << ", GLL "
+                      << matching["GPGLL"];
+  EXPECT_EQ(unit.Close(), 0);
 }
 
 }  // namespace startup_unit_test

@@ -1,5 +1,8 @@
 #include "unit_fixture.h"
 
+#include <atomic>
+#include <chrono>
+
 #include <unistd.h>
 
 #include <algorithm>
@@ -304,11 +307,23 @@ bool ChooseMenuItem(tUnitRun& unit, int32_t item) {
   return unit.Settle();
 }
 
-void PlayDataSearchReady() {
-  tInterruptGuard bracket;
-  const tMailAddress events = navigation::gEventGenerator->OwnAddress();
-  tMessageRef notice(new (std::nothrow) tComponentNotice(kDataSearchId, events, tComponentInfo()));
-  if (notice) PostMail(events, notice, navigation::kEventPostTimeoutMs);
+namespace {
+std::atomic<bool> gNavigationStarted{false};
+}  // namespace
+
+bool AwaitNavigationStart(tUnitRun& unit) {
+  // The start-up sequence's state is read under its mutex, so on a task.
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  gNavigationStarted = false;
+  while (std::chrono::steady_clock::now() < end) {
+    if (!unit.RunOnTask([] {
+          gNavigationStarted = navigation::gEventGenerator->Startup().DataSearchReady();
+        })) {
+      return false;
+    }
+    if (gNavigationStarted) return true;
+  }
+  return false;
 }
 
 }  // namespace app::testing

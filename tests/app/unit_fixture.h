@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "host/headless_backend.h"
@@ -89,6 +90,20 @@ class tUnitRun {
     }
     return done();
   }
+  // Runs the window until done() holds, however many passes that takes,
+  // pausing between rounds so that slower tasks of the unit (a probe task
+  // of the test, the Database) get their turn; false after seconds of wall
+  // clock or when the unit stopped.
+  template <class tDone>
+  bool RunUntil(int seconds, tDone done) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (!done()) {
+      if (std::chrono::steady_clock::now() >= end || !running_) return false;
+      StepUntil([&] { return done() || std::chrono::steady_clock::now() >= end; });
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+  }
   // Runs the window until the compositor has taken every key and drawn every
   // update asked for; false after 10 s without that.
   bool Settle();
@@ -127,11 +142,11 @@ class tUnitRun {
   bool acknowledgeWarning_ = true;
 };
 
-// The DataSearch service is not built yet, and the EventGenerator starts
-// the navigation (fixes to the navigation state, the trail recorder, the
-// odometer) only once it is ready: its ready notice, as the component
-// registry would send it. Call after Start.
-void PlayDataSearchReady();
+// The EventGenerator starts the navigation (fixes to the navigation state,
+// the trail recorder, the odometer) once DataSearch, the last service up,
+// has reported ready: waits for that; false when it has not within 10 s.
+// Call after Start.
+bool AwaitNavigationStart(tUnitRun& unit);
 
 // The menu window on top of the window stack, read while the unit is
 // settled: the item ids of its rows, top to bottom (empty while no menu is

@@ -170,17 +170,27 @@ TEST_F(PixelBufferTest, FromDataTakesOneMoreReferenceAndSetDataSwapsArrays) {
 }
 
 TEST_F(PixelBufferTest, BytesOutsideTheHeapAreSharedWithoutCounting) {
-  static const uint8_t kConstant[4] = {9, 8, 7, 6};
+  // Writable bytes with a guard in front: a buffer that counted them would
+  // write its count where a heap array keeps its header words.
+  uint8_t storage[16 + 4 + 4];
+  std::memset(storage, 0x5A, sizeof storage);
+  uint8_t* pixels = storage + 16;
+  const uint8_t values[4] = {9, 8, 7, 6};
+  std::memcpy(pixels, values, sizeof values);
   {
-    tPixelBuffer a(PackSize(2, 2), kConstant);
+    tPixelBuffer a(PackSize(2, 2), pixels);
     tPixelBuffer b = a;
     tPixelBuffer c(PackSize(1, 1));
     c = b;
-    EXPECT_EQ(c.Pixels(), kConstant);
+    EXPECT_EQ(c.Pixels(), pixels);
     EXPECT_EQ(SharedCountWord(c.Pixels()), nullptr);
   }
-  EXPECT_EQ(kConstant[0], 9);
-  EXPECT_EQ(kConstant[3], 6);
+  for (size_t i = 0; i < sizeof storage; ++i) {
+    if (i < 16 || i >= 20) {
+      EXPECT_EQ(storage[i], 0x5A) << "byte " << i;
+    }
+  }
+  EXPECT_EQ(tBytes(pixels, pixels + 4), tBytes(values, values + 4));
 }
 
 TEST_F(PixelBufferTest, StreamFormIsTheSizeAsAPointThenTheRows) {

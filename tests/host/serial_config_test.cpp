@@ -85,6 +85,10 @@ TEST_F(SerialConfigTest, TheKeyEchoAndTheTraceAreOnOnlyWhenThePortsSectionSaysOn
       {"[SERIAL PORTS]\nKeyEcho=yes\n", false, false},
       {"[SERIAL PORTS]\n;KeyEcho=1\n", false, false},
       {"[WINDOW POSITION]\nKeyEcho=1\n", false, false},
+      // A bracket never closed starts no section, for these readers as for
+      // the settings file's others.
+      {"[SERIAL PORTS]\n[note about the ports\nKeyEcho=1\n", true, false},
+      {"[SERIAL PORTS]\n[WINDOW POSITION]\nKeyEcho=1\n", false, false},
       {"", false, false},
       {"[SERIAL PORTS]\nDebugTrace=1\n", false, true},
       {"[serial ports]\n debugtrace = \"1\" \nKeyEcho=1\n", true, true},

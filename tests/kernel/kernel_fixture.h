@@ -84,6 +84,11 @@ class KernelTest : public ::testing::Test {
     tInterruptGuard bracket;
     return t->State() == tTaskState::kWaiting;
   }
+  // Waits, with a deadline, until the task's thread sleeps in its park: from
+  // then on it runs none of its code until the kernel lets it go.
+  static bool Parked(tTask* t) {
+    return WaitUntil([&] { return t->ThreadSleepsInPark(); });
+  }
 
   tTask* idle_ = nullptr;
 };

@@ -26,11 +26,6 @@ void Ticks(tTickSchedule& s, int n) {
   for (int i = 0; i < n; ++i) Tick(s);
 }
 
-bool StandsStill(const std::atomic<uint64_t>& c, int ms = 20) {
-  const uint64_t before = c.load();
-  std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-  return c.load() == before;
-}
 bool Moves(const std::atomic<uint64_t>& c) {
   const uint64_t before = c.load();
   return WaitUntil([&] { return c.load() != before; });
@@ -155,8 +150,10 @@ TEST_F(KernelTest, EqualTasksTakeTurnsOnlyAtTheTimeSlice) {
     EXPECT_EQ(CurrentTaskNow(), running);
     Tick(s);  // the 100 ms kernel tick: the running task goes behind its equals
     EXPECT_EQ(CurrentTaskNow(), next);
+    EXPECT_TRUE(Parked(running));
+    const uint64_t stopped = counter(running).load();
     EXPECT_TRUE(Moves(counter(next)));
-    EXPECT_TRUE(StandsStill(counter(running)));
+    EXPECT_EQ(counter(running).load(), stopped);
     running = next;
   }
   EXPECT_EQ(counter(low).load(), 0u);
@@ -199,10 +196,15 @@ TEST_F(KernelTest, DelayOf250LastsTwoKernelTicksAndOf99IsAYield) {
 
   tTickSchedule s;
   s.Start(0, 0);
-  Ticks(s, 20);  // first kernel tick
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  Ticks(s, 20);  // first kernel tick: one tick of the delay left, nothing else to run
+  {
+    tInterruptGuard bracket;
+    EXPECT_EQ(delayer->State(), tTaskState::kDelayed);
+    EXPECT_EQ(delayer->DelayLeft(), 1);
+    EXPECT_EQ(CurrentTask(), idle_);
+  }
+  EXPECT_TRUE(Parked(delayer));
   EXPECT_EQ(delay::log.Entries(), (Log{1, 10}));
-  EXPECT_EQ(delayer->DelayLeft(), 1);
   Ticks(s, 19);
   EXPECT_EQ(delay::log.Entries(), (Log{1, 10}));
   Tick(s);  // second kernel tick: ready, and it outranks Idle
@@ -244,7 +246,7 @@ TEST_F(KernelTest, NoSwitchInsideTheBracketTheSwitchComesAtItsEnd) {
   EXPECT_TRUE(SystemLockHeldByMe());
   EXPECT_EQ(gCurrentTask, spinner);
   EXPECT_EQ(high->State(), tTaskState::kReady);
-  std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_TRUE(Parked(high));  // ready, but let go only when the bracket ends
   EXPECT_EQ(bracket::log.count, 1);
   LeaveInterrupt();
   ASSERT_TRUE(WaitUntil([&] { return bracket::log.count == 2 && IsWaiting(high); }));
@@ -270,12 +272,14 @@ TEST_F(KernelTest, TheBracketParksTheRunningTaskAndNests) {
   ASSERT_TRUE(Moves(bracket::spins));
   EnterInterrupt();
   EXPECT_EQ(gInterruptNesting, 1);
-  EXPECT_TRUE(StandsStill(bracket::spins));
+  EXPECT_TRUE(Parked(spinner));
+  const uint64_t parkedAt = bracket::spins.load();
   EnterInterrupt();
   EXPECT_EQ(gInterruptNesting, 2);
   LeaveInterrupt();
-  EXPECT_TRUE(StandsStill(bracket::spins));
   EXPECT_EQ(spinner->ThreadSuspendCount(), 1u);
+  EXPECT_TRUE(Parked(spinner));  // the inner bracket's end lets nothing go
+  EXPECT_EQ(bracket::spins.load(), parkedAt);
   LeaveInterrupt();
   EXPECT_EQ(gInterruptNesting, 0);
   EXPECT_TRUE(Moves(bracket::spins));
@@ -400,8 +404,15 @@ TEST_F(KernelTest, ATimedTemporaryPriorityRunsOutAtTheKernelTick) {
 
   tTickSchedule s;
   s.Start(0, 0);
-  Ticks(s, 20);  // 250 - 99 - 100 = 51 ms left
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  Ticks(s, 20);  // 250 - 99 - 100 = 51 ms left: still above the ready rival
+  {
+    tInterruptGuard bracket;
+    EXPECT_EQ(task->TemporaryTimeLeft(), 51);
+    EXPECT_EQ(task->Priority(), 30);
+    EXPECT_EQ(CurrentTask(), task);
+    EXPECT_EQ(raised::rival->State(), tTaskState::kReady);
+  }
+  EXPECT_TRUE(Parked(raised::rival));
   EXPECT_EQ(raised::log.Entries(), (Log{10, 1, 2}));
   Ticks(s, 20);  // runs out: back to 10, and the rival (20) takes over at once
   ASSERT_TRUE(WaitUntil([&] { return raised::log.count == 4; }));
@@ -438,8 +449,11 @@ TEST_F(KernelTest, TasksAreNumberedAndTheTwentyFirstIsRefused) {
 
 TEST_F(KernelTest, ProcessorTimeIsChargedPerTaskNumberWithASecondWindow) {
   tCpuStatistics& s = gCpuStatistics;
-  s.lastCharge = 1000;
-  s.lastSnapshot = 1000;
+  RestartCpuStatistics();
+  ChargeCpuTimeAt(3, 1000);  // the first charge of a start only starts the counting
+  EXPECT_EQ(s.total[3], 0u);
+  EXPECT_EQ(s.lastCharge, 1000u);
+  EXPECT_EQ(s.lastSnapshot, 1000u);
   ChargeCpuTimeAt(3, 1005);
   EXPECT_EQ(s.total[3], 5000u);
   EXPECT_EQ(s.window[3], 5000u);
@@ -457,25 +471,103 @@ TEST_F(KernelTest, ProcessorTimeIsChargedPerTaskNumberWithASecondWindow) {
   EXPECT_EQ(s.total[3], 106000u);
   ChargeCpuTimeAt(21, 2100);  // out of range: ignored
   EXPECT_EQ(s.lastCharge, 2001u);
+
+  tTaskRunTimes read;
+  ReadTaskRunTimes(read);
+  EXPECT_EQ(read.runTime[3], 106000u);
+  EXPECT_EQ(read.runTime[0], 895000u);
+  EXPECT_EQ(read.runTime[5], 0u);
+}
+
+// The counting started again after a pause (the switch was off for an hour):
+// the hour is charged to nobody, and the last second shown is gone.
+TEST_F(KernelTest, CountingStartedAgainStartsFromNow) {
+  tCpuStatistics& s = gCpuStatistics;
+  RestartCpuStatistics();
+  ChargeCpuTimeAt(0, 1000);
+  ChargeCpuTimeAt(2, 1500);
+  ChargeCpuTimeAt(2, 2100);
+  ASSERT_EQ(s.snapshot[2], 1100000u);
+  RestartCpuStatistics();
+  const uint32_t anHourLater = 2100 + 3600u * 1000u;
+  ChargeCpuTimeAt(2, anHourLater);
+  EXPECT_EQ(s.total[2], 1100000u);
+  EXPECT_EQ(s.snapshot[2], 0u);
+  EXPECT_EQ(s.window[2], 0u);
+  ChargeCpuTimeAt(2, anHourLater + 10);
+  EXPECT_EQ(s.total[2], 1110000u);
+  EXPECT_EQ(s.window[2], 10000u);
 }
 
 TEST_F(KernelTest, WithStatisticsOnTheBracketChargesTheInterruptedTask) {
   bracket::spins = 0;
-  SetDebugOutput(true);
   StartKernel();
   tTask* spinner = new tTask(10, &bracket::SpinnerBody, nullptr, 4096, "Spinner");
   Start({spinner});
   ASSERT_TRUE(Moves(bracket::spins));
-  {
-    tInterruptGuard g;
-    gCpuStatistics = tCpuStatistics();
-    gCpuStatistics.lastCharge = platform::TickCount();
-  }
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  SetDebugOutput(true);
+  { tInterruptGuard g; }  // the first charge of a start only starts the counting
+  const uint32_t from = platform::TickCount();
+  ASSERT_TRUE(WaitUntil([&] { return platform::TickDiff(platform::TickCount(), from) > 50; }));
   { tInterruptGuard g; }
-  EXPECT_GE(gCpuStatistics.total[spinner->TaskNumber()], 40000u);
+  EXPECT_GE(gCpuStatistics.total[spinner->TaskNumber()], 50000u);
   EXPECT_EQ(gCpuStatistics.total[idle_->TaskNumber()], 0u);  // never ran meanwhile
   SetDebugOutput(false);
+}
+
+namespace load {
+// Computes 600 ms, then sleeps 200 to 300 ms, for ever: whichever second
+// is looked at, it computed longer than it slept.
+void SpinnerBody() {
+  for (;;) {
+    const uint64_t until = platform::MonotonicMicroseconds() + 600000;
+    while (platform::MonotonicMicroseconds() < until) {
+    }
+    TaskDelay(300);
+  }
+}
+}  // namespace load
+
+// The run-time counters as the load display reads them, from a kernel with
+// its tick: a task that computes most of the time has the largest share of
+// the second, the Idle task takes the rest, and every millisecond of the
+// second is charged to some slot.
+TEST_F(KernelTest, ATaskThatSpinsHasTheLargestShareAndIdleTakesTheRest) {
+  SetCpuStatisticsWanted(true);
+  StartKernel();
+  tTask* spinner = new tTask(10, &load::SpinnerBody, nullptr, 4096, "Spinner");
+  Start({spinner});
+  StartTickThread();
+  // The second full second after the counting started.
+  auto snapshotTime = [] {
+    tInterruptGuard g;
+    return gCpuStatistics.lastSnapshot;
+  };
+  const uint32_t first = snapshotTime();
+  ASSERT_TRUE(WaitUntil([&] { return snapshotTime() != first; }));
+  const uint32_t second = snapshotTime();
+  ASSERT_TRUE(WaitUntil([&] { return snapshotTime() != second; }));
+  tTaskRunTimes times;
+  ReadTaskRunTimes(times);
+  SetCpuStatisticsWanted(false);
+
+  const int32_t spin = spinner->TaskNumber();
+  const int32_t idle = idle_->TaskNumber();
+  EXPECT_STREQ(times.name[spin], "Spinner");
+  EXPECT_STREQ(times.name[idle], "Idle");
+  EXPECT_STREQ(times.name[0], "IRQ");
+  uint64_t sum = 0;
+  for (int32_t slot = 0; slot <= kMaxTasks; ++slot) {
+    sum += times.runTime[slot];
+    // Only the two tasks and the brackets' own time ("IRQ") were charged.
+    if (slot != 0 && slot != spin && slot != idle) {
+      EXPECT_EQ(times.runTime[slot], 0u) << "slot " << slot;
+    }
+  }
+  EXPECT_GT(times.runTime[spin], times.runTime[idle]);
+  EXPECT_GT(times.runTime[spin], times.runTime[0]);
+  EXPECT_GT(times.runTime[idle], 0u);
+  EXPECT_GT(sum, 1000000u) << "the window is longer than a second, all of it charged";
 }
 
 }  // namespace

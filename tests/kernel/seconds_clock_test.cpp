@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "kernel/system_lock.h"
+#include "support/wait_until.h"
 
 using namespace kernel;
 
@@ -90,7 +91,8 @@ TEST(SecondsClock, ReadsWaitForTheSystemLock) {
   std::atomic<int32_t> seen{-1};
   EnterSystemLock();
   std::thread reader([&] { seen = clock.Get(); });
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  // The reader waits on the lock word, which then shows a waiter.
+  EXPECT_TRUE(WaitUntil([] { return gSystemLock.word.load() == 2; }));
   EXPECT_EQ(seen.load(), -1);
   LeaveSystemLock();
   reader.join();

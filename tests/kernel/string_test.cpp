@@ -25,7 +25,9 @@ constexpr tUnit U1(char c) {
 // Units and bank escapes
 
 TEST(CharacterUnits, SixteenBitFormIsCharacterTimes256PlusBank) {
-  EXPECT_EQ(kBlankUnit, 0x2000);
+  // A blank decoded from text is the unit the padding code writes.
+  EXPECT_EQ(T(" ").At(0), 0x2000);
+  EXPECT_EQ(T(" ").At(0), kBlankUnit);
   EXPECT_EQ(CharUnit('.'), 0x2E00);
   EXPECT_EQ(MakeUnit(1, 0xC0), 0xC001);
   // In the buffer the bank byte comes first.
@@ -72,6 +74,11 @@ TEST(BankEscapes, EncodingWritesAnEscapeAtEachBankChange) {
       // A bar, digit, bar of text is kept apart by an escape to its own bank.
       {{U0('|'), U0('7'), U0('|'), U0('x')}, "||0|7|x"},
       {{U1('A'), U1('|'), U1('1'), U1('|')}, "|1|A||1|1|"},
+      // The second bar may come from the bank switch after the digit.
+      {{U0('|'), U0('7'), U1('\xFF')}, "||0|7|1|\xFF"},
+      {{U1('|'), U1('2'), U0('x')}, "|1|||1|2|0|x"},
+      // A switch between the bar and the digit keeps them apart already.
+      {{U0('|'), U1('7'), U1('|')}, "||1|7|"},
       {{}, ""},
   };
   for (const auto& r : rows) {

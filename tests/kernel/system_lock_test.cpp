@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "platform/thread.h"
+#include "support/wait_until.h"
 
 using namespace kernel;
 
@@ -36,7 +37,8 @@ TEST(SystemLock, NestedEntryIsReleasedOnlyByOutermostLeave) {
   });
   LeaveSystemLock();
   EXPECT_TRUE(SystemLockHeldByMe());
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  // The other thread waits on the lock word, which then shows a waiter.
+  EXPECT_TRUE(WaitUntil([] { return gSystemLock.word.load() == 2; }));
   EXPECT_FALSE(got.load());
   LeaveSystemLock();
   other.join();

@@ -4,6 +4,7 @@
 
 #include <atomic>
 
+#include "kernel/system_lock.h"
 #include "kernel_fixture.h"
 #include "platform/clock.h"
 
@@ -121,9 +122,10 @@ TEST_F(TickScheduleTest, ATickWithNothingToDoLeavesTheKernelAlone) {
       ticksRun.fetch_add(1);
     }
   });
-  // The first 19 ticks have nothing to do; the 20th (100 ms) is the kernel tick.
+  // The first 19 ticks have nothing to do; the 20th (100 ms) is the kernel
+  // tick, which waits for the lock: the lock word shows a waiter.
   EXPECT_TRUE(WaitUntil([&] { return ticksRun.load() == 19; }, 2000));
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_TRUE(WaitUntil([&] { return gSystemLock.word.load() == 2; }));
   EXPECT_EQ(ticksRun.load(), 19);
   LeaveSystemLock();
   ticker.join();

@@ -352,10 +352,15 @@ TEST_F(QueryWalk, AShownWaypointBeatsAPlaceUnderTheCursor) {
   EXPECT_EQ(map_test::Utf8(a.name), "Town");
   EXPECT_EQ(a.kind, kMapItemPlace);
 
-  // The search service's stop flag ends the walk before the place.
-  SearchStopFlag() = true;
+  // The point-query stop ends the walk before the place; a stop meant for
+  // the map searches leaves it alone.
+  MapSearchStopFlag() = true;
   a = Query();
-  SearchStopFlag() = false;
+  MapSearchStopFlag() = false;
+  EXPECT_TRUE(a.found);
+  PointQueryStopFlag() = true;
+  a = Query();
+  PointQueryStopFlag() = false;
   EXPECT_FALSE(a.found);
 }
 
@@ -492,6 +497,22 @@ TEST_F(QueryWalk, AnItemIsFoundAgainByItsNameAtItsPosition) {
   EXPECT_FALSE(FindItemByNameAt(*renderer, World(30, 40), map_test::Text("Lake"), item));
 }
 
+// Each kind of walk looks at its own stop: the name search at the map-search
+// stop, never at the point query's.
+TEST_F(QueryWalk, TheNameSearchStopsOnTheMapSearchStopOnly) {
+  tScene scene;
+  scene.places = {QueryPoint(30, 40, "Lake")};
+  Build(scene);
+  tHandle item;
+  PointQueryStopFlag() = true;
+  EXPECT_TRUE(FindItemByNameAt(*renderer, World(30, 40), map_test::Text("Lake"), item));
+  PointQueryStopFlag() = false;
+  MapSearchStopFlag() = true;
+  EXPECT_FALSE(FindItemByNameAt(*renderer, World(30, 40), map_test::Text("Lake"), item));
+  MapSearchStopFlag() = false;
+  EXPECT_FALSE(item);
+}
+
 struct tSearchCollector {
   std::vector<std::string> names;
   double limit = kMostSearchRadius;
@@ -529,6 +550,27 @@ TEST_F(QueryWalk, SearchAroundWidensUntilTheCollectorLowersTheLimit) {
   SearchAround(*renderer, MercatorToGeo(at), at, map_test::Text("PLACE"), tString(),
                map_test::Text("Far"), 1, &tSearchCollector::Collect, &named, 1);
   EXPECT_EQ(named.names, std::vector<std::string>{"Far"});
+
+  // A point query's stop leaves the search running; the map-search stop ends
+  // it after its first sweep, before any point.
+  struct tStopCase {
+    bool pointQuery, mapSearch;
+    int sweeps;
+    size_t names;
+  };
+  for (const tStopCase& c : {tStopCase{true, false, 9, 2}, tStopCase{false, true, 1, 0}}) {
+    SCOPED_TRACE(c.sweeps);
+    tSearchCollector collector;
+    files_.opened = 0;
+    PointQueryStopFlag() = c.pointQuery;
+    MapSearchStopFlag() = c.mapSearch;
+    SearchAround(*renderer, MercatorToGeo(at), at, map_test::Text("PLACE"), tString(), tString(), 0,
+                 &tSearchCollector::Collect, &collector, 50);
+    PointQueryStopFlag() = false;
+    MapSearchStopFlag() = false;
+    EXPECT_EQ(files_.opened, c.sweeps);
+    EXPECT_EQ(collector.names.size(), c.names);
+  }
 }
 
 TEST_F(QueryWalk, TheNearestLineIsMeasuredOnStreetMapsOfVersionThreeOn) {

@@ -554,7 +554,10 @@ TEST_F(MapViewProperties, WorldToScreenFollowsTheAffineModel) {
 // ---- degenerate views ----------------------------------------------------------------
 
 // Views the unit can be handed by mistake: nothing may divide by zero or
-// overflow, and every answer is some value.
+// overflow, and every operation keeps its promises there too: a refused
+// conversion leaves its outputs as they were, a clipped segment ends inside
+// its box, a point converts alike with and without the margin test, and a
+// flat view's perspective operations leave points alone.
 TEST(MapViewDegenerate, EveryOperationAnswers) {
   struct tSetup {
     const char* name;
@@ -583,45 +586,94 @@ TEST(MapViewDegenerate, EveryOperationAnswers) {
                                  {INT32_MIN, INT32_MIN},
                                  {kPoleNorthing, kMaxEasting},
                                  {-kPoleNorthing, -kMaxEasting}};
+  const tPoint kUntouched = Screen(-7777, 7777);
+  auto same = [](tPoint a, tPoint b) { return a.x == b.x && a.y == b.y; };
+  // Both ends inside the box lo .. hi on both axes.
+  auto inside = [](const tPoint32& a, const tPoint32& b, tPoint32 lo, tPoint32 hi) {
+    for (const tPoint32& p : {a, b}) {
+      if (p.x < lo.x || p.x > hi.x || p.y < lo.y || p.y > hi.y) return false;
+    }
+    return true;
+  };
   for (const tSetup& s : setups) {
     SCOPED_TRACE(s.name);
     tMapView v;
     v.Setup(s.first, s.second, Screen(s.width, s.height), static_cast<int16_t>(s.rotation),
             s.first, 1.0f, s.perspective, Screen(s.pw, s.ph));
+    const int32_t w = v.screenSize.x, h = v.screenSize.y;
+    const bool hasPixels = w >= 1 && h >= 1;
     for (const tMercatorPos& p : points) {
+      tPoint plain;
+      v.WorldToScreen(p, plain);
+      tPoint clipped = kUntouched;
+      const bool inMargin = v.WorldToScreenClipped(p, clipped);
+      EXPECT_TRUE(same(clipped, inMargin ? plain : kUntouched));
+
+      tMercatorPos relative = p;
+      v.WorldToView(relative);
+      const bool inViewRect =
+          relative.northing >= v.viewRect.northMin && relative.northing <= v.viewRect.northMax &&
+          relative.easting >= v.viewRect.eastMin && relative.easting <= v.viewRect.eastMax;
+      EXPECT_EQ(v.RectInView({p, p}), inViewRect);
+
+      int32_t distance = -1;
+      const bool measured =
+          v.ScreenDistanceSquared(p, Screen(-32768, 32767), Screen(32767, -32768), distance);
+      EXPECT_TRUE(inMargin || !measured) << "measured off the margin";
+      EXPECT_TRUE(!measured || distance >= 0) << distance;
+
       for (const tMercatorPos& q : points) {
-        tPoint a, b;
-        v.WorldToScreen(p, a);
-        v.WorldToScreenClipped(p, a);
-        tMercatorPos w;
-        v.ScreenToWorld(a, w);
-        v.LineToScreen(p, q, a, b);
-        tScreenSegment first, second;
+        tPoint a = kUntouched, b = kUntouched;
+        const bool drawn = v.LineToScreen(p, q, a, b);
+        EXPECT_TRUE(drawn || (same(a, kUntouched) && same(b, kUntouched)));
+        tScreenSegment first{false, kUntouched, kUntouched};
+        tScreenSegment second{false, kUntouched, kUntouched};
         v.LineToScreenTwice(p, q, first, second);
+        for (const tScreenSegment& seg : {first, second}) {
+          EXPECT_TRUE(seg.visible || (same(seg.from, kUntouched) && same(seg.to, kUntouched)));
+        }
+
         int32_t dx, dy;
         tPoint32 start;
         v.SegmentToScreenVector(p, q, dx, dy, start);
+        // The int16 pixel is the low half of the int32 one.
+        EXPECT_EQ(static_cast<int16_t>(start.x), plain.x);
+        EXPECT_EQ(static_cast<int16_t>(start.y), plain.y);
+        EXPECT_TRUE(&p != &q || (dx == 0 && dy == 0));
+
+        if (!hasPixels) continue;
         tPoint32 c{p.easting, p.northing}, d{q.easting, q.northing};
-        v.ClipToScreen(c, d);
+        const bool onScreen = v.ClipToScreen(c, d);
+        EXPECT_TRUE(!onScreen || inside(c, d, {0, 0}, {w - 1, h - 1}));
         c = {p.easting, p.northing};
         d = {q.easting, q.northing};
-        v.ClipToWideScreen(c, d);
-        v.RectInView({p, q});
-        v.RectInViewWrapped({p, q});
-        v.RectContainsReference({p, q});
-        int32_t distance;
-        v.ScreenDistanceSquared(p, Screen(-32768, 32767), Screen(32767, -32768), distance);
+        const bool onWideScreen = v.ClipToWideScreen(c, d);
+        EXPECT_TRUE(!onWideScreen ||
+                    inside(c, d, {-(w / 2), -(h / 2)}, {w + w / 2 - 1, h + h / 2 - 1}));
       }
     }
+    const bool flat = !v.perspective;
     for (int y = -300; y <= 300; ++y) {
       for (int x : {-32768, -1, 0, 90, 32767}) {
         tPoint p = Screen(x, y);
         int32_t angle = 45;
-        v.PerspectiveProject(p, angle);
+        const bool projected = v.PerspectiveProject(p, angle);
+        EXPECT_TRUE(!flat || (projected && angle == 45));
+        EXPECT_TRUE((projected && !flat) || same(p, Screen(x, y)));
+
         p = Screen(x, y);
-        v.PerspectiveToFlat(p);
+        const bool unprojected = v.PerspectiveToFlat(p);
+        if (flat) {
+          EXPECT_TRUE(unprojected && same(p, Screen(x, y)));
+        } else if (y == -1) {
+          EXPECT_TRUE(!unprojected && same(p, Screen(-1000, -1000)));
+        }
+
         tPoint32 q{x, y};
-        v.ProjectPoint(q);
+        const bool refused = !v.ProjectPoint(q);
+        EXPECT_TRUE(!flat || !refused);
+        EXPECT_TRUE(flat || (x >= -1999 && x <= 1999) || refused);
+        EXPECT_TRUE((!refused && !flat) || (q.x == x && q.y == y));
       }
     }
   }

@@ -465,7 +465,7 @@ TEST(PlotterMarkers, DistanceUnitNamesFollowTheLanguage) {
   EXPECT_TRUE(DistanceUnitName(1, 1) == tString::FromText("Nm"));
   EXPECT_TRUE(DistanceUnitName(1, 9) == tString::FromText("zm"));
   EXPECT_TRUE(DistanceUnitName(3, 5) == tString::FromText("fod"));
-  EXPECT_TRUE(DistanceUnitName(0, 7) == tString::FromText("|1|mi"));
+  EXPECT_EQ(DistanceUnitName(0, 7).ToUtf8(), "ми");
   EXPECT_TRUE(DistanceUnitName(2, 4) == tString::FromText("km"));
   EXPECT_TRUE(DistanceUnitName(6, 0).IsEmpty());
 }

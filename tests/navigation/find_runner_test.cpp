@@ -15,6 +15,7 @@
 #include "navigation/event_generator.h"
 #include "userdata/data_storage_client.h"
 #include "userdata/data_storage_task.h"
+#include "userdata/user_data_messages.h"
 #include "userdata/temp_folder.h"
 
 namespace navigation {
@@ -34,6 +35,13 @@ int IdOf(const tHandle& h) {
   auto* item = dynamic_cast<tItem*>(h.Get());
   return item ? item->id : -1;
 }
+
+// An opaque result a reply hands over.
+class tItemNumber : public tSharedObject {
+ public:
+  explicit tItemNumber(int n) : n(n) {}
+  int n;
+};
 
 // "post <command>/<sequence>", "named ..." for command 24's named variant,
 // "stop", "drop".
@@ -204,9 +212,15 @@ TEST_F(FindRunnerTest, AnExitAnswerAsksItsDetailsThenItsExitInformation) {
   Reply(1, 1, 0, kExitItemKind, 7);
   EXPECT_TRUE(TakeEvents().empty());
   EXPECT_EQ(TakeLog(), (std::vector<std::string>{"post 0/1", "post 57/1"}));
-  Reply(59, 1);
+  // The exit the item is: the information is asked for it.
+  tMessageRef details(new tDataSearchReply(59));
+  auto* answer = static_cast<tDataSearchReply*>(details.Get());
+  answer->sequence = 1;
+  answer->result = tSharedObjectRef(new tItemNumber(44));
+  events_->Dispatch(*details);
   EXPECT_TRUE(TakeEvents().empty());
   EXPECT_EQ(TakeLog(), std::vector<std::string>{"post 54/2"});
+  EXPECT_EQ(search_.last.arguments.Get(), answer->result.Get());
   Reply(58, 2, 5);
   EXPECT_EQ(TakeEvents(), std::vector<std::string>{"w:16"});
   tFindResult result;
@@ -217,6 +231,25 @@ TEST_F(FindRunnerTest, AnExitAnswerAsksItsDetailsThenItsExitInformation) {
   // Clearing the object slot drops DataSearch's pending work too.
   Finds().ClearResult(tFindChannel::kObjectInfo, 2);
   EXPECT_EQ(TakeLog(), std::vector<std::string>{"drop"});
+}
+
+// Asked by a screen for a map item, the exit information goes the same way:
+// which exit the item is, then its information.
+TEST_F(FindRunnerTest, ExitInformationForAnItemAsksWhichExitItIsFirst) {
+  Ready();
+  EXPECT_FALSE(Finds().RequestExitInfo(5, NewItem(7)));
+  EXPECT_TRUE(Finds().RequestExitInfo(3, NewItem(7)));
+  EXPECT_EQ(TakeLog(), std::vector<std::string>{"post 57/1"});
+  auto* argument = dynamic_cast<tMapItemArgument*>(search_.last.arguments.Get());
+  ASSERT_NE(argument, nullptr);
+  EXPECT_EQ(IdOf(argument->item), 7);
+  Reply(59, 1);
+  EXPECT_EQ(TakeLog(), std::vector<std::string>{"post 54/2"});
+  Reply(58, 2, 9);
+  EXPECT_EQ(TakeEvents(), std::vector<std::string>{"w:16"});
+  tFindResult result;
+  ASSERT_TRUE(Finds().GetResult(tFindChannel::kExitInfo, 3, result));
+  EXPECT_EQ(result.status, 9);
 }
 
 TEST_F(FindRunnerTest, MapResultsByNameOrNamedNearby) {
@@ -230,16 +263,35 @@ TEST_F(FindRunnerTest, MapResultsByNameOrNamedNearby) {
   EXPECT_EQ(search_.last.radius, 48204);
 }
 
-TEST_F(FindRunnerTest, TransfersReportWithoutASequenceCheck) {
+// The transfers' progress and results come in the user data store's own
+// messages; a DataSearch reply under one of their codes is not one of them.
+TEST_F(FindRunnerTest, TransfersReportTheStoresProgressAndResults) {
   Ready();
   Finds().ExportUserData({});
-  Reply(12, 999, 40);
-  Reply(13, -3, 1);
+  auto deliver = [&](tMessage* m) {
+    tMessageRef held(m);
+    events_->Dispatch(*held);
+  };
+  deliver(new userdata::tUserDataSaveProgress(40));
+  deliver(new userdata::tUserDataSaveResult(1));
+  deliver(new userdata::tUserDataLoadProgress(75));
+  deliver(new userdata::tUserDataLoadResult(3));
   int32_t progress = 0, result = 0;
   Finds().GetExportState(progress, result);
   EXPECT_EQ(progress, 40);
   EXPECT_EQ(result, 1);
+  Finds().GetImportState(progress, result);
+  EXPECT_EQ(progress, 75);
+  EXPECT_EQ(result, 3);
   EXPECT_EQ(TakeEvents(), std::vector<std::string>{"w:31"});  // the window lists 31 only
+
+  Reply(12, 0, 99);
+  Reply(18, 0, 99);
+  Finds().GetExportState(progress, result);
+  EXPECT_EQ(progress, 40);
+  Finds().GetImportState(progress, result);
+  EXPECT_EQ(result, 3);
+  EXPECT_TRUE(TakeEvents().empty());
 }
 
 TEST_F(FindRunnerTest, ACategorySearchDuringAnotherStopsItFirst) {

@@ -37,6 +37,11 @@ class tByteBuilder {
     for (char c : text) U8(static_cast<uint8_t>(c));
     return *this;
   }
+  // A stream string: its byte count as an int32, then the 8-bit text.
+  tByteBuilder& String(const std::string& text) {
+    I32(static_cast<int64_t>(text.size()));
+    return Text(text);
+  }
   tByteBuilder& Bytes(const tBytes& more) {
     bytes_.insert(bytes_.end(), more.begin(), more.end());
     return *this;

@@ -116,6 +116,10 @@ class tLogImage {
     std::fwrite(bytes.data(), 1, static_cast<size_t>(length), f);
     std::fclose(f);
   }
+  // An empty file at path.
+  static void Touch(const std::string& path) {
+    if (FILE* f = std::fopen(path.c_str(), "wb")) std::fclose(f);
+  }
   static tBytes LoadFile(const std::string& path) {
     tBytes b;
     FILE* f = std::fopen(path.c_str(), "rb");

@@ -232,6 +232,8 @@ TEST_F(RecordCompact, ACopyReachingTheEndOfTheFileZeroesTheTailAndWrapsAsACommit
   ExpectReopenedAlike(store);
 }
 
+// A damaged file that could not be moved aside is still written and
+// compacted as far as it goes.
 TEST_F(RecordCompact, NeverCopiesIntoTheSectorItErases) {
   // The only erased bytes begin the start sector; its live record cannot go
   // anywhere else.
@@ -239,8 +241,10 @@ TEST_F(RecordCompact, NeverCopiesIntoTheSectorItErases) {
   image.Fill(0, kFileBytes, 0x00);
   image.Fill(16384, 100, 0xFF);
   image.Put(17000, kRecordSettings, ItemPayload(1, 1, 20));
+  OccupyKeptNames();
   tRecordStore store;
   ASSERT_EQ(OpenImage(store, image), 0);
+  ASSERT_TRUE(store.FoundDamaged());
   ASSERT_EQ(store.StartOffset(), 16384);
   ASSERT_EQ(store.WriteOffset(), 16384);
   ASSERT_EQ(store.FreeCount(), 100);
@@ -259,8 +263,10 @@ TEST_F(RecordCompact, LeavesAStartSectorThatAlsoHoldsTheNewestRecords) {
   const int32_t end = image.Put(16000, kRecordSettings, ItemPayload(1, 1, 600));
   image.Put(end, kRecordSettings, ItemPayload(2, 1, 20));
   image.Fill(20000, 100, 0xFF);
+  OccupyKeptNames();
   tRecordStore store;
   ASSERT_EQ(OpenImage(store, image), 0);
+  ASSERT_TRUE(store.FoundDamaged());
   ASSERT_EQ(store.StartOffset(), 16384);
   ASSERT_EQ(store.WriteOffset(), 20000);
   const tBytes before = FileBytes();
@@ -272,8 +278,10 @@ TEST_F(RecordCompact, LeavesAStartSectorThatAlsoHoldsTheNewestRecords) {
 TEST_F(RecordCompact, AFileOfGarbageWithoutAnErasedByteIsWonBack) {
   tLogImage image;
   image.Fill(0, kFileBytes, 0x00);
+  OccupyKeptNames();
   tRecordStore store;
   ASSERT_EQ(OpenImage(store, image), 0);
+  ASSERT_TRUE(store.FoundDamaged());
   EXPECT_EQ(store.FreeCount(), 0);
   EXPECT_EQ(store.GarbageCount(), 262144);
   int32_t offset = -1;

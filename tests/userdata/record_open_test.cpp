@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <filesystem>
+
+#include <cerrno>
 #include <map>
+#include <random>
 
 #include "store_fixture.h"
 
@@ -54,11 +58,12 @@ TEST_F(RecordOpen, AShortFileIsCompletedWithErasedBytes) {
 }
 
 TEST_F(RecordOpen, AFileThatCannotBeOpenedLeavesAStoreThatRefusesEverything) {
-  for (const std::string& path : {folder_.File("missing/unit.dat"), folder_.Path()}) {
+  for (auto [path, error] : {std::pair{folder_.File("missing/unit.dat"), ENOENT}, {folder_.Path(), EISDIR}}) {
     ResetDebugTrace();
     tRecordStore store;
     EXPECT_EQ(store.Open(path.c_str(), nullptr), 1);
     EXPECT_FALSE(store.IsOpen());
+    EXPECT_EQ(store.OpenError(), error) << path;
     EXPECT_EQ(Trace().size(), 1u);
     int32_t offset = -1;
     EXPECT_EQ(CommitBytes(store, kRecordSettings, {1}, offset), kRecordOutOfStorage);
@@ -71,13 +76,16 @@ TEST_F(RecordOpen, AFileThatCannotBeOpenedLeavesAStoreThatRefusesEverything) {
 
 // Where the scan puts the log: each image is erased bytes, garbage (zeros)
 // and records, and the gap chosen gives the write offset, the start offset
-// (the gap's end rounded down to a sector) and the free count.
+// (the gap's end rounded down to a sector) and the free count. A damaged
+// image (no gap compaction could ever widen) is opened as it is when it
+// cannot be moved aside.
 struct tGapCase {
   const char* name;
   std::function<void(tLogImage&)> layout;
   int32_t write;
   int32_t start;
   int32_t free;
+  bool damaged = false;
 };
 
 class RecordGap : public tStoreTest, public ::testing::WithParamInterface<tGapCase> {};
@@ -85,8 +93,11 @@ class RecordGap : public tStoreTest, public ::testing::WithParamInterface<tGapCa
 TEST_P(RecordGap, GivesTheOffsetsAndTheFreeCount) {
   tLogImage image;
   GetParam().layout(image);
+  if (GetParam().damaged) OccupyKeptNames();
   tRecordStore store;
   ASSERT_EQ(OpenImage(store, image), 0);
+  EXPECT_EQ(store.FoundDamaged(), GetParam().damaged);
+  EXPECT_STREQ(store.KeptDamagedFile(), "");
   EXPECT_EQ(store.WriteOffset(), GetParam().write);
   EXPECT_EQ(store.StartOffset(), GetParam().start);
   EXPECT_EQ(store.FreeCount(), GetParam().free);
@@ -114,7 +125,7 @@ INSTANTIATE_TEST_SUITE_P(
                  [](tLogImage& i) { i.Fill(8192, 200000 - 8192, 0x00); }, 200000, 8192,
                  62144 + 8192},
         tGapCase{"FifteenErasedBytesAtTheEndAreNoGap",
-                 [](tLogImage& i) { i.Fill(0, kFileBytes - 15, 0x00); }, 0, 0, 0},
+                 [](tLogImage& i) { i.Fill(0, kFileBytes - 15, 0x00); }, 0, 0, 0, true},
         tGapCase{"SixteenAre", [](tLogImage& i) { i.Fill(0, kFileBytes - 16, 0x00); },
                  kFileBytes - 16, 0, 16},
         tGapCase{"TheEarlierOfTwoEqualGapsWins",
@@ -144,8 +155,8 @@ INSTANTIATE_TEST_SUITE_P(
                    Zeros(i);
                    i.Fill(20000, 100, 0xFF);
                  },
-                 20000, 16384, 100},
-        tGapCase{"NoErasedByteAtAll", Zeros, 0, 0, 0},
+                 20000, 16384, 100, true},
+        tGapCase{"NoErasedByteAtAll", Zeros, 0, 0, 0, true},
         tGapCase{"RecordsAreUsedBytesEvenWhenTheyHoldErasedBytes",
                  [](tLogImage& i) {
                    Zeros(i);
@@ -176,10 +187,10 @@ TEST_F(RecordOpen, DamagedRecordsStrayBytesAndBadChecksumsAreSkippedAsGarbage) {
   const int32_t c = at;
   at = image.Put(at, 7, {});
 
+  // Every byte of the log outside a valid record, erased or not.
   int32_t garbage = 0;
   for (int32_t i = firstGarbage; i < lastGarbage; ++i) {
-    if (i >= hidden && i < hidden + 36) continue;
-    if (image.bytes[i] != 0xFF) ++garbage;
+    if (i < hidden || i >= hidden + 36) ++garbage;
   }
   tRecordStore store;
   ASSERT_EQ(OpenImage(store, image), 0);
@@ -193,6 +204,153 @@ TEST_F(RecordOpen, DamagedRecordsStrayBytesAndBadChecksumsAreSkippedAsGarbage) {
                            "DS: Invalid object size"}) {
     EXPECT_NE(std::find(trace.begin(), trace.end(), line), trace.end()) << line;
   }
+}
+
+// Files the store could never have written: no erased gap, or one that
+// compaction can never widen, or erased bytes strewn through the log. Each is
+// kept beside the store under a new name, byte for byte, and a fresh log takes
+// its valid records (oldest first, the oldest dropped when they would leave no
+// room to write), takes new records at once and opens as sound.
+struct tDamageCase {
+  const char* name;
+  std::function<void(tLogImage&)> make;
+  // The offsets, in log order, of the records the fresh log keeps.
+  std::function<std::vector<int32_t>(const tLogImage&)> kept;
+};
+
+class RecordDamaged : public tStoreTest, public ::testing::WithParamInterface<tDamageCase> {};
+
+std::vector<int32_t> NoRecords(const tLogImage&) {
+  return {};
+}
+
+// A healthy log of settings records from offset 0; the offset after them.
+int32_t HealthyLog(tLogImage& image) {
+  int32_t at = 0;
+  for (uint16_t item = 0; item < 20; ++item) at = image.Put(at, 7, ItemPayload(item, 1, 200));
+  return at;
+}
+
+TEST_P(RecordDamaged, IsKeptAsItWasAndAFreshLogHoldsItsRecords) {
+  tLogImage image;
+  GetParam().make(image);
+  const std::vector<int32_t> kept = GetParam().kept(image);
+  tRecordStore store;
+  ASSERT_EQ(OpenImage(store, image), 0);
+  EXPECT_TRUE(store.FoundDamaged());
+  EXPECT_EQ(store.KeptDamagedFile(), path_ + ".damaged");
+  EXPECT_EQ(tLogImage::LoadFile(path_ + ".damaged"), image.bytes);
+  EXPECT_TRUE(Traced("DS: Damaged memory file kept as " + path_ + ".damaged"));
+  EXPECT_EQ(store.KeptRecordCount(), static_cast<int32_t>(kept.size()));
+
+  // The records, byte for byte and in their order, one after the other from
+  // the start of the fresh file.
+  ASSERT_EQ(replayed_.size(), kept.size());
+  int32_t at = 0;
+  for (size_t i = 0; i < kept.size(); ++i) {
+    const tBytes& bytes = image.bytes;
+    const int32_t length = bytes[kept[i] + 2] | bytes[kept[i] + 3] << 8;
+    EXPECT_EQ(replayed_[i].offset, at);
+    EXPECT_EQ(replayed_[i].type, bytes[kept[i] + 1]);
+    EXPECT_EQ(replayed_[i].data, tBytes(bytes.begin() + kept[i] + 4, bytes.begin() + kept[i] + 4 + length));
+    at += length + 6;
+  }
+  EXPECT_EQ(store.WriteOffset(), at);
+  EXPECT_EQ(store.StartOffset(), 0);
+  EXPECT_EQ(store.FreeCount(), kFileBytes - at);
+  EXPECT_EQ(store.GarbageCount(), 0);
+  const tBytes file = FileBytes();
+  EXPECT_EQ(tBytes(file.begin() + at, file.end()), tBytes(static_cast<size_t>(kFileBytes - at), 0xFF));
+
+  // Written at once, and there at the next start, which finds a sound file.
+  int32_t offset = -1;
+  ASSERT_EQ(CommitBytes(store, kRecordWaypoint, ItemPayload(900, 1, 40), offset), kRecordOk);
+  EXPECT_EQ(offset, at);
+  tRecordStore reopened;
+  ASSERT_EQ(OpenStore(reopened), 0);
+  EXPECT_FALSE(reopened.FoundDamaged());
+  EXPECT_STREQ(reopened.KeptDamagedFile(), "");
+  ASSERT_EQ(replayed_.size(), kept.size() + 1);
+  EXPECT_EQ(replayed_.back().offset, at);
+  EXPECT_EQ(ReadItemPayload(replayed_.back().data).item, 900);
+  EXPECT_FALSE(std::filesystem::exists(path_ + ".damaged-2"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, RecordDamaged,
+    ::testing::Values(
+        tDamageCase{"RandomBytes",
+                    [](tLogImage& i) {
+                      std::mt19937 random(82);
+                      for (uint8_t& b : i.bytes) b = static_cast<uint8_t>(random());
+                    },
+                    NoRecords},
+        tDamageCase{"AllZero", [](tLogImage& i) { i.Fill(0, kFileBytes, 0x00); }, NoRecords},
+        // Single bits flipped in the erased part of a sound log: the longest
+        // run between two of them would pass for the free space, and the
+        // erased bytes around it for the log.
+        tDamageCase{"BitFlipsInTheErasedPart",
+                    [](tLogImage& i) {
+                      const int32_t end = HealthyLog(i);
+                      std::mt19937 random(3);
+                      for (int n = 0; n < 50; ++n) {
+                        const int32_t at = end + static_cast<int32_t>(random() % (kFileBytes - end));
+                        i.bytes[static_cast<size_t>(at)] ^= static_cast<uint8_t>(1u << (random() % 8));
+                      }
+                    },
+                    [](const tLogImage&) {
+                      tLogImage healthy;
+                      HealthyLog(healthy);
+                      std::vector<int32_t> offsets;
+                      for (int32_t at = 0, n = 0; n < 20; ++n, at += 206) offsets.push_back(at);
+                      return offsets;
+                    }},
+        // Valid records and no erased byte: the newest that leave room to
+        // write are kept.
+        tDamageCase{"RecordsWithoutAnErasedByte",
+                    [](tLogImage& i) { i.FillWithRecords(0, kFileBytes); },
+                    [](const tLogImage&) {
+                      tLogImage full;
+                      std::vector<int32_t> offsets = full.FillWithRecords(0, kFileBytes);
+                      // 64 records of one sector; 55 of them leave the room
+                      // the most reserved type needs.
+                      offsets.erase(offsets.begin(), offsets.begin() + 9);
+                      return offsets;
+                    }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A few erased bytes cut off from the free space by a flipped bit are no
+// damage worth a new file, but they are not lost either: no write reaches
+// them, so they count as garbage, which compaction wins back.
+TEST_F(RecordOpen, ErasedBytesOutsideTheFreeSpaceCountAsGarbage) {
+  tLogImage image;
+  const int32_t end = HealthyLog(image);
+  image.bytes[static_cast<size_t>(end + 3000)] = 0xFE;
+  tRecordStore store;
+  ASSERT_EQ(OpenImage(store, image), 0);
+  EXPECT_FALSE(store.FoundDamaged());
+  EXPECT_EQ(replayed_.size(), 20u);
+  EXPECT_EQ(store.WriteOffset(), end + 3001);
+  EXPECT_EQ(store.FreeCount(), kFileBytes - end - 3001);
+  EXPECT_EQ(store.GarbageCount(), 3001);
+}
+
+TEST_F(RecordOpen, ADamagedFileIsKeptUnderTheFirstNameNotTaken) {
+  const tBytes earlier = {1, 2, 3};
+  {
+    FILE* f = std::fopen((path_ + ".damaged").c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(earlier.data(), 1, earlier.size(), f);
+    std::fclose(f);
+  }
+  tLogImage image;
+  image.Fill(0, kFileBytes, 0x00);
+  tRecordStore store;
+  ASSERT_EQ(OpenImage(store, image), 0);
+  EXPECT_EQ(store.KeptDamagedFile(), path_ + ".damaged-2");
+  EXPECT_EQ(tLogImage::LoadFile(path_ + ".damaged"), earlier);
+  EXPECT_EQ(tLogImage::LoadFile(path_ + ".damaged-2"), image.bytes);
+  EXPECT_EQ(store.FreeCount(), kFileBytes);
 }
 
 // A log that has wrapped: the older copies sit near the end of the file,

@@ -68,6 +68,14 @@ class tStoreTest : public ::testing::Test {
     return OpenStore(store);
   }
   tBytes FileBytes() const { return tLogImage::LoadFile(path_); }
+  // Every name a damaged file could be kept under is taken: the store then
+  // has to go on with the damaged file as it is.
+  void OccupyKeptNames() const {
+    for (int n = 1; n <= 100; ++n) {
+      const std::string name = path_ + ".damaged" + (n == 1 ? std::string() : "-" + std::to_string(n));
+      tLogImage::Touch(name);
+    }
+  }
   std::vector<int32_t> ReplayedOffsets() const {
     std::vector<int32_t> offsets;
     for (const tReplayed& r : replayed_) offsets.push_back(r.offset);

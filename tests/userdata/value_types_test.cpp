@@ -94,6 +94,35 @@ TEST(ShortText, ReadingDecodesEscapesAndDropsTrailingZeros) {
   EXPECT_EQ(in.Left(), 1);
 }
 
+// A name read is what writing it again keeps, unit for unit: the byte
+// budget counts the name's units, and must count the same after a restart.
+TEST(ShortText, ReadingKeepsWhatWritingAgainWouldKeep) {
+  const std::string a200(200, 'A');
+  const std::string a126(126, 'A');
+  struct {
+    const char* what;
+    std::string stored;     // the n bytes of the record
+    std::string comesBack;  // escaped 8-bit form
+  } cases[] = {
+      {"a zero byte ends the name", std::string("\x04\0nine\0\x0a\x15", 9), "\x04"},
+      {"a zero byte first", std::string("\0abc", 4), ""},
+      {"more than 128 bytes", a200, a200.substr(0, 128)},
+      {"an escape across the 128th byte", a126 + "|1|x", a126},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    tReadStream in(tByteBuilder().U8(static_cast<uint8_t>(c.stored.size())).Text(c.stored));
+    tString text;
+    ReadShortText(*in, text);
+    EXPECT_EQ(text, Text(c.comesBack));
+    EXPECT_EQ(in.Left(), 0);
+    tWaypoint w = SampleWaypoint("");
+    w.name = text;
+    const tBytes again = Written([&](tStream& s) { WriteStoredWaypoint(s, w); });
+    EXPECT_EQ(ReadWaypoint(again).name.Length(), text.Length());
+  }
+}
+
 TEST(StoredWaypoint, AShortRecordLeavesTheFieldsItDoesNotReach) {
   tBytes bytes = Written([&](tStream& s) { WriteStoredWaypoint(s, SampleWaypoint("N")); });
   bytes.resize(bytes.size() - 3);  // symbol and flags missing

@@ -31,7 +31,7 @@ const char* const kAlarmText00[kLanguageCount] = {
     "Allarme acqua profonda",  // Italian
     "Alarm dybt vand",  // Danish
     "Larm djupt vatten",  // Swedish
-    "|1|\xD2\xF0\xE5\xE2\xEE\xE3\xE0: \xE3\xEB\xF3\xE1\xE8\xED\xE0|0|",  // Russian: Тревога: глубина
+    "|1|\xD2\xF0\xE5\xE2\xEE\xE3\xE0|0|: |1|\xE3\xEB\xF3\xE1\xE8\xED\xE0|0|",  // Russian: Тревога: глубина
     "Alarm hlubok\xE9 vody",  // Czech: Alarm hluboké vody
     "Alarm diep water",  // Dutch
     "Syv\xE4n veden h\xE4lytys",  // Finnish
@@ -44,7 +44,7 @@ const char* const kAlarmText01[kLanguageCount] = {
     "Allarme acqua bassa",  // Italian
     "Alarm lavt vand",  // Danish
     "Larm grunt vatten",  // Swedish
-    "|1|\xD2\xF0\xE5\xE2\xEE\xE3\xE0: \xEC\xE5\xEB\xEA\xEE\xE2\xEE\xE4\xFC\xE5|0|",  // Russian: Тревога: мелководье
+    "|1|\xD2\xF0\xE5\xE2\xEE\xE3\xE0|0|: |1|\xEC\xE5\xEB\xEA\xEE\xE2\xEE\xE4\xFC\xE5|0|",  // Russian: Тревога: мелководье
     "Alarm m|2|e|0|lk\xE9 vody",  // Czech: Alarm mělké vody
     "Alarm ondiep water",  // Dutch
     "Matalan veden h\xE4lytys",  // Finnish
@@ -57,8 +57,8 @@ const char* const kAlarmText07[kLanguageCount] = {
     "Meno di 10 minuti rimanenti di registrazione carte sonar sulla scheda MMC.",  // Italian
     "Mindre end 10 minutter tilbage af logning af ekkolodskort til MMC-kortet.",  // Danish
     "Mindre \xE4n 10 minuter kvar av loggning av ekolodskort till MMC-kortet.",  // Swedish
-    "|1|\xCE\xF1\xF2\xE0\xEB\xEE\xF1\xFC \xEC\xE5\xED\xE5\xE5 10 \xEC\xE8\xED\xF3\xF2 \xE7\xE0\xEF\xE8\xF1\xE8 \xEA\xE0\xF0\xF2\xFB \xFD\xF5\xEE\xEB\xEE\xF2\xE0 \xED\xE0 \xEA\xE0\xF0\xF2\xF3 MMC.|0|",  // Russian: Осталось менее 10 минут записи карты эхолота на карту MMC.
-    "Zb\xFDv\xE1 m\xE9n|2|e|0| ne|2|z|0| 10 minut z\xE1znamu sonarov\xE9 mapy na kartu MMC.",  // Czech: Zbývá méně než 10 minut záznamu sonarové mapy na kartu MMC.
+    "|1|\xCE\xF1\xF2\xE0\xEB\xEE\xF1\xFC \xEC\xE5\xED\xE5\xE5 |0|10 |1|\xEC\xE8\xED\xF3\xF2 \xE7\xE0\xEF\xE8\xF1\xE8 \xEA\xE0\xF0\xF2\xFB \xFD\xF5\xEE\xEB\xEE\xF2\xE0 \xED\xE0 \xEA\xE0\xF0\xF2\xF3 |0|MMC.",  // Russian: Осталось менее 10 минут записи карты эхолота на карту MMC.
+    "Zb\xFDv\xE1 m\xE9n|2|e|0||2| |0|ne|2|z|0||2| |0|10 minut z\xE1znamu sonarov\xE9 mapy na kartu MMC.",  // Czech: Zbývá méně než 10 minut záznamu sonarové mapy na kartu MMC.
     "Minder dan 10 minuten resterend voor het vastleggen van sonarkaarten op de MMC-kaart.",  // Dutch
     "Alle 10 minuuttia j\xE4ljell\xE4 kaikuluotainkartan tallennusta MMC-kortille.",  // Finnish
 };
@@ -70,8 +70,8 @@ const char* const kAlarmText08[kLanguageCount] = {
     "Meno di 5 minuti rimanenti di registrazione carte sonar sulla scheda MMC.",  // Italian
     "Mindre end 5 minutter tilbage af logning af ekkolodskort til MMC-kortet.",  // Danish
     "Mindre \xE4n 5 minuter kvar av loggning av ekolodskort till MMC-kortet.",  // Swedish
-    "|1|\xCE\xF1\xF2\xE0\xEB\xEE\xF1\xFC \xEC\xE5\xED\xE5\xE5 5 \xEC\xE8\xED\xF3\xF2 \xE7\xE0\xEF\xE8\xF1\xE8 \xEA\xE0\xF0\xF2\xFB \xFD\xF5\xEE\xEB\xEE\xF2\xE0 \xED\xE0 \xEA\xE0\xF0\xF2\xF3 MMC.|0|",  // Russian: Осталось менее 5 минут записи карты эхолота на карту MMC.
-    "Zb\xFDv\xE1 m\xE9n|2|e|0| ne|2|z|0| 5 minut z\xE1znamu sonarov\xE9 mapy na kartu MMC.",  // Czech: Zbývá méně než 5 minut záznamu sonarové mapy na kartu MMC.
+    "|1|\xCE\xF1\xF2\xE0\xEB\xEE\xF1\xFC \xEC\xE5\xED\xE5\xE5 |0|5 |1|\xEC\xE8\xED\xF3\xF2 \xE7\xE0\xEF\xE8\xF1\xE8 \xEA\xE0\xF0\xF2\xFB \xFD\xF5\xEE\xEB\xEE\xF2\xE0 \xED\xE0 \xEA\xE0\xF0\xF2\xF3 |0|MMC.",  // Russian: Осталось менее 5 минут записи карты эхолота на карту MMC.
+    "Zb\xFDv\xE1 m\xE9n|2|e|0||2| |0|ne|2|z|0||2| |0|5 minut z\xE1znamu sonarov\xE9 mapy na kartu MMC.",  // Czech: Zbývá méně než 5 minut záznamu sonarové mapy na kartu MMC.
     "Minder dan 5 minuten resterend voor het vastleggen van sonarkaarten op de MMC-kaart.",  // Dutch
     "Alle 5 minuuttia j\xE4ljell\xE4 kaikuluotainkartan tallennusta MMC-kortille.",  // Finnish
 };
@@ -83,7 +83,7 @@ const char* const kAlarmText09[kLanguageCount] = {
     "Ricerca automatica GPS",  // Italian
     "GPS autos\xF8gning",  // Danish
     "GPS autos\xF6kning",  // Swedish
-    "|1|\xC0\xE2\xF2\xEE\xEF\xEE\xE8\xF1\xEA GPS|0|",  // Russian: Автопоиск GPS
+    "|1|\xC0\xE2\xF2\xEE\xEF\xEE\xE8\xF1\xEA |0|GPS",  // Russian: Автопоиск GPS
     "Automatick\xE9 hled\xE1n\xED GPS",  // Czech: Automatické hledání GPS
     "GPS automatisch zoeken",  // Dutch
     "GPS-automaattihaku",  // Finnish
@@ -122,7 +122,7 @@ const char* const kAlarmText12[kLanguageCount] = {
     "DGPS perso",  // Italian
     "DGPS mistet",  // Danish
     "DGPS f\xF6rlorad",  // Swedish
-    "|1|DGPS \xEF\xEE\xF2\xE5\xF0\xFF\xED|0|",  // Russian: DGPS потерян
+    "DGPS |1|\xEF\xEE\xF2\xE5\xF0\xFF\xED|0|",  // Russian: DGPS потерян
     "DGPS ztraceno",  // Czech: DGPS ztraceno
     "DGPS verloren",  // Dutch
     "DGPS menetetty",  // Finnish
@@ -135,7 +135,7 @@ const char* const kAlarmText13[kLanguageCount] = {
     "DGPS acquisito",  // Italian
     "DGPS fundet",  // Danish
     "DGPS erh\xE5llen",  // Swedish
-    "|1|DGPS \xEF\xEE\xEB\xF3\xF7\xE5\xED|0|",  // Russian: DGPS получен
+    "DGPS |1|\xEF\xEE\xEB\xF3\xF7\xE5\xED|0|",  // Russian: DGPS получен
     "DGPS zachyceno",  // Czech: DGPS zachyceno
     "DGPS verkregen",  // Dutch
     "DGPS saatu",  // Finnish
@@ -213,7 +213,7 @@ const char* const kAlarmText19[kLanguageCount] = {
     "Batterie scariche rilevate. Sostituire le batterie per un funzionamento corretto.",  // Italian
     "Svage batterier registreret. Udskift batterierne for korrekt drift.",  // Danish
     "Svaga batterier uppt\xE4" "ckta. Byt batterierna f\xF6r korrekt funktion.",  // Swedish
-    "|1|\xC1\xE0\xF2\xE0\xF0\xE5\xE8 \xF0\xE0\xE7\xF0\xFF\xE6\xE5\xED\xFB. \xC7\xE0\xEC\xE5\xED\xE8\xF2\xE5 \xE1\xE0\xF2\xE0\xF0\xE5\xE8 \xE4\xEB\xFF \xED\xEE\xF0\xEC\xE0\xEB\xFC\xED\xEE\xE9 \xF0\xE0\xE1\xEE\xF2\xFB.|0|",  // Russian: Батареи разряжены. Замените батареи для нормальной работы.
+    "|1|\xC1\xE0\xF2\xE0\xF0\xE5\xE8 \xF0\xE0\xE7\xF0\xFF\xE6\xE5\xED\xFB|0|. |1|\xC7\xE0\xEC\xE5\xED\xE8\xF2\xE5 \xE1\xE0\xF2\xE0\xF0\xE5\xE8 \xE4\xEB\xFF \xED\xEE\xF0\xEC\xE0\xEB\xFC\xED\xEE\xE9 \xF0\xE0\xE1\xEE\xF2\xFB|0|.",  // Russian: Батареи разряжены. Замените батареи для нормальной работы.
     "Zji|2|s|0|t|2|e|0|ny slab\xE9 baterie. Pro spr\xE1vnou funkci vym|2|e|0||2|n|0|te baterie.",  // Czech: Zjištěny slabé baterie. Pro správnou funkci vyměňte baterie.
     "Lege batterijen gedetecteerd. Vervang de batterijen voor een juiste werking.",  // Dutch
     "Paristot ovat heikot. Vaihda paristot, jotta laite toimii oikein.",  // Finnish
@@ -239,7 +239,7 @@ const char* const kAlarmText21[kLanguageCount] = {
     "Nessuna batteria - Una perdita temporanea dell'alimentazione esterna causer\xE0 lo spegnimento immediato.",  // Italian
     "Ingen batterier - Kortvarigt tab af ekstern str\xF8m medf\xF8rer \xF8jeblikkelig slukning.",  // Danish
     "Inga batterier - Tillf\xE4lligt bortfall av extern str\xF6m leder till omedelbar avst\xE4ngning.",  // Swedish
-    "|1|\xCD\xE5\xF2 \xE1\xE0\xF2\xE0\xF0\xE5\xE9 - \xCA\xF0\xE0\xF2\xEA\xEE\xE2\xF0\xE5\xEC\xE5\xED\xED\xE0\xFF \xEF\xEE\xF2\xE5\xF0\xFF \xE2\xED\xE5\xF8\xED\xE5\xE3\xEE \xEF\xE8\xF2\xE0\xED\xE8\xFF \xEF\xF0\xE8\xE2\xE5\xE4\xE5\xF2 \xEA \xED\xE5\xEC\xE5\xE4\xEB\xE5\xED\xED\xEE\xEC\xF3 \xE2\xFB\xEA\xEB\xFE\xF7\xE5\xED\xE8\xFE.|0|",  // Russian: Нет батарей - Кратковременная потеря внешнего питания приведет к немедленному выключению.
+    "|1|\xCD\xE5\xF2 \xE1\xE0\xF2\xE0\xF0\xE5\xE9 |0|- |1|\xCA\xF0\xE0\xF2\xEA\xEE\xE2\xF0\xE5\xEC\xE5\xED\xED\xE0\xFF \xEF\xEE\xF2\xE5\xF0\xFF \xE2\xED\xE5\xF8\xED\xE5\xE3\xEE \xEF\xE8\xF2\xE0\xED\xE8\xFF \xEF\xF0\xE8\xE2\xE5\xE4\xE5\xF2 \xEA \xED\xE5\xEC\xE5\xE4\xEB\xE5\xED\xED\xEE\xEC\xF3 \xE2\xFB\xEA\xEB\xFE\xF7\xE5\xED\xE8\xFE|0|.",  // Russian: Нет батарей - Кратковременная потеря внешнего питания приведет к немедленному выключению.
     "Bez bateri\xED - Kr\xE1tkodob\xFD v\xFDpadek extern\xEDho nap\xE1jen\xED zp|2|u|0|sob\xED okam|2|z|0|it\xE9 vypnut\xED.",  // Czech: Bez baterií - Krátkodobý výpadek externího napájení způsobí okamžité vypnutí.
     "Geen batterijen - Tijdelijk verlies van externe voeding leidt tot onmiddellijk uitschakelen.",  // Dutch
     "Ei paristoja - Ulkoisen virran hetkellinen katkos sammuttaa laitteen v\xE4litt\xF6m\xE4sti.",  // Finnish
@@ -304,7 +304,7 @@ const char* const kAlarmText26[kLanguageCount] = {
     "Lo spazio di memoria \xE8 quasi esaurito. Eliminare waypoint, rotte, icone o tracce per liberare memoria.",  // Italian
     "Der er lidt lagerplads tilbage. Slet waypoints, ruter, ikoner eller spor for at frig\xF8re plads.",  // Danish
     "Lagringsutrymmet \xE4r litet. Ta bort waypoints, rutter, ikoner eller sp\xE5r f\xF6r att frig\xF6ra utrymme.",  // Swedish
-    "|1|\xCC\xE0\xEB\xEE \xEC\xE5\xF1\xF2\xE0 \xE4\xEB\xFF \xE4\xE0\xED\xED\xFB\xF5. \xD3\xE4\xE0\xEB\xE8\xF2\xE5 \xEF\xF3\xF2\xE5\xE2\xFB\xE5 \xF2\xEE\xF7\xEA\xE8, \xEC\xE0\xF0\xF8\xF0\xF3\xF2\xFB, \xE7\xED\xE0\xF7\xEA\xE8 \xE8\xEB\xE8 \xF2\xF0\xE5\xEA\xE8, \xF7\xF2\xEE\xE1\xFB \xEE\xF1\xE2\xEE\xE1\xEE\xE4\xE8\xF2\xFC \xEF\xE0\xEC\xFF\xF2\xFC.|0|",  // Russian: Мало места для данных. Удалите путевые точки, маршруты, значки или треки, чтобы освободить память.
+    "|1|\xCC\xE0\xEB\xEE \xEC\xE5\xF1\xF2\xE0 \xE4\xEB\xFF \xE4\xE0\xED\xED\xFB\xF5|0|. |1|\xD3\xE4\xE0\xEB\xE8\xF2\xE5 \xEF\xF3\xF2\xE5\xE2\xFB\xE5 \xF2\xEE\xF7\xEA\xE8|0|, |1|\xEC\xE0\xF0\xF8\xF0\xF3\xF2\xFB|0|, |1|\xE7\xED\xE0\xF7\xEA\xE8 \xE8\xEB\xE8 \xF2\xF0\xE5\xEA\xE8|0|, |1|\xF7\xF2\xEE\xE1\xFB \xEE\xF1\xE2\xEE\xE1\xEE\xE4\xE8\xF2\xFC \xEF\xE0\xEC\xFF\xF2\xFC|0|.",  // Russian: Мало места для данных. Удалите путевые точки, маршруты, значки или треки, чтобы освободить память.
     "M\xE1lo m\xEDsta pro data. Sma|2|z|0|te body, trasy, ikony nebo stopy a uvoln|2|e|0|te pam|2|e|0||2|t|0|.",  // Czech: Málo místa pro data. Smažte body, trasy, ikony nebo stopy a uvolněte paměť.
     "Weinig opslagruimte. Verwijder waypoints, routes, pictogrammen of sporen om ruimte vrij te maken.",  // Dutch
     "Tallennustila on v\xE4hiss\xE4. Poista reittipisteit\xE4, reittej\xE4, kuvakkeita tai j\xE4lki\xE4 tilan vapauttamiseksi.",  // Finnish
@@ -317,7 +317,7 @@ const char* const kAlarmText29[kLanguageCount] = {
     "WAAS perso",  // Italian
     "WAAS mistet",  // Danish
     "WAAS f\xF6rlorad",  // Swedish
-    "|1|WAAS \xEF\xEE\xF2\xE5\xF0\xFF\xED|0|",  // Russian: WAAS потерян
+    "WAAS |1|\xEF\xEE\xF2\xE5\xF0\xFF\xED|0|",  // Russian: WAAS потерян
     "WAAS ztraceno",  // Czech: WAAS ztraceno
     "WAAS verloren",  // Dutch
     "WAAS menetetty",  // Finnish
@@ -330,7 +330,7 @@ const char* const kAlarmText30[kLanguageCount] = {
     "WAAS acquisito",  // Italian
     "WAAS fundet",  // Danish
     "WAAS erh\xE5llen",  // Swedish
-    "|1|WAAS \xEF\xEE\xEB\xF3\xF7\xE5\xED|0|",  // Russian: WAAS получен
+    "WAAS |1|\xEF\xEE\xEB\xF3\xF7\xE5\xED|0|",  // Russian: WAAS получен
     "WAAS zachyceno",  // Czech: WAAS zachyceno
     "WAAS verkregen",  // Dutch
     "WAAS saatu",  // Finnish
@@ -370,7 +370,7 @@ const char* const kAlarmText33[kLanguageCount] = {
     "Inden for luftrum",  // Danish
     "Inne i luftrum",  // Swedish
     "|1|\xC2\xED\xF3\xF2\xF0\xE8 \xE2\xEE\xE7\xE4\xF3\xF8\xED\xEE\xE9 \xE7\xEE\xED\xFB|0|",  // Russian: Внутри воздушной зоны
-    "Uvnit|2|r|0| vzdu|2|s|0|n\xE9ho prostoru",  // Czech: Uvnitř vzdušného prostoru
+    "Uvnit|2|r|0||2| |0|vzdu|2|s|0|n\xE9ho prostoru",  // Czech: Uvnitř vzdušného prostoru
     "In luchtruim",  // Dutch
     "Ilmatilan sis\xE4ll\xE4",  // Finnish
 };
@@ -408,7 +408,7 @@ const char* const kAlarmText36[kLanguageCount] = {
     "VNAV: Inizio cambio quota",  // Italian
     "VNAV: Start h\xF8jde\xE6ndring",  // Danish
     "VNAV: Starta h\xF6jd\xE4ndring",  // Swedish
-    "|1|VNAV: \xCD\xE0\xF7\xE0\xF2\xFC \xF1\xEC\xE5\xED\xF3 \xE2\xFB\xF1\xEE\xF2\xFB|0|",  // Russian: VNAV: Начать смену высоты
+    "VNAV: |1|\xCD\xE0\xF7\xE0\xF2\xFC \xF1\xEC\xE5\xED\xF3 \xE2\xFB\xF1\xEE\xF2\xFB|0|",  // Russian: VNAV: Начать смену высоты
     "VNAV: Za|2|c|0|\xE1tek zm|2|e|0|ny v\xFD|2|s|0|ky",  // Czech: VNAV: Začátek změny výšky
     "VNAV: Begin hoogteverandering",  // Dutch
     "VNAV: Aloita korkeuden muutos",  // Finnish
@@ -421,7 +421,7 @@ const char* const kAlarmText37[kLanguageCount] = {
     "VNAV: Avviso quota finale",  // Italian
     "VNAV: Advarsel om sluth\xF8jde",  // Danish
     "VNAV: Varning sluth\xF6jd",  // Swedish
-    "|1|VNAV: \xD1\xE8\xE3\xED\xE0\xEB \xEA\xEE\xED\xE5\xF7\xED\xEE\xE9 \xE2\xFB\xF1\xEE\xF2\xFB|0|",  // Russian: VNAV: Сигнал конечной высоты
+    "VNAV: |1|\xD1\xE8\xE3\xED\xE0\xEB \xEA\xEE\xED\xE5\xF7\xED\xEE\xE9 \xE2\xFB\xF1\xEE\xF2\xFB|0|",  // Russian: VNAV: Сигнал конечной высоты
     "VNAV: Upozorn|2|e|0|n\xED na c\xEDlovou v\xFD|2|s|0|ku",  // Czech: VNAV: Upozornění na cílovou výšku
     "VNAV: Waarschuwing eindhoogte",  // Dutch
     "VNAV: Loppukorkeuden varoitus",  // Finnish

@@ -129,8 +129,8 @@ void tDialog::SetEventTypes(const int32_t* types, int16_t count) {
 
 // ---- locking ---------------------------------------------------------------------
 
-void tDialog::EnterLocked() {
-  if (lock_) lock_->Lock();
+void tDialog::EnterLocked(tSourcePlace where) {
+  if (lock_) lock_->Lock(where);
 }
 
 void tDialog::LeaveLocked() {

@@ -332,7 +332,7 @@ class tDialog : public tEventWindow {
   void ZoomKey(bool press);
   void AppendHoldTimerType();
   void LeaveEventRegistry();
-  void EnterLocked();
+  void EnterLocked(tSourcePlace where = tSourcePlace());
   void LeaveLocked();
 
   tFocusControl* FocusControlAt(int16_t index) const;

@@ -20,6 +20,7 @@
 #include "kernel/debug_trace.h"
 #include "kernel/service_ports.h"
 #include "kernel/settings_store.h"
+#include "kernel/task.h"
 #include "kernel/tests_service.h"
 #include "platform/clock.h"
 #include "ui/framework/dialog.h"
@@ -83,6 +84,10 @@ constexpr int kProgressFont = 8;
 constexpr int kBatteryFont = 8;
 constexpr int kTraceFont = 3;
 constexpr int kTraceLines = 20;
+constexpr int kLoadFont = 1;
+constexpr int kLoadBarWidth = 8;
+constexpr int kLoadTextFlags = 0x408;
+constexpr int kLoadTextAngle = 90;
 constexpr int16_t kProgressLimit = 1000;
 
 // A key notice or a timer notice kept for the idle step.
@@ -97,6 +102,33 @@ bool IsZoomKey(int32_t key) {
   return key == kKeyZoomIn || key == kKeyZoomOut;
 }
 
+// The task load bars along the bottom of the screen, one column of 8 pixels
+// per task slot ("IRQ" first), from the kernel's run-time counters of the
+// last second: a bar half as high as the slot's share of 240 pixels, its
+// name above it and its percentage at its foot, turned upright; the second's
+// milliseconds counted in all at the top left.
+void DrawLoadBars(tCanvas& c) {
+  tTaskRunTimes times;
+  ReadTaskRunTimes(times);
+  c.SetClipRect(0, 0, 179, 239);
+  c.SetColorValue(5, 8);
+  c.SelectFont(kLoadFont);
+  int64_t total = 0;
+  for (int32_t slot = 0; slot <= kMaxTasks; ++slot) {
+    const int32_t v = static_cast<int32_t>(times.runTime[slot]);
+    total += times.runTime[slot];
+    if (v <= 0) continue;
+    const int x = kLoadBarWidth * slot;
+    const int h = std::min(v / 1000 * 240 / 1000, 239);
+    c.DrawRect(x, 239 - h / 2, x + kLoadBarWidth - 1, 239, 0);
+    c.DrawText(x, 220, tString::FromText(times.name[slot] ? times.name[slot] : ""),
+               kLoadTextFlags, kLoadTextAngle);
+    c.DrawText(x, 237, tString::FromInt(v / 10000), kLoadTextFlags, kLoadTextAngle);
+  }
+  c.DrawText(0, 0, tString::FromInt(static_cast<int32_t>(total / 1000)), kLoadTextFlags, 0);
+  c.SetColor(5, 6);
+}
+
 }  // namespace
 
 void SetCompositorPort(tCompositorPort* port) {
@@ -105,6 +137,9 @@ void SetCompositorPort(tCompositorPort* port) {
 
 void SetLoadDisplay(bool on) {
   gLoadDisplay = on;
+  // The bars are drawn from the processor statistics, which run only while
+  // something shows or sends them.
+  SetCpuStatisticsWanted(on);
 }
 bool LoadDisplay() {
   return gLoadDisplay;
@@ -959,6 +994,7 @@ void tGroupManager::DrawOverlays() {
     }
     c.SetColor(1, 7);
     c.SetColor(2, 8);
+    if (gLoadDisplay) DrawLoadBars(c);
   }
 }
 

@@ -54,7 +54,8 @@ void tMenuDialog::Init() {
   BuildMenu(menu, true);
 }
 
-int16_t tMenuDialog::CollectEntries(int32_t menu, tLayoutWindowEntry* entries) {
+int16_t tMenuDialog::CollectEntries(int32_t menu, const tWindowId* pageEntries,
+                                    int16_t pageEntryCount, tLayoutWindowEntry* entries) {
   tLayoutStorePort& store = LayoutStore();
   int16_t count = 0;
   const int16_t stored = store.LayoutWindowCount(kMenuLayoutGroup, menu);
@@ -62,67 +63,79 @@ int16_t tMenuDialog::CollectEntries(int32_t menu, tLayoutWindowEntry* entries) {
     if (store.GetLayoutWindow(kMenuLayoutGroup, menu, i, entries[count]) == 0) ++count;
   }
   if (menu != kPageMenu) return count;
-  for (const tPageMenuEntry* e = gMenuServer->FirstPageMenuEntry(); e && count < kMaxMenuRows;
-       e = e->next.Get()) {
+  for (int16_t i = 0; i < pageEntryCount && count < kMaxMenuRows; ++i) {
     tLayoutWindowEntry& entry = entries[count++];
     entry = tLayoutWindowEntry();
-    entry.window = e->window;
+    entry.window = pageEntries[i];
     entry.params = kPageMenuEntryParams;
   }
   return count;
 }
 
 void tMenuDialog::BuildMenu(int32_t menu, bool mainMenuWhenNoRow) {
-  tLayoutStorePort& store = LayoutStore();
+  // Menu 8 is the Find Menu without its first entry.
+  const int32_t source = menu == kFindMenuWithoutFirstEntry ? kFindMenu : menu;
+  const int16_t first = menu == kFindMenuWithoutFirstEntry ? 1 : 0;
+  // The MenuServer is read and changed under its lock, and nothing else is
+  // done under it: windows call the MenuServer from their key and redraw
+  // handlers, which run under the page manager's locks, so its lock comes
+  // after those and is the innermost. Creating the rows (the page manager's
+  // locks) or reading the layouts (the store's) under it would take locks in
+  // the reverse order.
+  tWindowId pageEntries[kMaxMenuRows];
+  int16_t pageEntryCount = 0;
   {
     tMenuServerLock lock(*gMenuServer);
     gMenuServer->ReplaceCurrentMenu(menu);
-    // Menu 8 is the Find Menu without its first entry.
-    const int32_t source = menu == kFindMenuWithoutFirstEntry ? kFindMenu : menu;
-    const int16_t first = menu == kFindMenuWithoutFirstEntry ? 1 : 0;
-
-    tString title;
-    int16_t value = 0;
-    if (source > 0) {
-      store.GetLayoutName(kMenuLayoutGroup, source, title, value);
-    } else {
-      // The page on screen's name and " Menu".
-      int32_t group = 0, layout = 0;
-      store.GetActiveLayoutGroup(group);
-      store.GetCurrentLayout(group, layout);
-      store.GetLayoutName(group, layout, title, value);
-      title.Append(UiTextIn(kPageMenuSuffix, Language()));
-    }
-    SetTitle(title);
-    titleHeight_ =
-        static_cast<int16_t>(kNoTitleHeight + (title.IsEmpty() ? 0 : kTitleBandHeight));
-
-    tLayoutWindowEntry entries[kMaxMenuRows];
-    const int16_t count = CollectEntries(source, entries);
-
-    ReleaseRows();
-    selected_ = 0;
-    previousSelection_ = -1;
-    tCanvas* canvas = Canvas();
-    const tHandle surface = canvas ? canvas->GetHandle() : tHandle();
-    int16_t y = titleHeight_;
-    for (int16_t i = first; i < count && manager_; ++i) {
-      tWindowRef ref;
-      tWindowFlags flags;
-      // The placement stored with the entry is not used: rows stack from
-      // the title down without gaps.
-      if (manager_->CreateWindow(surface, entries[i].window, kMenuRowX, y, kMenuRowWidth,
-                                 kMenuRowHeight, Language(), Owner(), entries[i].params, ref,
-                                 flags) != kCreateOk) {
-        continue;
+    if (source == kPageMenu) {
+      for (const tPageMenuEntry* e = gMenuServer->FirstPageMenuEntry();
+           e && pageEntryCount < kMaxMenuRows; e = e->next.Get()) {
+        pageEntries[pageEntryCount++] = e->window;
       }
-      rows_[rowCount_] = ref;
-      ++rowCount_;
-      manager_->DispatchEvent(ref, kEventOpen);
-      y = static_cast<int16_t>(y + kMenuRowHeight);
     }
-    lastRow_ = static_cast<int16_t>(rowCount_ - 1);
   }
+
+  tLayoutStorePort& store = LayoutStore();
+  tString title;
+  int16_t value = 0;
+  if (source > 0) {
+    store.GetLayoutName(kMenuLayoutGroup, source, title, value);
+  } else {
+    // The page on screen's name and " Menu".
+    int32_t group = 0, layout = 0;
+    store.GetActiveLayoutGroup(group);
+    store.GetCurrentLayout(group, layout);
+    store.GetLayoutName(group, layout, title, value);
+    title.Append(UiTextIn(kPageMenuSuffix, Language()));
+  }
+  SetTitle(title);
+  titleHeight_ = static_cast<int16_t>(kNoTitleHeight + (title.IsEmpty() ? 0 : kTitleBandHeight));
+
+  tLayoutWindowEntry entries[kMaxMenuRows];
+  const int16_t count = CollectEntries(source, pageEntries, pageEntryCount, entries);
+
+  ReleaseRows();
+  selected_ = 0;
+  previousSelection_ = -1;
+  tCanvas* canvas = Canvas();
+  const tHandle surface = canvas ? canvas->GetHandle() : tHandle();
+  int16_t y = titleHeight_;
+  for (int16_t i = first; i < count && manager_; ++i) {
+    tWindowRef ref;
+    tWindowFlags flags;
+    // The placement stored with the entry is not used: rows stack from the
+    // title down without gaps.
+    if (manager_->CreateWindow(surface, entries[i].window, kMenuRowX, y, kMenuRowWidth,
+                               kMenuRowHeight, Language(), Owner(), entries[i].params, ref,
+                               flags) != kCreateOk) {
+      continue;
+    }
+    rows_[rowCount_] = ref;
+    ++rowCount_;
+    manager_->DispatchEvent(ref, kEventOpen);
+    y = static_cast<int16_t>(y + kMenuRowHeight);
+  }
+  lastRow_ = static_cast<int16_t>(rowCount_ - 1);
   // A page menu whose every entry stays hidden (the aviation-only entry an
   // aviation unit's pages add, once it runs in land mode) would close as it
   // opens, and MENU would open nothing at all: it opens the Main Menu, as a

@@ -12,8 +12,9 @@
 // with PAGES and switches between the page menu and the Main Menu with MENU.
 // Rows are reached only through the page manager's DispatchEvent.
 //
-// Building runs under the MenuServer's lock; key and redraw events arrive
-// under the page manager's UI lock.
+// Key and redraw events arrive under the page manager's UI lock; building
+// reads and changes the MenuServer under its lock (taken after the page
+// manager's) and makes the rows after letting it go.
 
 #include <cstdint>
 
@@ -75,9 +76,11 @@ class tMenuDialog : public tDialog {
   void SendToRow(int16_t row, int32_t event);
   void SendToSelected(int32_t event) { SendToRow(selected_, event); }
   void MoveSelection(int16_t step);
-  // The rows' windows come from the layout of group 0 (and for the page
-  // menu from the MenuServer's list); returns how many entries were found.
-  int16_t CollectEntries(int32_t menu, tLayoutWindowEntry* entries);
+  // The rows' windows come from the layout of group 0, followed for the page
+  // menu by the page-menu entries given (read from the MenuServer); returns
+  // how many entries were found.
+  int16_t CollectEntries(int32_t menu, const tWindowId* pageEntries, int16_t pageEntryCount,
+                         tLayoutWindowEntry* entries);
 
   tPageManager* manager_;
   tWindowRef rows_[kMaxMenuRows];

@@ -11,8 +11,11 @@
 // mutex. Menu windows open and close through compositor requests posted
 // while the mutex is held.
 //
-// Lock order: the MenuServer's mutex before the page manager's locks (the
-// menu window builds its rows, which the page manager makes, under it).
+// Lock order: the MenuServer's mutex is the innermost of the window system's
+// locks. Windows call the MenuServer from their key and redraw handlers,
+// which run under the page manager's locks, so it comes after those; and
+// nothing is taken while it is held (the menu window reads it under the
+// mutex, then builds its rows and reads the layouts after letting go).
 
 #include <cstdint>
 
@@ -93,8 +96,10 @@ class tMenuServer {
 
   // The menu window walks the page-menu list under the mutex it holds
   // itself, from FirstPageMenuEntry along the next links.
-  void Lock() { lock_.Lock(); }
+  void Lock(tSourcePlace where = tSourcePlace()) { lock_.Lock(where); }
   void Unlock() { lock_.Unlock(); }
+  // The mutex itself, for the lock-order record's questions (tests).
+  const tMutex& Mutex() const { return lock_; }
   const tPageMenuEntry* FirstPageMenuEntry() const { return head_.Get(); }
   int16_t PageMenuCount() const { return count_; }
 
@@ -115,7 +120,11 @@ class tMenuServer {
 // Holds the MenuServer's mutex for a scope.
 class tMenuServerLock {
  public:
-  explicit tMenuServerLock(tMenuServer& server) : server_(server) { server_.Lock(); }
+  explicit tMenuServerLock(tMenuServer& server,
+                           tSourcePlace where = tSourcePlace())
+      : server_(server) {
+    server_.Lock(where);
+  }
   ~tMenuServerLock() { server_.Unlock(); }
   tMenuServerLock(const tMenuServerLock&) = delete;
   tMenuServerLock& operator=(const tMenuServerLock&) = delete;

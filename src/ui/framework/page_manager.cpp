@@ -88,10 +88,17 @@ void ReadPageSettings(tStream& stream, tPageSettings& s) {
     read();
     return stream.ReadPosition() != before;
   };
-  whole([&] { stream.ReadByte(s.easyMode); }) &&
-      whole([&] { stream.ReadByte(s.gpsFeaturesHidden); }) &&
-      whole([&] { stream.ReadInt(s.operatingMode); }) &&
-      whole([&] { stream.ReadByte(s.flag2); }) && whole([&] { stream.ReadByte(s.flag3); });
+  // Easy Mode is written as 0 or 1: any other byte reads as the 1 it is
+  // written back as, so that a short record means the same before and after
+  // the load that completes it. A mode the unit does not know keeps the
+  // value held before (the model's default).
+  uint8_t easy = s.easyMode;
+  int32_t mode = s.operatingMode;
+  whole([&] { stream.ReadByte(easy); }) && whole([&] { stream.ReadByte(s.gpsFeaturesHidden); }) &&
+      whole([&] { stream.ReadInt(mode); }) && whole([&] { stream.ReadByte(s.flag2); }) &&
+      whole([&] { stream.ReadByte(s.flag3); });
+  s.easyMode = easy != 0 ? 1 : 0;
+  if (mode == kLandMode || mode == kAviationMode || mode == kAviationMode3) s.operatingMode = mode;
 }
 
 // ---- the page manager -------------------------------------------------------------

@@ -10,8 +10,8 @@
 // caller's task under its own locks. Two locks: the UI lock (window creation,
 // event delivery, the settings copy, the readiness flags) and the drawing
 // lock, which every window handles its events under. Both are recursive for
-// their owner; the UI lock is always taken first. The MenuServer's lock,
-// when held, comes before both (a menu window builds its rows under it).
+// their owner; the UI lock is always taken first. The MenuServer's lock
+// comes after both: windows call the MenuServer under them.
 //
 // The factory is a table of rows (kind, first id, last id, maker). Windows
 // whose subsystems are not built yet have no row: their ids create nothing
@@ -61,7 +61,9 @@ struct tPageSettings {
 // The defaults: Easy Mode on, aviation mode on aviation-family models.
 tPageSettings DefaultPageSettings();
 // The record's payload, 8 bytes: Easy Mode, GPS features hidden, operating
-// mode (int32), flag 2, flag 3.
+// mode (int32), flag 2, flag 3. The reader reads over what settings holds
+// and stops at the first field the payload does not hold whole; Easy Mode
+// reads as 0 or 1, and an operating mode other than 0, 2 or 3 is not taken.
 void WritePageSettings(tStream& stream, const tPageSettings& settings);
 void ReadPageSettings(tStream& stream, tPageSettings& settings);
 

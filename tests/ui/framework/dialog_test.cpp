@@ -379,7 +379,9 @@ TEST_F(DialogTest, OpeningRunsCreateInitAndRefreshAndSetsTheFocus) {
 }
 
 TEST_F(DialogTest, APageListensToTheHoldTimerAndADialogWithoutTypesToNothing) {
-  static const int32_t kTypes[] = {35, 36};
+  // The subclass's list of two, with a word behind it that an append in
+  // place would overwrite.
+  int32_t types[] = {35, 36, 77};
   tProbeRef page = MakeWindow(kPage);
   page->HandleEvent(kEventOpen);
   ASSERT_EQ(page->EventTypeCount(), 1);
@@ -387,13 +389,15 @@ TEST_F(DialogTest, APageListensToTheHoldTimerAndADialogWithoutTypesToNothing) {
   EXPECT_TRUE(page->IsRegisteredForEvents());
 
   tProbeRef listing = MakeWindow(kPage);
-  listing->SetEventTypes(kTypes, 2);
+  listing->SetEventTypes(types, 2);
   listing->HandleEvent(kEventOpen);
   ASSERT_EQ(listing->EventTypeCount(), 3);
   EXPECT_EQ(listing->EventTypeAt(0), 35);
   EXPECT_EQ(listing->EventTypeAt(1), 36);
   EXPECT_EQ(listing->EventTypeAt(2), kSystemEventHoldTimer);
-  EXPECT_EQ(kTypes[1], 36) << "the subclass's own list is left alone";
+  EXPECT_EQ(types[2], 77) << "the subclass's own list is left alone";
+  types[0] = 1;
+  EXPECT_EQ(listing->EventTypeAt(0), 35) << "the page listens to a copy";
   // Opened again, the page does not listen twice.
   listing->HandleEvent(kEventOpen);
   EXPECT_EQ(listing->EventTypeCount(), 3);
@@ -403,7 +407,7 @@ TEST_F(DialogTest, APageListensToTheHoldTimerAndADialogWithoutTypesToNothing) {
   EXPECT_EQ(dialog->EventTypeCount(), 0);
   EXPECT_FALSE(dialog->IsRegisteredForEvents());
   tProbeRef listeningDialog = MakeWindow(kDialogId);
-  listeningDialog->SetEventTypes(kTypes, 2);
+  listeningDialog->SetEventTypes(types, 2);
   listeningDialog->HandleEvent(kEventOpen);
   EXPECT_TRUE(listeningDialog->WantsSystemEvent(36));
   EXPECT_FALSE(listeningDialog->WantsSystemEvent(kSystemEventHoldTimer));

@@ -16,6 +16,8 @@
 #include "kernel/param_list.h"
 #include "kernel/service_ports.h"
 #include "kernel/settings_store.h"
+#include "kernel/system_lock.h"
+#include "kernel/task.h"
 #include "ui/framework/key_server.h"
 #include "ui/framework/message_box.h"
 #include "page_manager_fixture.h"
@@ -484,6 +486,71 @@ TEST_F(GroupManagerTest, TheTraceLinesAreDrawnOverTheFrameWhileTheTraceDisplayIs
   EXPECT_NE(screen[0].substr(5), std::string(13, '2'));
   EXPECT_EQ(screen[23], "222222222222222222");
   ResetDebugTrace();
+}
+
+// The task load bars, from the kernel's run-time counters of the last
+// second: one 8-pixel column per task slot, a bar half as high as the slot's
+// share of 240 pixels rising from the bottom row, its percentage written up
+// its foot; a slot that did not run has none. The second's milliseconds are
+// written at the top left.
+TEST_F(GroupManagerTest, TheLoadDisplayDrawsABarPerTaskSlotFromItsShareOfTheSecond) {
+  StartWith({Page(502, 0, 0, 180, 240)});
+  ResetDebugTrace();
+  {
+    tSystemLockGuard lock;
+    gCpuStatistics.snapshot[0] = 1000;     // h = 0: the bottom row only
+    gCpuStatistics.snapshot[1] = 600000;   // 60 %: h = 144
+    gCpuStatistics.snapshot[2] = 399000;   // 39.9 %: h = 95
+    gCpuStatistics.snapshot[4] = 2000000;  // more than the second: h stops at 239
+  }
+  auto level = [&](int x, int y) {
+    tHandle handle = compositor_->Canvas()->GetHandle();
+    const tSurface& s = *static_cast<const tSurface*>(handle.Get());
+    return static_cast<int>(s.GetPixel(s.Raster().width - 1 - y, x));
+  };
+  const int page = 2;
+  // The topmost row of the slot's column in the bar's level, or -1.
+  auto barTop = [&](int slot, int bar) {
+    for (int y = 0; y < 240; ++y) {
+      if (level(slot * 8 + 7, y) == bar) return y;
+    }
+    return -1;
+  };
+  // Whether anything but the page shows in the rectangle.
+  auto drawn = [&](int x1, int y1, int x2, int y2) {
+    for (int y = y1; y <= y2; ++y) {
+      for (int x = x1; x <= x2; ++x) {
+        if (level(x, y) != page) return true;
+      }
+    }
+    return false;
+  };
+  compositor_->RequestUpdate(kUpdateAtOnce);
+  Drain();
+  EXPECT_FALSE(drawn(0, 0, 47, 239)) << "nothing while the load display is off";
+
+  SetLoadDisplay(true);
+  EXPECT_TRUE(CpuStatisticsOn());
+  compositor_->RequestUpdate(kUpdateAtOnce);
+  Drain();
+  SetLoadDisplay(false);
+  const int bar = level(8, 239);
+  ASSERT_NE(bar, page);
+  EXPECT_EQ(barTop(0, bar), 239);
+  EXPECT_EQ(barTop(1, bar), 239 - 144 / 2);
+  EXPECT_EQ(barTop(2, bar), 239 - 95 / 2);
+  EXPECT_EQ(barTop(3, bar), -1);
+  EXPECT_EQ(barTop(4, bar), 239 - 239 / 2);
+  EXPECT_FALSE(drawn(24, 0, 31, 239)) << "slot 3 did not run";
+  // Each bar is one colour, full width, up to where its text begins.
+  for (int x = 8; x < 16; ++x) {
+    for (int y = 239 - 72; y < 220; ++y) EXPECT_EQ(level(x, y), bar) << x << "," << y;
+  }
+  EXPECT_TRUE(drawn(0, 225, 7, 238)) << "slot 0's percentage";
+  EXPECT_TRUE(drawn(0, 0, 20, 10)) << "the second's milliseconds";
+  EXPECT_FALSE(drawn(48, 0, 179, 119)) << "no trace lines and nothing beyond the bars";
+  tSystemLockGuard lock;
+  gCpuStatistics = tCpuStatistics();
 }
 
 // "TEST": the rig's serial settings with every sentence, the test layout

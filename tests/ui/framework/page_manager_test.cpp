@@ -170,6 +170,44 @@ TEST_F(PageManagerTest, AShortRecordIsReadOverTheDefaultsAndWrittenBackWhole) {
   EXPECT_EQ(settings_.Ops(), std::vector{kernel::tFakeSettingsStore::tOp::kLoad});
 }
 
+// What a record loads as, and what it is left as: a load that completes a
+// short record must store exactly what it loaded, so that every later load
+// gives the same settings.
+TEST_F(PageManagerTest, ARecordLoadsTheSameEveryTimeAndModesOutsideTheKnownOnesAreNotTaken) {
+  struct {
+    const char* what;
+    const char* model;
+    tBytes record;
+    tPageSettings loaded;
+    tBytes left;
+  } cases[] = {
+      {"Easy Mode stored as 3", "Trail200", {3}, {1, 0, 0, 0, kLandMode}, {1, 0, 0, 0, 0, 0, 0, 0}},
+      {"Easy Mode 3 on an aviation model", "Aero600", {3, 1}, {1, 1, 0, 0, kAviationMode},
+       {1, 1, 2, 0, 0, 0, 0, 0}},
+      {"a whole record with Easy Mode 9", "Trail200", {9, 0, 0, 0, 0, 0, 0, 0}, {1, 0, 0, 0, kLandMode},
+       {9, 0, 0, 0, 0, 0, 0, 0}},
+      {"mode 3 kept", "Trail200", {0, 0, 3, 0, 0, 0, 0, 0}, {0, 0, 0, 0, kAviationMode3},
+       {0, 0, 3, 0, 0, 0, 0, 0}},
+      {"mode 1 not taken", "Trail200", {0, 0, 1, 0, 0, 0, 0, 0}, {0, 0, 0, 0, kLandMode},
+       {0, 0, 1, 0, 0, 0, 0, 0}},
+      {"mode -1 not taken", "Aero600", {0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 1, 0}, {0, 0, 1, 0, kAviationMode},
+       {0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 1, 0}},
+      {"mode 7 cut short", "Trail200", {0, 0, 7}, {0, 0, 0, 0, kLandMode}, {0, 0, 0, 0, 0, 0, 0, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    host::SetProgramFileName(c.model);
+    settings_.records.clear();
+    settings_.records[kRecord26] = c.record;
+    tPageSettings first, second;
+    manager_->LoadSettings(first);
+    EXPECT_EQ(first, c.loaded);
+    EXPECT_EQ(settings_.records[kRecord26], c.left);
+    manager_->LoadSettings(second);
+    EXPECT_EQ(second, first);
+  }
+}
+
 TEST_F(PageManagerTest, SavedSettingsAreAppliedAndCommitted) {
   const tPageSettings s{0, 1, 0, 1, kAviationMode};
   manager_->SaveSettings(s);

@@ -1,0 +1,119 @@
+#include "app/map_page_binding.h"
+
+#include <cstring>
+
+#include "ui/pages/map_page_settings.h"
+
+namespace app {
+
+using ui::pages::tMapPageOptions;
+using ui::pages::tMapPageSettings;
+
+namespace {
+
+// Byte of a 32-bit little-endian value.
+template <class T>
+void SetByteOf(T& value, int16_t byte, uint8_t to) {
+  static_assert(sizeof(T) == 4);
+  uint32_t bits = 0;
+  std::memcpy(&bits, &value, 4);
+  const int shift = 8 * byte;
+  bits = (bits & ~(0xFFu << shift)) | (static_cast<uint32_t>(to) << shift);
+  std::memcpy(&value, &bits, 4);
+}
+
+bool SetOptionByte(tMapPageOptions& o, int16_t index, uint8_t value) {
+  const bool on = value != 0;
+  switch (index) {
+    case 0:
+    case 1:
+    case 2:
+    case 3:
+      SetByteOf(o.orientation, index, value);
+      return true;
+    case 4:
+      o.rangeRings = on;
+      return true;
+    case 5:
+      o.autoZoom = on;
+      return true;
+    case 6:
+      o.viewDestination = on;
+      return true;
+    case 8:
+    case 9:
+    case 10:
+    case 11:
+      SetByteOf(o.headingLineLength, static_cast<int16_t>(index - 8), value);
+      return true;
+    case 12:
+      o.headingLineMarks = on;
+      return true;
+    case 13:
+      o.headingLineTimes = on;
+      return true;
+    case 14:
+      o.spare = on;
+      return true;
+    case 15:
+      o.compassOverlay = on;
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+bool tMapPageSettingsLinks::LoadRouteDisplay(int16_t page, int32_t& mode, int16_t& routeSlot) {
+  tMapPageSettings s;
+  ui::pages::LoadMapPageSettings(page, s);
+  mode = s.mode;
+  routeSlot = s.routeIndex;
+  return true;
+}
+
+void tMapPageSettingsLinks::ResetOnReload(int16_t page, bool clearFlag) {
+  tMapPageSettings s;
+  ui::pages::LoadMapPageSettings(page, s);
+  s.mode = ui::pages::kMapModeNone;
+  if (clearFlag) s.itemChosen = false;
+  ui::pages::SaveMapPageSettings(page, s, false);
+}
+
+bool tMapPageSettingsLinks::SaveMapPageView(int16_t page, double rangeMetres,
+                                            const tMercatorPos& centre) {
+  tMapPageSettings s;
+  ui::pages::LoadMapPageSettings(page, s);
+  s.range = rangeMetres;
+  s.cursorUp = false;
+  s.centrePos = centre;
+  ui::pages::SaveMapPageSettings(page, s, false);
+  return true;
+}
+
+bool tMapPageSettingsLinks::SaveMapPageOption(int16_t page, int16_t byteIndex, uint8_t value) {
+  tMapPageOptions o;
+  ui::pages::LoadMapPageOptions(page, o);
+  if (!SetOptionByte(o, byteIndex, value)) return false;
+  ui::pages::SaveMapPageOptions(page, o);
+  return true;
+}
+
+void tMapPageSettingsLinks::LoadMapPageSettings(int16_t pane, map::tPlotMapPage& page) {
+  tMapPageSettings s;
+  ui::pages::LoadMapPageSettings(pane, s);
+  page.mode = s.mode;
+  page.route = s.routeIndex;
+  page.leg = s.routeInsertIndex;
+}
+
+void WriteEveryMapPageSettings() {
+  for (int16_t entry = 0; entry < ui::pages::kMapPageEntries; ++entry) {
+    tMapPageSettings s;
+    ui::pages::LoadMapPageSettings(entry, s);
+    ui::pages::SaveMapPageSettings(entry, s, false);
+  }
+}
+
+}  // namespace app

@@ -1,0 +1,21 @@
+#pragma once
+// The unit's window factory: the rows of the main pages and the later
+// screens, kept here so that the window framework never sees the folders
+// above it, followed by the framework's own rows. The static set-up builds
+// the page manager with it.
+
+#include <span>
+
+#include "app/layer.h"
+#include "ui/framework/page_manager.h"
+
+namespace app {
+
+// The pages' rows: the map page for windows (0, 3002), (0, 3003) and
+// (0, 2091).
+std::span<const ui::framework::tWindowFactoryRow> PageWindowRows();
+// The pages' rows, then the framework's built-in ones; made on the first
+// call and kept for the program's life.
+std::span<const ui::framework::tWindowFactoryRow> UnitWindowFactory();
+
+}  // namespace app

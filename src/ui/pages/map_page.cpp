@@ -1,0 +1,402 @@
+#include "ui/pages/map_page.h"
+
+#include <cmath>
+#include <new>
+
+#include "kernel/system_events.h"
+#include "platform/clock.h"
+#include "positioning/coord_settings.h"
+#include "ui/controls/gauge_spec.h"
+#include "ui/framework/group_manager_client.h"
+#include "ui/pages/data_field_units.h"
+#include "ui/pages/map_page_neighbours.h"
+
+namespace ui::pages {
+
+const int32_t kMapPageEvents[kMapPageEventCount] = {
+    kSystemEventPeriodicData, kSystemEventBlink,     kSystemEventPositionFix,
+    kSystemEventPlotDone,     kSystemEventPlotProgress, kSystemEventPlotIdle,
+    kSystemEventPointQuery1,  kSystemEventPointQuery2, kSystemEventPointQuery3,
+    kSystemEventObjectInfo,   kSystemEventUserData,  kSystemEventTarget,
+};
+
+namespace {
+
+constexpr int16_t kScreenWidth = 180;
+constexpr int16_t kScreenHeight = 240;
+// The question about the cursor still being up comes five minutes after
+// the cursor last moved.
+constexpr uint32_t kCursorQuestionMs = 300000;
+// The north arrow's first image; one per 22.5 degrees.
+constexpr int32_t kFirstNorthImage = 155;
+// Surface margins around the map area, and the narrower ones of a narrow
+// area.
+constexpr int16_t kMarginX = 10;
+constexpr int16_t kMarginY = 50;
+constexpr int16_t kNarrowMarginX = 5;
+constexpr int16_t kNarrowMarginY = 25;
+constexpr int16_t kNarrowArea = 90;
+// The cursor keeps this far from the left and top edges, and this far
+// (plus one) from the right and bottom ones.
+constexpr int16_t kCursorEdge = 20;
+// The speedometer's dial: the scale from 230 to 130 degrees, 0 to 100 in
+// steps of 2, a number every 10.
+constexpr int32_t kDialStartAngle = 230;
+constexpr int32_t kDialEndAngle = 130;
+constexpr int32_t kDialMaximum = 100;
+constexpr int32_t kDialTickStep = 2;
+constexpr int32_t kDialMajorInterval = 10;
+constexpr int32_t kDialFont = 11;
+// Key repeat intervals: the arrows and the zoom keys.
+constexpr int32_t kArrowRepeatIntervalMs = 50;
+constexpr int32_t kZoomRepeatIntervalMs = 200;
+constexpr int32_t kZoomInKeyRow = 9;
+constexpr int32_t kZoomOutKeyRow = 10;
+// The current layout whose data strip the two map pages share (and the
+// second page's bottom stays free of it).
+constexpr int32_t kTwoMapsLayout = 4;
+// Where the data strip goes: the bottom, or a side column on the shorter
+// aviation map.
+constexpr int32_t kStripAtBottom = 1;
+constexpr int32_t kStripInSideColumn = 2;
+
+// The tick has reached the deadline.
+bool Reached(uint32_t now, uint32_t deadline) {
+  return platform::TickDiff(now, deadline) >= 0;
+}
+
+bool IsFullScreen(const tDialog& d) {
+  return d.Width() == kScreenWidth && d.Height() == kScreenHeight;
+}
+
+}  // namespace
+
+tDialog* MakeMapPage(const tWindowArgs& args) {
+  return new (std::nothrow) tMapPage(args);
+}
+
+// ---- construction ---------------------------------------------------------------
+
+tMapPage::tMapPage(const tWindowArgs& a)
+    : tDialog(a.id, a.x, a.y, a.width, a.height, false, a.owner, a.lock, a.canvas, a.manager,
+              a.language) {
+  SetEventTypes(kMapPageEvents, kMapPageEventCount);
+  // The keys of the map windows go to the one the user chose.
+  SetFocusable(true);
+  drawDelay = 1000;
+  drawAsked = 1;
+  cursorQuestionTime = MapPageNeighbours().Now() + kCursorQuestionMs;
+  areaRect = tAreaRect{X(), Y(), Right(), Bottom()};
+  MapPageNeighbours().AddPlotUser();
+  for (int32_t i = 0; i < 16; ++i) northImages[i] = kFirstNorthImage + i;
+}
+
+// The plot request tracker counted this page out at OnHide.
+tMapPage::~tMapPage() = default;
+
+// ---- the window's operations --------------------------------------------------------
+
+void tMapPage::OnChildResult(int16_t result) {
+  tMapQuestionCallback callback = questionCallback;
+  questionCallback = nullptr;
+  SetChildResults(false);
+  if (callback) callback(*this, result);
+}
+
+void tMapPage::ClearKeyState() {
+  exitPressCount = 0;
+  infoBoxExpired = 0;
+  infoBoxStart = 0;
+}
+
+void tMapPage::OnPagesKey(bool press) {
+  ClearKeyState();
+  if (!press && modeTextShown) {
+    PlayKeyClick();
+    return;
+  }
+  tDialog::OnPagesKey(press);
+}
+
+void tMapPage::OnMenuKey(bool press) {
+  ClearKeyState();
+  tDialog::OnMenuKey(press);
+}
+
+void tMapPage::SetupKeyRepeat() {
+  tGroupManagerClient client;
+  for (int32_t key = 0; key < 4; ++key) client.SetKeyRepeat(Id(), key, true, kArrowRepeatIntervalMs);
+  client.SetKeyRepeat(Id(), kZoomInKeyRow, true, kZoomRepeatIntervalMs);
+  client.SetKeyRepeat(Id(), kZoomOutKeyRow, true, kZoomRepeatIntervalMs);
+  client.SetMultiKey(Id(), true);
+}
+
+void tMapPage::CopyPageSettings() {
+  const tPageSettings pages = MapPageNeighbours().PageSettings();
+  unitsModeWord0 = pages.easyMode | (pages.gpsFeaturesHidden << 8);
+  unitsMode = pages.operatingMode;
+}
+
+void tMapPage::Init() {
+  tMapPageNeighbours& unit = MapPageNeighbours();
+  savedRect = tDialogRect{X(), Y(), Width(), Height()};
+  unit.ReadLayout(layoutGroup, layoutIndex);
+  CopyPageSettings();
+  pageIndex = Id().id == kMapPageWindow ? 0 : 1;
+  LoadMapPageSettings(static_cast<int16_t>(pageIndex), settings);
+  cursorUpCopy = settings.cursorUp ? 1 : 0;
+  drawFrame = IsFullScreen(*this) ? 0 : 1;
+  stripShown = cursorUpCopy;
+  northImagePos = tPoint();
+  layoutSpare = 0;
+  cursorStep = 8;
+  areaTopOffset = 0;
+  mapWindowCount = unit.ShownWindowCount();
+  userdata::LoadMapPageValue(speedometerRecord);
+  speedometerScale = speedometerRecord;
+
+  ComputeLayout();
+  areaWidth = static_cast<int16_t>(areaRect.right - areaRect.left + 1);
+  areaHeight = static_cast<int16_t>(areaRect.bottom - areaRect.top + 1);
+  viewWidth = areaWidth;
+  viewHeight = areaHeight;
+  const bool narrow = areaWidth < kNarrowArea;
+  surfaceMarginX = narrow ? kNarrowMarginX : kMarginX;
+  surfaceMarginY = narrow ? kNarrowMarginY : kMarginY;
+  surfaceWidth = static_cast<int16_t>((areaWidth + surfaceMarginX) | 1);
+  surfaceHeight = static_cast<int16_t>((areaHeight + surfaceMarginY) | 1);
+
+  if (settings.mode == kMapModeRoute || settings.mode == kMapModeViewRoute) {
+    unit.RefreshFindResult();
+    UpdateRouteEndItems();
+  }
+
+  // The dial needs the display's surfaces: a page without a canvas has none.
+  if (CanvasRef()) {
+    tGaugeDescription description;
+    description.startAngle = kDialStartAngle;
+    description.endAngle = kDialEndAngle;
+    description.minimum = 0;
+    description.maximum = kDialMaximum;
+    description.tickStep = kDialTickStep;
+    description.majorInterval = kDialMajorInterval;
+    const uint32_t size = static_cast<uint16_t>(Width()) | (static_cast<uint32_t>(Height()) << 16);
+    speedometerDial = tShared<ui::controls::tDial>(new (std::nothrow)
+                                                       ui::controls::tDial(size, CanvasRef()));
+    if (ui::controls::tDial* dial = speedometerDial.Get()) {
+      dial->SetText(tString());
+      dial->SetFont(kDialFont);
+      dial->CreateCanvases(tGaugeSpec(0, description));
+    }
+  }
+
+  aviationLayout = 0;
+  aviationSplit = 0;
+  if (unitsMode == kAviationMode) {
+    aviationLayout = Id().id == kMapPageWindow && Height() != kScreenHeight ? 1 : 0;
+    aviationSplit = Id().id != kMapPageWindow ? 1 : 0;
+  }
+}
+
+// ---- the refresh --------------------------------------------------------------------
+
+void tMapPage::OnUpdate() {
+  tMapPageNeighbours& unit = MapPageNeighbours();
+  CopyPageSettings();
+  SetWindowRect(savedRect.x, savedRect.y, savedRect.width, savedRect.height);
+
+  if ((aviationLayout || aviationSplit) && !unit.FindResult().valid) {
+    unit.ShowPage(unit.SecondPageRing() ? 2 : 1, 0);
+    return;
+  }
+
+  cursorLinesDrawn = 0;
+  northShown = 0;
+  northInUpperHalf = 0;
+  LoadUnitsSettings(units);
+  const bool changed = ReloadSettings();
+
+  if (unitsModeWord0 & 0xFF) {
+    dataWindow.Reset();
+    if (layoutIndex != kTwoMapsLayout) destinationBoxShown = 1;
+  } else {
+    dataWindow = CreateDataStrip(aviationLayout ? kStripInSideColumn : kStripAtBottom);
+    if (aviationSplit) destinationBoxShown = 0;
+    if (tDialog* strip = dataWindow.Get()) {
+      strip->HandleEvent(kEventOpen);
+      destinationBoxShown = DataStripHasArrow() ? 1 : 0;
+    }
+  }
+
+  UpdateTitle();
+  SetModeNote();
+  LoadCoordContext(positionFormat);
+  positionFormat.language = Language();
+
+  if (!cursorUpCopy) FollowPresentPosition();
+  tooFarNorth = BeyondLatitudeLimit(settings.centrePos) ? 1 : 0;
+  RecomputeView();
+
+  positionLine1 = tString();
+  positionLine2 = tString();
+  spareLine = tString();
+  distanceText = tString();
+  bearingText = tString();
+  distanceUnitText = DistanceUnitText(units, Language());
+  positionTextStale = 1;
+  bearingTextStale = 1;
+
+  UpdateFromFix();
+  if (changed) ChooseMapRotation();
+  if (unit.PlotTrackerIdle()) CreateSurfaces();
+  trackReady = 0;
+  drawingStarted = 0;
+  requestPending = 0;
+  redrawNeeded = 1;
+  RestartDrawing();
+
+  if (!cursorUpCopy && settings.mode != kMapModeNone) {
+    if (tooFarNorth) {
+      EndModeByExit();
+    } else {
+      RaiseCursor();
+    }
+  }
+  if (cursorUpCopy && !tooFarNorth) PlaceRaisedCursor();
+
+  SaveSettings();
+}
+
+void tMapPage::PlaceRaisedCursor() {
+  tPoint p;
+  const map::tMapView* view = requestView.mapView.Get();
+  const bool inView = view && view->WorldToScreenClipped(settings.cursorPos, p);
+  cursorX = static_cast<int16_t>(p.x - requestView.offsetX);
+  cursorY = static_cast<int16_t>(p.y - requestView.offsetY);
+  const bool nearEdge = cursorX < kCursorEdge || cursorY < kCursorEdge ||
+                        cursorX > areaWidth - (kCursorEdge + 1) ||
+                        cursorY > areaHeight - (kCursorEdge + 1);
+  if (!inView || nearEdge) {
+    RecentreOnCursor();
+    RecomputeView();
+    RestartDrawing();
+  }
+  UpdateCursor();
+}
+
+void tMapPage::SetModeNote() {
+  const tString note = MapModeNote(settings.mode, Language());
+  modeTextShown = note.IsEmpty() ? 0 : 1;
+  MapPageNeighbours().SetMenuHint(!modeTextShown, note);
+}
+
+void tMapPage::SaveSettings() {
+  SaveMapPageSettings(static_cast<int16_t>(pageIndex), settings, options.autoZoom);
+}
+
+bool tMapPage::ReloadSettings() {
+  tMapPageNeighbours& unit = MapPageNeighbours();
+  const auto entry = static_cast<int16_t>(pageIndex);
+  tMapPageSettings stored;
+  LoadMapPageSettings(entry, stored);
+  bool changed = false;
+  // While the cursor is up in the same mode the page's own view stands:
+  // the stored one may be older than the page's last moves.
+  if (!(cursorUpCopy && stored.mode == settings.mode)) {
+    settings = stored;
+    cursorUpCopy = settings.cursorUp ? 1 : 0;
+    cursorQuestionTime = unit.Now() + kCursorQuestionMs;
+    changed = true;
+  }
+  LoadMapPageOptions(entry, options);
+  viewOrientation = options.orientation;
+  if (aviationLayout) {
+    viewOrientation = kTrackUp;
+    options.autoZoom = true;
+    cursorUpCopy = 0;
+  }
+  if (aviationSplit) {
+    viewOrientation = kTrackUp;
+    const tMapFindResult found = unit.FindResult();
+    const double before = settings.range;
+    const double larger = found.extentNorth > found.extentEast ? found.extentNorth : found.extentEast;
+    settings.range = larger / std::cos(MercatorToGeo(settings.centrePos).latitude);
+    if (!cursorUpCopy) FollowPresentPosition();
+    RecomputeView();
+    if (settings.range != before) RestartDrawing();
+  }
+  if (settings.mode != kMapModeNone && settings.mode != kMapModeFindDistance) {
+    viewOrientation = kNorthUp;
+  }
+  map::LoadMapSettings(entry, mapSettings);
+  map::LoadMapOptions(entry, mapOptions);
+  userdata::LoadTrailOptions(trailOptions);
+  return changed;
+}
+
+// ---- system events ------------------------------------------------------------------
+
+void tMapPage::OnUserDataChanged(bool navigationChanged) {
+  redrawNeeded = 1;
+  requestPending = 0;
+  if (navigationChanged) {
+    drawingStarted = 0;
+    trackReady = 0;
+  }
+  if (!surfacesReady) RestartJob();
+  RequestDraw();
+}
+
+void tMapPage::OnSystemEvent(int32_t type) {
+  switch (type) {
+    case kSystemEventBlink:
+      if (autoZoomDeadline != 0 &&
+          Reached(MapPageNeighbours().Now(), autoZoomDeadline)) {
+        autoZoomDeadline = 0;
+        OnUserDataChanged(false);
+      }
+      break;
+    case kSystemEventPositionFix:
+      UpdateFromFix();
+      if (!cursorUpCopy) {
+        if (IsHidden()) {
+          redrawDeferred = 1;
+        } else {
+          RecomputeView();
+          RequestDraw();
+        }
+      }
+      break;
+    case kSystemEventPlotProgress:
+      OnOwnRequestFinished();
+      break;
+    case kSystemEventPlotDone:
+      OnDrawFinished();
+      break;
+    case kSystemEventPlotIdle:
+      CreateSurfaces();
+      break;
+    case kSystemEventObjectInfo:
+    case kSystemEventPointQuery1:
+    case kSystemEventPointQuery2:
+    case kSystemEventPointQuery3:
+      OnSearchResult(type);
+      break;
+    case kSystemEventUserData:
+      OnUserDataChanged(false);
+      break;
+    case kSystemEventTarget:
+      OnUserDataChanged(true);
+      break;
+    default:
+      // 40, the periodic data tick, and anything else: nothing.
+      break;
+  }
+}
+
+void tMapPage::OnHide() {
+  LeaveDrawing();
+  MapPageNeighbours().RemovePlotUser();
+}
+
+}  // namespace ui::pages

@@ -1,0 +1,400 @@
+#pragma once
+// tMapPage: the moving-map page, windows (0, 3002) and (0, 3003) of the page
+// ring and (0, 2091), the map window the menu opens. It shows the map around
+// the present position (cursor down) or around a cursor (cursor up); other
+// screens steer it by writing its settings record 29 (a mode, a place to
+// show, the window to return to) before they show it.
+//
+// Window 3002 uses entry 0 of the settings records 29 and 30 (pageIndex 0),
+// every other window entry 1. The page keeps its view in the records after
+// every change, so cursor, centre and range survive leaving the page and
+// restarting the unit.
+//
+// The page is a record of state that its operations share; they live in
+// map_page*.cpp:
+// - map_page.cpp: construction, Init, the refresh (OnUpdate), the settings
+//   reload, the system events and the keys the page keeps to itself;
+// - map_page_view.cpp: the range table and the view computation (the
+//   range's extents and scale text, the automatic zoom, the rotation, the
+//   centre), and where a world point falls in the view;
+// - map_page_layout.cpp: the title and the map area's layout;
+// - map_page_fix.cpp: the update from the position fix.
+// The drawing requests, the cursor searches and information, the painting
+// and overlays, the keys of the cursor and the zoom, the data strip and the
+// page's menu items come with their own files; until then their operations
+// here do nothing and the keys keep the base window's behaviour.
+//
+// Lock: every operation runs under the page's lock (the page manager's
+// drawing lock), in the compositor's and the EventGenerator's tasks.
+
+#include <cstdint>
+
+#include "kernel/handle.h"
+#include "kernel/position.h"
+#include "kernel/string.h"
+#include "kernel/time_settings.h"
+#include "map/map_settings.h"
+#include "map/map_view.h"
+#include "navigation/nav_leg.h"
+#include "positioning/coord_context.h"
+#include "ui/controls/dial_gauge.h"
+#include "ui/framework/dialog.h"
+#include "ui/framework/page_manager.h"
+#include "ui/pages/layer.h"
+#include "ui/pages/map_page_settings.h"
+#include "userdata/settings_groups.h"
+#include "userdata/value_types.h"
+
+namespace ui::pages {
+
+// The map windows.
+inline constexpr int32_t kMapPageWindow = 3002;
+inline constexpr int32_t kSecondMapPageWindow = 3003;
+inline constexpr int32_t kMenuMapWindow = 2091;
+
+// The latitude limit of the map (about 89.998 degrees), as a northing.
+inline constexpr int32_t kMapNorthingLimit = 70803444;
+
+// A northing beyond the latitude limit: no map is drawn there.
+inline bool BeyondLatitudeLimit(const tMercatorPos& p) {
+  return p.northing > kMapNorthingLimit || p.northing < -kMapNorthingLimit;
+}
+
+// The system events the page listens to, in order.
+inline constexpr int16_t kMapPageEventCount = 12;
+extern const int32_t kMapPageEvents[kMapPageEventCount];
+
+// A rectangle of 16-bit edges, right and bottom inclusive.
+struct tAreaRect {
+  int16_t left = 0;
+  int16_t top = 0;
+  int16_t right = 0;
+  int16_t bottom = 0;
+};
+
+// A dialog's place and size.
+struct tDialogRect {
+  int16_t x = 0;
+  int16_t y = 0;
+  int16_t width = 0;
+  int16_t height = 0;
+};
+
+// One of the page's two views: what the page asks the Plotter to draw
+// (requestView) and what the shown surface holds (shownView).
+struct tMapViewRecord {
+  tMercatorPos viewPos;  // the present position when the view was set
+  int16_t viewHeadingDegrees = 0;
+  double viewHeadingRadians = 0;
+  float viewRange = 0;     // metres
+  tMercatorPos viewCentre;  // the world point on the reference pixel
+  int16_t referenceX = 0;  // the reference pixel in the map area
+  int16_t referenceY = 0;
+  // requestView: the map area inside the surface; shownView: the scroll
+  // offset of the map area inside the shown surface.
+  int16_t offsetX = 0;
+  int16_t offsetY = 0;
+  int16_t viewTrail = -1;  // the trail being recorded
+  uint8_t viewTrailVisible = 0;
+  uint8_t lastTrailFixValid = 0;
+  uint8_t lastTrailPointValid = 0;
+  tMercatorPos lastTrailPoint;
+  map::tMapViewPtr mapView;
+};
+
+class tMapPage;
+// Receives the answer of the question box the page opened.
+using tMapQuestionCallback = void (*)(tMapPage& page, int16_t answer);
+
+class tMapPage : public ui::framework::tDialog {
+ public:
+  explicit tMapPage(const ui::framework::tWindowArgs& args);
+  ~tMapPage() override;
+
+  // ---- the window's operations -------------------------------------------------
+  void OnChildResult(int16_t result) override;
+  // PAGES: with a mode note shown, only a click.
+  void OnPagesKey(bool press) override;
+  void OnMenuKey(bool press) override;
+  // The key repeat of the arrows (50 ms) and the zoom keys (200 ms).
+  void SetupKeyRepeat() override;
+  void Init() override;
+  // The full refresh.
+  void OnUpdate() override;
+  void OnHide() override;
+  void OnSystemEvent(int32_t type) override;
+
+  // ---- operations of the page's parts ------------------------------------------
+  // Loads records 29 and 30 (and 31, 32, 43) as the page keeps them; true
+  // when the page took the stored settings (its mode or cursor changed).
+  bool ReloadSettings();
+  void UpdateFromFix();
+  // The title (the mode, "Simulating"), the frame and the layout.
+  void UpdateTitle();
+  // The map area inside the dialog.
+  void ComputeLayout();
+  // Saves settings as the page keeps them: the range the automatic zoom
+  // chose is not kept while the cursor is down.
+  void SaveSettings();
+
+  // The view computation (map_page_view.cpp).
+  // Index of the table range nearest to range (metres) in the user's unit;
+  // a tie goes to the smaller range.
+  int16_t RangeIndex(double range) const;
+  // step 0 the range nearest to requested, 1 one smaller, 2 one larger;
+  // writes the range into out and the view's extents; true when the range
+  // differs from the requested one. A map area under 2 pixels either way
+  // computes nothing (false, nothing written).
+  bool ComputeMapView(int32_t step, const tMercatorPos& centre, double requested,
+                      tMapPageSettings& out, int32_t (&extent)[2]);
+  // The view for settings.range about settings.centrePos.
+  bool RecomputeView();
+  // One check of the automatic zoom; false when it changed the range.
+  bool AutoZoomStep();
+  // 1 in the outer sixteenth of the view, -1 well inside, 0 between or
+  // without a view.
+  int16_t ClassifyPointInView(const tMercatorPos& point) const;
+  void ChooseMapRotation();
+  void FollowPresentPosition();
+  void ReadPresentPosition(tMercatorPos& position, double& heading, uint8_t& flag);
+  void RecentreOnCursor();
+  int32_t OffViewCost(int16_t x, int16_t y) const;
+  bool AlignShownView();
+  // The map area has at least 2 pixels each way: a view can be computed
+  // and drawn for it.
+  bool MapAreaUsable() const { return viewWidth >= 2 && viewHeight >= 2; }
+
+  // Drawing requests and the cursor searches (filled with their part).
+  void RequestDraw() {}
+  void RestartDrawing() {}
+  void RestartJob() {}
+  void CreateSurfaces() {}
+  void OnDrawFinished() {}
+  void OnOwnRequestFinished() {}
+  void OnSearchResult(int32_t type) {}
+  void PostCalculation() {}
+  void LeaveDrawing() {}
+  // Painting and overlays.
+  void UpdateRouteEndItems() {}
+  // The cursor and the modes.
+  void RaiseCursor() {}
+  void UpdateCursor() {}
+  void EndModeByExit() {}
+  // The data strip; none yet.
+  tDialogRef CreateDataStrip(int32_t placement) { return tDialogRef(); }
+  bool DataStripHasArrow() const { return false; }
+  bool DataStripIsBar() const { return true; }
+  // The page's menu items and its item key.
+  void OnItemKey(int32_t event, int32_t arg, int32_t third) {}
+
+  // ---- the page's state, in the order of the page's record ------------------------
+  // 1. cursor drawing and key state
+  int16_t lastCursorX = 0;
+  int16_t lastCursorY = 0;
+  uint8_t cursorLinesDrawn = 0;
+  tMapQuestionCallback questionCallback = nullptr;
+  int16_t exitPressCount = 0;
+  uint32_t exitPressTime = 0;
+  uint8_t speedometerShown = 0;
+  int32_t speedometerScale = userdata::kDefaultMapPageValue;
+  // 2. the orientation in force
+  int32_t viewOrientation = kNorthUp;
+  // 3. the speed as received, knots
+  float speedKnots = 0;
+  // 4. the north arrow's sixteen images
+  int32_t northImages[16] = {};
+  // 5. the arrow keys' acceleration, 8 .. 56
+  int16_t cursorStep = 8;
+  // 6.
+  tUnitsSettings units;
+  // 7. record 29 and 8. record 30 of entry pageIndex
+  tMapPageSettings settings;
+  tMapPageOptions options;
+  // 9. record 32
+  map::tMapSettings mapSettings;
+  // 10. how positions are written
+  positioning::tCoordContext positionFormat;
+  // 11. records 31 and 43
+  map::tMapOptions mapOptions;
+  userdata::tTrailOptions trailOptions;
+  // 12. record 100 and the speedometer's steps
+  int32_t speedometerRecord = userdata::kDefaultMapPageValue;
+  int16_t speedometerMinor = 0;
+  int16_t speedometerStep = 0;
+  // 13. the fix
+  tMercatorPos presentPos;
+  uint8_t fixValid = 0;
+  int16_t headingDegrees = 0;
+  double headingRadians = 0;
+  int16_t courseDegrees = 0;
+  float headingFloat = 0;
+  float speedMercator = 0;  // Mercator metres per second
+  // 14. drawing pace
+  int32_t drawDelay = 1000;
+  uint32_t lastDrawTime = 0;
+  // 15. the cursor information
+  tString positionLine1;
+  tString positionLine2;
+  tString spareLine;
+  tString distanceText;
+  tString distanceUnitText;
+  tString bearingText;
+  // 16. drawing state
+  uint8_t surfacesReady = 0;
+  uint8_t drawingStarted = 0;
+  uint8_t mapShown = 0;
+  uint8_t drawAsked = 1;
+  uint8_t requestPending = 0;
+  uint8_t trackReady = 0;
+  uint8_t redrawNeeded = 0;
+  int16_t requestId = 0;
+  tHandle mapSurface;
+  tHandle backSurface;
+  tMapViewRecord requestView;
+  tMapViewRecord shownView;
+  // 17. the map area
+  int16_t areaWidth = 0;
+  int16_t areaHeight = 0;
+  tAreaRect areaRect;
+  int16_t surfaceWidth = 0;
+  int16_t surfaceHeight = 0;
+  int16_t mapRotation = 0;  // degrees: the rotation of the next view
+  int16_t northIndex = 0;   // the north indicator's direction, 22.5 degree steps
+  tPoint northTextPos;
+  uint8_t northShown = 0;
+  uint8_t northInUpperHalf = 0;
+  // The width and height the view computation uses (the area's while the
+  // cursor is down).
+  int16_t viewWidth = 0;
+  int16_t viewHeight = 0;
+  int32_t viewExtent[2] = {0, 0};  // Mercator metres north and east across the area
+  tString scaleText;
+  // Two more layout values the drawing keeps, cleared at Init.
+  tPoint northImagePos;
+  int16_t layoutSpare = 0;
+  // 18. the cursor in pixels of the map area
+  int16_t cursorX = 0;
+  int16_t cursorY = 0;
+  // 19. the entry of records 29 and 30
+  uint16_t pageIndex = 0;
+  // 20.
+  uint8_t blinkPhase = 0;
+  // 21.
+  uint8_t upHeld = 0;
+  uint8_t downHeld = 0;
+  uint8_t leftHeld = 0;
+  uint8_t rightHeld = 0;
+  // 22. the searches around the cursor
+  uint8_t cursorSearchDue = 0;
+  uint8_t cursorSearchRunning = 0;
+  uint8_t iconFound = 0;
+  int16_t iconIndex = -1;
+  userdata::tIcon iconRecord;
+  uint8_t waypointFound = 0;
+  int16_t waypointIndex = -1;
+  userdata::tWaypoint foundWaypoint;
+  uint8_t trailFound = 0;
+  int16_t trailIndex = -1;
+  tString trailName;
+  tMercatorPos trailPointPos;
+  uint8_t itemFound = 0;
+  uint8_t itemHasText = 0;
+  int32_t itemKind = 0;
+  tMercatorPos itemPos;
+  tHandle foundItem;
+  tString itemText1;
+  tString itemText2;
+  tString itemText3;
+  tString itemInfoText;
+  // A highway exit under the cursor: three values and the exit's two texts
+  // (its information record joins them with the cursor searches).
+  float exitValues[3] = {0, 0, 0};
+  tString exitTexts[2];
+  // 23. the map items beside the route's insertion point
+  tHandle routeEndItems[2];
+  // 24.
+  int16_t lastAutoZoom = 0;  // +1 after an automatic zoom out, -1 after one in
+  uint8_t positionTextStale = 0;
+  uint8_t bearingTextStale = 0;
+  // 25.
+  uint8_t tooFarNorth = 0;
+  uint8_t modeTextShown = 0;
+  uint8_t chartScaleActive = 0;
+  // 26. the data strip
+  tDialogRef dataWindow;
+  uint8_t destinationBoxShown = 0;
+  // 27. set by UpdateTitle: the frame band, the frame's top and the rows
+  // at the top of the map area the cursor stays below
+  int16_t frameBand = 0;
+  int16_t frameTop = 0;
+  int16_t areaTopOffset = 0;
+  // 28. the information box's expiry, cleared by every key
+  uint8_t infoBoxExpired = 0;
+  uint32_t infoBoxStart = 0;
+  // 29. reference point to the cursor target
+  navigation::tNavLeg cursorLeg;
+  double cursorDistance = 0;  // nautical miles
+  double cursorBearing = 0;
+  // 30.
+  uint8_t redrawDeferred = 0;
+  int16_t surfaceMarginX = 10;
+  int16_t surfaceMarginY = 50;
+  uint8_t lastSimulating = 0;
+  // 31. the question about the cursor still being up
+  uint32_t cursorQuestionTime = 0;
+  uint8_t questionOpen = 0;
+  uint8_t cursorJustRaised = 0;
+  // 32.
+  tShared<ui::controls::tDial> speedometerDial;
+  // 33. layout flags
+  uint8_t aviationLayout = 0;
+  uint8_t aviationSplit = 0;
+  uint8_t cursorUpCopy = 0;  // the working copy of settings.cursorUp
+  uint8_t itemIsAirport = 0;
+  uint8_t stripShown = 0;
+  uint8_t drawFrame = 0;
+  uint8_t titleShown = 0;
+  // 34. the page manager's settings: the first value (Easy Mode in its
+  // lowest byte) and the operating mode
+  int32_t unitsModeWord0 = 0;
+  int32_t unitsMode = 0;
+  // 35.
+  int32_t layoutGroup = 0;
+  int32_t layoutIndex = 0;
+  int16_t mapWindowCount = 0;
+  // 36. the dialog rectangle as Init found it, and the layout's insets
+  tDialogRect savedRect;
+  int16_t topInset = 0;
+  int16_t bottomInset = 0;
+  int16_t leftInset = 0;
+  int16_t rightInset = 0;
+  int16_t stripHeight = 0;
+  // 37. tick count after which the automatic zoom may act again; 0 none
+  uint32_t autoZoomDeadline = 0;
+
+ private:
+  // Copies the page manager's settings.
+  void CopyPageSettings();
+  // The mode's note for MENU, and whether there is one.
+  void SetModeNote();
+  // PAGES, MENU and the other keys start from a clean key state.
+  void ClearKeyState();
+  void OnUserDataChanged(bool navigationChanged);
+  // Places the cursor on the cursor position of the settings, recentring
+  // the map when it would lie too near an edge.
+  void PlaceRaisedCursor();
+};
+
+// The factory's maker of the three map windows.
+ui::framework::tDialog* MakeMapPage(const ui::framework::tWindowArgs& args);
+
+// The mode's title ("Finding Distance"), empty for mode 0 and a mode
+// outside the table.
+tString MapModeLabel(int32_t mode, int32_t language);
+// "Simulating".
+tString MapSimulatingText(int32_t language);
+// The note MENU shows instead of the main menu in modes 1, 4, 5 and 6;
+// empty in the others.
+tString MapModeNote(int32_t mode, int32_t language);
+
+}  // namespace ui::pages
