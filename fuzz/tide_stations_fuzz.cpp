@@ -43,10 +43,15 @@ void PredictWithTheTable(const tTideConstants& constants, const tTideYearFactors
   tides::tTideHarmonics h;
   tides::LoadTideHarmonics(h, constants);
   FUZZ_CHECK(h.count <= kKy5TideConstituents);
+  // The day's last minute by its fields: from 2069 on the second counts
+  // have wrapped negative, and a moment made from one would be 2000.
+  tDateTime last = when;
+  last.hours = 23;
+  last.minutes = 59;
   const int64_t from = when.ToSeconds();
-  const int64_t to = from + kSecondsPerDay - 60;
-  const tides::tTideEventList day =
-      tides::ListTideEvents(table, h, when, tDateTime(static_cast<int32_t>(to)));
+  const int64_t to = last.ToSeconds();
+  FUZZ_CHECK(to - from == kSecondsPerDay - 60);
+  const tides::tTideEventList day = tides::ListTideEvents(table, h, when, last);
   FUZZ_CHECK(loaded || day.Count() == 0);
   for (int32_t i = 0; i < day.Count(); ++i) {
     const navigation::tTideEvent* e = day.Event(i);
@@ -207,4 +212,11 @@ void FuzzSeeds(fuzz::tSeeds& seeds) {
   short127[count] = 0xFE;
   short127[count + 1] = 0x01;
   seed("year_127_pairs", 25, short127);
+  // From 2069 on the 32-bit second counts of the moments and events have
+  // wrapped: predicted all the same, without a fault.
+  ky5::tTides late = live;
+  for (size_t i = 0; i < late.years.size(); ++i) {
+    late.years[i].year = static_cast<uint16_t>(2068 + i);
+  }
+  seed("m2_station_2069", 69, write(late));
 }
