@@ -16,8 +16,6 @@ namespace map {
 
 namespace {
 
-// The names of the built-in background maps (on device 0 only).
-constexpr const char* kBackgroundNames[] = {"BakRom1", "Vantor-Bak-Rom2"};
 constexpr int32_t kAviationFamily = 4;
 // When the icon list runs full it grows by this many entries.
 constexpr int16_t kIconListStep = 10;
@@ -190,7 +188,7 @@ void tKY5Library::OpenStream(tStream& s, bool device0, bool reuse, int32_t relat
   searchValue = static_cast<int16_t>(Ky5NameRecordWidth(header.version));
   isBackground = false;
   if (onDevice0) {
-    for (const char* name : kBackgroundNames) {
+    for (const char* name : kBackupBaseMapNames) {
       if (SameText(description.name, name)) isBackground = true;
     }
   }

@@ -50,6 +50,12 @@ inline constexpr int32_t kVariantWidth = 180;
 inline constexpr int32_t kVariantHeight = 240;
 inline constexpr int32_t kVariantMostDifference = 61;
 inline constexpr uint16_t kVariantKind = 4;
+// The library names under which the unit's built-in storage device (device
+// 0) keeps copies of the built-in base map. A library there under one of
+// them is a backup base map (isBackground): the street, city-street,
+// address and intersection searches pass it over, and the highway searches
+// take it only while no regular library offers highways.
+inline constexpr const char* kBackupBaseMapNames[] = {"BakRom1", "Vantor-Bak-Rom2"};
 
 // (Crc16 << 16) | ByteSum of the 8-bit name, without a terminating NUL.
 int32_t Ky5NameHash(const char* text, int32_t length);
@@ -149,6 +155,7 @@ class tKY5Library final {
   bool segmentControlLines = false;
   bool markedMaps = false;
   int16_t searchValue = 0;
+  // The backup base map flag: on device 0 under one of kBackupBaseMapNames.
   bool isBackground = false;
   bool onDevice0 = false;
   // Set before Open where the device keeps libraries whose stated sizes need

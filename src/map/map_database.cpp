@@ -224,6 +224,11 @@ bool tMapDatabase::HasSegmentControlLines() {
   return false;
 }
 
+bool tMapDatabase::FullBaseMapLoaded() {
+  tMutexGuard guard(mutex);
+  return textTableBFlag;
+}
+
 int32_t tMapDatabase::GetMapCount(int16_t library, int32_t& count) {
   count = 0;
   if ((library & 0x8000) || library >= libraryCount) return 1;

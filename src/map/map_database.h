@@ -370,6 +370,11 @@ class tMapDatabase : public tMapStrings {
   int32_t ReloadNumber() const { return reloadNumber_; }
   bool NoticesShown() const { return noticesShown_; }
   bool ExtraSectionPresent() const { return extraSectionPresent_; }
+  // The full base map flag (textTableBFlag), read under the database mutex:
+  // a loaded library that is no backup base map offers highways. Context: a
+  // task counted in the busy count (the library scan writes the flag while
+  // none is); the database mutex is taken alone.
+  bool FullBaseMapLoaded();
   // The drawing's marker of a category scan since it last looked.
   bool TakeCategoryChange() {
     const bool changed = categoriesChanged_;
@@ -397,6 +402,9 @@ class tMapDatabase : public tMapStrings {
   int32_t highestEdition = 0;
   int16_t libraryCount = 0;
   tKy5Array<tKy5LibraryRef> libraries;
+  // The full base map flag: a library that is no backup base map has a
+  // highway section (text table B of more than 1 byte). Cleared and set by
+  // the library scan, inside the reload frame.
   bool textTableBFlag = false;
   bool device0Flag = false;
   int16_t layerCount = 0;

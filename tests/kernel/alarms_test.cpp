@@ -340,8 +340,9 @@ TEST(AlarmKinds, EveryTextedKindHasElevenNonEmptyTexts) {
     for (int lang = 0; lang < kLanguageCount; ++lang) {
       EXPECT_NE(row.text[lang][0], '\0') << kind << " " << lang;
     }
-    // The eighth language is in bank 1.
-    EXPECT_EQ(std::string(row.text[7]).rfind("|1|", 0), 0u) << kind;
+    // The eighth language's letters are in bank 1; a text may open with
+    // digits or Latin letters in bank 0.
+    EXPECT_NE(std::string(row.text[7]).find("|1|"), std::string::npos) << kind;
   }
 }
 

@@ -127,7 +127,7 @@ ky5::tLibrary Sample(int32_t version) {
   ky5::tAirport airport;
   airport.names = {0, 2};
   airport.nameString = 1;
-  airport.nameId = 2;
+  airport.nameId = 1;
   airport.carried1 = 3;
   airport.position = {1000, -2000};
   airport.elevation = 1234;
@@ -140,7 +140,7 @@ ky5::tLibrary Sample(int32_t version) {
   ky5::tAirport second;
   second.names = {2};
   second.nameString = 5;
-  second.nameId = 1;
+  second.nameId = 0;
   lib.records = {airport,
                  ky5::tPlace{3, 3, 1, "113.90", {5, 6}, 200},
                  ky5::tPlace{4, 4, 2, "350", {7, 8}, 201},

@@ -115,7 +115,10 @@ std::string TextA(const tLibrary& library, int32_t n) {
   return n >= 0 && static_cast<size_t>(n) < library.textA.size() ? library.textA[n] : "";
 }
 
-std::string Locality(const tLibrary& library, int32_t n) {
+// A record's name id leads through its name link to a name index entry.
+std::string Locality(const tLibrary& library, int32_t id) {
+  if (id < 0 || static_cast<size_t>(id) >= library.nameLinks.size()) return "";
+  const int32_t n = library.nameLinks[id].nameIndexEntry;
   return n >= 0 && static_cast<size_t>(n) < library.nameIndex.size() ? library.nameIndex[n].texts[0]
                                                                       : "";
 }
@@ -144,9 +147,80 @@ std::string SelectorName(const tLibrary& library, const tRecord& record, int sel
 
 namespace {
 
+constexpr int32_t kSelectors[3] = {0, 0x40, 0x80};
+
+int Compare(const tLibrary& library, const std::string& a, const std::string& b) {
+  if (library.collate) return library.collate(a, b);
+  return a.compare(b);
+}
+
+const tStreet* StreetOf(const tLibrary& library, int32_t index) {
+  if (index < 0 || static_cast<size_t>(index) >= library.records.size()) return nullptr;
+  return std::get_if<tStreet>(&library.records[index]);
+}
+
+size_t CompactLengthBytes(size_t n) {
+  return n < 0xFF ? 1 : 3;
+}
+
+}  // namespace
+
+std::vector<int32_t> SortedStreets(const tLibrary& library) {
+  std::vector<int32_t> order = library.streets;
+  const tStreet none;
+  std::stable_sort(order.begin(), order.end(), [&](int32_t a, int32_t b) {
+    const tStreet* x = StreetOf(library, a);
+    const tStreet* y = StreetOf(library, b);
+    if (!x) x = &none;
+    if (!y) y = &none;
+    if (int c = Compare(library, x->name, y->name)) return c < 0;
+    if (int c = Compare(library, x->second, y->second)) return c < 0;
+    return x->type < y->type;
+  });
+  return order;
+}
+
+std::vector<int32_t> SortedExtraRecords(const tLibrary& library, size_t c, int j) {
+  if (c >= library.extra.size() || j < 0 || j > 2) return {};
+  std::vector<int32_t> order = library.extra[c].records;
+  const size_t n = library.records.size();
+  std::stable_sort(order.begin(), order.end(), [&](int32_t a, int32_t b) {
+    if (a < 0 || b < 0 || static_cast<size_t>(a) >= n || static_cast<size_t>(b) >= n) return false;
+    return Compare(library, SelectorName(library, library.records[a], kSelectors[j]),
+                   SelectorName(library, library.records[b], kSelectors[j])) < 0;
+  });
+  return order;
+}
+
+int32_t NameIndexEntryOffset(const tLibrary& library, size_t i) {
+  size_t offset = 0;
+  for (size_t e = 0; e < i && e < library.nameIndex.size(); ++e) {
+    for (const std::string& t : library.nameIndex[e].texts) {
+      offset += CompactLengthBytes(t.size()) + t.size();
+    }
+    offset += 3;
+  }
+  return static_cast<int32_t>(offset);
+}
+
+namespace {
+
 constexpr int32_t kLongText = 20000;
 constexpr size_t kMostDefinitionBytes = 2048;
-constexpr int32_t kSelectors[3] = {0, 0x40, 0x80};
+// A varuint of this many bytes holds any offset below 2^29; a grid offset
+// that is only known once the file is laid out is written in it.
+constexpr int32_t kFixedVarUIntBytes = 4;
+
+// Features named by id in a grid's bytes: id, offset from the grid's start.
+using tFeaturePlaces = std::vector<std::pair<int32_t, int32_t>>;
+
+// The 4-byte offset of a map entry to its grid in the record area, filled
+// in once the file is laid out.
+struct tGridPatch {
+  size_t map = 0;
+  int32_t at = 0;            // the offset's bytes, from the start of its table
+  int32_t afterOutline = 0;  // what it counts from, the same way
+};
 
 class tWriter {
  public:
@@ -180,13 +254,25 @@ class tWriter {
     return written_.recordOffsets[index];
   }
 
+  int32_t FeatureOffset(int32_t id) {
+    const auto found = written_.featureOffsets.find(id);
+    if (found == written_.featureOffsets.end()) {
+      Fail("a reference to a feature id no record-area grid holds");
+      return 0;
+    }
+    return found->second;
+  }
+  int32_t LinkedOffset(int32_t feature, int32_t offset) {
+    return feature >= 0 ? FeatureOffset(feature) : offset;
+  }
+
   tBytes Variants();
   tBytes NamedVariantTable(const std::vector<std::pair<std::string, std::vector<tBytes>>>& entries);
   tBytes Image(const tImage& image);
   tBytes MapIndex();
-  tBytes MapEntry(const tMap& map);
+  tBytes MapEntry(size_t index, const tMap& map, int32_t at);
   tBytes Scale(const tScale& scale);
-  tBytes Grid(const tGrid& grid, int depth);
+  tBytes Grid(const tGrid& grid, int depth, tFeaturePlaces& places);
   tBytes Categories();
   tBytes NameRecord(const tNameItem& item);
   tBytes SortedList();
@@ -216,11 +302,29 @@ class tWriter {
   const int32_t v_;
   tWritten written_;
   tOut records_;
+  // Where each record-area grid starts in the record area (-1: in its map
+  // entry), and the offsets to patch.
+  std::vector<int32_t> gridRecords_;
+  std::vector<tGridPatch> gridPatches_;
 };
 
 // ---- record area ----------------------------------------------------------------
 
 void tWriter::Records() {
+  // The record-area grids first: the records after them name their
+  // features by offset.
+  for (const tMap& map : lib_.maps) {
+    gridRecords_.push_back(-1);
+    if (!map.gridInRecordArea) continue;
+    gridRecords_.back() = records_.At();
+    tFeaturePlaces places;
+    records_.Bytes(Grid(map.grid, 0, places));
+    for (const auto& [id, offset] : places) {
+      if (!written_.featureOffsets.emplace(id, gridRecords_.back() + offset).second) {
+        Fail("two features with one id");
+      }
+    }
+  }
   for (const tRecord& record : lib_.records) {
     written_.recordOffsets.push_back(records_.At());
     Record(records_, record);
@@ -316,7 +420,7 @@ void tWriter::Street(tOut& o, const tStreet& s) {
   o.VarUInt(static_cast<int32_t>(s.links.size()));
   for (const tLink& l : s.links) {
     o.VarUInt(l.definition);
-    o.VarUInt(l.featureOffset);
+    o.VarUInt(LinkedOffset(l.feature, l.featureOffset));
     if (v_ >= 8) {
       if (l.left == l.right && l.left != -1) {
         o.I32(l.left);
@@ -399,7 +503,7 @@ tBytes tWriter::Scale(const tScale& scale) {
   return o.Data();
 }
 
-tBytes tWriter::Grid(const tGrid& grid, int depth) {
+tBytes tWriter::Grid(const tGrid& grid, int depth, tFeaturePlaces& places) {
   if (depth > 8) {
     Fail("sub-blocks nested too deep");
     return {};
@@ -412,6 +516,7 @@ tBytes tWriter::Grid(const tGrid& grid, int depth) {
   // features' data, which count from the end of the directory.
   tOut data;
   std::vector<std::pair<int32_t, int32_t>> pairs;
+  tFeaturePlaces inData;  // from the start of data
   for (const tBlock& block : grid.blocks) {
     if (block.features.empty()) {
       pairs.emplace_back(data.At(), 0);
@@ -419,16 +524,24 @@ tBytes tWriter::Grid(const tGrid& grid, int depth) {
     }
     tOut directory;
     tOut features;
+    tFeaturePlaces inFeatures;
     directory.VarUInt(static_cast<int32_t>(block.features.size()));
     bool plainSeen = false;
     for (const tFeature& f : block.features) {
       if (f.subGrid && plainSeen) Fail("a sub-block after a block's other features");
       plainSeen = plainSeen || !f.subGrid;
-      const tBytes bytes = f.subGrid ? Grid(*f.subGrid, depth + 1) : f.data;
+      tFeaturePlaces inner;
+      const tBytes bytes = f.subGrid ? Grid(*f.subGrid, depth + 1, inner) : f.data;
+      const int32_t at = features.At();
+      if (f.id >= 0) inFeatures.emplace_back(f.id, at);
+      for (const auto& [id, offset] : inner) inFeatures.emplace_back(id, at + offset);
       directory.VarUInt(f.definition);
-      directory.VarUInt(features.At());
+      directory.VarUInt(at);
       directory.VarUInt(static_cast<int32_t>(bytes.size()));
       features.Bytes(bytes);
+    }
+    for (const auto& [id, offset] : inFeatures) {
+      inData.emplace_back(id, data.At() + directory.At() + offset);
     }
     pairs.emplace_back(data.At(), directory.At());
     data.Bytes(directory.Data());
@@ -445,11 +558,13 @@ tBytes tWriter::Grid(const tGrid& grid, int depth) {
     o.VarUInt(offset);
     o.VarUInt(length);
   }
+  for (const auto& [id, offset] : inData) places.emplace_back(id, o.At() + offset);
   o.Bytes(data.Data());
   return o.Data();
 }
 
-tBytes tWriter::MapEntry(const tMap& map) {
+// at: where the entry will stand in the map index table.
+tBytes tWriter::MapEntry(size_t index, const tMap& map, int32_t at) {
   if (map.scales.empty()) Fail("a map without a scale record");
   std::vector<tBytes> scales;
   for (const tScale& s : map.scales) scales.push_back(Scale(s));
@@ -468,35 +583,56 @@ tBytes tWriter::MapEntry(const tMap& map) {
     o.I32(static_cast<int32_t>(s.size()));
     offset += static_cast<int32_t>(s.size());
   }
-  // The grid follows the scale records, which follow the outline.
-  o.VarUInt(offset);
+  // The grid follows the scale records, which follow the outline, unless
+  // it lies in the record area.
+  tGridPatch patch;
+  patch.map = index;
+  if (map.gridInRecordArea) {
+    patch.at = at + o.At();
+    o.Zeros(kFixedVarUIntBytes);
+  } else {
+    o.VarUInt(offset);
+  }
   o.VarUInt(map.dropped);
   o.VarUInt(static_cast<int32_t>(map.outline.size()));
   for (const tPos& p : map.outline) o.Pos(p);
+  patch.afterOutline = at + o.At();
   for (const tBytes& s : scales) o.Bytes(s);
-  o.Bytes(Grid(map.grid, 0));
+  if (map.gridInRecordArea) {
+    gridPatches_.push_back(patch);
+  } else {
+    tFeaturePlaces places;
+    o.Bytes(Grid(map.grid, 0, places));
+    if (!places.empty()) Fail("a feature id in a grid outside the record area");
+  }
   return o.Data();
 }
 
 tBytes tWriter::MapIndex() {
+  // The entries' places depend on the table's varuints, which depend on the
+  // entries' sizes; a record-area grid's patch offset is fixed-width, so
+  // the sizes are known from a first encoding.
   std::vector<tBytes> entries;
-  for (const tMap& map : lib_.maps) entries.push_back(MapEntry(map));
-  tOut o;
-  o.VarUInt(static_cast<int32_t>(entries.size()));
+  const std::vector<tGridPatch> before = gridPatches_;
+  for (size_t i = 0; i < lib_.maps.size(); ++i) entries.push_back(MapEntry(i, lib_.maps[i], 0));
+  gridPatches_ = before;
+  tOut table;
+  table.VarUInt(static_cast<int32_t>(entries.size()));
   int32_t offset = 0;
   for (const tBytes& e : entries) {
-    o.VarUInt(offset);
-    o.VarUInt(static_cast<int32_t>(e.size()));
+    table.VarUInt(offset);
+    table.VarUInt(static_cast<int32_t>(e.size()));
     offset += static_cast<int32_t>(e.size());
   }
-  for (const tBytes& e : entries) o.Bytes(e);
+  tOut o = table;
+  for (size_t i = 0; i < lib_.maps.size(); ++i) o.Bytes(MapEntry(i, lib_.maps[i], o.At()));
   return o.Data();
 }
 
 tBytes tWriter::NameRecord(const tNameItem& item) {
   tOut o;
   o.U16(item.definition);
-  o.I32(RecordOffset(item.record));
+  o.I32(item.feature >= 0 ? FeatureOffset(item.feature) : RecordOffset(item.record));
   if (v_ < 4) {
     o.Zeros(2);
   } else if (v_ >= 8) {
@@ -519,8 +655,9 @@ tBytes tWriter::Categories() {
     table.VarUInt(lists.At());
     table.VarUInt(c.dropped);
     std::vector<tNameItem> items = c.items;
-    std::stable_sort(items.begin(), items.end(),
-                     [](const tNameItem& a, const tNameItem& b) { return a.name < b.name; });
+    std::stable_sort(items.begin(), items.end(), [&](const tNameItem& a, const tNameItem& b) {
+      return Compare(lib_, a.name, b.name) < 0;
+    });
     lists.VarUInt(static_cast<int32_t>(items.size()));
     for (const tNameItem& item : items) lists.Bytes(NameRecord(item));
   }
@@ -534,15 +671,12 @@ tBytes tWriter::SortedList() {
     o.VarUInt(0);
     return o.Data();
   }
-  std::vector<int32_t> order = lib_.streets;
-  auto name = [&](int32_t index) -> std::string {
-    if (index < 0 || static_cast<size_t>(index) >= lib_.records.size()) return "";
-    const auto* street = std::get_if<tStreet>(&lib_.records[index]);
-    if (!street) Fail("a sorted-list entry that is not a street record");
-    return street ? street->name : "";
-  };
-  std::stable_sort(order.begin(), order.end(),
-                   [&](int32_t a, int32_t b) { return name(a) < name(b); });
+  for (int32_t index : lib_.streets) {
+    if (index >= 0 && static_cast<size_t>(index) < lib_.records.size() && !StreetOf(lib_, index)) {
+      Fail("a sorted-list entry that is not a street record");
+    }
+  }
+  const std::vector<int32_t> order = SortedStreets(lib_);
   o.VarUInt(static_cast<int32_t>(order.size() + 1));
   o.I32(0);
   for (int32_t index : order) o.I32(RecordOffset(index));
@@ -574,11 +708,11 @@ tBytes tWriter::Texts(const std::vector<std::string>& texts) {
 }
 
 tBytes tWriter::Highways() {
-  return OffsetTableOf(lib_.highways, [](tOut& o, const tHighway& h) {
+  return OffsetTableOf(lib_.highways, [&](tOut& o, const tHighway& h) {
     o.VarUInt(h.street);
     o.VarUInt(static_cast<int32_t>(h.exits.size()));
     for (const tExit& e : h.exits) {
-      o.I32(e.featureOffset);
+      o.I32(LinkedOffset(e.feature, e.featureOffset));
       o.U16(e.first);
       o.U16(e.definition);
     }
@@ -592,19 +726,15 @@ tBytes tWriter::Extra() {
   for (const tExtraCategory& c : lib_.extra) {
     Text(o, c.major);
     Text(o, c.minor);
+    for (int32_t index : c.records) {
+      if (index < 0 || static_cast<size_t>(index) >= lib_.records.size()) {
+        Fail("a reference to a record that does not exist");
+        return {};
+      }
+    }
     std::array<std::vector<int32_t>, 3> order;
     for (int j = 0; j < 3; ++j) {
-      order[j] = c.records;
-      for (int32_t index : order[j]) {
-        if (index < 0 || static_cast<size_t>(index) >= lib_.records.size()) {
-          Fail("a reference to a record that does not exist");
-          return {};
-        }
-      }
-      std::stable_sort(order[j].begin(), order[j].end(), [&](int32_t a, int32_t b) {
-        return SelectorName(lib_, lib_.records[a], kSelectors[j]) <
-               SelectorName(lib_, lib_.records[b], kSelectors[j]);
-      });
+      order[j] = SortedExtraRecords(lib_, static_cast<size_t>(&c - lib_.extra.data()), j);
       o.I32(static_cast<int32_t>(order[j].size()));
       for (int32_t index : order[j]) {
         o.I32(RecordOffset(index));
@@ -763,6 +893,13 @@ tWritten tWriter::Write() {
 
   const int32_t headerSize = v_ >= 6 ? 44 : 26;
   const int32_t descriptionSize = description.At();
+  const int64_t dataBase = int64_t{headerSize} + descriptionSize;
+  for (const tGridPatch& patch : gridPatches_) {
+    const int64_t grid = dataBase + data.At() + gridRecords_[patch.map];
+    const int64_t offset = grid - (dataBase + mapIndex + patch.afterOutline);
+    if (offset < 0 || offset >= (int64_t{1} << 29)) Fail("a grid beyond a varuint's reach");
+    data.PatchI32(static_cast<size_t>(mapIndex + patch.at), static_cast<int32_t>(offset << 3));
+  }
   tOut file;
   file.U16(0xAA55);
   file.U16(5);

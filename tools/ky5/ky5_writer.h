@@ -16,8 +16,14 @@
 //   after all the data area's bytes;
 // - sorted what the format keeps sorted: category items by name, the three
 //   sub-lists of an extra category each by its own name, the street records
-//   of the sorted list by name, scale-record layers by number; the name
-//   index must come with its entries of empty first text first.
+//   of the sorted list by name, second text and type byte, scale-record
+//   layers by number (names compared by the library's collate, byte order
+//   without one); the name index must come with its entries of empty first
+//   text first;
+// - a map's grid in the record area when asked (ahead of the records), so
+//   that the records and tables can name its features by record offset: a
+//   feature given an id is named by that id in a street link, a highway exit
+//   or a category item, and the writer puts in its offset.
 //
 // Feature records are bytes here (feature definitions, block features and
 // raw records): ky5_features.h writes them.
@@ -25,6 +31,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -128,6 +136,9 @@ struct tFeature {
   // A sub-block: the feature's data is this nested grid (its header comes
   // before the block's other features).
   std::shared_ptr<const tGrid> subGrid;
+  // Names the feature for references (tLink, tExit, tNameItem); its grid
+  // must lie in the record area.
+  int32_t id = -1;
 };
 
 struct tBlock {
@@ -156,6 +167,8 @@ struct tMap {
   int32_t dropped = 0;
   std::vector<tPos> outline;
   tGrid grid;
+  // The grid in the record area, where its features have record offsets.
+  bool gridInRecordArea = false;
 };
 
 // ---- record area ----------------------------------------------------------------
@@ -236,6 +249,7 @@ struct tLink {
   int32_t left = -1;
   int32_t right = -1;
   int32_t dropped = 0;  // before version 8
+  int32_t feature = -1;  // a feature id: its offset in place of featureOffset
 };
 
 struct tStreet {
@@ -253,6 +267,7 @@ struct tNameItem {
   uint16_t definition = 0;
   int32_t record = 0;  // index into tLibrary::records
   std::string name;    // stored from version 8 on, at most 32 bytes
+  int32_t feature = -1;  // a feature id: its offset in place of the record's
 };
 
 struct tCategory {
@@ -290,6 +305,7 @@ struct tExit {
   int32_t featureOffset = 0;
   uint16_t first = 0;
   uint16_t definition = 0;
+  int32_t feature = -1;  // a feature id: its offset in place of featureOffset
 };
 
 struct tHighway {
@@ -391,6 +407,9 @@ struct tLibrary {
   std::vector<tHighway> highways;       // text table B, version 3 on
   std::vector<tTides> tides;            // version 7 on; at most one
   std::vector<tRecord> records;
+  // How the sorted tables compare names: below 0, 0 or above 0 as the
+  // first sorts before, with or after the second. Unset: byte order.
+  std::function<int(const std::string&, const std::string&)> collate;
 };
 
 struct tWritten {
@@ -403,13 +422,26 @@ struct tWritten {
   // The three sub-lists of each extra category: record indexes in the
   // order written.
   std::vector<std::array<std::vector<int32_t>, 3>> extraOrder;
+  // The record offset of every feature with an id.
+  std::map<int32_t, int32_t> featureOffsets;
 
   bool Ok() const { return error.empty(); }
 };
 
 tWritten WriteLibrary(const tLibrary& library);
 
-// The name an extra sub-list sorts a record by (selector 0, 0x40 or 0x80).
+// The street records of the sorted list in the order written (street number
+// k, 1-based, is element k - 1).
+std::vector<int32_t> SortedStreets(const tLibrary& library);
+// Extra category c's records in the order of its sub-list j (selectors 0,
+// 0x40, 0x80).
+std::vector<int32_t> SortedExtraRecords(const tLibrary& library, size_t c, int j);
+// Where name index entry i lies, from the start of the name index data (the
+// form of a version-8 link's side areas).
+int32_t NameIndexEntryOffset(const tLibrary& library, size_t i);
+
+// The name an extra sub-list sorts a record by (selector 0, 0x40 or 0x80;
+// 0x80: the place name of the name index entry its name id's link leads to).
 std::string SelectorName(const tLibrary& library, const tRecord& record, int selector);
 
 }  // namespace ky5
