@@ -57,47 +57,42 @@ tDateTime DayEnd() {
   return tDateTime(Day().ToSeconds() + kSecondsPerDay - 60);
 }
 
+// The parts of the day, each as the benchmarks below run it.
+int32_t ListDay(const tStation& s) {
+  return ListTideEvents(s.table, s.harmonics, Day(), DayEnd()).Count();
+}
+
+int32_t SampleDay(const tStation& s) {
+  const tDateTime to(Day().ToSeconds() + kSecondsPerDay);
+  return SampleTideHeights(s.table, s.harmonics, Day(), to).count;
+}
+
+bool EventsAroundNine(const tStation& s) {
+  const tTideEventRef previous = FindPreviousTideEvent(s.table, s.harmonics, Day(9));
+  const tTideEventRef next = FindNextTideEvent(s.table, s.harmonics, Day(9));
+  return previous && next;
+}
+
 void BM_ListTideEventsOneDay(benchmark::State& state) {
-  const tStation& s = Station();
-  for (auto _ : state) {
-    const tTideEventList list = ListTideEvents(s.table, s.harmonics, Day(), DayEnd());
-    benchmark::DoNotOptimize(list.Count());
-  }
+  for (auto _ : state) benchmark::DoNotOptimize(ListDay(Station()));
 }
 BENCHMARK(BM_ListTideEventsOneDay);
 
 void BM_SampleTideHeights1440(benchmark::State& state) {
-  const tStation& s = Station();
-  const tDateTime to(Day().ToSeconds() + kSecondsPerDay);
-  for (auto _ : state) {
-    const tTideHeightSeries series = SampleTideHeights(s.table, s.harmonics, Day(), to);
-    benchmark::DoNotOptimize(series.count);
-  }
+  for (auto _ : state) benchmark::DoNotOptimize(SampleDay(Station()));
 }
 BENCHMARK(BM_SampleTideHeights1440);
 
 void BM_PreviousAndNextEvent(benchmark::State& state) {
-  const tStation& s = Station();
-  for (auto _ : state) {
-    const tTideEventRef previous = FindPreviousTideEvent(s.table, s.harmonics, Day(9));
-    const tTideEventRef next = FindNextTideEvent(s.table, s.harmonics, Day(9));
-    benchmark::DoNotOptimize(previous.Get());
-    benchmark::DoNotOptimize(next.Get());
-  }
+  for (auto _ : state) benchmark::DoNotOptimize(EventsAroundNine(Station()));
 }
 BENCHMARK(BM_PreviousAndNextEvent);
 
 void BM_WholeTideDay(benchmark::State& state) {
-  const tStation& s = Station();
-  const tDateTime to(Day().ToSeconds() + kSecondsPerDay);
   for (auto _ : state) {
-    const tTideEventList list = ListTideEvents(s.table, s.harmonics, Day(), DayEnd());
-    const tTideHeightSeries series = SampleTideHeights(s.table, s.harmonics, Day(), to);
-    const tTideEventRef previous = FindPreviousTideEvent(s.table, s.harmonics, Day(9));
-    const tTideEventRef next = FindNextTideEvent(s.table, s.harmonics, Day(9));
-    benchmark::DoNotOptimize(list.Count() + series.count);
-    benchmark::DoNotOptimize(previous.Get());
-    benchmark::DoNotOptimize(next.Get());
+    benchmark::DoNotOptimize(ListDay(Station()));
+    benchmark::DoNotOptimize(SampleDay(Station()));
+    benchmark::DoNotOptimize(EventsAroundNine(Station()));
   }
 }
 BENCHMARK(BM_WholeTideDay)->Unit(benchmark::kMicrosecond);
