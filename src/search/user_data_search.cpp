@@ -412,11 +412,15 @@ class tChordSplitter {
   int32_t resultCount_ = 0;
 };
 
+// At namespace scope, built before any task runs: a function-local static
+// first reached on the DataSearch task would register its destructor there,
+// and a task ended in that registration leaves the C library's exit lock held.
+tUnitSurroundings gUnitSurroundings;
+
 }  // namespace
 
 tUserDataSurroundings& UnitSurroundings() {
-  static tUnitSurroundings surroundings;
-  return surroundings;
+  return gUnitSurroundings;
 }
 
 // ---- Point queries ----------------------------------------------------------------------------
