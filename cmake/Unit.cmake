@@ -15,15 +15,23 @@ function(unit_name folder out)
   set(${out} ${name} PARENT_SCOPE)
 endfunction()
 
-# unit_library(<folder> [DEPS targets...]) builds src/<folder>/*.cpp, and the
-# tables our tools write into src/<folder>/generated/, into the static library
-# unit_<name>. A folder without sources yet gives an interface target, so that
+# unit_library(<folder> [SUBFOLDERS names...] [DEPS targets...]) builds
+# src/<folder>/*.cpp, and the tables our tools write into
+# src/<folder>/generated/, into the static library unit_<name>. A subsystem
+# whose parts call each other both ways (the chart kernel and its glue) names
+# them as SUBFOLDERS: their sources and generated tables join the same
+# library. A folder without sources yet gives an interface target, so that
 # later folders can already name it.
 function(unit_library folder)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;SUBFOLDERS" ${ARGN})
   unit_name(${folder} name)
-  file(GLOB sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/${folder}/*.cpp
-                                      ${PROJECT_SOURCE_DIR}/src/${folder}/generated/*.cpp)
+  set(globs ${PROJECT_SOURCE_DIR}/src/${folder}/*.cpp
+            ${PROJECT_SOURCE_DIR}/src/${folder}/generated/*.cpp)
+  foreach(sub ${ARG_SUBFOLDERS})
+    list(APPEND globs ${PROJECT_SOURCE_DIR}/src/${folder}/${sub}/*.cpp
+                      ${PROJECT_SOURCE_DIR}/src/${folder}/${sub}/generated/*.cpp)
+  endforeach()
+  file(GLOB sources CONFIGURE_DEPENDS ${globs})
   set(deps)
   foreach(dep ${ARG_DEPS})
     if(TARGET unit_${dep})

@@ -4,12 +4,16 @@
 #include <cassert>
 #include <cstddef>
 
+#include "ui/pages/data_pane.h"
+#include "ui/pages/data_strip.h"
 #include "ui/pages/map_page.h"
+#include "ui/pages/satellite_page.h"
 
 namespace app {
 
 namespace {
 
+using ui::framework::kDialogWindowKind;
 using ui::framework::kPageWindowKind;
 using ui::framework::tWindowFactoryRow;
 
@@ -18,6 +22,13 @@ constexpr tWindowFactoryRow kPageRows[] = {
      &ui::pages::MakeMapPage},
     {kPageWindowKind, ui::pages::kMenuMapWindow, ui::pages::kMenuMapWindow,
      &ui::pages::MakeMapPage},
+    {kPageWindowKind, ui::pages::kDataWindow, ui::pages::kDataWindow, &ui::pages::MakeDataWindow},
+    {kPageWindowKind, ui::pages::kValuePaneWindow, ui::pages::kBatteryPaneWindow,
+     &ui::pages::MakeDataPane},
+    {kPageWindowKind, ui::pages::kSatellitePageWindow, ui::pages::kSatellitePageWindow,
+     &ui::pages::MakeSatellitePage},
+    {kDialogWindowKind, ui::pages::kSatellitePopupWindow, ui::pages::kSatellitePopupWindow,
+     &ui::pages::MakeSatellitePage},
 };
 
 // Room for the framework's rows behind the pages'. No heap: the table is

@@ -7,6 +7,7 @@
 #include "app/map_database_binding.h"
 #include "app/map_page_binding.h"
 #include "app/menu_services_binding.h"
+#include "app/map_page_request_binding.h"
 #include "app/navigation_binding.h"
 #include "app/page_factory.h"
 #include "app/page_keys_binding.h"
@@ -239,6 +240,8 @@ void RegisterWithRegistry(int16_t component, uint8_t order, tMailAddress address
 // The search service: the find runner's port to it, and what its transfer
 // commands work on (the store's kinds, serial port 1 for a sent image).
 tStaticObject<search::tDataSearchPortBinding> gDataSearchPort;
+// The map pages' searches and picture views.
+tStaticObject<tMapPageRequests> gMapPageRequests;
 tStaticObject<userdata::tPointDataKeepers> gTransferKeepers;
 tStaticObject<userdata::tSerialBlockSender> gTransferSender;
 
@@ -371,6 +374,7 @@ void StaticSetUp() {
   laterPorts.database = &gMapDatabaseItems.Build();
   laterPorts.plotter = gPlotterLinks.Get();
   laterPorts.dataSearch = &gDataSearchPort.Build();
+  ui::pages::SetMapPageRequestPort(&gMapPageRequests.Build());
   navigation::BindLaterPorts(laterPorts);
 
   // The search service: no cancel raised, its task's transfer commands over
@@ -429,6 +433,8 @@ void StaticTearDown() {
   if (gDataLinkHost.Built()) gDataLinkHost->BindUpdatePage(nullptr, nullptr);
   gEventGeneratorDuties.Destroy();
   navigation::BindLaterPorts({});
+  ui::pages::SetMapPageRequestPort(nullptr);
+  gMapPageRequests.Destroy();
   gDataSearchPort.Destroy();
   search::BindDataSearchLinks({});
   gTransferSender.Destroy();

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <new>
+#include <type_traits>
 #include <utility>
 
 namespace kernel {
@@ -24,7 +25,14 @@ class tStaticObject {
   template <class... Args>
   T& Build(Args&&... args) {
     if (built_) Destroy();
-    T* object = ::new (static_cast<void*>(storage_)) T(std::forward<Args>(args)...);
+    T* object = nullptr;
+    // Aggregates are built with braces: not every compiler of ours builds
+    // them from parentheses.
+    if constexpr (std::is_aggregate_v<T>) {
+      object = ::new (static_cast<void*>(storage_)) T{std::forward<Args>(args)...};
+    } else {
+      object = ::new (static_cast<void*>(storage_)) T(std::forward<Args>(args)...);
+    }
     built_ = true;
     return *object;
   }

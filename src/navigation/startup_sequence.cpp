@@ -71,6 +71,11 @@ bool tStartupSequence::DataSearchReady() {
   return dataSearchReady_;
 }
 
+bool tStartupSequence::NavigationStarted() {
+  tMutexGuard guard(lock_);
+  return navigationStarted_;
+}
+
 void tStartupSequence::OnComponentReady(int32_t componentId) {
   tMutexGuard guard(lock_);
   // Each watched component starts the unit once: a later notice of a new
@@ -153,6 +158,7 @@ void tStartupSequence::RunDeferredStepsLocked() {
     gpsReady_ = false;
     ports_->StartNavigation();
     navigationReady_ = false;
+    navigationStarted_ = true;
     lock_.Unlock();
     const bool demo = ports_->LoadDemoModeFlag();
     lock_.Lock();

@@ -132,6 +132,8 @@ class tStartupSequence {
   bool DemoMode();
   // DataSearch has reported ready.
   bool DataSearchReady();
+  // The navigation has been started (GPS, navigation and DataSearch all up).
+  bool NavigationStarted();
 
  private:
   void RunDeferredStepsLocked();
@@ -140,6 +142,7 @@ class tStartupSequence {
   tStartupPorts* ports_ = nullptr;
   bool audioReady_ = false;
   bool dataSearchReady_ = false;
+  bool navigationStarted_ = false;
   bool dataStorageReady_ = false;
   bool graphicsReady_ = false;
   bool gpsReady_ = false;

@@ -29,6 +29,7 @@
 #include "ui/pages/map_page.h"
 #include "ui/pages/map_page_settings.h"
 #include "unit_fixture.h"
+#include "unit_pages.h"
 #include "unit_store.h"
 #include "userdata/data_storage_client.h"
 
@@ -49,33 +50,6 @@ constexpr int32_t kMapLayout = 0;
 constexpr int32_t kTwoMapsLayout = 4;
 
 // ---- the unit stopped ------------------------------------------------------------
-
-// Advanced Mode (record 26), so that the page ring has "Two Maps".
-void StoreAdvancedMode(const tUnitRun& unit) {
-  tOpenStore store(unit.MemoryFile());
-  ASSERT_TRUE(store.started);
-  ui::framework::tPageSettings pages;
-  pages.easyMode = 0;
-  pages.operatingMode = ui::framework::kLandMode;
-  tMemoryStream stream;
-  ui::framework::WritePageSettings(stream, pages);
-  ASSERT_EQ(SaveSettingsRecord(ui::framework::kPageSettingsRecord, 0, stream), 0);
-}
-
-void StoreShownLayout(const tUnitRun& unit, int32_t layout) {
-  tOpenStore store(unit.MemoryFile());
-  ASSERT_TRUE(store.started);
-  userdata::tDataStorageClient client;
-  client.SetActiveLayoutGroup(ui::framework::kMainLayoutGroup);
-  ASSERT_EQ(client.SetCurrentLayout(ui::framework::kMainLayoutGroup, layout), 0);
-}
-
-// The first start writes the unit's pages; the next one shows the layout.
-void FirstStartThenShow(tUnitRun& unit, int32_t layout) {
-  ASSERT_TRUE(unit.Start());
-  ASSERT_EQ(unit.Close(), 0);
-  StoreShownLayout(unit, layout);
-}
 
 void StoreMapPage(const tUnitRun& unit, int16_t entry, const tMapPageSettings& settings) {
   tOpenStore store(unit.MemoryFile());
@@ -230,7 +204,9 @@ TEST(MapPageUnit, TheTwoMapPagesKeepTheirSettingsEntriesApart) {
   EXPECT_EQ(first.drawFrame, 1);
   EXPECT_EQ(second.drawFrame, 1);
   EXPECT_EQ(first.areaWidth, 170);
-  EXPECT_EQ(first.areaHeight, 110);
+  // The first page's data strip (four boxes, one row of 28) and, with the
+  // cursor up, the frame band below it: 110 - 26.
+  EXPECT_EQ(first.areaHeight, 84);
   ASSERT_EQ(unit.Close(), 0);
 
   EXPECT_DOUBLE_EQ(StoredMapPage(unit, 0).range, kOneMile);
@@ -354,43 +330,40 @@ TEST(MapPageUnit, CursorCentreAndRangeSurviveARestart) {
 // The zoom keys set the automatic zoom's deadline; the EventGenerator's
 // blink after it asks the page for one redraw, as a change of user data
 // does, and the deadline is gone. The periodic data event (every 500 ms)
-// and later blinks ask for nothing.
+// and later blinks ask for nothing: no drawing is submitted after that one.
 TEST(MapPageUnit, TheBlinkAfterTheAutoZoomDeadlineRedrawsOnceAndThePeriodicEventNever) {
   tUnitRun unit;
   ASSERT_NO_FATAL_FAILURE(FirstStartThenShow(unit, kMapLayout));
   ASSERT_TRUE(unit.Start());
   ASSERT_TRUE(unit.Settle());
-  StepUnitFor(unit, 500);
 
-  const auto quiet = [](tMapPage& p) {
-    p.redrawNeeded = 0;
-    p.requestPending = 1;
+  // The page's drawing is done and nothing more is asked: the id of its
+  // last submission.
+  int16_t submitted = 0;
+  const auto drawnAndQuiet = [&] {
+    bool quiet = false;
+    WithPage(ui::pages::kMapPageWindow, [&](tMapPage& p) {
+      quiet = p.drawingStarted && !p.requestPending && !p.redrawNeeded && p.surfacesReady;
+      submitted = p.requestId;
+    });
+    return quiet;
   };
-  ASSERT_TRUE(WithPage(ui::pages::kMapPageWindow, [&](tMapPage& p) {
-    quiet(p);
-    p.autoZoomDeadline = platform::TickCount() + 300;
-  }));
+  ASSERT_TRUE(unit.RunUntil(20, drawnAndQuiet));
+  const int16_t before = submitted;
+
+  ASSERT_TRUE(WithPage(ui::pages::kMapPageWindow,
+                       [&](tMapPage& p) { p.autoZoomDeadline = platform::TickCount() + 300; }));
   ASSERT_TRUE(unit.RunUntil(20, [] {
     uint32_t deadline = 1;
     WithPage(ui::pages::kMapPageWindow, [&](tMapPage& p) { deadline = p.autoZoomDeadline; });
     return deadline == 0;
   }));
-  uint8_t redraw = 0, pending = 1;
-  WithPage(ui::pages::kMapPageWindow, [&](tMapPage& p) {
-    redraw = p.redrawNeeded;
-    pending = p.requestPending;
-    quiet(p);
-  });
-  EXPECT_EQ(redraw, 1);
-  EXPECT_EQ(pending, 0);
+  ASSERT_TRUE(unit.RunUntil(20, [&] { return drawnAndQuiet() && submitted != before; }));
+  const int16_t redrawn = submitted;
 
   StepUnitFor(unit, 2500);
-  WithPage(ui::pages::kMapPageWindow, [&](tMapPage& p) {
-    redraw = p.redrawNeeded;
-    pending = p.requestPending;
-  });
-  EXPECT_EQ(redraw, 0);
-  EXPECT_EQ(pending, 1);
+  EXPECT_TRUE(drawnAndQuiet());
+  EXPECT_EQ(submitted, redrawn);
   ASSERT_EQ(unit.Close(), 0);
 }
 

@@ -57,10 +57,7 @@ TEST(PageKeysUnit, AShortEnterSavesTheHomeWaypointAtTheFixForTheNextStart) {
   ASSERT_TRUE(unit.Start());
   // Navigation starts, and sets the receiver going again, once the last of
   // the unit's services (DataSearch) is up: the fix comes after that.
-  ASSERT_TRUE(WaitFor(unit, [] {
-    kernel::tInterruptGuard bracket;
-    return gComponentRegistry->ServerAddress(kDataSearchId).index >= 0;
-  }));
+  ASSERT_TRUE(AwaitNavigationStart(unit));
   ASSERT_TRUE(unit.Settle());
   // A fix as the receiver's serial line brings it: 48 07.038 N, 11 31.000 E.
   tString rmc = tString::FromText("$GPRMC,090000,A,4807.038,N,01131.000,E,000.0,084.4,230324,,");

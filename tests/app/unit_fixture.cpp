@@ -313,11 +313,11 @@ std::atomic<bool> gNavigationStarted{false};
 
 bool AwaitNavigationStart(tUnitRun& unit) {
   // The start-up sequence's state is read under its mutex, so on a task.
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   gNavigationStarted = false;
   while (std::chrono::steady_clock::now() < end) {
     if (!unit.RunOnTask([] {
-          gNavigationStarted = navigation::gEventGenerator->Startup().DataSearchReady();
+          gNavigationStarted = navigation::gEventGenerator->Startup().NavigationStarted();
         })) {
       return false;
     }

@@ -144,7 +144,7 @@ class tUnitRun {
 
 // The EventGenerator starts the navigation (fixes to the navigation state,
 // the trail recorder, the odometer) once DataSearch, the last service up,
-// has reported ready: waits for that; false when it has not within 10 s.
+// has reported ready: waits for that; false when it has not within 20 s.
 // Call after Start.
 bool AwaitNavigationStart(tUnitRun& unit);
 

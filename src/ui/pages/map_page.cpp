@@ -237,14 +237,8 @@ void tMapPage::OnUpdate() {
   tooFarNorth = BeyondLatitudeLimit(settings.centrePos) ? 1 : 0;
   RecomputeView();
 
-  positionLine1 = tString();
-  positionLine2 = tString();
-  spareLine = tString();
-  distanceText = tString();
-  bearingText = tString();
+  ClearCursorTexts();
   distanceUnitText = DistanceUnitText(units, Language());
-  positionTextStale = 1;
-  bearingTextStale = 1;
 
   UpdateFromFix();
   if (changed) ChooseMapRotation();

@@ -18,14 +18,20 @@
 //   range's extents and scale text, the automatic zoom, the rotation, the
 //   centre), and where a world point falls in the view;
 // - map_page_layout.cpp: the title and the map area's layout;
-// - map_page_fix.cpp: the update from the position fix.
-// The drawing requests, the cursor searches and information, the painting
-// and overlays, the keys of the cursor and the zoom, the data strip and the
-// page's menu items come with their own files; until then their operations
-// here do nothing and the keys keep the base window's behaviour.
+// - map_page_fix.cpp: the update from the position fix;
+// - map_page_drawing.cpp: the drawing requests to the Plotter, the surfaces
+//   and the pace of the drawings;
+// - map_page_cursor.cpp: the searches under the cursor and the cursor's
+//   position, distance and bearing texts (on the WindowCalculation task).
+// The painting and overlays, the keys of the cursor and the zoom, the data
+// strip and the page's menu items come with their own files; until then
+// their operations here do nothing and the keys keep the base window's
+// behaviour.
 //
 // Lock: every operation runs under the page's lock (the page manager's
-// drawing lock), in the compositor's and the EventGenerator's tasks.
+// drawing lock), in the compositor's and the EventGenerator's tasks, but
+// CalculateCursorInfo: it runs on the WindowCalculation task and takes the
+// lock itself, only to read its inputs and to write its texts.
 
 #include <cstdint>
 
@@ -41,6 +47,7 @@
 #include "ui/framework/dialog.h"
 #include "ui/framework/page_manager.h"
 #include "ui/pages/layer.h"
+#include "ui/pages/map_page_services.h"
 #include "ui/pages/map_page_settings.h"
 #include "userdata/settings_groups.h"
 #include "userdata/value_types.h"
@@ -123,6 +130,9 @@ class tMapPage : public ui::framework::tDialog {
   void OnUpdate() override;
   void OnHide() override;
   void OnSystemEvent(int32_t type) override;
+  // The frame and title, then the data strip; a drawing asked while the
+  // page was hidden is asked first.
+  void Paint() override;
 
   // ---- operations of the page's parts ------------------------------------------
   // Loads records 29 and 30 (and 31, 32, 43) as the page keeps them; true
@@ -164,26 +174,56 @@ class tMapPage : public ui::framework::tDialog {
   // and drawn for it.
   bool MapAreaUsable() const { return viewWidth >= 2 && viewHeight >= 2; }
 
-  // Drawing requests and the cursor searches (filled with their part).
-  void RequestDraw() {}
-  void RestartDrawing() {}
-  void RestartJob() {}
-  void CreateSurfaces() {}
-  void OnDrawFinished() {}
-  void OnOwnRequestFinished() {}
-  void OnSearchResult(int32_t type) {}
-  void PostCalculation() {}
-  void LeaveDrawing() {}
+  // The drawing requests (map_page_drawing.cpp).
+  // Computes requestView and submits the page's job, or restarts it; a
+  // hidden page asks again at its next paint.
+  void RequestDraw();
+  // Drops the shown drawing and the cursor searches' results, then asks.
+  void RestartDrawing();
+  // Cancels the running job at the Plotter: event 15 follows once nothing
+  // is pending, and the next request submits anew.
+  void RestartJob();
+  // Before a redraw the cursor keys, the zoom and EXIT ask for.
+  void RestartBeforeRedraw();
+  // Event 15 (and the refresh while the tracker is idle).
+  void CreateSurfaces();
+  // Event 14.
+  void OnDrawFinished();
+  // Event 13.
+  void OnOwnRequestFinished();
+  // The page goes: its calculation, cursor flag, job, surfaces and searches.
+  void LeaveDrawing();
+
+  // The cursor searches and information (map_page_cursor.cpp).
+  void StartCursorSearches();
+  // Events 16 .. 19.
+  void OnSearchResult(int32_t type);
+  void OnWaypointSearchDone();
+  void OnTrailSearchDone();
+  void OnMapItemSearchDone();
+  void OnIconSearchDone();
+  // Hands the page to the WindowCalculation task.
+  void PostCalculation();
+  // On the WindowCalculation task: the position, distance and bearing
+  // texts of the cursor target.
+  void CalculateCursorInfo();
+  void Calculate() override { CalculateCursorInfo(); }
+  // Clears the six cursor texts; a calculation running meanwhile writes
+  // none of its old cursor's back.
+  void ClearCursorTexts();
   // Painting and overlays.
   void UpdateRouteEndItems() {}
   // The cursor and the modes.
   void RaiseCursor() {}
   void UpdateCursor() {}
   void EndModeByExit() {}
-  // The data strip; none yet.
-  tDialogRef CreateDataStrip(int32_t placement) { return tDialogRef(); }
-  bool DataStripHasArrow() const { return false; }
-  bool DataStripIsBar() const { return true; }
+  // The data strip (map_page_strip.cpp): the child strip of the current
+  // window layout's entry, whether it shows a "Dest. Arrow", whether it is
+  // a bar (not a side column), and the strip drawn at the page's redraw.
+  tDialogRef CreateDataStrip(int32_t placement);
+  bool DataStripHasArrow() const;
+  bool DataStripIsBar() const;
+  void DrawDataStrip();
   // The page's menu items and its item key.
   void OnItemKey(int32_t event, int32_t arg, int32_t third) {}
 
@@ -373,6 +413,16 @@ class tMapPage : public ui::framework::tDialog {
   uint32_t autoZoomDeadline = 0;
 
  private:
+  // The drawing requests' parts.
+  bool AreaWellInside(int32_t x, int32_t y) const;
+  void ComputeRequestView(int32_t n, int32_t s);
+  bool ShownDrawingNeedsRequest();
+  void ClearSearchResults();
+  // The cursor searches' parts.
+  bool TakeDueSearch();
+  tCursorQuery CursorQuery(int16_t radius) const;
+  void StartSearch(tCursorSearch search, const tCursorQuery& query);
+  void AppendItemDetails(const tHandle& item);
   // Copies the page manager's settings.
   void CopyPageSettings();
   // The mode's note for MENU, and whether there is one.

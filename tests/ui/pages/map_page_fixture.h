@@ -3,19 +3,26 @@
 // fix, the navigation target, the find runner's result, the chart engine's
 // answer, the clock) and what it asks of it recorded; its settings in the
 // unit's user data store over a file of the test's own, with no kernel
-// running. The page has no canvas and no window system around it.
+// running. The page has no canvas and no window system around it, and its
+// data strip no boxes unless the test stores some.
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kernel/settings_store.h"
 #include "kernel/stream.h"
 #include "map/map_view.h"
+#include "ui/pages/data_layout.h"
 #include "ui/pages/map_page.h"
 #include "ui/pages/map_page_neighbours.h"
+#include "ui/pages/map_page_services.h"
+#include "positioning/position_text.h"
 #include "userdata/data_storage_task.h"
 #include "userdata/temp_folder.h"
 
@@ -85,6 +92,108 @@ class tFakeMapPageNeighbours final : public tMapPageNeighbours {
   bool secondRing = false;
 };
 
+
+// The tracker, the find runner, the calculation board and the rest as the
+// page's drawing and cursor searches use them: what the page asks is
+// recorded; what they answer is set by the test. Like the find runner, a
+// dropped search is announced by nothing and a taken answer is gone.
+class tFakeMapPageServices : public tMapPageServices {
+ public:
+  struct tSearch {
+    tCursorSearch search;
+    tCursorQuery query;
+  };
+  struct tSurfaceAsk {
+    int16_t width, height;
+  };
+
+  int16_t SubmitPlot(const tPlotJob& job) override {
+    submits.push_back(job);
+    return ++lastNumber;
+  }
+  void RestartPlot(int16_t number, const tHandle&) override { restarts.push_back(number); }
+  bool PlotCompleted(int16_t number) override { return completed.count(number) != 0; }
+  bool TakePlotProgress(int16_t number) override { return staged.erase(number) != 0; }
+
+  bool StartCursorSearch(tCursorSearch search, const tCursorQuery& query) override {
+    searches.push_back({search, query});
+    return searchesAnswer;
+  }
+  bool TakeCursorAnswer(tCursorSearch search, int16_t slot, tCursorAnswer& out) override {
+    auto it = answers.find({search, slot});
+    if (it == answers.end()) return false;
+    out = it->second;
+    answers.erase(it);
+    return true;
+  }
+  void ClearCursorAnswers(int16_t slot) override {
+    clears.push_back(slot);
+    for (auto it = answers.begin(); it != answers.end();) {
+      it = it->first.second == slot ? answers.erase(it) : std::next(it);
+    }
+  }
+  void ReadExit(int16_t, tExitAnswer& out) override { out = exit; }
+
+  void PostCalculation(int16_t slot, ui::framework::tDialog&) override { posts.push_back(slot); }
+  void WithdrawCalculation(int16_t slot) override { withdrawals.push_back(slot); }
+
+  void ClearCursorFlag() override { ++flagClears; }
+  void LastTrailPoint(tMercatorPos& point, bool& continuing, bool& have) override {
+    point = trailPoint;
+    continuing = trailContinuing;
+    have = trailHave;
+  }
+  int32_t ItemKind(const tHandle& item) override { return item ? itemKind : -1; }
+  bool ItemInfo(const tHandle& item, map::tMapItemInfo& out) override {
+    if (!item) return false;
+    out = itemInfo;
+    return true;
+  }
+  int CreateSurface(int16_t width, int16_t height, tHandle& out) override {
+    surfaceAsks.push_back({width, height});
+    out = tHandle();
+    if (failingSurfaces.count({width, height})) return 1;
+    return out.Reset(new tHandleTarget());
+  }
+  void RequestFullRefresh() override { ++fullRefreshes; }
+  int32_t UtcSeconds() override { return utc; }
+  void FormatPosition(const positioning::tCoordContext& context, const tGeoPos& position,
+                      tString& line1, tString& line2) override {
+    if (!lines.first.empty()) {
+      line1 = tString::FromUtf8(lines.first);
+      line2 = tString::FromUtf8(lines.second);
+      return;
+    }
+    positioning::FormatPositionText(context, position, line1, line2);
+  }
+
+  // Asked.
+  std::vector<tPlotJob> submits;
+  std::vector<int16_t> restarts;
+  std::vector<tSearch> searches;
+  std::vector<int16_t> clears;
+  std::vector<int16_t> posts;
+  std::vector<int16_t> withdrawals;
+  std::vector<tSurfaceAsk> surfaceAsks;
+  int flagClears = 0;
+  int fullRefreshes = 0;
+  // Answered.
+  int16_t lastNumber = 0;
+  std::set<int16_t> completed;
+  std::set<int16_t> staged;
+  bool searchesAnswer = true;
+  std::map<std::pair<tCursorSearch, int16_t>, tCursorAnswer> answers;
+  tExitAnswer exit;
+  tMercatorPos trailPoint;
+  bool trailContinuing = false;
+  bool trailHave = false;
+  int32_t itemKind = 0;
+  map::tMapItemInfo itemInfo;
+  std::set<std::pair<int16_t, int16_t>> failingSurfaces;
+  int32_t utc = 0;
+  std::pair<std::string, std::string> lines;
+};
+
 inline std::string gMapPageStoreFile;
 inline const char* MapPageStoreFile() { return gMapPageStoreFile.c_str(); }
 
@@ -95,17 +204,24 @@ class MapPageTest : public ::testing::Test {
 
   MapPageTest() {
     SetMapPageNeighbours(&unit_);
+    SetMapPageServices(&services_);
     gMapPageStoreFile = folder_.File("unit.dat");
     userdata::SetUserDataFileQuery(&MapPageStoreFile);
     userdata::gUserData.Build();
     EXPECT_EQ(userdata::StartDataStorage(), 0);
     kernel::SetSettingsStore(&userdata::gUserData->settingsSeam);
+    // The data layouts hold no boxes: the page's area is its own unless a
+    // test stores boxes for the strip.
+    for (int32_t entry = 0; entry <= kOtherLayoutEntry; ++entry) {
+      SaveDataLayout(entry, tDataLayout());
+    }
   }
   ~MapPageTest() override {
     kernel::SetSettingsStore(nullptr);
     userdata::ReleaseDataStorageMailbox();
     userdata::gUserData.Destroy();
     userdata::SetUserDataFileQuery(nullptr);
+    SetMapPageServices(nullptr);
     SetMapPageNeighbours(nullptr);
   }
 
@@ -142,6 +258,7 @@ class MapPageTest : public ::testing::Test {
 
   userdata_test::tTempFolder folder_;
   tFakeMapPageNeighbours unit_;
+  tFakeMapPageServices services_;
   ui::framework::tWindowParams params_{};
 };
 

@@ -100,6 +100,37 @@ TEST_F(MapPageTest, FrameAreaAndSurfaceMarginsFollowThePageSize) {
   }
 }
 
+// The data strip of the layout's entry takes its rows at the page's foot:
+// four boxes one row, five two; with the cursor up on a page of at least
+// 180 x 180 the page keeps its whole area; Easy Mode shows no strip.
+TEST_F(MapPageTest, TheDataStripTakesItsRowsAtTheFoot) {
+  struct tCase {
+    int32_t layout;
+    int16_t height;
+    int boxes;
+    bool easy;
+    int16_t areaHeight;
+  };
+  const tCase cases[] = {
+      {0, 240, 4, false, 240 - 28}, {0, 240, 5, false, 240 - 56}, {0, 240, 0, false, 240},
+      {0, 240, 4, true, 240},       {4, 120, 4, false, 120 - 5 - 28},
+  };
+  for (const tCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.layout << "/" << c.boxes << (c.easy ? " easy" : ""));
+    unit_.layoutIndex = c.layout;
+    unit_.pageSettings.easyMode = c.easy ? 1 : 0;
+    tDataLayout boxes;
+    for (int i = 0; i < c.boxes; ++i) boxes.refs[boxes.count++] = tDataFieldRef{0, 0, 1};
+    SaveDataLayout(DataLayoutEntry(c.layout, ui::framework::kLandMode), boxes);
+    auto page = MakePage(kMapPageWindow, 180, c.height);
+    page->Init();
+    page->OnUpdate();
+    EXPECT_EQ(page->areaHeight, c.areaHeight);
+    EXPECT_EQ(page->dataWindow.Get() != nullptr, !c.easy);
+  }
+  unit_.pageSettings.easyMode = 0;
+}
+
 TEST_F(MapPageTest, TheTitleShowsTheModeAndSimulation) {
   struct tCase {
     int32_t mode;

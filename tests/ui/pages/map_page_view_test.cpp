@@ -9,6 +9,7 @@
 #include <string>
 
 #include "map_page_fixture.h"
+#include "navigation/later_ports.h"
 #include "ui/pages/map_page_view.h"
 
 namespace ui::pages {

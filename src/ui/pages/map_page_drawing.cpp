@@ -1,0 +1,322 @@
+// The map page's drawing requests: the view the page asks the Plotter to
+// draw (with the look-ahead of a moving unit), whether the drawing shown
+// still serves a new view, the submission and restart of the page's job,
+// the surfaces, the pace of the drawings and leaving the drawing when the
+// page goes.
+#include <cmath>
+
+#include "kernel/system_lock.h"
+#include "ui/pages/map_page.h"
+#include "ui/pages/map_page_neighbours.h"
+#include "ui/pages/map_page_services.h"
+#include "ui/pages/map_page_view.h"
+
+namespace ui::pages {
+
+namespace {
+
+// The map's background: scheme colour 38 in colour slot 5.
+constexpr int32_t kBackgroundColour = 38;
+constexpr int kBackgroundSlot = 5;
+// A filled rectangle with a frame in slot 0 (slot 0 is set alike).
+constexpr int kFilledRectStyle = 21;
+// The drawing pace: steps of 100 ms between 100 and 9000.
+constexpr int32_t kDelayStep = 100;
+constexpr int32_t kShortestDelay = 100;
+constexpr int32_t kLongestDelay = 9000;
+// Beyond this the shown drawing is dropped at once (135 pixel columns at
+// 240 each, or 180 rows at 180 each).
+constexpr int32_t kDropShownCost = 32400;
+// A turn of the map by this many degrees asks for a new drawing.
+constexpr int16_t kRedrawTurnDegrees = 3;
+// The automatic zoom steps through at most the range table.
+constexpr int32_t kMostAutoZoomSteps = kRangeTableSize;
+// The units mode whose map keeps the range the user chose.
+constexpr int32_t kModeWithoutAutoZoom = 1;
+constexpr int32_t kWorldEastLimit = 19970325;
+constexpr int32_t kWorldWidth = 39940650;
+
+int32_t Round(double value) {
+  return static_cast<int32_t>(value < 0 ? value - 0.5 : value + 0.5);
+}
+
+int32_t WrapEasting(int32_t east) {
+  // Taken wide: the sum of an easting and a half surface may pass 2^31.
+  int64_t e = east;
+  if (e > kWorldEastLimit) e -= kWorldWidth;
+  if (e < -kWorldEastLimit) e += kWorldWidth;
+  return static_cast<int32_t>(e);
+}
+
+int16_t TurnBetween(int16_t a, int16_t b) {
+  int32_t d = (static_cast<int32_t>(a) - b) % 360;
+  if (d < 0) d += 360;
+  return static_cast<int16_t>(d > 180 ? 360 - d : d);
+}
+
+}  // namespace
+
+// The map area at (x, y) of a surface stays at least a quarter of a margin
+// inside it on every side.
+bool tMapPage::AreaWellInside(int32_t x, int32_t y) const {
+  const int32_t qx = surfaceMarginX / 4;
+  const int32_t qy = surfaceMarginY / 4;
+  return x >= qx && y >= qy && x + areaWidth + qx <= surfaceWidth &&
+         y + areaHeight + qy <= surfaceHeight;
+}
+
+void tMapPage::ComputeRequestView(int32_t n, int32_t s) {
+  requestView.offsetX = static_cast<int16_t>(surfaceWidth / 2 - areaWidth / 2);
+  requestView.offsetY =
+      static_cast<int16_t>(((surfaceHeight * n) >> s) - ((areaHeight * n) >> s));
+  int32_t north = settings.centrePos.northing;
+  int32_t east = settings.centrePos.easting;
+  // Look ahead by the time a drawing takes: a moving unit is near the
+  // reference pixel when the drawing is shown.
+  if (!cursorUpCopy && !aviationSplit && !options.viewDestination && fixValid) {
+    const double d = drawDelay * static_cast<double>(speedMercator) * 0.001;
+    north += Round(std::cos(headingFloat) * d);
+    east = WrapEasting(east + Round(std::sin(headingFloat) * d));
+  }
+  requestView.viewCentre = tMercatorPos{north, east};
+  const int32_t xr = requestView.offsetX + requestView.referenceX;
+  const int32_t yr = requestView.offsetY + requestView.referenceY;
+  const int32_t a = areaWidth > 1 ? Round(xr * static_cast<double>(viewExtent[1]) / (areaWidth - 1)) : 0;
+  const int32_t b =
+      requestView.referenceY > 0 ? Round(yr * static_cast<double>(viewExtent[0]) / requestView.referenceY) : 0;
+  const int64_t top = north + ((static_cast<int64_t>(n) * b) >> s);
+  const int64_t bottom = north - ((static_cast<int64_t>((1 << s) - n) * b) >> s);
+  const tMercatorPos first{static_cast<int32_t>(bottom), WrapEasting(east - a)};
+  const tMercatorPos second{static_cast<int32_t>(top), WrapEasting(east + a)};
+  map::tMapView view;
+  view.Setup(first, second, tPoint{surfaceWidth, surfaceHeight}, mapRotation,
+             tMercatorPos{north, east}, 1.0f, viewOrientation == kPerspective,
+             tPoint{areaWidth, areaHeight});
+  // The move releases the old view under the system lock: a drawing in
+  // progress holds its own reference and keeps the view it started with.
+  requestView.mapView = map::NewSharedMapView(view);
+}
+
+void tMapPage::RequestDraw() {
+  if (IsHidden()) {
+    redrawDeferred = 1;
+    return;
+  }
+  if (tooFarNorth) return;
+  drawAsked = 1;
+  requestView.referenceX = static_cast<int16_t>(areaWidth / 2);
+  // Heading up, the unit sits low in the map to show more ahead of it.
+  const bool headingUp = viewOrientation == kTrackUp || viewOrientation == kPerspective;
+  const bool low = headingUp && (!cursorUpCopy || cursorJustRaised) && !aviationSplit &&
+                   !options.viewDestination;
+  const int32_t n = low ? 6 : 1;
+  const int32_t s = low ? 3 : 1;
+  requestView.referenceY = static_cast<int16_t>((areaHeight * n) >> s);
+  requestView.viewRange = static_cast<float>(settings.range);
+  requestView.viewCentre = settings.centrePos;
+
+  if (!requestPending && (surfacesReady || !drawingStarted)) {
+    requestView.viewHeadingDegrees = headingDegrees;
+    requestView.viewHeadingRadians = headingRadians;
+    lastAutoZoom = 0;
+    const int32_t eastBefore = viewExtent[1];
+    for (int32_t step = 0; step < kMostAutoZoomSteps; ++step) {
+      ComputeRequestView(n, s);
+      if (unitsMode == kModeWithoutAutoZoom || AutoZoomStep()) break;
+    }
+    requestView.viewRange = static_cast<float>(settings.range);
+    if (viewExtent[1] != eastBefore) redrawNeeded = 1;
+    if (!drawingStarted) {
+      shownView = requestView;
+      AlignShownView();
+    }
+  }
+
+  if (drawingStarted && !ShownDrawingNeedsRequest()) return;
+
+  if (requestPending) return;
+  // Without a surface there is nothing to draw into: the map area stays in
+  // the background colour.
+  if (surfacesReady && mapSurface) {
+    surfacesReady = 0;
+    drawAsked = 0;
+    redrawNeeded = 0;
+    lastDrawTime = MapPageNeighbours().Now();
+    tPlotJob job;
+    job.client = Owner();
+    job.pane = static_cast<int16_t>(pageIndex);
+    job.surface = mapSurface;
+    job.backSurface = backSurface;
+    job.view = requestView.mapView;
+    job.background = kBackgroundColour;
+    job.progressive = drawingStarted ? 0 : 1;
+    job.perspective = viewOrientation == kPerspective;
+    job.width = areaWidth;
+    job.height = areaHeight;
+    requestId = MapPageServices().SubmitPlot(job);
+    MapPageServices().ClearCursorAnswers(static_cast<int16_t>(pageIndex));
+    requestPending = 1;
+    drawingStarted = 1;
+  } else {
+    RestartJob();
+  }
+}
+
+// False when the shown drawing (or the one in progress) still serves.
+bool tMapPage::ShownDrawingNeedsRequest() {
+  if (!AlignShownView()) {
+    // Nothing of the wanted view is on the shown surface.
+    shownView = requestView;
+    AlignShownView();
+    requestPending = 0;
+    drawingStarted = 0;
+    mapShown = 0;
+    trackReady = 0;
+    return true;
+  }
+  const bool turns = viewOrientation == kTrackUp || viewOrientation == kCourseUp ||
+                     viewOrientation == kPerspective;
+  const map::tMapView* shown = shownView.mapView.Get();
+  if (turns && shown && TurnBetween(mapRotation, shown->rotation) >= kRedrawTurnDegrees) {
+    redrawNeeded = 1;
+  }
+  if (AreaWellInside(shownView.offsetX, shownView.offsetY)) return redrawNeeded != 0;
+
+  if (cursorUpCopy) requestPending = 0;
+  if (requestPending && !redrawNeeded) {
+    // The drawing in progress will cover the wanted view.
+    const map::tMapView* asked = requestView.mapView.Get();
+    tPoint p;
+    if (asked && asked->WorldToScreenClipped(requestView.viewCentre, p) &&
+        AreaWellInside(p.x - requestView.referenceX, p.y - requestView.referenceY)) {
+      return false;
+    }
+  }
+  if (OffViewCost(shownView.offsetX, shownView.offsetY) > kDropShownCost) {
+    shownView = requestView;
+    AlignShownView();
+    requestPending = 0;
+    drawingStarted = 0;
+    mapShown = 0;
+    trackReady = 0;
+  }
+  redrawNeeded = 1;
+  return true;
+}
+
+void tMapPage::RestartJob() {
+  MapPageServices().RestartPlot(requestId, mapSurface);
+}
+
+void tMapPage::RestartBeforeRedraw() {
+  if (!surfacesReady) {
+    redrawNeeded = 1;
+    requestPending = 0;
+    RestartJob();
+  }
+  RequestDraw();
+}
+
+void tMapPage::ClearSearchResults() {
+  MapPageServices().ClearCursorAnswers(static_cast<int16_t>(pageIndex));
+  iconFound = 0;
+  waypointFound = 0;
+  trailFound = 0;
+  itemFound = 0;
+  itemHasText = 0;
+  cursorSearchRunning = 0;
+}
+
+void tMapPage::RestartDrawing() {
+  redrawNeeded = 1;
+  requestPending = 0;
+  drawingStarted = 0;
+  mapShown = 0;
+  trackReady = 0;
+  ClearSearchResults();
+  RequestDraw();
+}
+
+void tMapPage::CreateSurfaces() {
+  tMapPageServices& services = MapPageServices();
+  if (!mapSurface) {
+    if (services.CreateSurface(surfaceWidth, surfaceHeight, mapSurface) != 0) {
+      // No room for the margins: the surface is the map area itself, and
+      // every move asks for a new drawing.
+      surfaceMarginX = 0;
+      surfaceMarginY = 0;
+      surfaceWidth = static_cast<int16_t>(areaWidth | 1);
+      surfaceHeight = static_cast<int16_t>(areaHeight | 1);
+      const bool made = services.CreateSurface(surfaceWidth, surfaceHeight, mapSurface) == 0;
+      if (tCanvas* canvas = Canvas()) {
+        canvas->SetColor(kSlotColor, kBackgroundColour);
+        canvas->SetColor(kBackgroundSlot, kBackgroundColour);
+        canvas->DrawRect(0, 0, surfaceWidth - 1, surfaceHeight - 1, kFilledRectStyle);
+      }
+      if (made) services.RequestFullRefresh();
+    }
+    services.CreateSurface(surfaceWidth, surfaceHeight, backSurface);
+  }
+  surfacesReady = 1;
+  if (mapSurface && drawAsked) RequestDraw();
+}
+
+void tMapPage::OnDrawFinished() {
+  tMapPageServices& services = MapPageServices();
+  if (!requestPending || !services.PlotCompleted(requestId)) return;
+  // drawDelay follows the time a drawing takes.
+  const uint32_t took = MapPageNeighbours().Now() - lastDrawTime;
+  if (took > static_cast<uint32_t>(drawDelay) && drawDelay < kLongestDelay) {
+    drawDelay += kDelayStep;
+  } else if (took < static_cast<uint32_t>(drawDelay) && drawDelay > kShortestDelay) {
+    drawDelay -= kDelayStep;
+  }
+  shownView = requestView;
+  if (AlignShownView()) {
+    mapShown = 1;
+    trackReady = 1;
+    bool continuing = false;
+    bool have = false;
+    services.LastTrailPoint(shownView.lastTrailPoint, continuing, have);
+    shownView.lastTrailFixValid = continuing ? 1 : 0;
+    shownView.lastTrailPointValid = have ? 1 : 0;
+  } else {
+    drawingStarted = 0;
+    mapShown = 0;
+    trackReady = 0;
+  }
+  requestPending = 0;
+  if (cursorUpCopy) StartCursorSearches();
+  if (drawAsked) RequestDraw();
+}
+
+void tMapPage::OnOwnRequestFinished() {
+  if (requestPending && MapPageServices().TakePlotProgress(requestId)) {
+    mapShown = 1;
+    AlignShownView();
+  }
+}
+
+// A page hidden when a drawing was asked asks at its next paint.
+void tMapPage::Paint() {
+  if (redrawDeferred) {
+    redrawDeferred = 0;
+    RecomputeView();
+    RequestDraw();
+  }
+  tDialog::Paint();
+  DrawDataStrip();
+  if (tCanvas* canvas = Canvas()) canvas->SetClipRect(X(), Y(), Right(), Bottom());
+}
+
+void tMapPage::LeaveDrawing() {
+  tMapPageServices& services = MapPageServices();
+  services.WithdrawCalculation(static_cast<int16_t>(pageIndex));
+  services.ClearCursorFlag();
+  RestartJob();
+  mapSurface = tHandle();
+  backSurface = tHandle();
+  ClearSearchResults();
+}
+
+}  // namespace ui::pages
