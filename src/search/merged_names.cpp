@@ -6,10 +6,7 @@ namespace search {
 
 namespace {
 
-using merged::tCityStreets;
-using merged::tHighwayNames;
-using merged::tMergedIndex;
-using merged::tStreetNames;
+using namespace merged;
 
 int Sign(int v) { return (v > 0) - (v < 0); }
 

@@ -13,10 +13,7 @@ namespace search {
 
 namespace {
 
-using merged::tCityStreets;
-using merged::tHighwayNames;
-using merged::tMergedIndex;
-using merged::tStreetNames;
+using namespace merged;
 
 template <class List>
 struct tWorkRow {
