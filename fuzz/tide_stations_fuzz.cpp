@@ -1,6 +1,9 @@
 // The tide section of a card library as the station symbols read it: the
 // five tables located from the library's tide section offset, a station's
-// record, its constants and the year's factors, for tides and currents.
+// record, its constants and the year's factors, for tides and currents; and
+// a tide station's records, whatever they hold, predicted with the real
+// constituent table: the year loaded, the day's high and low waters, and
+// the events before and after the moment.
 //
 // Input: a station number byte, a year offset byte, then the library file's
 // bytes.
@@ -8,7 +11,13 @@
 // Checked beyond the sanitizers: reading a station leaves the file where it
 // was and never fails it (the block walk goes on reading it); the
 // predictor is only asked with records whose constants index and year lie
-// in their tables; every block of the program heap is given back.
+// in their tables; only a record of the year asked loads; the day's events
+// alternate, in time order within the day widened by a minute; the single
+// searches end within 16 days on the right side of the moment; every block
+// of the program heap is given back.
+
+#include <algorithm>
+#include <iterator>
 
 #include "fuzz_support.h"
 #include "graphics/display.h"
@@ -18,17 +27,61 @@
 #include "map/ky5_library.h"
 #include "map/ky5_stream.h"
 #include "map/station_symbols.h"
+#include "tides/tide_heights.h"
 
 using namespace kernel;
 using namespace map;
 
 namespace {
 
-// Answers every question, and counts them.
+// The tide station's records predicted for the day of the moment.
+void PredictWithTheTable(const tTideConstants& constants, const tTideYearFactors& year,
+                         const tDateTime& when) {
+  tides::tTideConstituentTable table;
+  const bool loaded = tides::LoadTideYearFactors(table, when.year, year);
+  FUZZ_CHECK(loaded == (year.year == when.year));
+  tides::tTideHarmonics h;
+  tides::LoadTideHarmonics(h, constants);
+  FUZZ_CHECK(h.count <= kKy5TideConstituents);
+  // The day's last minute by its fields: from 2069 on the second counts
+  // have wrapped negative, and a moment made from one would be 2000.
+  tDateTime last = when;
+  last.hours = 23;
+  last.minutes = 59;
+  const int64_t from = when.ToSeconds();
+  const int64_t to = last.ToSeconds();
+  FUZZ_CHECK(to - from == kSecondsPerDay - 60);
+  const tides::tTideEventList day = tides::ListTideEvents(table, h, when, last);
+  FUZZ_CHECK(loaded || day.Count() == 0);
+  for (int32_t i = 0; i < day.Count(); ++i) {
+    const navigation::tTideEvent* e = day.Event(i);
+    FUZZ_CHECK(e && (e->kind == navigation::kHighWater || e->kind == navigation::kLowWater));
+    FUZZ_CHECK(e->time >= from - 60 && e->time < to + 60);
+    if (i > 0) {
+      FUZZ_CHECK(e->time > day.Event(i - 1)->time);
+      FUZZ_CHECK(e->kind != day.Event(i - 1)->kind);
+    }
+  }
+  constexpr int64_t kSearchSeconds = int64_t{tides::kSearchHours} * 3600;
+  const navigation::tTideEventRef next = tides::FindNextTideEvent(table, h, when);
+  const navigation::tTideEventRef previous = tides::FindPreviousTideEvent(table, h, when);
+  FUZZ_CHECK(loaded || (!next && !previous));
+  if (next) FUZZ_CHECK(next->time >= from && next->time - from <= kSearchSeconds);
+  if (previous) FUZZ_CHECK(previous->time <= from && from - previous->time <= kSearchSeconds);
+  navigation::tTideEvent state, high, low;
+  if (tides::GetTideStateWithHighLow(table, h, when, state, high, low)) {
+    FUZZ_CHECK(high.kind == navigation::kHighWater && low.kind == navigation::kLowWater);
+  }
+}
+
+// Answers every question, and counts them; a tide station is also predicted
+// with the real table.
 struct tAnsweringTides : tStationServices {
-  bool PredictTide(const tTideStationRecord&, const tTideConstants&, const tTideYearFactors&,
-                   const tDateTime&, tTidePrediction& out) override {
+  bool PredictTide(const tTideStationRecord&, const tTideConstants& constants,
+                   const tTideYearFactors& year, const tDateTime& when,
+                   tTidePrediction& out) override {
     ++asked;
+    PredictWithTheTable(constants, year, when);
     out.now = {5, 1};
     return true;
   }
@@ -116,4 +169,54 @@ void FuzzSeeds(fuzz::tSeeds& seeds) {
     seed.insert(seed.end(), written.bytes.begin(), written.bytes.end());
     seeds.emplace_back("tides_" + std::to_string(year), seed);
   }
+
+  // A station that never turns (a mean level and no constituent), and a
+  // live one: M2 of 2 ft about 10 ft; the years' factors 1.
+  constexpr int32_t kOne = 65536;
+  ky5::tTides flat;
+  flat.stations.resize(1);
+  flat.constants.resize(1);
+  flat.constants[0].second = 5 * kOne;
+  flat.constants[0].third = 124;
+  flat.years.resize(2);
+  for (size_t i = 0; i < flat.years.size(); ++i) {
+    flat.years[i].year = static_cast<uint16_t>(2024 + i);
+    flat.years[i].flag = 1;
+    for (ky5::tFixedPair& p : flat.years[i].constituents) p = {kOne, 0};
+  }
+  ky5::tTides live = flat;
+  live.constants[0].second = 10 * kOne;
+  live.constants[0].constituents[0] = {2 * kOne, 0};
+  const auto write = [&](const ky5::tTides& t) {
+    lib.tides = {t};
+    const ky5::tWritten w = ky5::WriteLibrary(lib);
+    FUZZ_CHECK(w.Ok());
+    return w.bytes;
+  };
+  const auto seed = [&](const std::string& name, uint8_t year, const fuzz::tBytes& bytes) {
+    fuzz::tBytes s{0, year};
+    s.insert(s.end(), bytes.begin(), bytes.end());
+    seeds.emplace_back(name, s);
+  };
+  seed("flat_station", 25, write(flat));
+  const fuzz::tBytes m2 = write(live);
+  seed("m2_station", 25, m2);
+  // The 2025 record with 127 pairs: the count 128 (two bytes, 0x0202) after
+  // its year and flag becomes 127 (0x01FE); its reader refuses it.
+  const uint8_t record[] = {0xE9, 0x07, 0x01, 0x02, 0x02};
+  const auto at = std::search(m2.begin(), m2.end(), std::begin(record), std::end(record));
+  FUZZ_CHECK(at != m2.end());
+  FUZZ_CHECK(std::search(at + 1, m2.end(), std::begin(record), std::end(record)) == m2.end());
+  fuzz::tBytes short127 = m2;
+  const size_t count = static_cast<size_t>(at - m2.begin()) + 3;
+  short127[count] = 0xFE;
+  short127[count + 1] = 0x01;
+  seed("year_127_pairs", 25, short127);
+  // From 2069 on the 32-bit second counts of the moments and events have
+  // wrapped: predicted all the same, without a fault.
+  ky5::tTides late = live;
+  for (size_t i = 0; i < late.years.size(); ++i) {
+    late.years[i].year = static_cast<uint16_t>(2068 + i);
+  }
+  seed("m2_station_2069", 69, write(late));
 }

@@ -22,6 +22,9 @@ packages=(
   # Test-only: the time zone database Python's zoneinfo reads, oracle of the
   # GPS service's local time.
   tzdata
+  # Test-only: NOS harmonic tide constants (public domain) and the tool that
+  # restores them to text, the tide predictor's reference.
+  xtide-data tcd-utils
 )
 
 missing=()

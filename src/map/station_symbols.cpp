@@ -8,6 +8,7 @@
 #include "map/ky5_library.h"
 #include "map/ky5_stream.h"
 #include "map/map_unit_texts.h"
+#include "map/tide_section.h"
 #include "positioning/gps_service.h"
 
 namespace map {
@@ -20,66 +21,6 @@ tStationServices gDefaultServices;
 tStationServices* gServices = &gDefaultServices;
 
 // ---- the tide section --------------------------------------------------------------
-
-// The largest record of the section.
-constexpr int32_t kLargestTideRecord = 1029;
-// A varuint is read from four bytes, whatever its length.
-constexpr int32_t kVarUIntBytes = 4;
-
-// Finds the five tables without touching the file's failure state: the
-// block walk reading this file goes on after the station, whatever the
-// section holds. False when a count is unreadable or a table does not fit
-// the file.
-bool LocateTideTables(tStream& file, const tKY5Library& library,
-                      tKy5RecordRun (&tables)[kTideLists]) {
-  int64_t at = library.description.tideSectionOffset;
-  if (at <= 0) return false;
-  const int64_t size = Ky5FileSize(file);
-  for (int32_t i = 0; i < kTideLists; ++i) {
-    if (at >= size || !Ky5Seek(file, at)) return false;
-    uint8_t raw[kVarUIntBytes] = {};
-    file.Read(raw, kVarUIntBytes);
-    tBufferStream b(raw, kVarUIntBytes);
-    int32_t count = -1;
-    b.ReadVarUInt(count);
-    if (Ky5Failed(b) || count < 0) return false;
-    const int32_t width = kKy5TideRecordBytes[i];
-    const int64_t first = at + Ky5Position(b);
-    const int64_t after = first + int64_t{count} * width;
-    if (after > size) return false;
-    tables[i].count = count;
-    tables[i].first = first;
-    tables[i].width = width;
-    at = after;
-  }
-  return true;
-}
-
-// Record index of a table into out, read from a copy of its bytes so that a
-// bad record fails only itself. False for an index beyond the table.
-template <class Record>
-bool ReadTideRecord(tStream& file, const tKy5RecordRun& table, int64_t index,
-                    tStream& (*read)(tStream&, Record&), Record& out) {
-  if (index < 0 || index >= table.count || table.width > kLargestTideRecord) return false;
-  if (!Ky5Seek(file, table.Position(static_cast<int32_t>(index)))) return false;
-  uint8_t raw[kLargestTideRecord] = {};
-  file.Read(raw, table.width);
-  tBufferStream b(raw, table.width);
-  read(b, out);
-  return !Ky5Failed(b);
-}
-
-// The year's factors: the records follow one another from the first year
-// on, which the first record begins with.
-bool ReadYearFactors(tStream& file, const tKy5RecordRun& years, int32_t year,
-                     tTideYearFactors& out) {
-  if (years.count <= 0 || !Ky5Seek(file, years.first)) return false;
-  uint8_t raw[2] = {};
-  file.Read(raw, 2);
-  const int32_t firstYear = raw[0] | raw[1] << 8;
-  const int32_t index = year - firstYear;
-  return index >= 0 && ReadTideRecord(file, years, index, ReadTideYearFactors, out);
-}
 
 // Keeps the file's position for the block walk.
 class tKeptPosition {

@@ -1,0 +1,318 @@
+# Reference tide predictions for the tide predictor's tests, from the NOS
+# harmonic constants of xtide-data (public domain), as tcd-utils'
+# restore_tide_db writes them out of the TCD file:
+#
+#   restore_tide_db /usr/share/xtide/harmonics-dwf-20191229-free.tcd DIR/restored
+#   python3 tools/tides/tcd_reference.py DIR/restored.txt DIR
+#
+# Python's standard library only. The text holds the constituent speeds
+# (degrees per hour), the equilibrium arguments V0+u at 1 January 00:00 UTC
+# and the mid-year node factors of every year of its table, and the
+# reference stations (name, meridian "+HH:MM" hours east, datum and units,
+# one line "name amplitude epoch" or "x 0 0" per constituent); the .xml
+# beside it holds the subordinate stations.
+#
+# A station is predicted with
+#   h(t) = Z0 + sum f(Y) A cos(w t + (V0+u)(Y) - G),  G = kappa - w M,
+# t in hours since 1 January 00:00 UTC of the year Y, M the meridian.
+#
+# The station is also stated as a Ky5 library would hold it for a unit in
+# zone Zb hours (its local standard time, the Ky5 time base): phase lag
+# radians(G + w Zb), mean level and amplitudes in feet, node factors and
+# equilibrium arguments (radians) of each year, each quantised to 16.16
+# (rounded to the nearest 1/65536). The tests write their library from
+# those numbers with our own Ky5 writer. A year's factors serve the local
+# standard days of that year, minutes counted from its local 1 January
+# 00:00 (negative, or past the year's end, at the edges of a day).
+#
+# Written into DIR:
+#   speeds.csv     name,speed_deg_per_hour                       (every constituent)
+#   station.csv    key,value                                     (the station)
+#   constants.csv  name,speed,amplitude_ft,kappa_deg,lag_rad,amplitude_q16,lag_q16
+#   years.csv      year,name,node_factor,argument_deg,node_factor_q16,argument_q16
+#   heights.csv    date,minute,height_q_ft,height_ft             (minutes -1 .. 1440 of each day)
+#   events.csv     date,kind,minute,height_q_ft,height_ft,before_q_ft,after_q_ft
+# height_q is the sum of the quantised values (with the data's own speeds),
+# height the sum of the values as published. Events are found by a
+# brute-force scan of the quantised minute heights of a local day: a high
+# water is the first minute m with h(m) > h(m - 1) and h(m) >= h(m + 1), a
+# low water alike with the inequalities turned.
+import argparse
+import csv
+import datetime
+import math
+import os
+import sys
+
+# What the packaged data holds (xtide-data 20191229): checked, so that a
+# different data file is noticed instead of silently predicting otherwise.
+EXPECTED_CONSTITUENTS = 176
+EXPECTED_REFERENCE_STATIONS = 2020
+EXPECTED_SUBORDINATE_STATIONS = 3387
+EXPECTED_FIRST_YEAR = 1700
+EXPECTED_YEARS = 401
+
+DEFAULT_STATION = '8443970'  # Boston, Boston Harbor, Massachusetts
+DEFAULT_ZONE = -5.0
+DEFAULT_YEARS = (2005, 2010)
+DEFAULT_DAYS = ('2006-07-01', '2006-12-31', '2007-01-01', '2008-02-29', '2009-01-01')
+
+
+class Tcd:
+    def __init__(self):
+        self.names = []
+        self.speeds = []
+        self.first_year = 0
+        self.arguments = {}  # name -> [degrees per year]
+        self.factors = {}    # name -> [factor per year]
+        self.stations = []
+
+
+def content_lines(lines, i):
+    """The index of the next line that is not a comment or blank."""
+    while i < len(lines) and (not lines[i].strip() or lines[i].lstrip().startswith('#')):
+        i += 1
+    return i
+
+
+def read_year_table(lines, i, names):
+    """A table of values per constituent and year: the count of years, then
+    each name and its values over as many lines as they take, then *END*."""
+    i = content_lines(lines, i)
+    years = int(lines[i])
+    i += 1
+    table = {}
+    for name in names:
+        if lines[i].strip() != name:
+            raise SystemExit('year table: %r where %r was expected' % (lines[i], name))
+        i += 1
+        values = []
+        while len(values) < years:
+            values.extend(float(v) for v in lines[i].split())
+            i += 1
+        table[name] = values
+    if lines[i].strip() != '*END*':
+        raise SystemExit('year table without its *END*')
+    return table, i + 1
+
+
+def parse_tcd_text(path):
+    with open(path, encoding='latin-1') as f:
+        lines = f.read().splitlines()
+    tcd = Tcd()
+    i = content_lines(lines, 0)
+    count = int(lines[i])
+    i += 1
+    for _ in range(count):
+        i = content_lines(lines, i)
+        name, speed = lines[i].split()
+        tcd.names.append(name)
+        tcd.speeds.append(float(speed))
+        i += 1
+    i = content_lines(lines, i)
+    tcd.first_year = int(lines[i])
+    i += 1
+    tcd.arguments, i = read_year_table(lines, i, tcd.names)
+    tcd.factors, i = read_year_table(lines, i, tcd.names)
+    # The stations: comment lines (the hot comments carry the station id),
+    # then name, meridian and time zone, datum and units, and one line per
+    # constituent.
+    comments = []
+    while i < len(lines):
+        line = lines[i]
+        if not line.strip():
+            i += 1
+            continue
+        if line.lstrip().startswith('#'):
+            comments.append(line)
+            i += 1
+            continue
+        station = {'name': line.strip(), 'comments': comments}
+        comments = []
+        meridian = lines[i + 1].split()[0]
+        sign = -1.0 if meridian.startswith('-') else 1.0
+        hours, minutes = meridian.lstrip('+-').split(':')
+        station['meridian'] = sign * (int(hours) + int(minutes) / 60.0)
+        datum = lines[i + 2].split()
+        station['datum'] = float(datum[0])
+        station['units'] = datum[1] if len(datum) > 1 else ''
+        constants = []
+        for k in range(count):
+            fields = lines[i + 3 + k].split()
+            if fields[0] == 'x':
+                constants.append((0.0, 0.0))
+            else:
+                if fields[0] != tcd.names[k]:
+                    raise SystemExit('%s: constituent %r where %r was expected' %
+                                     (station['name'], fields[0], tcd.names[k]))
+                constants.append((float(fields[1]), float(fields[2])))
+        station['constants'] = constants
+        station['id'] = ''
+        for c in station['comments']:
+            text = c.lstrip('#').strip()
+            if text.startswith('station_id:'):
+                station['id'] = text.split(':', 1)[1].strip()
+        tcd.stations.append(station)
+        i += 3 + count
+    return tcd
+
+
+def count_subordinate_stations(xml_path):
+    if not os.path.exists(xml_path):
+        return None
+    # Not well-formed XML (station names hold a bare "&"): counted by tag.
+    with open(xml_path, encoding='latin-1') as f:
+        return f.read().count('<subordinatestation')
+
+
+def q16(value):
+    """The 16.16 fixed value nearest to value, as the stored int32."""
+    raw = math.floor(value * 65536.0 + 0.5)
+    if not -2**31 <= raw < 2**31:
+        raise SystemExit('%r does not fit 16.16' % value)
+    return raw
+
+
+def minutes_since_new_year(day):
+    return (day - datetime.date(day.year, 1, 1)).days * 1440
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__)
+    parser.add_argument('restored', help="restore_tide_db's .txt output")
+    parser.add_argument('out', help='folder for the CSV files')
+    parser.add_argument('--station', default=DEFAULT_STATION, help='NOS station id')
+    parser.add_argument('--zone', type=float, default=DEFAULT_ZONE,
+                        help='the Ky5 station\'s zone, hours east')
+    parser.add_argument('--days', nargs='*', default=list(DEFAULT_DAYS))
+    args = parser.parse_args()
+
+    tcd = parse_tcd_text(args.restored)
+    if len(tcd.names) != EXPECTED_CONSTITUENTS:
+        raise SystemExit('%d constituents' % len(tcd.names))
+    if tcd.first_year != EXPECTED_FIRST_YEAR:
+        raise SystemExit('first year %d' % tcd.first_year)
+    for table in (tcd.arguments, tcd.factors):
+        if any(len(values) != EXPECTED_YEARS for values in table.values()):
+            raise SystemExit('a year table that does not hold %d years' % EXPECTED_YEARS)
+    if len(tcd.stations) != EXPECTED_REFERENCE_STATIONS:
+        raise SystemExit('%d reference stations' % len(tcd.stations))
+    subordinates = count_subordinate_stations(os.path.splitext(args.restored)[0] + '.xml')
+    if subordinates is not None and subordinates != EXPECTED_SUBORDINATE_STATIONS:
+        raise SystemExit('%d subordinate stations' % subordinates)
+    matches = [s for s in tcd.stations if s['id'] == args.station and s['units'] == 'feet']
+    if len(matches) != 1:
+        raise SystemExit('station %s: %d matches' % (args.station, len(matches)))
+    station = matches[0]
+    zone = args.zone
+    os.makedirs(args.out, exist_ok=True)
+
+    def path(name):
+        return os.path.join(args.out, name)
+
+    with open(path('speeds.csv'), 'w', newline='') as f:
+        w = csv.writer(f)
+        w.writerow(['name', 'speed_deg_per_hour'])
+        for name, speed in zip(tcd.names, tcd.speeds):
+            w.writerow([name, repr(speed)])
+
+    # The station's terms: G = kappa - w M, the Ky5 lag radians(G + w Zb).
+    terms = []
+    for k, (amplitude, kappa) in enumerate(station['constants']):
+        if amplitude == 0.0:
+            continue
+        speed = tcd.speeds[k]
+        g = kappa - speed * station['meridian']
+        lag = math.radians(g + speed * zone)
+        terms.append({'k': k, 'name': tcd.names[k], 'speed': speed, 'amplitude': amplitude,
+                      'kappa': kappa, 'g': g, 'lag': lag, 'amplitude_q': q16(amplitude),
+                      'lag_q': q16(lag)})
+    mean = station['datum']
+    mean_q = q16(mean)
+
+    with open(path('station.csv'), 'w', newline='') as f:
+        w = csv.writer(f)
+        w.writerow(['key', 'value'])
+        w.writerow(['name', station['name']])
+        w.writerow(['id', station['id']])
+        w.writerow(['meridian_hours', repr(station['meridian'])])
+        w.writerow(['zone_hours', repr(zone)])
+        w.writerow(['mean_ft', repr(mean)])
+        w.writerow(['mean_q16', mean_q])
+        w.writerow(['first_year', DEFAULT_YEARS[0]])
+        w.writerow(['last_year', DEFAULT_YEARS[1]])
+
+    with open(path('constants.csv'), 'w', newline='') as f:
+        w = csv.writer(f)
+        w.writerow(['name', 'speed', 'amplitude_ft', 'kappa_deg', 'lag_rad', 'amplitude_q16',
+                    'lag_q16'])
+        for t in terms:
+            w.writerow([t['name'], repr(t['speed']), repr(t['amplitude']), repr(t['kappa']),
+                        repr(t['lag']), t['amplitude_q'], t['lag_q']])
+
+    def year_values(year):
+        j = year - tcd.first_year
+        if not 0 <= j < len(tcd.arguments[tcd.names[0]]):
+            raise SystemExit('year %d is outside the data' % year)
+        return [(tcd.factors[name][j], tcd.arguments[name][j]) for name in tcd.names]
+
+    with open(path('years.csv'), 'w', newline='') as f:
+        w = csv.writer(f)
+        w.writerow(['year', 'name', 'node_factor', 'argument_deg', 'node_factor_q16',
+                    'argument_q16'])
+        for year in range(DEFAULT_YEARS[0], DEFAULT_YEARS[1] + 1):
+            for name, (factor, argument) in zip(tcd.names, year_values(year)):
+                w.writerow([year, name, repr(factor), repr(argument), q16(factor),
+                            q16(math.radians(argument))])
+
+    def heights(year, minutes):
+        """Both sums at the local standard minutes since 1 January of year."""
+        values = year_values(year)
+        out = []
+        for m in minutes:
+            local_hours = m / 60.0
+            utc_hours = local_hours - zone
+            exact = mean
+            quantised = mean_q / 65536.0
+            for t in terms:
+                factor, argument = values[t['k']]
+                exact += factor * t['amplitude'] * math.cos(
+                    math.radians(t['speed'] * utc_hours + argument - t['g']))
+                quantised += (q16(factor) / 65536.0) * (t['amplitude_q'] / 65536.0) * math.cos(
+                    math.radians(t['speed']) * local_hours + q16(math.radians(argument)) / 65536.0
+                    - t['lag_q'] / 65536.0)
+            out.append((m, quantised, exact))
+        return out
+
+    with open(path('heights.csv'), 'w', newline='') as hf, \
+            open(path('events.csv'), 'w', newline='') as ef:
+        hw = csv.writer(hf)
+        ew = csv.writer(ef)
+        hw.writerow(['date', 'minute', 'height_q_ft', 'height_ft'])
+        ew.writerow(['date', 'kind', 'minute', 'height_q_ft', 'height_ft', 'before_q_ft',
+                     'after_q_ft'])
+        for text in args.days:
+            day = datetime.date.fromisoformat(text)
+            if not DEFAULT_YEARS[0] <= day.year <= DEFAULT_YEARS[1]:
+                raise SystemExit('%s is outside the years written' % text)
+            start = minutes_since_new_year(day)
+            rows = heights(day.year, range(start - 1, start + 1441))
+            for m, hq, h in rows:
+                hw.writerow([text, m - start, repr(hq), repr(h)])
+            for i in range(1, len(rows) - 1):
+                before, here, after = rows[i - 1][1], rows[i][1], rows[i + 1][1]
+                kind = ''
+                if here > before and here >= after:
+                    kind = 'HW'
+                elif here < before and here <= after:
+                    kind = 'LW'
+                if kind:
+                    ew.writerow([text, kind, rows[i][0] - start, repr(here), repr(rows[i][2]),
+                                 repr(before), repr(after)])
+    print('%s (%s): %d terms, zone %+g h, days %s' %
+          (station['name'], station['id'], len(terms), zone, ' '.join(args.days)))
+    return 0
+
+
+if __name__ == '__main__':
+    sys.exit(main())
