@@ -11,6 +11,7 @@
 #include "positioning/gps_client.h"
 #include "positioning/gps_settings.h"
 #include "positioning/gps_simulator.h"
+#include "search/data_search_client.h"
 #include "ui/pages/map_page_settings.h"
 #include "userdata/data_storage_client.h"
 #include "userdata/settings_groups.h"
@@ -367,6 +368,14 @@ void tMenuServicesBinding::ReloadMaps() {
 }
 
 // A street's house-number ranges ride on the segment controls of its line.
+// Read on the menu's task inside the map readers' gate, which a reload
+// waits for.
+int32_t tMenuServicesBinding::CountStreetNames() {
+  int32_t count = 0;
+  search::tDataSearchClient::CountStreetNames(count);
+  return count;
+}
+
 bool tMenuServicesBinding::HasAddressData() {
   bool uses = false;
   map::tDatabaseClient().UsesSegmentControls(uses);

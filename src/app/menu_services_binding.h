@@ -9,10 +9,11 @@
 // Database service's reload and address data, and the map pages' published
 // cursor (the EventGenerator's stored position: cursor flag, position, page
 // index) and their settings records (29 and 30 per map pane). What is not
-// built yet (the search service with the route from a trail, the street
-// and airspace searches and the map item behind a destination (so the
-// destination stays unresolved), the screens of later subsystems) keeps the
-// unbound answers: nothing found, nothing opened.
+// built yet (the search service with the route from a trail, the airspace
+// searches and the map item behind a destination (so the destination stays
+// unresolved), the screens of later subsystems) keeps the unbound answers:
+// nothing found, nothing opened. The street names are the search service's
+// merged street-name list.
 //
 // A menu runs in a window's task under the dialog's lock: every navigation
 // call here takes the EventGenerator lock (or the Navigation service's
@@ -61,6 +62,7 @@ class tMenuServicesBinding : public ui::framework::tMenuServices {
   void DeleteSettingsRecord(int32_t id) override;
   void DeleteAllMapCategories() override;
   void ReloadMaps() override;
+  int32_t CountStreetNames() override;
   bool HasAddressData() override;
 
   int16_t ActiveTrail() override;

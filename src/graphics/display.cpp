@@ -8,6 +8,7 @@
 #include "graphics/screen_link.h"
 #include "graphics/surface.h"
 #include "kernel/stream.h"
+#include "platform/thread.h"
 
 namespace graphics {
 
@@ -377,6 +378,9 @@ tDisplay& MakeDisplay() {
 }  // namespace
 
 tDisplay& TheDisplay() {
+  // The first use registers the object's destructor under the C library's
+  // exit lock: a task ended in there would leave the process unable to exit.
+  platform::NoParkRegion region;
   static tDisplay& display = MakeDisplay();
   return display;
 }

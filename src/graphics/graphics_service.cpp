@@ -5,6 +5,7 @@
 
 #include "graphics/display.h"
 #include "kernel/stream.h"
+#include "platform/thread.h"
 
 namespace graphics {
 
@@ -17,6 +18,9 @@ void WriteGraphicsComponentInfo(tStream& stream) {
 }
 
 tMailboxRef& GraphicsMailbox() {
+  // The first use registers the object's destructor under the C library's
+  // exit lock: a task ended in there would leave the process unable to exit.
+  platform::NoParkRegion region;
   static tMailboxRef mailbox;
   return mailbox;
 }

@@ -1,6 +1,7 @@
 #include "graphics/screen_link.h"
 
 #include "host/screen_image.h"
+#include "platform/thread.h"
 
 namespace graphics {
 
@@ -38,6 +39,9 @@ uint8_t* tScreenImageLink::ScreenImageBits(int32_t* bytes) {
 }
 
 tScreenImageLink& TheScreenImageLink() {
+  // The first use registers the object's destructor under the C library's
+  // exit lock: a task ended in there would leave the process unable to exit.
+  platform::NoParkRegion region;
   static tScreenImageLink link;
   return link;
 }

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "graphics/static_images_internal.h"
+#include "platform/thread.h"
 
 namespace graphics {
 
@@ -45,6 +46,9 @@ tTable BuildTable() {
 }
 
 const tTable& Table() {
+  // The first use registers the object's destructor under the C library's
+  // exit lock: a task ended in there would leave the process unable to exit.
+  platform::NoParkRegion region;
   static const tTable table = BuildTable();
   return table;
 }

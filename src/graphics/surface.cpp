@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "kernel/debug_trace.h"
+#include "platform/thread.h"
 
 namespace graphics {
 
@@ -30,6 +31,9 @@ struct tSurfacePool {
 };
 
 tSurfacePool& Pool() {
+  // The first use registers the object's destructor under the C library's
+  // exit lock: a task ended in there would leave the process unable to exit.
+  platform::NoParkRegion region;
   static tSurfacePool pool;
   return pool;
 }

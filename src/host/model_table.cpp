@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/mutex.h"
+#include "platform/thread.h"
 
 namespace host {
 
@@ -151,6 +152,9 @@ struct tModelState {
 };
 
 tModelState& State() {
+  // The first use registers the object's destructor under the C library's
+  // exit lock: a task ended in there would leave the process unable to exit.
+  platform::NoParkRegion region;
   static tModelState state;
   return state;
 }

@@ -1,4 +1,5 @@
 #include "host/screen_image.h"
+#include "platform/thread.h"
 
 #include <cstring>
 
@@ -215,6 +216,9 @@ int tScreenImage::StatusLines(char out[kStatusLines][kStatusLineBytes]) {
 }
 
 tScreenImage& TheScreenImage() {
+  // The first use registers the object's destructor under the C library's
+  // exit lock: a task ended in there would leave the process unable to exit.
+  platform::NoParkRegion region;
   static tScreenImage image;
   return image;
 }

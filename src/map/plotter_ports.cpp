@@ -4,6 +4,7 @@
 
 #include "userdata/data_storage_client.h"
 #include "userdata/settings_groups.h"
+#include "platform/thread.h"
 
 namespace map {
 
@@ -88,6 +89,9 @@ class tStorePlotterData : public tPlotterData {
 }  // namespace
 
 tPlotterData& StorePlotterData() {
+  // The first use registers the object's destructor under the C library's
+  // exit lock: a task ended in there would leave the process unable to exit.
+  platform::NoParkRegion region;
   static tStorePlotterData data;
   return data;
 }

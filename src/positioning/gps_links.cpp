@@ -6,6 +6,7 @@
 #include "positioning/gps_service.h"
 #include "positioning/serial_server.h"
 #include "userdata/data_storage_client.h"
+#include "platform/thread.h"
 
 namespace positioning {
 
@@ -63,11 +64,17 @@ class tUserDataWaypoints : public tGpsWaypointStore {
 }  // namespace
 
 tGpsReceiverLink& SerialServerReceiverLink() {
+  // The first use registers the object's destructor under the C library's
+  // exit lock: a task ended in there would leave the process unable to exit.
+  platform::NoParkRegion region;
   static tSerialServerLink link;
   return link;
 }
 
 tGpsWaypointStore& UserDataWaypointStore() {
+  // The first use registers the object's destructor under the C library's
+  // exit lock: a task ended in there would leave the process unable to exit.
+  platform::NoParkRegion region;
   static tUserDataWaypoints store;
   return store;
 }

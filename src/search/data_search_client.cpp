@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "kernel/mailbox.h"
+#include "search/merged_names.h"
 #include "search/search_cancel.h"
 #include "search/user_data_search.h"
 
@@ -180,6 +181,123 @@ void tDataSearchClient::LoadRecentFinds(navigation::tRecentFindList& list) {
 
 int32_t tDataSearchClient::SaveRecentFinds(const navigation::tRecentFindList& list) {
   return navigation::SaveRecentFinds(list);
+}
+
+// ---- name index family -----------------------------------------------------------------
+
+namespace {
+
+// The outputs a failed call leaves.
+int32_t Reset(int32_t result, int32_t& number) {
+  if (result != 0) number = 0;
+  return result;
+}
+
+int32_t Reset(int32_t result, tNamePos& position) {
+  if (result != 0) position = tNamePos();
+  return result;
+}
+
+template <class Page>
+int32_t Reset(int32_t result, Page& page, int16_t& rowCount, int16_t& keyRow) {
+  if (result != 0) {
+    page.Clear();
+    rowCount = 0;
+    keyRow = 0;
+  }
+  return result;
+}
+
+}  // namespace
+
+int32_t tDataSearchClient::CountStreetNames(int32_t& count) {
+  return Reset(search::CountStreetNames(count), count);
+}
+
+int32_t tDataSearchClient::GetFirstStreetName(tNamePos& first) {
+  return Reset(search::GetFirstStreetName(first), first);
+}
+
+int32_t tDataSearchClient::LocateStreetName(const tFindEntry& key, tNamePos& found) {
+  return Reset(search::LocateStreetName(key, found), found);
+}
+
+int32_t tDataSearchClient::FindStreetName(const tString& text, tNamePos& found) {
+  // The text is the caller's; the search works on a copy of it.
+  const tString copy(text);
+  return search::FindStreetName(copy, found);
+}
+
+int32_t tDataSearchClient::GetStreetNameOrdinal(const tNamePos& position, int32_t& ordinal) {
+  return Reset(search::GetStreetNameOrdinal(position, ordinal), ordinal);
+}
+
+int32_t tDataSearchClient::StepStreetName(bool forward, const tNamePos& position, int16_t cursor,
+                                          tNamePos& to) {
+  return Reset(search::StepStreetName(forward, position, cursor, to), to);
+}
+
+int32_t tDataSearchClient::GetStreetNames(const tNamePos& position, int16_t rows, int16_t keyRow,
+                                          tNameEntryList& page, int16_t& rowCount,
+                                          int16_t& keyRowOut) {
+  return Reset(search::GetStreetNames(position, rows, keyRow, page, rowCount, keyRowOut), page,
+               rowCount, keyRowOut);
+}
+
+int32_t tDataSearchClient::CountCityStreets(int32_t& count) {
+  return Reset(search::CountCityStreets(count), count);
+}
+
+int32_t tDataSearchClient::GetFirstCityStreet(tNamePos& first) {
+  return Reset(search::GetFirstCityStreet(first), first);
+}
+
+int32_t tDataSearchClient::FindCityStreet(const tNameQuad& key, tNamePos& found) {
+  return Reset(search::FindCityStreet(key, found), found);
+}
+
+int32_t tDataSearchClient::GetCityStreetOrdinal(const tNamePos& position, int32_t& ordinal) {
+  return Reset(search::GetCityStreetOrdinal(position, ordinal), ordinal);
+}
+
+int32_t tDataSearchClient::StepCityStreet(bool forward, const tNamePos& position, int16_t cursor,
+                                          tNamePos& to) {
+  return Reset(search::StepCityStreet(forward, position, cursor, to), to);
+}
+
+int32_t tDataSearchClient::GetCityStreets(const tNamePos& position, int16_t rows, int16_t keyRow,
+                                          tCityStreetList& page, int16_t& rowCount,
+                                          int16_t& keyRowOut) {
+  return Reset(search::GetCityStreets(position, rows, keyRow, page, rowCount, keyRowOut), page,
+               rowCount, keyRowOut);
+}
+
+int32_t tDataSearchClient::CountHighwayNames(int32_t& count) {
+  return Reset(search::CountHighwayNames(count), count);
+}
+
+int32_t tDataSearchClient::GetFirstHighwayName(tNamePos& first) {
+  return Reset(search::GetFirstHighwayName(first), first);
+}
+
+int32_t tDataSearchClient::LocateHighwayName(const tFindEntry& key, tNamePos& found) {
+  return Reset(search::LocateHighwayName(key, found), found);
+}
+
+int32_t tDataSearchClient::GetHighwayNameOrdinal(const tNamePos& position, int32_t& ordinal) {
+  return Reset(search::GetHighwayNameOrdinal(position, ordinal), ordinal);
+}
+
+int32_t tDataSearchClient::StepHighwayName(bool forward, const tNamePos& position, int16_t cursor,
+                                           tNamePos& to) {
+  return Reset(search::StepHighwayName(forward, position, cursor, to), to);
+}
+
+int32_t tDataSearchClient::GetHighwayNames(const tNamePos& position, int16_t rows, int16_t keyRow,
+                                           tNameEntryList& page, int16_t& rowCount,
+                                           int16_t& keyRowOut) {
+  return Reset(search::GetHighwayNames(position, rows, keyRow, page, rowCount, keyRowOut), page,
+               rowCount, keyRowOut);
 }
 
 int32_t tDataSearchClient::CountRoutesWithWaypoint(int16_t waypoint, int16_t& count) {

@@ -95,8 +95,41 @@ class tDataSearchClient : public tComponentClient {
   static void CancelTideQueries(uint16_t sequence);
   static void CancelCurrentQueries(uint16_t sequence);
 
-  // ---- Synchronous searches, on the caller's task ------------------------------------
-  // The routes that use the waypoint slot, each counted once; 0.
+  // ---- Name index family (merged_names.h) ---------------------------------------------------
+  // Synchronous: each runs the search on the caller's task, inside the map
+  // readers' gate, and returns its result. On a result other than 0 the
+  // outputs are reset (counts and ordinals 0, positions {0, 0}, pages
+  // empty with both row numbers 0), so that a caller may use them without
+  // testing it; FindStreetName is the one that leaves its position as it
+  // was.
+  static int32_t CountStreetNames(int32_t& count);
+  static int32_t GetFirstStreetName(tNamePos& first);
+  static int32_t LocateStreetName(const tFindEntry& key, tNamePos& found);
+  static int32_t FindStreetName(const tString& text, tNamePos& found);
+  static int32_t GetStreetNameOrdinal(const tNamePos& position, int32_t& ordinal);
+  static int32_t StepStreetName(bool forward, const tNamePos& position, int16_t cursor, tNamePos& to);
+  static int32_t GetStreetNames(const tNamePos& position, int16_t rows, int16_t keyRow,
+                                tNameEntryList& page, int16_t& rowCount, int16_t& keyRowOut);
+
+  static int32_t CountCityStreets(int32_t& count);
+  static int32_t GetFirstCityStreet(tNamePos& first);
+  static int32_t FindCityStreet(const tNameQuad& key, tNamePos& found);
+  static int32_t GetCityStreetOrdinal(const tNamePos& position, int32_t& ordinal);
+  static int32_t StepCityStreet(bool forward, const tNamePos& position, int16_t cursor, tNamePos& to);
+  static int32_t GetCityStreets(const tNamePos& position, int16_t rows, int16_t keyRow,
+                                tCityStreetList& page, int16_t& rowCount, int16_t& keyRowOut);
+
+  static int32_t CountHighwayNames(int32_t& count);
+  static int32_t GetFirstHighwayName(tNamePos& first);
+  static int32_t LocateHighwayName(const tFindEntry& key, tNamePos& found);
+  static int32_t GetHighwayNameOrdinal(const tNamePos& position, int32_t& ordinal);
+  static int32_t StepHighwayName(bool forward, const tNamePos& position, int16_t cursor, tNamePos& to);
+  static int32_t GetHighwayNames(const tNamePos& position, int16_t rows, int16_t keyRow,
+                                 tNameEntryList& page, int16_t& rowCount, int16_t& keyRowOut);
+
+  // ---- User data (user_data_search.h) --------------------------------------------------------
+  // Synchronous, on the caller's task: the routes that use the waypoint
+  // slot, each counted once; 0.
   static int32_t CountRoutesWithWaypoint(int16_t waypoint, int16_t& count);
 
   // ---- Recent finds (record 102) --------------------------------------------------------------

@@ -48,6 +48,9 @@ class tPpdevPort : public tParallelPort {
 };
 
 std::unique_ptr<tParallelPort>& Port() {
+  // The first use registers the object's destructor under the C library's
+  // exit lock: a task ended in there would leave the process unable to exit.
+  platform::NoParkRegion region;
   static std::unique_ptr<tParallelPort> port;
   return port;
 }

@@ -90,9 +90,9 @@ TEST(MenuServicesBinding, OnlyTheOperationsOfServicesNotBuiltYetKeepTheirUnbound
       // initialisation.
       "StartFindDistance", "StartGpsInitialisation",
       // The search service: the route from a trail, the map item behind a
-      // destination, the street index and the airspace alerts.
+      // destination and the airspace alerts.
       "RequestRouteFromTrail", "RouteFromTrailResult", "ResolveDestination",
-      "CountStreetNames", "HasAirspaceAlerts",
+      "HasAirspaceAlerts",
       // The find, route, waypoint, setup and tool screens.
       "OpenScreen", "RenumberRoutePoints"};
   std::vector<std::string> unbound;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <vector>
 
 #include "kernel/service_ports.h"
 #include "ui/framework/group_manager.h"
@@ -59,12 +60,23 @@ TEST(UnitRun, PowerOffCommitsThePageShownForTheNextStart) {
   ASSERT_TRUE(unit.Settle());
   const int32_t shown = gGroupManager->CurrentLayout();
   ASSERT_NE(shown, firstLayout);
-  const tUnitScreen screen = unit.Screen();
+  // The windows of the page, not its pixels: a live page (a map being
+  // drawn, a clock) differs from one start to the next.
+  const auto windows = [] {
+    std::vector<int32_t> ids;
+    for (int16_t i = 0; i < gGroupManager->LayoutCount(); ++i) {
+      ids.push_back(gGroupManager->LayoutWindow(i).id.kind);
+      ids.push_back(gGroupManager->LayoutWindow(i).id.id);
+    }
+    return ids;
+  };
+  const std::vector<int32_t> shownWindows = windows();
+  ASSERT_FALSE(shownWindows.empty());
   ASSERT_EQ(unit.Close(), 0);
 
   ASSERT_TRUE(unit.Start());
   EXPECT_EQ(gGroupManager->CurrentLayout(), shown);
-  EXPECT_EQ(unit.Screen(), screen);
+  EXPECT_EQ(windows(), shownWindows);
   EXPECT_EQ(unit.Close(), 0);
 }
 

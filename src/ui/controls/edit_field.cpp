@@ -6,6 +6,7 @@
 #include "graphics/text_layout.h"
 #include "kernel/char_bank.h"
 #include "ui/controls/entry_charsets.h"
+#include "platform/thread.h"
 
 namespace ui::controls {
 
@@ -24,6 +25,9 @@ constexpr int kStyleSunkenBox = 8;
 constexpr int kStyleFilled = 0;
 
 const tString& EmptySet() {
+  // The first use registers the object's destructor under the C library's
+  // exit lock: a task ended in there would leave the process unable to exit.
+  platform::NoParkRegion region;
   static const tString empty;
   return empty;
 }
