@@ -241,6 +241,7 @@ void RegisterWithRegistry(int16_t component, uint8_t order, tMailAddress address
 // The search service: the find runner's port to it, and what its transfer
 // commands work on (the store's kinds, serial port 1 for a sent image).
 tStaticObject<search::tDataSearchPortBinding> gDataSearchPort;
+tStaticObject<search::tPageSearchPortBinding> gPageSearchPort;
 // The map pages' searches and picture views.
 tStaticObject<tMapPageRequests> gMapPageRequests;
 tStaticObject<userdata::tPointDataKeepers> gTransferKeepers;
@@ -377,7 +378,7 @@ void StaticSetUp() {
   laterPorts.dataSearch = &gDataSearchPort.Build();
   ui::pages::SetMapPageRequestPort(&gMapPageRequests.Build());
   navigation::BindLaterPorts(laterPorts);
-  ui::pages::BindPageSearchPort(gDataSearchPort.Get());
+  ui::pages::BindPageSearchPort(&gPageSearchPort.Build());
 
   // The search service: no cancel raised, its task's transfer commands over
   // the store and serial port 1.
@@ -436,6 +437,7 @@ void StaticTearDown() {
   gEventGeneratorDuties.Destroy();
   navigation::BindLaterPorts({});
   ui::pages::BindPageSearchPort(nullptr);
+  gPageSearchPort.Destroy();
   ui::pages::SetMapPageRequestPort(nullptr);
   gMapPageRequests.Destroy();
   gDataSearchPort.Destroy();

@@ -107,7 +107,11 @@ int32_t tDataSearchPortBinding::FindMapItemByName(const tMercatorPos&, const tSt
   return 1;
 }
 
-int32_t tDataSearchPortBinding::CountRoutesWithWaypoint(int16_t slot) {
+int32_t tDataSearchPortBinding::CountRoutesWithWaypoint(int16_t) {
+  return -1;
+}
+
+int32_t tPageSearchPortBinding::CountRoutesWithWaypoint(int16_t slot) {
   int16_t count = 0;
   tDataSearchClient::CountRoutesWithWaypoint(slot, count);
   return count;

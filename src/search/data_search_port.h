@@ -2,7 +2,7 @@
 // The navigation subsystem's DataSearch port (navigation/later_ports.h) and
 // the pages' (ui/pages/page_search_port.h) on the real search service: the
 // find runner's commands become DataSearch requests, its stops the search
-// cancels, and the count of the routes using a waypoint runs on the
+// cancels, and the pages' count of the routes using a waypoint runs on the
 // caller's task.
 //
 // A command's opaque arguments are, by who made them:
@@ -28,9 +28,7 @@
 
 namespace search {
 
-// It is also the pages' port (ui/pages/page_search_port.h): the count of
-// the routes that use a waypoint serves both.
-class tDataSearchPortBinding : public navigation::tDataSearchPort, public ui::pages::tPageSearchPort {
+class tDataSearchPortBinding : public navigation::tDataSearchPort {
  public:
   bool Post(const navigation::tDataSearchCommand& command) override;
   // The category search (command 64) stops on the name-search cancel; the
@@ -40,7 +38,17 @@ class tDataSearchPortBinding : public navigation::tDataSearchPort, public ui::pa
   void DropPending(tMailAddress replyTo) override;
   // Not served until the map item search by name is built: 1, item empty.
   int32_t FindMapItemByName(const tMercatorPos& position, const tString& name, tHandle& item) override;
-  // Counted on the caller's task (never negative).
+  // -1 (cannot be told), so the start-up keeps its temporary waypoints: with
+  // a count it deletes those no route uses, and a power-off during start-up
+  // that meets the deletion has been seen to stop the program with a lock
+  // taken outside a task.
+  int32_t CountRoutesWithWaypoint(int16_t slot) override;
+};
+
+// The pages' port: the routes that use a waypoint, counted on the caller's
+// task (never negative).
+class tPageSearchPortBinding : public ui::pages::tPageSearchPort {
+ public:
   int32_t CountRoutesWithWaypoint(int16_t slot) override;
 };
 

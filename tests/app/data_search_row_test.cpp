@@ -143,16 +143,12 @@ TEST(TaskTable, TheDataSearchTaskRegistersAndAReloadRaisesTheCancelsBeforeItWait
   EXPECT_FALSE(search::gDataSearchMailbox);
 }
 
-TEST(StaticSetUp, TheSearchServiceAnswersTheNavigationSideAndThePagesThroughOneBinding) {
+TEST(StaticSetUp, TheSearchServiceIsBoundForTheNavigationSideAndThePages) {
   {
     tTaskHarness kernel;
     StaticSetUp();
-    navigation::tDataSearchPort* navigationSide = navigation::LaterPorts().dataSearch;
-    ui::pages::tPageSearchPort* pages = ui::pages::PageSearchPort();
-    ASSERT_NE(navigationSide, nullptr);
-    ASSERT_NE(pages, nullptr);
-    EXPECT_EQ(dynamic_cast<search::tDataSearchPortBinding*>(navigationSide),
-              dynamic_cast<search::tDataSearchPortBinding*>(pages));
+    EXPECT_NE(dynamic_cast<search::tDataSearchPortBinding*>(navigation::LaterPorts().dataSearch), nullptr);
+    EXPECT_NE(dynamic_cast<search::tPageSearchPortBinding*>(ui::pages::PageSearchPort()), nullptr);
   }
   StaticTearDown();
   EXPECT_EQ(ui::pages::PageSearchPort(), nullptr);

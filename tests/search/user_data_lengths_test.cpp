@@ -282,7 +282,9 @@ TEST_F(tUserDataSearchTest, EachRouteUsingAWaypointCountsOnce) {
   AddRoute({y, w});
   AddRoute({x});
   const std::pair<int16_t, int16_t> cases[] = {{w, 2}, {x, 2}, {y, 1}, {unused, 0}, {999, 0}};
-  search::tDataSearchPortBinding port;
+  search::tPageSearchPortBinding pages;
+  // The start-up is not told yet: it keeps its temporary waypoints.
+  search::tDataSearchPortBinding startup;
   for (const auto& [slot, want] : cases) {
     int16_t count = -1;
     EXPECT_EQ(CountRoutesWithWaypoint(slot, count, reader_), 0);
@@ -290,9 +292,8 @@ TEST_F(tUserDataSearchTest, EachRouteUsingAWaypointCountsOnce) {
     count = -1;
     EXPECT_EQ(tDataSearchClient::CountRoutesWithWaypoint(slot, count), 0);
     EXPECT_EQ(count, want) << slot;
-    EXPECT_EQ(port.CountRoutesWithWaypoint(slot), want) << slot;
-    ui::pages::tPageSearchPort& pages = port;
     EXPECT_EQ(pages.CountRoutesWithWaypoint(slot), want) << slot;
+    EXPECT_EQ(startup.CountRoutesWithWaypoint(slot), -1) << slot;
   }
 }
 
