@@ -4,6 +4,8 @@
 
 #include "graphics/display.h"
 #include "kernel/mutex.h"
+#include "platform/mutex.h"
+#include "platform/thread.h"
 
 namespace graphics {
 
@@ -31,9 +33,14 @@ tPoint tPoint::OffsetBack(uint32_t packed) const {
   return {Narrow(x - dx), Narrow(y - dy)};
 }
 
-tMutex& BlitMutex() {
-  static tMutex mutex;
-  return mutex;
+// A host mutex held only inside a no-park region: the unit's own mutexes
+// belong to one run of the kernel, and this one serves every run of the
+// process (a waiter of an ended run left in a kernel mutex's queue corrupted
+// the next run's).
+platform::Mutex gBlitMutex;
+
+platform::Mutex& BlitMutex() {
+  return gBlitMutex;
 }
 
 tDisplay& tCanvas::Display() {
@@ -250,7 +257,8 @@ void tCanvas::BlitFrom(int w, int h, const tHandle& source, int sx, int sy, int 
   const tRaster& raster = from->Raster();
   // Each rectangle turns with its own surface's width; the blit's width is
   // the canvas height and its height the canvas width.
-  tMutexGuard guard(BlitMutex());
+  platform::NoParkRegion region;
+  platform::MutexGuard guard(gBlitMutex);
   S()->BlitFrom(h, w, raster, raster.width - h - sy, sx, W() - h - dy, dx, mode != 0);
 }
 

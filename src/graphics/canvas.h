@@ -23,6 +23,7 @@
 #include "graphics/layer.h"
 #include "graphics/raster.h"
 #include "graphics/surface.h"
+#include "platform/mutex.h"
 #include "kernel/handle.h"
 #include "kernel/string.h"
 
@@ -51,7 +52,7 @@ inline uint32_t PackPoint(int x, int y) {
 
 // The blit mutex: held while one surface is copied onto another, so that a
 // surface being copied from is not half redrawn by its own task meanwhile.
-tMutex& BlitMutex();
+platform::Mutex& BlitMutex();
 
 class tCanvasBase {
  public:

@@ -388,7 +388,9 @@ TEST_F(CanvasTest, BlitTurnsEachRectangleWithItsOwnSurface) {
   const tSurface& from = Surface(source);
   EXPECT_TRUE(RastersEqual(CanvasRows(from, 2, 3, 5, 4), CanvasRows(s, 100, 200, 5, 4)));
   EXPECT_EQ(InkBox(s), (tCanvasBox{100, 200, 104, 203}));
-  EXPECT_EQ(BlitMutex().LockCount(), 0);
+  // The blit leaves its mutex free.
+  ASSERT_TRUE(BlitMutex().TryLock());
+  BlitMutex().Unlock();
 
   // Columns beyond the source's right edge are filled with slot 5.
   canvas.BlitFrom(5, 2, source, 37, 0, 10, 10, 0);
