@@ -15,6 +15,7 @@
 
 #include "app/host_start.h"
 #include "app/static_setup.h"
+#include "app/task_table.h"
 #include "app/test_switches.h"
 #include "host/emulator_window.h"
 #include "host/screen_image.h"
@@ -26,6 +27,7 @@
 #include "kernel/system_lock.h"
 #include "kernel/task.h"
 #include "navigation/event_generator.h"
+#include "platform/clock.h"
 #include "ui/framework/alarm_dialog.h"
 #include "ui/framework/group_manager.h"
 #include "ui/framework/key_server.h"
@@ -118,6 +120,7 @@ std::string tUnitRun::SettingsFile() const {
 
 bool tUnitRun::Start(const std::vector<std::string>& arguments) {
   host::ClearHostExit();
+  ReplaceDataSearchTaskForTest(dataSearch_);
   StaticSetUp();
   std::string joined;
   for (const std::string& a : arguments) joined += (joined.empty() ? "" : " ") + a;
@@ -266,7 +269,34 @@ void tUnitRun::Stop() {
   StaticTearDown();
   EnableSystemLock(false);
   host::ClearHostExit();
+  ReplaceDataSearchTaskForTest(nullptr);
+  clockOffset_ = 0;
+  platform::SetTickCountOffsetForTest(0);
   running_ = false;
+}
+
+bool tUnitRun::AdvanceClock(uint32_t ms) {
+  if (!running_ || !navigation::gEventGenerator.Built()) return false;
+  clockOffset_ += ms;
+  platform::SetTickCountOffsetForTest(clockOffset_);
+  const tMailAddress events = navigation::gEventGenerator->OwnAddress();
+  // In batches the task's queue takes whole (it drops ticks beyond its
+  // limit), each taken before the next.
+  constexpr uint32_t kBatch = navigation::kTickQueueLimit / 2;
+  for (uint32_t left = ms / navigation::kTickMs; left > 0;) {
+    const uint32_t batch = std::min(left, kBatch);
+    {
+      tInterruptGuard bracket;
+      for (uint32_t i = 0; i < batch; ++i) navigation::EventGeneratorTick();
+    }
+    left -= batch;
+    const bool taken = StepUntil([&] {
+      tInterruptGuard bracket;
+      return gMailboxRegistry.GetQueueLength(events) == 0;
+    });
+    if (!taken) return false;
+  }
+  return Settle();
 }
 
 std::vector<int32_t> MenuRows() {
