@@ -218,17 +218,54 @@ bool tUnitRun::Settle() {
   return false;
 }
 
+namespace {
+
+// The test's task in the unit: started once per run, it runs each body it
+// is handed. The kernel has room for few tasks beside the unit's own and
+// never frees one, so a task per body would soon not start at all.
+tMailboxRef gProbeMailbox;
+tMailAddress gProbeAddress;
+std::atomic<bool> gProbeReady{false};
+std::atomic<void (*)()> gProbeBody{nullptr};
+std::atomic<uint32_t> gProbeRuns{0};
+
+void ProbeTask() {
+  gProbeMailbox.Assign(new (std::nothrow) tMailbox());
+  tMailbox* mailbox = gProbeMailbox.Get();
+  if (!mailbox) return;
+  gProbeAddress = mailbox->Address();
+  gProbeReady = true;
+  tMessageRef message;
+  for (;;) {
+    if (mailbox->Wait(kNoTimeout) != kMailOk || mailbox->Take(message) != kMailOk) continue;
+    message.Reset();
+    if (void (*body)() = gProbeBody.load()) body();
+    ++gProbeRuns;
+  }
+}
+
+}  // namespace
+
 bool tUnitRun::RunOnTask(void (*body)()) {
-  // Kept by the kernel, which the unit's tear-down ends.
-  tTask* task = new tTask(40, body, nullptr, 16384, "TestProbe");
+  if (!probeStarted_) {
+    // Kept by the kernel, which the unit's tear-down ends.
+    tTask* task = new tTask(40, &ProbeTask, nullptr, 16384, "TestProbe");
+    if (!task->HasThread()) return false;
+    probeStarted_ = true;
+    {
+      tInterruptGuard bracket;
+      StartTask(task);
+    }
+    if (!StepUntil([] { return gProbeReady.load(); })) return false;
+  }
+  gProbeBody = body;
+  const uint32_t before = gProbeRuns.load();
   {
     tInterruptGuard bracket;
-    StartTask(task);
+    tMessageRef go(new (std::nothrow) tMessage(0, 0));
+    if (!go || PostMail(gProbeAddress, go, 1000) != kMailOk) return false;
   }
-  return StepUntil([&] {
-    tInterruptGuard bracket;
-    return task->State() == tTaskState::kEnded;
-  });
+  return StepUntil([&] { return gProbeRuns.load() != before; });
 }
 
 tUnitScreen tUnitRun::Screen() const {
@@ -266,6 +303,10 @@ void tUnitRun::Stop() {
   window_.reset();
   backend_.reset();
   HostEnd();
+  gProbeMailbox.Reset();
+  gProbeReady = false;
+  gProbeBody = nullptr;
+  probeStarted_ = false;
   StaticTearDown();
   EnableSystemLock(false);
   host::ClearHostExit();

@@ -111,10 +111,11 @@ class tUnitRun {
   // Runs the window until the compositor has taken every key and drawn every
   // update asked for; false after 10 s without that.
   bool Settle();
-  // Runs body once on a task of its own in the unit (priority 40, below the
-  // services it calls), the window stepping meanwhile; false when it has not
-  // ended within 10 s. A task can be parked at any instruction: the body
-  // records what it sees in plain globals and asserts nothing.
+  // Runs body once on the test's task in the unit (priority 40, below the
+  // services it calls; one task per run, which runs the bodies in turn), the
+  // window stepping meanwhile; false when it has not ended within 10 s (or
+  // the task could not be had). A task can be parked at any instruction: the
+  // body records what it sees in plain globals and asserts nothing.
   bool RunOnTask(void (*body)());
   tUnitScreen Screen() const;
   // The steered clock: moves the unit's time on by ms without waiting for
@@ -152,6 +153,7 @@ class tUnitRun {
   bool stepping_ = true;
   bool acknowledgeWarning_ = true;
   void (*dataSearch_)() = nullptr;
+  bool probeStarted_ = false;
   uint32_t clockOffset_ = 0;
 };
 

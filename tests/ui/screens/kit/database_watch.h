@@ -12,6 +12,8 @@
 
 namespace screens_kit {
 
+using namespace kernel;
+
 struct tDatabaseRequest {
   int16_t code = 0;  // 12, 14, 15; 0 for shown items
   uint8_t byte = 0;  // 15's build byte

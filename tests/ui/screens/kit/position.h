@@ -13,6 +13,8 @@
 
 namespace screens_kit {
 
+using namespace kernel;
+
 // A valid 3D fix at the position (radians) and altitude (feet), published
 // by the GPS service on a task of the unit. Call after
 // app::testing::AwaitNavigationStart.

@@ -8,7 +8,6 @@
 #include "kernel/component_registry.h"
 #include "kernel/mailbox.h"
 #include "platform/clock.h"
-#include "platform/thread.h"
 #include "search/data_search_messages.h"
 #include "search/data_search_task.h"
 
@@ -16,14 +15,14 @@ namespace screens_kit {
 
 namespace {
 
-// The script is read by the recorder's task and written by the test thread:
-// a host lock, which no task may be parked holding.
+// The script is read by the recorder's task and written by the test thread.
+// A reference made or dropped takes the system lock, which no no-park region
+// may hold, so the recorder's task may be parked holding this host lock: the
+// test thread then waits for it, which is safe because the task waits for
+// nothing the test thread holds.
 std::mutex gScriptLock;
-
-struct tLocked {
-  platform::NoParkRegion region;
-  std::lock_guard<std::mutex> guard{gScriptLock};
-};
+using tTaskSide = std::lock_guard<std::mutex>;
+using tTestSide = std::lock_guard<std::mutex>;
 
 // The sequence and reply address of a request of one of the classes.
 template <class tRequest>
@@ -107,24 +106,24 @@ tSearchScript& Script() {
 }
 
 void tSearchScript::Reply(int16_t command, tReplyMode mode, int32_t delayMs) {
-  tLocked lock;
+  tTestSide lock(gScriptLock);
   std::erase_if(rules_, [command](const tRule& r) { return r.command == command; });
   rules_.push_back({command, mode, delayMs});
 }
 
 void tSearchScript::SetMaker(int16_t command, tReplyMaker maker) {
-  tLocked lock;
+  tTestSide lock(gScriptLock);
   std::erase_if(makers_, [command](const auto& m) { return m.first == command; });
   makers_.emplace_back(command, std::move(maker));
 }
 
 void tSearchScript::ReleaseHeld() {
-  tLocked lock;
+  tTestSide lock(gScriptLock);
   for (tHeld& h : held_) h.untilReleased = false;
 }
 
 std::vector<tRecordedCommand> tSearchScript::Commands() {
-  tLocked lock;
+  tTestSide lock(gScriptLock);
   return commands_;
 }
 
@@ -137,43 +136,36 @@ std::vector<tRecordedCommand> tSearchScript::CommandsOf(int16_t code) {
 }
 
 void tSearchScript::Reset() {
-  tLocked lock;
+  tTestSide lock(gScriptLock);
   rules_.clear();
   makers_.clear();
   commands_.clear();
   held_.clear();
 }
 
-void tSearchScript::Queue(const tRecordedCommand& command, const tRule& rule) {
-  tReplyMaker maker;
-  for (const auto& m : makers_) {
-    if (m.first == command.code) maker = m.second;
-  }
+std::vector<tSearchScript::tHeld> tSearchScript::Replies(const tRecordedCommand& command,
+                                                        const tRule& rule, const tReplyMaker& maker) {
   auto make = [&](int16_t sequence, bool final) {
     return maker ? maker(command, sequence, final) : DefaultReply(command.code, sequence, final);
   };
   const uint32_t now = platform::TickCount();
   switch (rule.mode) {
     case tReplyMode::kNever:
-      return;
+      return {};
     case tReplyMode::kAtOnce:
-      held_.push_back({make(command.sequence, true), command.replyTo, now, false});
-      return;
+      return {{make(command.sequence, true), command.replyTo, now, false}};
     case tReplyMode::kAfter:
-      held_.push_back({make(command.sequence, true), command.replyTo,
-                       now + static_cast<uint32_t>(rule.delayMs), false});
-      return;
+      return {{make(command.sequence, true), command.replyTo, now + static_cast<uint32_t>(rule.delayMs),
+               false}};
     case tReplyMode::kPartialFirst:
-      held_.push_back({make(command.sequence, false), command.replyTo, now, false});
-      held_.push_back({make(command.sequence, true), command.replyTo, now, false});
-      return;
+      return {{make(command.sequence, false), command.replyTo, now, false},
+              {make(command.sequence, true), command.replyTo, now, false}};
     case tReplyMode::kOlderSequence:
-      held_.push_back({make(static_cast<int16_t>(command.sequence - 1), true), command.replyTo, now, false});
-      return;
+      return {{make(static_cast<int16_t>(command.sequence - 1), true), command.replyTo, now, false}};
     case tReplyMode::kAfterClose:
-      held_.push_back({make(command.sequence, true), command.replyTo, now, true});
-      return;
+      return {{make(command.sequence, true), command.replyTo, now, true}};
   }
+  return {};
 }
 
 void tSearchScript::OnCommand(const tMessageRef& message) {
@@ -182,21 +174,37 @@ void tSearchScript::OnCommand(const tMessageRef& message) {
   command.tick = platform::TickCount();
   command.request = message;
   ReadRequest(*message, command);
-  tLocked lock;
-  commands_.push_back(command);
-  for (const tRule& rule : rules_) {
-    if (rule.command == command.code) Queue(command, rule);
+  std::vector<tRule> rules;
+  std::vector<tReplyMaker> makers;
+  {
+    tTaskSide lock(gScriptLock);
+    for (const tRule& rule : rules_) {
+      if (rule.command != command.code) continue;
+      rules.push_back(rule);
+      tReplyMaker maker;
+      for (const auto& m : makers_) {
+        if (m.first == command.code) maker = m.second;
+      }
+      makers.push_back(std::move(maker));
+    }
   }
+  std::vector<tHeld> replies;
+  for (size_t i = 0; i < rules.size(); ++i) {
+    for (tHeld& h : Replies(command, rules[i], makers[i])) replies.push_back(std::move(h));
+  }
+  tTaskSide lock(gScriptLock);
+  commands_.push_back(std::move(command));
+  for (tHeld& h : replies) held_.push_back(std::move(h));
 }
 
 void tSearchScript::SendDue() {
   std::vector<tHeld> due;
   {
-    tLocked lock;
+    tTaskSide lock(gScriptLock);
     const uint32_t now = platform::TickCount();
     for (auto it = held_.begin(); it != held_.end();) {
       if (!it->untilReleased && platform::TickDiff(now, it->dueTick) >= 0) {
-        due.push_back(*it);
+        due.push_back(std::move(*it));
         it = held_.erase(it);
       } else {
         ++it;

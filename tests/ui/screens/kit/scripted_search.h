@@ -27,6 +27,8 @@
 
 namespace screens_kit {
 
+using namespace kernel;
+
 enum class tReplyMode { kAtOnce, kAfter, kNever, kPartialFirst, kOlderSequence, kAfterClose };
 
 struct tRecordedCommand {
@@ -70,7 +72,8 @@ class tSearchScript {
     uint32_t dueTick;
     bool untilReleased;
   };
-  void Queue(const tRecordedCommand& command, const tRule& rule);
+  static std::vector<tHeld> Replies(const tRecordedCommand& command, const tRule& rule,
+                                    const tReplyMaker& maker);
 
   std::vector<tRule> rules_;
   std::vector<std::pair<int16_t, tReplyMaker>> makers_;

@@ -52,16 +52,13 @@ bool OpenById(app::testing::tUnitRun& unit, int32_t kind, int32_t id) {
 }
 
 tRecordingOpener* tRecordingOpener::Open(const std::vector<int32_t>& eventTypes) {
-  tDialog* front = nullptr;
-  {
-    tMutexGuard ui(gPageManager->UiLock());
-    front = FrontWindow();
-  }
+  // Under the UI lock the compositor cannot open the new window before its
+  // event types are set: the window joins the event registry as it opens.
+  tMutexGuard ui(gPageManager->UiLock());
+  tDialog* front = FrontWindow();
   if (!front) return nullptr;
-  auto* opener = new (std::nothrow) tRecordingOpener(tDialogRef(front));
+  auto* opener = new (std::nothrow) tRecordingOpener(tDialogRef(front), eventTypes);
   if (!opener) return nullptr;
-  opener->types_ = eventTypes;
-  opener->SetEventTypes(opener->types_.data(), static_cast<int16_t>(opener->types_.size()));
   gCurrent = opener;
   return opener;
 }
@@ -70,9 +67,11 @@ tRecordingOpener* tRecordingOpener::Current() {
   return gCurrent.load();
 }
 
-tRecordingOpener::tRecordingOpener(const tDialogRef& parent)
-    : tDialog(parent, tWindowId{kDialogWindowKind, kRecordingOpenerId}, 0, 0, 180, 240, false) {
+tRecordingOpener::tRecordingOpener(const tDialogRef& parent, const std::vector<int32_t>& eventTypes)
+    : tDialog(parent, tWindowId{kDialogWindowKind, kRecordingOpenerId}, 0, 0, 180, 240, false),
+      types_(eventTypes) {
   SetChildResults(true);
+  SetEventTypes(types_.data(), static_cast<int16_t>(types_.size()));
 }
 
 tRecordingOpener::~tRecordingOpener() {

@@ -14,6 +14,8 @@
 
 namespace screens_kit {
 
+using namespace kernel;
+
 // Runs body once on a task of the unit (app::testing::tUnitRun::RunOnTask),
 // the window stepping meanwhile. The body may capture; it records what it
 // sees and asserts nothing (a task can be parked at any instruction). False
@@ -48,7 +50,7 @@ class tRecordingOpener : public ui::framework::tDialog {
   // The last one opened in this process (the test's handle on it).
   static tRecordingOpener* Current();
 
-  explicit tRecordingOpener(const ui::framework::tDialogRef& parent);
+  tRecordingOpener(const ui::framework::tDialogRef& parent, const std::vector<int32_t>& eventTypes);
   ~tRecordingOpener() override;
 
   void OnChildResult(int16_t result) override;

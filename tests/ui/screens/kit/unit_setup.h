@@ -19,6 +19,8 @@
 
 namespace screens_kit {
 
+using namespace kernel;
+
 // The program file name of the first model of the table with the family
 // and the feature words 2 and 4 given (-1: any), which the model table
 // picks back for that name; "" when none has them.

@@ -68,9 +68,8 @@ void ReadLists(const tControl& control, tControlProbe& out) {
     out.text = Utf8(choice->GetText());
   } else if (const auto* details = dynamic_cast<const tDetailList*>(&control)) {
     out.firstVisible = details->GetTopIndex();
-    for (int32_t i = 0; i < details->Entries().Count(); ++i) {
-      const tDetailEntry* entry = details->Entries().At(i);
-      if (entry && entry->isText) out.lines.push_back(Utf8(entry->text));
+    for (const tDetailEntry* entry = details->Entries().first.Get(); entry; entry = entry->next.Get()) {
+      if (entry->isText) out.lines.push_back(Utf8(entry->text));
     }
     out.rowCount = static_cast<int32_t>(out.lines.size());
   }

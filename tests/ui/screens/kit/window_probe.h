@@ -10,6 +10,8 @@
 
 namespace screens_kit {
 
+using namespace kernel;
+
 struct tControlProbe {
   int index = -1;
   int kind = -1;         // ui::controls::tControlKind
