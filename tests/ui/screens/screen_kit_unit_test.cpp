@@ -17,6 +17,7 @@
 #include "kernel/task.h"
 #include "ui/screens/kit/screen_kit.h"
 #include "map/database_service.h"
+#include "map/map_database.h"
 #include "navigation/event_generator.h"
 #include "search/data_search_messages.h"
 #include "ui/framework/group_manager.h"
@@ -37,12 +38,21 @@ using navigation::tFindChannel;
 
 enum class tSearchOption { kScripted, kReal };
 
-void Prepare(tUnitRun& unit, tSearchOption option) {
+// The libraries put on the card (0 with the scripted search).
+int Prepare(tUnitRun& unit, tSearchOption option) {
   if (option == tSearchOption::kScripted) {
     UseScriptedSearch(unit);
-  } else {
-    ASSERT_TRUE(PutScenariosOnCard(unit, ScreenScenarios()));
+    return 0;
   }
+  return PutScenariosOnCard(unit, ScreenScenarios());
+}
+
+// With the real search the map database has loaded every library of the
+// card once the unit is up.
+int LoadedLibraries(tUnitRun& unit) {
+  int16_t count = -1;
+  RunOnUnitTask(unit, [&count] { count = map::gMapDatabase->GetLibraryCount(); });
+  return count;
 }
 
 // The recording opener over the front window, opened on a task.
@@ -65,8 +75,10 @@ class ScreenKitProbe : public ::testing::TestWithParam<tSearchOption> {};
 // The Find Menu (a menu window) as the probe reads it.
 TEST_P(ScreenKitProbe, ReadsAMenuWindow) {
   tUnitRun unit;
-  Prepare(unit, GetParam());
+  const int libraries = Prepare(unit, GetParam());
+  ASSERT_GE(libraries, 0);
   ASSERT_TRUE(unit.Start());
+  EXPECT_TRUE(unit.RunUntil(10, [&] { return LoadedLibraries(unit) == libraries; }));
   unit.Press(tUnitRun::kWaypoint);
   ASSERT_TRUE(unit.Settle());
   const tWindowProbe menu = ProbeFront(unit);
@@ -88,7 +100,7 @@ TEST_P(ScreenKitProbe, ReadsAMenuWindow) {
 // the task the compositor runs the box on.
 TEST_P(ScreenKitProbe, ReadsAQuestionBoxAndItsAnswer) {
   tUnitRun unit;
-  Prepare(unit, GetParam());
+  ASSERT_GE(Prepare(unit, GetParam()), 0);
   ASSERT_TRUE(unit.Start());
   tRecordingOpener* opener = OpenRecorder(unit);
   ASSERT_NE(opener, nullptr);
@@ -375,12 +387,15 @@ TEST(ScreenKit, TheMapPageHelpersSetRecord29) {
   tUnitRun unit;
   UseScriptedSearch(unit);
   ASSERT_TRUE(unit.Start());
+  tRecordingOpener* opener = OpenRecorder(unit, {kSystemEventUserData});
+  ASSERT_NE(opener, nullptr);
   const tMercatorPos place{4400000, -8000000};
   ui::pages::tMapPageSettings shown;
   ASSERT_TRUE(RunOnUnitTask(unit, [&] {
-    ui::screens::ShowPositionOnMapPage(1, place, false);
+    ui::screens::ShowPositionOnMapPage(1, place, true);
     ui::pages::LoadMapPageSettings(1, shown);
   }));
+  EXPECT_TRUE(unit.RunUntil(10, [&] { return Answered(opener, "event", kSystemEventUserData); }));
   EXPECT_TRUE(shown.cursorUp);
   EXPECT_EQ(shown.cursorPos, place);
   EXPECT_EQ(shown.centrePos, place);

@@ -18,10 +18,13 @@ namespace {
 constexpr int kPageGroupFeature = 4;
 constexpr int16_t kModeEntry = 0;
 
-void ShowMapPageAndClear() {
+// The map page to the front, "user data changed" when asked, the screens
+// taken down.
+void ShowMapPageAndClear(bool announce) {
   const tPageIdPair page = MapPageIdPair();
   tGroupManagerClient client;
   client.ShowPage(page.group, page.layout);
+  if (announce && gEventGenerator.Built()) gEventGenerator->BroadcastEvent(kSystemEventUserData);
   client.SetWindowsFlag(false);
 }
 
@@ -43,11 +46,7 @@ void ShowPositionOnMapPage(int16_t entry, const tMercatorPos& position, bool ann
   settings.centrePos = position;
   settings.range = std::min(settings.range, kShowPositionRange);
   SaveMapPageSettings(entry, settings, false);
-  const tPageIdPair page = MapPageIdPair();
-  tGroupManagerClient client;
-  client.ShowPage(page.group, page.layout);
-  if (announce && gEventGenerator.Built()) gEventGenerator->BroadcastEvent(kSystemEventUserData);
-  client.SetWindowsFlag(false);
+  ShowMapPageAndClear(announce);
 }
 
 void EnterMapMode(int32_t mode, int16_t routeSlot, int16_t index, const tMercatorPos* centre) {
@@ -73,7 +72,7 @@ void EnterMapMode(int32_t mode, int16_t routeSlot, int16_t index, const tMercato
   settings.returnWindow[0] = group;
   settings.returnWindow[1] = layout;
   SaveMapPageSettings(kModeEntry, settings, false);
-  ShowMapPageAndClear();
+  ShowMapPageAndClear(false);
 }
 
 }  // namespace ui::screens

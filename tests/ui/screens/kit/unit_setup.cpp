@@ -197,25 +197,32 @@ bool ReadSettingsRecord(const tUnitRun& unit, int32_t id, int16_t entry, std::ve
   return true;
 }
 
-bool PutScenariosOnCard(const tUnitRun& unit, const std::vector<search_test::tCardSpec>& scenarios) {
+int PutScenariosOnCard(const tUnitRun& unit, const std::vector<search_test::tCardSpec>& scenarios) {
   const std::string folder = unit.Folder() + "/Maps0";
   std::filesystem::create_directories(folder);
+  int written = 0;
   for (const search_test::tCardSpec& spec : scenarios) {
     const search_test::tBuiltCard card = search_test::Build(spec);
-    if (!card.Ok()) return false;
+    if (!card.Ok()) return -1;
     for (const search_test::tBuiltLibrary& library : card.libraries) {
       if (library.spec.onDevice0) continue;
       const ky5::tBytes& bytes = library.written.bytes;
       std::ofstream(folder + "/" + library.spec.file, std::ios::binary)
           .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+      ++written;
     }
   }
-  return true;
+  return written;
 }
 
 std::vector<search_test::tCardSpec> ScreenScenarios() {
-  return {search_test::AviationScenario(), search_test::HighwaysScenario(),
-          search_test::AddressScenario(), search_test::IntersectionsScenario()};
+  search_test::tCardSpec address = search_test::AddressScenario();
+  for (search_test::tLibrarySpec& library : address.libraries) {
+    // Appended: the places' indexes the scenario's namings use stay.
+    if (library.version == 8 && !library.onDevice0) library.places.push_back({"AUSTIN", "TRAVIS", "TX", "USA"});
+  }
+  return {search_test::AviationScenario(), search_test::HighwaysScenario(), address,
+          search_test::IntersectionsScenario()};
 }
 
 }  // namespace screens_kit

@@ -71,11 +71,13 @@ bool ReadSettingsRecord(const app::testing::tUnitRun& unit, int32_t id, int16_t 
 // the card folder (Maps0) before Start, for the real DataSearch and map
 // database to load. The libraries the scenarios keep on device 0 (the
 // backup base maps) are left out.
-bool PutScenariosOnCard(const app::testing::tUnitRun& unit,
-                        const std::vector<search_test::tCardSpec>& scenarios);
-// The aviation, highway, address and intersection scenarios: an airport
-// with runways, cities, highways with exits and services, and the aviation
-// and intersection categories.
+// The number of libraries written; -1 when one could not be built.
+int PutScenariosOnCard(const app::testing::tUnitRun& unit,
+                       const std::vector<search_test::tCardSpec>& scenarios);
+// The aviation, highway, address and intersection scenarios: airports with
+// runways, VORs, NDBs and intersections; highways with numbered and
+// unnumbered exits and their services; cities of long state names and,
+// added here, one of a two-letter state.
 std::vector<search_test::tCardSpec> ScreenScenarios();
 
 }  // namespace screens_kit
