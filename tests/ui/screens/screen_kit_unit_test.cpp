@@ -70,6 +70,30 @@ bool Answered(tRecordingOpener* opener, const std::string& what, int32_t value) 
   return false;
 }
 
+// A unit on the scripted search, started (its navigation running when
+// asked for), with the recording opener over its page listening to types.
+tRecordingOpener* StartScripted(tUnitRun& unit, std::vector<int32_t> types = {},
+                                bool navigation = false) {
+  UseScriptedSearch(unit);
+  if (!unit.Start()) return nullptr;
+  if (navigation && !app::testing::AwaitNavigationStart(unit)) return nullptr;
+  return OpenRecorder(unit, std::move(types));
+}
+
+// The top window's first control enabled or not, its second shown or not.
+bool SetTopButtons(tUnitRun& unit, bool firstEnabled, bool secondShown) {
+  return RunOnUnitTask(unit, [=] {
+    tMutexGuard ui(ui::framework::gPageManager->UiLock());
+    const auto& top = ui::framework::gGroupManager->StackWindow(
+        static_cast<int16_t>(ui::framework::gGroupManager->StackCount() - 1));
+    auto* window = dynamic_cast<ui::framework::tDialog*>(top.ref.window.Get());
+    if (!window) return;
+    tMutexGuard own(*window->Lock());
+    window->ControlAt(0)->SetEnabled(firstEnabled);
+    window->ControlAt(1)->SetVisible(secondShown);
+  });
+}
+
 class ScreenKitProbe : public ::testing::TestWithParam<tSearchOption> {};
 
 // The Find Menu (a menu window) as the probe reads it.
@@ -128,31 +152,13 @@ TEST_P(ScreenKitProbe, ReadsAQuestionBoxAndItsAnswer) {
   }
 
   // The probe tells hidden and disabled controls apart.
-  ASSERT_TRUE(RunOnUnitTask(unit, [] {
-    tMutexGuard ui(ui::framework::gPageManager->UiLock());
-    const auto& top = ui::framework::gGroupManager->StackWindow(
-        static_cast<int16_t>(ui::framework::gGroupManager->StackCount() - 1));
-    auto* window = dynamic_cast<ui::framework::tDialog*>(top.ref.window.Get());
-    if (!window) return;
-    tMutexGuard own(*window->Lock());
-    window->ControlAt(1)->SetVisible(false);
-    window->ControlAt(0)->SetEnabled(false);
-  }));
+  ASSERT_TRUE(SetTopButtons(unit, false, false));
   box = ProbeFront(unit);
   ASSERT_EQ(box.controls.size(), 2u);
   EXPECT_FALSE(box.controls[0].enabled);
   EXPECT_TRUE(box.controls[0].visible);
   EXPECT_FALSE(box.controls[1].visible);
-  ASSERT_TRUE(RunOnUnitTask(unit, [] {
-    tMutexGuard ui(ui::framework::gPageManager->UiLock());
-    const auto& top = ui::framework::gGroupManager->StackWindow(
-        static_cast<int16_t>(ui::framework::gGroupManager->StackCount() - 1));
-    auto* window = dynamic_cast<ui::framework::tDialog*>(top.ref.window.Get());
-    if (!window) return;
-    tMutexGuard own(*window->Lock());
-    window->ControlAt(1)->SetVisible(true);
-    window->ControlAt(0)->SetEnabled(true);
-  }));
+  ASSERT_TRUE(SetTopButtons(unit, true, true));
 
   unit.Press(tUnitRun::kEnter);
   ASSERT_TRUE(unit.Settle());
@@ -191,9 +197,7 @@ TEST(ScreenKit, TheLayersBoxShapes) {
       {"working", &ShowWorking, "Working...", 70, false, {}, 0},
   };
   tUnitRun unit;
-  UseScriptedSearch(unit);
-  ASSERT_TRUE(unit.Start());
-  tRecordingOpener* opener = OpenRecorder(unit);
+  tRecordingOpener* opener = StartScripted(unit);
   ASSERT_NE(opener, nullptr);
   for (const tBoxShapeCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -220,9 +224,7 @@ TEST(ScreenKit, TheLayersBoxShapes) {
 // The unbound opener entries answer with the click and open nothing.
 TEST(ScreenKit, AnUnboundOpenerEntryOpensNothing) {
   tUnitRun unit;
-  UseScriptedSearch(unit);
-  ASSERT_TRUE(unit.Start());
-  tRecordingOpener* opener = OpenRecorder(unit);
+  tRecordingOpener* opener = StartScripted(unit);
   ASSERT_NE(opener, nullptr);
   bool opened = true;
   ASSERT_TRUE(RunOnUnitTask(unit, [&opened, opener] {
@@ -238,9 +240,7 @@ TEST(ScreenKit, AnUnboundOpenerEntryOpensNothing) {
 // The steered clock runs a notice's 5000 ms out without waiting for them.
 TEST(ScreenKit, TheSteeredClockClosesATimedNotice) {
   tUnitRun unit;
-  UseScriptedSearch(unit);
-  ASSERT_TRUE(unit.Start());
-  tRecordingOpener* opener = OpenRecorder(unit);
+  tRecordingOpener* opener = StartScripted(unit);
   ASSERT_NE(opener, nullptr);
   ASSERT_TRUE(RunOnUnitTask(unit, [opener] {
     tMutexGuard guard(*opener->Lock());
@@ -260,10 +260,7 @@ TEST(ScreenKit, TheSteeredClockClosesATimedNotice) {
 // is dropped; "never" leaves the request pending.
 TEST(ScreenKit, ScriptedNearestRepliesGoThroughTheRealFindRunner) {
   tUnitRun unit;
-  UseScriptedSearch(unit);
-  ASSERT_TRUE(unit.Start());
-  ASSERT_TRUE(app::testing::AwaitNavigationStart(unit));
-  tRecordingOpener* opener = OpenRecorder(unit, {kSystemEventNearest});
+  tRecordingOpener* opener = StartScripted(unit, {kSystemEventNearest}, true);
   ASSERT_NE(opener, nullptr);
   auto ask = [&unit] {
     return RunOnUnitTask(unit, [] {
@@ -357,10 +354,7 @@ TEST(ScreenKit, FullRouteAndTrailStores) {
 // snapshots give it back.
 TEST(ScreenKit, APublishedFixArrivesAsEventNineAndInTheSnapshots) {
   tUnitRun unit;
-  UseScriptedSearch(unit);
-  ASSERT_TRUE(unit.Start());
-  ASSERT_TRUE(app::testing::AwaitNavigationStart(unit));
-  tRecordingOpener* opener = OpenRecorder(unit, {kSystemEventPositionFix});
+  tRecordingOpener* opener = StartScripted(unit, {kSystemEventPositionFix}, true);
   ASSERT_NE(opener, nullptr);
   const double latitude = 0.7;
   const double longitude = -1.2;
@@ -385,9 +379,7 @@ TEST(ScreenKit, APublishedFixArrivesAsEventNineAndInTheSnapshots) {
 // The map page helpers write record 29 as the map page reads it.
 TEST(ScreenKit, TheMapPageHelpersSetRecord29) {
   tUnitRun unit;
-  UseScriptedSearch(unit);
-  ASSERT_TRUE(unit.Start());
-  tRecordingOpener* opener = OpenRecorder(unit, {kSystemEventUserData});
+  tRecordingOpener* opener = StartScripted(unit, {kSystemEventUserData});
   ASSERT_NE(opener, nullptr);
   const tMercatorPos place{4400000, -8000000};
   ui::pages::tMapPageSettings shown;
@@ -427,10 +419,7 @@ TEST(ScreenKit, TheMapPageHelpersSetRecord29) {
 // fixes): no deadlock, and the lock-order record sees no inversion.
 TEST(ScreenKit, SnapshotsUnderTheWindowLockDuringBroadcastsNeverDeadlock) {
   tUnitRun unit;
-  UseScriptedSearch(unit);
-  ASSERT_TRUE(unit.Start());
-  ASSERT_TRUE(app::testing::AwaitNavigationStart(unit));
-  tRecordingOpener* opener = OpenRecorder(unit, {kSystemEventBlink, kSystemEventPositionFix});
+  tRecordingOpener* opener = StartScripted(unit, {kSystemEventBlink, kSystemEventPositionFix}, true);
   ASSERT_NE(opener, nullptr);
   for (int round = 0; round < 5; ++round) {
     ASSERT_TRUE(PublishFix(unit, 0.7, -1.2 + round * 1e-4, 100.0));

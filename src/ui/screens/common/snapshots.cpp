@@ -8,70 +8,61 @@ namespace ui::screens {
 
 namespace {
 
-tEventGenerator* Events() {
-  return gEventGenerator.Built() ? &*gEventGenerator : nullptr;
+// read(events) under the EventGenerator's lock; the empty snapshot before
+// the EventGenerator is built.
+template <class tSnapshot, class tRead>
+tSnapshot UnderEvents(tRead read) {
+  tSnapshot out;
+  if (!gEventGenerator.Built()) return out;
+  tEventGenerator& events = *gEventGenerator;
+  tMutexGuard guard(events.Lock());
+  read(events, out);
+  return out;
 }
 
 }  // namespace
 
 tMapCursorSnapshot MapCursorSnapshot() {
-  tMapCursorSnapshot out;
-  tEventGenerator* events = Events();
-  if (!events) return out;
-  tMutexGuard guard(events->Lock());
-  const tStoredPosition stored = events->StoredPosition();
-  out.active = stored.flag != 0;
-  out.position = stored.position;
-  out.page = stored.value;
-  return out;
+  return UnderEvents<tMapCursorSnapshot>([](tEventGenerator& events, tMapCursorSnapshot& out) {
+    const tStoredPosition stored = events.StoredPosition();
+    out.active = stored.flag != 0;
+    out.position = stored.position;
+    out.page = stored.value;
+  });
 }
 
 tFixSnapshot FixSnapshot() {
-  tFixSnapshot out;
-  tEventGenerator* events = Events();
-  if (!events) return out;
-  tMutexGuard guard(events->Lock());
-  const tNavigationResult fix = events->Results().CurrentData();
-  out.valid = fix.present != 0 && fix.positionValid != 0;
-  out.altitudeValid = fix.altitudeValid != 0;
-  out.latitude = fix.position.latitude;
-  out.longitude = fix.position.longitude;
-  out.altitude = fix.altitude;
-  return out;
+  return UnderEvents<tFixSnapshot>([](tEventGenerator& events, tFixSnapshot& out) {
+    const tNavigationResult fix = events.Results().CurrentData();
+    out.valid = fix.present != 0 && fix.positionValid != 0;
+    out.altitudeValid = fix.altitudeValid != 0;
+    out.latitude = fix.position.latitude;
+    out.longitude = fix.position.longitude;
+    out.altitude = fix.altitude;
+  });
 }
 
 tClockSnapshot ClockSnapshot() {
-  tClockSnapshot out;
-  tEventGenerator* events = Events();
-  if (!events) return out;
-  tMutexGuard guard(events->Lock());
-  const tPresentTime present = events->Results().PresentTime();
-  out.local = present.local;
-  out.localValid = present.valid;
-  out.gps = present.utc;
-  out.display = present.local;
-  if (gGps.Built()) out.fix = gGps->GetDateTime();
-  return out;
+  return UnderEvents<tClockSnapshot>([](tEventGenerator& events, tClockSnapshot& out) {
+    const tPresentTime present = events.Results().PresentTime();
+    out.local = present.local;
+    out.localValid = present.valid;
+    out.gps = present.utc;
+    out.display = present.local;
+    if (gGps.Built()) out.fix = gGps->GetDateTime();
+  });
 }
 
 tRouteTimingSnapshot RouteTimingSnapshot() {
-  tRouteTimingSnapshot out;
-  tEventGenerator* events = Events();
-  if (!events) return out;
-  tMutexGuard guard(events->Lock());
-  const tNavigationResult data = events->Results().CurrentData();
-  out.timeEnRoute = data.timeEnRoute;
-  out.speed = data.speed;
-  return out;
+  return UnderEvents<tRouteTimingSnapshot>([](tEventGenerator& events, tRouteTimingSnapshot& out) {
+    const tNavigationResult data = events.Results().CurrentData();
+    out.timeEnRoute = data.timeEnRoute;
+    out.speed = data.speed;
+  });
 }
 
 tNavTarget NavigationTargetSnapshot() {
-  tNavTarget out;
-  tEventGenerator* events = Events();
-  if (!events) return out;
-  tMutexGuard guard(events->Lock());
-  LoadNavigationTarget(out);
-  return out;
+  return UnderEvents<tNavTarget>([](tEventGenerator&, tNavTarget& out) { LoadNavigationTarget(out); });
 }
 
 }  // namespace ui::screens

@@ -112,49 +112,63 @@ bool SeedSettingsRecord(const tUnitRun& unit, int32_t id, int16_t entry, const s
   return kernel::SaveSettingsRecord(id, entry, stream) == 0;
 }
 
-void FillWaypoints(const tUnitRun& unit) {
+namespace {
+
+// Adds items until the store holds limit of them: add makes one in a new
+// slot and answers the store's result.
+template <class tCount, class tAdd>
+void FillTo(const tUnitRun& unit, int32_t limit, tCount count, tAdd add) {
   tOpenStore store(unit.MemoryFile());
   userdata::tDataStorageClient client;
-  int16_t count = 0;
-  client.GetWaypointCount(count);
-  for (int32_t i = count; i < userdata::kMaxWaypoints; ++i) {
-    userdata::tWaypoint waypoint;
-    client.MakeWaypointName(waypoint.name);
-    waypoint.position = tMercatorPos{4400000 + i * 10, -8000000};
-    waypoint.symbol = 18;
-    int16_t slot = -1;
-    if (client.AddWaypoint(waypoint, slot) != 0) break;
+  int16_t held = 0;
+  count(client, held);
+  for (int32_t i = held; i < limit; ++i) {
+    if (add(client) != 0) break;
   }
+}
+
+}  // namespace
+
+void FillWaypoints(const tUnitRun& unit) {
+  int32_t n = 0;
+  FillTo(
+      unit, userdata::kMaxWaypoints, [](auto& client, int16_t& count) { client.GetWaypointCount(count); },
+      [&n](userdata::tDataStorageClient& client) {
+        userdata::tWaypoint waypoint;
+        client.MakeWaypointName(waypoint.name);
+        waypoint.position = tMercatorPos{4400000 + 10 * n++, -8000000};
+        waypoint.symbol = 18;
+        int16_t slot = -1;
+        return client.AddWaypoint(waypoint, slot);
+      });
 }
 
 void FillRoutes(const tUnitRun& unit) {
-  tOpenStore store(unit.MemoryFile());
-  userdata::tDataStorageClient client;
-  int16_t count = 0;
-  client.GetRouteCount(count);
-  for (int32_t i = count; i < userdata::kMaxRoutes; ++i) {
-    int16_t slot = -1;
-    if (client.AddRoute(0, slot) != 0) break;
-    tString name;
-    client.MakeRouteName(0, name);
-    client.SetRouteName(slot, name);
-    client.CommitRoute(slot);
-  }
+  FillTo(
+      unit, userdata::kMaxRoutes, [](auto& client, int16_t& n) { client.GetRouteCount(n); },
+      [](userdata::tDataStorageClient& client) {
+        int16_t slot = -1;
+        tString name;
+        const int32_t result = client.AddRoute(0, slot);
+        if (result != 0) return result;
+        client.MakeRouteName(0, name);
+        client.SetRouteName(slot, name);
+        return client.CommitRoute(slot);
+      });
 }
 
 void FillTrails(const tUnitRun& unit) {
-  tOpenStore store(unit.MemoryFile());
-  userdata::tDataStorageClient client;
-  int16_t count = 0;
-  client.GetTrailCount(count);
-  for (int32_t i = count; i < userdata::kMaxTrails; ++i) {
-    int16_t slot = -1;
-    if (client.AddTrail(slot) != 0) break;
-    tString name;
-    client.MakeTrailName(0, name);
-    client.SetTrailName(slot, name);
-    client.CommitTrail(slot);
-  }
+  FillTo(
+      unit, userdata::kMaxTrails, [](auto& client, int16_t& n) { client.GetTrailCount(n); },
+      [](userdata::tDataStorageClient& client) {
+        int16_t slot = -1;
+        tString name;
+        const int32_t result = client.AddTrail(slot);
+        if (result != 0) return result;
+        client.MakeTrailName(0, name);
+        client.SetTrailName(slot, name);
+        return client.CommitTrail(slot);
+      });
 }
 
 tStoreCounts ReadStoreCounts(const tUnitRun& unit) {
