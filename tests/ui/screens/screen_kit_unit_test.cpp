@@ -12,6 +12,7 @@
 #include <cmath>
 #include <new>
 
+#include "host/model_table.h"
 #include "kernel/mutex.h"
 #include "kernel/system_events.h"
 #include "kernel/task.h"
@@ -341,13 +342,47 @@ TEST(ScreenKit, ASeededStoreSurvivesARestart) {
   EXPECT_NE(std::find(names.begin(), names.end(), "EXIT 12"), names.end());
 }
 
-TEST(ScreenKit, FullRouteAndTrailStores) {
+TEST(ScreenKit, FullStores) {
   tUnitRun unit;
+  FillWaypoints(unit);
   FillRoutes(unit);
   FillTrails(unit);
   const tStoreCounts counts = ReadStoreCounts(unit);
+  EXPECT_EQ(counts.waypoints, 1000);
   EXPECT_EQ(counts.routes, 100);
   EXPECT_EQ(counts.trails, 100);
+}
+
+// The model a test asks for is the one the unit picks by that name.
+TEST(ScreenKit, ModelsByFamilyAndFeatureWords) {
+  for (int32_t family = 0; family <= 4; ++family) {
+    const std::string name = ModelWith(family);
+    if (name.empty()) continue;
+    const int row = host::FindModelRow(host::kModelTable, host::ModelCount(), name.c_str());
+    ASSERT_GE(row, 0) << name;
+    EXPECT_EQ(host::kModelTable[row].Family, family) << name;
+  }
+  EXPECT_FALSE(ModelWith(4).empty());
+  EXPECT_EQ(ModelWith(99), "");
+}
+
+// On a model whose page ring sits in layout group 2 the helpers show the
+// map page there; elsewhere in group 1.
+TEST(ScreenKit, TheMapPageGroupFollowsTheModel) {
+  std::string ringInGroup2;
+  std::string ringInGroup1;
+  for (int32_t family = 0; family <= 4; ++family) {
+    if (ringInGroup2.empty()) ringInGroup2 = ModelWith(family, -1, 1);
+    if (ringInGroup1.empty()) ringInGroup1 = ModelWith(family, -1, 0);
+  }
+  ASSERT_FALSE(ringInGroup2.empty());
+  ASSERT_FALSE(ringInGroup1.empty());
+  host::SetProgramFileName(ringInGroup2.c_str());
+  EXPECT_EQ(ui::screens::MapPageIdPair().group, 2);
+  EXPECT_EQ(ui::screens::MapPageIdPair().layout, 0);
+  host::SetProgramFileName(ringInGroup1.c_str());
+  EXPECT_EQ(ui::screens::MapPageIdPair().group, 1);
+  host::SetProgramFileName("");
 }
 
 // A published fix reaches the navigation state: event 9 comes and the
