@@ -32,9 +32,6 @@ inline constexpr double kMetresPerScaleUnit = 3704.54;
 inline constexpr double kDegreesPerChartMetre = 8.982799339438e-6;
 // A block of the level grid is this many pixels.
 inline constexpr int32_t kLevelBlockPixels = 256;
-// The native level of a cell (its shift), and the level the view set-up
-// starts at.
-inline constexpr int32_t kStartLevel = 12;
 
 // The cell part cleared: cell -1 and every other field 0, the first
 // generation's file kept; the second generation's file -1 and its layer
@@ -59,7 +56,8 @@ ChartStatus SetMapViewSize(MapContext2* map, int32_t widthPixels, int32_t height
 // scale)), always stored. 0x10008001 / 0x10008101 above min(top level,
 // shift + level span), 0x10008002 / 0x10008102 below 0, else 0x80000000.
 // A scale or base distance that is 0, negative or not a number gives no
-// level: 0x800A / 0x810B with the level left as it was.
+// level: 0x800A / 0x810B with the level left as it was. On the below-zero
+// warning the chart choice shows the cell at level 0 and its level-0 scale.
 ChartStatus LevelForScale(const MapContext* map, double scale, int32_t* level);
 ChartStatus LevelForScale(const MapContext2* map, double scale, int32_t* level);
 
