@@ -5,6 +5,7 @@
 #include "charts/chart_context.h"
 #include "charts/glue/chart_data_port.h"
 #include "charts/kernel/cell_catalogue.h"
+#include "charts/kernel/cell_choice.h"
 #include "charts/kernel/chart_geodesy.h"
 #include "charts/kernel/chart_header.h"
 #include "charts/kernel/chart_layers.h"
@@ -15,4 +16,5 @@
 #include "charts/kernel/chart_view.h"
 #include "charts/kernel/map_context.h"
 #include "charts/kernel/map_conversions.h"
+#include "charts/kernel/map_window.h"
 #include "charts/kernel/record_stream.h"
