@@ -113,18 +113,24 @@ const ChartFont* FontInSlot(int32_t slot) {
   return ChartBitmapFontTable()[slot];
 }
 
-// Cohen-Sutherland's region code, on doubles.
-int Outcode(double x, double y, const ChartSurface* s) {
+// The region code, on int32 or on double: 1 above y1, else 2 below y0;
+// plus 4 right of x1, else 8 left of x0.
+template <class T>
+int RegionCode(T x, T y, T x0, T y0, T x1, T y1) {
   int code = 0;
-  if (y > s->clipY1)
+  if (y > y1)
     code = 1;
-  else if (y < s->clipY0)
+  else if (y < y0)
     code = 2;
-  if (x > s->clipX1)
+  if (x > x1)
     code |= 4;
-  else if (x < s->clipX0)
+  else if (x < x0)
     code |= 8;
   return code;
+}
+
+int Outcode(double x, double y, const ChartSurface* s) {
+  return RegionCode<double>(x, y, s->clipX0, s->clipY0, s->clipX1, s->clipY1);
 }
 
 }  // namespace
@@ -197,16 +203,7 @@ void PutSurfaceDot(ChartSurface* s, int32_t x, int32_t row) {
 }
 
 int ChartOutcode(int32_t x, int32_t y, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
-  int code = 0;
-  if (y > y1)
-    code = 1;
-  else if (y < y0)
-    code = 2;
-  if (x > x1)
-    code |= 4;
-  else if (x < x0)
-    code |= 8;
-  return code;
+  return RegionCode(x, y, x0, y0, x1, y1);
 }
 
 int ChartOutcodeWrapped(int32_t x, int32_t y, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
