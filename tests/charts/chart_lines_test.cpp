@@ -161,6 +161,16 @@ TEST_F(ChartLines, AWaveOfLengthEightFromAMultipleOfFiveIsTwoHumpsOnOppositeSide
   EXPECT_EQ(t.CountSet(), 13);
   EXPECT_EQ(t->penX, 18);
   EXPECT_EQ(t->dashEnabled, 1);
+  // Sub-pattern 15 of another pattern is no wave: here the empty slot 4,
+  // whose lines are solid.
+  TestSurface other(24, 16);
+  ChartSetPattern(other.get(), 4);
+  ChartSetPatternPhase(other.get(), kWaveSubPattern);
+  ChartSetPatternOn(other.get(), 1);
+  other->penX = 10;
+  other->penY = 10;
+  DrawChartLine(other.get(), 18, 10);
+  EXPECT_EQ(other.Picture(10, 9, 18, 11), Rows({".........", "FFFFFFFF.", "........."}));
 }
 
 TEST_F(ChartLines, TheWavesPhaseFollowsTheStartColumnAndAShortWaveEndsOnItsRemainder) {

@@ -292,6 +292,42 @@ TEST(ChartSurfaceArc, AQuarterRunsCounterClockwiseOnTheScreen) {
   EXPECT_GE(t.CountSet(), 14);
 }
 
+TEST(ChartSurfaceArc, TheDashRestartsAndRunsOnAlongTheChords) {
+  ClearChartDrawTables();
+  chart_surface_fixture::RegisterDashZero();
+  // Sub-pattern 5 skips every chord pixel: only the last vertex, drawn
+  // without the pattern, is left.
+  TestSurface blank(32, 32);
+  ChartSetPattern(blank.get(), 0);
+  ChartSetPatternPhase(blank.get(), 5);
+  ChartSetPatternOn(blank.get(), 1);
+  blank->penX = 16;
+  blank->penY = 16;
+  EXPECT_EQ(DrawChartArc(blank.get(), 0, 0, 0, std::numbers::pi, 8), kChartOk);
+  EXPECT_EQ(blank.Picture(8, 16, 8, 16), "F\n");
+  EXPECT_EQ(blank.CountSet(), 1);
+  // Sub-pattern 0 restarted by the arc: whatever position the dash had, the
+  // same pixels.
+  TestSurface once(32, 32), again(32, 32);
+  for (TestSurface* t : {&once, &again}) {
+    ChartSetPattern(t->get(), 0);
+    ChartSetPatternOn(t->get(), 1);
+    (*t)->penX = 16;
+    (*t)->penY = 16;
+  }
+  again->dashBitIndex = 5;
+  DrawChartArc(once.get(), 0, 0, 0, std::numbers::pi, 8);
+  DrawChartArc(again.get(), 0, 0, 0, std::numbers::pi, 8);
+  EXPECT_EQ(once.raster, again.raster);
+  TestSurface solid(32, 32);
+  solid->penX = 16;
+  solid->penY = 16;
+  DrawChartArc(solid.get(), 0, 0, 0, std::numbers::pi, 8);
+  EXPECT_LT(once.CountSet(), solid.CountSet());
+  EXPECT_GT(once.CountSet(), solid.CountSet() / 3);
+  ClearChartDrawTables();
+}
+
 TEST(ChartSurfaceArc, DegenerateAnglesAndRadiiDrawNothingOrStayDefined) {
   TestSurface t(32, 32);
   t->penX = 16;
