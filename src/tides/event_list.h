@@ -1,6 +1,6 @@
 #pragma once
-// A growable list of shared event records, the value type the current
-// predictor hands its events and day tables out in.
+// A growable list of shared event records, the value type the tide and
+// current predictors hand their events and day tables out in.
 //
 // A list is {count, capacity, shared array of capacity holders}. Copying a
 // list copies count and capacity and shares the array (one more reference
