@@ -255,6 +255,39 @@ bool PlaceAddress(const tLineFeature& segment, int32_t first, int32_t last, int3
   return false;
 }
 
+bool AddAddresses(const tIndexReadContext& c, const tAddressArgs& a, tAddressResultList& rows) {
+  tString typed;
+  InsertDigitSeparators(a.street.name, typed);
+  tAddressContext context(a.houseNumber, a.place, rows);
+  int32_t lo = -1, hi = -1;
+  tString low, high;
+  SearchSortedNames(typed, c.count, false, &c,
+                    static_cast<void (*)(const void*, int32_t, tString&)>(&FetchStreetName), lo,
+                    low, hi, high);
+  // Names before the first candidate are passed over; after it the first
+  // name that does not match ends the library.
+  for (int32_t i = std::max(lo, 0); i < c.count && !context.Full(); ++i) {
+    map::tKy5LinkList record;
+    if (!FetchStreetRecord(c, i, record) || !NameMatches(record.name, typed)) {
+      if (i < hi) continue;
+      break;
+    }
+    context.street = RecordStreet(record);
+    for (int32_t k = 0; k < record.links.Count() && !context.Full(); ++k) {
+      const map::tKy5Link& link = record.links[k];
+      if (!MatchSegmentArea(*c.source, *c.file, link.left, link.right, a.place)) continue;
+      tLineFeature segment;
+      if (!ReadStreetSegment(*c.source, *c.file, link.definition, link.featureOffset, segment) ||
+          !context.ReadSides(*c.source, *c.file, segment)) {
+        continue;
+      }
+      context.label = SegmentLabel(segment);
+      context.Walk(segment);
+    }
+  }
+  return !context.Full();
+}
+
 void FindAddress(const tAddressArgs& a, tAddressAnswer& answer) {
   answer.sequence = static_cast<int16_t>(a.sequence);
   tAddressResultList& rows = answer.list;
@@ -264,39 +297,8 @@ void FindAddress(const tAddressArgs& a, tAddressAnswer& answer) {
     return;
   }
   rows.count = 0;
-  tString typed;
-  InsertDigitSeparators(a.street.name, typed);
-  tAddressContext context(a.houseNumber, a.place, rows);
   tStreetIndex index;
-  index.ForEach([&](int16_t, tIndexReadContext& c) {
-    int32_t lo = -1, hi = -1;
-    tString low, high;
-    SearchSortedNames(typed, c.count, false, &c,
-                      static_cast<void (*)(const void*, int32_t, tString&)>(&FetchStreetName), lo,
-                      low, hi, high);
-    // Names before the first candidate are passed over; after it the
-    // first name that does not match ends the library.
-    for (int32_t i = std::max(lo, 0); i < c.count && !context.Full(); ++i) {
-      map::tKy5LinkList record;
-      if (!FetchStreetRecord(c, i, record) || !NameMatches(record.name, typed)) {
-        if (i < hi) continue;
-        break;
-      }
-      context.street = RecordStreet(record);
-      for (int32_t k = 0; k < record.links.Count() && !context.Full(); ++k) {
-        const map::tKy5Link& link = record.links[k];
-        if (!MatchSegmentArea(*c.source, *c.file, link.left, link.right, a.place)) continue;
-        tLineFeature segment;
-        if (!ReadStreetSegment(*c.source, *c.file, link.definition, link.featureOffset, segment) ||
-            !context.ReadSides(*c.source, *c.file, segment)) {
-          continue;
-        }
-        context.label = SegmentLabel(segment);
-        context.Walk(segment);
-      }
-    }
-    return !context.Full();
-  });
+  index.ForEach([&](int16_t, tIndexReadContext& c) { return AddAddresses(c, a, rows); });
   if (rows.count > kMostAddressRows) {
     rows.count = kMostAddressRows;
     rows.more = 1;

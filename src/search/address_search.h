@@ -33,6 +33,7 @@
 #include "map/ky5_shape.h"
 #include "search/data_search_messages.h"
 #include "search/layer.h"
+#include "search/name_index.h"
 
 namespace search {
 
@@ -44,6 +45,12 @@ inline constexpr double kNearOffsetMetres = 2.0;
 inline constexpr double kFarOffsetMetres = 20.0;
 
 void FindAddress(const tAddressArgs& request, tAddressAnswer& answer);
+
+// One library's part, over its street index: rows added to the list (its
+// kAddressRowSlots rows allocated, its count the rows so far); false once
+// it holds kAddressRowSlots.
+bool AddAddresses(const tIndexReadContext& library, const tAddressArgs& request,
+                  tAddressResultList& rows);
 
 // ---- the pieces, for their tests ---------------------------------------------------
 

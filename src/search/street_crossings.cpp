@@ -42,7 +42,7 @@ bool KnownOccurrence(const tCrossingStreetList& list, const tCrossingStreet& row
 }
 
 // The segments of one street record as rows; false once the list is full.
-bool AddOccurrences(const tCrossingStreetsArgs& a, const tIndexReadContext& c,
+bool AddOccurrencesOf(const tCrossingStreetsArgs& a, const tIndexReadContext& c,
                     const map::tKy5LinkList& record, tCrossingStreetList& list) {
   for (int32_t k = 0; k < record.links.Count(); ++k) {
     const map::tKy5Link& link = record.links[k];
@@ -144,6 +144,28 @@ struct tIntersections {
 
 }  // namespace
 
+bool AddStreetOccurrences(const tIndexReadContext& c, const tCrossingStreetsArgs& a,
+                          tCrossingStreetList& list) {
+  int32_t lo = -1, hi = -1;
+  tFindEntry lower, upper;
+  FindEntryLowerBound(a.street, c.count, false, const_cast<tIndexReadContext*>(&c),
+                      static_cast<void (*)(void*, int32_t, tFindEntry&)>(&FetchStreetEntry), lo,
+                      lower, hi, upper);
+  if (lo != hi || lo < 0 || lo >= c.count) return true;
+  map::tKy5LinkList record;
+  if (!FetchStreetRecord(c, lo, record)) return true;
+  return AddOccurrencesOf(a, c, record, list);
+}
+
+bool AddStreetIntersections(const tIndexReadContext& ca, const tIndexReadContext& cb,
+                            const tStreetIntersectionsArgs& a, tStreetIntersectionList& list) {
+  const int32_t ia = FindStreetName(ca, a.first);
+  const int32_t ib = ia < 0 ? -1 : FindStreetName(cb, a.second);
+  if (ib < 0) return true;
+  tIntersections search{a, list};
+  return search.Libraries(ca, ia, cb, ib);
+}
+
 void FindCrossingStreets(const tCrossingStreetsArgs& a, tCrossingStreetsAnswer& answer) {
   answer.sequence = a.sequence;
   tCrossingStreetList& list = answer.list;
@@ -153,15 +175,7 @@ void FindCrossingStreets(const tCrossingStreetsArgs& a, tCrossingStreetsAnswer& 
   }
   list.count = 0;
   tStreetIndex index;
-  index.ForEach([&](int16_t, tIndexReadContext& c) {
-    int32_t lo = -1, hi = -1;
-    tFindEntry lower, upper;
-    merged::tStreetNames::Bound(a.street, c, lo, lower, hi, upper);
-    if (lo != hi || lo < 0 || lo >= c.count) return true;
-    map::tKy5LinkList record;
-    if (!FetchStreetRecord(c, lo, record)) return true;
-    return AddOccurrences(a, c, record, list);
-  });
+  index.ForEach([&](int16_t, tIndexReadContext& c) { return AddStreetOccurrences(c, a, list); });
 }
 
 void FindStreetIntersections(const tStreetIntersectionsArgs& a,
@@ -173,16 +187,16 @@ void FindStreetIntersections(const tStreetIntersectionsArgs& a,
     return;
   }
   list.count = 0;
-  tIntersections search{a, list};
   tStreetIndex index;
+  bool full = false;
   index.ForEach([&](int16_t, tIndexReadContext& ca) {
-    const int32_t ia = FindStreetName(ca, a.first);
-    if (ia < 0) return true;
+    // A library without the first name pairs with none.
+    if (FindStreetName(ca, a.first) < 0) return true;
     index.ForEach([&](int16_t, tIndexReadContext& cb) {
-      const int32_t ib = FindStreetName(cb, a.second);
-      return ib < 0 || search.Libraries(ca, ia, cb, ib);
+      full = !AddStreetIntersections(ca, cb, a, list);
+      return !full;
     });
-    return !search.Full();
+    return !full;
   });
 }
 

@@ -28,6 +28,7 @@
 
 #include "search/data_search_messages.h"
 #include "search/layer.h"
+#include "search/name_index.h"
 
 namespace search {
 
@@ -39,5 +40,14 @@ inline constexpr int32_t kSameCrossing = 2;
 void FindCrossingStreets(const tCrossingStreetsArgs& request, tCrossingStreetsAnswer& answer);
 void FindStreetIntersections(const tStreetIntersectionsArgs& request,
                              tStreetIntersectionsAnswer& answer);
+
+// One library's part of each, over its street index (the list's rows
+// allocated, its count the rows so far): false once the list is full.
+bool AddStreetOccurrences(const tIndexReadContext& library, const tCrossingStreetsArgs& request,
+                          tCrossingStreetList& list);
+// The first name's records in library A against the second name's in B.
+bool AddStreetIntersections(const tIndexReadContext& a, const tIndexReadContext& b,
+                            const tStreetIntersectionsArgs& request,
+                            tStreetIntersectionList& list);
 
 }  // namespace search
