@@ -373,10 +373,10 @@ TEST_F(StreetCrossings, OccurrencesOfAStreet) {
   const tCase cases[] = {
       // In intersections_a and _b with equal label, place and postal code.
       {"two libraries, one row", Entry("FIRST AVE"),
-       {{"FIRST AVE|||0|0", springfield, "00501", At(0, 0)}}},
+       {{"FIRST AVE||0|0", springfield, "00501", At(0, 0)}}},
       // Two segments of the one place and code.
       {"two segments, one row; a 3-digit code padded", Entry("FIFTH ST"),
-       {{"FIFTH ST|||0|0", springfield, "00123", At(-500, 250)}}},
+       {{"FIFTH ST||0|0", springfield, "00123", At(-500, 250)}}},
       // Without a label the row carries the request; without a name record
       // no place and no postal code.
       {"a segment without label", Entry("SIXTH ST", "NORTH", 1, 2),
@@ -473,8 +473,8 @@ TEST_F(StreetCrossings, IntersectionsOfTwoStreets) {
     for (size_t i = 0; i < c.crossings.size(); ++i) {
       const tStreetIntersection& row = *answer.list.At(static_cast<int32_t>(i));
       EXPECT_EQ(row.crossing, c.crossings[i]) << c.what << " " << i;
-      EXPECT_EQ(Street(row.first), std::string(c.first) + "|||0|0") << c.what;
-      EXPECT_EQ(Street(row.second), std::string(c.second) + "|||0|0") << c.what;
+      EXPECT_EQ(Street(row.first), std::string(c.first) + "||0|0") << c.what;
+      EXPECT_EQ(Street(row.second), std::string(c.second) + "||0|0") << c.what;
       EXPECT_EQ(row.postalCode.ToUtf8(), c.postalCode) << c.what;
       EXPECT_EQ(Texts(row.place), c.place) << c.what;
     }
