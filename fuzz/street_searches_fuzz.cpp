@@ -21,6 +21,7 @@
 #include "search/address_search.h"
 #include "search/name_index.h"
 #include "search/street_crossings.h"
+#include "search/street_lines.h"
 #include "search_maps.h"
 
 using namespace kernel;
@@ -42,8 +43,7 @@ void Search(const tIndexReadContext& c, int32_t i, int32_t house) {
   occurrences.choice.kind = 1;
   occurrences.choice.flag = 1;
   tCrossingStreetList streets;
-  FUZZ_CHECK(streets.Allocate(kMostCrossingStreets));
-  streets.count = 0;
+  FUZZ_CHECK(StartRows(streets, kMostCrossingStreets));
   AddStreetOccurrences(c, occurrences, streets);
   FUZZ_CHECK(streets.count >= 0 && streets.count <= kMostCrossingStreets);
 
@@ -54,8 +54,7 @@ void Search(const tIndexReadContext& c, int32_t i, int32_t house) {
     crossings.choice.kind = 1;
     crossings.choice.flag = 1;
     tStreetIntersectionList list;
-    FUZZ_CHECK(list.Allocate(kMostStreetIntersections));
-    list.count = 0;
+    FUZZ_CHECK(StartRows(list, kMostStreetIntersections));
     AddStreetIntersections(c, c, crossings, list);
     FUZZ_CHECK(list.count >= 0 && list.count <= kMostStreetIntersections);
     for (int32_t r = 0; r < list.count; ++r) FUZZ_CHECK(list.At(r)->postalCode.Length() >= 5);
@@ -65,8 +64,7 @@ void Search(const tIndexReadContext& c, int32_t i, int32_t house) {
   address.houseNumber = house;
   address.street = entry;
   tAddressResultList rows;
-  FUZZ_CHECK(rows.Allocate(kAddressRowSlots));
-  rows.count = 0;
+  FUZZ_CHECK(StartRows(rows, kAddressRowSlots));
   AddAddresses(c, address, rows);
   FUZZ_CHECK(rows.count >= 0 && rows.count <= kAddressRowSlots);
 }

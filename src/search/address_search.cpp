@@ -292,11 +292,7 @@ void FindAddress(const tAddressArgs& a, tAddressAnswer& answer) {
   answer.sequence = static_cast<int16_t>(a.sequence);
   tAddressResultList& rows = answer.list;
   rows.more = 0;
-  if (!rows.Allocate(kAddressRowSlots)) {
-    rows.Clear();
-    return;
-  }
-  rows.count = 0;
+  if (!StartRows(rows, kAddressRowSlots)) return;
   tStreetIndex index;
   index.ForEach([&](int16_t, tIndexReadContext& c) { return AddAddresses(c, a, rows); });
   if (rows.count > kMostAddressRows) {

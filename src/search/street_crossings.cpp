@@ -169,11 +169,7 @@ bool AddStreetIntersections(const tIndexReadContext& ca, const tIndexReadContext
 void FindCrossingStreets(const tCrossingStreetsArgs& a, tCrossingStreetsAnswer& answer) {
   answer.sequence = a.sequence;
   tCrossingStreetList& list = answer.list;
-  if (!list.Allocate(kMostCrossingStreets)) {
-    list.Clear();
-    return;
-  }
-  list.count = 0;
+  if (!StartRows(list, kMostCrossingStreets)) return;
   tStreetIndex index;
   index.ForEach([&](int16_t, tIndexReadContext& c) { return AddStreetOccurrences(c, a, list); });
 }
@@ -182,11 +178,7 @@ void FindStreetIntersections(const tStreetIntersectionsArgs& a,
                              tStreetIntersectionsAnswer& answer) {
   answer.sequence = a.sequence;
   tStreetIntersectionList& list = answer.list;
-  if (!list.Allocate(kMostStreetIntersections)) {
-    list.Clear();
-    return;
-  }
-  list.count = 0;
+  if (!StartRows(list, kMostStreetIntersections)) return;
   tStreetIndex index;
   bool full = false;
   index.ForEach([&](int16_t, tIndexReadContext& ca) {

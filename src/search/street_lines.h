@@ -39,6 +39,18 @@ inline constexpr int kPostalCodeDigits = 5;
 // one stays as it is.
 void PadPostalCode(tString& code);
 
+// The list with n fresh rows and a count of 0; false, and no rows, when
+// the heap has no room.
+template <class tList>
+bool StartRows(tList& list, int32_t n) {
+  if (!list.Allocate(n)) {
+    list.Clear();
+    return false;
+  }
+  list.count = 0;
+  return true;
+}
+
 // All four texts equal by collation.
 bool SamePlace(const tNameQuad& x, const tNameQuad& y);
 

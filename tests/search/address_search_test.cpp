@@ -15,11 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "kernel/mailbox.h"
 #include "search/address_search.h"
-#include "search/data_search_task.h"
-#include "search_card.h"
-#include "search_maps.h"
+#include "street_search_fixture.h"
 #include "support/geo_oracle.h"
 
 namespace search {
@@ -30,14 +27,7 @@ using search_test::kScenarioOrigin;
 using search_test::tBuiltCard;
 using search_test::tCardSpec;
 using search_test::tSearchCard;
-
-tString T(const std::string& text) {
-  return tString::FromText(text.c_str(), static_cast<int32_t>(text.size()));
-}
-
-tMercatorPos At(int32_t north, int32_t east) {
-  return {kScenarioOrigin.northing + north, kScenarioOrigin.easting + east};
-}
+using namespace street_search_test;
 
 // ---- ranges ----------------------------------------------------------------------
 
@@ -102,38 +92,14 @@ TEST(DecodeAddressRange, KindsBasesAndValidSides) {
 
 // ---- through the DataSearch dispatch ------------------------------------------------------
 
-tNameQuad Springfield() {
-  return {T("SPRINGFIELD"), T("GREENE"), T("MISSOURI"), T("USA")};
-}
-
-tNameQuad Shelbyville() {
-  return {T("SHELBYVILLE"), T("SHELBY"), T("MISSOURI"), T("USA")};
-}
-
 tAddressAnswer FindOn(tSearchCard& run, const std::string& street, int32_t house,
                       const tNameQuad& place = {}) {
-  tAddressAnswer answer;
-  bool replied = false;
   tAddressArgs a;
   a.sequence = 45;
   a.houseNumber = house;
   a.street.name = T(street);
   a.place = place;
-  run.OnTask([&] {
-    tMailbox box;
-    tFindAddressRequest request;
-    a.replyTo = box.Address();
-    request.payload = a;
-    DispatchDataSearchMessage(request);
-    tMessageRef reply;
-    if (box.Take(reply) != kMailOk) return;
-    if (const auto* r = dynamic_cast<const tFindAddressReply*>(reply.Get())) {
-      answer = r->answer;
-      replied = true;
-    }
-    reply.Reset();
-  });
-  EXPECT_TRUE(replied);
+  const tAddressAnswer answer = Ask<tFindAddressRequest, tFindAddressReply>(run, a);
   EXPECT_EQ(answer.sequence, 45);
   return answer;
 }
@@ -178,29 +144,13 @@ tPlaced Along(int32_t north, int32_t east, int32_t direction, bool left) {
   return {At(north, east), 0, direction, left};
 }
 
-class AddressSearch : public ::testing::Test {
+class AddressSearch : public tScenarioTest<&search_test::AddressScenario> {
  protected:
-  static void SetUpTestSuite() {
-    card_ = new tBuiltCard(search_test::Build(search_test::AddressScenario()));
-  }
-  static void TearDownTestSuite() {
-    delete card_;
-    card_ = nullptr;
-  }
-  void SetUp() override {
-    ASSERT_TRUE(card_->Ok()) << card_->error;
-    run_.emplace(*card_);
-  }
-
   tAddressAnswer Find(const std::string& street, int32_t house, const tNameQuad& place = {}) {
     return FindOn(*run_, street, house, place);
   }
 
-  static tBuiltCard* card_;
-  std::optional<tSearchCard> run_;
 };
-
-tBuiltCard* AddressSearch::card_ = nullptr;
 
 TEST_F(AddressSearch, EachNumberOnItsSideAndAtItsShareOfTheRange) {
   struct tRow {

@@ -13,24 +13,17 @@
 #include <string>
 #include <vector>
 
-#include "kernel/mailbox.h"
-#include "search/data_search_task.h"
 #include "search/street_crossings.h"
 #include "search/street_lines.h"
-#include "search_card.h"
-#include "search_maps.h"
+#include "street_search_fixture.h"
 
 namespace search {
 namespace street_crossings_test {
 namespace {
 
-using search_test::kScenarioOrigin;
 using search_test::tBuiltCard;
 using search_test::tSearchCard;
-
-tString T(const std::string& text) {
-  return tString::FromText(text.c_str(), static_cast<int32_t>(text.size()));
-}
+using namespace street_search_test;
 
 tMercatorPos P(int32_t n, int32_t e) {
   return {n, e};
@@ -256,42 +249,6 @@ TEST(PostalCode, PaddedToFiveDigitsOnTheLeft) {
 
 // ---- through the DataSearch dispatch ------------------------------------------------------
 
-tMercatorPos At(int32_t north, int32_t east) {
-  return {kScenarioOrigin.northing + north, kScenarioOrigin.easting + east};
-}
-
-// Posts the request through the dispatch on the card's task and hands back
-// the answer of its reply.
-template <class tRequest, class tReply>
-typename tReply::tAnswer Ask(tSearchCard& run, typename tRequest::tPayload payload) {
-  typename tReply::tAnswer answer;
-  bool replied = false;
-  run.OnTask([&] {
-    tMailbox box;
-    tRequest request;
-    payload.replyTo = box.Address();
-    request.payload = payload;
-    DispatchDataSearchMessage(request);
-    tMessageRef reply;
-    if (box.Take(reply) != kMailOk) return;
-    if (const auto* r = dynamic_cast<const tReply*>(reply.Get())) {
-      answer = r->answer;
-      replied = true;
-    }
-    reply.Reset();
-  });
-  EXPECT_TRUE(replied);
-  return answer;
-}
-
-tNameQuad Springfield() {
-  return {T("SPRINGFIELD"), T("GREENE"), T("MISSOURI"), T("USA")};
-}
-
-tNameQuad Shelbyville() {
-  return {T("SHELBYVILLE"), T("SHELBY"), T("MISSOURI"), T("USA")};
-}
-
 std::string Texts(const tNameQuad& q) {
   return q.text1.ToUtf8() + "/" + q.text2.ToUtf8() + "/" + q.text3.ToUtf8() + "/" +
          q.text4.ToUtf8();
@@ -302,20 +259,8 @@ std::string Street(const tFindEntry& e) {
          std::to_string(e.b);
 }
 
-class StreetCrossings : public ::testing::Test {
+class StreetCrossings : public tScenarioTest<&search_test::IntersectionsScenario> {
  protected:
-  static void SetUpTestSuite() {
-    card_ = new tBuiltCard(search_test::Build(search_test::IntersectionsScenario()));
-  }
-  static void TearDownTestSuite() {
-    delete card_;
-    card_ = nullptr;
-  }
-  void SetUp() override {
-    ASSERT_TRUE(card_->Ok()) << card_->error;
-    run_.emplace(*card_);
-  }
-
   tCrossingStreetsAnswer Occurrences(const tFindEntry& street, const tIntersectionChoice& choice) {
     tCrossingStreetsArgs a;
     a.sequence = 37;
@@ -334,18 +279,9 @@ class StreetCrossings : public ::testing::Test {
     return Ask<tFindStreetIntersectionsRequest, tFindStreetIntersectionsReply>(*run_, a);
   }
 
-  static tIntersectionChoice Anywhere() {
-    tIntersectionChoice c;
-    c.kind = 1;
-    c.flag = 1;
-    return c;
-  }
+  static tIntersectionChoice Anywhere() { return Choice(1, {}, 1, ""); }
 
-  static tBuiltCard* card_;
-  std::optional<tSearchCard> run_;
 };
-
-tBuiltCard* StreetCrossings::card_ = nullptr;
 
 tFindEntry Entry(const std::string& name, const std::string& second = "", int32_t a = 0,
                  int32_t b = 0) {
@@ -424,12 +360,8 @@ TEST_F(StreetCrossings, TheFiftiethRowEndsTheSearchAndTheFiltersChoose) {
       {"both, apart", 0, Shelbyville(), 0, "60002", {}},
   };
   for (const tCase& c : cases) {
-    tIntersectionChoice choice;
-    choice.kind = c.kind;
-    choice.place = c.place;
-    choice.flag = c.flag;
-    choice.text = T(c.code);
-    const tCrossingStreetsAnswer answer = Occurrences(Entry("LONG ST"), choice);
+    const tCrossingStreetsAnswer answer =
+        Occurrences(Entry("LONG ST"), Choice(c.kind, c.place, c.flag, c.code));
     std::vector<int32_t> codes;
     for (int32_t i = 0; i < answer.list.count; ++i) {
       codes.push_back(std::atoi(answer.list.At(i)->postalCode.ToUtf8().c_str()));
@@ -497,12 +429,9 @@ TEST_F(StreetCrossings, IntersectionFiltersComparePlaceAndPaddedCode) {
       {"another place", 0, Shelbyville(), 1, "", 0},
   };
   for (const tCase& c : cases) {
-    tIntersectionChoice choice;
-    choice.kind = c.kind;
-    choice.place = c.place;
-    choice.flag = c.flag;
-    choice.text = T(c.code);
-    EXPECT_EQ(Crossings("FIRST AVE", "SECOND ST", choice).list.count, c.rows) << c.what;
+    EXPECT_EQ(Crossings("FIRST AVE", "SECOND ST", Choice(c.kind, c.place, c.flag, c.code)).list.count,
+              c.rows)
+        << c.what;
   }
 }
 
