@@ -210,9 +210,8 @@ bool PlaceAddress(const tLineFeature& segment, int32_t first, int32_t last, int3
                   double length, int32_t from, int32_t to, bool left, tMercatorPos& near,
                   tMercatorPos& far) {
   if (!(length > 0)) return false;
-  const double g = from == to ? 0.5
-                              : (static_cast<double>(house) - from) /
-                                    (static_cast<double>(to) - from);
+  const double g =
+      from == to ? 0.5 : (static_cast<double>(house) - from) / (static_cast<double>(to) - from);
   double along = 0;
   tStepWalk walk(segment);
   while (walk.Next()) {

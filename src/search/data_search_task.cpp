@@ -196,11 +196,13 @@ void AnswerFromMaps(const tMessage& message,
 }
 
 void OnFindStreetIntersections(const tMessage& message) {
-  AnswerFromMaps<tFindStreetIntersectionsRequest, tFindStreetIntersectionsReply>(message, &FindStreetIntersections);
+  AnswerFromMaps<tFindStreetIntersectionsRequest, tFindStreetIntersectionsReply>(
+      message, &FindStreetIntersections);
 }
 
 void OnFindCrossingStreets(const tMessage& message) {
-  AnswerFromMaps<tFindCrossingStreetsRequest, tFindCrossingStreetsReply>(message, &FindCrossingStreets);
+  AnswerFromMaps<tFindCrossingStreetsRequest, tFindCrossingStreetsReply>(message,
+                                                                         &FindCrossingStreets);
 }
 
 void OnFindAddress(const tMessage& message) {

@@ -43,7 +43,7 @@ bool KnownOccurrence(const tCrossingStreetList& list, const tCrossingStreet& row
 
 // The segments of one street record as rows; false once the list is full.
 bool AddOccurrencesOf(const tCrossingStreetsArgs& a, const tIndexReadContext& c,
-                    const map::tKy5LinkList& record, tCrossingStreetList& list) {
+                      const map::tKy5LinkList& record, tCrossingStreetList& list) {
   for (int32_t k = 0; k < record.links.Count(); ++k) {
     const map::tKy5Link& link = record.links[k];
     tLineFeature segment;
@@ -122,8 +122,7 @@ struct tIntersections {
 
   // Every record of the first name from ia on in A against every record of
   // the second name from ib on in B; false once the list is full.
-  bool Libraries(const tIndexReadContext& ca, int32_t ia, const tIndexReadContext& cb,
-                 int32_t ib) {
+  bool Libraries(const tIndexReadContext& ca, int32_t ia, const tIndexReadContext& cb, int32_t ib) {
     map::tKy5LinkList first;
     for (int32_t ra = ia; ra < ca.count && RecordOfName(ca, ra, request.first, first); ++ra) {
       tKy5Array<tSegmentBox> boxes;

@@ -47,7 +47,6 @@ bool AddStreetOccurrences(const tIndexReadContext& library, const tCrossingStree
                           tCrossingStreetList& list);
 // The first name's records in library A against the second name's in B.
 bool AddStreetIntersections(const tIndexReadContext& a, const tIndexReadContext& b,
-                            const tStreetIntersectionsArgs& request,
-                            tStreetIntersectionList& list);
+                            const tStreetIntersectionsArgs& request, tStreetIntersectionList& list);
 
 }  // namespace search

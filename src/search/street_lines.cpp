@@ -166,8 +166,9 @@ bool tStepWalk::Next() {
   }
   ++index_;
   const bool gap = step->northing == 0 && step->easting == 0;
-  kind_ = gap ? tStepKind::kGapMark : kind_ == tStepKind::kGapMark ? tStepKind::kJump
-                                                                   : tStepKind::kDrawn;
+  kind_ = gap                            ? tStepKind::kGapMark
+          : kind_ == tStepKind::kGapMark ? tStepKind::kJump
+                                         : tStepKind::kDrawn;
   from_ = to_;
   delta_ = TimesUnit(*step, unit_);
   to_ = from_ + delta_;
@@ -237,8 +238,9 @@ bool CrossSteps(const tMercatorPos& a1, const tMercatorPos& a2, const tMercatorP
       !ToInt32(a1.easting + t * static_cast<double>(daE), p.easting)) {
     return false;
   }
-  if (!Within(p.northing, a1.northing, a2.northing) || !Within(p.northing, b1.northing, b2.northing) ||
-      !Within(p.easting, a1.easting, a2.easting) || !Within(p.easting, b1.easting, b2.easting)) {
+  if (!Within(p.northing, a1.northing, a2.northing) ||
+      !Within(p.northing, b1.northing, b2.northing) || !Within(p.easting, a1.easting, a2.easting) ||
+      !Within(p.easting, b1.easting, b2.easting)) {
     return false;
   }
   crossing = p;

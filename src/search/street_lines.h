@@ -165,7 +165,8 @@ bool CrossSegments(const tLineFeature& a, const tLineFeature& b, tMercatorPos& c
 
 // IntersectLineFeatures: both segments read through their links, then the
 // first crossing; with one, a's place texts and postal code (empty when a
-// has no name record; no crossing when that record cannot be read). The labels are given whenever the segment was read.
+// has no name record; no crossing when that record cannot be read). The labels are given whenever
+// the segment was read.
 struct tLineCrossing {
   bool found = false;
   tMercatorPos crossing;

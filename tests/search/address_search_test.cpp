@@ -51,35 +51,55 @@ TEST(DecodeAddressRange, KindsBasesAndValidSides) {
       {"kind 1, odd: right only", {kind1}, 151, {100, 198, 101, 199, false, true}},
       {"kind 1, even: left only", {kind1}, 150, {100, 198, 101, 199, true, false}},
       {"kind 1, house 0 by parity", {kind1}, 0, {100, 198, 101, 199, true, false}},
-      {"a side from 0 is never valid", {Control(1, {0, 0, 0, 98, 1, 98})}, 0,
+      {"a side from 0 is never valid",
+       {Control(1, {0, 0, 0, 98, 1, 98})},
+       0,
        {0, 98, 1, 99, false, false}},
-      {"kind 2: left always", {kind1, Control(2, {0, 0, 2, 48, 2, 48})}, 201,
+      {"kind 2: left always",
+       {kind1, Control(2, {0, 0, 2, 48, 2, 48})},
+       201,
        {200, 248, 201, 249, true, true}},
-      {"kind 2: right by parity", {kind1, Control(2, {0, 0, 2, 48, 2, 48})}, 202,
+      {"kind 2: right by parity",
+       {kind1, Control(2, {0, 0, 2, 48, 2, 48})},
+       202,
        {200, 248, 201, 249, true, false}},
-      {"kind 3: right always", {Control(3, {0, 0, 250, 48, 251, 48})}, 250,
+      {"kind 3: right always",
+       {Control(3, {0, 0, 250, 48, 251, 48})},
+       250,
        {250, 298, 251, 299, true, true}},
-      {"kind 3: left by parity", {Control(3, {0, 0, 250, 48, 251, 48})}, 251,
+      {"kind 3: left by parity",
+       {Control(3, {0, 0, 250, 48, 251, 48})},
+       251,
        {250, 298, 251, 299, false, true}},
-      {"kind 8: both always", {Control(8, {0, 0, 200, -50, 201, -50})}, 7,
+      {"kind 8: both always",
+       {Control(8, {0, 0, 200, -50, 201, -50})},
+       7,
        {200, 150, 201, 151, true, true}},
       // The address-range rule: kind 4's right side ends where its left does.
       {"kind 4", {Control(4, {200, 100, 0, 0, 0, 0})}, 299, {200, 300, 201, 300, false, true}},
-      {"kind 5 after kind 4", {Control(4, {200, 100, 0, 0, 0, 0}), Control(5, {300, 50, 0, 0, 0, 0})},
-       601, {600, 649, 601, 650, false, true}},
+      {"kind 5 after kind 4",
+       {Control(4, {200, 100, 0, 0, 0, 0}), Control(5, {300, 50, 0, 0, 0, 0})},
+       601,
+       {600, 649, 601, 650, false, true}},
       // Kind 6's left side ends where its right does.
-      {"kind 6, descending", {Control(6, {498, -98, 0, 0, 0, 0})}, 401,
+      {"kind 6, descending",
+       {Control(6, {498, -98, 0, 0, 0, 0})},
+       401,
        {497, 400, 498, 400, true, false}},
       {"kind 7 after kind 6",
-       {Control(6, {498, -98, 0, 0, 0, 0}), Control(7, {-100, -98, 0, 0, 0, 0})}, 300,
+       {Control(6, {498, -98, 0, 0, 0, 0}), Control(7, {-100, -98, 0, 0, 0, 0})},
+       300,
        {299, 202, 300, 203, false, true}},
-      {"kind 9 holds no numbers", {kind1, Control(9, {1, 2, 3, 4, 5, 6})}, 151,
+      {"kind 9 holds no numbers",
+       {kind1, Control(9, {1, 2, 3, 4, 5, 6})},
+       151,
        {0, 0, 0, 0, false, false}},
   };
   for (const tCase& c : cases) {
     tAddressRange running;
     tSideNumbers n;
-    for (const tSegmentControl& control : c.controls) DecodeAddressRange(control, c.house, running, n);
+    for (const tSegmentControl& control : c.controls)
+      DecodeAddressRange(control, c.house, running, n);
     const tSideNumbers& e = c.expected;
     EXPECT_EQ(n.leftFrom, e.leftFrom) << c.what;
     EXPECT_EQ(n.leftTo, e.leftTo) << c.what;
@@ -134,7 +154,8 @@ struct tPlaced {
          << row.second.easting - kScenarioOrigin.easting << ", 20 m point "
          << row.first.northing - kScenarioOrigin.northing << ","
          << row.first.easting - kScenarioOrigin.easting << " for the street point "
-         << p.on.northing - kScenarioOrigin.northing << "," << p.on.easting - kScenarioOrigin.easting;
+         << p.on.northing - kScenarioOrigin.northing << ","
+         << p.on.easting - kScenarioOrigin.easting;
 }
 
 constexpr int32_t kEast = 1;
@@ -149,7 +170,6 @@ class AddressSearch : public tScenarioTest<&search_test::AddressScenario> {
   tAddressAnswer Find(const std::string& street, int32_t house, const tNameQuad& place = {}) {
     return FindOn(*run_, street, house, place);
   }
-
 };
 
 TEST_F(AddressSearch, EachNumberOnItsSideAndAtItsShareOfTheRange) {
@@ -177,7 +197,10 @@ TEST_F(AddressSearch, EachNumberOnItsSideAndAtItsShareOfTheRange) {
         {Along(100, 500, kWest, false), shelbyville, "65802"},
         {Along(1000, 204, kEast, false), shelbyville, "65802"}}},
       // Kind 6, right 498 down to 400: the from-number at the range's first point.
-      {"a descending range", "MAIN ST", 498, {{Along(100, 800, kWest, false), shelbyville, "65802"}}},
+      {"a descending range",
+       "MAIN ST",
+       498,
+       {{Along(100, 800, kWest, false), shelbyville, "65802"}}},
       // Kind 6's left side 497 down to 400 (not 401): 96/97 along.
       {"kind 6 left", "MAIN ST", 401, {{Along(100, 702, kWest, true), shelbyville, "65802"}}},
       // Kind 4's right side 201 to 300 (not 299): 98/99 along the 100
@@ -192,8 +215,14 @@ TEST_F(AddressSearch, EachNumberOnItsSideAndAtItsShareOfTheRange) {
         {Along(1000, 800, kEast, false), shelbyville, "65802"}}},
       // 100 drawn units, a gap mark, a move of 200, 100 drawn units: 151 is
       // 102.04 units into the 200 drawn, 2 into the part after the gap.
-      {"a gap mark inside the range", "GAP LN", 151, {{Along(300, 302, kEast, false), springfield, "65801"}}},
-      {"two equal segments, one row", "OVERLAP AVE", 150, {{Along(600, 204, kEast, true), springfield, "65801"}}},
+      {"a gap mark inside the range",
+       "GAP LN",
+       151,
+       {{Along(300, 302, kEast, false), springfield, "65801"}}},
+      {"two equal segments, one row",
+       "OVERLAP AVE",
+       150,
+       {{Along(600, 204, kEast, true), springfield, "65801"}}},
       {"house 0", "MAIN ST", 0, {}},
       {"no range holds it", "MAIN ST", 1000, {}},
       {"no ranges", "ELM ST", 100, {}},
@@ -255,7 +284,8 @@ TEST_F(AddressSearch, ThePlaceChoosesTheSegmentsAndTheSides) {
 TEST(AddressSearchBackup, AStreetOnlyInTheBackupBaseMapIsNotFound) {
   search_test::tSegment segment;
   const search_test::tPos origin = kScenarioOrigin;
-  segment.points = {{origin.northing + 5000, origin.easting}, {origin.northing + 5000, origin.easting + 400}};
+  segment.points = {{origin.northing + 5000, origin.easting},
+                    {origin.northing + 5000, origin.easting + 400}};
   segment.ranges = {{1, 1, {0, 0, 100, 98, 101, 98}}};
   segment.names = {"BAYSIDE DR"};
   struct tCase {

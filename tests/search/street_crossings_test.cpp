@@ -86,8 +86,8 @@ double Length(const tMercatorPos& a, const tMercatorPos& b) {
 }
 
 // No end within 3 units of the other line, and at least 3 degrees apart.
-bool AwayFromEndsAndParallel(const tMercatorPos& a1, const tMercatorPos& a2,
-                             const tMercatorPos& b1, const tMercatorPos& b2) {
+bool AwayFromEndsAndParallel(const tMercatorPos& a1, const tMercatorPos& a2, const tMercatorPos& b1,
+                             const tMercatorPos& b2) {
   const double la = Length(a1, a2), lb = Length(b1, b2);
   if (la < 1 || lb < 1) return false;
   const tOracle o = Exact(a1, a2, b1, b2);
@@ -116,14 +116,13 @@ TEST(CrossSteps, AgreesWithTheExactOracleOnRandomSegments) {
     const bool found = CrossSteps(a1, a2, b1, b2, got);
     ASSERT_EQ(found, exact.found) << "A " << a1.northing << "," << a1.easting << " - "
                                   << a2.northing << "," << a2.easting << "  B " << b1.northing
-                                  << "," << b1.easting << " - " << b2.northing << ","
-                                  << b2.easting;
+                                  << "," << b1.easting << " - " << b2.northing << "," << b2.easting;
     if (!found) continue;
     ++crossings;
     ASSERT_TRUE(WithinOneUnit(got, a1, a2, exact))
         << "got " << got.northing << "," << got.easting << " for A " << a1.northing << ","
-        << a1.easting << " - " << a2.northing << "," << a2.easting << "  B " << b1.northing
-        << "," << b1.easting << " - " << b2.northing << "," << b2.easting;
+        << a1.easting << " - " << a2.northing << "," << a2.easting << "  B " << b1.northing << ","
+        << b1.easting << " - " << b2.northing << "," << b2.easting;
   }
   EXPECT_GE(compared, 20000);
   // Both outcomes well represented.
@@ -156,9 +155,13 @@ TEST(CrossSteps, TheParticularPairs) {
       {"lines crossing beyond an end", P(0, 0), P(0, 100), P(-50, 150), P(50, 200), false, {}},
       // Nearly parallel: the lines cross about 6e9 units out, beyond any
       // 32-bit position.
-      {"crossing outside the 32-bit range", P(-2000000000, -2000000000),
-       P(2000000000, 2000000000), P(-1999999998, -2000000000), P(2000000001, 2000000000),
-       false, {}},
+      {"crossing outside the 32-bit range",
+       P(-2000000000, -2000000000),
+       P(2000000000, 2000000000),
+       P(-1999999998, -2000000000),
+       P(2000000001, 2000000000),
+       false,
+       {}},
   };
   for (const tCase& c : cases) {
     tMercatorPos got{-1, -1};
@@ -193,8 +196,8 @@ TEST(CrossSegments, AGapMarkJoinsNothingAndTheUnitScalesThePoints) {
     kinds.push_back(walk.Kind());
     ends.push_back(walk.To().easting);
   }
-  EXPECT_EQ(kinds, (std::vector<tStepKind>{tStepKind::kDrawn, tStepKind::kGapMark,
-                                           tStepKind::kJump, tStepKind::kDrawn}));
+  EXPECT_EQ(kinds, (std::vector<tStepKind>{tStepKind::kDrawn, tStepKind::kGapMark, tStepKind::kJump,
+                                           tStepKind::kDrawn}));
   EXPECT_EQ(ends, (std::vector<int32_t>{100, 100, 300, 400}));
 
   struct tCase {
@@ -280,7 +283,6 @@ class StreetCrossings : public tScenarioTest<&search_test::IntersectionsScenario
   }
 
   static tIntersectionChoice Anywhere() { return Choice(1, {}, 1, ""); }
-
 };
 
 tFindEntry Entry(const std::string& name, const std::string& second = "", int32_t a = 0,
@@ -308,14 +310,17 @@ TEST_F(StreetCrossings, OccurrencesOfAStreet) {
   const std::string springfield = "SPRINGFIELD/GREENE/MISSOURI/USA";
   const tCase cases[] = {
       // In intersections_a and _b with equal label, place and postal code.
-      {"two libraries, one row", Entry("FIRST AVE"),
+      {"two libraries, one row",
+       Entry("FIRST AVE"),
        {{"FIRST AVE||0|0", springfield, "00501", At(0, 0)}}},
       // Two segments of the one place and code.
-      {"two segments, one row; a 3-digit code padded", Entry("FIFTH ST"),
+      {"two segments, one row; a 3-digit code padded",
+       Entry("FIFTH ST"),
        {{"FIFTH ST||0|0", springfield, "00123", At(-500, 250)}}},
       // Without a label the row carries the request; without a name record
       // no place and no postal code.
-      {"a segment without label", Entry("SIXTH ST", "NORTH", 1, 2),
+      {"a segment without label",
+       Entry("SIXTH ST", "NORTH", 1, 2),
        {{"SIXTH ST|NORTH|1|2", "///", "", At(3000, 0)}}},
       {"no exact match", Entry("SIXTH ST"), {}},
       {"an unknown street", Entry("SEVENTH ST"), {}},
@@ -383,15 +388,27 @@ TEST_F(StreetCrossings, IntersectionsOfTwoStreets) {
   for (int32_t i = 0; i < kMostStreetIntersections; ++i) loop.push_back(At(2000, 50 + 100 * i));
   const std::string springfield = "SPRINGFIELD/GREENE/MISSOURI/USA";
   const tCase cases[] = {
-      {"the same crossing in two libraries", "FIRST AVE", "SECOND ST", {At(0, 500)}, "00501",
+      {"the same crossing in two libraries",
+       "FIRST AVE",
+       "SECOND ST",
+       {At(0, 500)},
+       "00501",
        springfield},
       {"vertical first street", "SECOND ST", "OBLIQUE RD", {At(-100, 500)}, "00501", springfield},
       // The first street has no name record: the padded empty code.
       {"oblique first street", "OBLIQUE RD", "SECOND ST", {At(-100, 500)}, "00000", "///"},
-      {"ends meeting, boxes touching", "FIRST AVE", "THIRD ST", {At(0, 1000)}, "00501",
+      {"ends meeting, boxes touching",
+       "FIRST AVE",
+       "THIRD ST",
+       {At(0, 1000)},
+       "00501",
        springfield},
       {"collinear", "FIRST AVE", "FOURTH ST", {}, "", ""},
-      {"two segments through one crossing", "FIRST AVE", "FIFTH ST", {At(0, 250)}, "00501",
+      {"two segments through one crossing",
+       "FIRST AVE",
+       "FIFTH ST",
+       {At(0, 250)},
+       "00501",
        springfield},
       {"a 3-digit code padded", "FIFTH ST", "FIRST AVE", {At(0, 250)}, "00123", springfield},
       {"twelve crossings, ten rows", "LOOP RD", "CROSS ST", loop, "00000", "///"},
@@ -429,8 +446,9 @@ TEST_F(StreetCrossings, IntersectionFiltersComparePlaceAndPaddedCode) {
       {"another place", 0, Shelbyville(), 1, "", 0},
   };
   for (const tCase& c : cases) {
-    EXPECT_EQ(Crossings("FIRST AVE", "SECOND ST", Choice(c.kind, c.place, c.flag, c.code)).list.count,
-              c.rows)
+    EXPECT_EQ(
+        Crossings("FIRST AVE", "SECOND ST", Choice(c.kind, c.place, c.flag, c.code)).list.count,
+        c.rows)
         << c.what;
   }
 }

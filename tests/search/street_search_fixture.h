@@ -74,7 +74,9 @@ typename tReply::tAnswer Ask(search_test::tSearchCard& run, typename tRequest::t
 template <search_test::tCardSpec (*Scenario)()>
 class tScenarioTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { card_ = new search_test::tBuiltCard(search_test::Build(Scenario())); }
+  static void SetUpTestSuite() {
+    card_ = new search_test::tBuiltCard(search_test::Build(Scenario()));
+  }
   static void TearDownTestSuite() {
     delete card_;
     card_ = nullptr;
