@@ -102,9 +102,9 @@ void tDataSearchPortBinding::DropPending(tMailAddress) {
   tDataSearchClient::AbortPointQueries();
 }
 
-int32_t tDataSearchPortBinding::FindMapItemByName(const tMercatorPos&, const tString&, tHandle& item) {
-  item = tHandle();
-  return 1;
+int32_t tDataSearchPortBinding::FindMapItemByName(const tMercatorPos& position, const tString& name,
+                                                  tHandle& item) {
+  return tDataSearchClient::FindMapItemByName(position, name, item);
 }
 
 int32_t tDataSearchPortBinding::CountRoutesWithWaypoint(int16_t) {
@@ -115,6 +115,11 @@ int32_t tPageSearchPortBinding::CountRoutesWithWaypoint(int16_t slot) {
   int16_t count = 0;
   tDataSearchClient::CountRoutesWithWaypoint(slot, count);
   return count;
+}
+
+int32_t tPageSearchPortBinding::FindMapItemByName(const tMercatorPos& position, const tString& name,
+                                                  tHandle& item) {
+  return tDataSearchClient::FindMapItemByName(position, name, item);
 }
 
 }  // namespace search

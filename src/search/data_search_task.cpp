@@ -4,6 +4,8 @@
 
 #include "kernel/char_bank.h"
 #include "kernel/component_registry.h"
+#include "search/exit_lists.h"
+#include "search/highway_exits.h"
 #include "search/search_cancel.h"
 #include "search/user_data_search.h"
 #include "storage/flash_manager.h"
@@ -178,6 +180,16 @@ void OnFindNearestWaypoints(const tMessage& message) {
       });
 }
 
+// ---- Highway exits ----------------------------------------------------------------------------
+
+void OnGetExitInfo(const tMessage& message) {
+  if (const tExitInfoArgs* a = PayloadOf<tGetExitInfoRequest>(message)) GetExitInfo(*a);
+}
+
+void OnGetExitOfItem(const tMessage& message) {
+  if (const tExitOfItemArgs* a = PayloadOf<tGetExitOfItemRequest>(message)) GetExitOfItem(*a);
+}
+
 struct tCommandTables {
   tHandler commands[kCommandSlots] = {};
   tHandler requests[kRequestSlots] = {};
@@ -200,6 +212,8 @@ constexpr tCommandTables MakeTables() {
   t.commands[kFindTideStations] = &OnFindTideStations;
   t.commands[kFindCurrentStations] = &OnFindCurrentStations;
   t.commands[kFindTrailAtPoint] = &OnFindTrailAtPoint;
+  t.commands[kGetExitInfo] = &OnGetExitInfo;
+  t.commands[kGetExitOfItem] = &OnGetExitOfItem;
   return t;
 }
 

@@ -11,8 +11,9 @@
 // is released without a reply. The slots filled so far are the user-data
 // searches (2, 4, 8, 10, 20, 22, 75: user_data_search.h, over the unit's
 // store), the user data transfers (14, 15, 16, 19, 61, 62) and, once the
-// tide predictions are bound, the tide and current queries (69, 72); the
-// map searches fill theirs as their bodies are built.
+// tide predictions are bound, the tide and current queries (69, 72), and
+// the highway exits (54, 57: highway_exits.h, exit_lists.h); the other map
+// searches fill theirs as their bodies are built.
 //
 // The transfers' names and devices come from the requester: an export or
 // import names a plain file with the extension ".usr" (the card's
