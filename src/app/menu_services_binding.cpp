@@ -212,7 +212,7 @@ void tMenuServicesBinding::ResolveDestination(ui::framework::tMenuDestination& d
   const navigation::tNavTarget target = LiveTarget();
   if (!target.navigating) return;
   userdata::tDataStorageClient store;
-  tWaypoint waypoint;
+  userdata::tWaypoint waypoint;
   if (target.following) {
     // A temporary route's destination is its last point, a stored route's
     // the point of the active leg.

@@ -161,32 +161,7 @@ int32_t tHighwaySection::Find(const tFindEntry& key) {
 }
 
 bool tHighwaySection::Highway(int32_t h, tHighwayRecord& record) {
-  if (!IsOpen() || h < 0 || h >= context_.count) return false;
-  tStream& s = file_;
-  const tKY5Library& l = *library_;
-  int32_t offset = 0;
-  if (!SeekInside(s, context_.table + kOffsetBytes * h, kOffsetBytes)) return false;
-  s.ReadInt(offset);
-  const int64_t at = int64_t{l.textTableBData} + offset;
-  const int64_t sectionEnd =
-      std::min<int64_t>(int64_t{l.dataBase} + l.description.textTableBOffset +
-                            l.description.textTableBMarker,
-                        map::Ky5FileSize(s));
-  if (map::Ky5Failed(s) || at < context_.table || at >= sectionEnd || !SeekInside(s, at, 1)) {
-    return false;
-  }
-  tHighwayRecord read;
-  {
-    map::tKy5Bound bound(s, sectionEnd);
-    s.ReadVarUInt(read.street).ReadVarUInt(read.exitCount);
-    read.exitTable = map::Ky5Position(s);
-    if (!bound.Finish()) return false;
-  }
-  // A count the section cannot hold is cut to the entries it does hold.
-  const int64_t room = std::max<int64_t>((sectionEnd - read.exitTable) / kExitEntryBytes, 0);
-  read.exitCount = static_cast<int32_t>(std::clamp<int64_t>(read.exitCount, 0, room));
-  record = read;
-  return true;
+  return IsOpen() && ReadHighwayRecord(context_, h, record);
 }
 
 tExitRead tHighwaySection::Exit(const tHighwayRecord& highway, int32_t j, tExitFeature& exit) {
@@ -223,7 +198,37 @@ bool tHighwaySection::Order(const tHighwayRecord& highway, int32_t j, uint32_t& 
   return true;
 }
 
-// ---- one exit ---------------------------------------------------------------------------
+// ---- one highway and one exit ------------------------------------------------------------
+
+bool ReadHighwayRecord(const tIndexReadContext& index, int32_t h, tHighwayRecord& record) {
+  if (!index.file || !index.source || h < 0 || h >= index.count) return false;
+  tStream& s = *index.file;
+  const tKY5Library& l = *index.source;
+  int32_t offset = 0;
+  if (!SeekInside(s, index.table + kOffsetBytes * h, kOffsetBytes)) return false;
+  s.ReadInt(offset);
+  const int64_t at = int64_t{l.textTableBData} + offset;
+  const int64_t sectionEnd =
+      std::min<int64_t>(int64_t{l.dataBase} + l.description.textTableBOffset +
+                            l.description.textTableBMarker,
+                        map::Ky5FileSize(s));
+  if (map::Ky5Failed(s) || at < index.table || at >= sectionEnd || !SeekInside(s, at, 1)) {
+    return false;
+  }
+  tHighwayRecord read;
+  {
+    map::tKy5Bound bound(s, sectionEnd);
+    s.ReadVarUInt(read.street).ReadVarUInt(read.exitCount);
+    read.exitTable = map::Ky5Position(s);
+    if (!bound.Finish()) return false;
+  }
+  // A count the section cannot hold is cut to the entries it does hold.
+  const int64_t room = std::max<int64_t>((sectionEnd - read.exitTable) / kExitEntryBytes, 0);
+  read.exitCount = static_cast<int32_t>(std::clamp<int64_t>(read.exitCount, 0, room));
+  record = read;
+  return true;
+}
+
 
 tExitRead ReadExitFeature(tStream& file, tKY5Library& library, int64_t table, int32_t exit,
                           tExitFeature& out) {

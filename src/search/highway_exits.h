@@ -104,6 +104,11 @@ class tHighwaySection {
   tIndexReadContext context_;
 };
 
+// Highway h's record through a highway index context (OpenHighwayIndex);
+// false when h is out of range or the record cannot be read. E is cut to
+// the entries the section holds.
+bool ReadHighwayRecord(const tIndexReadContext& index, int32_t h, tHighwayRecord& record);
+
 // Reads exit number exit of the exit table at table: its 8-byte entry, its
 // feature definition and its point feature (a copy of the prototype with
 // the library number, read from the record area). The caller has checked

@@ -241,7 +241,7 @@ class HighwayExits : public ::testing::Test {
   tOracle oracle_;
 };
 
-const char* const kHighways[] = {"I-95", "US 1", "SR 9", "I-80", "I-70", "ROUTE 66", "I-35", "SR 7"};
+const char* const kHighways[] = {"I-95", "US 1", "SR 9", "US 60", "US 70", "ROUTE 66", "I-35", "SR 7"};
 
 // ---- the lists --------------------------------------------------------------------------------
 
@@ -255,17 +255,17 @@ TEST_F(HighwayExits, EveryHighwaysExitsMergeByOrderValueWithEqualValuesFromTheFi
     EXPECT_EQ(result, 0);
     EXPECT_EQ(Rows(list), oracle_.Merged(name));
   }
-  // I-80: 10, 20, 30 in highways_a and 20, 40 in highways_b.
+  // US 60: 10, 20, 30 in highways_a and 20, 40 in highways_b.
   tExitList list;
-  const tFindEntry key = Key("I-80");
+  const tFindEntry key = Key("US 60");
   run_.OnTask([&] { Client::GetHighwayExits(key, list); });
   const std::vector<tExitRow> rows = Rows(list);
   ASSERT_EQ(rows.size(), 4u);
-  EXPECT_EQ(rows[0].number, "80-1");
-  EXPECT_EQ(rows[1].number, "80-2");
+  EXPECT_EQ(rows[0].number, "60-1");
+  EXPECT_EQ(rows[1].number, "60-2");
   EXPECT_EQ(rows[1].library, Library("highways_a.ky5"));
-  EXPECT_EQ(rows[2].number, "80-3");
-  EXPECT_EQ(rows[3].number, "80-4");
+  EXPECT_EQ(rows[2].number, "60-3");
+  EXPECT_EQ(rows[3].number, "60-4");
 
   // SR 9's exit without a definition keeps its place with empty texts.
   const tFindEntry sr9 = Key("SR 9");
@@ -292,10 +292,10 @@ TEST_F(HighwayExits, PagesAroundAnExitHoldTheNearestExitsBeforeAndAfterIt) {
     int32_t total;
   };
   const tCase cases[] = {
-      {"the middle of three", {a, Highway("highways_a.ky5", "I-70"), 1}, 2, 2, {"70-1", "70-2", "70-3"}, 1, 3},
-      {"the first as reference", {a, Highway("highways_a.ky5", "I-70"), 0}, 2, 2, {"70-1", "70-2", "70-3"}, 0, 3},
+      {"the middle of three", {a, Highway("highways_a.ky5", "US 70"), 1}, 2, 2, {"70-1", "70-2", "70-3"}, 1, 3},
+      {"the first as reference", {a, Highway("highways_a.ky5", "US 70"), 0}, 2, 2, {"70-1", "70-2", "70-3"}, 0, 3},
       {"a single exit", {a, Highway("highways_a.ky5", "US 1"), 0}, 2, 2, {""}, 0, 1},
-      {"no rows asked round it", {a, Highway("highways_a.ky5", "I-70"), 1}, 0, 0, {"70-2"}, 0, 3},
+      {"no rows asked round it", {a, Highway("highways_a.ky5", "US 70"), 1}, 0, 0, {"70-2"}, 0, 3},
       {"an exit without a definition after it", {a, Highway("highways_a.ky5", "SR 9"), 0}, 2, 2, {"9A", ""}, 0, 2},
   };
   for (const tCase& c : cases) {
@@ -314,7 +314,7 @@ TEST_F(HighwayExits, PagesAroundAnExitHoldTheNearestExitsBeforeAndAfterIt) {
 }
 
 TEST_F(HighwayExits, EveryReferenceAndPageSizeGivesTheOraclesPage) {
-  const char* const unique[] = {"I-95", "US 1", "I-80", "I-70", "ROUTE 66", "I-35"};
+  const char* const unique[] = {"I-95", "US 1", "US 60", "US 70", "ROUTE 66", "I-35"};
   for (const char* name : unique) {
     for (const auto& library : oracle_.ByLibrary(name)) {
       for (const tExitRow& reference : library) {
