@@ -13,6 +13,7 @@
 // negative exit number is refused, and every block taken from the program
 // heap is given back.
 
+#include "fuzz_library.h"
 #include "fuzz_support.h"
 #include "graphics/display.h"
 #include "kernel/heap.h"
@@ -66,19 +67,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const fuzz::tBytes file = in.Rest();
   const uint32_t held = GetHeapBytesInUse();
   {
-    tKy5LibraryRef library(HeapNew<tKY5Library>());
-    FUZZ_CHECK(library);
-    tMemoryStream opening;
-    fuzz::Load(opening, file);
-    opening.SetLenient(true);
-    library->OpenStream(opening, (options & 1) != 0, false, 0, {});
-    // The searches read through a file of their own.
-    tMemoryStream s;
-    fuzz::Load(s, file);
-    s.SetLenient(true);
-    s.SetVersion(library->header.version);
+    fuzz::tFuzzLibrary opened(file, (options & 1) != 0);
     tIndexReadContext highways;
-    if (OpenHighwayIndex(*library, s, highways)) ReadExits(*library, highways, probe);
+    if (OpenHighwayIndex(opened.Library(), opened.File(), highways)) {
+      ReadExits(opened.Library(), highways, probe);
+    }
   }
   ResetKy5SharedSymbols();
   graphics::TheDisplay().ClearImageList(kMapIconList);
