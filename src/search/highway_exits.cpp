@@ -284,7 +284,9 @@ tHandle MakeExitMapItem(tKY5Library& library, tStream& file, const tExitFeature&
     item->north = world.northing;
     item->east = world.easting;
   }
-  item->unit = point.shape.unit;
+  // The position is already in world units: the item's readers multiply it
+  // by the item's unit again.
+  item->unit = 1;
   const float* value = point.shape.ValueAt(0);
   item->value = value && *value != 0 ? *value : kMapItemNoValue;
   item->upright = (item->pointSymbol.angleFlags & 0x2) ? 1 : 0;

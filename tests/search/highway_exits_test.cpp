@@ -5,7 +5,8 @@
 // the test), the nearest exit as a table worked out by hand on a straight
 // highway, the exit information and the exit of a map object through the
 // DataSearch command table (54, 57), the highway at a position and a map
-// item found again by its name at its exact position.
+// item found again by its name at its exact position; and the exit readers
+// over damaged highway sections.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,12 +15,15 @@
 #include <vector>
 
 #include "kernel/mailbox.h"
+#include "map/aviation_fixture.h"
 #include "map/map_database.h"
 #include "map/map_items.h"
 #include "search/data_search_client.h"
 #include "search/data_search_messages.h"
 #include "search/data_search_task.h"
+#include "search/highway_exits.h"
 #include "search/search_cancel.h"
+#include "opened_library.h"
 #include "search_card.h"
 #include "search_maps.h"
 
@@ -586,6 +590,12 @@ TEST_F(HighwayExits, TheExitOfAMapItemFoundByItsNameIsItsExitAndHighway) {
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(made->recordPosition, point->recordPosition);
     EXPECT_EQ(made->name.ToUtf8(), c.name);
+    // In world units in a library of coordinate unit 4 too, as the map
+    // query's item.
+    EXPECT_EQ(made->north * made->unit, c.at.northing);
+    EXPECT_EQ(made->east * made->unit, c.at.easting);
+    EXPECT_EQ(info.info.position.northing, c.at.northing);
+    EXPECT_EQ(info.info.position.easting, c.at.easting);
   }
 
   // A place item, and no item at all.
@@ -666,6 +676,82 @@ TEST_F(HighwayExits, TheHighwayAtAPositionIsTheNearestRoadsHighway) {
     EXPECT_EQ(highway.name.ToUtf8(), c.highway);
     EXPECT_EQ(highway.a, 0);
   }
+}
+
+// ---- damaged highway sections ---------------------------------------------------------------
+
+class DamagedHighwaySections : public map_test::tLibraryTest {
+ protected:
+  DamagedHighwaySections() {
+    const tBuiltCard card = search_test::Build(search_test::HighwaysScenario());
+    EXPECT_TRUE(card.Ok()) << card.error;
+    built_ = *card.Find("highways_b.ky5");
+    // I-35's record, with its six exits.
+    for (size_t h = 0; h < built_.highwayIndex.size(); ++h) {
+      if (built_.highwayIndex[h].exits.size() == 6) i35_ = static_cast<int32_t>(h);
+    }
+    search_test::tOpenedLibrary opened(built_.written.bytes);
+    tIndexReadContext c;
+    EXPECT_TRUE(OpenHighwayIndex(opened.Library(), opened.File(), c));
+    EXPECT_TRUE(ReadHighwayRecord(c, i35_, record_));
+    sectionEnd_ = int64_t{opened.Library().dataBase} + opened.Library().description.textTableBOffset +
+                  opened.Library().description.textTableBMarker;
+  }
+
+  // The exits of I-35 in the library as patched: how many the record
+  // gives, and how each reads.
+  std::vector<tExitRead> Read(const std::vector<uint8_t>& bytes, tHighwayRecord& record) {
+    search_test::tOpenedLibrary opened(bytes);
+    tIndexReadContext c;
+    std::vector<tExitRead> reads;
+    if (!OpenHighwayIndex(opened.Library(), opened.File(), c) || !ReadHighwayRecord(c, i35_, record)) {
+      return reads;
+    }
+    for (int32_t j = 0; j < record.exitCount; ++j) {
+      tExitFeature exit;
+      reads.push_back(ReadExitFeature(opened.File(), opened.Library(), record.exitTable, j, exit));
+    }
+    return reads;
+  }
+
+  static void PatchInt(std::vector<uint8_t>& bytes, int64_t at, uint32_t value, int size) {
+    for (int i = 0; i < size; ++i) bytes.at(static_cast<size_t>(at + i)) = static_cast<uint8_t>(value >> (8 * i));
+  }
+
+  tBuiltLibrary built_;
+  int32_t i35_ = -1;
+  tHighwayRecord record_;
+  int64_t sectionEnd_ = 0;
+};
+
+TEST_F(DamagedHighwaySections, AnExitCountBeyondTheSectionIsCutToTheEntriesItHolds) {
+  ASSERT_EQ(record_.exitCount, 6);
+  std::vector<uint8_t> bytes = built_.written.bytes;
+  // The count is the one-byte varuint just before the entries.
+  PatchInt(bytes, record_.exitTable - 1, 0x7F, 1);
+  tHighwayRecord record;
+  const std::vector<tExitRead> reads = Read(bytes, record);
+  EXPECT_GT(record.exitCount, 6);
+  EXPECT_LT(record.exitCount, 0x7F);
+  EXPECT_LE(record.exitTable + 8 * int64_t{record.exitCount}, sectionEnd_);
+  ASSERT_GE(reads.size(), 6u);
+  for (int j = 0; j < 6; ++j) EXPECT_EQ(reads[j], tExitRead::kRead) << j;
+}
+
+TEST_F(DamagedHighwaySections, AFeatureOutsideTheFileOrAMissingDefinitionIsNotRead) {
+  std::vector<uint8_t> bytes = built_.written.bytes;
+  // Exit 0's feature offset far past the end, exit 1's just past it, exit
+  // 2's definition beyond the library's, exit 3's with bit 15.
+  PatchInt(bytes, record_.exitTable, 0x7FFFFFF0u, 4);
+  PatchInt(bytes, record_.exitTable + 8, static_cast<uint32_t>(bytes.size()), 4);
+  PatchInt(bytes, record_.exitTable + 16 + 6, 0x0100, 2);
+  PatchInt(bytes, record_.exitTable + 24 + 6, 0x8003, 2);
+  tHighwayRecord record;
+  const std::vector<tExitRead> reads = Read(bytes, record);
+  const std::vector<tExitRead> expected = {tExitRead::kFailed,       tExitRead::kFailed,
+                                           tExitRead::kNoDefinition, tExitRead::kNoDefinition,
+                                           tExitRead::kRead,         tExitRead::kRead};
+  EXPECT_EQ(reads, expected);
 }
 
 }  // namespace
