@@ -15,6 +15,7 @@
 // street index when its entry reads, and every block taken from the program
 // heap is given back.
 
+#include "fuzz_library.h"
 #include "fuzz_support.h"
 #include "graphics/display.h"
 #include "kernel/heap.h"
@@ -94,17 +95,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const fuzz::tBytes file = in.Rest();
   const uint32_t held = GetHeapBytesInUse();
   {
-    tKy5LibraryRef library(HeapNew<tKY5Library>());
-    FUZZ_CHECK(library);
-    tMemoryStream opening;
-    fuzz::Load(opening, file);
-    opening.SetLenient(true);
-    library->OpenStream(opening, (options & 1) != 0, false, 0, {});
-    // The searches read through a file of their own.
-    tMemoryStream s;
-    fuzz::Load(s, file);
-    s.SetLenient(true);
-    s.SetVersion(library->header.version);
+    fuzz::tFuzzLibrary opened(file, (options & 1) != 0);
+    tKY5Library* library = &opened.Library();
+    tMemoryStream& s = opened.File();
     const int64_t fileSize = Ky5FileSize(s);
     tIndexReadContext streets, places, highways;
     OpenStreetIndex(*library, s, streets);

@@ -206,6 +206,46 @@ void tMenuServicesBinding::ReadSelection(ui::framework::tMenuSelection& selectio
   }
 }
 
+void tMenuServicesBinding::ResolveDestination(ui::framework::tMenuDestination& destination) {
+  using ui::framework::tMenuDestination;
+  destination = tMenuDestination();
+  const navigation::tNavTarget target = LiveTarget();
+  if (!target.navigating) return;
+  userdata::tDataStorageClient store;
+  userdata::tWaypoint waypoint;
+  if (target.following) {
+    // A temporary route's destination is its last point, a stored route's
+    // the point of the active leg.
+    uint8_t temporary = 0;
+    int16_t points = 0, slot = -1;
+    int16_t point = target.leg;
+    if (store.IsRouteTemporary(target.route, temporary) == 0 && temporary &&
+        store.GetRoutePointCount(target.route, points) == 0) {
+      point = static_cast<int16_t>(points - 1);
+    }
+    if (store.GetRoutePoint(target.route, point, slot) == 0 && store.GetWaypoint(slot, waypoint) == 0) {
+      destination.kind = tMenuDestination::kStoredWaypoint;
+      destination.waypointSlot = slot;
+      return;
+    }
+  } else if ((target.kind == navigation::kTargetWaypoint || target.kind == navigation::kTargetPosition) &&
+             target.goToPoint) {
+    destination.kind = tMenuDestination::kStoredWaypoint;
+    destination.waypointSlot = target.waypointSlot;
+    return;
+  }
+  tString name = target.name;
+  name.ReplaceUnit(CharUnit('\r'), CharUnit(' '));
+  name.ReplaceUnit(CharUnit('\n'), CharUnit(' '));
+  destination.position = GeoToMercator(target.to);
+  destination.name = name;
+  destination.anchor = target.anchor != 0;
+  tHandle item;
+  destination.kind = search::tDataSearchClient::FindMapItemByName(destination.position, name, item) == 0
+                         ? tMenuDestination::kMapItem
+                         : tMenuDestination::kPlace;
+}
+
 bool tMenuServicesBinding::SelectionIsAirspace() {
   ui::framework::tMenuSelection selection;
   ReadSelection(selection);

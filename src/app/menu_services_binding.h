@@ -10,10 +10,10 @@
 // cursor (the EventGenerator's stored position: cursor flag, position, page
 // index) and their settings records (29 and 30 per map pane). What is not
 // built yet (the search service with the route from a trail, the airspace
-// searches and the map item behind a destination (so the destination stays
-// unresolved), the screens of later subsystems) keeps the unbound answers:
+// searches, the screens of later subsystems) keeps the unbound answers:
 // nothing found, nothing opened. The street names are the search service's
-// merged street-name list.
+// merged street-name list; the map item behind a destination is the search
+// service's map item found by its name at its position.
 //
 // A menu runs in a window's task under the dialog's lock: every navigation
 // call here takes the EventGenerator lock (or the Navigation service's
@@ -49,6 +49,9 @@ class tMenuServicesBinding : public ui::framework::tMenuServices {
   bool SimulatorOn() override;
   void StartAutoSearch() override;
   void ReadSelection(ui::framework::tMenuSelection& selection) override;
+  // Looks the target up as a map item by its name at its position after the
+  // EventGenerator lock is left.
+  void ResolveDestination(ui::framework::tMenuDestination& destination) override;
   bool SelectionIsAirspace() override;
 
   bool LoadSetting(ui::framework::tMenuSetting setting, int16_t pane) override;

@@ -209,8 +209,8 @@ class tMapPointItem : public tPlaceItem {
   tMapPointItem() : tPlaceItem(kMapItemPoint) {}
 
   int16_t library = 0;
-  int32_t recordPosition = 0;
-  int32_t number = 0;
+  int32_t recordPosition = 0;  // the point's file position
+  int32_t number = 0;          // its highway's street number (1-based)
 };
 
 // Kind 9: an airport, navaid, intersection, airspace or runway area.

@@ -197,7 +197,9 @@ tHandle MakePointItem(tMapRenderer& r, tStream& s, const tFeatureDefinition& def
     if (!exit) return tHandle();
     exit->library = r.libraryIndex;
     exit->recordPosition = static_cast<int32_t>(recordAt);
-    exit->number = definitionIndex;
+    // The highway's street number, by which the search service finds the
+    // exit's highway again.
+    exit->number = point.number40;
     exit->name = ExitLabel(point.exitNumber, point.mile, r.language);
     item = exit;
   } else if ((fields & kPointLinkField) && point.link.kind == kCategoryLink) {

@@ -132,6 +132,21 @@ class tDataSearchClient : public tComponentClient {
   // slot, each counted once; 0.
   static int32_t CountRoutesWithWaypoint(int16_t waypoint, int16_t& count);
 
+  // ---- Highway exits and map object lookups (highway_exits.h, exit_lists.h) -------------------
+  // Synchronous, on the caller's task, inside the map readers' gate. On a
+  // result other than 0 the outputs are reset: the exit reference zero, the
+  // texts empty and the reverse flag 0; the lists empty (key row and total
+  // 0); the highway entry empty with zero values; the handle empty.
+  static int32_t FindNearestExit(const tMercatorPos& position, bool useHeading, double heading,
+                                 const tFindEntry& highway, tExitRef& exit, tString& number,
+                                 tString& second, tString& mile, uint8_t& reverse);
+  static int32_t GetHighwayExits(const tFindEntry& highway, tExitList& exits);
+  static int32_t GetExitPage(const tExitRef& reference, int16_t before, int16_t after,
+                             tExitList& page, int16_t& keyRow, int32_t& total);
+  static int32_t GetHighwayAtPosition(const tMercatorPos& position, tFindEntry& highway);
+  static int32_t FindMapItemByName(const tMercatorPos& position, const tString& name,
+                                   tHandle& item);
+
   // ---- Recent finds (record 102) --------------------------------------------------------------
   // A missing record leaves the list as it was.
   static void LoadRecentFinds(navigation::tRecentFindList& list);

@@ -106,9 +106,9 @@ void tDataSearchPortBinding::DropPending(tMailAddress) {
   tDataSearchClient::AbortPointQueries();
 }
 
-int32_t tDataSearchPortBinding::FindMapItemByName(const tMercatorPos&, const tString&, tHandle& item) {
-  item = tHandle();
-  return 1;
+int32_t tDataSearchPortBinding::FindMapItemByName(const tMercatorPos& position, const tString& name,
+                                                  tHandle& item) {
+  return tDataSearchClient::FindMapItemByName(position, name, item);
 }
 
 // -1 when the store cannot be read: the start-up then keeps the waypoint.
@@ -122,6 +122,11 @@ int32_t tPageSearchPortBinding::CountRoutesWithWaypoint(int16_t slot) {
   int16_t count = 0;
   tDataSearchClient::CountRoutesWithWaypoint(slot, count);
   return count;
+}
+
+int32_t tPageSearchPortBinding::FindMapItemByName(const tMercatorPos& position, const tString& name,
+                                                  tHandle& item) {
+  return tDataSearchClient::FindMapItemByName(position, name, item);
 }
 
 }  // namespace search

@@ -2,8 +2,8 @@
 // The navigation subsystem's DataSearch port (navigation/later_ports.h) and
 // the pages' (ui/pages/page_search_port.h) on the real search service: the
 // find runner's commands become DataSearch requests, its stops the search
-// cancels, and the pages' count of the routes using a waypoint runs on the
-// caller's task.
+// cancels, and the pages' count of the routes using a waypoint and both
+// ports' map item search by name run on the caller's task.
 //
 // A command's opaque arguments are, by who made them:
 //   - a request of the command's class (data_search_messages.h), made by a
@@ -38,7 +38,8 @@ class tDataSearchPortBinding : public navigation::tDataSearchPort {
   void StopMapSearch(tMailAddress replyTo) override;
   // The point queries' abort.
   void DropPending(tMailAddress replyTo) override;
-  // Not served until the map item search by name is built: 1, item empty.
+  // The map item search by name, on the caller's task (never under the
+  // EventGenerator lock): 0 and the item, or 1 and an empty handle.
   int32_t FindMapItemByName(const tMercatorPos& position, const tString& name, tHandle& item) override;
   // -1 (cannot be told), so the start-up keeps its temporary waypoints: with
   // a count it deletes those no route uses, and a power-off during start-up
@@ -48,10 +49,11 @@ class tDataSearchPortBinding : public navigation::tDataSearchPort {
 };
 
 // The pages' port: the routes that use a waypoint, counted on the caller's
-// task (never negative).
+// task (never negative), and the map item search by name.
 class tPageSearchPortBinding : public ui::pages::tPageSearchPort {
  public:
   int32_t CountRoutesWithWaypoint(int16_t slot) override;
+  int32_t FindMapItemByName(const tMercatorPos& position, const tString& name, tHandle& item) override;
 };
 
 // The request a command's arguments make (see above); null when they make

@@ -5,6 +5,8 @@
 #include "kernel/char_bank.h"
 #include "kernel/component_registry.h"
 #include "search/address_search.h"
+#include "search/exit_lists.h"
+#include "search/highway_exits.h"
 #include "search/search_cancel.h"
 #include "search/street_crossings.h"
 #include "search/user_data_search.h"
@@ -209,6 +211,16 @@ void OnFindAddress(const tMessage& message) {
   AnswerFromMaps<tFindAddressRequest, tFindAddressReply>(message, &FindAddress);
 }
 
+// ---- Highway exits ----------------------------------------------------------------------------
+
+void OnGetExitInfo(const tMessage& message) {
+  if (const tExitInfoArgs* a = PayloadOf<tGetExitInfoRequest>(message)) GetExitInfo(*a);
+}
+
+void OnGetExitOfItem(const tMessage& message) {
+  if (const tExitOfItemArgs* a = PayloadOf<tGetExitOfItemRequest>(message)) GetExitOfItem(*a);
+}
+
 struct tCommandTables {
   tHandler commands[kCommandSlots] = {};
   tHandler requests[kRequestSlots] = {};
@@ -234,6 +246,8 @@ constexpr tCommandTables MakeTables() {
   t.commands[kFindStreetIntersections] = &OnFindStreetIntersections;
   t.commands[kFindCrossingStreets] = &OnFindCrossingStreets;
   t.commands[kFindAddress] = &OnFindAddress;
+  t.commands[kGetExitInfo] = &OnGetExitInfo;
+  t.commands[kGetExitOfItem] = &OnGetExitOfItem;
   return t;
 }
 

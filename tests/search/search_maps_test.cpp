@@ -324,7 +324,7 @@ TEST_F(SearchMaps, TheScenariosHoldTheCasesTheSearchTestsNeed) {
   const search_test::tBuiltCard highways = search_test::Build(search_test::HighwaysScenario());
   ASSERT_TRUE(highways.Ok()) << highways.error;
   const tBuiltLibrary& h = *highways.Find("highways_a.ky5");
-  ASSERT_EQ(h.highwayIndex.size(), 3u);
+  ASSERT_EQ(h.highwayIndex.size(), 5u);  // I-95, SR 9, US 1, US 60, US 70
   // I-95's exits by order value: 10, 30, 50.
   const search_test::tHighway& i95 = h.spec.highways[h.highwayIndex[0].highway];
   std::vector<uint32_t> orders;

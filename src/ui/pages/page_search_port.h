@@ -10,6 +10,9 @@
 
 #include <cstdint>
 
+#include "kernel/handle.h"
+#include "kernel/position.h"
+#include "kernel/string.h"
 #include "ui/pages/layer.h"
 
 namespace ui::pages {
@@ -20,6 +23,11 @@ class tPageSearchPort {
   // How many routes use the waypoint slot, each counted once; negative when
   // it cannot be told.
   virtual int32_t CountRoutesWithWaypoint(int16_t slot) = 0;
+  // The map item one of whose positions is exactly the position and whose
+  // label (line breaks as blanks) is the name: 0 and the item, else 1 and
+  // an empty handle.
+  virtual int32_t FindMapItemByName(const tMercatorPos& position, const tString& name,
+                                    tHandle& item) = 0;
 };
 
 // Null unbinds.
