@@ -4,6 +4,7 @@
 
 #include "kernel/char_bank.h"
 #include "kernel/component_registry.h"
+#include "search/map_item_at_point.h"
 #include "search/search_cancel.h"
 #include "search/user_data_search.h"
 #include "storage/flash_manager.h"
@@ -185,6 +186,7 @@ struct tCommandTables {
 
 constexpr tCommandTables MakeTables() {
   tCommandTables t;
+  t.commands[kFindMapItemAtPoint] = &OnFindMapItemAtPoint;
   t.commands[kFindWaypointAtPoint] = &OnFindWaypointAtPoint;
   t.commands[kFindIconAtPoint] = &OnFindIconAtPoint;
   t.commands[kGetRouteLength] = &OnGetRouteLength;
