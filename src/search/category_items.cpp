@@ -648,13 +648,17 @@ void FillAirportDetails(tAirportItem& item, const map::tKy5AirportRecord& record
 
   int32_t services = 0;
   for (int32_t bit = 0; bit < kServiceBits; ++bit) {
-    if ((record.services >> bit) & 1 && !AirportServiceText(bit, language).IsEmpty()) ++services;
+    if (((record.services >> bit) & 1) != 0 && !AirportServiceText(bit, language).IsEmpty()) {
+      ++services;
+    }
   }
   item.details.facilities.Reset();
   if (services > 0 && item.details.facilities.Allocate(services)) {
     int32_t k = 0;
     for (int32_t bit = 0; bit < kAirportServiceCount; ++bit) {
-      if ((record.services >> bit) & 1) item.details.facilities[k++] = AirportServiceText(bit, language);
+      if (((record.services >> bit) & 1) != 0) {
+        item.details.facilities[k++] = AirportServiceText(bit, language);
+      }
     }
   }
 }

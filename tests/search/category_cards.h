@@ -13,7 +13,6 @@
 #include "kernel/stream.h"
 #include "kernel/time_settings.h"
 #include "search_maps.h"
-#include "support/fake_settings_store.h"
 
 namespace search_test {
 
@@ -85,24 +84,32 @@ inline tCardSpec NamesWithPlaceData() {
   return card;
 }
 
-// The units settings (record 4) every load finds while it is bound.
-class tUnitsStore {
+// The units settings (record 4) every load finds while it is bound; other
+// records are missing and saves keep nothing. Loads run on kernel tasks:
+// nothing here takes memory of the C library.
+class tUnitsStore final : public kernel::tSettingsStore {
  public:
   explicit tUnitsStore(int32_t altitude) {
-    kernel::tUnitsSettings units;
-    units.altitude = altitude;
-    kernel::tMemoryStream stream;
-    units.WriteTo(stream);
-    store_.records[{kernel::kUnitsSettingsRecord, 0}] =
-        std::vector<uint8_t>(stream.Buffer(), stream.Buffer() + stream.WritePosition());
-    kernel::SetSettingsStore(&store_);
+    units_.altitude = altitude;
+    kernel::SetSettingsStore(this);
   }
-  ~tUnitsStore() { kernel::SetSettingsStore(nullptr); }
+  ~tUnitsStore() override { kernel::SetSettingsStore(nullptr); }
   tUnitsStore(const tUnitsStore&) = delete;
   tUnitsStore& operator=(const tUnitsStore&) = delete;
 
+  int32_t LoadSettingsRecord(int32_t record, int32_t entry, kernel::tStream& stream) override {
+    if (record != kernel::kUnitsSettingsRecord || entry != 0) return kernel::kSettingsNoRecord;
+    stream.SetReadPosition(0);
+    stream.SetWritePosition(0);
+    units_.WriteTo(stream);
+    stream.SetReadPosition(0);
+    return kernel::kSettingsOk;
+  }
+  int32_t SaveSettingsRecord(int32_t, int32_t, kernel::tStream&) override { return kernel::kSettingsOk; }
+  int32_t CommitSettingsRecord(int32_t, int32_t) override { return kernel::kSettingsOk; }
+
  private:
-  kernel::FakeSettingsStore store_;
+  kernel::tUnitsSettings units_;
 };
 
 }  // namespace search_test

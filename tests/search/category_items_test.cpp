@@ -242,7 +242,9 @@ TEST_F(CategoryRecords, RecordsOutsideTheirListOrLibraryGiveNothing) {
     EXPECT_EQ(Utf8(outcomes[i].name), "AS IT WAS");
     EXPECT_FALSE(outcomes[i].placed);
     // A kind-5 reference to a kind-0 list reads its entries as item entries.
-    if (i != 4) EXPECT_FALSE(outcomes[i].made);
+    if (i != 4) {
+      EXPECT_FALSE(outcomes[i].made);
+    }
   }
 }
 

@@ -111,14 +111,14 @@ class MapItemAtPoint : public ::testing::Test {
     run_.emplace(card_);
     library_ = run_->LibraryNumber("aviation_a.ky5");
     ASSERT_GE(library_, 0);
-    const int32_t linkedKind = card_.Find("aviation_a.ky5")->definitionCount - 1;
     bool drawn = false;
     run_->OnTask([&] {
       map::tMapDatabase& db = *map::gMapDatabase;
-      // The category scan keeps kind-5 linked points out of the drawing and
-      // the searches; the aviation maps of the tests show them.
+      // Every kind of the library shown: the category scan's defaults leave
+      // the aviation categories off, and keep kind-5 linked points out of
+      // the drawing and the searches.
       map::tKy5Array<uint8_t>& flags = db.enableFlags[library_];
-      if (linkedKind < flags.Count()) flags[linkedKind] = map::kEnableDrawn | map::kEnableSearchable;
+      for (int32_t d = 0; d < flags.Count(); ++d) flags[d] = map::kEnableDrawn | map::kEnableSearchable;
       // The slot's view holds aviation_a's one map, as a draw job's first
       // layer leaves it.
       tMutexGuard slot(db.SlotMutex(kSlot));
@@ -233,9 +233,10 @@ TEST_F(MapItemAtPoint, TheDrawingLabelsACategorisedPointWithItsItemsName) {
       r.layerNumber = 50;
       r.DrawLayer();
     });
-    EXPECT_EQ(log.Has("SITE"), !bound);
-    EXPECT_EQ(log.Has("NAV"), !bound);
-    EXPECT_EQ(log.Has("OBST"), !bound);
+    // Unbound, a categorised point has no name to show.
+    EXPECT_FALSE(log.Has("SITE"));
+    EXPECT_FALSE(log.Has("NAV"));
+    EXPECT_FALSE(log.Has("OBST"));
     EXPECT_EQ(log.Has("WICHITA MID-CONTINENT"), bound);
     EXPECT_EQ(log.Has("WICHITA"), bound);
     EXPECT_EQ(log.Has("1000"), bound);
