@@ -114,6 +114,16 @@ class CategoryRecords : public ::testing::Test {
     run_.emplace(card_);
   }
   tSearchCard& Run() { return *run_; }
+  // Every record of sub-list l of category c of a loaded library (its base
+  // ORed with extraBase), read on the runner task.
+  std::vector<tRecordRead> ReadAll(const char* file, int32_t c, int32_t l = 0, int32_t extraBase = 0) {
+    const int16_t n = Run().LibraryNumber(file);
+    std::vector<tRecordRead> reads(kMostRecords);
+    int32_t count = 0;
+    Run().OnTask([&] { ReadList(n, c, l, extraBase, reads.data(), count); });
+    reads.resize(count);
+    return reads;
+  }
   const tBuiltLibrary& Built(const std::string& file) const { return *card_.Find(file); }
 
   tBuiltCard card_;
@@ -136,14 +146,12 @@ TEST_F(CategoryRecords, FeatureRecordsAreNamedPlacedAndMadeIntoPlaceItems) {
   for (const char* file : {"names_a.ky5", "names_b.ky5"}) {
     SCOPED_TRACE(file);
     const tBuiltLibrary& built = Built(file);
-    const int16_t n = Run().LibraryNumber(file);
-    ASSERT_GE(n, 0);
+    ASSERT_GE(Run().LibraryNumber(file), 0);
     for (size_t c = 0; c < built.spec.categories.size(); ++c) {
       SCOPED_TRACE(c);
       const search_test::tCategory& category = built.spec.categories[c];
-      std::vector<tRecordRead> reads(kMostRecords);
-      int32_t count = 0;
-      Run().OnTask([&] { ReadList(n, static_cast<int32_t>(c), 0, 0, reads.data(), count); });
+      const std::vector<tRecordRead> reads = ReadAll(file, static_cast<int32_t>(c));
+      const auto count = static_cast<int32_t>(reads.size());
       ASSERT_EQ(count, static_cast<int32_t>(category.points.size()));
       for (int32_t k = 0; k < count; ++k) {
         SCOPED_TRACE(k);
@@ -188,12 +196,8 @@ TEST_F(CategoryRecords, FeatureRecordsAreNamedPlacedAndMadeIntoPlaceItems) {
 TEST_F(CategoryRecords, AStoredNameStandsForTheLabelOnlyWithOneTo31Characters) {
   Load(search_test::NamesWithPlaceData());
   const tBuiltLibrary& built = Built("names_a.ky5");
-  const int16_t n = Run().LibraryNumber("names_a.ky5");
-  std::vector<tRecordRead> reads(kMostRecords);
-  int32_t count = 0;
-  Run().OnTask([&] { ReadList(n, 0, 0, 0, reads.data(), count); });
   std::vector<std::string> names;
-  for (int32_t k = 0; k < count; ++k) names.push_back(Utf8(reads[k].name));
+  for (const tRecordRead& r : ReadAll("names_a.ky5", 0)) names.push_back(Utf8(r.name));
   auto has = [&](const std::string& name) {
     return std::find(names.begin(), names.end(), name) != names.end();
   };
@@ -343,10 +347,8 @@ TEST_F(CategoryRecords, AddressLinesAndTelephoneTexts) {
 TEST_F(CategoryRecords, PointsWithPlaceDataGiveTheirAddressInTheirItem) {
   Load(search_test::NamesWithPlaceData());
   const tBuiltLibrary& built = Built("names_a.ky5");
-  const int16_t n = Run().LibraryNumber("names_a.ky5");
-  std::vector<tRecordRead> reads(kMostRecords);
-  int32_t count = 0;
-  Run().OnTask([&] { ReadList(n, 1, 0, 0, reads.data(), count); });
+  const std::vector<tRecordRead> reads = ReadAll("names_a.ky5", 1);
+  const auto count = static_cast<int32_t>(reads.size());
   ASSERT_EQ(count, 3);
   const char* lines[] = {"Main St 12 Springfield", "Main St Springfield", "Main St 7"};
   const char* phones[] = {"555-123-4567", "000-123-4567", ""};
@@ -457,14 +459,11 @@ TEST_F(CategoryRecords, EveryAviationRecordOfEveryKindAndSelector) {
   for (int32_t c = 0; c < 5; ++c) {
     for (int32_t l = 0; l < 3; ++l) {
       SCOPED_TRACE("category " + std::to_string(c) + " sub-list " + std::to_string(l));
-      std::vector<tRecordRead> reads(kMostRecords);
-      int32_t count = 0;
       int32_t base = -1;
-      Run().OnTask([&] {
-        base = ListOf(n, c, l).base;
-        ReadList(n, c, l, 0, reads.data(), count);
-      });
+      Run().OnTask([&] { base = ListOf(n, c, l).base; });
       EXPECT_EQ(base, selectors[l] | (c + 1));
+      const std::vector<tRecordRead> reads = ReadAll("aviation_a.ky5", c, l);
+      const auto count = static_cast<int32_t>(reads.size());
       const std::vector<int32_t>& order = built.extraOrder[c][l];
       ASSERT_EQ(count, static_cast<int32_t>(order.size()));
       for (int32_t k = 0; k < count; ++k) {
@@ -483,12 +482,10 @@ TEST_F(CategoryRecords, EveryAviationRecordOfEveryKindAndSelector) {
       }
     }
     // Selector 0xC0 names nothing.
-    std::vector<tRecordRead> unnamed(kMostRecords);
-    int32_t count = 0;
-    Run().OnTask([&] { ReadList(n, c, 0, kSelectNothing, unnamed.data(), count); });
-    for (int32_t k = 0; k < count && c < 4; ++k) {
-      EXPECT_TRUE(unnamed[k].named);
-      EXPECT_TRUE(unnamed[k].name.IsEmpty());
+    for (const tRecordRead& r : ReadAll("aviation_a.ky5", c, 0, kSelectNothing)) {
+      if (c == 4) break;
+      EXPECT_TRUE(r.named);
+      EXPECT_TRUE(r.name.IsEmpty());
     }
   }
 }
