@@ -28,6 +28,7 @@ void FindMapItemAtPoint(const tFindMapItemAtPointArgs& request, tFindMapItemAtPo
   out.secondKind = kNothingFoundSubtype;
   if (!map::gMapDatabase.Built() || request.slot < 0 || request.slot >= map::kMapSlotCount) return;
   map::tMapDatabase& db = *map::gMapDatabase;
+  const int32_t language = positioning::LoadUiLanguage();
   // The pick draws nothing: a canvas without a surface.
   tCanvas canvas;
   map::tCanvasDrawTarget target(canvas);
@@ -38,7 +39,7 @@ void FindMapItemAtPoint(const tFindMapItemAtPointArgs& request, tFindMapItemAtPo
     tMutexGuard slot(db.SlotMutex(request.slot));
     map::tMapRenderer renderer(db, request.slot, request.view, target);
     renderer.mailAddress = request.window;
-    renderer.language = positioning::LoadUiLanguage();
+    renderer.language = language;
     if (map::tMapFeatureDrawing* features = map::MapFeatureDrawing()) {
       renderer.SetFeatureDrawing(features);
     }
