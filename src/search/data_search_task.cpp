@@ -4,8 +4,10 @@
 
 #include "kernel/char_bank.h"
 #include "kernel/component_registry.h"
+#include "search/address_search.h"
 #include "search/map_item_at_point.h"
 #include "search/search_cancel.h"
+#include "search/street_crossings.h"
 #include "search/user_data_search.h"
 #include "storage/flash_manager.h"
 #include "userdata/user_data_file.h"
@@ -179,6 +181,35 @@ void OnFindNearestWaypoints(const tMessage& message) {
       });
 }
 
+// ---- The street searches ------------------------------------------------------------------
+
+// The body reads the map libraries and fills the answer, which always goes out.
+template <class tRequest, class tReply>
+void AnswerFromMaps(const tMessage& message,
+                    void (*body)(const typename tRequest::tPayload&, typename tReply::tAnswer&)) {
+  const typename tRequest::tPayload* a = PayloadOf<tRequest>(message);
+  if (!a) return;
+  auto* reply = new (std::nothrow) tReply();
+  const tMessageRef held(reply);
+  if (!reply) return;
+  body(*a, reply->answer);
+  PostSearchReply(held, a->replyTo);
+}
+
+void OnFindStreetIntersections(const tMessage& message) {
+  AnswerFromMaps<tFindStreetIntersectionsRequest, tFindStreetIntersectionsReply>(
+      message, &FindStreetIntersections);
+}
+
+void OnFindCrossingStreets(const tMessage& message) {
+  AnswerFromMaps<tFindCrossingStreetsRequest, tFindCrossingStreetsReply>(message,
+                                                                         &FindCrossingStreets);
+}
+
+void OnFindAddress(const tMessage& message) {
+  AnswerFromMaps<tFindAddressRequest, tFindAddressReply>(message, &FindAddress);
+}
+
 struct tCommandTables {
   tHandler commands[kCommandSlots] = {};
   tHandler requests[kRequestSlots] = {};
@@ -202,6 +233,9 @@ constexpr tCommandTables MakeTables() {
   t.commands[kFindTideStations] = &OnFindTideStations;
   t.commands[kFindCurrentStations] = &OnFindCurrentStations;
   t.commands[kFindTrailAtPoint] = &OnFindTrailAtPoint;
+  t.commands[kFindStreetIntersections] = &OnFindStreetIntersections;
+  t.commands[kFindCrossingStreets] = &OnFindCrossingStreets;
+  t.commands[kFindAddress] = &OnFindAddress;
   return t;
 }
 

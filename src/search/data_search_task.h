@@ -13,7 +13,8 @@
 // searches (2, 4, 8, 10, 20, 22, 75: user_data_search.h, over the unit's
 // store), the user data transfers (14, 15, 16, 19, 61, 62) and, once the
 // tide predictions are bound, the tide and current queries (69, 72); the
-// map searches fill theirs as their bodies are built.
+// map searches fill theirs as their bodies are built (so far the street
+// searches 35, 37 and 45: street_crossings.h, address_search.h).
 //
 // The transfers' names and devices come from the requester: an export or
 // import names a plain file with the extension ".usr" (the card's

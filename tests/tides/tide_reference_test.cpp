@@ -29,6 +29,7 @@
 #include "storage/file_handle.h"
 #include "storage/flash_client.h"
 #include "storage/flash_fixture.h"
+#include "reference_fixture.h"
 #include "tide_fixture.h"
 
 namespace tides {
@@ -42,41 +43,8 @@ constexpr int32_t kFirstYear = 2005;
 constexpr int32_t kLastYear = 2010;
 constexpr int32_t kYears = kLastYear - kFirstYear + 1;
 
-struct tReference {
-  std::map<std::string, std::string> station;
-  std::vector<std::map<std::string, std::string>> constants, years, heights, events;
-  std::vector<std::pair<std::string, double>> speeds;
-};
-
-// The TCD constituent of each slot with a counterpart: the standard set by
-// name, the others by the nearest speed; slot 123 and the empty slots have
-// none.
-std::vector<std::string> SlotNames(const std::vector<std::pair<std::string, double>>& speeds) {
-  const tTideConstituentTable table;
-  std::vector<std::string> names(kTideSlots);
-  for (int32_t j = 0; j < 123; ++j) {
-    if (j < 37) {
-      names[j] = StandardSlotNames()[j];
-      continue;
-    }
-    const double ours = table.speed[j] * 180.0 / std::numbers::pi;
-    double best = 1e9;
-    for (const auto& [name, speed] : speeds) {
-      if (std::fabs(speed - ours) < best) best = std::fabs(speed - ours), names[j] = name;
-    }
-  }
-  return names;
-}
-
 // Boston as the library holds it.
 ky5::tTides BostonTides(const tReference& r) {
-  const std::vector<std::string> slots = SlotNames(r.speeds);
-  auto slotOf = [&](const std::string& name) {
-    for (int32_t j = 0; j < 37; ++j) {
-      if (slots[j] == name) return j;
-    }
-    return -1;
-  };
   ky5::tTides tides;
   // A subordinate station first, so that Boston's index and its constants'
   // index are not 0.
@@ -88,28 +56,8 @@ ky5::tTides BostonTides(const tReference& r) {
   c.first = 8443;
   c.second = std::stoi(r.station.at("mean_q16"));
   c.third = 37;
-  for (const auto& row : r.constants) {
-    const int32_t slot = slotOf(row.at("name"));
-    EXPECT_GE(slot, 0) << row.at("name") << " has no slot of the standard set";
-    if (slot < 0) continue;
-    c.constituents[slot] = {std::stoi(row.at("amplitude_q16")), std::stoi(row.at("lag_q16"))};
-  }
-  std::map<std::pair<int32_t, std::string>, ky5::tFixedPair> factors;
-  for (const auto& row : r.years) {
-    factors[{std::stoi(row.at("year")), row.at("name")}] = {
-        std::stoi(row.at("node_factor_q16")), std::stoi(row.at("argument_q16"))};
-  }
-  for (int32_t year = kFirstYear; year <= kLastYear; ++year) {
-    ky5::tTideYear y;
-    y.year = static_cast<uint16_t>(year);
-    y.flag = 1;
-    for (int32_t j = 0; j < kTideSlots; ++j) {
-      const auto found = factors.find({year, slots[j]});
-      y.constituents[j] = found != factors.end() ? found->second
-                                                 : ky5::tFixedPair{Fixed1616(1.0), 0};
-    }
-    tides.years.push_back(y);
-  }
+  for (const auto& [slot, pair] : StandardPairs(r)) c.constituents[slot] = pair;
+  tides.years = ReferenceYears(r, kFirstYear, kLastYear);
   return tides;
 }
 
@@ -126,18 +74,12 @@ struct tCardRead {
 class TideReference : public ::testing::Test {
  protected:
   void SetUp() override {
-    const tCsv station("station.csv"), constants("constants.csv"), years("years.csv"),
-        heights("heights.csv"), events("events.csv"), speeds("speeds.csv");
-    ASSERT_REFERENCE(station);
+    const tCsv heights("heights.csv"), events("events.csv");
+    ASSERT_REFERENCE(heights);
     ASSERT_REFERENCE(events);
-    for (const auto& row : station.Rows()) ref.station[row.at("key")] = row.at("value");
-    ref.constants = constants.Rows();
-    ref.years = years.Rows();
-    ref.heights = heights.Rows();
-    ref.events = events.Rows();
-    for (const auto& row : speeds.Rows()) {
-      ref.speeds.emplace_back(row.at("name"), std::stod(row.at("speed_deg_per_hour")));
-    }
+    ASSERT_TRUE(ReadReference("", ref));
+    heightRows = heights.Rows();
+    eventRows = events.Rows();
     ASSERT_EQ(ref.station.at("id"), "8443970");
     ASSERT_EQ(std::stoi(ref.station.at("first_year")), kFirstYear);
     ASSERT_EQ(std::stoi(ref.station.at("last_year")), kLastYear);
@@ -188,6 +130,7 @@ class TideReference : public ::testing::Test {
   }
 
   tReference ref;
+  std::vector<std::map<std::string, std::string>> heightRows, eventRows;
   tCardRead card;
 };
 
@@ -212,8 +155,8 @@ TEST_F(TideReference, BostonFromTheCardMatchesTheReferenceOnFiveDays) {
 
   std::map<std::string, std::vector<const std::map<std::string, std::string>*>> eventsOf,
       heightsOf;
-  for (const auto& row : ref.events) eventsOf[row.at("date")].push_back(&row);
-  for (const auto& row : ref.heights) heightsOf[row.at("date")].push_back(&row);
+  for (const auto& row : eventRows) eventsOf[row.at("date")].push_back(&row);
+  for (const auto& row : heightRows) heightsOf[row.at("date")].push_back(&row);
   ASSERT_EQ(heightsOf.size(), 5u);
 
   for (const auto& [date, heights] : heightsOf) {
