@@ -57,6 +57,7 @@
 #include "positioning/gps_service.h"
 #include "positioning/grids.h"
 #include "positioning/serial_server.h"
+#include "search/category_item_hooks.h"
 #include "search/data_search_port.h"
 #include "ui/pages/page_search_port.h"
 #include "search/data_search_task.h"
@@ -126,7 +127,10 @@ tStaticObject<tCompositorBinding> gCompositorBinding;
 
 // The map database's view of the window system, the pages and the events.
 tStaticObject<tMapDatabaseLinks> gMapDatabaseLinks;
-// The map features every draw job and item drawing goes through.
+// The map features every draw job and item drawing goes through, and the
+// search service's category items, addresses and airport details they and
+// every query and search renderer ask for.
+tStaticObject<search::tCategoryItemHooks> gCategoryItemHooks;
 tStaticObject<map::tMapFeatures> gMapFeatures;
 
 // The EventGenerator's start-up, tick, monitor, media and plot duties.
@@ -361,7 +365,9 @@ void StaticSetUp() {
   // The map database, before its Database and DatabaseDrawing tasks start.
   map::gMapDatabase.Build();
   map::gMapDatabase->SetPorts(&gMapDatabaseLinks.Build());
-  map::SetMapFeatureDrawing(&gMapFeatures.Build());
+  search::tCategoryItemHooks& categoryItems = gCategoryItemHooks.Build();
+  map::SetRendererSearchHooks(&categoryItems);
+  map::SetMapFeatureDrawing(&gMapFeatures.Build(&categoryItems));
 
   // The Plotter: its object stands before its two tasks start.
   map::gPlotter.Build();
@@ -459,6 +465,8 @@ void StaticTearDown() {
   gMapDatabaseLinks.Destroy();
   map::SetMapFeatureDrawing(nullptr);
   gMapFeatures.Destroy();
+  map::SetRendererSearchHooks(nullptr);
+  gCategoryItemHooks.Destroy();
   SetWindowManagerPort(nullptr);
   ui::framework::SetPagesWindowPort(nullptr);
   userdata::SetTransferModePort(nullptr);

@@ -278,8 +278,9 @@ void DrawPointFeatures(tMapRenderer& r, tStream& s, const tFeatureDefinition& de
     const bool named = ts.hasText || r.visibleCount > 0;
     tString text;
     if (named && (fields & kPointLinkField) && point.link.kind == kCategoryLink) {
-      const tMapItem* item = MapItemOf(hooks.BuildCategoryItem(library, point));
-      if (item) text = item->name;
+      // The handle keeps the item while its name is copied.
+      const tHandle made = hooks.BuildCategoryItem(library, point);
+      if (const tMapItem* item = MapItemOf(made)) text = item->name;
     } else if (named) {
       text = point.GetLabel(r.Database());
     }

@@ -15,6 +15,8 @@ constexpr uint8_t kChartSource = 1;
 constexpr uint8_t kOutlineOnlySource = 2;
 constexpr int kMapOutlineColour = 69;
 
+tPointFeatureHooks* gSearchHooks = nullptr;
+
 tMercatorRect EntryRect(const tMapIndexEntry& e) {
   return {e.corner1, e.corner2};
 }
@@ -41,6 +43,14 @@ void ResetNode(tBlockNode& node) {
 }
 
 }  // namespace
+
+void SetRendererSearchHooks(tPointFeatureHooks* hooks) {
+  gSearchHooks = hooks;
+}
+
+tPointFeatureHooks* RendererSearchHooks() {
+  return gSearchHooks;
+}
 
 void tMapSettingsSource::LoadMap(int16_t slot, tMapSettings& settings) {
   LoadMapSettings(slot, settings);

@@ -44,6 +44,11 @@ enum : int32_t {
 class tMapRenderer;
 class tPointFeatureHooks;
 
+// The search service's hooks every renderer starts with: the composition
+// root sets them once, before the tasks start (null: none).
+void SetRendererSearchHooks(tPointFeatureHooks* hooks);
+tPointFeatureHooks* RendererSearchHooks();
+
 // Where the features of a block go: the point, line and area drawing.
 // Unbound, features are read and passed over.
 class tMapFeatureDrawing {
@@ -92,6 +97,7 @@ class tMapRenderer {
         database_(database),
         target_(target) {
     for (uint8_t i = 0; i < 22; ++i) colourMap[i] = i;
+    searchHooks = RendererSearchHooks();
   }
   tMapDrawTarget& Target() { return target_; }
   tMapDatabase& Database() { return database_; }

@@ -7,6 +7,7 @@
 #include "search/address_search.h"
 #include "search/exit_lists.h"
 #include "search/highway_exits.h"
+#include "search/map_item_at_point.h"
 #include "search/search_cancel.h"
 #include "search/street_crossings.h"
 #include "search/user_data_search.h"
@@ -228,6 +229,7 @@ struct tCommandTables {
 
 constexpr tCommandTables MakeTables() {
   tCommandTables t;
+  t.commands[kFindMapItemAtPoint] = &OnFindMapItemAtPoint;
   t.commands[kFindWaypointAtPoint] = &OnFindWaypointAtPoint;
   t.commands[kFindIconAtPoint] = &OnFindIconAtPoint;
   t.commands[kGetRouteLength] = &OnGetRouteLength;

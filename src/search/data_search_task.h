@@ -8,7 +8,8 @@
 // The command table has a slot per code 0..88 and a request table a slot per
 // code 10000..10027 (none filled: DataSearch serves no kernel requests). A
 // message of another component, a code outside both tables or an empty slot
-// is released without a reply. The slots filled so far are the user-data
+// is released without a reply. The slots filled so far are the map object
+// at the cursor (0: map_item_at_point.h), the user-data
 // searches (2, 4, 8, 10, 20, 22, 75: user_data_search.h, over the unit's
 // store), the user data transfers (14, 15, 16, 19, 61, 62) and, once the
 // tide predictions are bound, the tide and current queries (69, 72); the
