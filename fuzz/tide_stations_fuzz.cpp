@@ -3,7 +3,9 @@
 // record, its constants and the year's factors, for tides and currents; and
 // a tide station's records, whatever they hold, predicted with the real
 // constituent table: the year loaded, the day's high and low waters, and
-// the events before and after the moment.
+// the events before and after the moment; and the station itself, a
+// reference or a subordinate of any differences and factors, as the map's
+// gauge and the tide station reply predict it.
 //
 // Input: a station number byte, a year offset byte, then the library file's
 // bytes.
@@ -17,6 +19,7 @@
 // of the program heap is given back.
 
 #include <algorithm>
+#include <climits>
 #include <iterator>
 
 #include "fuzz_support.h"
@@ -27,7 +30,9 @@
 #include "map/ky5_library.h"
 #include "map/ky5_stream.h"
 #include "map/station_symbols.h"
+#include "tides/tide_day.h"
 #include "tides/tide_heights.h"
+#include "tides/tide_stations.h"
 
 using namespace kernel;
 using namespace map;
@@ -74,14 +79,52 @@ void PredictWithTheTable(const tTideConstants& constants, const tTideYearFactors
   }
 }
 
+// The station record, whatever its differences and factors, as the map's
+// gauge and the tide station reply predict it: the gauge's high water is a
+// high water and its low water a low water; the day holds at most one
+// event a minute, all in the local day, and its curve the samples asked.
+void PredictTheStation(const tTideStationRecord& record, const tTideConstants& constants,
+                       const tTideYearFactors& year, const tDateTime& when) {
+  tides::tTideConstituentTable table;
+  const bool loaded = tides::LoadTideYearFactors(table, when.year, year);
+  tides::tTideStation station;
+  tides::LoadTideStation(station, record);
+  tides::tTideHarmonics h;
+  tides::LoadTideHarmonics(h, constants);
+  navigation::tTideEvent state, high, low;
+  if (tides::GetStationTideStateWithHighLow(table, station, h, when, state, high, low)) {
+    FUZZ_CHECK(loaded);
+    FUZZ_CHECK(high.kind == navigation::kHighWater && low.kind == navigation::kLowWater);
+    FUZZ_CHECK(state.kind == navigation::kRisingTide || state.kind == navigation::kFallingTide);
+    FUZZ_CHECK(state.time == when.ToSeconds());
+  }
+  const uint16_t samples = static_cast<uint16_t>(record.small[0] * 7 + 98);
+  const tides::tTideDay day = tides::BuildStationTideDay(table, station, h, when, 3600, samples);
+  FUZZ_CHECK(day.samples.Count() <= std::min<int32_t>(samples, tides::kMaxTideDaySamples));
+  FUZZ_CHECK(loaded || (day.events.Count() == 0 && day.samples.Count() == 0));
+  tDateTime midnight;
+  midnight.day = when.day;
+  midnight.month = when.month;
+  midnight.year = when.year;
+  const int64_t start = midnight.ToSeconds();
+  FUZZ_CHECK(day.events.Count() <= kSecondsPerDay / 60);
+  // Past 2068 the second counts wrap and the day is not that day.
+  if (start < 0 || start > INT32_MAX - 2 * kSecondsPerDay) return;
+  for (int32_t i = 0; i < day.events.Count(); ++i) {
+    const navigation::tTideEvent* e = day.events.Event(i);
+    FUZZ_CHECK(e && e->time >= start && e->time < start + kSecondsPerDay);
+  }
+}
+
 // Answers every question, and counts them; a tide station is also predicted
 // with the real table.
 struct tAnsweringTides : tStationServices {
-  bool PredictTide(const tTideStationRecord&, const tTideConstants& constants,
+  bool PredictTide(const tTideStationRecord& record, const tTideConstants& constants,
                    const tTideYearFactors& year, const tDateTime& when,
                    tTidePrediction& out) override {
     ++asked;
     PredictWithTheTable(constants, year, when);
+    PredictTheStation(record, constants, year, when);
     out.now = {5, 1};
     return true;
   }
@@ -111,6 +154,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     lib->OpenStream(s, false, false, 0, {});
     s.ClearReadFailed();
     tAnsweringTides tides;
+    tStationServices* const found = &StationServices();
     BindStationServices(&tides);
     tDateTime when;
     when.year = static_cast<int16_t>(2000 + yearOffset);
@@ -127,7 +171,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       FUZZ_CHECK(Ky5Position(s) == at);
       FUZZ_CHECK(Ky5Failed(s) == failed);
     }
-    BindStationServices(nullptr);
+    BindStationServices(found);
   }
   ResetKy5SharedSymbols();
   graphics::TheDisplay().ClearImageList(kMapIconList);

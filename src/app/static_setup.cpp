@@ -14,6 +14,7 @@
 #include "app/startup_binding.h"
 #include "app/task_table.h"
 #include "app/test_switches.h"
+#include "app/tide_binding.h"
 #include "graphics/graphics_service.h"
 #include "host/model_table.h"
 #include "host/screen_image.h"
@@ -42,6 +43,7 @@
 #include "map/map_features.h"
 #include "map/plotter.h"
 #include "map/plotter_ports.h"
+#include "map/station_symbols.h"
 #include "navigation/e6b.h"
 #include "navigation/data_link_host.h"
 #include "navigation/event_generator.h"
@@ -244,6 +246,8 @@ tStaticObject<search::tDataSearchPortBinding> gDataSearchPort;
 tStaticObject<search::tPageSearchPortBinding> gPageSearchPort;
 // The map pages' searches and picture views.
 tStaticObject<tMapPageRequests> gMapPageRequests;
+// The map's live tide and current symbols ask the tide service's predictors.
+tStaticObject<tStationPredictors> gStationPredictors;
 tStaticObject<userdata::tPointDataKeepers> gTransferKeepers;
 tStaticObject<userdata::tSerialBlockSender> gTransferSender;
 
@@ -361,6 +365,7 @@ void StaticSetUp() {
   map::gMapDatabase.Build();
   map::gMapDatabase->SetPorts(&gMapDatabaseLinks.Build());
   map::SetMapFeatureDrawing(&gMapFeatures.Build());
+  map::BindStationServices(&gStationPredictors.Build());
 
   // The Plotter: its object stands before its two tasks start.
   map::gPlotter.Build();
@@ -456,6 +461,8 @@ void StaticTearDown() {
   gMapDatabaseLinks.Destroy();
   map::SetMapFeatureDrawing(nullptr);
   gMapFeatures.Destroy();
+  map::BindStationServices(nullptr);
+  gStationPredictors.Destroy();
   SetWindowManagerPort(nullptr);
   ui::framework::SetPagesWindowPort(nullptr);
   userdata::SetTransferModePort(nullptr);
