@@ -19,6 +19,7 @@
 // of the program heap is given back.
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <iterator>
 
@@ -263,4 +264,20 @@ void FuzzSeeds(fuzz::tSeeds& seeds) {
     late.years[i].year = static_cast<uint16_t>(2068 + i);
   }
   seed("m2_station_2069", 69, write(late));
+  // Subordinates of the live station (number 1): high waters 2 h earlier at
+  // 0.75 plus 0.25 m, low waters 30 min later; and high waters 6 h 13 min
+  // later, onto the low water after them.
+  const auto subordinate = [&](const std::string& name, std::array<int8_t, 4> differences) {
+    ky5::tTides t = live;
+    t.stations.resize(2);
+    t.stations[1].kind = 0;
+    t.stations[1].small = differences;
+    t.stations[1].fixed = {192, 64, 256, 0};
+    const fuzz::tBytes bytes = write(t);
+    fuzz::tBytes s{1, 25};
+    s.insert(s.end(), bytes.begin(), bytes.end());
+    seeds.emplace_back(name, s);
+  };
+  subordinate("m2_subordinate", {-2, 0, 0, 30});
+  subordinate("m2_subordinate_onto_low_water", {6, 13, 0, 0});
 }

@@ -50,12 +50,6 @@ tTideStation Subordinate(int32_t hwHours, int32_t hwMinutes, int32_t lwHours = 0
   return s;
 }
 
-tTideStation Reference() {
-  tTideStation s;
-  s.isReference = true;
-  return s;
-}
-
 // M2 with a strong M4 overtide: the curve is far from a half cosine
 // between its highs and lows.
 tTideHarmonics Skewed() {
@@ -189,9 +183,9 @@ TEST(TideStationCorrection, AReferenceStationListsTheReferenceEventsUnchanged) {
   const tTideConstituentTable table = LoadedTable(2007);
   const tTideHarmonics h = Skewed();
   const tDateTime from = Moment(2007, 1, 1, 3), to = Moment(2007, 1, 1, 21);
-  EXPECT_EQ(EventTexts(ListStationTideEventsWithNeighbours(table, Reference(), h, from, to)),
+  EXPECT_EQ(EventTexts(ListStationTideEventsWithNeighbours(table, ReferenceStation(), h, from, to)),
             EventTexts(ListTideEventsWithNeighbours(table, h, from, to)));
-  EXPECT_EQ(EventTexts(ListStationTideEvents(table, Reference(), h, from, to)),
+  EXPECT_EQ(EventTexts(ListStationTideEvents(table, ReferenceStation(), h, from, to)),
             EventTexts(ListTideEvents(table, h, from, to)));
 }
 
@@ -230,7 +224,9 @@ TEST(TideStationSelection, SelectsTheEventsOfTheHalfOpenRangeAtMostOneAMinute) {
     SCOPED_TRACE(c.from - ten);
     const tTideEventList s = SelectTideEvents(list, AtSeconds(c.from), AtSeconds(c.to));
     ASSERT_EQ(static_cast<size_t>(s.Count()), c.count);
-    if (c.count > 0) EXPECT_EQ(s.Event(0)->time, c.first);
+    if (c.count > 0) {
+      EXPECT_EQ(s.Event(0)->time, c.first);
+    }
     // The selection shares the list's records.
     for (int32_t i = 0; i < s.Count(); ++i) {
       EXPECT_EQ(s.Event(i), list.Event((s.Event(i)->time - (ten - 60)) / 10));
@@ -338,7 +334,7 @@ TEST(TideStationQuestions, ASubordinateOfNoDifferenceStillFollowsTheHalfCosine) 
   EXPECT_GT(largest, 0.05);
   // A reference station answers with the harmonic state.
   tTideEvent ref, harmonic;
-  ASSERT_TRUE(GetStationTideState(table, Reference(), h, AtSeconds(kDay + 600), ref));
+  ASSERT_TRUE(GetStationTideState(table, ReferenceStation(), h, AtSeconds(kDay + 600), ref));
   ASSERT_TRUE(GetTideState(table, h, AtSeconds(kDay + 600), harmonic));
   EXPECT_EQ(ref.height, harmonic.height);
   EXPECT_EQ(ref.kind, harmonic.kind);
@@ -371,7 +367,7 @@ TEST(TideStationQuestions, PreviousAndNextAreTheCorrectedEventsAroundTheMoment) 
   const tTideEventRef low = FindPreviousStationTideEvent(table, s, h, Moment(2007, 1, 1, 9));
   EXPECT_NEAR(low->height, 0.5 * 8.0 * 0.3048, 1e-4);
   // A reference station answers with the reference's searches.
-  const tTideEventRef ref = FindNextStationTideEvent(table, Reference(), h, Moment(2007, 1, 1, 9));
+  const tTideEventRef ref = FindNextStationTideEvent(table, ReferenceStation(), h, Moment(2007, 1, 1, 9));
   ASSERT_TRUE(ref);
   EXPECT_EQ(ref->time, Moment(2007, 1, 1, 12, 25).ToSeconds());
 }
@@ -412,7 +408,7 @@ TEST(TideStationQuestions, NoPredictionWithoutALoadedTableOrTwoEvents) {
   const tTideHarmonics flat = Station(10.0f, {});
   const tDateTime at = Moment(2007, 1, 1, 9);
   tTideEvent state, high, low;
-  for (const tTideStation& s : {Subordinate(-2, 0), Reference()}) {
+  for (const tTideStation& s : {Subordinate(-2, 0), ReferenceStation()}) {
     SCOPED_TRACE(s.isReference);
     EXPECT_FALSE(GetStationTideStateWithHighLow(unloaded, s, WorkedExample(), at, state, high, low));
     EXPECT_FALSE(GetStationTideStateWithHighLow(table, s, flat, at, state, high, low));
