@@ -468,17 +468,19 @@ void StaticTearDown() {
   userdata::SetTransferModePort(nullptr);
   ui::framework::SetCompositorPort(nullptr);
   // A compositor stopped inside a window's event holds the page manager's
-  // locks for good: its windows are left as they stand.
+  // locks for good, and a task stopped inside an EventGenerator duty holds
+  // its lock, which hiding a page takes (the map page reads the stored
+  // cursor): either way the windows are left as they stand.
+  const bool eventGeneratorHeld =
+      navigation::gEventGenerator.Built() && navigation::gEventGenerator->Lock().Owner();
   if (ui::framework::gGroupManager.Built() && ui::framework::gPageManager.Built() &&
       (ui::framework::gPageManager->UiLock().Owner() ||
-       ui::framework::gPageManager->DrawingLock().Owner())) {
+       ui::framework::gPageManager->DrawingLock().Owner() || eventGeneratorHeld)) {
     ui::framework::gGroupManager->AbandonWindows();
   }
-  // The same for an EventGenerator stopped inside a duty: the windows going
-  // below leave its event registry unannounced (it goes further down anyway).
-  if (navigation::gEventGenerator.Built() && navigation::gEventGenerator->Lock().Owner()) {
-    SetSystemEventsPort(nullptr);
-  }
+  // The windows going below would leave the EventGenerator's event registry
+  // unannounced (it goes further down anyway).
+  if (eventGeneratorHeld) SetSystemEventsPort(nullptr);
   ui::framework::gGroupManager.Destroy();
   ui::framework::gCalculationBoard.Destroy();
   ui::framework::gGroupManagerMailbox.Reset();

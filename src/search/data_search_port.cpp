@@ -107,8 +107,11 @@ int32_t tDataSearchPortBinding::FindMapItemByName(const tMercatorPos&, const tSt
   return 1;
 }
 
-int32_t tDataSearchPortBinding::CountRoutesWithWaypoint(int16_t) {
-  return -1;
+// -1 when the store cannot be read: the start-up then keeps the waypoint.
+int32_t tDataSearchPortBinding::CountRoutesWithWaypoint(int16_t slot) {
+  int16_t count = 0;
+  if (tDataSearchClient::CountRoutesWithWaypoint(slot, count) != 0) return -1;
+  return count;
 }
 
 int32_t tPageSearchPortBinding::CountRoutesWithWaypoint(int16_t slot) {

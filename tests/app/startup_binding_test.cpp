@@ -13,6 +13,7 @@
 #include "kernel/settings_store.h"
 #include "map/map_settings.h"
 #include "map/plotter.h"
+#include "search/data_search_port.h"
 #include "userdata/data_storage_client.h"
 #include "userdata/data_storage_task.h"
 
@@ -112,8 +113,20 @@ TEST_F(StartupBindingTest, TheDemoRoutesPointsGoInTheOrderTheyAreAppended) {
     EXPECT_EQ(waypoint, slots[i]);
     EXPECT_EQ(startup_.WaypointFlags(waypoint), navigation::kTemporaryWaypointFlag);
   }
-  // No route search yet: whether a route holds a waypoint cannot be told.
+  // Without the DataSearch port whether a route holds a waypoint cannot be
+  // told; with it the store is counted.
   EXPECT_LT(startup_.CountRoutesWithWaypoint(slots[0]), 0);
+  const int16_t loose = startup_.CreateWaypoint(navigation::kDemoRoute[0], 0.0f,
+                                                tString::FromText("(9)"), navigation::kDemoWaypointSymbol,
+                                                navigation::kTemporaryWaypointFlag);
+  ASSERT_GE(loose, 0);
+  search::tDataSearchPortBinding search;
+  navigation::tLaterPorts later;
+  later.mapSettings = &maps_;
+  later.dataSearch = &search;
+  navigation::BindLaterPorts(later);
+  EXPECT_EQ(startup_.CountRoutesWithWaypoint(slots[0]), 1);
+  EXPECT_EQ(startup_.CountRoutesWithWaypoint(loose), 0);
 }
 
 TEST(StartupBinding, ThePlotterNoticesAreReadAndOtherMessagesRefused) {

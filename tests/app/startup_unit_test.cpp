@@ -153,6 +153,49 @@ TEST(StartupUnit, BuildsTheStoredDemoRouteClosingTheDisclaimerFollowsItAndShowsT
   }
 }
 
+// A waypoint stored before the start; its slot.
+int16_t StoreWaypoint(int32_t easting, uint8_t flags) {
+  userdata::tWaypoint waypoint;
+  waypoint.position.northing = 5000;
+  waypoint.position.easting = easting;
+  waypoint.flags = flags;
+  int16_t slot = -1;
+  EXPECT_EQ(userdata::tDataStorageClient().AddWaypoint(waypoint, slot), 0);
+  return slot;
+}
+
+// The start-up removes the temporary waypoints no route uses; one a route
+// holds stays, and so does every waypoint of the user's own.
+TEST(StartupUnit, TheStartDeletesOnlyTheTemporaryWaypointsNoRouteUses) {
+  tUnitRun unit;
+  int16_t routed = -1, loose = -1, own = -1;
+  {
+    tOpenStore store(unit.MemoryFile());
+    ASSERT_TRUE(store.started);
+    routed = StoreWaypoint(7000, navigation::kTemporaryWaypointFlag);
+    loose = StoreWaypoint(7100, navigation::kTemporaryWaypointFlag);
+    own = StoreWaypoint(7200, 0);
+    userdata::tDataStorageClient client;
+    int16_t route = -1;
+    ASSERT_EQ(client.AddRoute(0, route), 0);
+    ASSERT_EQ(client.InsertRoutePoint(route, 0, routed), 0);
+    client.CommitRoute(route);
+  }
+  ASSERT_TRUE(unit.Start());
+  ASSERT_TRUE(AwaitNavigationStart(unit));
+  ASSERT_EQ(unit.Close(), 0);
+
+  tOpenStore store(unit.MemoryFile());
+  ASSERT_TRUE(store.started);
+  userdata::tDataStorageClient client;
+  userdata::tWaypoint waypoint;
+  EXPECT_EQ(client.GetWaypoint(routed, waypoint), 0);
+  EXPECT_EQ(waypoint.position.easting, 7000);
+  EXPECT_NE(client.GetWaypoint(loose, waypoint), 0);
+  EXPECT_EQ(client.GetWaypoint(own, waypoint), 0);
+  EXPECT_EQ(waypoint.position.easting, 7200);
+}
+
 // A receiver fix on the serial line: north-east of 48 N 11 E by step
 // thousandths of a minute, course alternating between 0 and 90 degrees so
 // that every fix turns the track.

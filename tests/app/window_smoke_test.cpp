@@ -215,7 +215,8 @@ class WindowSmokeTest : public ::testing::Test {
     std::string number;
     pollfd pfd{fds[0], POLLIN, 0};
     char c;
-    while (poll(&pfd, 1, 5000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    // Generous: on a loaded machine the server may take seconds to come up.
+    while (poll(&pfd, 1, 30000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
     close(fds[0]);
     ASSERT_FALSE(number.empty()) << "Xvfb did not start";
     display_ = ":" + number;

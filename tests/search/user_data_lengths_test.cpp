@@ -283,7 +283,6 @@ TEST_F(tUserDataSearchTest, EachRouteUsingAWaypointCountsOnce) {
   AddRoute({x});
   const std::pair<int16_t, int16_t> cases[] = {{w, 2}, {x, 2}, {y, 1}, {unused, 0}, {999, 0}};
   search::tPageSearchPortBinding pages;
-  // The start-up is not told yet: it keeps its temporary waypoints.
   search::tDataSearchPortBinding startup;
   for (const auto& [slot, want] : cases) {
     int16_t count = -1;
@@ -293,7 +292,7 @@ TEST_F(tUserDataSearchTest, EachRouteUsingAWaypointCountsOnce) {
     EXPECT_EQ(tDataSearchClient::CountRoutesWithWaypoint(slot, count), 0);
     EXPECT_EQ(count, want) << slot;
     EXPECT_EQ(pages.CountRoutesWithWaypoint(slot), want) << slot;
-    EXPECT_EQ(startup.CountRoutesWithWaypoint(slot), -1) << slot;
+    EXPECT_EQ(startup.CountRoutesWithWaypoint(slot), want) << slot;
   }
 }
 
