@@ -26,25 +26,20 @@ struct tDayFrame {
     end.minutes = 59;
     end.seconds = 59;
     localStart = start.ToSeconds();
-    predStart = tDateTime(Shift(localStart, -offset));
-    predEnd = tDateTime(Shift(end.ToSeconds(), -offset));
+    predStart = tDateTime(Back(localStart, offset));
+    predEnd = tDateTime(Back(end.ToSeconds(), offset));
   }
 
-  // The local second count of minute a of the day, and its prediction time.
+  // The local second count of a minute of the day.
   int32_t Local(int32_t minute) const { return Shift(localStart, minute * 60); }
+  // Second counts moved forwards or back, wrapping as the 32-bit counts do.
   static int32_t Shift(int32_t seconds, int32_t by) {
     return static_cast<int32_t>(static_cast<uint32_t>(seconds) + static_cast<uint32_t>(by));
   }
+  static int32_t Back(int32_t seconds, int32_t by) {
+    return static_cast<int32_t>(static_cast<uint32_t>(seconds) - static_cast<uint32_t>(by));
+  }
 };
-
-tTideEventRef NewDayEvent(int32_t kind, float height, int32_t time) {
-  tTideEvent* e = HeapNew<tTideEvent>();
-  if (!e) return {};
-  e->kind = kind;
-  e->height = height;
-  e->time = time;
-  return tTideEventRef(e);
-}
 
 // Each event of the list as a record of its own, its time made local.
 tTideEventList LocalEvents(const tTideEventList& list, int32_t offset) {
@@ -52,7 +47,7 @@ tTideEventList LocalEvents(const tTideEventList& list, int32_t offset) {
   for (int32_t i = 0; i < list.Count(); ++i) {
     const tTideEvent* e = list.Event(i);
     if (!e) continue;
-    const tTideEventRef local = NewDayEvent(e->kind, e->height, tDayFrame::Shift(e->time, offset));
+    const tTideEventRef local = NewTideEvent(e->kind, e->height, tDayFrame::Shift(e->time, offset));
     if (!local || !out.Append(local)) break;
   }
   return out;
@@ -78,14 +73,13 @@ int32_t TideSampleMinutes(uint16_t n, int32_t (&minutes)[kMaxTideDaySamples]) {
   return count;
 }
 
-tTideDay BuildReferenceTideDay(const tTideConstituentTable& table,
-                               const tTideHarmonics& harmonics, const tDateTime& date,
-                               int32_t offset, uint16_t n) {
+tTideDay BuildReferenceTideDay(const tTideConstituentTable& table, const tTideHarmonics& harmonics,
+                               const tDateTime& date, int32_t offset, uint16_t n) {
   tTideDay day;
   if (!table.loaded) return day;
   const tDayFrame frame(date, offset);
-  day.events = LocalEvents(ListTideEvents(table, harmonics, frame.predStart, frame.predEnd),
-                           offset);
+  day.events =
+      LocalEvents(ListTideEvents(table, harmonics, frame.predStart, frame.predEnd), offset);
   int32_t minutes[kMaxTideDaySamples];
   const int32_t count = TideSampleMinutes(n, minutes);
   if (count == 0) return day;
@@ -96,10 +90,10 @@ tTideDay BuildReferenceTideDay(const tTideConstituentTable& table,
     const int32_t local = frame.Local(minutes[i]);
     tTideEventRef sample;
     if (minutes[i] < series.count) {
-      sample = NewDayEvent(kCurveSample, static_cast<float>(series.At(minutes[i]) * kMetresPerFoot),
-                           local);
+      sample = NewTideEvent(kCurveSample,
+                            static_cast<float>(series.At(minutes[i]) * kMetresPerFoot), local);
     } else {
-      sample = NewTideState(table, harmonics, tDateTime(tDayFrame::Shift(local, -offset)));
+      sample = NewTideState(table, harmonics, tDateTime(tDayFrame::Back(local, offset)));
       if (sample) sample->time = local;
     }
     if (!sample || !day.samples.Append(sample)) break;
@@ -108,14 +102,14 @@ tTideDay BuildReferenceTideDay(const tTideConstituentTable& table,
 }
 
 tTideDay BuildStationTideDay(const tTideConstituentTable& table, const tTideStation& station,
-                             const tTideHarmonics& harmonics, const tDateTime& date,
-                             int32_t offset, uint16_t n) {
+                             const tTideHarmonics& harmonics, const tDateTime& date, int32_t offset,
+                             uint16_t n) {
   if (station.isReference) return BuildReferenceTideDay(table, harmonics, date, offset, n);
   tTideDay day;
   const tDayFrame frame(date, offset);
   const int32_t widen = station.MaxShift();
   const tTideEventList list = ListStationTideEventsWithNeighbours(
-      table, station, harmonics, tDateTime(tDayFrame::Shift(frame.predStart.ToSeconds(), -widen)),
+      table, station, harmonics, tDateTime(tDayFrame::Back(frame.predStart.ToSeconds(), widen)),
       tDateTime(tDayFrame::Shift(frame.predEnd.ToSeconds(), widen)));
   if (list.Count() < 2) return day;
   day.events = LocalEvents(SelectTideEvents(list, frame.predStart, frame.predEnd), offset);
@@ -125,7 +119,7 @@ tTideDay BuildStationTideDay(const tTideConstituentTable& table, const tTideStat
   for (int32_t i = 0; i < count; ++i) {
     const int32_t local = frame.Local(minutes[i]);
     const tTideEventRef sample =
-        InterpolateTideState(list, tDateTime(tDayFrame::Shift(local, -offset)));
+        InterpolateTideState(list, tDateTime(tDayFrame::Back(local, offset)));
     if (!sample) break;
     sample->time = local;
     if (!day.samples.Append(sample)) break;

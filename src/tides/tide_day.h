@@ -46,15 +46,14 @@ int32_t TideSampleMinutes(uint16_t n, int32_t (&minutes)[kMaxTideDaySamples]);
 // The local day of date (its time of day ignored) of a reference station:
 // the events its search finds, the curve from its minute series (heights
 // past the series' end computed one by one, rising or falling).
-tTideDay BuildReferenceTideDay(const tTideConstituentTable& table,
-                               const tTideHarmonics& harmonics, const tDateTime& date,
-                               int32_t offset, uint16_t n);
+tTideDay BuildReferenceTideDay(const tTideConstituentTable& table, const tTideHarmonics& harmonics,
+                               const tDateTime& date, int32_t offset, uint16_t n);
 // The same for any station: a subordinate station's day from its corrected
 // events and the half-cosine curve between them; without two events in
 // its window, an empty day.
 tTideDay BuildStationTideDay(const tTideConstituentTable& table, const tTideStation& station,
-                             const tTideHarmonics& harmonics, const tDateTime& date,
-                             int32_t offset, uint16_t n);
+                             const tTideHarmonics& harmonics, const tDateTime& date, int32_t offset,
+                             uint16_t n);
 
 // Fills the reply's prediction with the day: the name capitalised, the
 // first 5 events, the first 180 samples as curve samples.

@@ -17,15 +17,6 @@ tDateTime Moved(const tDateTime& moment, int32_t seconds) {
                                         static_cast<uint32_t>(seconds)));
 }
 
-tTideEventRef NewStationEvent(int32_t kind, float height, int32_t time) {
-  tTideEvent* e = HeapNew<tTideEvent>();
-  if (!e) return {};
-  e->kind = kind;
-  e->height = height;
-  e->time = time;
-  return tTideEventRef(e);
-}
-
 // The corrected events of a reference list, in its order.
 tTideEventList Corrected(const tTideStation& station, const tTideEventList& list) {
   tTideEventList out;
@@ -46,8 +37,8 @@ tTideEventList Corrected(const tTideStation& station, const tTideEventList& list
 void HalfCosine(const tTideEvent& p, const tTideEvent& n, int64_t seconds, tTideEvent& out) {
   double height = n.height;
   if (n.time != p.time) {
-    const double ratio = static_cast<double>(seconds - p.time) /
-                         static_cast<double>(int64_t{n.time} - p.time);
+    const double ratio =
+        static_cast<double>(seconds - p.time) / static_cast<double>(int64_t{n.time} - p.time);
     height = p.height + (std::sin(kPi * ratio - kHalfPi) + 1.0) * 0.5 * (n.height - p.height);
   }
   out.kind = p.kind == kHighWater ? kFallingTide : kRisingTide;
@@ -56,6 +47,15 @@ void HalfCosine(const tTideEvent& p, const tTideEvent& n, int64_t seconds, tTide
 }
 
 }  // namespace
+
+tTideEventRef NewTideEvent(int32_t kind, float height, int32_t time) {
+  tTideEvent* e = HeapNew<tTideEvent>();
+  if (!e) return {};
+  e->kind = kind;
+  e->height = height;
+  e->time = time;
+  return tTideEventRef(e);
+}
 
 int32_t tTideStation::MaxShift() const {
   return std::max(std::abs(HighShift()), std::abs(LowShift()));
@@ -79,9 +79,9 @@ tTideEventRef CorrectTideEvent(const tTideStation& station, const tTideEvent& ev
   const float ratio = high ? station.highWaterRatio : station.lowWaterRatio;
   const float offset = high ? station.highWaterOffset : station.lowWaterOffset;
   const int32_t shift = high ? station.HighShift() : station.LowShift();
-  return NewStationEvent(high ? kHighWater : kLowWater, event.height * ratio + offset,
-                         static_cast<int32_t>(static_cast<uint32_t>(event.time) +
-                                              static_cast<uint32_t>(shift)));
+  return NewTideEvent(
+      high ? kHighWater : kLowWater, event.height * ratio + offset,
+      static_cast<int32_t>(static_cast<uint32_t>(event.time) + static_cast<uint32_t>(shift)));
 }
 
 tTideEventList ListStationTideEventsWithNeighbours(const tTideConstituentTable& table,
@@ -148,7 +148,7 @@ bool InterpolateTideState(const tTideEventList& list, const tDateTime& moment, t
 tTideEventRef InterpolateTideState(const tTideEventList& list, const tDateTime& moment) {
   tTideEvent state;
   if (!InterpolateTideState(list, moment, state)) return {};
-  return NewStationEvent(state.kind, state.height, state.time);
+  return NewTideEvent(state.kind, state.height, state.time);
 }
 
 tTideEventRef FindPreviousStationTideEvent(const tTideConstituentTable& table,
@@ -164,8 +164,8 @@ tTideEventRef FindPreviousStationTideEvent(const tTideConstituentTable& table,
 }
 
 tTideEventRef FindNextStationTideEvent(const tTideConstituentTable& table,
-                                       const tTideStation& station,
-                                       const tTideHarmonics& harmonics, const tDateTime& moment) {
+                                       const tTideStation& station, const tTideHarmonics& harmonics,
+                                       const tDateTime& moment) {
   if (station.isReference) return FindNextTideEvent(table, harmonics, moment);
   const tTideEventList list =
       ListStationTideEventsWithNeighbours(table, station, harmonics, moment, moment);
@@ -183,10 +183,9 @@ bool GetStationTideState(const tTideConstituentTable& table, const tTideStation&
   return InterpolateTideState(list, moment, state);
 }
 
-bool GetStationTideStateWithHighLow(const tTideConstituentTable& table,
-                                    const tTideStation& station, const tTideHarmonics& harmonics,
-                                    const tDateTime& moment, tTideEvent& state, tTideEvent& high,
-                                    tTideEvent& low) {
+bool GetStationTideStateWithHighLow(const tTideConstituentTable& table, const tTideStation& station,
+                                    const tTideHarmonics& harmonics, const tDateTime& moment,
+                                    tTideEvent& state, tTideEvent& high, tTideEvent& low) {
   if (station.isReference) {
     return GetTideStateWithHighLow(table, harmonics, moment, state, high, low);
   }

@@ -47,6 +47,9 @@ struct tTideStation {
   int32_t MaxShift() const;
 };
 
+// A new event record; empty when it cannot be allocated.
+tTideEventRef NewTideEvent(int32_t kind, float height, int32_t time);
+
 // Reference when the record's flag byte is 1; its four signed bytes are the
 // hours and minutes of the high- and low-water differences; its four values
 // the high-water ratio and offset, then the low-water ratio and offset.
@@ -93,8 +96,8 @@ tTideEventRef FindPreviousStationTideEvent(const tTideConstituentTable& table,
                                            const tTideHarmonics& harmonics,
                                            const tDateTime& moment);
 tTideEventRef FindNextStationTideEvent(const tTideConstituentTable& table,
-                                       const tTideStation& station,
-                                       const tTideHarmonics& harmonics, const tDateTime& moment);
+                                       const tTideStation& station, const tTideHarmonics& harmonics,
+                                       const tDateTime& moment);
 // The station's state at the moment. False without a prediction, or for a
 // subordinate station whose window holds fewer than two events.
 bool GetStationTideState(const tTideConstituentTable& table, const tTideStation& station,
@@ -102,9 +105,8 @@ bool GetStationTideState(const tTideConstituentTable& table, const tTideStation&
                          tTideEvent& state);
 // The state and the high and low water around the moment. False as above,
 // or when the event before the moment is neither a high nor a low water.
-bool GetStationTideStateWithHighLow(const tTideConstituentTable& table,
-                                    const tTideStation& station, const tTideHarmonics& harmonics,
-                                    const tDateTime& moment, tTideEvent& state, tTideEvent& high,
-                                    tTideEvent& low);
+bool GetStationTideStateWithHighLow(const tTideConstituentTable& table, const tTideStation& station,
+                                    const tTideHarmonics& harmonics, const tDateTime& moment,
+                                    tTideEvent& state, tTideEvent& high, tTideEvent& low);
 
 }  // namespace tides

@@ -47,10 +47,10 @@ TEST(TideDayMinutes, SpreadTheSamplesOverTheDay) {
     int32_t last;
   };
   const tCase cases[] = {
-      {98, 98, {0, 15, 30, 45}, 1455},              // every 15 min, to 24:15
+      {98, 98, {0, 15, 30, 45}, 1455},                         // every 15 min, to 24:15
       {100, 100, {0, 15, 29, 44, 58, 73}, 15 * 50 + 14 * 49},  // 15, 14, 15, 14, ...
-      {180, 180, {0, 8, 16, 24}, 8 * 179},          // every 8 min
-      {300, 180, {0, 8, 16, 24}, 8 * 179},          // cut to 180
+      {180, 180, {0, 8, 16, 24}, 8 * 179},                     // every 8 min
+      {300, 180, {0, 8, 16, 24}, 8 * 179},                     // cut to 180
       {65535, 180, {0, 8, 16}, 8 * 179},
       {1, 1, {0}, 0},
       {2, 2, {0, 720}, 720},
@@ -176,14 +176,14 @@ TEST(TideReferenceDay, NewYearsDayWithAnOffsetOfAnHourStartsInThePreviousYear) {
 
 TEST(TideReferenceDay, NoPredictionWithoutALoadedYear) {
   const tTideConstituentTable unloaded;
-  const tTideDay day = BuildStationTideDay(unloaded, ReferenceStation(), WorkedExample(),
-                                           Moment(2007, 1, 1), 0, 98);
+  const tTideDay day =
+      BuildStationTideDay(unloaded, ReferenceStation(), WorkedExample(), Moment(2007, 1, 1), 0, 98);
   EXPECT_EQ(day.events.Count(), 0);
   EXPECT_EQ(day.samples.Count(), 0);
-  EXPECT_EQ(BuildStationTideDay(unloaded, HighWaterEarlier(2), WorkedExample(),
-                                Moment(2007, 1, 1), 0, 98)
-                .samples.Count(),
-            0);
+  EXPECT_EQ(
+      BuildStationTideDay(unloaded, HighWaterEarlier(2), WorkedExample(), Moment(2007, 1, 1), 0, 98)
+          .samples.Count(),
+      0);
 }
 
 // ---- subordinate days ------------------------------------------------------------------------
@@ -272,8 +272,8 @@ TEST(TideStationDay, AHighWaterTwoHoursEarlierCrossesTheNewYearIntoTheDayBefore)
 
 TEST(TideStationDay, ASubordinateWithoutTwoEventsGetsAnEmptyDay) {
   const tTideConstituentTable table = LoadedTable(2007);
-  const tTideDay day =
-      BuildStationTideDay(table, HighWaterEarlier(2), Station(10.0f, {}), Moment(2007, 1, 1), 0, 98);
+  const tTideDay day = BuildStationTideDay(table, HighWaterEarlier(2), Station(10.0f, {}),
+                                           Moment(2007, 1, 1), 0, 98);
   EXPECT_EQ(day.events.Count(), 0);
   EXPECT_EQ(day.samples.Count(), 0);
 }
@@ -295,8 +295,8 @@ tReceived Post(const tTideConstituentTable& table, const tTideStation& station,
                const tTideHarmonics& harmonics, const char* name, const tDateTime& date,
                int32_t offset, uint16_t n, uint16_t serial) {
   tMailbox box;
-  EXPECT_TRUE(PostTideStationReply(table, station, harmonics, tString::FromText(name), date,
-                                   offset, n, serial, box.Address()));
+  EXPECT_TRUE(PostTideStationReply(table, station, harmonics, tString::FromText(name), date, offset,
+                                   n, serial, box.Address()));
   tReceived r;
   tMessageRef m;
   while (box.Take(m) == 0) {
@@ -308,14 +308,14 @@ tReceived Post(const tTideConstituentTable& table, const tTideStation& station,
     r.serial = reply->answer.sequence;
     r.sequence = reply->sequence;
     r.prediction = reply->answer.prediction;
-    const auto* holder = dynamic_cast<const navigation::tTidePredictionHolder*>(reply->result.Get());
-    r.resultIsThePrediction =
-        holder && holder->value.eventCount == r.prediction.eventCount &&
-        holder->value.sampleCount == r.prediction.sampleCount &&
-        holder->value.name == r.prediction.name &&
-        (r.prediction.sampleCount == 0 ||
-         holder->value.samples[r.prediction.sampleCount - 1].height ==
-             r.prediction.samples[r.prediction.sampleCount - 1].height);
+    const auto* holder =
+        dynamic_cast<const navigation::tTidePredictionHolder*>(reply->result.Get());
+    r.resultIsThePrediction = holder && holder->value.eventCount == r.prediction.eventCount &&
+                              holder->value.sampleCount == r.prediction.sampleCount &&
+                              holder->value.name == r.prediction.name &&
+                              (r.prediction.sampleCount == 0 ||
+                               holder->value.samples[r.prediction.sampleCount - 1].height ==
+                                   r.prediction.samples[r.prediction.sampleCount - 1].height);
   }
   return r;
 }
@@ -325,8 +325,8 @@ TEST(TideStationReply, CarriesTheSerialTheCapitalisedNameAndTheFirstFiveEventsIn
   const tTideHarmonics h = Quarterly();
   const tTideDay day = BuildReferenceTideDay(table, h, Moment(2007, 3, 10), 0, 98);
   ASSERT_GT(day.events.Count(), 5);
-  const tReceived r = Post(table, ReferenceStation(), h, "PORT OF SAMPLE", Moment(2007, 3, 10, 12), 0,
-                           98, 4711);
+  const tReceived r =
+      Post(table, ReferenceStation(), h, "PORT OF SAMPLE", Moment(2007, 3, 10, 12), 0, 98, 4711);
   ASSERT_EQ(r.messages, 1);
   EXPECT_EQ(r.componentId, kDataSearchId);
   EXPECT_EQ(r.code, search::kFindTideStationsReply);
@@ -364,8 +364,8 @@ TEST(TideStationReply, SampleCountsAreCutTo180AndZeroGivesNoCurve) {
     int32_t samples;
     int32_t lastMinute;
   };
-  for (const tCase c : {tCase{300, 180, 8 * 179}, tCase{180, 180, 8 * 179},
-                        tCase{0, 0, 0}, tCase{100, 100, 1436}}) {
+  for (const tCase c : {tCase{300, 180, 8 * 179}, tCase{180, 180, 8 * 179}, tCase{0, 0, 0},
+                        tCase{100, 100, 1436}}) {
     SCOPED_TRACE(c.n);
     const tReceived r =
         Post(table, HighWaterEarlier(1), WorkedExample(), "X", Moment(2007, 5, 5), 0, c.n, 1);
@@ -382,8 +382,8 @@ TEST(TideStationReply, SampleCountsAreCutTo180AndZeroGivesNoCurve) {
 TEST(TideStationReply, AnOffsetOfAnHourReportsTheLocalDay) {
   const tTideConstituentTable table = LoadedTable(2007);
   const int32_t l0 = Moment(2007, 1, 1).ToSeconds();
-  const tReceived r = Post(table, ReferenceStation(), WorkedExample(), "port", Moment(2007, 1, 1, 9),
-                           3600, 98, 2);
+  const tReceived r =
+      Post(table, ReferenceStation(), WorkedExample(), "port", Moment(2007, 1, 1, 9), 3600, 98, 2);
   ASSERT_EQ(r.prediction.eventCount, 4);
   const std::vector<int32_t> minutes = {60, 7 * 60 + 13, 13 * 60 + 25, 19 * 60 + 38};
   for (int32_t i = 0; i < 4; ++i) EXPECT_EQ((r.prediction.events[i].time - l0) / 60, minutes[i]);

@@ -108,10 +108,10 @@ TEST(TideStation, ShiftsAreTheDifferencesInSecondsAndMaxShiftTheLargerSize) {
   struct tCase {
     int32_t hwH, hwM, lwH, lwM, high, low, max;
   };
-  for (const tCase c : {tCase{-1, -30, 0, 0, -5400, 0, 5400}, tCase{0, -2, 0, -5, -120, -300, 300},
-                        tCase{2, 10, -3, 0, 7800, -10800, 10800},
-                        tCase{-128, -128, 127, 127, -468480, 464820, 468480},
-                        tCase{0, 0, 0, 0, 0, 0, 0}}) {
+  for (const tCase c :
+       {tCase{-1, -30, 0, 0, -5400, 0, 5400}, tCase{0, -2, 0, -5, -120, -300, 300},
+        tCase{2, 10, -3, 0, 7800, -10800, 10800},
+        tCase{-128, -128, 127, 127, -468480, 464820, 468480}, tCase{0, 0, 0, 0, 0, 0, 0}}) {
     const tTideStation s = Subordinate(c.hwH, c.hwM, c.lwH, c.lwM);
     EXPECT_EQ(s.HighShift(), c.high);
     EXPECT_EQ(s.LowShift(), c.low);
@@ -213,12 +213,12 @@ TEST(TideStationSelection, SelectsTheEventsOfTheHalfOpenRangeAtMostOneAMinute) {
     int32_t first;
   };
   const tCase cases[] = {
-      {ten, ten, 0, 0},              // [10:00, 10:00): nothing
-      {ten, ten + 3600, 60, ten},    // one hour: at most 60
-      {ten, ten + 120, 2, ten},      // two minutes: two of the twelve
+      {ten, ten, 0, 0},                     // [10:00, 10:00): nothing
+      {ten, ten + 3600, 60, ten},           // one hour: at most 60
+      {ten, ten + 120, 2, ten},             // two minutes: two of the twelve
       {ten + 5, ten + 3600, 59, ten + 10},  // 3595 s: 59 minutes
-      {ten + 7200, ten + 9000, 0, 0},  // after every event
-      {ten, ten - 600, 0, 0},          // backwards
+      {ten + 7200, ten + 9000, 0, 0},       // after every event
+      {ten, ten - 600, 0, 0},               // backwards
   };
   for (const tCase& c : cases) {
     SCOPED_TRACE(c.from - ten);
@@ -233,9 +233,10 @@ TEST(TideStationSelection, SelectsTheEventsOfTheHalfOpenRangeAtMostOneAMinute) {
     }
   }
   // Sparse events: those before to, from the first at or after from.
-  const tTideEventList sparse =
-      ListOf({{kLowWater, 0, ten - 3600}, {kHighWater, 0, ten}, {kLowWater, 0, ten + 1800},
-              {kHighWater, 0, ten + 3600}});
+  const tTideEventList sparse = ListOf({{kLowWater, 0, ten - 3600},
+                                        {kHighWater, 0, ten},
+                                        {kLowWater, 0, ten + 1800},
+                                        {kHighWater, 0, ten + 3600}});
   EXPECT_EQ(TimesOf(SelectTideEvents(sparse, AtSeconds(ten), AtSeconds(ten + 3600))),
             (std::vector<int32_t>{ten, ten + 1800}));
 }
@@ -243,17 +244,14 @@ TEST(TideStationSelection, SelectsTheEventsOfTheHalfOpenRangeAtMostOneAMinute) {
 // ---- framing and the half cosine -------------------------------------------------------------
 
 TEST(TideStationInterpolation, FramesAMomentByTheFirstInnerEventAtOrAfterIt) {
-  const tTideEventList list = ListOf({{kHighWater, 2, 1000},
-                                      {kLowWater, 1, 2000},
-                                      {kHighWater, 2, 3000},
-                                      {kLowWater, 1, 4000}});
+  const tTideEventList list = ListOf(
+      {{kHighWater, 2, 1000}, {kLowWater, 1, 2000}, {kHighWater, 2, 3000}, {kLowWater, 1, 4000}});
   struct tCase {
     int64_t t;
     int32_t n;
   };
-  for (const tCase c : {tCase{0, 1}, tCase{1000, 1}, tCase{1500, 1}, tCase{2000, 1},
-                        tCase{2001, 2}, tCase{3000, 2}, tCase{3001, 3}, tCase{4000, 3},
-                        tCase{9000, 3}}) {
+  for (const tCase c : {tCase{0, 1}, tCase{1000, 1}, tCase{1500, 1}, tCase{2000, 1}, tCase{2001, 2},
+                        tCase{3000, 2}, tCase{3001, 3}, tCase{4000, 3}, tCase{9000, 3}}) {
     EXPECT_EQ(FrameTideMoment(list, c.t), c.n) << c.t;
   }
   EXPECT_EQ(FrameTideMoment(ListOf({{kHighWater, 2, 1000}}), 1000), -1);
@@ -269,11 +267,11 @@ TEST(TideStationInterpolation, FollowsTheHalfCosineFromPToN) {
     double height;
     int32_t kind;
   };
-  const double quarter = 2.0 + (std::sin(3.141592653589793 * 0.25 - 1.5707963267948966) + 1) *
-                                   0.5 * (1.0 - 2.0);
+  const double quarter =
+      2.0 + (std::sin(3.141592653589793 * 0.25 - 1.5707963267948966) + 1) * 0.5 * (1.0 - 2.0);
   const tCase cases[] = {
-      {kHighWater, 2.0f, 1.0f, p, 2.0, kFallingTide},          // at p: p's height
-      {kHighWater, 2.0f, 1.0f, n, 1.0, kFallingTide},          // at n: n's height
+      {kHighWater, 2.0f, 1.0f, p, 2.0, kFallingTide},             // at p: p's height
+      {kHighWater, 2.0f, 1.0f, n, 1.0, kFallingTide},             // at n: n's height
       {kHighWater, 2.0f, 1.0f, p + 3 * 3600, 1.5, kFallingTide},  // halfway: the mean
       {kHighWater, 2.0f, 1.0f, p + 5400, quarter, kFallingTide},
       {kLowWater, -0.5f, 3.5f, p + 3 * 3600, 1.5, kRisingTide},
@@ -281,8 +279,8 @@ TEST(TideStationInterpolation, FollowsTheHalfCosineFromPToN) {
   };
   for (const tCase& c : cases) {
     SCOPED_TRACE(c.at - p);
-    const tTideEventList list = ListOf({{c.pKind, c.pHeight, p},
-                                        {c.pKind == kHighWater ? kLowWater : kHighWater, c.nHeight, n}});
+    const tTideEventList list = ListOf(
+        {{c.pKind, c.pHeight, p}, {c.pKind == kHighWater ? kLowWater : kHighWater, c.nHeight, n}});
     const tTideEventRef e = InterpolateTideState(list, AtSeconds(c.at));
     ASSERT_TRUE(e);
     EXPECT_NEAR(e->height, c.height, 1e-6);
@@ -367,7 +365,8 @@ TEST(TideStationQuestions, PreviousAndNextAreTheCorrectedEventsAroundTheMoment) 
   const tTideEventRef low = FindPreviousStationTideEvent(table, s, h, Moment(2007, 1, 1, 9));
   EXPECT_NEAR(low->height, 0.5 * 8.0 * 0.3048, 1e-4);
   // A reference station answers with the reference's searches.
-  const tTideEventRef ref = FindNextStationTideEvent(table, ReferenceStation(), h, Moment(2007, 1, 1, 9));
+  const tTideEventRef ref =
+      FindNextStationTideEvent(table, ReferenceStation(), h, Moment(2007, 1, 1, 9));
   ASSERT_TRUE(ref);
   EXPECT_EQ(ref->time, Moment(2007, 1, 1, 12, 25).ToSeconds());
 }
@@ -410,7 +409,8 @@ TEST(TideStationQuestions, NoPredictionWithoutALoadedTableOrTwoEvents) {
   tTideEvent state, high, low;
   for (const tTideStation& s : {Subordinate(-2, 0), ReferenceStation()}) {
     SCOPED_TRACE(s.isReference);
-    EXPECT_FALSE(GetStationTideStateWithHighLow(unloaded, s, WorkedExample(), at, state, high, low));
+    EXPECT_FALSE(
+        GetStationTideStateWithHighLow(unloaded, s, WorkedExample(), at, state, high, low));
     EXPECT_FALSE(GetStationTideStateWithHighLow(table, s, flat, at, state, high, low));
     EXPECT_FALSE(FindPreviousStationTideEvent(table, s, flat, at));
     EXPECT_FALSE(FindNextStationTideEvent(table, s, flat, at));
