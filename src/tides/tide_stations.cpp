@@ -46,6 +46,19 @@ void HalfCosine(const tTideEvent& p, const tTideEvent& n, int64_t seconds, tTide
   out.time = static_cast<int32_t>(seconds);
 }
 
+// A subordinate station's event framing the moment: n (next) or p; a list
+// of one event answers with it either way.
+tTideEventRef SubordinateFrame(const tTideConstituentTable& table, const tTideStation& station,
+                               const tTideHarmonics& harmonics, const tDateTime& moment,
+                               bool next) {
+  const tTideEventList list =
+      ListStationTideEventsWithNeighbours(table, station, harmonics, moment, moment);
+  if (list.Count() < 2) return list.Ref(0);
+  const int32_t n = FrameTideMoment(list, moment.ToSeconds());
+  if (n < 0) return {};
+  return list.Ref(next ? n : n - 1);
+}
+
 }  // namespace
 
 tTideEventRef NewTideEvent(int32_t kind, float height, int32_t time) {
@@ -156,22 +169,14 @@ tTideEventRef FindPreviousStationTideEvent(const tTideConstituentTable& table,
                                            const tTideHarmonics& harmonics,
                                            const tDateTime& moment) {
   if (station.isReference) return FindPreviousTideEvent(table, harmonics, moment);
-  const tTideEventList list =
-      ListStationTideEventsWithNeighbours(table, station, harmonics, moment, moment);
-  if (list.Count() < 2) return list.Ref(0);
-  const int32_t n = FrameTideMoment(list, moment.ToSeconds());
-  return n < 0 ? tTideEventRef() : list.Ref(n - 1);
+  return SubordinateFrame(table, station, harmonics, moment, false);
 }
 
 tTideEventRef FindNextStationTideEvent(const tTideConstituentTable& table,
                                        const tTideStation& station, const tTideHarmonics& harmonics,
                                        const tDateTime& moment) {
   if (station.isReference) return FindNextTideEvent(table, harmonics, moment);
-  const tTideEventList list =
-      ListStationTideEventsWithNeighbours(table, station, harmonics, moment, moment);
-  if (list.Count() < 2) return list.Ref(0);
-  const int32_t n = FrameTideMoment(list, moment.ToSeconds());
-  return n < 0 ? tTideEventRef() : list.Ref(n);
+  return SubordinateFrame(table, station, harmonics, moment, true);
 }
 
 bool GetStationTideState(const tTideConstituentTable& table, const tTideStation& station,
