@@ -1,11 +1,12 @@
 // The tide section of a card library as the station symbols read it: the
 // five tables located from the library's tide section offset, a station's
 // record, its constants and the year's factors, for tides and currents; and
-// a tide station's records, whatever they hold, predicted with the real
-// constituent table: the year loaded, the day's high and low waters, and
-// the events before and after the moment; and the station itself, a
-// reference or a subordinate of any differences and factors, as the map's
-// gauge and the tide station reply predict it.
+// a station's records, whatever they hold, predicted with the real
+// constituent table: the year loaded, the day's high and low waters (or
+// slacks and maxima, or a rotary current's minutes), and the events before
+// and after the moment; and a tide station itself, a reference or a
+// subordinate of any differences and factors, as the map's gauge and the
+// tide station reply predict it.
 //
 // Input: a station number byte, a year offset byte, then the library file's
 // bytes.
@@ -14,9 +15,11 @@
 // was and never fails it (the block walk goes on reading it); the
 // predictor is only asked with records whose constants index and year lie
 // in their tables; only a record of the year asked loads; the day's events
-// alternate, in time order within the day widened by a minute; the single
-// searches end within 16 days on the right side of the moment; every block
-// of the program heap is given back.
+// alternate (a current's in the order maximum flood, slack before ebb,
+// maximum ebb, slack before flood), in time order within the day widened by
+// a minute; the single searches end within 16 days on the right side of the
+// moment; a rotary current's speed is not negative and its direction lies
+// in 0 .. 360; every block of the program heap is given back.
 
 #include <algorithm>
 #include <array>
@@ -31,6 +34,9 @@
 #include "map/ky5_library.h"
 #include "map/ky5_stream.h"
 #include "map/station_symbols.h"
+#include "tides/current_station.h"
+#include "tides/current_values.h"
+#include "tides/reversing_events.h"
 #include "tides/tide_day.h"
 #include "tides/tide_heights.h"
 #include "tides/tide_stations.h"
@@ -117,8 +123,51 @@ void PredictTheStation(const tTideStationRecord& record, const tTideConstants& c
   }
 }
 
-// Answers every question, and counts them; a tide station is also predicted
-// with the real table.
+// A current station's records predicted for the day of the moment.
+void PredictCurrentWithTheTable(const tCurrentConstants& constants, const tTideYearFactors& year,
+                                const tDateTime& when) {
+  tides::tTideConstituentTable table;
+  const bool loaded = tides::LoadTideYearFactors(table, when.year, year);
+  tides::tCurrentHarmonics h;
+  FUZZ_CHECK(tides::LoadCurrentHarmonics(h, constants));
+  FUZZ_CHECK(h.count1 == tides::kCurrentComponentPairs);
+  FUZZ_CHECK(h.count2 == (h.Reversing() ? 0 : tides::kCurrentComponentPairs));
+  tDateTime last = when;
+  last.hours = 23;
+  last.minutes = 59;
+  const int64_t from = when.ToSeconds();
+  const int64_t to = last.ToSeconds();
+  if (!h.Reversing()) {
+    const tides::tCurrentSeries hour =
+        tides::SampleRotaryCurrent(table, h, last, tDateTime(last.ToSeconds() + 3600));
+    FUZZ_CHECK(hour.count == (loaded ? 60 : 0));
+    for (int32_t k = 0; k < hour.count; ++k) {
+      FUZZ_CHECK(hour[k].kind == navigation::kCurrentSample && hour[k].speed >= 0);
+      FUZZ_CHECK(hour[k].direction >= 0 && hour[k].direction <= 360);
+    }
+    return;
+  }
+  const tides::tCurrentEventList day = tides::ListReversingEvents(table, h, when, last);
+  FUZZ_CHECK(loaded || day.Count() == 0);
+  for (int32_t i = 0; i < day.Count(); ++i) {
+    const navigation::tCurrentEvent* e = day.Event(i);
+    FUZZ_CHECK(e && e->kind >= navigation::kMaxFlood && e->kind <= navigation::kSlackBeforeEbb);
+    FUZZ_CHECK(e->time >= from - 60 && e->time <= to + 60);
+    if (i > 0) {
+      FUZZ_CHECK(e->time > day.Event(i - 1)->time);
+      FUZZ_CHECK(e->kind == tides::FollowingReversingKind(day.Event(i - 1)->kind));
+    }
+  }
+  constexpr int64_t kSearchSeconds = int64_t{tides::kSearchHours} * 3600;
+  const navigation::tCurrentEventRef next = tides::FindNextReversingEvent(table, h, when);
+  const navigation::tCurrentEventRef previous = tides::FindPreviousReversingEvent(table, h, when);
+  FUZZ_CHECK(loaded || (!next && !previous));
+  if (next) FUZZ_CHECK(next->time > from && next->time - from <= kSearchSeconds);
+  if (previous) FUZZ_CHECK(previous->time <= from && from - previous->time <= kSearchSeconds);
+}
+
+// Answers every question, and counts them; a station is also predicted with
+// the real table.
 struct tAnsweringTides : tStationServices {
   bool PredictTide(const tTideStationRecord& record, const tTideConstants& constants,
                    const tTideYearFactors& year, const tDateTime& when,
@@ -129,9 +178,11 @@ struct tAnsweringTides : tStationServices {
     out.now = {5, 1};
     return true;
   }
-  bool PredictCurrent(const tCurrentStationRecord&, const tCurrentConstants&,
-                      const tTideYearFactors&, const tDateTime&, tCurrentValue& out) override {
+  bool PredictCurrent(const tCurrentStationRecord&, const tCurrentConstants& constants,
+                      const tTideYearFactors& year, const tDateTime& when,
+                      tCurrentValue& out) override {
     ++asked;
+    PredictCurrentWithTheTable(constants, year, when);
     out = {1, 1, 1};
     return true;
   }
@@ -280,4 +331,23 @@ void FuzzSeeds(fuzz::tSeeds& seeds) {
   };
   subordinate("m2_subordinate", {-2, 0, 0, 30});
   subordinate("m2_subordinate_onto_low_water", {6, 13, 0, 0});
+
+  // Current stations: a reversing M2 of 1 kn, one that always floods (mean
+  // 2 kn: no slack), and a rotary ellipse (north M2 1 kn, east 0.3 kn a
+  // quarter turn later) turned by a flood direction of 30 degrees.
+  ky5::tTides current = flat;
+  current.currentStations.resize(1);
+  current.currentConstants.resize(1);
+  ky5::tCurrentConstants& c = current.currentConstants[0];
+  c.fourth = 25;
+  c.fifth = 190;
+  c.constituents[0] = {kOne, 0};
+  seed("current_reversing", 25, write(current));
+  c.fixed[0] = 2 * kOne;
+  seed("current_never_slack", 25, write(current));
+  c.fixed[0] = 0;
+  c.third = 2;
+  c.fourth = 30;
+  c.constituents[37] = {kOne * 3 / 10, 102944};  // pi / 2
+  seed("current_rotary", 25, write(current));
 }

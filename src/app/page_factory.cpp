@@ -8,6 +8,15 @@
 #include "ui/pages/data_strip.h"
 #include "ui/pages/map_page.h"
 #include "ui/pages/satellite_page.h"
+#include "ui/screens/aviation/aviation_rows.h"
+#include "ui/screens/common/common_rows.h"
+#include "ui/screens/edit/edit_rows.h"
+#include "ui/screens/find/find_rows.h"
+#include "ui/screens/routes/routes_rows.h"
+#include "ui/screens/setup/setup_rows.h"
+#include "ui/screens/system/system_rows.h"
+#include "ui/screens/tools/tools_rows.h"
+#include "ui/screens/waypoints/waypoints_rows.h"
 
 namespace app {
 
@@ -31,22 +40,33 @@ constexpr tWindowFactoryRow kPageRows[] = {
      &ui::pages::MakeSatellitePage},
 };
 
-// Room for the framework's rows behind the pages'. No heap: the table is
-// read until the program's very end.
-constexpr size_t kFactoryCapacity = 32;
+// Room for the screens' and the framework's rows behind the pages'. No
+// heap: the table is read until the program's very end.
+constexpr size_t kFactoryCapacity = 256;
 
 struct tFactoryTable {
   std::array<tWindowFactoryRow, kFactoryCapacity> rows{};
   size_t count = 0;
 };
 
-tFactoryTable MakeFactoryTable() {
-  tFactoryTable t;
-  for (const tWindowFactoryRow& row : kPageRows) t.rows[t.count++] = row;
-  for (const tWindowFactoryRow& row : ui::framework::BuiltInWindowFactory()) {
+void Append(tFactoryTable& t, std::span<const tWindowFactoryRow> rows) {
+  for (const tWindowFactoryRow& row : rows) {
     assert(t.count < kFactoryCapacity);
     if (t.count < kFactoryCapacity) t.rows[t.count++] = row;
   }
+}
+
+tFactoryTable MakeFactoryTable() {
+  tFactoryTable t;
+  Append(t, kPageRows);
+  for (auto rows : {ui::screens::CommonWindowRows, ui::screens::FindWindowRows,
+                    ui::screens::RoutesWindowRows, ui::screens::WaypointsWindowRows,
+                    ui::screens::EditWindowRows, ui::screens::SetupWindowRows,
+                    ui::screens::SystemWindowRows, ui::screens::AviationWindowRows,
+                    ui::screens::ToolsWindowRows}) {
+    Append(t, rows());
+  }
+  Append(t, ui::framework::BuiltInWindowFactory());
   return t;
 }
 

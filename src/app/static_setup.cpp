@@ -11,6 +11,7 @@
 #include "app/navigation_binding.h"
 #include "app/page_factory.h"
 #include "app/page_keys_binding.h"
+#include "app/screen_opener_binding.h"
 #include "app/startup_binding.h"
 #include "app/task_table.h"
 #include "app/test_switches.h"
@@ -384,6 +385,7 @@ void StaticSetUp() {
   ui::pages::SetMapPageRequestPort(&gMapPageRequests.Build());
   navigation::BindLaterPorts(laterPorts);
   ui::pages::BindPageSearchPort(&gPageSearchPort.Build());
+  ui::screens::BindScreenOpener(UnitScreenOpener());
 
   // The search service: no cancel raised, its task's transfer commands over
   // the store and serial port 1.
@@ -442,6 +444,7 @@ void StaticTearDown() {
   gEventGeneratorDuties.Destroy();
   navigation::BindLaterPorts({});
   ui::pages::BindPageSearchPort(nullptr);
+  ui::screens::BindScreenOpener({});
   gPageSearchPort.Destroy();
   ui::pages::SetMapPageRequestPort(nullptr);
   gMapPageRequests.Destroy();

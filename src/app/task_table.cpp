@@ -35,6 +35,13 @@ tServiceHandler gServiceHandlers[kMailboxSlots] = {};
 
 namespace {
 
+tTaskEntry gDataSearchReplacement = nullptr;
+
+tTaskEntry EntryOf(const tTaskRow& row) {
+  if (row.taskEntry == &search::DataSearchTask && gDataSearchReplacement) return gDataSearchReplacement;
+  return row.taskEntry;
+}
+
 // The unit's stacks. The host gives every task thread a stack of its own; a
 // row's buffer marks it as a task and keeps the size the unit had.
 alignas(4) uint8_t gIdleStack[kIdleStackBytes];
@@ -120,6 +127,10 @@ const tTaskRow kTaskTable[] = {
 };
 const int16_t kTaskTableRows = sizeof kTaskTable / sizeof kTaskTable[0];
 
+void ReplaceDataSearchTaskForTest(tTaskEntry entry) {
+  gDataSearchReplacement = entry;
+}
+
 void ClearServiceHandlers() {
   for (tServiceHandler& handler : gServiceHandlers) handler = nullptr;
 }
@@ -131,7 +142,7 @@ void RunInitialization(const tTaskRow* rows, int16_t count) {
     const tTaskRow& row = rows[i];
     if (row.stackBuffer) {
       // A task the heap cannot hold is left out.
-      tTask* task = new (std::nothrow) tTask(static_cast<uint8_t>(row.priority), row.taskEntry,
+      tTask* task = new (std::nothrow) tTask(static_cast<uint8_t>(row.priority), EntryOf(row),
                                              row.stackBuffer, row.stackSize, row.name);
       if (task) StartTask(task);
       continue;

@@ -47,6 +47,11 @@ void InitializationTask();
 // mailbox could be had), so that the task ends.
 void RunInitialization(const tTaskRow* rows, int16_t count);
 
+// Tests: the DataSearch row starts entry instead of the search task (a
+// recorder that registers as component 5 in its place); null restores the
+// real task. Set before the unit starts.
+void ReplaceDataSearchTaskForTest(tTaskEntry entry);
+
 // The service handlers by the registry index of each service's own mailbox;
 // mail stamped with an index that has none is dropped.
 extern tServiceHandler gServiceHandlers[kMailboxSlots];

@@ -1,5 +1,6 @@
 #include "map/database_service.h"
 
+#include <atomic>
 #include <new>
 
 #include "kernel/component_ids.h"
@@ -24,15 +25,22 @@ class tDatabaseRunwayGuidance final : public tRunwayGuidanceHook {
 };
 tDatabaseRunwayGuidance gDatabaseRunwayGuidance;
 tRunwayGuidanceHook* gRunwayHook = &gDatabaseRunwayGuidance;
+std::atomic<tDatabaseObserver*> gObserver{nullptr};
+
+void Served(int16_t code, uint8_t byte) {
+  if (tDatabaseObserver* observer = gObserver.load()) observer->OnRequestServed(code, byte);
+}
 
 // ---- handlers -----------------------------------------------------------------------------
 
-void Reload(tMapDatabase& database, const tMessage&) {
+void Reload(tMapDatabase& database, const tMessage& message) {
   database.Reload();
+  if (message.componentId == kDatabaseId) Served(kReloadMapsCode, 0);
 }
 
 void Rescan(tMapDatabase& database, const tMessage&) {
   database.RescanCategories();
+  Served(kRescanCategoriesCode, 0);
 }
 
 // The guidance set-up changes what the map drawing and the searches read:
@@ -42,6 +50,7 @@ void RunwayGuidance(tMapDatabase& database, const tMessage& message) {
   if (!m) return;
   database.InReloadFrame([&] { gRunwayHook->SetupRunwayGuidance(database, m->build); });
   database.BoundPorts().PostSystemEvent(kMapsReloadedEvent);
+  Served(kRunwayGuidanceCode, m->build);
 }
 
 void Reply(const tMessage& request, tMessage* reply) {
@@ -107,6 +116,10 @@ constexpr tDatabaseRoute kDatabaseRoutes[] = {
 };
 
 }  // namespace
+
+void SetDatabaseObserver(tDatabaseObserver* observer) {
+  gObserver.store(observer);
+}
 
 void SetRunwayGuidanceHook(tRunwayGuidanceHook* hook) {
   gRunwayHook = hook ? hook : &gDatabaseRunwayGuidance;
@@ -243,6 +256,7 @@ int32_t tDatabaseClient::GetItemInfo(const tHandle& item, tMapItemInfo& info) {
 
 void tDatabaseClient::SetShownItems(int16_t count, const tHandleArray& items) {
   if (database_) database_->SetShownItems(count, items);
+  if (tDatabaseObserver* observer = gObserver.load()) observer->OnShownItems(count, items);
 }
 
 int32_t tDatabaseClient::UsesSegmentControls(bool& uses) {

@@ -103,6 +103,22 @@ class tRunwayGuidanceHook {
 // Null: the default.
 void SetRunwayGuidanceHook(tRunwayGuidanceHook* hook);
 
+// ---- the request observer ------------------------------------------------------------------
+
+// Told of every reload (12), category rescan (14) and runway-guidance
+// set-up (15, with its build byte) once the task has served it, and of every
+// list of shown items as it is set. The static set-up leaves it empty; tests
+// watch the screens' requests with it. Called on the Database task (the
+// shown items: on the caller's), without a lock of the database.
+class tDatabaseObserver {
+ public:
+  virtual ~tDatabaseObserver() = default;
+  virtual void OnRequestServed(int16_t code, uint8_t byte) = 0;
+  virtual void OnShownItems(int16_t count, const tHandleArray& items) = 0;
+};
+// Null: nobody is told.
+void SetDatabaseObserver(tDatabaseObserver* observer);
+
 // ---- the task -----------------------------------------------------------------------------
 
 // Serves one message of the task's mailbox on the database: the message

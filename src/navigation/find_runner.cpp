@@ -207,6 +207,11 @@ bool tFindRunner::ClearResult(tFindChannel channel, int16_t slot) {
   if (channel == tFindChannel::kObjectInfo && LaterPorts().dataSearch) {
     LaterPorts().dataSearch->DropPending(replyAddress_);
   }
+  // A map search left running would keep DataSearch busy for rows nobody
+  // reads any more.
+  if (channel == tFindChannel::kMapResults && LaterPorts().dataSearch) {
+    LaterPorts().dataSearch->StopMapSearch(replyAddress_);
+  }
   return true;
 }
 

@@ -163,7 +163,8 @@ class tFindRunner {
   // variant, limited to 1000 results within 30 statute miles.
   bool RequestMapResults(bool byName, const tString& name, const tSharedObjectRef& arguments);
   // Clears pending and result of the channel's slot; the object channel also
-  // tells DataSearch to drop its pending work. False for a bad slot.
+  // tells DataSearch to drop its pending work, the map results channel to
+  // stop its map search. False for a bad slot.
   bool ClearResult(tFindChannel channel, int16_t slot);
   // True when the slot holds an accepted result, then copied out.
   bool GetResult(tFindChannel channel, int16_t slot, tFindResult& out);

@@ -156,6 +156,10 @@ class tDataSearchPort {
   // Stops the category search running for replyTo (its reply then carries
   // status 1); false when the post failed.
   virtual bool StopSearch(tMailAddress replyTo) = 0;
+  // Stops the map search (command 24 and its named variant) running for
+  // replyTo; its rows are not read any more. A port without map searches
+  // has nothing to stop.
+  virtual void StopMapSearch(tMailAddress replyTo) {}
   // Drops the work pending for replyTo's object queries.
   virtual void DropPending(tMailAddress replyTo) = 0;
   // 0 when a map item of that name lies near the position, item then set.

@@ -98,6 +98,10 @@ bool tDataSearchPortBinding::StopSearch(tMailAddress) {
   return true;
 }
 
+void tDataSearchPortBinding::StopMapSearch(tMailAddress) {
+  tDataSearchClient::CancelMapSearch();
+}
+
 void tDataSearchPortBinding::DropPending(tMailAddress) {
   tDataSearchClient::AbortPointQueries();
 }

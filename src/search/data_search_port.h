@@ -34,6 +34,8 @@ class tDataSearchPortBinding : public navigation::tDataSearchPort {
   // The category search (command 64) stops on the name-search cancel; the
   // cancel is the whole unit's, whoever asked.
   bool StopSearch(tMailAddress replyTo) override;
+  // The map searches' cancel, likewise the whole unit's.
+  void StopMapSearch(tMailAddress replyTo) override;
   // The point queries' abort.
   void DropPending(tMailAddress replyTo) override;
   // Not served until the map item search by name is built: 1, item empty.

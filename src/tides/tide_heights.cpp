@@ -177,57 +177,6 @@ bool LoadTideHarmonics(tTideHarmonics& harmonics, const map::tTideConstants& rec
   return true;
 }
 
-// ---- the event list ---------------------------------------------------------------
-
-bool tTideEventList::Reserve(int32_t n) {
-  n = std::max(n, count_);
-  tTideEventRef* slots = HeapNewArray<tTideEventRef>(n);
-  if (!slots) return false;
-  // The events are copied, not moved: a copy of the list may share the old
-  // array and still read them.
-  for (int32_t i = 0; i < count_; ++i) slots[i] = slots_[i];
-  slots_ = tShared<tTideEventRef>(slots);
-  capacity_ = n;
-  return true;
-}
-
-bool tTideEventList::Append(const tTideEventRef& event) {
-  if (count_ >= capacity_) {
-    const int64_t grown = int64_t{count_} + count_ / 2 + 1;
-    if (grown > std::numeric_limits<int32_t>::max() || !Reserve(static_cast<int32_t>(grown))) {
-      return false;
-    }
-  }
-  slots_[count_] = event;
-  ++count_;
-  return true;
-}
-
-tTideEventRef* tTideEventList::At(int32_t i) {
-  if (i < 0) return nullptr;
-  if (i >= count_) {
-    const int64_t grown = int64_t{i} + i / 2 + 2;
-    if (grown > capacity_) {
-      if (grown > std::numeric_limits<int32_t>::max() || !Reserve(static_cast<int32_t>(grown))) {
-        return nullptr;
-      }
-    }
-    for (int32_t k = count_; k <= i; ++k) slots_[k].Reset();
-    count_ = i + 1;
-  }
-  return &slots_[i];
-}
-
-const tTideEvent* tTideEventList::Event(int32_t i) const {
-  if (i < 0 || i >= count_) return nullptr;
-  return slots_[i].Get();
-}
-
-tTideEventRef tTideEventList::Ref(int32_t i) const {
-  if (i < 0 || i >= count_) return {};
-  return slots_[i];
-}
-
 // ---- heights --------------------------------------------------------------------------
 
 bool EvaluateTideHeight(const tTideConstituentTable& table, const tTideHarmonics& harmonics,

@@ -35,6 +35,7 @@
 #include "map/ky5_tables.h"
 #include "navigation/tide_event.h"
 #include "tides/constituent_table.h"
+#include "tides/event_list.h"
 #include "tides/layer.h"
 
 namespace tides {
@@ -60,32 +61,10 @@ using tTideHarmonicsRef = tShared<tTideHarmonics>;
 // allocated.
 bool LoadTideHarmonics(tTideHarmonics& harmonics, const map::tTideConstants& record);
 
-// A growable list of event references. Copies share the slot array (one
-// more reference on it), each with its own count and capacity; the array's
-// last release drops every event it holds.
-class tTideEventList {
+// A growable list of event references (tides/event_list.h).
+class tTideEventList : public tEventList<tTideEvent> {
  public:
-  int32_t Count() const { return count_; }
-  int32_t Capacity() const { return capacity_; }
-  // A new array of n slots (never fewer than the count) takes the events of
-  // the list. False when it cannot be allocated; the list is unchanged.
-  bool Reserve(int32_t n);
-  // Adds the event (the list holds its own reference), growing to
-  // count + count / 2 + 1 when full. False when it cannot grow.
-  bool Append(const tTideEventRef& event);
-  // Slot i; an index at or past the count first makes the list i + 1 long
-  // (growing to i + i / 2 + 2 when that exceeds the capacity), the new
-  // slots empty. Null for a negative index or when the list cannot grow.
-  tTideEventRef* At(int32_t i);
-  // The event of slot i; null for an empty slot or an index outside.
-  const tTideEvent* Event(int32_t i) const;
-  // Another reference to it (empty for an empty slot or an index outside).
-  tTideEventRef Ref(int32_t i) const;
-
- private:
-  int32_t count_ = 0;
-  int32_t capacity_ = 0;
-  tShared<tTideEventRef> slots_;
+  bool Append(const tTideEventRef& event) { return PushBack(event); }
 };
 
 // Heights in feet, one a minute.

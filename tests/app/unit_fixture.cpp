@@ -15,6 +15,7 @@
 
 #include "app/host_start.h"
 #include "app/static_setup.h"
+#include "app/task_table.h"
 #include "app/test_switches.h"
 #include "host/emulator_window.h"
 #include "host/screen_image.h"
@@ -26,6 +27,7 @@
 #include "kernel/system_lock.h"
 #include "kernel/task.h"
 #include "navigation/event_generator.h"
+#include "platform/clock.h"
 #include "ui/framework/alarm_dialog.h"
 #include "ui/framework/group_manager.h"
 #include "ui/framework/key_server.h"
@@ -118,6 +120,7 @@ std::string tUnitRun::SettingsFile() const {
 
 bool tUnitRun::Start(const std::vector<std::string>& arguments) {
   host::ClearHostExit();
+  ReplaceDataSearchTaskForTest(dataSearch_);
   StaticSetUp();
   std::string joined;
   for (const std::string& a : arguments) joined += (joined.empty() ? "" : " ") + a;
@@ -215,17 +218,54 @@ bool tUnitRun::Settle() {
   return false;
 }
 
+namespace {
+
+// The test's task in the unit: started once per run, it runs each body it
+// is handed. The kernel has room for few tasks beside the unit's own and
+// never frees one, so a task per body would soon not start at all.
+tMailboxRef gProbeMailbox;
+tMailAddress gProbeAddress;
+std::atomic<bool> gProbeReady{false};
+std::atomic<void (*)()> gProbeBody{nullptr};
+std::atomic<uint32_t> gProbeRuns{0};
+
+void ProbeTask() {
+  gProbeMailbox.Assign(new (std::nothrow) tMailbox());
+  tMailbox* mailbox = gProbeMailbox.Get();
+  if (!mailbox) return;
+  gProbeAddress = mailbox->Address();
+  gProbeReady = true;
+  tMessageRef message;
+  for (;;) {
+    if (mailbox->Wait(kNoTimeout) != kMailOk || mailbox->Take(message) != kMailOk) continue;
+    message.Reset();
+    if (void (*body)() = gProbeBody.load()) body();
+    ++gProbeRuns;
+  }
+}
+
+}  // namespace
+
 bool tUnitRun::RunOnTask(void (*body)()) {
-  // Kept by the kernel, which the unit's tear-down ends.
-  tTask* task = new tTask(40, body, nullptr, 16384, "TestProbe");
+  if (!probeStarted_) {
+    // Kept by the kernel, which the unit's tear-down ends.
+    tTask* task = new tTask(40, &ProbeTask, nullptr, 16384, "TestProbe");
+    if (!task->HasThread()) return false;
+    probeStarted_ = true;
+    {
+      tInterruptGuard bracket;
+      StartTask(task);
+    }
+    if (!StepUntil([] { return gProbeReady.load(); })) return false;
+  }
+  gProbeBody = body;
+  const uint32_t before = gProbeRuns.load();
   {
     tInterruptGuard bracket;
-    StartTask(task);
+    tMessageRef go(new (std::nothrow) tMessage(0, 0));
+    if (!go || PostMail(gProbeAddress, go, 1000) != kMailOk) return false;
   }
-  return StepUntil([&] {
-    tInterruptGuard bracket;
-    return task->State() == tTaskState::kEnded;
-  });
+  return StepUntil([&] { return gProbeRuns.load() != before; });
 }
 
 tUnitScreen tUnitRun::Screen() const {
@@ -263,10 +303,41 @@ void tUnitRun::Stop() {
   window_.reset();
   backend_.reset();
   HostEnd();
+  gProbeMailbox.Reset();
+  gProbeReady = false;
+  gProbeBody = nullptr;
+  probeStarted_ = false;
   StaticTearDown();
   EnableSystemLock(false);
   host::ClearHostExit();
+  ReplaceDataSearchTaskForTest(nullptr);
+  clockOffset_ = 0;
+  platform::SetTickCountOffsetForTest(0);
   running_ = false;
+}
+
+bool tUnitRun::AdvanceClock(uint32_t ms) {
+  if (!running_ || !navigation::gEventGenerator.Built()) return false;
+  clockOffset_ += ms;
+  platform::SetTickCountOffsetForTest(clockOffset_);
+  const tMailAddress events = navigation::gEventGenerator->OwnAddress();
+  // In batches the task's queue takes whole (it drops ticks beyond its
+  // limit), each taken before the next.
+  constexpr uint32_t kBatch = navigation::kTickQueueLimit / 2;
+  for (uint32_t left = ms / navigation::kTickMs; left > 0;) {
+    const uint32_t batch = std::min(left, kBatch);
+    {
+      tInterruptGuard bracket;
+      for (uint32_t i = 0; i < batch; ++i) navigation::EventGeneratorTick();
+    }
+    left -= batch;
+    const bool taken = StepUntil([&] {
+      tInterruptGuard bracket;
+      return gMailboxRegistry.GetQueueLength(events) == 0;
+    });
+    if (!taken) return false;
+  }
+  return Settle();
 }
 
 std::vector<int32_t> MenuRows() {

@@ -73,6 +73,10 @@ class tUnitRun {
   // was called; false when the warning does not come.
   bool Start(const std::vector<std::string>& arguments = {});
   void KeepWarning() { acknowledgeWarning_ = false; }
+  // Before Start: the DataSearch row starts task instead of the search
+  // task (a recorder registered as component 5 in its place); null, the
+  // real one. Kept for the later starts of this tUnitRun.
+  void ReplaceDataSearch(void (*task)()) { dataSearch_ = task; }
   // An alarm window is on the window stack.
   bool AlarmShown() const;
   void Press(int32_t pcKey);
@@ -107,12 +111,20 @@ class tUnitRun {
   // Runs the window until the compositor has taken every key and drawn every
   // update asked for; false after 10 s without that.
   bool Settle();
-  // Runs body once on a task of its own in the unit (priority 40, below the
-  // services it calls), the window stepping meanwhile; false when it has not
-  // ended within 10 s. A task can be parked at any instruction: the body
-  // records what it sees in plain globals and asserts nothing.
+  // Runs body once on the test's task in the unit (priority 40, below the
+  // services it calls; one task per run, which runs the bodies in turn), the
+  // window stepping meanwhile; false when it has not ended within 10 s (or
+  // the task could not be had). A task can be parked at any instruction: the
+  // body records what it sees in plain globals and asserts nothing.
   bool RunOnTask(void (*body)());
   tUnitScreen Screen() const;
+  // The steered clock: moves the unit's time on by ms without waiting for
+  // it. The host's tick count jumps by ms, and the EventGenerator is handed
+  // the 100 ms ticks of that span at once, so its timers (message box
+  // time-outs, the hold timer, periodic and one-shot timers) fire as if the
+  // time had passed; the window runs until it has taken them. False when the
+  // EventGenerator did not take them within 10 s.
+  bool AdvanceClock(uint32_t ms);
   // Closes the window and waits for the power-off; the exit code, or -1 when
   // the unit did not end within 20 s (it is then taken down regardless).
   int Close();
@@ -140,6 +152,9 @@ class tUnitRun {
   bool running_ = false;
   bool stepping_ = true;
   bool acknowledgeWarning_ = true;
+  void (*dataSearch_)() = nullptr;
+  bool probeStarted_ = false;
+  uint32_t clockOffset_ = 0;
 };
 
 // The EventGenerator starts the navigation (fixes to the navigation state,

@@ -44,7 +44,7 @@ class tItemNumber : public tSharedObject {
 };
 
 // "post <command>/<sequence>", "named ..." for command 24's named variant,
-// "stop", "drop".
+// "stop", "stop map", "drop".
 class tRecordingSearch : public tDataSearchPort {
  public:
   bool Post(const tDataSearchCommand& c) override {
@@ -58,6 +58,7 @@ class tRecordingSearch : public tDataSearchPort {
     return !fail;
   }
   void DropPending(tMailAddress) override { log.push_back("drop"); }
+  void StopMapSearch(tMailAddress) override { log.push_back("stop map"); }
   int32_t CountRoutesWithWaypoint(int16_t) override { return -1; }
   int32_t FindMapItemByName(const tMercatorPos&, const tString& name, tHandle& item) override {
     auto it = items.find(name.ToText().AtChar(0));
@@ -261,6 +262,20 @@ TEST_F(FindRunnerTest, MapResultsByNameOrNamedNearby) {
   EXPECT_EQ(search_.last.limit, kNamedSearchLimit);
   // 30 statute miles as an arc of the unit's sphere.
   EXPECT_EQ(search_.last.radius, 48204);
+}
+
+// A screen that cancels its category search stops DataSearch's map search
+// with it; clearing another channel leaves the map search alone.
+TEST_F(FindRunnerTest, ClearingTheMapResultsStopsTheMapSearch) {
+  Ready();
+  Finds().RequestMapResults(true, tString::FromText("Oslo"), {});
+  EXPECT_EQ(TakeLog(), std::vector<std::string>{"post 24/1"});
+  EXPECT_TRUE(Finds().IsPending(tFindChannel::kMapResults, 0));
+  EXPECT_TRUE(Finds().ClearResult(tFindChannel::kMapResults, 0));
+  EXPECT_FALSE(Finds().IsPending(tFindChannel::kMapResults, 0));
+  EXPECT_EQ(TakeLog(), std::vector<std::string>{"stop map"});
+  Finds().ClearResult(tFindChannel::kNearest, 0);
+  EXPECT_TRUE(TakeLog().empty());
 }
 
 // The transfers' progress and results come in the user data store's own

@@ -29,6 +29,7 @@
 #include "storage/file_handle.h"
 #include "storage/flash_client.h"
 #include "storage/flash_fixture.h"
+#include "reference_fixture.h"
 #include "tide_fixture.h"
 #include "tides/tide_day.h"
 #include "tides/tide_stations.h"
@@ -44,46 +45,14 @@ constexpr int32_t kFirstYear = 2005;
 constexpr int32_t kLastYear = 2010;
 constexpr int32_t kYears = kLastYear - kFirstYear + 1;
 
-struct tReference {
-  std::map<std::string, std::string> station, subordinate;
-  std::vector<std::map<std::string, std::string>> constants, years, heights, events;
-  std::vector<std::pair<std::string, double>> speeds;
-};
-
-// The TCD constituent of each slot with a counterpart: the standard set by
-// name, the others by the nearest speed; slot 123 and the empty slots have
-// none.
-std::vector<std::string> SlotNames(const std::vector<std::pair<std::string, double>>& speeds) {
-  const tTideConstituentTable table;
-  std::vector<std::string> names(kTideSlots);
-  for (int32_t j = 0; j < 123; ++j) {
-    if (j < 37) {
-      names[j] = StandardSlotNames()[j];
-      continue;
-    }
-    const double ours = table.speed[j] * 180.0 / std::numbers::pi;
-    double best = 1e9;
-    for (const auto& [name, speed] : speeds) {
-      if (std::fabs(speed - ours) < best) best = std::fabs(speed - ours), names[j] = name;
-    }
-  }
-  return names;
-}
-
 // The 8.8 value stored for x.
 int16_t Fixed88(double x) {
   return static_cast<int16_t>(std::floor(x * 256.0 + 0.5));
 }
 
-// Boston as the library holds it.
-ky5::tTides BostonTides(const tReference& r) {
-  const std::vector<std::string> slots = SlotNames(r.speeds);
-  auto slotOf = [&](const std::string& name) {
-    for (int32_t j = 0; j < 37; ++j) {
-      if (slots[j] == name) return j;
-    }
-    return -1;
-  };
+// Boston as the library holds it, after a subordinate of it.
+ky5::tTides BostonTides(const tReference& r,
+                        const std::map<std::string, std::string>& subordinate) {
   ky5::tTides tides;
   // A subordinate station of Boston first (Salem), so that Boston's index
   // and its constants' index are not 0: its time differences in signed
@@ -92,12 +61,12 @@ ky5::tTides BostonTides(const tReference& r) {
   ky5::tTideStation& salem = tides.stations[0];
   salem.kind = 0;
   salem.constants = 1;
-  const int32_t hw = std::stoi(r.subordinate.at("hw_minutes"));
-  const int32_t lw = std::stoi(r.subordinate.at("lw_minutes"));
+  const int32_t hw = std::stoi(subordinate.at("hw_minutes"));
+  const int32_t lw = std::stoi(subordinate.at("lw_minutes"));
   salem.small = {static_cast<int8_t>(hw / 60), static_cast<int8_t>(hw % 60),
                  static_cast<int8_t>(lw / 60), static_cast<int8_t>(lw % 60)};
-  salem.fixed = {Fixed88(std::stod(r.subordinate.at("hw_ratio"))), 0,
-                 Fixed88(std::stod(r.subordinate.at("lw_ratio"))), 0};
+  salem.fixed = {Fixed88(std::stod(subordinate.at("hw_ratio"))), 0,
+                 Fixed88(std::stod(subordinate.at("lw_ratio"))), 0};
   tides.stations[1].kind = 1;
   tides.stations[1].constants = 1;
   tides.constants.resize(2);
@@ -105,28 +74,8 @@ ky5::tTides BostonTides(const tReference& r) {
   c.first = 8443;
   c.second = std::stoi(r.station.at("mean_q16"));
   c.third = 37;
-  for (const auto& row : r.constants) {
-    const int32_t slot = slotOf(row.at("name"));
-    EXPECT_GE(slot, 0) << row.at("name") << " has no slot of the standard set";
-    if (slot < 0) continue;
-    c.constituents[slot] = {std::stoi(row.at("amplitude_q16")), std::stoi(row.at("lag_q16"))};
-  }
-  std::map<std::pair<int32_t, std::string>, ky5::tFixedPair> factors;
-  for (const auto& row : r.years) {
-    factors[{std::stoi(row.at("year")), row.at("name")}] = {
-        std::stoi(row.at("node_factor_q16")), std::stoi(row.at("argument_q16"))};
-  }
-  for (int32_t year = kFirstYear; year <= kLastYear; ++year) {
-    ky5::tTideYear y;
-    y.year = static_cast<uint16_t>(year);
-    y.flag = 1;
-    for (int32_t j = 0; j < kTideSlots; ++j) {
-      const auto found = factors.find({year, slots[j]});
-      y.constituents[j] = found != factors.end() ? found->second
-                                                 : ky5::tFixedPair{Fixed1616(1.0), 0};
-    }
-    tides.years.push_back(y);
-  }
+  for (const auto& [slot, pair] : StandardPairs(r)) c.constituents[slot] = pair;
+  tides.years = ReferenceYears(r, kFirstYear, kLastYear);
   return tides;
 }
 
@@ -145,34 +94,27 @@ struct tCardRead {
 class TideReference : public ::testing::Test {
  protected:
   void SetUp() override {
-    const tCsv station("station.csv"), constants("constants.csv"), years("years.csv"),
-        heights("heights.csv"), events("events.csv"), speeds("speeds.csv"),
-        subordinate("subordinate.csv");
-    ASSERT_REFERENCE(station);
+    const tCsv heights("heights.csv"), events("events.csv"), salem("subordinate.csv");
+    ASSERT_REFERENCE(heights);
     ASSERT_REFERENCE(events);
-    ASSERT_REFERENCE(subordinate);
-    for (const auto& row : station.Rows()) ref.station[row.at("key")] = row.at("value");
-    for (const auto& row : subordinate.Rows()) ref.subordinate[row.at("key")] = row.at("value");
-    ref.constants = constants.Rows();
-    ref.years = years.Rows();
-    ref.heights = heights.Rows();
-    ref.events = events.Rows();
-    for (const auto& row : speeds.Rows()) {
-      ref.speeds.emplace_back(row.at("name"), std::stod(row.at("speed_deg_per_hour")));
-    }
+    ASSERT_REFERENCE(salem);
+    ASSERT_TRUE(ReadReference("", ref));
+    for (const auto& row : salem.Rows()) subordinate[row.at("key")] = row.at("value");
+    heightRows = heights.Rows();
+    eventRows = events.Rows();
     ASSERT_EQ(ref.station.at("id"), "8443970");
     ASSERT_EQ(std::stoi(ref.station.at("first_year")), kFirstYear);
     ASSERT_EQ(std::stoi(ref.station.at("last_year")), kLastYear);
     ASSERT_EQ(ref.station.at("zone_hours"), "-5.0");
     ASSERT_FALSE(ref.constants.empty());
-    ASSERT_EQ(ref.subordinate.at("id"), "8442645");
-    ASSERT_EQ(ref.subordinate.at("reference"), ref.station.at("name"));
+    ASSERT_EQ(subordinate.at("id"), "8442645");
+    ASSERT_EQ(subordinate.at("reference"), ref.station.at("name"));
   }
 
   // Writes the library onto the card and reads Boston's records through a
   // file handle and the locator, on a task.
   void ReadFromCard() {
-    const ky5::tBytes bytes = WriteTideLibrary(BostonTides(ref));
+    const ky5::tBytes bytes = WriteTideLibrary(BostonTides(ref, subordinate));
     ASSERT_FALSE(HasFailure());
     storage_test::tUnitHome home;
     home.Write("Maps0/boston.ky5", bytes);
@@ -214,6 +156,8 @@ class TideReference : public ::testing::Test {
   }
 
   tReference ref;
+  std::map<std::string, std::string> subordinate;  // Salem's differences
+  std::vector<std::map<std::string, std::string>> heightRows, eventRows;
   tCardRead card;
 };
 
@@ -238,8 +182,8 @@ TEST_F(TideReference, BostonFromTheCardMatchesTheReferenceOnFiveDays) {
 
   std::map<std::string, std::vector<const std::map<std::string, std::string>*>> eventsOf,
       heightsOf;
-  for (const auto& row : ref.events) eventsOf[row.at("date")].push_back(&row);
-  for (const auto& row : ref.heights) heightsOf[row.at("date")].push_back(&row);
+  for (const auto& row : eventRows) eventsOf[row.at("date")].push_back(&row);
+  for (const auto& row : heightRows) heightsOf[row.at("date")].push_back(&row);
   ASSERT_EQ(heightsOf.size(), 5u);
 
   for (const auto& [date, heights] : heightsOf) {
@@ -321,13 +265,13 @@ TEST_F(TideReference, SalemAndBostonDaysMatchTheReferenceExtremes) {
   ASSERT_TRUE(LoadTideStation(salem, card.subordinateRecord));
   EXPECT_TRUE(boston.isReference);
   EXPECT_FALSE(salem.isReference);
-  const int32_t hw = std::stoi(ref.subordinate.at("hw_minutes"));
-  const int32_t lw = std::stoi(ref.subordinate.at("lw_minutes"));
+  const int32_t hw = std::stoi(subordinate.at("hw_minutes"));
+  const int32_t lw = std::stoi(subordinate.at("lw_minutes"));
   EXPECT_EQ(salem.HighShift(), hw * 60);
   EXPECT_EQ(salem.LowShift(), lw * 60);
-  EXPECT_EQ(salem.highWaterRatio, Fixed88(std::stod(ref.subordinate.at("hw_ratio"))) / 256.0f);
+  EXPECT_EQ(salem.highWaterRatio, Fixed88(std::stod(subordinate.at("hw_ratio"))) / 256.0f);
   EXPECT_EQ(salem.highWaterRatio, 241.0f / 256.0f);
-  EXPECT_EQ(salem.lowWaterRatio, Fixed88(std::stod(ref.subordinate.at("lw_ratio"))) / 256.0f);
+  EXPECT_EQ(salem.lowWaterRatio, Fixed88(std::stod(subordinate.at("lw_ratio"))) / 256.0f);
   tTideHarmonics h;
   ASSERT_TRUE(LoadTideHarmonics(h, card.constantsRecord));
 
@@ -339,7 +283,7 @@ TEST_F(TideReference, SalemAndBostonDaysMatchTheReferenceExtremes) {
   };
   std::vector<tExtreme> extremes;
   std::map<int64_t, std::string> days;  // midnight minute -> date
-  for (const auto& row : ref.events) {
+  for (const auto& row : eventRows) {
     const std::string& date = row.at("date");
     const int64_t midnight =
         Moment(std::stoi(date.substr(0, 4)), std::stoi(date.substr(5, 2)),
@@ -353,7 +297,7 @@ TEST_F(TideReference, SalemAndBostonDaysMatchTheReferenceExtremes) {
   }
   ASSERT_EQ(days.size(), 5u);
   std::map<std::string, std::map<int32_t, double>> heightsOf;  // date -> minute -> feet
-  for (const auto& row : ref.heights) {
+  for (const auto& row : heightRows) {
     heightsOf[row.at("date")][std::stoi(row.at("minute"))] = std::stod(row.at("height_q_ft"));
   }
 

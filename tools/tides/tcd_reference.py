@@ -1,9 +1,11 @@
-# Reference tide predictions for the tide predictor's tests, from the NOS
-# harmonic constants of xtide-data (public domain), as tcd-utils'
-# restore_tide_db writes them out of the TCD file:
+# Reference tide and tidal-current predictions for the predictor's tests,
+# from the NOS harmonic constants of xtide-data (public domain), as
+# tcd-utils' restore_tide_db writes them out of the TCD file:
 #
 #   restore_tide_db /usr/share/xtide/harmonics-dwf-20191229-free.tcd DIR/restored
 #   python3 tools/tides/tcd_reference.py DIR/restored.txt DIR
+#   python3 tools/tides/tcd_reference.py DIR/restored.txt DIR/ACT4996_1 \
+#       --station ACT4996_1 --units knots --days 2006-07-01
 #
 # Python's standard library only. The text holds the constituent speeds
 # (degrees per hour), the equilibrium arguments V0+u at 1 January 00:00 UTC
@@ -14,36 +16,48 @@
 #
 # A station is predicted with
 #   h(t) = Z0 + sum f(Y) A cos(w t + (V0+u)(Y) - G),  G = kappa - w M,
-# t in hours since 1 January 00:00 UTC of the year Y, M the meridian.
+# t in hours since 1 January 00:00 UTC of the year Y, M the meridian. For a
+# current station (units knots) h is the signed current along its flood
+# and ebb axis, positive while it floods.
 #
 # The station is also stated as a Ky5 library would hold it for a unit in
 # zone Zb hours (its local standard time, the Ky5 time base): phase lag
-# radians(G + w Zb), mean level and amplitudes in feet, node factors and
-# equilibrium arguments (radians) of each year, each quantised to 16.16
-# (rounded to the nearest 1/65536). The tests write their library from
-# those numbers with our own Ky5 writer. A year's factors serve the local
-# standard days of that year, minutes counted from its local 1 January
-# 00:00 (negative, or past the year's end, at the edges of a day).
+# radians(G + w Zb), mean and amplitudes in the station's units, node
+# factors and equilibrium arguments (radians) of each year, each quantised
+# to 16.16 (rounded to the nearest 1/65536). The tests write their library
+# from those numbers with our own Ky5 writer. A year's factors serve the
+# local standard days of that year, minutes counted from its local
+# 1 January 00:00 (negative, or past the year's end, at the edges of a day).
 #
 # Written into DIR:
 #   speeds.csv     name,speed_deg_per_hour                       (every constituent)
 #   station.csv    key,value                                     (the station)
-#   constants.csv  name,speed,amplitude_ft,kappa_deg,lag_rad,amplitude_q16,lag_q16
+#   constants.csv  name,speed,amplitude,kappa_deg,lag_rad,amplitude_q16,lag_q16
 #   years.csv      year,name,node_factor,argument_deg,node_factor_q16,argument_q16
+# and for a tide station (units feet):
 #   heights.csv    date,minute,height_q_ft,height_ft             (minutes -1 .. 1440 of each day)
 #   events.csv     date,kind,minute,height_q_ft,height_ft,before_q_ft,after_q_ft
 #   subordinate.csv key,value                                    (a subordinate of the station)
-# height_q is the sum of the quantised values (with the data's own speeds),
-# height the sum of the values as published. Events are found by a
-# brute-force scan of the quantised minute heights of a local day: a high
-# water is the first minute m with h(m) > h(m - 1) and h(m) >= h(m + 1), a
-# low water alike with the inequalities turned.
+# or for a current station (units knots):
+#   currents.csv   date,minute,value_q,value                     (minutes -1 .. 1440 of each day)
+#   current_events.csv  date,kind,minute,value_q,value,before_q,after_q
+# height_q (value_q) is the sum of the quantised values (with the data's own
+# speeds), height (value) the sum of the values as published. Events are
+# found by a brute-force scan of the quantised minute values of a local day.
+# Tides: a high water is the first minute m with h(m) > h(m - 1) and
+# h(m) >= h(m + 1), a low water alike with the inequalities turned.
+# Currents, by sign and slope: a slack before ebb is the last minute before
+# the value turns negative (v(m) >= 0 > v(m + 1)), a slack before flood the
+# last before it turns positive (v(m) <= 0 < v(m + 1)); a maximum flood is a
+# minute of positive value at the top of a rise (v(m) >= v(m - 1) and
+# v(m) > v(m + 1)), a maximum ebb one of negative value at the bottom of a
+# fall.
 #
-# The subordinate station (Salem, NOS 8442645, by default) is read from the
-# .xml beside the text: its reference's name, and for high (max) and low
-# (min) water the time difference "timeadd" in signed whole minutes and the
-# height factor "levelmultiply" (1 when absent); a "leveladd" is refused, as
-# the tests apply none.
+# The subordinate station of a tide station (Salem, NOS 8442645, by default)
+# is read from the .xml beside the text: its reference's name, and for high
+# (max) and low (min) water the time difference "timeadd" in signed whole
+# minutes and the height factor "levelmultiply" (1 when absent); a
+# "leveladd" is refused, as the tests apply none.
 import argparse
 import csv
 import datetime
@@ -237,6 +251,8 @@ def main():
     parser.add_argument('--station', default=DEFAULT_STATION, help='NOS station id')
     parser.add_argument('--zone', type=float, default=DEFAULT_ZONE,
                         help='the Ky5 station\'s zone, hours east')
+    parser.add_argument('--units', default='feet', choices=('feet', 'knots'),
+                        help="the station's units: feet for a tide station, knots for a current")
     parser.add_argument('--days', nargs='*', default=list(DEFAULT_DAYS))
     parser.add_argument('--subordinate', default=DEFAULT_SUBORDINATE,
                         help='NOS id of a subordinate station of the station')
@@ -255,7 +271,7 @@ def main():
     subordinates = count_subordinate_stations(os.path.splitext(args.restored)[0] + '.xml')
     if subordinates is not None and subordinates != EXPECTED_SUBORDINATE_STATIONS:
         raise SystemExit('%d subordinate stations' % subordinates)
-    matches = [s for s in tcd.stations if s['id'] == args.station and s['units'] == 'feet']
+    matches = [s for s in tcd.stations if s['id'] == args.station and s['units'] == args.units]
     if len(matches) != 1:
         raise SystemExit('station %s: %d matches' % (args.station, len(matches)))
     station = matches[0]
@@ -292,26 +308,28 @@ def main():
         w.writerow(['id', station['id']])
         w.writerow(['meridian_hours', repr(station['meridian'])])
         w.writerow(['zone_hours', repr(zone)])
-        w.writerow(['mean_ft', repr(mean)])
+        w.writerow(['units', station['units']])
+        w.writerow(['mean', repr(mean)])
         w.writerow(['mean_q16', mean_q])
         w.writerow(['first_year', DEFAULT_YEARS[0]])
         w.writerow(['last_year', DEFAULT_YEARS[1]])
 
-    subordinate = read_subordinate(os.path.splitext(args.restored)[0] + '.xml',
-                                   args.subordinate)
-    if subordinate['reference'] != station['name']:
-        raise SystemExit('%s is a subordinate of %s' % (subordinate['name'],
-                                                        subordinate['reference']))
-    with open(path('subordinate.csv'), 'w', newline='') as f:
-        w = csv.writer(f)
-        w.writerow(['key', 'value'])
-        for key in ('name', 'id', 'reference', 'hw_minutes', 'hw_ratio', 'lw_minutes',
-                    'lw_ratio'):
-            w.writerow([key, subordinate[key]])
+    if args.units == 'feet' and args.subordinate:
+        subordinate = read_subordinate(os.path.splitext(args.restored)[0] + '.xml',
+                                       args.subordinate)
+        if subordinate['reference'] != station['name']:
+            raise SystemExit('%s is a subordinate of %s' % (subordinate['name'],
+                                                            subordinate['reference']))
+        with open(path('subordinate.csv'), 'w', newline='') as f:
+            w = csv.writer(f)
+            w.writerow(['key', 'value'])
+            for key in ('name', 'id', 'reference', 'hw_minutes', 'hw_ratio', 'lw_minutes',
+                        'lw_ratio'):
+                w.writerow([key, subordinate[key]])
 
     with open(path('constants.csv'), 'w', newline='') as f:
         w = csv.writer(f)
-        w.writerow(['name', 'speed', 'amplitude_ft', 'kappa_deg', 'lag_rad', 'amplitude_q16',
+        w.writerow(['name', 'speed', 'amplitude', 'kappa_deg', 'lag_rad', 'amplitude_q16',
                     'lag_q16'])
         for t in terms:
             w.writerow([t['name'], repr(t['speed']), repr(t['amplitude']), repr(t['kappa']),
@@ -351,31 +369,50 @@ def main():
             out.append((m, quantised, exact))
         return out
 
-    with open(path('heights.csv'), 'w', newline='') as hf, \
-            open(path('events.csv'), 'w', newline='') as ef:
-        hw = csv.writer(hf)
-        ew = csv.writer(ef)
-        hw.writerow(['date', 'minute', 'height_q_ft', 'height_ft'])
-        ew.writerow(['date', 'kind', 'minute', 'height_q_ft', 'height_ft', 'before_q_ft',
-                     'after_q_ft'])
+    def local_days():
         for text in args.days:
             day = datetime.date.fromisoformat(text)
             if not DEFAULT_YEARS[0] <= day.year <= DEFAULT_YEARS[1]:
                 raise SystemExit('%s is outside the years written' % text)
             start = minutes_since_new_year(day)
-            rows = heights(day.year, range(start - 1, start + 1441))
+            yield text, start, heights(day.year, range(start - 1, start + 1441))
+
+    def tide_events(rows):
+        for i in range(1, len(rows) - 1):
+            before, here, after = rows[i - 1][1], rows[i][1], rows[i + 1][1]
+            if here > before and here >= after:
+                yield 'HW', i
+            elif here < before and here <= after:
+                yield 'LW', i
+
+    def current_events(rows):
+        for i in range(1, len(rows) - 1):
+            before, here, after = rows[i - 1][1], rows[i][1], rows[i + 1][1]
+            if here > 0 and here >= before and here > after:
+                yield 'MaxFlood', i
+            elif here < 0 and here <= before and here < after:
+                yield 'MaxEbb', i
+            if here >= 0 > after:
+                yield 'SlackBeforeEbb', i
+            elif here <= 0 < after:
+                yield 'SlackBeforeFlood', i
+
+    tide = args.units == 'feet'
+    names = (('heights.csv', 'events.csv', 'height_q_ft', 'height_ft', 'before_q_ft', 'after_q_ft')
+             if tide else ('currents.csv', 'current_events.csv', 'value_q', 'value', 'before_q',
+                           'after_q'))
+    scan = tide_events if tide else current_events
+    with open(path(names[0]), 'w', newline='') as hf, open(path(names[1]), 'w', newline='') as ef:
+        hw = csv.writer(hf)
+        ew = csv.writer(ef)
+        hw.writerow(['date', 'minute', names[2], names[3]])
+        ew.writerow(['date', 'kind', 'minute', names[2], names[3], names[4], names[5]])
+        for text, start, rows in local_days():
             for m, hq, h in rows:
                 hw.writerow([text, m - start, repr(hq), repr(h)])
-            for i in range(1, len(rows) - 1):
-                before, here, after = rows[i - 1][1], rows[i][1], rows[i + 1][1]
-                kind = ''
-                if here > before and here >= after:
-                    kind = 'HW'
-                elif here < before and here <= after:
-                    kind = 'LW'
-                if kind:
-                    ew.writerow([text, kind, rows[i][0] - start, repr(here), repr(rows[i][2]),
-                                 repr(before), repr(after)])
+            for kind, i in scan(rows):
+                ew.writerow([text, kind, rows[i][0] - start, repr(rows[i][1]), repr(rows[i][2]),
+                             repr(rows[i - 1][1]), repr(rows[i + 1][1])])
     print('%s (%s): %d terms, zone %+g h, days %s' %
           (station['name'], station['id'], len(terms), zone, ' '.join(args.days)))
     return 0

@@ -45,8 +45,16 @@ inline constexpr ChartStatus kChart1MissingArgument = 0x8003;
 inline constexpr ChartStatus kChart1NorthingOutOfRange = 0x8004;
 inline constexpr ChartStatus kChart1EastingOutOfRange = 0x8005;
 inline constexpr ChartStatus kChart1CellUnusable = 0x800A;
+inline constexpr ChartStatus kChart1NoPoints = 0x800B;
 inline constexpr ChartStatus kChart1NoPixelScale = 0x800C;
+inline constexpr ChartStatus kChart1LevelAboveLimit = 0x10008001;
+inline constexpr ChartStatus kChart1LevelBelowZero = 0x10008002;
 inline constexpr ChartStatus kChart1OutsideCell = 0x10008005;
+// The cell choice: a cell shown at another scale, a cell shown magnified
+// below its native level, no cell.
+inline constexpr ChartStatus kChart1RescaledCell = 0x10008009;
+inline constexpr ChartStatus kChart1MagnifiedCell = 0x1000800A;
+inline constexpr ChartStatus kChart1NoCell = 0x1000800B;
 inline constexpr ChartStatus kChart1Clamped = 0x10008012;
 
 // Second generation: record, view and cell code.
@@ -57,13 +65,19 @@ inline constexpr ChartStatus kChart2NorthingOutOfRange = 0x8105;
 inline constexpr ChartStatus kChart2EastingOutOfRange = 0x8106;
 inline constexpr ChartStatus kChart2ShortChartInfo = 0x8109;
 inline constexpr ChartStatus kChart2CellUnusable = 0x810B;
+inline constexpr ChartStatus kChart2NoPoints = 0x810C;
 inline constexpr ChartStatus kChart2BadViewSize = 0x8111;
 inline constexpr ChartStatus kChart2NotACellRecord = 0x8118;
 // A record walk that visited more records than the chart can hold: its
 // jumps or lengths go round in a circle.
 inline constexpr ChartStatus kChart2Damaged = 0x8121;
+inline constexpr ChartStatus kChart2LevelAboveLimit = 0x10008101;
+inline constexpr ChartStatus kChart2LevelBelowZero = 0x10008102;
 inline constexpr ChartStatus kChart2OutsideCell = 0x10008104;
 inline constexpr ChartStatus kChart2CatalogueFull = 0x10008105;
+inline constexpr ChartStatus kChart2RescaledCell = 0x10008106;
+inline constexpr ChartStatus kChart2MagnifiedCell = 0x10008107;
+inline constexpr ChartStatus kChart2NoCell = 0x10008108;
 inline constexpr ChartStatus kChart2NoChartInfo = 0x1000810C;
 inline constexpr ChartStatus kChart2NotSecondGeneration = 0x1000810D;
 inline constexpr ChartStatus kChart2Clamped = 0x1000810F;

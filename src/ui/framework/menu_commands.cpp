@@ -845,4 +845,9 @@ void ResetOptions(tPageManager* manager) {
   client.Start();
 }
 
+tString MenuMessageText(tMenuMessageText text, int32_t language) {
+  static constexpr const char* const* kShared[] = {kWarningTitle, kWorkingTitle, kNoMoreRoutesError};
+  return UiTextIn(kShared[static_cast<int>(text)], language);
+}
+
 }  // namespace ui::framework

@@ -148,4 +148,9 @@ int32_t ShowItemAsWaypoint(tMenuEntryDialog& parent, const tMercatorPos& positio
                            const tString& name, int32_t passedOn, int32_t altitude,
                            uint32_t created);
 
+// The menu commands' box texts that the later screens' boxes share, in the
+// language given (English outside 0..10).
+enum class tMenuMessageText : int { kWarningTitle, kWorkingTitle, kNoMoreRoutes };
+tString MenuMessageText(tMenuMessageText text, int32_t language);
+
 }  // namespace ui::framework

@@ -73,6 +73,9 @@ class tMessageBox : public tDialog {
   const tString& Text() const { return text_; }
   int32_t Font() const { return font_; }
   bool HasIcon() const { return noIcon_ == 0; }
+  int32_t Icon() const { return icon_; }
+  bool ExitCloses() const { return exitCloses_ != 0; }
+  int32_t TimeoutMs() const { return timeoutMs_; }
   int16_t ButtonCount() const { return ControlCount(); }
   int16_t ButtonNumber(int16_t index) const { return buttonNumbers_[index]; }
   int16_t ButtonWidth() const { return buttonWidth_; }

@@ -1,0 +1,41 @@
+#pragma once
+// The five message boxes the find, route, waypoint and tool screens show,
+// each over its opener (parent) in the opener's language:
+//
+//   shape     title         picture  EXIT closes  buttons          time-out
+//   error     "Error"       71       yes          none             none
+//   notice    "Notice"      70       yes          none             given
+//   question  "Question"    72       yes          "Yes" (focused)  none
+//                                                  "No"
+//   warning   "Warning"     72       yes          "Yes", "No"      none
+//                                                  ("No" focused)
+//   working   "Working..."  70       no           none             none
+//
+// A box with buttons answers its opener's OnChildResult through
+// OnMessageBoxResult: 1 for "Yes", 2 for "No", 0 for EXIT. The working box
+// stays until CloseWorkingBox takes the message box window down.
+//
+// Context: a window's event handling, on its task, under its lock. A box
+// the heap cannot hold is not shown; false then.
+
+#include <cstdint>
+
+#include "kernel/string.h"
+#include "ui/framework/dialog.h"
+#include "ui/framework/message_box.h"
+#include "ui/screens/common/layer.h"
+
+namespace ui::screens {
+
+// The answers of the question and warning boxes.
+enum : int16_t { kAnswerYes = 1, kAnswerNo = 2 };
+
+bool ShowErrorBox(tDialog& parent, const tString& text);
+bool ShowNoticeBox(tDialog& parent, const tString& text, int32_t timeoutMs);
+bool ShowQuestionBox(tDialog& parent, const tString& text);
+bool ShowWarningBox(tDialog& parent, const tString& text);
+bool ShowWorkingBox(tDialog& parent, const tString& text);
+// Closes the window (1, 2): the working box, or whichever box is up.
+void CloseWorkingBox();
+
+}  // namespace ui::screens

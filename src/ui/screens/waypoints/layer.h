@@ -1,0 +1,5 @@
+#pragma once
+// The waypoint screens see the shared screen layer's names and every layer below it
+// (see ui/screens/common/layer.h).
+
+#include "ui/screens/common/layer.h"

@@ -1,0 +1,49 @@
+#include "position.h"
+
+#include "navigation/event_generator.h"
+#include "positioning/gps_records.h"
+#include "positioning/gps_service.h"
+#include "ui_task.h"
+
+namespace screens_kit {
+
+bool PublishFix(app::testing::tUnitRun& unit, double latitude, double longitude, double altitudeFeet) {
+  return RunOnUnitTask(unit, [=] {
+    if (!positioning::gGps.Built()) return;
+    positioning::tGpsFix fix;
+    fix.present = 1;
+    fix.positionValid = 1;
+    fix.altitudeValid = 1;
+    fix.position.latitude = latitude;
+    fix.position.longitude = longitude;
+    fix.altitude = altitudeFeet;
+    positioning::gGps->PublishFix(fix, 0);
+  });
+}
+
+bool SetMapCursor(app::testing::tUnitRun& unit, bool active, const tMercatorPos& position, int16_t page) {
+  return RunOnUnitTask(unit, [=] {
+    if (!navigation::gEventGenerator.Built()) return;
+    navigation::tStoredPosition stored;
+    stored.position = position;
+    stored.flag = active ? 1 : 0;
+    stored.value = page;
+    navigation::gEventGenerator->SetStoredPosition(stored);
+  });
+}
+
+bool GoToWaypointSlot(app::testing::tUnitRun& unit, int16_t slot) {
+  return RunOnUnitTask(unit, [=] {
+    if (navigation::gEventGenerator.Built()) navigation::gEventGenerator->Navigation().GoToWaypoint(slot);
+  });
+}
+
+bool FollowRouteSlot(app::testing::tUnitRun& unit, int16_t route) {
+  return RunOnUnitTask(unit, [=] {
+    if (navigation::gEventGenerator.Built()) {
+      navigation::gEventGenerator->Navigation().FollowRoute(route, 0, 1, 1, 0);
+    }
+  });
+}
+
+}  // namespace screens_kit
