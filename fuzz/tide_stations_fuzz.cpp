@@ -4,7 +4,9 @@
 // a station's records, whatever they hold, predicted with the real
 // constituent table: the year loaded, the day's high and low waters (or
 // slacks and maxima, or a rotary current's minutes), and the events before
-// and after the moment.
+// and after the moment; and a tide station itself, a reference or a
+// subordinate of any differences and factors, as the map's gauge and the
+// tide station reply predict it.
 //
 // Input: a station number byte, a year offset byte, then the library file's
 // bytes.
@@ -20,6 +22,8 @@
 // in 0 .. 360; every block of the program heap is given back.
 
 #include <algorithm>
+#include <array>
+#include <climits>
 #include <iterator>
 
 #include "fuzz_support.h"
@@ -33,7 +37,9 @@
 #include "tides/current_station.h"
 #include "tides/current_values.h"
 #include "tides/reversing_events.h"
+#include "tides/tide_day.h"
 #include "tides/tide_heights.h"
+#include "tides/tide_stations.h"
 
 using namespace kernel;
 using namespace map;
@@ -77,6 +83,43 @@ void PredictWithTheTable(const tTideConstants& constants, const tTideYearFactors
   navigation::tTideEvent state, high, low;
   if (tides::GetTideStateWithHighLow(table, h, when, state, high, low)) {
     FUZZ_CHECK(high.kind == navigation::kHighWater && low.kind == navigation::kLowWater);
+  }
+}
+
+// The station record, whatever its differences and factors, as the map's
+// gauge and the tide station reply predict it: the gauge's high water is a
+// high water and its low water a low water; the day holds at most one
+// event a minute, all in the local day, and its curve the samples asked.
+void PredictTheStation(const tTideStationRecord& record, const tTideConstants& constants,
+                       const tTideYearFactors& year, const tDateTime& when) {
+  tides::tTideConstituentTable table;
+  const bool loaded = tides::LoadTideYearFactors(table, when.year, year);
+  tides::tTideStation station;
+  tides::LoadTideStation(station, record);
+  tides::tTideHarmonics h;
+  tides::LoadTideHarmonics(h, constants);
+  navigation::tTideEvent state, high, low;
+  if (tides::GetStationTideStateWithHighLow(table, station, h, when, state, high, low)) {
+    FUZZ_CHECK(loaded);
+    FUZZ_CHECK(high.kind == navigation::kHighWater && low.kind == navigation::kLowWater);
+    FUZZ_CHECK(state.kind == navigation::kRisingTide || state.kind == navigation::kFallingTide);
+    FUZZ_CHECK(state.time == when.ToSeconds());
+  }
+  const uint16_t samples = static_cast<uint16_t>(record.small[0] * 7 + 98);
+  const tides::tTideDay day = tides::BuildStationTideDay(table, station, h, when, 3600, samples);
+  FUZZ_CHECK(day.samples.Count() <= std::min<int32_t>(samples, tides::kMaxTideDaySamples));
+  FUZZ_CHECK(loaded || (day.events.Count() == 0 && day.samples.Count() == 0));
+  tDateTime midnight;
+  midnight.day = when.day;
+  midnight.month = when.month;
+  midnight.year = when.year;
+  const int64_t start = midnight.ToSeconds();
+  FUZZ_CHECK(day.events.Count() <= kSecondsPerDay / 60);
+  // Past 2068 the second counts wrap and the day is not that day.
+  if (start < 0 || start > INT32_MAX - 2 * kSecondsPerDay) return;
+  for (int32_t i = 0; i < day.events.Count(); ++i) {
+    const navigation::tTideEvent* e = day.events.Event(i);
+    FUZZ_CHECK(e && e->time >= start && e->time < start + kSecondsPerDay);
   }
 }
 
@@ -126,11 +169,12 @@ void PredictCurrentWithTheTable(const tCurrentConstants& constants, const tTideY
 // Answers every question, and counts them; a station is also predicted with
 // the real table.
 struct tAnsweringTides : tStationServices {
-  bool PredictTide(const tTideStationRecord&, const tTideConstants& constants,
+  bool PredictTide(const tTideStationRecord& record, const tTideConstants& constants,
                    const tTideYearFactors& year, const tDateTime& when,
                    tTidePrediction& out) override {
     ++asked;
     PredictWithTheTable(constants, year, when);
+    PredictTheStation(record, constants, year, when);
     out.now = {5, 1};
     return true;
   }
@@ -162,6 +206,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     lib->OpenStream(s, false, false, 0, {});
     s.ClearReadFailed();
     tAnsweringTides tides;
+    tStationServices* const found = &StationServices();
     BindStationServices(&tides);
     tDateTime when;
     when.year = static_cast<int16_t>(2000 + yearOffset);
@@ -178,7 +223,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       FUZZ_CHECK(Ky5Position(s) == at);
       FUZZ_CHECK(Ky5Failed(s) == failed);
     }
-    BindStationServices(nullptr);
+    BindStationServices(found);
   }
   ResetKy5SharedSymbols();
   graphics::TheDisplay().ClearImageList(kMapIconList);
@@ -270,6 +315,22 @@ void FuzzSeeds(fuzz::tSeeds& seeds) {
     late.years[i].year = static_cast<uint16_t>(2068 + i);
   }
   seed("m2_station_2069", 69, write(late));
+  // Subordinates of the live station (number 1): high waters 2 h earlier at
+  // 0.75 plus 0.25 m, low waters 30 min later; and high waters 6 h 13 min
+  // later, onto the low water after them.
+  const auto subordinate = [&](const std::string& name, std::array<int8_t, 4> differences) {
+    ky5::tTides t = live;
+    t.stations.resize(2);
+    t.stations[1].kind = 0;
+    t.stations[1].small = differences;
+    t.stations[1].fixed = {192, 64, 256, 0};
+    const fuzz::tBytes bytes = write(t);
+    fuzz::tBytes s{1, 25};
+    s.insert(s.end(), bytes.begin(), bytes.end());
+    seeds.emplace_back(name, s);
+  };
+  subordinate("m2_subordinate", {-2, 0, 0, 30});
+  subordinate("m2_subordinate_onto_low_water", {6, 13, 0, 0});
 
   // Current stations: a reversing M2 of 1 kn, one that always floods (mean
   // 2 kn: no slack), and a rotary ellipse (north M2 1 kn, east 0.3 kn a

@@ -1,7 +1,9 @@
 // A tide station's day as the tide screen and the map ask for it, for a
 // station of the 37 standard constituents: the day's high and low waters,
 // its 1440 minute heights, the events before and after a moment, and all
-// three together (the whole day, which should stay well under 1 ms).
+// three together (the whole day, which should stay well under 1 ms); and
+// the tide station reply's day of a reference and of a subordinate station,
+// 98 samples, as the reply fills it but without posting it.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -9,7 +11,9 @@
 #include "kernel/date_time.h"
 #include "kernel/heap.h"
 #include "tides/constituent_table.h"
+#include "tides/tide_day.h"
 #include "tides/tide_heights.h"
+#include "tides/tide_stations.h"
 
 using namespace tides;
 
@@ -96,5 +100,31 @@ void BM_WholeTideDay(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_WholeTideDay)->Unit(benchmark::kMicrosecond);
+
+// The reply's prediction of the day, filled as the reply's is.
+int32_t ReplyDay(const tStation& s, const tTideStation& station) {
+  static navigation::tTidePrediction prediction;
+  FillTidePrediction(BuildStationTideDay(s.table, station, s.harmonics, Day(), 0, 98),
+                     tString(), prediction);
+  return prediction.sampleCount + prediction.eventCount;
+}
+
+void BM_ReferenceStationReplyDay(benchmark::State& state) {
+  tTideStation reference;
+  reference.isReference = true;
+  for (auto _ : state) benchmark::DoNotOptimize(ReplyDay(Station(), reference));
+}
+BENCHMARK(BM_ReferenceStationReplyDay)->Unit(benchmark::kMicrosecond);
+
+// High waters 1 h 30 min earlier and lower, low waters 25 min later.
+void BM_SubordinateStationReplyDay(benchmark::State& state) {
+  tTideStation subordinate;
+  subordinate.highWaterHours = -1;
+  subordinate.highWaterMinutes = -30;
+  subordinate.highWaterRatio = 0.9f;
+  subordinate.lowWaterMinutes = 25;
+  for (auto _ : state) benchmark::DoNotOptimize(ReplyDay(Station(), subordinate));
+}
+BENCHMARK(BM_SubordinateStationReplyDay)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

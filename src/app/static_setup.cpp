@@ -15,6 +15,7 @@
 #include "app/startup_binding.h"
 #include "app/task_table.h"
 #include "app/test_switches.h"
+#include "app/tide_binding.h"
 #include "graphics/graphics_service.h"
 #include "host/model_table.h"
 #include "host/screen_image.h"
@@ -43,6 +44,7 @@
 #include "map/map_features.h"
 #include "map/plotter.h"
 #include "map/plotter_ports.h"
+#include "map/station_symbols.h"
 #include "navigation/e6b.h"
 #include "navigation/data_link_host.h"
 #include "navigation/event_generator.h"
@@ -249,6 +251,8 @@ tStaticObject<search::tDataSearchPortBinding> gDataSearchPort;
 tStaticObject<search::tPageSearchPortBinding> gPageSearchPort;
 // The map pages' searches and picture views.
 tStaticObject<tMapPageRequests> gMapPageRequests;
+// The map's live tide and current symbols ask the tide service's predictors.
+tStaticObject<tStationPredictors> gStationPredictors;
 tStaticObject<userdata::tPointDataKeepers> gTransferKeepers;
 tStaticObject<userdata::tSerialBlockSender> gTransferSender;
 
@@ -368,6 +372,7 @@ void StaticSetUp() {
   search::tCategoryItemHooks& categoryItems = gCategoryItemHooks.Build();
   map::SetRendererSearchHooks(&categoryItems);
   map::SetMapFeatureDrawing(&gMapFeatures.Build(&categoryItems));
+  map::BindStationServices(&gStationPredictors.Build());
 
   // The Plotter: its object stands before its two tasks start.
   map::gPlotter.Build();
@@ -467,6 +472,8 @@ void StaticTearDown() {
   gMapFeatures.Destroy();
   map::SetRendererSearchHooks(nullptr);
   gCategoryItemHooks.Destroy();
+  map::BindStationServices(nullptr);
+  gStationPredictors.Destroy();
   SetWindowManagerPort(nullptr);
   ui::framework::SetPagesWindowPort(nullptr);
   userdata::SetTransferModePort(nullptr);

@@ -23,8 +23,8 @@
 // flag; value: a length; kind and item: the object found; extra: the index
 // found, or a page's row count and key row) and hands the whole answer over
 // as the opaque result (a tSharedAnswer of the answer's type, its rows
-// shared). Replies are built empty: empty strings and handles, no rows,
-// zeros.
+// shared; for the tide stations the prediction alone). Replies are built
+// empty: empty strings and handles, no rows, zeros.
 //
 // The user data transfers answer with the user data store's own progress and
 // result messages (userdata/user_data_messages.h: codes 12, 13, 17, 18).
@@ -41,6 +41,7 @@
 #include "kernel/string.h"
 #include "map/map_view.h"
 #include "navigation/find_runner.h"
+#include "navigation/tide_prediction.h"
 #include "search/layer.h"
 #include "search/search_records.h"
 
@@ -438,7 +439,14 @@ struct tSearchByNameAnswer {
   int16_t matchRow = 0;
 };
 
-// 70, 73: the prediction, opaque until the tide predictions are built.
+// 70: the tide station's day, then the request's serial. Its result is the
+// prediction alone (navigation::tTidePredictionHolder), not the answer.
+struct tTideStationsAnswer {
+  navigation::tTidePrediction prediction;
+  uint16_t sequence = 0;
+};
+
+// 73: the prediction, opaque until the current predictions are built.
 struct tStationsAnswer {
   uint16_t sequence = 0;
   tSharedObjectRef prediction;
@@ -460,6 +468,20 @@ class tSharedAnswer : public tSharedObject {
  public:
   tAnswer value;
 };
+
+// The result of a reply: a shared copy of its whole answer, or of the part
+// the screens read (empty when it cannot be allocated).
+template <class tAnswer>
+tSharedObjectRef SharedResult(const tAnswer& answer) {
+  auto* shared = new (std::nothrow) tSharedAnswer<tAnswer>();
+  if (shared) shared->value = answer;
+  return tSharedObjectRef(shared);
+}
+inline tSharedObjectRef SharedResult(const tTideStationsAnswer& answer) {
+  auto* shared = new (std::nothrow) navigation::tTidePredictionHolder();
+  if (shared) shared->value = answer.prediction;
+  return tSharedObjectRef(shared);
+}
 
 class tSearchReply : public navigation::tDataSearchReply {
  public:
@@ -490,9 +512,7 @@ class tSearchReplyOf : public tSearchReply {
       extra[0] = a.rowCount;
       extra[1] = a.matchRow;
     }
-    auto* shared = new (std::nothrow) tSharedAnswer<tAnswer>();
-    if (shared) shared->value = a;
-    result = tSharedObjectRef(shared);
+    result = SharedResult(a);
   }
 
   tAnswer answer;
@@ -513,7 +533,7 @@ using tFindAddressReply = tSearchReplyOf<kFindAddressReply, tAddressAnswer>;
 using tGetExitInfoReply = tSearchReplyOf<kGetExitInfoReply, tExitInfoAnswer>;
 using tGetExitOfItemReply = tSearchReplyOf<kGetExitOfItemReply, tExitOfItemAnswer>;
 using tSearchByNameReply = tSearchReplyOf<kSearchByNameReply, tSearchByNameAnswer>;
-using tTideStationsReply = tSearchReplyOf<kFindTideStationsReply, tStationsAnswer>;
+using tTideStationsReply = tSearchReplyOf<kFindTideStationsReply, tTideStationsAnswer>;
 using tCurrentStationsReply = tSearchReplyOf<kFindCurrentStationsReply, tStationsAnswer>;
 using tFindTrailAtPointReply = tSearchReplyOf<kFindTrailAtPointReply, tTrailAtPointAnswer>;
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/task_table.h"
+#include "app/tide_binding.h"
 #include "host/serial_ports.h"
 #include "kernel/audio_sound_port.h"
 #include "kernel/debug_trace.h"
@@ -10,6 +11,7 @@
 #include "kernel/service_ports.h"
 #include "kernel/settings_store.h"
 #include "kernel/tick.h"
+#include "map/station_symbols.h"
 #include "storage/flash_manager.h"
 #include "ui/controls/coordinate_field.h"
 #include "ui/controls/entry_charsets.h"
@@ -80,8 +82,11 @@ TEST(StaticSetUp, BuildsTheGlobalsClearsTheTablesAndBindsTheTickDutiesThatExist)
   ASSERT_TRUE(userdata::gUserData.Built());
   EXPECT_FALSE(userdata::gUserData->store.Started());
   EXPECT_EQ(GetSettingsStore(), &userdata::gUserData->settingsSeam);
+  // The map's station symbols ask the tide service's predictors.
+  EXPECT_NE(dynamic_cast<tStationPredictors*>(&map::StationServices()), nullptr);
 
   StaticTearDown();
+  EXPECT_EQ(dynamic_cast<tStationPredictors*>(&map::StationServices()), nullptr);
   EXPECT_FALSE(userdata::gUserData.Built());
   EXPECT_EQ(GetSettingsStore(), nullptr);
   EXPECT_EQ(GetSoundPort(), nullptr);

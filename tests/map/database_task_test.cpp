@@ -309,6 +309,7 @@ const std::vector<std::string> kGolden = {
 struct tDatabaseTaskGlobals {
   tDatabaseTaskGlobals() {
     ResetKy5SharedSymbols();
+    foundServices = &StationServices();
     userdata::gUserData.Build();
     gMapDatabase.Build();
     gPlotter.Build();
@@ -316,7 +317,7 @@ struct tDatabaseTaskGlobals {
     BindStationServices(&tides);
   }
   ~tDatabaseTaskGlobals() {
-    BindStationServices(nullptr);
+    BindStationServices(foundServices);
     SetMapFeatureDrawing(nullptr);
     gDestination = tHandle();
     gDatabaseMailbox.Reset();
@@ -329,6 +330,8 @@ struct tDatabaseTaskGlobals {
   }
   tMapFeatures features;
   tFakeTides tides;
+  // Put back on the way out, so that no later test loses the program's predictors.
+  tStationServices* foundServices = nullptr;
 };
 
 TEST(DatabaseTasks, AMapPictureIsDrawnThroughThePlotterAndTheDatabaseTasks) {

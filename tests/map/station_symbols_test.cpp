@@ -128,12 +128,17 @@ class StationSymbols : public ::testing::Test {
     r = std::make_unique<tMapRenderer>(db, 0, view, rec);
     r->EditUnits().distance = 1;  // knots
     r->EditUnits().volume = 0;    // heights in feet
+    // The binding found (the program's predictors, in a binary that sets
+    // them up) is put back afterwards.
+    found = &StationServices();
     BindStationServices(&fake);
   }
   void TearDown() override {
-    BindStationServices(nullptr);
+    BindStationServices(found);
     ResetKy5SharedSymbols();
   }
+
+  tStationServices* found = nullptr;
 
   tTideValue Valid(float metres, int32_t flag = 5) { return {flag, metres}; }
 

@@ -25,6 +25,7 @@
 #include "positioning/date_time_at.h"
 #include "tides/constituent_table.h"
 #include "tides/tide_heights.h"
+#include "tides/tide_stations.h"
 
 namespace tides {
 namespace tide_test {
@@ -95,6 +96,13 @@ inline const std::vector<std::string>& StandardSlotNames() {
       "2N2", "OO1", "LDA2", "S1", "M1",   "J1",  "MM",  "SSA", "SA",  "MSF", "MF",  "RHO1",
       "Q1",  "T2",  "R2",  "2Q1", "P1",   "2SM2", "M3", "L2",  "2MK3", "K2", "M8",  "MS4"};
   return names;
+}
+
+// A station predicted from its own constants.
+inline tTideStation ReferenceStation() {
+  tTideStation s;
+  s.isReference = true;
+  return s;
 }
 
 // What an event list holds, as "HW 12:25" texts.

@@ -37,6 +37,7 @@
 # and for a tide station (units feet):
 #   heights.csv    date,minute,height_q_ft,height_ft             (minutes -1 .. 1440 of each day)
 #   events.csv     date,kind,minute,height_q_ft,height_ft,before_q_ft,after_q_ft
+#   subordinate.csv key,value                                    (a subordinate of the station)
 # or for a current station (units knots):
 #   currents.csv   date,minute,value_q,value                     (minutes -1 .. 1440 of each day)
 #   current_events.csv  date,kind,minute,value_q,value,before_q,after_q
@@ -51,11 +52,18 @@
 # minute of positive value at the top of a rise (v(m) >= v(m - 1) and
 # v(m) > v(m + 1)), a maximum ebb one of negative value at the bottom of a
 # fall.
+#
+# The subordinate station of a tide station (Salem, NOS 8442645, by default)
+# is read from the .xml beside the text: its reference's name, and for high
+# (max) and low (min) water the time difference "timeadd" in signed whole
+# minutes and the height factor "levelmultiply" (1 when absent); a
+# "leveladd" is refused, as the tests apply none.
 import argparse
 import csv
 import datetime
 import math
 import os
+import re
 import sys
 
 # What the packaged data holds (xtide-data 20191229): checked, so that a
@@ -70,6 +78,7 @@ DEFAULT_STATION = '8443970'  # Boston, Boston Harbor, Massachusetts
 DEFAULT_ZONE = -5.0
 DEFAULT_YEARS = (2005, 2010)
 DEFAULT_DAYS = ('2006-07-01', '2006-12-31', '2007-01-01', '2008-02-29', '2009-01-01')
+DEFAULT_SUBORDINATE = '8442645'  # Salem, Salem Harbor, Massachusetts
 
 
 class Tcd:
@@ -179,6 +188,50 @@ def count_subordinate_stations(xml_path):
         return f.read().count('<subordinatestation')
 
 
+def read_subordinate(xml_path, station_id):
+    """The offsets of a subordinate station of the .xml, by its id."""
+    if not os.path.exists(xml_path):
+        raise SystemExit('no %s for the subordinate station' % xml_path)
+    with open(xml_path, encoding='latin-1') as f:
+        text = f.read()
+    blocks = [b for b in text.split('<subordinatestation')[1:]
+              if re.search(r'\bstation_id="%s"' % re.escape(station_id), b)]
+    if len(blocks) != 1:
+        raise SystemExit('subordinate station %s: %d matches' % (station_id, len(blocks)))
+    block = blocks[0].split('</subordinatestation>')[0]
+    if 'leveladd' in block:
+        raise SystemExit('subordinate station %s adds to its levels' % station_id)
+
+    def attribute(name):
+        found = re.search(r'\b%s="([^"]*)"' % name, block)
+        if not found:
+            raise SystemExit('subordinate station %s has no %s' % (station_id, name))
+        return found.group(1)
+
+    def offsets(tag):
+        found = re.search(r'<%s>(.*?)</%s>' % (tag, tag), block, re.S)
+        if not found:
+            raise SystemExit('subordinate station %s has no %s offsets' % (station_id, tag))
+        part = found.group(1)
+        minutes = 0
+        add = re.search(r'<timeadd value="([+-]?)(\d+):(\d+)"', part)
+        if add:
+            minutes = int(add.group(2)) * 60 + int(add.group(3))
+            if add.group(1) == '-':
+                minutes = -minutes
+        ratio = 1.0
+        multiply = re.search(r'<levelmultiply value="([^"]*)"', part)
+        if multiply:
+            ratio = float(multiply.group(1))
+        return minutes, ratio
+
+    high = offsets('max')
+    low = offsets('min')
+    return {'name': attribute('name'), 'id': station_id, 'reference': attribute('reference'),
+            'hw_minutes': high[0], 'hw_ratio': high[1], 'lw_minutes': low[0],
+            'lw_ratio': low[1]}
+
+
 def q16(value):
     """The 16.16 fixed value nearest to value, as the stored int32."""
     raw = math.floor(value * 65536.0 + 0.5)
@@ -201,6 +254,8 @@ def main():
     parser.add_argument('--units', default='feet', choices=('feet', 'knots'),
                         help="the station's units: feet for a tide station, knots for a current")
     parser.add_argument('--days', nargs='*', default=list(DEFAULT_DAYS))
+    parser.add_argument('--subordinate', default=DEFAULT_SUBORDINATE,
+                        help='NOS id of a subordinate station of the station')
     args = parser.parse_args()
 
     tcd = parse_tcd_text(args.restored)
@@ -258,6 +313,19 @@ def main():
         w.writerow(['mean_q16', mean_q])
         w.writerow(['first_year', DEFAULT_YEARS[0]])
         w.writerow(['last_year', DEFAULT_YEARS[1]])
+
+    if args.units == 'feet' and args.subordinate:
+        subordinate = read_subordinate(os.path.splitext(args.restored)[0] + '.xml',
+                                       args.subordinate)
+        if subordinate['reference'] != station['name']:
+            raise SystemExit('%s is a subordinate of %s' % (subordinate['name'],
+                                                            subordinate['reference']))
+        with open(path('subordinate.csv'), 'w', newline='') as f:
+            w = csv.writer(f)
+            w.writerow(['key', 'value'])
+            for key in ('name', 'id', 'reference', 'hw_minutes', 'hw_ratio', 'lw_minutes',
+                        'lw_ratio'):
+                w.writerow([key, subordinate[key]])
 
     with open(path('constants.csv'), 'w', newline='') as f:
         w = csv.writer(f)

@@ -1,0 +1,29 @@
+#include "app/tide_binding.h"
+
+#include "tides/constituent_table.h"
+#include "tides/tide_heights.h"
+#include "tides/tide_stations.h"
+
+namespace app {
+
+bool tStationPredictors::PredictTide(const map::tTideStationRecord& station,
+                                     const map::tTideConstants& constants,
+                                     const map::tTideYearFactors& year, const tDateTime& when,
+                                     map::tTidePrediction& out) {
+  tides::tTideConstituentTable table;
+  if (!tides::LoadTideYearFactors(table, when.year, year)) return false;
+  tides::tTideStation s;
+  tides::LoadTideStation(s, station);
+  tides::tTideHarmonics harmonics;
+  if (!tides::LoadTideHarmonics(harmonics, constants)) return false;
+  navigation::tTideEvent state, high, low;
+  if (!tides::GetStationTideStateWithHighLow(table, s, harmonics, when, state, high, low)) {
+    return false;
+  }
+  out.now = {state.kind, state.height};
+  out.highest = {navigation::kHighWater, high.height};
+  out.lowest = {navigation::kLowWater, low.height};
+  return true;
+}
+
+}  // namespace app

@@ -1,0 +1,25 @@
+#pragma once
+// The map's live station symbols predicted by the tide service: the
+// station records, constants and year record that the map drawing read
+// from a library's tide section go to the tide predictor, and its answer
+// comes back as the gauge's three values. Bound in the static set-up.
+//
+// Runs in the drawing job's task; the predictor keeps nothing between
+// calls and takes no lock but the system lock of its reference counts.
+
+#include "app/layer.h"
+#include "map/station_symbols.h"
+
+namespace app {
+
+class tStationPredictors final : public map::tStationServices {
+ public:
+  // The height now (5 rising, 6 falling) and the high and low water around
+  // the moment (1 and 2). No prediction when the year record is not the
+  // moment's year or the station has no high and low water around it.
+  bool PredictTide(const map::tTideStationRecord& station, const map::tTideConstants& constants,
+                   const map::tTideYearFactors& year, const tDateTime& when,
+                   map::tTidePrediction& out) override;
+};
+
+}  // namespace app
