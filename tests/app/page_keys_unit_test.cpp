@@ -95,5 +95,19 @@ TEST(PageKeysUnit, AShortEnterSavesTheHomeWaypointAtTheFixForTheNextStart) {
   EXPECT_EQ(home.name.ToUtf8(), "Home");
 }
 
+// A model whose pages live in layout group 2 starts on them: EXIT takes
+// the power-on warning away (Start fails otherwise), the page is shown and
+// MENU opens the menu.
+TEST(PageKeysUnit, AMainGroupModelShowsItsPagesAndTakesKeys) {
+  tUnitRun unit("Trail270");
+  ASSERT_TRUE(unit.Start());
+  EXPECT_EQ(ui::framework::gGroupManager->CurrentGroup(), 2);
+  EXPECT_GT(ui::framework::gGroupManager->LayoutCount(), 0);
+  unit.Press(tUnitRun::kMenu);
+  ASSERT_TRUE(unit.Settle());
+  EXPECT_EQ(MenuDepth(), 1);
+  EXPECT_EQ(unit.Close(), 0);
+}
+
 }  // namespace
 }  // namespace app::testing

@@ -135,12 +135,12 @@ void WriteMenus(tLayoutStorePort& store, const tMenuTable* menus, int16_t count,
   }
 }
 
-void WritePages(tLayoutStorePort& store, const tPageTable* pages, int16_t count,
+void WritePages(tLayoutStorePort& store, int32_t group, const tPageTable* pages, int16_t count,
                 bool mainGroupModel, int32_t language) {
-  store.SetLayoutGroup(kMainLayoutGroup, UiTextIn(kMainGroupName, language), kMainGroupValue);
+  store.SetLayoutGroup(group, UiTextIn(kMainGroupName, language), kMainGroupValue);
   for (int16_t p = 0; p < count; ++p) {
     const tPageTable& page = pages[p];
-    store.DeleteLayout(kMainLayoutGroup, page.layout);
+    store.DeleteLayout(group, page.layout);
     if (page.layout == kStatusLayout && mainGroupModel) continue;
     for (int16_t w = 0; w < page.count; ++w) {
       const tPageWindow& pw = page.windows[w];
@@ -151,10 +151,10 @@ void WritePages(tLayoutStorePort& store, const tPageTable* pages, int16_t count,
       entry.width = pw.width;
       entry.height = pw.height;
       entry.params = tWindowParams{0, 0, pw.dataField};
-      store.AddLayoutWindow(kMainLayoutGroup, page.layout, entry);
+      store.AddLayoutWindow(group, page.layout, entry);
     }
-    store.SetLayoutName(kMainLayoutGroup, page.layout, UiTextIn(page.name, language), page.value);
-    store.CommitLayout(kMainLayoutGroup, page.layout);
+    store.SetLayoutName(group, page.layout, UiTextIn(page.name, language), page.value);
+    store.CommitLayout(group, page.layout);
   }
 }
 
@@ -205,12 +205,16 @@ int32_t tPageManager::BuildDefaultLayouts(bool reset) {
 
   // The pages are written again when their group's name is not "Main" in
   // the language now set.
+  // The main-group models keep their pages in group 2, the group they show
+  // and every page command of theirs names: left empty, the unit would show
+  // no page and refuse every key.
+  const int32_t pagesGroup = mainGroupModel ? kMainGroupModelGroup : kMainLayoutGroup;
   tString groupName;
   int16_t groupValue = 0;
-  store.GetLayoutGroup(kMainLayoutGroup, groupName, groupValue);
-  if (store.LayoutCount(kMainLayoutGroup) == 0 ||
+  store.GetLayoutGroup(pagesGroup, groupName, groupValue);
+  if (store.LayoutCount(pagesGroup) == 0 ||
       groupName.IsDifferent(UiTextIn(kMainGroupName, language))) {
-    WritePages(store, pages, pageCount, mainGroupModel, language);
+    WritePages(store, pagesGroup, pages, pageCount, mainGroupModel, language);
   }
 
   WriteFullScreenLayout(store, kTestScreenGroup, 1);

@@ -122,8 +122,11 @@ TEST_F(DefaultLayoutsTest, AviationAndMainGroupModelsNeverKeepEasyMode) {
     EXPECT_EQ(manager_->Settings().easyMode, 0);
     EXPECT_EQ((settings_.records[{kPageSettingsRecord, 0}][0]), 0);
     EXPECT_EQ(layouts_.LayoutCount(kMenuLayoutGroup), 7);
-    EXPECT_EQ(layouts_.groups[1].layouts.count(3) == 1, c.hasStatus);
-    EXPECT_EQ(layouts_.LayoutCount(kMainLayoutGroup), c.hasStatus ? 5 : 4);
+    // The pages go to the group the model shows: left empty, the unit
+    // would show nothing and refuse every key.
+    EXPECT_EQ(layouts_.groups[c.activeGroup].layouts.count(3) == 1, c.hasStatus);
+    EXPECT_EQ(layouts_.LayoutCount(c.activeGroup), c.hasStatus ? 5 : 4);
+    EXPECT_EQ(layouts_.groups[c.activeGroup].name.ToUtf8(), "Main");
     EXPECT_EQ(layouts_.active, c.activeGroup);
   }
 }
