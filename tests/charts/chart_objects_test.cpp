@@ -513,6 +513,84 @@ TEST(ChartObjectGeometry, HugeShiftsAndSumsStayInRange) {
   EXPECT_EQ(pieces[0].points[0].first, kCoordinateLimit);
 }
 
+TEST(ChartObjectGeometry, EachObjectOfALineGroupHasItsOwnGeometry) {
+  for (const uint8_t tag : {25, 26, 33, 34}) {
+    for (const LengthWidth width : {LengthWidth::kByte, LengthWidth::kWord, LengthWidth::kLong}) {
+      ObjectSpec a = WithAttributes(LineObject({{1, 1}, {4, 1}}), {5, 5});
+      a.extra = {1, 2, 3, 4, 5, 6, 7, 8};
+      ObjectSpec b = LineObject({{9, 9}, {9, 2}, {3, 2}});
+      PartSpec ring;
+      ring.points = {{20, 20}, {21, 21}};
+      b.parts.push_back(ring);
+      ObjectRecordSpec r = Record(tag, {a, b});
+      r.width = width;
+      InstalledCharts charts({ChartWithObjects({r}).bytes});
+      LayerOnView v = ReadLayer({});
+      FeatureContext f{};
+      ASSERT_EQ(DecodeChartObject(&v.map, v.layer.get(), &f, 0), kChartOk);
+      EXPECT_EQ(f.needHeader, 0u);
+      EXPECT_EQ(f.attributeLength, 2u);
+      auto pieces = ReadGeometry(v, f);
+      ASSERT_EQ(pieces.size(), 1u) << int{tag};
+      EXPECT_EQ(pieces[0].points, (std::vector<std::pair<int32_t, int32_t>>{{1, 1}, {4, 1}}));
+      ASSERT_EQ(DecodeChartObject(&v.map, v.layer.get(), &f, 0), kChartOk);
+      EXPECT_EQ(f.needHeader, 1u);
+      pieces = ReadGeometry(v, f);
+      ASSERT_EQ(pieces.size(), 2u) << int{tag};
+      EXPECT_EQ(pieces[0].points,
+                (std::vector<std::pair<int32_t, int32_t>>{{9, 9}, {9, 2}, {3, 2}}));
+      EXPECT_EQ(pieces[1].points, (std::vector<std::pair<int32_t, int32_t>>{{20, 20}, {21, 21}}));
+      EXPECT_EQ(DecodeChartObject(&v.map, v.layer.get(), &f, 0), kChart2EndOfObjects);
+    }
+  }
+}
+
+TEST(ChartObjectDecoder, GroupScaleTestedPerObjectOrOncePerGroup) {
+  struct Case {
+    uint8_t tag;
+    std::vector<uint8_t> shownClasses;
+  } const cases[] = {{25, {1, 3}}, {33, {1, 3}}, {26, {}}, {34, {}}};
+  for (const Case& c : cases) {
+    ObjectSpec a = LineObject({{1, 1}, {2, 2}});
+    a.scale = 0x35;
+    ObjectSpec b = a;
+    b.scale = 0x01;
+    ObjectSpec d = a;
+    ObjectRecordSpec r = Record(c.tag, {a, b, d});
+    r.scale = 0x01;  // the shared scale of 26 and 34
+    r.objectClass = 1;
+    ObjectRecordSpec second = r;
+    second.objectClass = 3;
+    InstalledCharts charts({ChartWithObjects({r, second}).bytes});
+    ViewSpec view;
+    view.scaleIndex = 4;
+    LayerOnView v = ReadLayer(view);
+    const Decoded decoded = DecodeAll(v, kTestScale);
+    std::vector<uint8_t> classes;
+    for (const FeatureContext& f : decoded.objects) classes.push_back(f.objectClass);
+    // Per object: a and d of each group; shared 0x01: none at index 4.
+    std::vector<uint8_t> expected;
+    for (uint8_t k : c.shownClasses) expected.insert(expected.end(), {k, k});
+    EXPECT_EQ(classes, expected) << int{c.tag};
+  }
+}
+
+TEST(ChartObjectGeometry, MissingArguments) {
+  MapContext2 map{};
+  LayerContext layer{};
+  FeatureContext f{};
+  VectorContext vector{};
+  MapData data{};
+  EXPECT_EQ(ReadObjectGeometry(nullptr, &layer, &f, &vector, &data), kChart2MissingArgument);
+  EXPECT_EQ(ReadObjectGeometry(&map, &layer, &f, nullptr, &data), kChart2MissingArgument);
+  EXPECT_EQ(ReadObjectGeometry(&map, &layer, &f, &vector, nullptr), kChart2MissingArgument);
+  // A layer not decoding an object: nothing is done.
+  layer.state = kObjectsEnded;
+  data.count = 7;
+  EXPECT_EQ(ReadObjectGeometry(&map, &layer, &f, &vector, &data), kChartOk);
+  EXPECT_EQ(data.count, 7);
+}
+
 // ---- hostile lists ----
 
 TEST(ChartObjectHostileLists, SkipJumpsThatGoRoundEndDamaged) {
