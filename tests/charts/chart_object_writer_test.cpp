@@ -104,4 +104,62 @@ TEST(ChartObjectWriter, RecordsWithPartTablesAndSkips) {
   EXPECT_EQ(w.Bytes(), expected);
 }
 
+TEST(ChartObjectWriter, EveryRecordForm) {
+  ObjectSpec o;
+  o.objectClass = 0x21;
+  o.scale = 0x35;
+  o.attributes = {0xAA};
+  o.x = 0x0102;
+  o.y = 0x0304;
+  o.coded = 0x4005;
+  o.extra = {1, 2, 3, 4};
+  const tBytes box{1, 0, 2, 0, 3, 0, 4, 0};
+  const tBytes groupBox{0x10, 0, 0, 0, 0x20, 0, 0, 0, 5, 0, 6, 0};
+  auto join = [](std::initializer_list<tBytes> parts) {
+    tBytes out;
+    for (const tBytes& p : parts) out.insert(out.end(), p.begin(), p.end());
+    return out;
+  };
+  struct Case {
+    uint8_t tag;
+    tBytes body;
+  } const cases[] = {
+      {24, join({box, {0x21, 0x35, 1, 0xAA, 0}})},
+      {32, join({box, {0x21, 0x35, 1, 0xAA, 0}})},
+      {25, join({box, {0x09, 0x35, 1, 0xAA, 0, 1, 1, 2, 3, 4}})},
+      {26, join({box, {0x09, 0x1F, 1, 0xAA, 0, 1, 1, 2, 3, 4}})},
+      {33, join({box, {0x09, 0x35, 1, 0xAA, 0}})},
+      {34, join({box, {0x09, 0x1F, 1, 0xAA, 0}})},
+      {40, {0x21, 0x35, 1, 0xAA, 2, 1, 0, 0, 4, 3, 0, 0}},
+      {41, join({groupBox, {0x1F, 0x21, 1, 0xAA, 2, 1, 4, 3}})},
+      {42, join({groupBox, {0x09, 0x1F, 1, 0xAA, 2, 1, 4, 3}})},
+      {44, {0x21, 0x35, 1, 0xAA, 5, 0x40, 2, 1, 0, 0, 4, 3, 0, 0}},
+      {45, join({groupBox, {0x09, 0x1F, 1, 0xBB, 5, 0x40, 2, 1, 4, 3}})},
+      {54, {0x21, 1, 0xAA, 0xCC, 0xDD}},
+      {19, join({box, {15, 0, 0, 0}})},
+  };
+  for (const Case& c : cases) {
+    ObjectRecordSpec r;
+    r.tag = c.tag;
+    r.width = LengthWidth::kByte;
+    r.flags = kPrimary | kObjectFlag;
+    for (int i = 0; i < 4; ++i) r.box[i] = static_cast<uint16_t>(i + 1);
+    r.objectClass = 0x09;
+    r.scale = 0x1F;
+    r.baseX = 0x10;
+    r.baseY = 0x20;
+    r.boxWidth = 5;
+    r.boxHeight = 6;
+    r.attributes = {0xBB};
+    r.rest = {0xCC, 0xDD};
+    r.objects = {o};
+    ChartFixtureWriter w;
+    WriteObjectList(w, {r});
+    tBytes expected{c.tag, 0xC0, static_cast<uint8_t>(c.body.size())};
+    expected.insert(expected.end(), c.body.begin(), c.body.end());
+    expected.insert(expected.end(), {0x00, 0x80, 0x00});
+    EXPECT_EQ(w.Bytes(), expected) << int{c.tag};
+  }
+}
+
 }  // namespace chart_object_writer_test

@@ -158,6 +158,7 @@ TEST(ChartObjectDecoder, EveryFormInFileOrderWithFlagsZero) {
   EXPECT_EQ(d.objects[15].value, 1.0);
   EXPECT_EQ(d.objects[16].value, 2.0);
   EXPECT_EQ(d.objects[16].attributeLength, 2u);
+  EXPECT_EQ(d.objects[16].attributeStart, d.objects[15].attributeStart);
   EXPECT_EQ(d.objects[17].remainingLength, 5);
   EXPECT_EQ(d.objects[17].objectClass, 54);
   EXPECT_EQ(d.objects[18].objectClass, 32);

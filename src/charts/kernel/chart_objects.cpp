@@ -134,6 +134,9 @@ bool ReadPointGroupObject(const MapContext2& map, LayerContext& layer, FeatureCo
     if (f.tag == 41) f.objectClass = ChartReadByte(context);
     if (f.tag == 45) {
       f.value = DecodeSoundingValue(ChartReadWord(context));
+      // The soundings share the group's attributes: each walks them afresh.
+      f.attributeCursor = f.attributeStart;
+      f.attributeIndex = -1;
     } else {
       ReadAttributes(context, f);
       f.geometryStart = context.position;
