@@ -124,10 +124,10 @@ const tTaskRow kTaskTable[] = {
      sizeof gDatabaseDrawingStack, "DatabaseDrawing"},
     {search::kDataSearchPriority, &search::DataSearchTask, nullptr, gDataSearchStack,
      sizeof gDataSearchStack, "DataSearch"},
-    {search::kAirspaceSearchingPriority, &search::AirspaceSearchingTask, nullptr,
-     gAirspaceSearchingStack, sizeof gAirspaceSearchingStack, "AirspaceSearching"},
     {userdata::kCompactionPriority, &userdata::CompactionTask, nullptr, gCompactionStack,
      sizeof gCompactionStack, "Compaction"},
+    {search::kAirspaceSearchingPriority, &search::AirspaceSearchingTask, nullptr,
+     gAirspaceSearchingStack, sizeof gAirspaceSearchingStack, "AirspaceSearching"},
 };
 const int16_t kTaskTableRows = sizeof kTaskTable / sizeof kTaskTable[0];
 

@@ -563,11 +563,14 @@ int32_t AirspaceSearchRound(tAirspaceSearch& search, tAirspaceTaskInputs& inputs
 
 void AirspaceSearchingTask() {
   tAirspaceTaskInputs inputs;
+  int32_t wait = kAirspaceWaitMs;
   for (;;) {
-    const int32_t wait = map::gMapDatabase.Built() && gAirspaceSearch.Built()
-                             ? AirspaceSearchRound(*gAirspaceSearch, inputs, *map::gMapDatabase)
-                             : kAirspaceWaitMs;
+    // The wait comes first: at power-on there is no fix yet, and the
+    // services this task reads are still starting.
     TaskDelay(wait);
+    wait = map::gMapDatabase.Built() && gAirspaceSearch.Built()
+               ? AirspaceSearchRound(*gAirspaceSearch, inputs, *map::gMapDatabase)
+               : kAirspaceWaitMs;
   }
 }
 

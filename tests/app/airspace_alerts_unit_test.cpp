@@ -14,6 +14,7 @@
 #include <fstream>
 #include <string>
 
+#include "app/task_table.h"
 #include "kernel/alarms.h"
 #include "kernel/task.h"
 #include "navigation/event_generator.h"
@@ -22,6 +23,7 @@
 #include "search/airspace_alerts.h"
 #include "search_maps.h"
 #include "unit_fixture.h"
+#include "userdata/data_storage_task.h"
 
 namespace app::testing {
 namespace airspace_alerts_unit_test {
@@ -53,6 +55,20 @@ void ReadAlarms() {
   gApproaching = kernel::gAlarms->HasKind(search::kApproachingAirspaceAlarm);
   gInside = kernel::gAlarms->HasKind(search::kInsideAirspaceAlarm);
   gNear = kernel::gAlarms->HasKind(search::kNearAirspaceAlarm);
+}
+
+TEST(TaskTable, TheAirspaceSearchingRowFollowsCompactionWithItsPriorityAndStack) {
+  int row = -1, compaction = -1;
+  for (int16_t i = 0; i < kTaskTableRows; ++i) {
+    if (kTaskTable[i].taskEntry == &search::AirspaceSearchingTask) row = i;
+    if (kTaskTable[i].taskEntry == &userdata::CompactionTask) compaction = i;
+  }
+  ASSERT_GE(row, 0);
+  EXPECT_EQ(row, compaction + 1);
+  EXPECT_EQ(kTaskTable[row].priority, 25);
+  EXPECT_EQ(kTaskTable[row].stackSize, 4000);
+  EXPECT_NE(kTaskTable[row].stackBuffer, nullptr);
+  EXPECT_STREQ(kTaskTable[row].name, "AirspaceSearching");
 }
 
 TEST(AirspaceAlertsUnit, FlyingThroughARestrictedAreaRaisesAndClearsItsAlarms) {
