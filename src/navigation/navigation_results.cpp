@@ -747,6 +747,11 @@ void tNavigationResults::SetAviationAlarms(const userdata::tAviationAlarmSetting
   aviationAlarms_ = block;
 }
 
+userdata::tAviationAlarmSettings tNavigationResults::AviationAlarms() {
+  tMutexGuard guard(Lock());
+  return aviationAlarms_;
+}
+
 void tNavigationResults::SetGpsPowerSettings(const tGpsPowerSettings& settings) {
   tMutexGuard guard(Lock());
   power_ = settings;

@@ -244,6 +244,9 @@ class tNavigationResults : public userdata::tNavigationSettingsOwner {
   tPresentTime PresentTime();
   // The trip calculator's switch: the trip totals run while it is on.
   bool TripCalculatorOn();
+  // The copy of the aviation alarm settings (record 90) the airspace alerts
+  // follow.
+  userdata::tAviationAlarmSettings AviationAlarms();
   // The GPS source lives here (the caller holds the lock).
   tDataSourceTable& Sources() { return sources_; }
 

@@ -127,6 +127,12 @@ class tDataSearchClient : public tComponentClient {
   static int32_t GetHighwayNames(const tNamePos& position, int16_t rows, int16_t keyRow,
                                  tNameEntryList& page, int16_t& rowCount, int16_t& keyRowOut);
 
+  // ---- Airspace alerts (airspace_alerts.h) -------------------------------------------------
+  // Synchronous, on the caller's task, counted into the map readers' gate:
+  // the rows of the last pass at speed (knots), inside then ahead then near;
+  // empty when there are none or no room for them.
+  static void GetAirspaceAlerts(float speed, tAirspaceAlertRowList& out);
+
   // ---- User data (user_data_search.h) --------------------------------------------------------
   // Synchronous, on the caller's task: the routes that use the waypoint
   // slot, each counted once; 0.
