@@ -111,6 +111,20 @@ uint32_t WriteTextBlocks(ChartFixtureWriter& w, const std::vector<TextBlock>& bl
   return start;
 }
 
+tBytes WriteTextChart(const std::vector<LanguageTexts>& languages) {
+  ChartFixtureWriter w;
+  w.ChartInfo({});
+  std::vector<LanguageEntry> entries;
+  for (const LanguageTexts& l : languages) entries.push_back(l.entry);
+  WriteLanguageTable(w, entries);
+  const uint32_t body = w.At() - static_cast<uint32_t>(entries.size()) * 7;
+  w.Jump(kEndOfChain);
+  for (size_t i = 0; i < languages.size(); ++i) {
+    w.PatchU32(body + static_cast<uint32_t>(i) * 7 + 3, WriteTextBlocks(w, languages[i].blocks));
+  }
+  return w.Bytes();
+}
+
 tBytes DisplayRecordBytes(uint8_t flags, uint16_t w, uint8_t offsetX, uint8_t offsetY) {
   tBytes out{flags};
   PutU16(out, w);

@@ -65,6 +65,17 @@ uint32_t WriteTextBlock(ChartFixtureWriter& w, const TextBlock& block);
 // position.
 uint32_t WriteTextBlocks(ChartFixtureWriter& w, const std::vector<TextBlock>& blocks);
 
+struct LanguageTexts {
+  // firstBlock is set by the writer.
+  LanguageEntry entry;
+  std::vector<TextBlock> blocks;
+};
+
+// A chart whose chain is the chart header, the language table and the jump
+// that ends it; each language's blocks follow, ended by a tag 0, and its
+// entry names the first of them.
+tBytes WriteTextChart(const std::vector<LanguageTexts>& languages);
+
 // ---- attribute values ----
 
 // A display record of a D value.

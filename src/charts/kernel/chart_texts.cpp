@@ -170,6 +170,14 @@ ChartStatus SelectChartLanguage(TextContext* context) {
   }
 }
 
+ChartStatus OpenChartTexts(uint32_t file, TextContext* context) {
+  int32_t count = 0;
+  const ChartStatus read = ReadLanguageTable(file, context, &count);
+  if (read != kChartOk) return read;
+  context->selectedLanguage = 0;
+  return SelectChartLanguage(context);
+}
+
 ChartStatus GetChartText(int32_t index, const TextContext* context, char* buffer,
                          int32_t* length) {
   if (!context || !buffer || !length) return kChart2MissingArgument;

@@ -80,6 +80,11 @@ ChartStatus ReadLanguageTable(uint32_t file, TextContext* context, int32_t* coun
 // indexed).
 ChartStatus SelectChartLanguage(TextContext* context);
 
+// What opening a chart does for its texts: reads the language table and
+// selects the first language. The result of ReadLanguageTable when it is not
+// 0x80000000, else that of SelectChartLanguage.
+ChartStatus OpenChartTexts(uint32_t file, TextContext* context);
+
 // Copies text `index` into the buffer; *length is the buffer's size in bytes
 // on the way in and the bytes copied on the way out. Indices below 9 are the
 // built-in texts, copied with a terminating zero inside the buffer (the

@@ -114,20 +114,22 @@ int32_t DisplayLevelCount(const FeatureContext& feature) {
 ChartStatus DecodeAttributeValue(RecordContext* context, const FeatureContext* feature,
                                  int32_t attributeCode, AttributeInfo* info) {
   if (!context || !feature || !info) return kChart2MissingArgument;
-  AttributeInfo& out = *info;
-  out.code = static_cast<uint16_t>(attributeCode);
-  out.kind = kAttributeNone;
-  out.integer = 0;
-  out.number = 0;
-  out.unit = 0;
+  info->code = static_cast<uint16_t>(attributeCode);
+  info->kind = kAttributeNone;
   if (attributeCode == 0) return kChart2InvalidAttributeType;
   const AttributeRecord* record = FindAttributeRecord(attributeCode);
   if (!record) return kChart2AttributeNotInCatalogue;
-  const int32_t divisor = record->valueTexts;
-  out.unit = record->unit == kDepthUnit && feature->depthKind != 0 ? feature->depthKind
-                                                                   : record->unit;
-  RecordContext& r = *context;
-  switch (record->type) {
+  return DecodeTypedValue(*context, *feature, record->type, record->valueTexts, record->unit,
+                          *info);
+}
+
+ChartStatus DecodeTypedValue(RecordContext& r, const FeatureContext& feature, char type,
+                             int32_t divisor, uint8_t unit, AttributeInfo& out) {
+  out.kind = kAttributeNone;
+  out.integer = 0;
+  out.number = 0;
+  out.unit = unit == kDepthUnit && feature.depthKind != 0 ? feature.depthKind : unit;
+  switch (type) {
     case 'A':
     case 'S':
       return ReadCountedBytes(r, out, kAttributeBytes);
@@ -140,7 +142,7 @@ ChartStatus DecodeAttributeValue(RecordContext* context, const FeatureContext* f
       return Sentinel(out, kAttributeText, v, 1, 2);
     }
     case 'D':
-      ReadDisplayLevels(r, *feature, out);
+      ReadDisplayLevels(r, feature, out);
       return kChartOk;
     case 'E': {
       const uint8_t v = ChartReadByte(r);
@@ -201,20 +203,29 @@ ChartStatus DecodeAttributeValue(RecordContext* context, const FeatureContext* f
 
 ChartStatus GetObjectAttribute(MapContext2* map, FeatureContext* feature, AttributeInfo* info,
                                int32_t attributeCode) {
-  if (!map || !feature || !info || attributeCode >= 256) return kChart2MissingArgument;
+  if (!feature) return kChart2MissingArgument;
+  return GetListedObjectAttribute(map, feature, ClassCatalogue[feature->objectClass].attributes,
+                                  info, attributeCode);
+}
+
+ChartStatus GetListedObjectAttribute(MapContext2* map, FeatureContext* feature,
+                                     const uint16_t* list, AttributeInfo* info,
+                                     int32_t attributeCode) {
+  if (!map || !feature || !list || !info || attributeCode >= 256) return kChart2MissingArgument;
   const FeatureContext& f = *feature;
   if (f.attributeLength == 0) return kChart2NoAttributeBlock;
-  if (!IsClassAttributePresent(f, f.objectClass, attributeCode)) {
-    return kChart2AttributeNotPresent;
+  int32_t position = -1;
+  for (int32_t p = 0; p < kClassAttributeSlots && list[p] != 0 && position < 0; ++p) {
+    if (list[p] == attributeCode) position = p;
   }
+  if (!IsPresent(f, position)) return kChart2AttributeNotPresent;
   RecordContext r;
   InitRecordContext(r, map->record.file, f.attributeStart);
   SetRecordSource(r, kSourceObjects);
   for (int32_t p = 0; p < kClassAttributeSlots; ++p) {
     if (!IsPresent(f, p)) continue;
-    const uint16_t code = GetClassAttribute(f.objectClass, p);
-    if (code == attributeCode) return DecodeAttributeValue(&r, feature, attributeCode, info);
-    if (!SkipValue(r, f, GetAttributeType(code))) return kChart2InvalidAttributeType;
+    if (list[p] == attributeCode) return DecodeAttributeValue(&r, feature, attributeCode, info);
+    if (!SkipValue(r, f, GetAttributeType(list[p]))) return kChart2InvalidAttributeType;
   }
   return kChart2AttributeNotFound;
 }

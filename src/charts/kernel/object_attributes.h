@@ -102,6 +102,12 @@ struct AttributeInfo {
 ChartStatus GetObjectAttribute(MapContext2* map, FeatureContext* feature, AttributeInfo* info,
                                int32_t attributeCode);
 
+// The walk of GetObjectAttribute over a given list of 64 attribute codes
+// instead of the class's.
+ChartStatus GetListedObjectAttribute(MapContext2* map, FeatureContext* feature,
+                                     const uint16_t* list, AttributeInfo* info,
+                                     int32_t attributeCode);
+
 // Decodes the object's next present attribute; first = true starts at the
 // block's beginning (the walk's state lives in the FeatureContext).
 // 0x10008118 when no present attribute remains; 0x8120 when the class list
@@ -115,6 +121,11 @@ ChartStatus NextObjectAttribute(MapContext2* map, FeatureContext* feature, Attri
 // catalogue lacks; 0x8103 a missing argument.
 ChartStatus DecodeAttributeValue(RecordContext* context, const FeatureContext* feature,
                                  int32_t attributeCode, AttributeInfo* info);
+
+// The decoding of DecodeAttributeValue by a type letter, a divisor and a
+// unit instead of an attribute's record; the code is left as it was.
+ChartStatus DecodeTypedValue(RecordContext& context, const FeatureContext& feature, char type,
+                             int32_t divisor, uint8_t unit, AttributeInfo& info);
 
 // 1 when the class lists the attribute and the object has it, else 0.
 int IsClassAttributePresent(const FeatureContext& feature, int32_t classCode,
