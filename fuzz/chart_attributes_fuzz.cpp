@@ -98,12 +98,12 @@ void FuzzSeeds(fuzz::tSeeds& seeds) {
   seeds.emplace_back(
       "light", Seed(71, 0x0F, 0,
                     EncodeAttributes(71, {{"uniqid", 7},
-                                          {"CATLIT", 0, {1, 5}},
+                                          {"CATLIT", tBytes{1, 5}},
                                           {"HEIGHT", 125},
                                           {"LITCHR", 2},
                                           {"OBJNAM", 900},
                                           {"ORIENT", 4500},
-                                          {"SIGGRP", 0, {'(', '2', ')'}},
+                                          {"SIGGRP", tBytes{'(', '2', ')'}},
                                           {"SIGPER", 0xFFFF},
                                           {"atrb2", 77}})));
   seeds.emplace_back("depth_contour",
@@ -114,7 +114,7 @@ void FuzzSeeds(fuzz::tSeeds& seeds) {
   display.insert(display.end(), third.begin(), third.end());
   seeds.emplace_back("annotation_levels",
                      Seed(201, 0x35, 0,
-                          EncodeAttributes(201, {{"dspcnt", 0, display}, {"sourid", 1}})));
+                          EncodeAttributes(201, {{"dspcnt", display}, {"sourid", 1}})));
   seeds.emplace_back("beacon_shape",
                      Seed(7, 0x0F, 0, EncodeAttributes(7, {{"BCNSHP", 2}})));
 }

@@ -263,8 +263,9 @@ VENDOR_CLASS_TEXTS = 1564
 
 
 def read_csv(folder, name):
+    # A quote inside a quoted field is escaped with a backslash.
     with open(os.path.join(folder, name), encoding='latin-1', newline='') as f:
-        return list(csv.DictReader(f))
+        return list(csv.DictReader(f, escapechar='\\'))
 
 
 def capitalised(text):

@@ -73,9 +73,9 @@ TEST(ChartTextWriter, AttributesInTheClassListsOrderByTypeLetter) {
       71, {{"atrb2", 0x0506},
            {"HEIGHT", 0xFFFFFF9C},
            {"ORIENT", 0x1234},
-           {"CATLIT", 0, {1, 5}},
+           {"CATLIT", tBytes{1, 5}},
            {"uniqid", 0x0A0B0C0D},
-           {"DATEND", 0, {}, 255},
+           {"DATEND", tBytes{}, 255},
            {"INFORM", 9},
            {"EXCLIT", 3}});
   EXPECT_EQ(a.block, (tBytes{0x0D, 0x0C, 0x0B, 0x0A,  // uniqid, P
@@ -90,7 +90,7 @@ TEST(ChartTextWriter, AttributesInTheClassListsOrderByTypeLetter) {
                             1u << 7 | 1u << 4);
   // A display value is written as given.
   const tBytes display = {1, 2, 3, 4, 5, 0xFF};
-  EXPECT_EQ(EncodeAttributes(201, {{"dspcnt", 0, display}}).block, display);
+  EXPECT_EQ(EncodeAttributes(201, {{"dspcnt", display}}).block, display);
   EXPECT_EQ(DisplayRecordBytes(0x81, 0x0302, 4, 5), (tBytes{0x81, 0x02, 0x03, 4, 5}));
 }
 

@@ -271,10 +271,10 @@ tBytes BlockChainInACircle() {
   ChartFixtureWriter w;
   w.ChartInfo({});
   const uint32_t table = WriteLanguageTable(w, {LanguageEntry{{'e', 'n'}, 0, 0}});
-  w.Jump(kEndOfChain);
+  w.Jump(chart_fixture::kEndOfChain);
   const uint32_t block = w.At();
   w.PatchU32(table + 2 + 1 + 3, block);
-  w.U16(TagWord(kTextBlockTag, LengthWidth::kLong));
+  w.U16(TagWord(chart_fixture::kTextBlockTag, LengthWidth::kLong));
   w.U32(0xFFFFFFFAu);
   w.U16(9);
   w.U16(60);

@@ -134,7 +134,9 @@ TEST(AttributeValues, EveryTypeLetterWithItsSentinelsAndDivisors) {
     EXPECT_EQ(DecodeTypedValue(r, f, c.type, c.divisor, c.unit, info), c.status);
     EXPECT_EQ(info.kind, c.kind);
     EXPECT_EQ(info.code, 77);
-    if (c.kind != 0) EXPECT_EQ(info.unit, c.unitOut);
+    if (c.kind != 0) {
+      EXPECT_EQ(info.unit, c.unitOut);
+    }
     EXPECT_EQ(r.position, c.consumed);
     if (c.status != kChartOk) continue;
     if (c.kind == kAttributeNumber) {
@@ -260,13 +262,13 @@ TEST(ObjectAttribute, AnObjectWithoutAnAttributeBlock) {
 EncodedAttributes LightValues() {
   return EncodeAttributes(
       kLights, {{"uniqid", 0x01020304},
-                {"CATLIT", 0, {1, 5}},
-                {"COLOUR", 0, {3}},
+                {"CATLIT", tBytes{1, 5}},
+                {"COLOUR", tBytes{3}},
                 {"HEIGHT", 125},
                 {"LITCHR", 2},
                 {"OBJNAM", 900},
                 {"ORIENT", 4500},
-                {"SIGGRP", 0, {'(', '2', ')'}},
+                {"SIGGRP", tBytes{'(', '2', ')'}},
                 {"SIGPER", 0xFFFF},
                 {"VALNMR", 0xFFFE},
                 {"INFORM", 1},
@@ -384,7 +386,7 @@ TEST(DisplayAttribute, LevelsOfTheScaleRangeWithRepeatedRecords) {
   const tBytes third = DisplayRecordBytes(0x42, 0x0203, 1, 2);
   display.insert(display.end(), third.begin(), third.end());
   const EncodedAttributes a = EncodeAttributes(
-      kAnnotation, {{"dspcnt", 0, display}, {"sourid", 4242}});
+      kAnnotation, {{"dspcnt", display}, {"sourid", 4242}});
   // Levels 3..5.
   InstalledCharts charts({ChartWithPoint(kAnnotation, 0x35, a, 16)});
   DecodedObject d = DecodeTheObject();
@@ -426,7 +428,7 @@ TEST(DisplayAttribute, LevelsOfTheScaleRangeWithRepeatedRecords) {
 TEST(DisplayAttribute, AScaleRangeUpsideDownCountsOneLevel) {
   const tBytes display = DisplayRecordBytes(1, 2, 3, 4);
   const EncodedAttributes a =
-      EncodeAttributes(kAnnotation, {{"dspcnt", 0, display}, {"sourid", 99}});
+      EncodeAttributes(kAnnotation, {{"dspcnt", display}, {"sourid", 99}});
   InstalledCharts charts({ChartWithPoint(kAnnotation, 0x52, a, 16)});
   DecodedObject d = DecodeTheObject();
   EXPECT_EQ(DisplayLevelCount(d.feature), 1);

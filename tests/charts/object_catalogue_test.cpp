@@ -277,8 +277,8 @@ TEST(ObjectCatalogue, ValueTextsWithinEachAttributesNames) {
 
 const char* const kGdalData = "/usr/share/gdal/";
 
-// Rows of a CSV file with quoted fields, as bytes (the files are Latin-1,
-// as the table's texts are).
+// Rows of a CSV file with quoted fields (a quote inside one escaped by a
+// backslash), as bytes: the files are Latin-1, as the table's texts are.
 std::vector<std::map<std::string, std::string>> ReadCsv(const std::string& name) {
   std::ifstream in(kGdalData + name, std::ios::binary);
   std::vector<std::map<std::string, std::string>> rows;
@@ -294,7 +294,9 @@ std::vector<std::map<std::string, std::string>> ReadCsv(const std::string& name)
   for (size_t i = 0; i < s.size(); ++i) {
     const char c = s[i];
     if (quoted) {
-      if (c == '"' && i + 1 < s.size() && s[i + 1] == '"') {
+      if (c == '\\' && i + 1 < s.size()) {
+        records.back().back() += s[++i];
+      } else if (c == '"' && i + 1 < s.size() && s[i + 1] == '"') {
         records.back().back() += '"';
         ++i;
       } else if (c == '"') {
@@ -384,12 +386,15 @@ TEST(ObjectCatalogueAgainstS57, AttributeTypesAndValueNames) {
     const std::string s57Type = attributes[acronym]["Attributetype"];
     const bool enumerated = s57Type == "E" || s57Type == "L";
     EXPECT_EQ(r.type == 'E' || r.type == 'L', enumerated);
-    if (enumerated) EXPECT_EQ(std::string(1, r.type), s57Type);
+    if (enumerated) {
+      EXPECT_EQ(std::string(1, r.type), s57Type);
+    }
     if (!enumerated || acronym == "PUNITS") continue;
     const auto& names = values[std::stoi(attributes[acronym]["Code"])];
     int32_t largest = 0;
     for (const auto& [id, meaning] : names) {
-      std::string expected = meaning;
+      // Ids listed without a name have none.
+      std::string expected = meaning.empty() ? "(none)" : meaning;
       expected[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(expected[0])));
       if (spellings.count(expected)) expected = spellings.at(expected);
       EXPECT_EQ(Text(GetAttributeValueText(code, id)), expected) << "value " << id;
@@ -399,7 +404,9 @@ TEST(ObjectCatalogueAgainstS57, AttributeTypesAndValueNames) {
     EXPECT_EQ(r.valueCount, largest);
     // Ids the list skips have no name.
     for (int32_t id = 1; id <= largest; ++id) {
-      if (!names.count(id)) EXPECT_EQ(GetAttributeValueText(code, id), nullptr) << id;
+      if (!names.count(id)) {
+        EXPECT_EQ(GetAttributeValueText(code, id), nullptr) << id;
+      }
     }
   }
   EXPECT_GT(namesChecked, 900);

@@ -23,6 +23,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "charts/chart_fixture_writer.h"
@@ -82,6 +83,12 @@ tBytes WriteTextChart(const std::vector<LanguageTexts>& languages);
 tBytes DisplayRecordBytes(uint8_t flags, uint16_t w, uint8_t offsetX, uint8_t offsetY);
 
 struct AttributeValue {
+  // A fixed-width value.
+  AttributeValue(std::string name, uint32_t stored) : acronym(std::move(name)), value(stored) {}
+  // A counted or display value.
+  AttributeValue(std::string name, tBytes stored, int32_t count = -1)
+      : acronym(std::move(name)), bytes(std::move(stored)), countOverride(count) {}
+
   // The attribute's acronym in the kernel's table.
   std::string acronym;
   // Fixed-width types: the stored value (its low bits by the type's width).

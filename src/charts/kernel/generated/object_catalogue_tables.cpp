@@ -1162,7 +1162,7 @@ const char* const ChartTextTable[kChartTextCount] = {
     /*  686 */ "Arc 1950",
     /*  687 */ "Arc 1960",
     /*  688 */ "Ascension Island 1958",
-    /*  689 */ "Astro beacon \\E\\\" 1945\"",
+    /*  689 */ "Astro beacon \"E\" 1945",
     /*  690 */ "Astro DOS 71/4",
     /*  691 */ "Astro Tern Island (FRIG) 1961",
     /*  692 */ "Astronimical Station 1952",
