@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "charts/kernel/cell_catalogue.h"
+#include "charts/kernel/chart_texts.h"
 #include "charts/kernel/chart_view.h"
 #include "charts/kernel/map_context.h"
 #include "charts/layer.h"
@@ -41,6 +42,8 @@ struct ChartKernelContext {
   int32_t depthUnit;
   // How drawn points are rotated, with the surface's tile origin.
   kernel::ChartViewTransform view;
+  // The open chart's languages and the selected language's text blocks.
+  kernel::TextContext text;
 };
 
 }  // namespace charts
