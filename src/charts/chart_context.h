@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "charts/glue/chart_port_context.h"
 #include "charts/kernel/cell_catalogue.h"
 #include "charts/kernel/chart_view.h"
 #include "charts/kernel/map_context.h"
@@ -41,6 +42,8 @@ struct ChartKernelContext {
   int32_t depthUnit;
   // How drawn points are rotated, with the surface's tile origin.
   kernel::ChartViewTransform view;
+  // The chart's port directory, for the port and tide queries.
+  glue::ChartPortContext port;
 };
 
 }  // namespace charts
