@@ -49,6 +49,20 @@ ChartStatus KindFilter(const ChartPortContext& context, int32_t kind) {
   return ChartPortPassesKind(context, kind) ? kChartOk : kPortOtherKind;
 }
 
+// Runs a read of a valid port between the signature checks, once the
+// port's kind has been read (a kind word whose code is not listed ends it
+// with its error); the read is given the kind.
+template <class Read>
+ChartStatus OnPort(const ChartPortContext& context, const ChartSectionRecord& table,
+                   uint32_t port, Read read) {
+  if (!ValidPort(table, port)) return kPortBadNumber;
+  return WithChartSignature(context.file, [&] {
+    int32_t kind = 0;
+    const ChartStatus status = ReadKind(context.file, table, port, kind);
+    return IsChartError(status) ? status : read(kind);
+  });
+}
+
 // The name-list record of a port.
 uint32_t NameRecordAt(uint32_t file, const ChartSectionRecord& table,
                       const ChartSectionRecord& names, uint32_t port) {
@@ -88,12 +102,8 @@ ChartStatus PortPosition(const ChartPortContext* context, uint32_t port, int32_t
   const ChartSectionRecord* table = ChartPortSection(*context, kPortTableSection);
   const ChartSectionRecord* index = ChartPortSection(*context, kPositionIndexSection);
   if (!table || !index) return kPortSectionMissing;
-  if (!ValidPort(*table, port)) return kPortBadNumber;
   const uint32_t file = context->file;
-  return WithChartSignature(file, [&] {
-    int32_t kind = 0;
-    const ChartStatus status = ReadKind(file, *table, port, kind);
-    if (IsChartError(status)) return status;
+  return OnPort(*context, *table, port, [&](int32_t kind) {
     const uint32_t record =
         index->start + ChartLongAt(file, HeaderAt(*table, port) + kPositionRecordAt);
     uint32_t px = ChartLongAt(file, record);
@@ -190,10 +200,9 @@ ChartStatus ChartGetPortKind(const ChartPortContext* context, uint32_t port, int
   *kind = 0;
   const ChartSectionRecord* table = ChartPortSection(*context, kPortTableSection);
   if (!table) return kPortNoTables;
-  if (!ValidPort(*table, port)) return kPortBadNumber;
-  return WithChartSignature(context->file, [&] {
-    const ChartStatus status = ReadKind(context->file, *table, port, *kind);
-    return IsChartError(status) ? status : KindFilter(*context, *kind);
+  return OnPort(*context, *table, port, [&](int32_t read) {
+    *kind = read;
+    return KindFilter(*context, read);
   });
 }
 
@@ -205,12 +214,8 @@ ChartStatus ChartGetPortName(const ChartPortContext* context, uint32_t port, cha
   const ChartSectionRecord* table = ChartPortSection(*context, kPortTableSection);
   const ChartSectionRecord* names = ChartPortSection(*context, kNameListSection);
   if (!table || !names) return kPortSectionMissing;
-  if (!ValidPort(*table, port)) return kPortBadNumber;
   const uint32_t file = context->file;
-  return WithChartSignature(file, [&] {
-    int32_t kind = 0;
-    const ChartStatus status = ReadKind(file, *table, port, kind);
-    if (IsChartError(status)) return status;
+  return OnPort(*context, *table, port, [&](int32_t kind) {
     const uint32_t record = NameRecordAt(file, *table, *names, port);
     CopyText(file, names->start + ChartLongAt(file, record), buffer, size);
     return KindFilter(*context, kind);
@@ -234,16 +239,12 @@ ChartStatus ChartGetMainPort(const ChartPortContext* context, uint32_t port,
   const ChartSectionRecord* table = ChartPortSection(*context, kPortTableSection);
   const ChartSectionRecord* names = ChartPortSection(*context, kNameListSection);
   if (!table || !names) return kPortSectionMissing;
-  if (!ValidPort(*table, port)) return kPortBadNumber;
   const uint32_t file = context->file;
-  return WithChartSignature(file, [&] {
-    int32_t kind = 0;
-    ChartStatus status = ReadKind(file, *table, port, kind);
-    if (IsChartError(status)) return status;
+  return OnPort(*context, *table, port, [&](int32_t kind) {
     const uint32_t offset =
         ChartLongAt(file, NameRecordAt(file, *table, *names, port) + kMainPortAt);
     if (offset == 0) return kPortNoMainPort;
-    status = ChartPortNumberFromOffset(*context, offset, mainPort, nullptr);
+    const ChartStatus status = ChartPortNumberFromOffset(*context, offset, mainPort, nullptr);
     return IsChartError(status) ? status : KindFilter(*context, kind);
   });
 }
@@ -279,14 +280,10 @@ ChartStatus ChartBuildServiceTree(const ChartPortContext* context, uint32_t port
       !ChartPortSection(*context, kCategorySection)) {
     return kPortSectionMissing;
   }
-  if (!ValidPort(*table, port)) return kPortBadNumber;
   const uint32_t file = context->file;
-  return WithChartSignature(file, [&] {
-    int32_t kind = 0;
-    ChartStatus status = ReadKind(file, *table, port, kind);
-    if (IsChartError(status)) return status;
+  return OnPort(*context, *table, port, [&](int32_t kind) {
     uint32_t first = 0, count = 0;
-    status = ServiceList(file, *table, port, first, count);
+    const ChartStatus status = ServiceList(file, *table, port, first, count);
     if (count == 0) return kPortNoServices;
     if (status != kChartOk) return status;
     uint32_t taken = 1;
@@ -400,14 +397,10 @@ ChartStatus ChartGetPortServiceData(const ChartPortContext* context, uint32_t po
   if (has != kChartOk) return has;
   const ChartSectionRecord* table = ChartPortSection(*context, kPortTableSection);
   if (!table) return kPortSectionMissing;
-  if (!ValidPort(*table, port)) return kPortBadNumber;
   const uint32_t file = context->file;
-  return WithChartSignature(file, [&] {
-    int32_t kind = 0;
-    ChartStatus status = ReadKind(file, *table, port, kind);
-    if (IsChartError(status)) return status;
+  return OnPort(*context, *table, port, [&](int32_t kind) {
     uint32_t first = 0, count = 0;
-    status = ServiceList(file, *table, port, first, count);
+    const ChartStatus status = ServiceList(file, *table, port, first, count);
     if (status != kChartOk) return status;
     for (uint32_t i = 0; i < count; ++i) {
       const uint32_t entry = first + kServiceEntryBytes * i;

@@ -44,6 +44,26 @@ bool Matches(const ChartPortContext& context, const ChartSectionRecord& names, u
   return !IsChartError(status) && accepted;
 }
 
+// From name-list record `from` on in steps of `step` (+1 or -1), within
+// the list: the first record that passes both filters becomes `found`;
+// with none `found` becomes `otherwise`. An error of the reads ends the
+// walk.
+ChartStatus FirstMatching(const ChartPortContext& context, const ChartSectionRecord& names,
+                          int64_t from, int64_t step, uint32_t otherwise, uint32_t& found) {
+  const int64_t count = names.recordCount;
+  const int64_t start = step > 0 ? std::max<int64_t>(from, 0) : std::min(from, count - 1);
+  for (int64_t i = start; i >= 0 && i < count; i += step) {
+    ChartStatus status = kChartOk;
+    if (Matches(context, names, static_cast<uint32_t>(i), status)) {
+      found = static_cast<uint32_t>(i);
+      return kChartOk;
+    }
+    if (IsChartError(status)) return status;
+  }
+  found = otherwise;
+  return kChartOk;
+}
+
 // The category of a service, or the parent of a category.
 uint32_t Above(const ChartSectionRecord& section, uint32_t file, uint32_t id) {
   return ChartWordAt(file, RecordAt(section, id - 1) + kParentAt);
@@ -119,34 +139,14 @@ ChartStatus ChartNextMatchingPort(const ChartPortContext& context, int32_t a,
                                   ChartPortWalk& walk) {
   const ChartSectionRecord* names = ChartPortSection(context, kNameListSection);
   if (!names) return kPortNoTables;
-  for (int64_t i = int64_t{a} + 1; i < int64_t{names->recordCount}; ++i) {
-    if (i < 0) continue;
-    ChartStatus status = kChartOk;
-    if (Matches(context, *names, static_cast<uint32_t>(i), status)) {
-      walk.next = static_cast<uint32_t>(i);
-      return kChartOk;
-    }
-    if (IsChartError(status)) return status;
-  }
-  walk.next = walk.first;
-  return kChartOk;
+  return FirstMatching(context, *names, int64_t{a} + 1, 1, walk.first, walk.next);
 }
 
 ChartStatus ChartPreviousMatchingPort(const ChartPortContext& context, int32_t a,
                                       ChartPortWalk& walk) {
   const ChartSectionRecord* names = ChartPortSection(context, kNameListSection);
   if (!names) return kPortNoTables;
-  const int64_t from = std::min<int64_t>(int64_t{a} - 1, int64_t{names->recordCount} - 1);
-  for (int64_t i = from; i >= 0; --i) {
-    ChartStatus status = kChartOk;
-    if (Matches(context, *names, static_cast<uint32_t>(i), status)) {
-      walk.previous = static_cast<uint32_t>(i);
-      return kChartOk;
-    }
-    if (IsChartError(status)) return status;
-  }
-  walk.previous = walk.last;
-  return kChartOk;
+  return FirstMatching(context, *names, int64_t{a} - 1, -1, walk.last, walk.previous);
 }
 
 bool ChartPortPassesKind(const ChartPortContext& context, int32_t kind) {
