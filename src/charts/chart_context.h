@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "charts/glue/chart_port_context.h"
 #include "charts/kernel/cell_catalogue.h"
 #include "charts/kernel/chart_texts.h"
 #include "charts/kernel/chart_view.h"
@@ -44,6 +45,8 @@ struct ChartKernelContext {
   kernel::ChartViewTransform view;
   // The open chart's languages and the selected language's text blocks.
   kernel::TextContext text;
+  // The chart's port directory, for the port and tide queries.
+  glue::ChartPortContext port;
 };
 
 }  // namespace charts
