@@ -19,8 +19,11 @@
 // Edge x values are signed 64-bit fixed point with 10 fraction bits, so
 // pixel x anywhere in the int32 range (an area crossing the left edge of the
 // view has negative x) keeps its sign and cannot overflow. The scan runs
-// only over the mask's rows: an edge that begins below the mask is advanced
-// to the first row in one step, and the scan ends after the top row.
+// only over the mask's rows: an edge that begins below the mask starts on
+// its bottom row, its x there taken from the end points (a magnified view
+// puts vertices millions of rows away), and the scan ends after the top row.
+// A span's right end is exclusive, so an area that runs past the right edge
+// still covers the mask's last column.
 //
 // Context: the glue's engine-wide mutex, as for every kernel entry. Nothing
 // here allocates; the edge table lives inside the mask object.
@@ -94,16 +97,19 @@ struct AreaBox {
 // Sets every field for a width x height mask over `raster` (ceil(width / 32)
 // * height words, the caller's), clears the raster, clip state 0, no edges.
 ChartStatus InitAreaFillMask(AreaFillMask* mask, int32_t width, int32_t height, uint32_t* raster);
-// Starts a new area: with clearFlag 1 the dirty part is cleared first; the
-// edges are dropped. No box (null): clip state 3. A box wholly inside: state
+// Starts a new area: with clearFlag 1 the dirty part is cleared first (with
+// 0 the caller answers for what the mask still holds); the edges are
+// dropped. No box (null): clip state 3. A box wholly inside: state
 // 1, dirty = the box; wholly outside on one side: state 0, nothing will be
 // added; else state 2, dirty = the box cut to the mask.
 ChartStatus BeginAreaFill(AreaFillMask* mask, const AreaBox* box, int32_t clearFlag);
 // Adds the edges between consecutive points (x, y pairs) of a ring: there is
 // no closing edge, so a ring repeats its first point at its end. Horizontal
-// edges are skipped. A ring of fewer than two points, or clip state 0, adds
+// edges are skipped; an edge from below the mask is stored from the mask's
+// bottom row up. A ring of fewer than two points, or clip state 0, adds
 // nothing. kAreaTooManyEdges, with nothing of the ring added, when count +
-// the edges stored exceeds kAreaEdgeLimit.
+// the edges stored exceeds kAreaEdgeLimit. With a box, spans are kept inside
+// it: the next area's clear reaches only the dirty rectangle.
 ChartStatus AddAreaRing(AreaFillMask* mask, const int32_t* points, int32_t count);
 // Scan-converts the edges into the mask (each edge active on rows lower y ..
 // upper y - 1) and empties the table. kAreaNothingToFill without edges.
