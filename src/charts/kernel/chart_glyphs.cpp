@@ -1,6 +1,7 @@
 #include "charts/kernel/chart_glyphs.h"
 
 #include <bit>
+#include <cassert>
 #include <cmath>
 #include <numbers>
 
@@ -63,26 +64,6 @@ bool PutClipped(ChartSurface* s, int64_t x, int64_t row, uint8_t colour) {
   uint32_t* word = s->pixels + row * s->wordsPerRow + (x >> 3);
   CombineSurfaceNibble(word, static_cast<int>(4 * (x & 7)), colour, s->rasterOp);
   return true;
-}
-
-// The byte form of the nibble combine: only the nibbles under `keep` change.
-void CombineByte(uint8_t* d, uint8_t v, uint8_t keep, uint8_t rasterOp) {
-  switch (rasterOp) {
-    case kRasterCopy:
-      *d = static_cast<uint8_t>((*d & ~keep) | (v & keep));
-      break;
-    case kRasterAnd:
-      *d = static_cast<uint8_t>(*d & (v | ~keep));
-      break;
-    case kRasterOr:
-      *d = static_cast<uint8_t>(*d | (v & keep));
-      break;
-    case kRasterXor:
-      *d = static_cast<uint8_t>(*d ^ (v & keep));
-      break;
-    default:
-      break;
-  }
 }
 
 void MovePen(ChartSurface* s, int64_t dx, int64_t drow) {
@@ -205,15 +186,15 @@ ChartStatus PaintGlyphFast(ChartSurface* s, uint8_t c) {
           // The upper nibble of an odd width's last byte lies beside the glyph.
           const uint8_t keep = 2 * k + 1 < g.width ? 0xFF : 0x0F;
           if (!odd) {
-            CombineByte(dst + k, v, keep, s->rasterOp);
+            raster::CombineUnderMask<uint8_t>(dst + k, v, keep, s->rasterOp);
             continue;
           }
           // Shifted by one nibble: the byte straddles two surface bytes.
-          CombineByte(dst + k, static_cast<uint8_t>(v << 4), static_cast<uint8_t>(keep << 4),
-                      s->rasterOp);
+          raster::CombineUnderMask<uint8_t>(dst + k, static_cast<uint8_t>(v << 4),
+                                            static_cast<uint8_t>(keep << 4), s->rasterOp);
           if (keep >> 4)
-            CombineByte(dst + k + 1, static_cast<uint8_t>(v >> 4), static_cast<uint8_t>(keep >> 4),
-                        s->rasterOp);
+            raster::CombineUnderMask<uint8_t>(dst + k + 1, static_cast<uint8_t>(v >> 4),
+                                              static_cast<uint8_t>(keep >> 4), s->rasterOp);
         }
       }
     }
@@ -293,6 +274,9 @@ ChartStatus DrawChartGlyph(ChartSurface* s, int32_t n) {
   if (set.data == nullptr || set.bytesPerImage <= 0) return kDrawOutsideClip;
   // Image numbers come from the presentation rules of the chart's objects.
   if (n < 0 || n >= set.dataBytes / set.bytesPerImage) return kDrawOutsideClip;
+  // The kernel's own set-up registers the sets: their rows fit their images.
+  assert(set.imageHeight <= 0 || ((set.imageWidth + 1) / 2 <= set.bytesPerRow &&
+                                  int64_t{set.imageHeight} * set.bytesPerRow <= set.bytesPerImage));
   const uint8_t* image = set.data + static_cast<int64_t>(n) * set.bytesPerImage;
   s->imageNumber = static_cast<uint8_t>(n);
   s->imageData = image;
