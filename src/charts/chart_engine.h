@@ -4,10 +4,12 @@
 
 #include "charts/chart_context.h"
 #include "charts/glue/chart_data_port.h"
+#include "charts/kernel/area_fill.h"
 #include "charts/kernel/cell_catalogue.h"
 #include "charts/kernel/cell_choice.h"
 #include "charts/kernel/chart_draw_state.h"
 #include "charts/kernel/chart_geodesy.h"
+#include "charts/kernel/chart_glyphs.h"
 #include "charts/kernel/chart_header.h"
 #include "charts/kernel/chart_layers.h"
 #include "charts/kernel/chart_lines.h"

@@ -10,6 +10,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "charts/kernel/area_fill.h"
@@ -165,6 +166,70 @@ TEST(AreaFillMask, HorizontalEdgesAddNothing) {
   // The step truncates toward zero on both sides.
   EXPECT_EQ(AddAreaEdge(edges, 1, 0, 0, -1, 3), 1);
   EXPECT_EQ(edges->xStep[1], -341);
+}
+
+TEST(AreaFillMask, TheSortsMoveWholeEdgesAndTheActiveListKeepsItsOrder) {
+  auto edges = std::make_unique<AreaEdgeTable>();
+  std::mt19937 rng(4);
+  struct Edge {
+    int32_t lower, upper;
+    int64_t x, step;
+    bool operator<(const Edge& o) const {
+      return std::tie(lower, upper, x, step) < std::tie(o.lower, o.upper, o.x, o.step);
+    }
+  };
+  std::vector<Edge> stored;
+  for (int32_t i = 0; i < 300; ++i) {
+    const int32_t lower = static_cast<int32_t>(rng() % 50);
+    const Edge e{lower, lower + 1 + static_cast<int32_t>(rng() % 9),
+                 static_cast<int64_t>(rng() % 4096), i};
+    edges->lowerY[i] = e.lower;
+    edges->upperY[i] = e.upper;
+    edges->x[i] = e.x;
+    edges->xStep[i] = e.step;
+    stored.push_back(e);
+  }
+  auto table = [&](int32_t n) {
+    std::vector<Edge> out;
+    for (int32_t i = 0; i < n; ++i)
+      out.push_back({edges->lowerY[i], edges->upperY[i], edges->x[i], edges->xStep[i]});
+    return out;
+  };
+  const int32_t lowest =
+      std::min_element(stored.begin(), stored.end(), [](const Edge& a, const Edge& b) {
+        return a.lower < b.lower;
+      })->lower;
+  EXPECT_EQ(SortEdgesByLowerY(edges.get(), 300), lowest);
+  std::vector<Edge> sorted = table(300);
+  for (size_t i = 1; i < sorted.size(); ++i) EXPECT_LE(sorted[i - 1].lower, sorted[i].lower);
+  std::sort(sorted.begin(), sorted.end());
+  std::sort(stored.begin(), stored.end());
+  EXPECT_TRUE(std::equal(sorted.begin(), sorted.end(), stored.begin(),
+                         [](const Edge& a, const Edge& b) { return !(a < b) && !(b < a); }));
+
+  // Row 20: every edge that began at or below it and ends above it, its x
+  // advanced by the rows it missed; the rest of the pending edges wait.
+  int32_t next = 0, active = 0;
+  ActivateEdges(edges.get(), 300, 20, &next, &active);
+  EXPECT_TRUE(next == 300 || edges->lowerY[next] > 20);
+  EXPECT_EQ(active, std::count_if(stored.begin(), stored.end(),
+                                  [](const Edge& e) { return e.lower <= 20 && e.upper > 20; }));
+  for (int32_t i = 0; i < active; ++i) {
+    EXPECT_GT(edges->upperY[i], 20);
+    const Edge& original = *std::find_if(stored.begin(), stored.end(),
+                                         [&](const Edge& e) { return e.step == edges->xStep[i]; });
+    EXPECT_EQ(edges->x[i], original.x + (20 - original.lower) * original.step);
+  }
+  // Retiring keeps the order of the edges that stay.
+  std::vector<int64_t> before;
+  for (int32_t i = 0; i < active; ++i)
+    if (edges->upperY[i] > 24) before.push_back(edges->xStep[i]);
+  int32_t kept = 0;
+  RetireEdges(edges.get(), active, 24, &kept);
+  ASSERT_EQ(kept, static_cast<int32_t>(before.size()));
+  for (int32_t i = 0; i < kept; ++i) EXPECT_EQ(edges->xStep[i], before[i]);
+  SortActiveByX(edges.get(), kept);
+  for (int32_t i = 1; i < kept; ++i) EXPECT_LE(edges->x[i - 1], edges->x[i]);
 }
 
 TEST(AreaFillMask, ARingPastTheEdgeLimitIsRefusedWhole) {
