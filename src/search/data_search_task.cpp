@@ -8,6 +8,7 @@
 #include "search/exit_lists.h"
 #include "search/highway_exits.h"
 #include "search/map_item_at_point.h"
+#include "search/map_item_searches.h"
 #include "search/search_cancel.h"
 #include "search/street_crossings.h"
 #include "search/user_data_search.h"
@@ -222,6 +223,20 @@ void OnGetExitOfItem(const tMessage& message) {
   if (const tExitOfItemArgs* a = PayloadOf<tGetExitOfItemRequest>(message)) GetExitOfItem(*a);
 }
 
+// ---- Category searches -------------------------------------------------------------------
+
+void OnFindMapItemsNear(const tMessage& message) {
+  if (const tMapItemsNearArgs* a = PayloadOf<tFindMapItemsNearRequest>(message)) {
+    FindMapItemsNear(*a, UnitNearestOutlet());
+  }
+}
+
+void OnFindMapItemsByName(const tMessage& message) {
+  if (const tMapItemsByNameArgs* a = PayloadOf<tFindMapItemsByNameRequest>(message)) {
+    FindMapItemsByName(*a, UnitNearestOutlet());
+  }
+}
+
 struct tCommandTables {
   tHandler commands[kCommandSlots] = {};
   tHandler requests[kRequestSlots] = {};
@@ -250,6 +265,8 @@ constexpr tCommandTables MakeTables() {
   t.commands[kFindAddress] = &OnFindAddress;
   t.commands[kGetExitInfo] = &OnGetExitInfo;
   t.commands[kGetExitOfItem] = &OnGetExitOfItem;
+  t.commands[kFindMapItemsNear] = &OnFindMapItemsNear;
+  t.commands[kFindMapItemsByName] = &OnFindMapItemsByName;
   return t;
 }
 

@@ -1,0 +1,170 @@
+#include "search/map_item_searches.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "graphics/canvas.h"
+#include "kernel/time_settings.h"
+#include "map/map_database.h"
+#include "map/map_drawing.h"
+#include "map/map_renderer.h"
+#include "map/map_search.h"
+#include "positioning/coord_settings.h"
+#include "search/category_ranges.h"
+#include "search/merged_index.h"
+#include "search/search_cancel.h"
+#include "storage/file_handle.h"
+
+namespace search {
+
+namespace {
+
+struct tScanRange {
+  tCategoryRange range;
+  bool open = true;
+};
+
+bool Cancelled() {
+  return SearchCancel().MapSearchCancelled();
+}
+
+// The used entries of every library, in table position order and, within
+// one position, in library order (the order the scan offers them).
+std::vector<tScanRange> UsedRanges(map::tMapDatabase& db, const tCategoryChoice& choice,
+                                   const tString* name, int32_t& longest) {
+  std::vector<tScanRange> ranges;
+  longest = 0;
+  const int32_t libraries = std::min<int32_t>(db.libraryCount, db.libraries.Count());
+  for (int32_t l = 0; l < libraries; ++l) {
+    const tKy5LibraryRef lib = db.Library(l);
+    if (!lib || !lib->IsUsable() || l >= db.enableFlags.Count()) continue;
+    const tKy5Array<uint8_t>& flags = db.enableFlags[l];
+    storage::tFile file;
+    if (!file.Open(lib->fileId, true)) continue;
+    file.SetVersion(lib->header.version);
+    const int32_t entries = std::min<int32_t>(lib->categoryCount, lib->categories.Count());
+    for (int32_t p = 0; p < entries; ++p) {
+      if (!CategoryEntryUsed(lib->categories[p], p, choice, flags.Count() > 0 ? &flags[0] : nullptr,
+                             flags.Count())) {
+        continue;
+      }
+      tScanRange used;
+      if (!CategoryRangeOf(*lib, file, p, choice, name, used.range)) continue;
+      longest = std::max(longest, used.range.Length());
+      ranges.push_back(used);
+    }
+    file.Close();
+  }
+  std::stable_sort(ranges.begin(), ranges.end(), [](const tScanRange& a, const tScanRange& b) {
+    return a.range.entry < b.range.entry;
+  });
+  return ranges;
+}
+
+// Offers record r of every range still open, r passes at most; false when
+// the scan was cancelled.
+bool ScanRecords(tNearestSearch& search, std::vector<tScanRange>& ranges, int32_t passes,
+                 bool useName, const tString& name) {
+  for (int32_t r = 0; r < passes; ++r) {
+    if (Cancelled()) return false;
+    bool offered = false;
+    for (tScanRange& used : ranges) {
+      if (!used.open || r >= used.range.Length()) continue;
+      offered = true;
+      const tCategoryRecordRef record = used.range.Record(r);
+      tMercatorPos at;
+      if (GetCategoryRecordPosition(record, useName, name, at)) {
+        search.AddScannedItem(at, record);
+      } else {
+        used.open = false;
+      }
+    }
+    if (!offered) break;
+  }
+  return true;
+}
+
+struct tSearchSettings {
+  tUnitsSettings units;
+  int32_t language = 0;
+
+  tSearchSettings() {
+    LoadUnitsSettings(units);
+    language = LoadUiLanguage();
+  }
+  bool HeightChoice() const { return units.altitudeMsl != 0; }
+};
+
+// The nearest-items walk of the libraries round the reference.
+void QueryAround(tNearestSearch& search, const tSearchSettings& settings, const tGeoPos& reference,
+                 const tString& major, const tString& minor, const tString& name, bool useName,
+                 double radius) {
+  tCanvas canvas;
+  map::tCanvasDrawTarget target(canvas);
+  map::tMapRenderer r(*map::gMapDatabase, 0, map::tMapView(), target);
+  r.EditUnits() = settings.units;
+  r.language = settings.language;
+  map::SearchAround(r, reference, GeoToMercator(reference), major, minor, name, useName ? 1 : 0,
+                    &tNearestSearch::Collect, &search, radius);
+}
+
+}  // namespace
+
+bool QueriesMaps(bool useName, int32_t longest) {
+  return (!useName && longest > kLongestScan) || longest > kLongestNamedScan;
+}
+
+void FindMapItemsNear(const tMapItemsNearArgs& request, const tNearestOutlet& outlet) {
+  SearchCancel().StartMapSearch(static_cast<uint32_t>(request.requestNumber));
+  const tSearchSettings settings;
+  tMapDatabaseItems source(settings.HeightChoice(), settings.language);
+  tNearestSearch search(source, outlet);
+  search.Begin(request.sequence, request.replyTo, request.maxRows, request.reference);
+  const merged::tReadersGate gate;
+  if (!gate.Open()) {
+    if (!Cancelled()) search.SendNearestItems(true);
+    return;
+  }
+  tCategoryChoice choice;
+  choice.sortList = request.sortList;
+  choice.major = request.category;
+  choice.minor = request.subcategory;
+  choice.useMinor = request.useSubcategory != 0;
+  const bool useName = request.useName != 0;
+  int32_t longest = 0;
+  std::vector<tScanRange> ranges =
+      UsedRanges(*map::gMapDatabase, choice, useName ? &request.name : nullptr, longest);
+  if (Cancelled()) return;
+  if (QueriesMaps(useName, longest)) {
+    QueryAround(search, settings, request.reference, request.category, request.subcategory,
+                request.name, useName, kCategoryQueryRadiusNm);
+    if (Cancelled()) return;
+    if (search.Full()) {
+      search.SendNearestItems(true);
+      return;
+    }
+  }
+  if (longest >= 1) {
+    if (!search.KeepRecords()) return;
+    if (!ScanRecords(search, ranges, longest, useName, request.name)) return;
+  }
+  search.SendNearestItems(true);
+}
+
+void FindMapItemsByName(const tMapItemsByNameArgs& request, const tNearestOutlet& outlet) {
+  SearchCancel().StartMapSearch(static_cast<uint32_t>(request.requestNumber));
+  const tSearchSettings settings;
+  tMapDatabaseItems source(settings.HeightChoice(), settings.language);
+  tNearestSearch search(source, outlet);
+  search.Begin(request.sequence, request.replyTo, request.maxRows, request.reference);
+  const merged::tReadersGate gate;
+  if (gate.Open() && !Cancelled()) {
+    search.SetNameFilter(request.name);
+    QueryAround(search, settings, request.reference, request.category, request.subcategory,
+                tString(), false, request.radiusNm);
+    search.ClearNameFilter();
+  }
+  if (!Cancelled()) search.SendNearestItems(true);
+}
+
+}  // namespace search
