@@ -5,6 +5,7 @@
 #include "kernel/char_bank.h"
 #include "kernel/component_registry.h"
 #include "search/address_search.h"
+#include "search/category_names.h"
 #include "search/exit_lists.h"
 #include "search/highway_exits.h"
 #include "search/map_item_at_point.h"
@@ -237,6 +238,10 @@ void OnFindMapItemsByName(const tMessage& message) {
   }
 }
 
+void OnSearchByName(const tMessage& message) {
+  AnswerFromMaps<tSearchByNameRequest, tSearchByNameReply>(message, &SearchByName);
+}
+
 struct tCommandTables {
   tHandler commands[kCommandSlots] = {};
   tHandler requests[kRequestSlots] = {};
@@ -267,6 +272,7 @@ constexpr tCommandTables MakeTables() {
   t.commands[kGetExitOfItem] = &OnGetExitOfItem;
   t.commands[kFindMapItemsNear] = &OnFindMapItemsNear;
   t.commands[kFindMapItemsByName] = &OnFindMapItemsByName;
+  t.commands[kSearchByName] = &OnSearchByName;
   return t;
 }
 

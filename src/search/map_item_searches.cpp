@@ -1,10 +1,10 @@
 #include "search/map_item_searches.h"
 
 #include <algorithm>
-#include <vector>
 
 #include "graphics/canvas.h"
 #include "kernel/time_settings.h"
+#include "map/ky5_array.h"
 #include "map/map_database.h"
 #include "map/map_drawing.h"
 #include "map/map_renderer.h"
@@ -29,12 +29,24 @@ bool Cancelled() {
 }
 
 // The used entries of every library, in table position order and, within
-// one position, in library order (the order the scan offers them).
-std::vector<tScanRange> UsedRanges(map::tMapDatabase& db, const tCategoryChoice& choice,
-                                   const tString* name, int32_t& longest) {
-  std::vector<tScanRange> ranges;
+// one position, in library order (the order the scan offers them). On the
+// program heap: the task may be parked at any kernel call.
+struct tScanRanges {
+  tKy5Array<tScanRange> all;
+  int32_t count = 0;
+};
+
+void UsedRanges(map::tMapDatabase& db, const tCategoryChoice& choice, const tString* name,
+                tScanRanges& out, int32_t& longest) {
   longest = 0;
+  out.count = 0;
   const int32_t libraries = std::min<int32_t>(db.libraryCount, db.libraries.Count());
+  int32_t most = 0;
+  for (int32_t l = 0; l < libraries; ++l) {
+    const tKy5LibraryRef lib = db.Library(l);
+    if (lib) most += std::min<int32_t>(lib->categoryCount, lib->categories.Count());
+  }
+  if (most < 1 || !out.all.Allocate(most)) return;
   for (int32_t l = 0; l < libraries; ++l) {
     const tKy5LibraryRef lib = db.Library(l);
     if (!lib || !lib->IsUsable() || l >= db.enableFlags.Count()) continue;
@@ -43,32 +55,37 @@ std::vector<tScanRange> UsedRanges(map::tMapDatabase& db, const tCategoryChoice&
     if (!file.Open(lib->fileId, true)) continue;
     file.SetVersion(lib->header.version);
     const int32_t entries = std::min<int32_t>(lib->categoryCount, lib->categories.Count());
-    for (int32_t p = 0; p < entries; ++p) {
+    for (int32_t p = 0; p < entries && out.count < most; ++p) {
       if (!CategoryEntryUsed(lib->categories[p], p, choice, flags.Count() > 0 ? &flags[0] : nullptr,
                              flags.Count())) {
         continue;
       }
-      tScanRange used;
+      tScanRange& used = out.all[out.count];
       if (!CategoryRangeOf(*lib, file, p, choice, name, used.range)) continue;
+      used.open = true;
       longest = std::max(longest, used.range.Length());
-      ranges.push_back(used);
+      ++out.count;
     }
     file.Close();
   }
-  std::stable_sort(ranges.begin(), ranges.end(), [](const tScanRange& a, const tScanRange& b) {
-    return a.range.entry < b.range.entry;
-  });
-  return ranges;
+  // Insertion, stable and without a buffer of the C library's.
+  for (int32_t i = 1; i < out.count; ++i) {
+    const tScanRange moving = out.all[i];
+    int32_t k = i;
+    for (; k > 0 && out.all[k - 1].range.entry > moving.range.entry; --k) out.all[k] = out.all[k - 1];
+    out.all[k] = moving;
+  }
 }
 
 // Offers record r of every range still open, r passes at most; false when
 // the scan was cancelled.
-bool ScanRecords(tNearestSearch& search, std::vector<tScanRange>& ranges, int32_t passes,
-                 bool useName, const tString& name) {
+bool ScanRecords(tNearestSearch& search, tScanRanges& ranges, int32_t passes, bool useName,
+                 const tString& name) {
   for (int32_t r = 0; r < passes; ++r) {
     if (Cancelled()) return false;
     bool offered = false;
-    for (tScanRange& used : ranges) {
+    for (int32_t k = 0; k < ranges.count; ++k) {
+      tScanRange& used = ranges.all[k];
       if (!used.open || r >= used.range.Length()) continue;
       offered = true;
       const tCategoryRecordRef record = used.range.Record(r);
@@ -132,8 +149,8 @@ void FindMapItemsNear(const tMapItemsNearArgs& request, const tNearestOutlet& ou
   choice.useMinor = request.useSubcategory != 0;
   const bool useName = request.useName != 0;
   int32_t longest = 0;
-  std::vector<tScanRange> ranges =
-      UsedRanges(*map::gMapDatabase, choice, useName ? &request.name : nullptr, longest);
+  tScanRanges ranges;
+  UsedRanges(*map::gMapDatabase, choice, useName ? &request.name : nullptr, ranges, longest);
   if (Cancelled()) return;
   if (QueriesMaps(useName, longest)) {
     QueryAround(search, settings, request.reference, request.category, request.subcategory,

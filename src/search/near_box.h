@@ -39,10 +39,10 @@ struct tNearBox {
   bool Holds(const tMercatorPos& at, const tMercatorPos& reference) const {
     if (at.northing < northMin || at.northing > northMax) return false;
     int64_t offset = static_cast<int64_t>(at.easting) - reference.easting;
-    if (offset > kMaxEasting) {
-      offset -= kWorldWidth;
-    } else if (offset < -kMaxEasting) {
-      offset += kWorldWidth;
+    if (offset > kernel::kMaxEasting) {
+      offset -= kernel::kWorldWidth;
+    } else if (offset < -kernel::kMaxEasting) {
+      offset += kernel::kWorldWidth;
     }
     return offset >= eastMin && offset <= eastMax;
   }

@@ -142,6 +142,52 @@ void tNearestSearch::FillFromItem(tMapResult& row, const tHandle& item,
   row.icon = info.symbol;
 }
 
+tString tNearestSearch::NameOfRow(int32_t i) {
+  tMapResult& row = *rows_.At(i);
+  if (row.name.Length() > 0) return row.name;
+  map::tMapItemInfo info;
+  if (!source_.InfoOf(ItemOfRow(i), info)) return tString();
+  BlankBreaks(info.name);
+  return info.name;
+}
+
+bool tNearestSearch::SamePlaceListed(int32_t i, double d, const tMercatorPos& at,
+                                     const tString& name, const tCategoryRecordRef* record) {
+  // Rows of one place lie within a few metres of the same distance, but
+  // other places at that distance may stand between them: the whole band
+  // is looked at, not only the rows next to i.
+  const float low = static_cast<float>(d - kSamePlaceBandNm);
+  const float high = static_cast<float>(d + kSamePlaceBandNm);
+  bool named = record == nullptr;
+  tString mine = name;
+  for (int32_t k = i - 1; k >= 0 && rows_.At(k)->distanceNm >= low; --k) {
+    if (!Near(k, at)) continue;
+    if (!named) {
+      mine = NameOfRecord(*record);
+      named = true;
+    }
+    if (NameOfRow(k) == mine) return true;
+  }
+  for (int32_t k = i; k < count_ && rows_.At(k)->distanceNm <= high; ++k) {
+    if (!Near(k, at)) continue;
+    if (!named) {
+      mine = NameOfRecord(*record);
+      named = true;
+    }
+    if (NameOfRow(k) == mine) return true;
+  }
+  return false;
+}
+
+tString tNearestSearch::NameOfRecord(const tCategoryRecordRef& record) {
+  tHandle item;
+  source_.ItemOfRecord(record, item);
+  map::tMapItemInfo info;
+  if (!source_.InfoOf(item, info)) return tString();
+  BlankBreaks(info.name);
+  return info.name;
+}
+
 double tNearestSearch::Collect(void* context, const tHandle& item) {
   return static_cast<tNearestSearch*>(context)->AddQueriedItem(item);
 }
@@ -160,12 +206,7 @@ double tNearestSearch::AddQueriedItem(const tHandle& item) {
       take = name.Length() >= filter_.Length() && upper.FindText(filter_) >= 0;
     }
     const int32_t i = take ? InsertionIndex(d) : max_;
-    if (i < max_) {
-      for (int32_t k = i; take && k < count_ && Near(k, at); ++k) take = rows_.At(k)->name != name;
-      for (int32_t k = i - 1; take && k >= 0 && Near(k, at); --k) take = rows_.At(k)->name != name;
-    } else {
-      take = false;
-    }
+    take = take && i < max_ && !SamePlaceListed(i, d, at, name);
     if (take) {
       Open(i);
       tMapResult& row = *rows_.At(i);
@@ -196,28 +237,7 @@ void tNearestSearch::AddScannedItem(const tMercatorPos& position,
   const double d = DistanceTo(position);
   const int32_t i = InsertionIndex(d);
   if (i == max_) return;
-  int32_t compared = -1;
-  if (i < count_ && Near(i, position)) {
-    compared = i;
-  } else if (i > 0 && Near(i - 1, position)) {
-    compared = i - 1;
-  }
-  if (compared >= 0) {
-    tHandle candidate;
-    source_.ItemOfRecord(record, candidate);
-    map::tMapItemInfo mine;
-    map::tMapItemInfo theirs;
-    tString theirName = rows_.At(compared)->name;
-    const tHandle& other = ItemOfRow(compared);
-    if (theirName.Length() == 0 && source_.InfoOf(other, theirs)) {
-      theirName = theirs.name;
-      BlankBreaks(theirName);
-    }
-    if (source_.InfoOf(candidate, mine)) {
-      BlankBreaks(mine.name);
-      if (mine.name == theirName) return;
-    }
-  }
+  if (SamePlaceListed(i, d, position, tString(), &record)) return;
   Open(i);
   tMapResult& row = *rows_.At(i);
   row = tMapResult();

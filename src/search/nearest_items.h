@@ -9,7 +9,8 @@
 // Rows. A new candidate stands before the rows at its own distance (the
 // later of equal distances first). Two candidates within 2 world units of
 // each other in both axes with the same name are one place: the later is
-// dropped. Scanned rows carry their record reference only; their names,
+// dropped, also when other places at the same distance stand between
+// them. Scanned rows carry their record reference only; their names,
 // items and bearings are made when a reply is built, once per row.
 //
 // Progress replies: at most one per 500 ms of the tick, the first 250 ms
@@ -45,6 +46,9 @@ inline constexpr uint32_t kProgressIntervalMs = 500;
 inline constexpr uint32_t kFirstProgressMs = 250;
 // Two places this close in both axes (world units) are compared by name.
 inline constexpr int32_t kSamePlaceUnits = 2;
+// The distances (nm) such places can differ by: 2 units across both axes
+// is under 3 m, the band a little over 5 m.
+inline constexpr double kSamePlaceBandNm = 0.003;
 
 // What the rows need of the map database: the item of a category record
 // (with the search's height choice and language) and an item's fields.
@@ -122,6 +126,12 @@ class tNearestSearch {
   void FillFromItem(tMapResult& row, const tHandle& item, const map::tMapItemInfo& info);
   // The row's item, made from its record when it has none.
   const tHandle& ItemOfRow(int32_t i);
+  tString NameOfRow(int32_t i);
+  tString NameOfRecord(const tCategoryRecordRef& record);
+  // Whether a row within 2 units of at carries the candidate's name (name,
+  // or that of record's item, built only when a row is that near).
+  bool SamePlaceListed(int32_t i, double d, const tMercatorPos& at, const tString& name,
+                       const tCategoryRecordRef* record = nullptr);
   void ProgressIfDue();
   uint32_t Now() const;
 

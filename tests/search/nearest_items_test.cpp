@@ -94,6 +94,12 @@ void Capture(const tMapItemsAnswer& answer, tMailAddress) {
   gPosted.push_back(p);
 }
 
+// Bearings of 0 and 2 pi are the same.
+double Turn(double a, double b) {
+  const double d = std::fmod(std::fabs(a - b), 2 * 3.14159265358979323846);
+  return std::min(d, 2 * 3.14159265358979323846 - d);
+}
+
 tNearestOutlet Outlet() { return tNearestOutlet{&DrivenClock, &Capture}; }
 
 tCategoryRecordRef Record(int32_t n) { return tCategoryRecordRef{0, 0, 1000, n}; }
@@ -130,7 +136,7 @@ TEST_F(NearestItemsTest, QueriedRowsStandByDistanceTheLaterOfEqualDistancesFirst
   }
   // 0.1 degree of latitude is 6 nautical miles on the unit's sphere.
   EXPECT_NEAR(search.Row(2).distanceNm, 6.0, 1e-3);
-  EXPECT_NEAR(search.Row(2).bearing, 0.0, 1e-4);
+  EXPECT_LT(Turn(search.Row(2).bearing, 0.0), 1e-4);
   EXPECT_EQ(search.Row(2).icon, 100);
   EXPECT_EQ(search.Row(2).itemClass, 7);
 }
@@ -182,6 +188,20 @@ TEST_F(NearestItemsTest, OnePlaceOfferedTwiceIsListedOnce) {
   EXPECT_EQ(std::count(gPosted[0].names.begin(), gPosted[0].names.end(), "SHOP"), 1);
 }
 
+TEST_F(NearestItemsTest, OnePlaceIsListedOnceWithAnotherAtItsDistanceBetween) {
+  // EAST offered by the query, WEST at the same distance stands before it,
+  // then EAST again through the query and through the scan.
+  std::vector<tPlace> places = {{"EAST", 50.0, 8.01}, {"WEST", 50.0, 7.99}, {"EAST", 50.0, 8.01}};
+  tPlaceItems items(places);
+  tNearestSearch search(items, Outlet());
+  ASSERT_TRUE(search.Begin(1, tMailAddress{}, 10, kReference));
+  for (int32_t n : {0, 1, 2}) search.AddQueriedItem(items.Item(n));
+  ASSERT_TRUE(search.KeepRecords());
+  search.AddScannedItem(WorldOf(places[2]), Record(2));
+  search.SendNearestItems(true);
+  EXPECT_EQ(gPosted.back().names, (std::vector<std::string>{"WEST", "EAST"}));
+}
+
 TEST_F(NearestItemsTest, TheNameFilterTakesTheLettersTogetherAnywhere) {
   struct tCase {
     const char* filter;
@@ -214,7 +234,7 @@ TEST_F(NearestItemsTest, ScannedRowsAreNamedOnlyWhenAReplyGoesOut) {
   EXPECT_EQ(items.made, 3);
   ASSERT_EQ(gPosted.size(), 2u);
   EXPECT_EQ(gPosted[1].names, (std::vector<std::string>{"CAFE", "BAR", "CABIN"}));
-  EXPECT_NEAR(search.Row(0).bearing, 0.0, 1e-4);
+  EXPECT_LT(Turn(search.Row(0).bearing, 0.0), 1e-4);
 }
 
 TEST_F(NearestItemsTest, AFullScanListDropsWhatLiesOutsideItsBox) {
