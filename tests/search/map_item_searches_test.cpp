@@ -1,7 +1,7 @@
 // Commands 24 and 88 over the nearest scenario's card, loaded by the unit's
-// map database: the rows are the n nearest category places by a distance
-// computed here on the sphere where an arc minute is a nautical mile
-// (haversine), in ascending order, with matching bearings; one place listed
+// map database: the rows are the n nearest category places by GeographicLib
+// on the sphere where an arc minute is a nautical mile, in ascending order,
+// with matching bearings; one place listed
 // by several libraries stands once; the scan and the map query paths; a
 // maximum of 0; an exact name that does not occur; the contains filter; a
 // reference by the date line; a request older than the cancel's stamp.
@@ -13,11 +13,13 @@
 #include <cmath>
 #include <optional>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "search/search_cancel.h"
 #include "search_card.h"
+#include "support/geo_oracle.h"
 #include "search_maps.h"
 
 namespace search {
@@ -28,7 +30,6 @@ using search_test::tBuiltCard;
 using search_test::tSearchCard;
 
 constexpr double kPi = 3.14159265358979323846;
-constexpr double kNmPerRadianHere = 180.0 * 60.0 / kPi;
 
 // Replies are kept in storage made before the task runs.
 constexpr int kMostReplies = 64;
@@ -37,8 +38,20 @@ int gReplyCount = 0;
 uint32_t gTick = 0;
 
 uint32_t Clock() { return gTick; }
+// A slow search: every look at the clock finds it 60 ms later; after
+// gCancelAfter looks (when positive) the search is cancelled.
+int gLooks = 0;
+int gCancelAfter = 0;
+uint32_t SlowClock() {
+  gTick += 60;
+  if (++gLooks == gCancelAfter) SearchCancel().CancelMapSearch();
+  return gTick;
+}
+uint32_t gReplyTicks[kMostReplies];
 void Keep(const tMapItemsAnswer& answer, tMailAddress) {
-  if (gReplyCount < kMostReplies) gReplies[gReplyCount++] = answer;
+  if (gReplyCount >= kMostReplies) return;
+  gReplyTicks[gReplyCount] = gTick;
+  gReplies[gReplyCount++] = answer;
 }
 
 struct tExpected {
@@ -47,19 +60,26 @@ struct tExpected {
   double bearing;
 };
 
-// The great circle distance (nm) and initial bearing (radians 0 .. 2 pi).
-tExpected Measure(const std::string& name, const tGeoPos& from, const tGeoPos& to) {
-  const double dLat = to.latitude - from.latitude;
-  const double dLon = to.longitude - from.longitude;
-  const double h = std::sin(dLat / 2) * std::sin(dLat / 2) +
-                   std::cos(from.latitude) * std::cos(to.latitude) * std::sin(dLon / 2) *
-                       std::sin(dLon / 2);
-  const double angle = 2 * std::asin(std::min(1.0, std::sqrt(h)));
-  double bearing = std::atan2(std::sin(dLon) * std::cos(to.latitude),
-                              std::cos(from.latitude) * std::sin(to.latitude) -
-                                  std::sin(from.latitude) * std::cos(to.latitude) * std::cos(dLon));
-  if (bearing < 0) bearing += 2 * kPi;
-  return {name, angle * kNmPerRadianHere, bearing};
+// GeographicLib on the sphere where an arc minute is a nautical mile: the
+// distance (nm) and initial azimuth (radians, [0, 2 pi)) from the reference
+// to each place.
+void Measure(const tGeoPos& from, std::vector<tExpected>& places,
+             const std::vector<tGeoPos>& at) {
+  std::vector<std::string> lines;
+  for (const tGeoPos& to : at) {
+    std::ostringstream line;
+    line.precision(17);
+    line << from.latitude * 180 / kPi << ' ' << from.longitude * 180 / kPi << ' '
+         << to.latitude * 180 / kPi << ' ' << to.longitude * 180 / kPi;
+    lines.push_back(line.str());
+  }
+  const std::vector<std::vector<double>> answers = geo_oracle::RunNumbers(
+      "/usr/bin/python3 " UNIT_SOURCE_DIR "/tests/search/oracles/geodesic.py", lines, 2);
+  ASSERT_EQ(answers.size(), places.size());
+  for (size_t i = 0; i < places.size(); ++i) {
+    places[i].distance = answers[i][0];
+    places[i].bearing = answers[i][1];
+  }
 }
 
 // Every distinct place (name and position) of the category in the card.
@@ -67,6 +87,7 @@ std::vector<tExpected> Nearest(const search_test::tCardSpec& card, const std::st
                                const tGeoPos& from, const std::string& contains) {
   std::set<std::pair<std::string, std::pair<int32_t, int32_t>>> seen;
   std::vector<tExpected> all;
+  std::vector<tGeoPos> at;
   for (const auto& library : card.libraries) {
     for (const auto& category : library.categories) {
       if (category.major != major) continue;
@@ -75,11 +96,12 @@ std::vector<tExpected> Nearest(const search_test::tCardSpec& card, const std::st
         if (!seen.insert({point.name, {point.position.northing, point.position.easting}}).second) {
           continue;
         }
-        const tMercatorPos at{point.position.northing, point.position.easting};
-        all.push_back(Measure(point.name, from, MercatorToGeo(at)));
+        all.push_back({point.name, 0, 0});
+        at.push_back(MercatorToGeo({point.position.northing, point.position.easting}));
       }
     }
   }
+  Measure(from, all, at);
   std::stable_sort(all.begin(), all.end(),
                    [](const tExpected& a, const tExpected& b) { return a.distance < b.distance; });
   return all;
@@ -99,6 +121,8 @@ class MapItemSearchesTest : public ::testing::Test {
     ASSERT_TRUE(card_->Ok()) << card_->error;
     Forget();
     gTick = 100000;
+    gLooks = 0;
+    gCancelAfter = 0;
     run_.emplace(*card_);
     // Loading the maps cancels the map searches with a fresh stamp.
     SearchCancel().Clear();
@@ -242,6 +266,46 @@ TEST_F(MapItemSearchesTest, TheNameSearchTakesNamesContainingTheText) {
   run.OnTask([&] { FindMapItemsByName(a, {&Clock, &Keep}); });
   // "SHE LL" holds the letters only with a blank between them.
   ExpectNearest(Nearest(*spec_, "Fuel", at, "SHEL"), 1000);
+}
+
+TEST_F(MapItemSearchesTest, ASlowSearchRepliesEvery500MsSortedAndFinalLast) {
+  tSearchCard& run = Run();
+  const tGeoPos at = GeoOf(search_test::kNearReference);
+  for (const char* major : {"Fuel", "Food"}) {
+    Forget();
+    // The search's first look at the clock is its start.
+    const uint32_t start = gTick + 60;
+    const char* minor = std::string(major) == "Fuel" ? "Gas Stations" : "Restaurants";
+    run.OnTask([&] { FindMapItemsNear(Near(major, minor, 6, at), {&SlowClock, &Keep}); });
+    ASSERT_GE(gReplyCount, 2) << major;
+    for (int i = 0; i < gReplyCount; ++i) {
+      const tMapItemsAnswer& reply = gReplies[i];
+      EXPECT_EQ(reply.list.isFinal, i + 1 == gReplyCount ? 1 : 0) << major << " " << i;
+      for (int32_t k = 1; k < reply.list.count; ++k) {
+        EXPECT_LE(reply.list.At(k - 1)->distanceNm, reply.list.At(k)->distanceNm);
+      }
+      if (reply.list.isFinal) continue;
+      const int32_t since = static_cast<int32_t>(gReplyTicks[i] - (i == 0 ? start : gReplyTicks[i - 1]));
+      EXPECT_GE(since, i == 0 ? 250 : 500) << major << " " << i;
+    }
+    ExpectNearest(Nearest(*spec_, major, at, ""), 6);
+  }
+}
+
+TEST_F(MapItemSearchesTest, ACancelledSearchSendsNoFinalReplyAndTheNextCompletes) {
+  tSearchCard& run = Run();
+  const tGeoPos at = GeoOf(search_test::kNearReference);
+  tMapItemsNearArgs a = Near("Fuel", "Gas Stations", 6, at);
+  gCancelAfter = 12;
+  run.OnTask([&] { FindMapItemsNear(a, {&SlowClock, &Keep}); });
+  for (int i = 0; i < gReplyCount; ++i) EXPECT_EQ(gReplies[i].list.isFinal, 0) << i;
+  Forget();
+  gCancelAfter = 0;
+  a.requestNumber = static_cast<int32_t>(SearchCancel().MapSearchStamp()) + 1;
+  run.OnTask([&] { FindMapItemsNear(a, {&SlowClock, &Keep}); });
+  ASSERT_GE(gReplyCount, 1);
+  EXPECT_EQ(gReplies[gReplyCount - 1].list.isFinal, 1);
+  ExpectNearest(Nearest(*spec_, "Fuel", at, ""), 6);
 }
 
 TEST_F(MapItemSearchesTest, ARequestOlderThanTheCancelSendsNothing) {
