@@ -18,9 +18,9 @@
 #include "search/category_names.h"
 #include "search/map_item_searches.h"
 #include "search/search_cancel.h"
+#include "counting_drive.h"
 #include "search_card.h"
 #include "search_maps.h"
-#include "storage/drive_device.h"
 
 namespace {
 
@@ -32,20 +32,8 @@ constexpr int32_t kRecords = 5000;
 constexpr int32_t kChainPerLibrary = 900;
 constexpr int32_t kLongChain = 1000;
 
-std::atomic<int64_t> gBlockReads{0};
-
-// A drive whose every file read goes to the file, counted.
-class tCountingDrive : public storage::tDriveDevice {
- public:
-  using tDriveDevice::tDriveDevice;
-  bool IsCacheable() const override { return false; }
-  const uint8_t* ReadBlock(int16_t index, int32_t offset) override {
-    gBlockReads.fetch_add(1, std::memory_order_relaxed);
-    return tDriveDevice::ReadBlock(index, offset);
-  }
-};
-
-storage::tStorageDevice* CountingDrive(int16_t index) { return new tCountingDrive(index, index); }
+using search_bench::CountingDrive;
+using search_bench::gBlockReads;
 
 // Places on a 1 km grid round the origin; in each library the first
 // kChainPerLibrary are "CHAIN", the rest have names of their own; the first

@@ -118,41 +118,21 @@ void CheckOnePlace(tBest& best, const tCategoryRecordRef& record, tNearestItemSo
 
 bool OpenNameCursors(bool checkCancel, const tCategoryChoice& choice, const tString& text,
                      tCategoryCursorList& backward, tCategoryCursorList& forward) {
-  if (!map::gMapDatabase.Built()) return true;
-  map::tMapDatabase& db = *map::gMapDatabase;
-  const int32_t libraries = std::min<int32_t>(db.libraryCount, db.libraries.Count());
-  for (int32_t l = 0; l < libraries; ++l) {
-    const tKy5LibraryRef lib = db.Library(l);
-    if (!lib || !lib->IsUsable() || l >= db.enableFlags.Count()) continue;
-    const tKy5Array<uint8_t>& flags = db.enableFlags[l];
-    storage::tFile file;
-    if (!file.Open(lib->fileId, true)) continue;
-    file.SetVersion(lib->header.version);
-    const int32_t entries = std::min<int32_t>(lib->categoryCount, lib->categories.Count());
-    for (int32_t p = 0; p < entries; ++p) {
-      const map::tFeatureCategory& entry = lib->categories[p];
-      if (!CategoryEntryUsed(entry, p, choice, flags.Count() > 0 ? &flags[0] : nullptr,
-                             flags.Count()) ||
-          entry.subLists[choice.sortList].position <= 0) {
-        continue;
-      }
-      tCategoryRange range;
-      if (!CategoryRangeOf(*lib, file, p, choice, nullptr, range)) continue;
-      const tCategoryNameList names{range.library, &file, range.listBase, range.listValue};
-      int32_t low = 0, high = 0;
-      tString lowName, highName;
-      SearchSortedNames(text, range.end, false, &names, &FetchCategoryRecordName, low, lowName, high,
-                        highName);
-      if (low == high) --low;
-      tCategoryCursor* back = NewCursor(range, low);
-      if (back) backward.PushBack(back);
-      tCategoryCursor* ahead = NewCursor(range, high);
-      if (ahead) forward.PushBack(ahead);
-      if (checkCancel && SearchCancel().NameSearchCancelled()) return false;
-    }
-    file.Close();
-  }
-  return true;
+  return ForEachUsedEntry(choice, nullptr, [&](const map::tKY5Library&, tStream& file, int32_t,
+                                               const tCategoryRange& range) {
+    if (range.listValue <= 0) return true;
+    const tCategoryNameList names{range.library, &file, range.listBase, range.listValue};
+    int32_t low = 0, high = 0;
+    tString lowName, highName;
+    SearchSortedNames(text, range.end, false, &names, &FetchCategoryRecordName, low, lowName, high,
+                      highName);
+    if (low == high) --low;
+    tCategoryCursor* back = NewCursor(range, low);
+    if (back) backward.PushBack(back);
+    tCategoryCursor* ahead = NewCursor(range, high);
+    if (ahead) forward.PushBack(ahead);
+    return !(checkCancel && SearchCancel().NameSearchCancelled());
+  });
 }
 
 bool StepNameCursors(int32_t direction, tCategoryCursorList& cursors, tNameRows& out,
@@ -248,18 +228,6 @@ int32_t SharedPrefix(const tString& a, const tString& b) {
 
 namespace {
 
-struct tNameSettings {
-  bool heightChoice = false;
-  int32_t language = 0;
-
-  tNameSettings() {
-    tUnitsSettings units;
-    LoadUnitsSettings(units);
-    heightChoice = units.altitudeMsl != 0;
-    language = LoadUiLanguage();
-  }
-};
-
 bool NameSearchCancelled() {
   return SearchCancel().NameSearchCancelled();
 }
@@ -268,8 +236,8 @@ bool NameSearchCancelled() {
 
 void SearchByName(const tSearchByNameArgs& request, tSearchByNameAnswer& answer) {
   SearchCancel().StartNameSearch(static_cast<uint32_t>(request.requestNumber));
-  const tNameSettings settings;
-  tMapDatabaseItems items(settings.heightChoice, settings.language);
+  const tItemSettings settings;
+  tMapDatabaseItems items(settings);
   answer = tSearchByNameAnswer();
   answer.status = 1;
   const merged::tReadersGate gate;
@@ -336,8 +304,8 @@ int32_t ScrollSearchResults(const tCategoryChoice& choice, const tCategoryResult
     out = page;
     return 0;
   }
-  const tNameSettings settings;
-  tMapDatabaseItems items(settings.heightChoice, settings.language);
+  const tItemSettings settings;
+  tMapDatabaseItems items(settings);
   const bool ahead = amount >= 0;
   const tString anchor = (ahead ? page.At(size - 1) : page.At(0))->name;
   const int32_t wanted = ahead ? amount : -static_cast<int32_t>(amount);

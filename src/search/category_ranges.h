@@ -14,14 +14,17 @@
 //
 // Context: inside the map readers' gate.
 
+#include <algorithm>
 #include <cstdint>
 
 #include "kernel/stream.h"
 #include "kernel/string.h"
 #include "map/ky5_library.h"
 #include "map/ky5_tables.h"
+#include "map/map_database.h"
 #include "search/category_items.h"
 #include "search/layer.h"
+#include "storage/file_handle.h"
 
 namespace search {
 
@@ -62,5 +65,35 @@ int32_t RecordsInside(int32_t value, int32_t count, int32_t width, int64_t fileS
 // none does). False when the entry lists nothing.
 bool CategoryRangeOf(const map::tKY5Library& library, tStream& file, int32_t p,
                      const tCategoryChoice& choice, const tString* name, tCategoryRange& out);
+
+// Every used entry of every loaded library, in library order and, within
+// one, in table order: visit(library, file, p, range) with the library's
+// file open and the entry's range (a name narrows it, as CategoryRangeOf);
+// visit answers whether to go on. False when a visit stopped the walk.
+template <class Visit>
+bool ForEachUsedEntry(const tCategoryChoice& choice, const tString* name, Visit visit) {
+  if (!map::gMapDatabase.Built()) return true;
+  map::tMapDatabase& db = *map::gMapDatabase;
+  const int32_t libraries = std::min<int32_t>(db.libraryCount, db.libraries.Count());
+  for (int32_t l = 0; l < libraries; ++l) {
+    const tKy5LibraryRef lib = db.Library(l);
+    if (!lib || !lib->IsUsable() || l >= db.enableFlags.Count()) continue;
+    const tKy5Array<uint8_t>& flags = db.enableFlags[l];
+    storage::tFile file;
+    if (!file.Open(lib->fileId, true)) continue;
+    file.SetVersion(lib->header.version);
+    const int32_t entries = std::min<int32_t>(lib->categoryCount, lib->categories.Count());
+    for (int32_t p = 0; p < entries; ++p) {
+      tCategoryRange range;
+      if (!CategoryEntryUsed(lib->categories[p], p, choice, flags.Count() > 0 ? &flags[0] : nullptr,
+                             flags.Count()) ||
+          !CategoryRangeOf(*lib, file, p, choice, name, range)) {
+        continue;
+      }
+      if (!visit(*lib, file, p, range)) return false;
+    }
+  }
+  return true;
+}
 
 }  // namespace search

@@ -47,27 +47,14 @@ void UsedRanges(map::tMapDatabase& db, const tCategoryChoice& choice, const tStr
     if (lib) most += std::min<int32_t>(lib->categoryCount, lib->categories.Count());
   }
   if (most < 1 || !out.all.Allocate(most)) return;
-  for (int32_t l = 0; l < libraries; ++l) {
-    const tKy5LibraryRef lib = db.Library(l);
-    if (!lib || !lib->IsUsable() || l >= db.enableFlags.Count()) continue;
-    const tKy5Array<uint8_t>& flags = db.enableFlags[l];
-    storage::tFile file;
-    if (!file.Open(lib->fileId, true)) continue;
-    file.SetVersion(lib->header.version);
-    const int32_t entries = std::min<int32_t>(lib->categoryCount, lib->categories.Count());
-    for (int32_t p = 0; p < entries && out.count < most; ++p) {
-      if (!CategoryEntryUsed(lib->categories[p], p, choice, flags.Count() > 0 ? &flags[0] : nullptr,
-                             flags.Count())) {
-        continue;
-      }
-      tScanRange& used = out.all[out.count];
-      if (!CategoryRangeOf(*lib, file, p, choice, name, used.range)) continue;
-      used.open = true;
-      longest = std::max(longest, used.range.Length());
-      ++out.count;
-    }
-    file.Close();
-  }
+  ForEachUsedEntry(choice, name,
+                   [&](const map::tKY5Library&, tStream&, int32_t, const tCategoryRange& range) {
+                     tScanRange& used = out.all[out.count];
+                     used.range = range;
+                     used.open = true;
+                     longest = std::max(longest, range.Length());
+                     return ++out.count < most;
+                   });
   // Insertion, stable and without a buffer of the C library's.
   for (int32_t i = 1; i < out.count; ++i) {
     const tScanRange moving = out.all[i];
@@ -101,19 +88,22 @@ bool ScanRecords(tNearestSearch& search, tScanRanges& ranges, int32_t passes, bo
   return true;
 }
 
-struct tSearchSettings {
-  tUnitsSettings units;
-  int32_t language = 0;
-
-  tSearchSettings() {
-    LoadUnitsSettings(units);
-    language = LoadUiLanguage();
+// A search's state, started: the cancel's stamp test, the settings, the
+// rows.
+struct tStartedSearch {
+  tStartedSearch(uint32_t requestNumber, int16_t tag, tMailAddress replyTo, int16_t maxRows,
+                 const tGeoPos& reference, const tNearestOutlet& outlet)
+      : source(settings), search(source, outlet) {
+    SearchCancel().StartMapSearch(requestNumber);
+    search.Begin(tag, replyTo, maxRows, reference);
   }
-  bool HeightChoice() const { return units.altitudeMsl != 0; }
+  const tItemSettings settings;
+  tMapDatabaseItems source;
+  tNearestSearch search;
 };
 
 // The nearest-items walk of the libraries round the reference.
-void QueryAround(tNearestSearch& search, const tSearchSettings& settings, const tGeoPos& reference,
+void QueryAround(tNearestSearch& search, const tItemSettings& settings, const tGeoPos& reference,
                  const tString& major, const tString& minor, const tString& name, bool useName,
                  double radius) {
   tCanvas canvas;
@@ -132,11 +122,9 @@ bool QueriesMaps(bool useName, int32_t longest) {
 }
 
 void FindMapItemsNear(const tMapItemsNearArgs& request, const tNearestOutlet& outlet) {
-  SearchCancel().StartMapSearch(static_cast<uint32_t>(request.requestNumber));
-  const tSearchSettings settings;
-  tMapDatabaseItems source(settings.HeightChoice(), settings.language);
-  tNearestSearch search(source, outlet);
-  search.Begin(request.sequence, request.replyTo, request.maxRows, request.reference);
+  tStartedSearch started(static_cast<uint32_t>(request.requestNumber), request.sequence,
+                         request.replyTo, request.maxRows, request.reference, outlet);
+  tNearestSearch& search = started.search;
   const merged::tReadersGate gate;
   if (!gate.Open()) {
     if (!Cancelled()) search.SendNearestItems(true);
@@ -153,7 +141,7 @@ void FindMapItemsNear(const tMapItemsNearArgs& request, const tNearestOutlet& ou
   UsedRanges(*map::gMapDatabase, choice, useName ? &request.name : nullptr, ranges, longest);
   if (Cancelled()) return;
   if (QueriesMaps(useName, longest)) {
-    QueryAround(search, settings, request.reference, request.category, request.subcategory,
+    QueryAround(search, started.settings, request.reference, request.category, request.subcategory,
                 request.name, useName, kCategoryQueryRadiusNm);
     if (Cancelled()) return;
     if (search.Full()) {
@@ -169,15 +157,13 @@ void FindMapItemsNear(const tMapItemsNearArgs& request, const tNearestOutlet& ou
 }
 
 void FindMapItemsByName(const tMapItemsByNameArgs& request, const tNearestOutlet& outlet) {
-  SearchCancel().StartMapSearch(static_cast<uint32_t>(request.requestNumber));
-  const tSearchSettings settings;
-  tMapDatabaseItems source(settings.HeightChoice(), settings.language);
-  tNearestSearch search(source, outlet);
-  search.Begin(request.sequence, request.replyTo, request.maxRows, request.reference);
+  tStartedSearch started(static_cast<uint32_t>(request.requestNumber), request.sequence,
+                         request.replyTo, request.maxRows, request.reference, outlet);
+  tNearestSearch& search = started.search;
   const merged::tReadersGate gate;
   if (gate.Open() && !Cancelled()) {
     search.SetNameFilter(request.name);
-    QueryAround(search, settings, request.reference, request.category, request.subcategory,
+    QueryAround(search, started.settings, request.reference, request.category, request.subcategory,
                 tString(), false, request.radiusNm);
     search.ClearNameFilter();
   }

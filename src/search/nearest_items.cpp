@@ -4,6 +4,7 @@
 
 #include "kernel/char_bank.h"
 #include "platform/clock.h"
+#include "positioning/coord_settings.h"
 
 namespace search {
 
@@ -33,6 +34,11 @@ void PostReply25(const tMapItemsAnswer& answer, tMailAddress to) {
 }
 
 }  // namespace
+
+tItemSettings::tItemSettings() {
+  LoadUnitsSettings(units);
+  language = LoadUiLanguage();
+}
 
 void tMapDatabaseItems::ItemOfRecord(const tCategoryRecordRef& record, tHandle& item) {
   MakeMapItemHandle(item, record, heightChoice_, language_);

@@ -29,6 +29,7 @@
 #include "kernel/mailbox.h"
 #include "kernel/position.h"
 #include "kernel/string.h"
+#include "kernel/time_settings.h"
 #include "map/map_database.h"
 #include "navigation/nav_leg.h"
 #include "search/category_items.h"
@@ -60,11 +61,24 @@ class tNearestItemSource {
   virtual bool InfoOf(const tHandle& item, map::tMapItemInfo& info) = 0;
 };
 
+// What the category searches read of the settings for the items they make:
+// the units (the altitude reference's flag byte is the height choice) and
+// the UI language. Loaded when made.
+struct tItemSettings {
+  tUnitsSettings units;
+  int32_t language = 0;
+
+  tItemSettings();
+  bool HeightChoice() const { return units.altitudeMsl != 0; }
+};
+
 // The unit's: MakeMapItemHandle and tMapDatabase::GetItemInfo.
 class tMapDatabaseItems final : public tNearestItemSource {
  public:
   tMapDatabaseItems(bool heightChoice, int32_t language)
       : heightChoice_(heightChoice), language_(language) {}
+  explicit tMapDatabaseItems(const tItemSettings& settings)
+      : tMapDatabaseItems(settings.HeightChoice(), settings.language) {}
   void ItemOfRecord(const tCategoryRecordRef& record, tHandle& item) override;
   bool InfoOf(const tHandle& item, map::tMapItemInfo& info) override;
 
