@@ -32,8 +32,8 @@ constexpr int32_t kRecords = 5000;
 constexpr int32_t kChainPerLibrary = 900;
 constexpr int32_t kLongChain = 1000;
 
-using search_bench::CountingDrive;
-using search_bench::gBlockReads;
+using search_test::CountingDrive;
+using search_test::gBlockReads;
 
 // Places on a 1 km grid round the origin; in each library the first
 // kChainPerLibrary are "CHAIN", the rest have names of their own; the first

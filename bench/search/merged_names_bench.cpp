@@ -29,9 +29,9 @@ constexpr int32_t kNamesPerLibrary = 100000;
 constexpr int kLibraries = 3;
 constexpr int kBatch = 64;
 
-using search_bench::CountingDrive;
-using search_bench::gBlockReads;
-using search_bench::gOpens;
+using search_test::CountingDrive;
+using search_test::gBlockReads;
+using search_test::gOpens;
 
 // Library j holds the roads whose number is j modulo 3, so the three
 // interleave in the merged list.

@@ -116,21 +116,27 @@ void CheckOnePlace(tBest& best, const tCategoryRecordRef& record, tNearestItemSo
 
 }  // namespace
 
+bool PlaceNameCursors(const tCategoryRange& range, tStream& file, const tString& text,
+                      tCategoryCursorList& backward, tCategoryCursorList& forward) {
+  if (range.listValue <= 0 || range.end < 1) return false;
+  const tCategoryNameList names{range.library, &file, range.listBase, range.listValue};
+  int32_t low = 0, high = 0;
+  tString lowName, highName;
+  SearchSortedNames(text, range.end, false, &names, &FetchCategoryRecordName, low, lowName, high,
+                    highName);
+  if (low == high) --low;
+  tCategoryCursor* back = NewCursor(range, low);
+  if (back) backward.PushBack(back);
+  tCategoryCursor* ahead = NewCursor(range, high);
+  if (ahead) forward.PushBack(ahead);
+  return true;
+}
+
 bool OpenNameCursors(bool checkCancel, const tCategoryChoice& choice, const tString& text,
                      tCategoryCursorList& backward, tCategoryCursorList& forward) {
   return ForEachUsedEntry(choice, nullptr, [&](const map::tKY5Library&, tStream& file, int32_t,
                                                const tCategoryRange& range) {
-    if (range.listValue <= 0) return true;
-    const tCategoryNameList names{range.library, &file, range.listBase, range.listValue};
-    int32_t low = 0, high = 0;
-    tString lowName, highName;
-    SearchSortedNames(text, range.end, false, &names, &FetchCategoryRecordName, low, lowName, high,
-                      highName);
-    if (low == high) --low;
-    tCategoryCursor* back = NewCursor(range, low);
-    if (back) backward.PushBack(back);
-    tCategoryCursor* ahead = NewCursor(range, high);
-    if (ahead) forward.PushBack(ahead);
+    if (!PlaceNameCursors(range, file, text, backward, forward)) return true;
     return !(checkCancel && SearchCancel().NameSearchCancelled());
   });
 }

@@ -41,6 +41,14 @@ struct tNameRows {
   bool Reserve(int32_t n) { return n < 1 || rows.Allocate(n); }
 };
 
+// One used entry's pair of cursors, its names read through file (the
+// library's open file): the backward one just before the text (before the
+// first name equal to it), the forward one at the first name not before it.
+// False, and no cursors, when the list's position is not positive or the
+// range is empty.
+bool PlaceNameCursors(const tCategoryRange& range, tStream& file, const tString& text,
+                      tCategoryCursorList& backward, tCategoryCursorList& forward);
+
 // False only when cancelled (checkCancel: the name search's cancel, looked
 // at after every used entry).
 bool OpenNameCursors(bool checkCancel, const tCategoryChoice& choice, const tString& text,
