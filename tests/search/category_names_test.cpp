@@ -3,8 +3,10 @@
 // (exact text, before all names, after all, equal shared prefixes), a chain
 // name of several libraries as one row whose count and one-place flag agree
 // with a count over the card's description, long runs of one name counted
-// like one by one, the scroll by 0, by a page and past the end, and a search
-// older than the name cancel's stamp.
+// like one by one and with fewer record reads (a card whose drive counts its
+// reads), the scroll by 0, by a page and past the end, a search older than
+// the name cancel's stamp, and a map set change arriving in the middle of a
+// search.
 #include "search/category_names.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +18,7 @@
 
 #include "search/data_search_client.h"
 #include "search/search_cancel.h"
+#include "counting_drive.h"
 #include "search_card.h"
 #include "search_maps.h"
 
@@ -75,15 +78,17 @@ tCategoryChoice FastFood() {
 
 class CategoryNamesTest : public ::testing::Test {
  protected:
-  void Load(const tCardSpec& spec) {
+  void Load(const tCardSpec& spec,
+            tSearchCard::tDriveMaker drive = &tSearchCard::PlainDrive) {
     spec_ = spec;
     card_.emplace(search_test::Build(spec_));
     ASSERT_TRUE(card_->Ok()) << card_->error;
-    run_.emplace(*card_);
+    run_.emplace(*card_, drive);
     // Loading the maps cancels the name search with a fresh stamp.
     SearchCancel().Clear();
   }
   void TearDown() override {
+    search_test::gOnBlockRead = nullptr;
     gAnswer = tSearchByNameAnswer();
     gPage = tCategoryResultList();
     gScrolled = tCategoryResultList();
@@ -152,18 +157,24 @@ TEST_F(CategoryNamesTest, BranchesWithinTwoUnitsAreOnePlace) {
   EXPECT_EQ(gAnswer.list.At(0)->onePlace, 1);
 }
 
+// The names scenario with a run of places named "MID RUN" in the first
+// library, 10 units apart.
+tCardSpec WithRun(int32_t run) {
+  tCardSpec spec = search_test::NamesScenario();
+  auto& points = spec.libraries[0].categories[0].points;
+  for (int32_t i = 0; i < run; ++i) {
+    search_test::tCategoryPoint point;
+    point.name = "MID RUN";
+    point.position = {search_test::kScenarioOrigin.northing + 10 * i,
+                      search_test::kScenarioOrigin.easting + 7000};
+    points.push_back(point);
+  }
+  return spec;
+}
+
 TEST_F(CategoryNamesTest, LongRunsOfOneNameCountLikeOneByOne) {
   for (const int32_t run : {3, 4, 5, 17, 300}) {
-    tCardSpec spec = search_test::NamesScenario();
-    auto& points = spec.libraries[0].categories[0].points;
-    for (int32_t i = 0; i < run; ++i) {
-      search_test::tCategoryPoint point;
-      point.name = "MID RUN";
-      point.position = {search_test::kScenarioOrigin.northing + 10 * i,
-                        search_test::kScenarioOrigin.easting + 7000};
-      points.push_back(point);
-    }
-    Load(spec);
+    Load(WithRun(run));
     const std::map<std::string, int32_t> counts = CountsOf(spec_);
     Search(Request("A", 8, 0));
     ASSERT_EQ(gAnswer.status, 0) << run;
@@ -174,6 +185,36 @@ TEST_F(CategoryNamesTest, LongRunsOfOneNameCountLikeOneByOne) {
     }
     TearDown();
   }
+}
+
+// The block reads of a page that holds the run: one by one a run of 300
+// would take at least 300 reads more than a run of 3; probes and bisection
+// take a few per doubling.
+TEST_F(CategoryNamesTest, ALongRunIsCountedWithFewRecordReads) {
+  struct tCase {
+    int32_t run;
+    int64_t reads = 0;
+    int32_t count = 0;
+  } cases[] = {{3}, {17}, {300}};
+  for (tCase& c : cases) {
+    Load(WithRun(c.run), &search_test::CountingDrive);
+    const int64_t before = search_test::gBlockReads.load();
+    Search(Request("MID RUN", 1, 0));
+    c.reads = search_test::gBlockReads.load() - before;
+    ASSERT_EQ(gAnswer.status, 0) << c.run;
+    ASSERT_EQ(gAnswer.list.count, 1) << c.run;
+    EXPECT_EQ(gAnswer.list.At(0)->name.ToUtf8(), "MID RUN");
+    c.count = gAnswer.list.At(0)->count;
+    TearDown();
+  }
+  for (const tCase& c : cases) {
+    EXPECT_EQ(c.count, c.run);
+    EXPECT_GT(c.reads, 0) << c.run;
+  }
+  EXPECT_LT(cases[2].reads - cases[0].reads, 60)
+      << cases[0].reads << " " << cases[1].reads << " " << cases[2].reads;
+  EXPECT_LT(cases[2].reads - cases[1].reads, 30)
+      << cases[0].reads << " " << cases[1].reads << " " << cases[2].reads;
 }
 
 TEST_F(CategoryNamesTest, ScrollingMovesThePageByNames) {
@@ -222,6 +263,42 @@ TEST_F(CategoryNamesTest, ASearchOlderThanTheCancelGivesStatusOneAndNoRows) {
   Search(a);
   EXPECT_EQ(gAnswer.status, 0);
   EXPECT_EQ(gAnswer.list.count, 3);
+}
+
+// A reload of the maps raises the name cancel while the search reads: at
+// the start (opening the cursors) or in the middle of the steps, the reply
+// says failed and carries no rows; the next search runs whole.
+int64_t gChangeAt = 0;
+void ChangeMapSetAt(int64_t reads) {
+  if (reads == gChangeAt) SearchCancel().MarkMapSetChanged();
+}
+
+TEST_F(CategoryNamesTest, AMapSetChangeDuringTheSearchGivesStatusOneAndNoRows) {
+  Load(search_test::NamesScenario(), &search_test::CountingDrive);
+  tSearchByNameArgs a = Request("CAFE", 4, 2);
+  int64_t before = search_test::gBlockReads.load();
+  Search(a);
+  const int64_t whole = search_test::gBlockReads.load() - before;
+  ASSERT_EQ(gAnswer.status, 0);
+  ASSERT_EQ(gAnswer.list.count, 4);
+  ASSERT_GT(whole, 4);
+  for (const int64_t at : {int64_t{1}, whole / 4, whole / 2, whole - 2}) {
+    a.requestNumber = static_cast<int32_t>(SearchCancel().NameSearchStamp()) + 1;
+    gAnswer = tSearchByNameAnswer();
+    before = search_test::gBlockReads.load();
+    gChangeAt = before + at;
+    search_test::gOnBlockRead = &ChangeMapSetAt;
+    Search(a);
+    search_test::gOnBlockRead = nullptr;
+    EXPECT_TRUE(SearchCancel().NameSearchCancelled()) << at;
+    EXPECT_EQ(gAnswer.status, 1) << at << " of " << whole;
+    EXPECT_EQ(gAnswer.list.count, 0) << at;
+    EXPECT_EQ(gAnswer.rowCount, 0) << at;
+  }
+  a.requestNumber = static_cast<int32_t>(SearchCancel().NameSearchStamp()) + 1;
+  Search(a);
+  EXPECT_EQ(gAnswer.status, 0);
+  EXPECT_EQ(gAnswer.list.count, 4);
 }
 
 }  // namespace
