@@ -4,7 +4,8 @@
 // with matching bearings; one place listed
 // by several libraries stands once; the scan and the map query paths; a
 // maximum of 0; an exact name that does not occur; the contains filter; a
-// reference by the date line; a request older than the cancel's stamp.
+// reference by the date line; a request older than the cancel's stamp;
+// the block reads of a scan narrowed by an exact name.
 #include "search/map_item_searches.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "search/search_cancel.h"
+#include "counting_drive.h"
 #include "search_card.h"
 #include "support/geo_oracle.h"
 #include "search_maps.h"
@@ -249,6 +251,34 @@ TEST_F(MapItemSearchesTest, AnExactNameKeepsOnlyThatName) {
   const tMapItemsAnswer& last = gReplies[gReplyCount - 1];
   ASSERT_EQ(last.list.count, 1);
   EXPECT_EQ(last.list.At(0)->name.ToUtf8(), "SHELL");
+}
+
+// An exact name reads that name's records alone: the scan of the whole
+// category reads each of its records' positions; the named one only the
+// binary searches' names and its two records.
+TEST_F(MapItemSearchesTest, AnExactNameReadsOnlyItsOwnRecords) {
+  run_.reset();
+  run_.emplace(*card_, &search_test::CountingDrive);
+  SearchCancel().Clear();
+  const tGeoPos at = GeoOf(search_test::kNearReference);
+  int64_t reads[2] = {};
+  int32_t rows[2] = {};
+  for (int named = 0; named < 2; ++named) {
+    Forget();
+    tMapItemsNearArgs a = Near("Fuel", "Gas Stations", 20, at);
+    if (named) {
+      a.name = tString::FromText("SHELL");
+      a.useName = 1;
+    }
+    const int64_t before = search_test::gBlockReads.load();
+    Run().OnTask([&] { FindMapItemsNear(a, {&Clock, &Keep}); });
+    reads[named] = search_test::gBlockReads.load() - before;
+    ASSERT_EQ(gReplyCount, 1);
+    rows[named] = gReplies[0].list.count;
+  }
+  EXPECT_EQ(rows[1], 1);
+  EXPECT_GT(rows[0], 10);
+  EXPECT_LT(reads[1] * 4, reads[0]) << reads[1] << " " << reads[0];
 }
 
 TEST_F(MapItemSearchesTest, TheNameSearchTakesNamesContainingTheText) {
