@@ -88,6 +88,35 @@ void Count(const tMapItemsAnswer& answer, tMailAddress) {
   gFinal = answer.list.isFinal;
 }
 
+// Runs search on the card's runner task once per iteration, after a
+// cleared cancel, timing the call alone; search answers whether it answered
+// as it should. Reports the time and the block reads per call.
+template <class Search>
+void TimeCalls(benchmark::State& state, tHeldCard& card, Search search, const char* failure) {
+  int failures = 0;
+  double total = 0;
+  int64_t calls = 0;
+  const int64_t readsBefore = gBlockReads.load();
+  for (auto _ : state) {
+    double seconds = 0;
+    bool answered = false;
+    card.run.OnTask([&] {
+      SearchCancel().Clear();
+      const auto start = std::chrono::steady_clock::now();
+      answered = search();
+      seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    });
+    if (!answered) ++failures;
+    state.SetIterationTime(seconds);
+    total += seconds;
+    ++calls;
+  }
+  const double n = static_cast<double>(calls > 0 ? calls : 1);
+  state.counters["ms_per_call"] = total * 1e3 / n;
+  state.counters["reads_per_call"] = static_cast<double>(gBlockReads.load() - readsBefore) / n;
+  if (failures != 0) state.SkipWithError(failure);
+}
+
 void BM_FindMapItemsNear(benchmark::State& state) {
   tHeldCard& card = Card();
   if (!card.built.Ok()) {
@@ -107,27 +136,13 @@ void BM_FindMapItemsNear(benchmark::State& state) {
   request.reference = MercatorToGeo({search_test::kScenarioOrigin.northing,
                                      search_test::kScenarioOrigin.easting});
   request.maxRows = 50;
-  int failures = 0;
-  double total = 0;
-  int64_t calls = 0;
-  const int64_t readsBefore = gBlockReads.load();
-  for (auto _ : state) {
-    double seconds = 0;
-    card.run.OnTask([&] {
-      SearchCancel().Clear();
-      const auto start = std::chrono::steady_clock::now();
-      FindMapItemsNear(request, {&NoClock, &Count});
-      seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    });
-    if (gFinal != 1 || gRows != 50) ++failures;
-    state.SetIterationTime(seconds);
-    total += seconds;
-    ++calls;
-  }
-  const double n = static_cast<double>(calls > 0 ? calls : 1);
-  state.counters["ms_per_call"] = total * 1e3 / n;
-  state.counters["reads_per_call"] = static_cast<double>(gBlockReads.load() - readsBefore) / n;
-  if (failures != 0) state.SkipWithError("a search did not end with 50 rows");
+  TimeCalls(
+      state, card,
+      [&] {
+        FindMapItemsNear(request, {&NoClock, &Count});
+        return gFinal == 1 && gRows == 50;
+      },
+      "a search did not end with 50 rows");
 }
 BENCHMARK(BM_FindMapItemsNear)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -145,32 +160,15 @@ void BM_SearchByName(benchmark::State& state) {
   request.name = tString::FromText("LONG CHAIN");
   request.pageSize = 10;
   request.rowsBefore = 3;
-  int failures = 0;
-  double total = 0;
-  int64_t calls = 0;
-  const int64_t readsBefore = gBlockReads.load();
-  for (auto _ : state) {
-    double seconds = 0;
-    int32_t count = 0;
-    card.run.OnTask([&] {
-      SearchCancel().Clear();
-      tSearchByNameAnswer answer;
-      const auto start = std::chrono::steady_clock::now();
-      SearchByName(request, answer);
-      seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-      if (answer.matchRow >= 0 && answer.matchRow < answer.list.count) {
-        count = answer.list.At(answer.matchRow)->count;
-      }
-    });
-    if (count != kLongChain) ++failures;
-    state.SetIterationTime(seconds);
-    total += seconds;
-    ++calls;
-  }
-  const double n = static_cast<double>(calls > 0 ? calls : 1);
-  state.counters["ms_per_call"] = total * 1e3 / n;
-  state.counters["reads_per_call"] = static_cast<double>(gBlockReads.load() - readsBefore) / n;
-  if (failures != 0) state.SkipWithError("the chain was not counted whole");
+  TimeCalls(
+      state, card,
+      [&] {
+        tSearchByNameAnswer answer;
+        SearchByName(request, answer);
+        return answer.matchRow >= 0 && answer.matchRow < answer.list.count &&
+               answer.list.At(answer.matchRow)->count == kLongChain;
+      },
+      "the chain was not counted whole");
 }
 BENCHMARK(BM_SearchByName)->UseManualTime()->Unit(benchmark::kMillisecond);
 

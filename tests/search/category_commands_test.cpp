@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "kernel/component_ids.h"
-#include "kernel/component_registry.h"
 #include "kernel/containers.h"
 #include "kernel/mailbox.h"
 #include "search/category_names.h"
@@ -20,10 +19,9 @@
 #include "search/data_search_task.h"
 #include "search/map_item_searches.h"
 #include "search/search_cancel.h"
+#include "data_search_running.h"
 #include "search_card.h"
 #include "search_maps.h"
-#include "support/task_harness.h"
-#include "support/wait_until.h"
 
 namespace search {
 namespace category_commands_test {
@@ -99,12 +97,7 @@ class CategoryCommandsTest : public ::testing::Test {
     run_.emplace(*card_);
     // Loading the maps cancels the searches with a fresh stamp.
     SearchCancel().Clear();
-    tTaskHarness::Run({new tTask(kDataSearchPriority, &DataSearchTask, nullptr, kDataSearchStackBytes,
-                                 "DataSearch")});
-    ASSERT_TRUE(WaitUntil([] {
-      tInterruptGuard bracket;
-      return gComponentRegistry->ServerAddress(kDataSearchId).index >= 0;
-    }));
+    ASSERT_TRUE(search_test::StartDataSearchTask());
   }
   void TearDown() override {
     replies_.reset();
