@@ -153,6 +153,15 @@ class tDataSearchClient : public tComponentClient {
   static int32_t FindMapItemByName(const tMercatorPos& position, const tString& name,
                                    tHandle& item);
 
+  // ---- Category name pages (category_names.h) ----------------------------------------------
+  // Synchronous, on the caller's task, inside the map readers' gate: page
+  // moved by amount names (negative: towards the start) into out, which may
+  // be page itself; moved: the names actually moved, signed. Always 0.
+  static int32_t ScrollSearchResults(int32_t sortList, const tString& category,
+                                     const tString& subcategory, bool useSubcategory,
+                                     const tCategoryResultList& page, int16_t amount,
+                                     tCategoryResultList& out, int16_t& moved);
+
   // ---- Recent finds (record 102) --------------------------------------------------------------
   // A missing record leaves the list as it was.
   static void LoadRecentFinds(navigation::tRecentFindList& list);
