@@ -7,6 +7,9 @@
 
 #include <cctype>
 #include <cmath>
+#include <cstdio>
+#include <sstream>
+#include <tuple>
 #include <cstdint>
 #include <functional>
 #include <new>
@@ -19,6 +22,7 @@
 #include "ui/screens/common/screen_opener.h"
 #include "ui/screens/edit/edit_dialogs.h"
 #include "ui/screens/kit/screen_kit.h"
+#include "edit_golden_rasters.h"
 
 namespace screens_kit {
 namespace {
@@ -95,6 +99,12 @@ std::vector<tRecordedAnswer> AnswersOf(tRecordingOpener* opener, const std::stri
     if (a.what == what) found.push_back(a);
   }
   return found;
+}
+
+// A box's text with its line breaks back to blanks.
+std::string Flowed(std::string s) {
+  for (char& c : s) c = c == '\n' ? ' ' : c;
+  return s;
 }
 
 std::string Lower(std::string s) {
@@ -292,14 +302,14 @@ TEST_P(EditPositionSystemTest, WithoutAStartLeavingAsksToComplete) {
   ASSERT_TRUE(w.messageBox);
   EXPECT_EQ(w.title, "Error");
   EXPECT_EQ(w.picture, 71);
-  EXPECT_EQ(w.boxText, "The position has not been entered completely.");
+  EXPECT_EQ(Flowed(w.boxText), "The position has not been entered completely.");
   EXPECT_EQ(w.buttons, (std::vector<std::string>{"Change", "Cancel"}));
   EXPECT_EQ(w.focusedButton, 1);
   Keys(unit, {tUnitRun::kEnter});
   EXPECT_EQ(ProbeFront(unit).id, kEditPositionId);
   Keys(unit, {tUnitRun::kExit});
   ASSERT_TRUE(ProbeFront(unit).messageBox);
-  Keys(unit, {tUnitRun::kDown});
+  Keys(unit, {tUnitRun::kRight});
   ASSERT_EQ(ProbeFront(unit).focusedButton, 2);
   Keys(unit, {tUnitRun::kEnter});
   EXPECT_EQ(ProbeFront(unit).id, tRecordingOpener::kRecordingOpenerId);
@@ -333,9 +343,14 @@ TEST_P(EditPositionSystemTest, AFinishedFieldIsReadBack) {
   ASSERT_NE(opener, nullptr);
   const kernel::tMercatorPos start = FromDegrees(c.latitude, c.longitude);
   ASSERT_TRUE(OpenPosition(unit, opener, 1, start));
+  const std::string before = ProbeFront(unit).Control(0)->text;
   Keys(unit, {tUnitRun::kEnter});
   EXPECT_TRUE(ProbeFront(unit).Control(0)->editing);
-  Keys(unit, {tUnitRun::kEnter, tUnitRun::kExit});
+  Keys(unit, {tUnitRun::kEnter});
+  EXPECT_EQ(ProbeFront(unit).Control(0)->text, before);
+  Keys(unit, {tUnitRun::kExit});
+  EXPECT_FALSE(ProbeFront(unit).messageBox) << ProbeFront(unit).boxText << " " << before << "|"
+                                             << ProbeFront(unit).Control(1)->text;
   EXPECT_EQ(ProbeFront(unit).id, tRecordingOpener::kRecordingOpenerId);
   const auto positions = AnswersOf(opener, "position");
   ASSERT_EQ(positions.size(), 1u);
@@ -387,10 +402,144 @@ TEST(EditPosition, MercatorPlaceholdersAreInvalid) {
   Keys(unit, {tUnitRun::kEnter, tUnitRun::kEnter, tUnitRun::kExit});
   tWindowProbe w = ProbeFront(unit);
   ASSERT_TRUE(w.messageBox);
-  EXPECT_EQ(w.boxText, "Invalid position entered.");
+  EXPECT_EQ(Flowed(w.boxText), "Invalid position entered.");
   EXPECT_EQ(w.buttons, (std::vector<std::string>{"Change", "Cancel"}));
   EXPECT_EQ(unit.Close(), 0);
 }
+
+// ---- Independent checks with GeographicLib's GeoConvert ------------------------
+
+// GeoConvert's answer for one "latitude longitude" line; empty when it
+// could not be run.
+std::string GeoConvert(const std::string& options, double latitude, double longitude) {
+  char command[160];
+  std::snprintf(command, sizeof command, "echo '%.6f %.6f' | GeoConvert %s 2>/dev/null",
+                latitude, longitude, options.c_str());
+  FILE* pipe = popen(command, "r");
+  if (!pipe) return {};
+  std::string out;
+  char buffer[128];
+  while (std::fgets(buffer, sizeof buffer, pipe)) out += buffer;
+  pclose(pipe);
+  while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
+  return out;
+}
+
+// text with its last characters replaced by tail.
+std::string OverwriteTail(std::string text, const std::string& tail) {
+  if (tail.size() > text.size()) return tail;
+  text.replace(text.size() - tail.size(), tail.size(), tail);
+  return text;
+}
+
+// Types target into coordinate field index: ENT, then at each cursor
+// position Up until the shown unit is the target's (the unit Up changes
+// tells where the cursor stands), Right to the next, ENT at the end.
+bool TypeField(tUnitRun& unit, int index, const std::string& target) {
+  Keys(unit, {tUnitRun::kEnter});
+  if (!ProbeFront(unit).Control(index)->editing) return false;
+  int previous = -1;
+  for (int step = 0; step < 40; ++step) {
+    const std::string before = ProbeFront(unit).Control(index)->text;
+    Keys(unit, {tUnitRun::kUp});
+    std::string now = ProbeFront(unit).Control(index)->text;
+    int cursor = -1;
+    for (size_t i = 0; i < now.size() && i < before.size(); ++i) {
+      if (now[i] != before[i]) cursor = static_cast<int>(i);
+    }
+    if (cursor < 0 || cursor == previous || cursor >= static_cast<int>(target.size())) break;
+    for (int turn = 0; turn < 40 && now[cursor] != target[cursor]; ++turn) {
+      Keys(unit, {tUnitRun::kUp});
+      now = ProbeFront(unit).Control(index)->text;
+    }
+    if (now[cursor] != target[cursor]) return false;
+    previous = cursor;
+    Keys(unit, {tUnitRun::kRight});
+  }
+  Keys(unit, {tUnitRun::kEnter});
+  return ProbeFront(unit).Control(index)->text == target;
+}
+
+struct tGridPoint {
+  const char* name;
+  double latitude, longitude;
+  const char* utmZone;  // GeoConvert's -z, "" for its own choice
+};
+
+struct tGridCase {
+  const char* name;
+  int16_t system;
+  double tolerance;
+};
+
+class GeoConvertTest : public ::testing::TestWithParam<std::tuple<tGridCase, tGridPoint>> {};
+
+// GeoConvert's grid texts typed into Edit Position come back as GeoConvert's
+// input: within 1 m for UTM, within the 1 m MGRS cell for MGRS.
+TEST_P(GeoConvertTest, TypedGridTextsComeBackAsTheirPoint) {
+  const tGridCase& grid = std::get<0>(GetParam());
+  const tGridPoint& point = std::get<1>(GetParam());
+  const bool utm = grid.system == 3;
+  std::string options = utm ? "-u -p 0" : "-m -p 0";
+  if (utm && point.utmZone[0]) options += std::string(" -z ") + point.utmZone;
+  const std::string answer = GeoConvert(options, point.latitude, point.longitude);
+  ASSERT_FALSE(answer.empty()) << "GeoConvert is missing";
+  // The grid parts: UTM "zone+hemisphere easting northing", MGRS one run
+  // of zone, band, square and two five-digit halves.
+  std::string parts[3];
+  bool north = true;
+  if (utm) {
+    std::istringstream in(answer);
+    std::string zone;
+    in >> zone >> parts[1] >> parts[2];
+    north = zone.back() == 'n';
+    zone.pop_back();
+    parts[0] = zone;
+  } else {
+    ASSERT_GE(answer.size(), 10u);
+    parts[2] = answer.substr(answer.size() - 5);
+    parts[1] = answer.substr(answer.size() - 10, 5);
+    parts[0] = answer.substr(0, answer.size() - 10);
+  }
+  tUnitRun unit;
+  tRecordingOpener* opener = Start(unit, grid.system);
+  ASSERT_NE(opener, nullptr);
+  // A start some hundred metres off lays the fields out as the unit writes
+  // them; the typed texts replace their ends.
+  const double offset = 0.003;
+  const kernel::tMercatorPos start =
+      FromDegrees(point.latitude - offset, point.longitude - offset);
+  ASSERT_TRUE(OpenPosition(unit, opener, 1, start));
+  const tWindowProbe shown = ProbeFront(unit);
+  for (int i = 0; i < 3; ++i) {
+    const std::string target = OverwriteTail(shown.Control(i)->text, parts[i]);
+    ASSERT_TRUE(TypeField(unit, i, target)) << "field " << i << " shown " << shown.Control(i)->text
+                                            << " target " << target;
+  }
+  if (utm && shown.Control(3)->selected != (north ? 0 : 1)) {
+    Keys(unit, {tUnitRun::kDown, tUnitRun::kEnter, north ? tUnitRun::kUp : tUnitRun::kDown,
+                tUnitRun::kEnter});
+    ASSERT_EQ(ProbeFront(unit).Control(3)->selected, north ? 0 : 1);
+  }
+  Keys(unit, {tUnitRun::kExit});
+  const auto positions = AnswersOf(opener, "position");
+  ASSERT_EQ(positions.size(), 1u) << ProbeFront(unit).boxText;
+  EXPECT_LE(Metres(positions[0].position, FromDegrees(point.latitude, point.longitude)),
+            grid.tolerance);
+  EXPECT_EQ(unit.Close(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Points, GeoConvertTest,
+    ::testing::Combine(::testing::Values(tGridCase{"Utm", 3, 1.0}, tGridCase{"Mgrs", 4, 1.5}),
+                       ::testing::Values(tGridPoint{"Zurich", 47.5123, 8.5321, ""},
+                                         tGridPoint{"Sydney", -33.8765, 151.2109, ""},
+                                         tGridPoint{"ZoneEdge", 0.5, 5.99999, ""},
+                                         tGridPoint{"Norway", 60.5, 5.5, ""},
+                                         tGridPoint{"North84", 83.99, 10.0, "33"})),
+    [](const auto& info) {
+      return std::string(std::get<0>(info.param).name) + std::get<1>(info.param).name;
+    });
 
 // ---- Trail Style -----------------------------------------------------------------
 
@@ -450,56 +599,51 @@ INSTANTIATE_TEST_SUITE_P(
                       tStyleCase{"ColourOutsideTheTable", 0xFFFF, 5, "Black", 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// The preview line's row inside the preview frame, between the end circles.
-std::vector<uint8_t> PreviewRow(tUnitRun& unit) {
+// The preview band around the line, one character per pixel ('0'..'f'),
+// from 4 pixels left of the line's left end to 4 right of its right end.
+std::vector<std::string> PreviewBand(tUnitRun& unit) {
   const tWindowProbe w = ProbeFront(unit);
   const int left = w.x + 12, top = w.y + 128;
   const int right = left + 129 - 1, bottom = top + 37 - 1;
   const int y = top + (bottom - top) / 2 + 4;
   const app::testing::tUnitScreen s = unit.Screen();
-  std::vector<uint8_t> row;
-  for (int x = left + 10 + 4; x <= right - 10 - 4; ++x) row.push_back(s.At(x, y));
-  return row;
+  std::vector<std::string> band;
+  for (int row = y - 4; row <= y + 4; ++row) {
+    std::string line;
+    for (int x = left + 10 - 4; x <= right - 10 + 4; ++x) line += "0123456789abcdef"[s.At(x, row)];
+    band.push_back(line);
+  }
+  return band;
 }
 
-// Sixteen "*" preview as one unbroken line; a pattern with gaps breaks it;
-// the line takes the chosen colour.
-TEST(TrailStyle, PreviewFollowsPatternAndColour) {
-  struct tLine {
-    uint16_t pattern;
-    uint8_t colour;
-    std::vector<uint8_t> row;
-  };
-  std::vector<tLine> lines = {{0xFFFF, 0, {}}, {0x00FF, 0, {}}, {0xFFFF, 15, {}}, {0x00FF, 15, {}}};
-  for (tLine& line : lines) {
-    tUnitRun unit;
-    tRecordingOpener* opener = Start(unit);
-    ASSERT_NE(opener, nullptr);
-    ASSERT_TRUE(OpenTrailStyle(unit, opener, line.pattern, line.colour));
-    line.row = PreviewRow(unit);
-    ASSERT_FALSE(line.row.empty());
-    EXPECT_EQ(unit.Close(), 0);
-  }
-  auto solid = [](const std::vector<uint8_t>& row) {
-    for (uint8_t v : row) {
-      if (v != row[0]) return false;
-    }
-    return true;
-  };
-  EXPECT_TRUE(solid(lines[0].row));
-  EXPECT_TRUE(solid(lines[2].row));
-  EXPECT_NE(lines[0].row[0], lines[2].row[0]);
-  EXPECT_FALSE(solid(lines[1].row));
-  EXPECT_FALSE(solid(lines[3].row));
-  // The dashes are drawn in the chosen colour.
-  auto count = [](const std::vector<uint8_t>& row, uint8_t level) {
-    int n = 0;
-    for (uint8_t v : row) n += v == level ? 1 : 0;
-    return n;
-  };
-  EXPECT_GT(count(lines[1].row, lines[0].row[0]), 0);
-  EXPECT_GT(count(lines[3].row, lines[2].row[0]), 0);
+struct tPreviewCase {
+  const char* name;
+  uint16_t pattern;
+  uint8_t colour;
+  const std::vector<std::string>* golden;
+};
+
+class TrailPreviewTest : public ::testing::TestWithParam<tPreviewCase> {};
+
+// A solid line (style 2) or 8-on 8-off dashes (style 6) in the chosen grey,
+// with a filled circle at each end.
+TEST_P(TrailPreviewTest, MatchesItsGolden) {
+  const tPreviewCase& c = GetParam();
+  tUnitRun unit;
+  tRecordingOpener* opener = Start(unit);
+  ASSERT_NE(opener, nullptr);
+  ASSERT_TRUE(OpenTrailStyle(unit, opener, c.pattern, c.colour));
+  EXPECT_EQ(PreviewBand(unit), *c.golden);
+  EXPECT_EQ(unit.Close(), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Previews, TrailPreviewTest,
+    ::testing::Values(tPreviewCase{"SolidBlack", 0xFFFF, 0, &kSolidBlackPreview},
+                      tPreviewCase{"DashedBlack", 0x00FF, 0, &kDashedBlackPreview},
+                      tPreviewCase{"SolidDarkGray", 0xFFFF, 8, &kSolidDarkGrayPreview},
+                      tPreviewCase{"DashedDarkGray", 0x00FF, 8, &kDashedDarkGrayPreview}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Sixteen "*" in the Pattern field read as 0xFFFF: a pattern with one gap
 // filled by the user comes back solid.

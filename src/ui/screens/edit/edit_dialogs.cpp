@@ -1,7 +1,10 @@
 #include "ui/screens/edit/edit_dialogs.h"
 
+#include <cstdio>
 #include <new>
 
+#include "positioning/coord_settings.h"
+#include "positioning/position_text.h"
 #include "ui/controls/buttons.h"
 #include "ui/controls/combo_box.h"
 #include "ui/controls/coordinate_field.h"
@@ -79,6 +82,18 @@ const tDialogItem kTrailStyleItems[] = {
     Item(kKindPicture, 2, -1, -1, -1, -1, 0, 12, 128, 129, 37, kPreviewLabel),
     Title(3, kTrailStyleTitle),
 };
+
+// A Mercator metre value in the entry field's layout: its sign, then eight
+// digits. The position text right-aligns the value behind blanks instead,
+// which the field turns into "+" before a "-" once it is edited, and which
+// then no longer reads back.
+tString MercatorFieldText(int32_t value) {
+  const int64_t magnitude = value < 0 ? -static_cast<int64_t>(value) : value;
+  char text[16];
+  std::snprintf(text, sizeof text, "%c%08lld", value < 0 ? '-' : '+',
+                static_cast<long long>(magnitude % 100000000));
+  return tString::FromText(text);
+}
 
 template <class T>
 T* As(const tDialog& dialog, int16_t index) {
@@ -186,6 +201,10 @@ void tEditPositionDialog::Init() {
   bool north = true;
   if (hasStart_) {
     FormatPosition(context_, MercatorToGeo(start_), parts[0], parts[1], parts[2], north, '0');
+    if (context_.system == kMercatorMeterSystem) {
+      parts[0] = MercatorFieldText(start_.northing);
+      parts[1] = MercatorFieldText(start_.easting);
+    }
     state_ = kUnchanged;
   } else {
     FormatBlankMasks(context_, parts[0], parts[1], parts[2]);

@@ -15,6 +15,8 @@
 
 #include "kernel/position.h"
 #include "kernel/string.h"
+#include "positioning/coord_context.h"
+#include "ui/controls/coordinate_field.h"
 #include "ui/framework/dialog.h"
 #include "ui/screens/common/screen_opener.h"
 #include "ui/screens/edit/layer.h"

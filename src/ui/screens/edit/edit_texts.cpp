@@ -1,5 +1,7 @@
 #include "ui/screens/edit/edit_texts.h"
 
+#include "ui/framework/dialog_template.h"
+
 namespace ui::screens::edit_texts {
 
 #include "ui/screens/edit/generated/edit_texts.inc"

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "kernel/date_time.h"
 #include "kernel/string.h"
 #include "ui/screens/edit/layer.h"
 
