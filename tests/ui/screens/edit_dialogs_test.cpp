@@ -425,10 +425,13 @@ std::string GeoConvert(const std::string& options, double latitude, double longi
   return out;
 }
 
-// text with its last characters replaced by tail.
+// text with tail written over its end: over its last digits when it ends
+// in a unit letter (" 464541 E"), else over its last characters.
 std::string OverwriteTail(std::string text, const std::string& tail) {
-  if (tail.size() > text.size()) return tail;
-  text.replace(text.size() - tail.size(), tail.size(), tail);
+  const size_t last = text.find_last_of("0123456789");
+  const size_t end = last == std::string::npos ? text.size() : last + 1;
+  if (tail.size() > end) return tail;
+  text.replace(end - tail.size(), tail.size(), tail);
   return text;
 }
 
@@ -447,7 +450,13 @@ bool TypeField(tUnitRun& unit, int index, const std::string& target) {
     for (size_t i = 0; i < now.size() && i < before.size(); ++i) {
       if (now[i] != before[i]) cursor = static_cast<int>(i);
     }
-    if (cursor < 0 || cursor == previous || cursor >= static_cast<int>(target.size())) break;
+    if (cursor < 0) break;
+    // Right did not move on: undo the probing step, the field is typed.
+    if (cursor == previous) {
+      Keys(unit, {tUnitRun::kDown});
+      break;
+    }
+    if (cursor >= static_cast<int>(target.size())) return false;
     for (int turn = 0; turn < 40 && now[cursor] != target[cursor]; ++turn) {
       Keys(unit, {tUnitRun::kUp});
       now = ProbeFront(unit).Control(index)->text;
@@ -512,6 +521,7 @@ TEST_P(GeoConvertTest, TypedGridTextsComeBackAsTheirPoint) {
   ASSERT_TRUE(OpenPosition(unit, opener, 1, start));
   const tWindowProbe shown = ProbeFront(unit);
   for (int i = 0; i < 3; ++i) {
+    if (i > 0) Keys(unit, {tUnitRun::kDown});
     const std::string target = OverwriteTail(shown.Control(i)->text, parts[i]);
     ASSERT_TRUE(TypeField(unit, i, target)) << "field " << i << " shown " << shown.Control(i)->text
                                             << " target " << target;
