@@ -7,7 +7,6 @@
 
 #include <cctype>
 #include <cmath>
-#include <cstdio>
 #include <sstream>
 #include <tuple>
 #include <cstdint>
@@ -23,6 +22,7 @@
 #include "ui/screens/edit/edit_dialogs.h"
 #include "ui/screens/kit/screen_kit.h"
 #include "edit_golden_rasters.h"
+#include "support/geo_oracle.h"
 
 namespace screens_kit {
 namespace {
@@ -170,7 +170,10 @@ INSTANTIATE_TEST_SUITE_P(
         tNameCase{"ExitAtOnce", "CAMP", 20, {tUnitRun::kExit}, "camp", 0},
         tNameCase{"OneLetterChanged", "CAMP", 20, {tUnitRun::kUp, tUnitRun::kEnter}, "damp", 0},
         tNameCase{"EverythingDeleted", "A", 20, {tUnitRun::kDown, tUnitRun::kExit}, "", 0},
-        tNameCase{"TwentyFiveAgainstTwenty", "", 20, TypedLetters(25), nullptr, 20}),
+        tNameCase{"TwentyFiveAgainstTwenty", "", 20, TypedLetters(25), nullptr, 20},
+        // The start is set after the limit, which cuts it.
+        tNameCase{"LongStartIsCut", "ABCDEFGHIJKLMNOPQRSTUVWXY", 20, {tUnitRun::kEnter},
+                  "abcdefghijklmnopqrst", 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(EditName, ShowsOnlyTheTitleAndTheField) {
@@ -250,18 +253,23 @@ INSTANTIATE_TEST_SUITE_P(Starts, EditAltitudeTest,
 
 // ---- Edit Position ---------------------------------------------------------------
 
+kernel::tGeoPos Degrees(double latitude, double longitude) {
+  return {latitude * kernel::kDegree, longitude * kernel::kDegree};
+}
+
 kernel::tMercatorPos FromDegrees(double latitude, double longitude) {
-  return kernel::GeoToMercator({latitude * kernel::kDegree, longitude * kernel::kDegree});
+  return kernel::GeoToMercator(Degrees(latitude, longitude));
 }
 
 // The ground distance in metres between two positions (spherical, enough
 // for a few metres).
-double Metres(const kernel::tMercatorPos& a, const kernel::tMercatorPos& b) {
-  const kernel::tGeoPos p = kernel::MercatorToGeo(a);
-  const kernel::tGeoPos q = kernel::MercatorToGeo(b);
+double Metres(const kernel::tGeoPos& p, const kernel::tGeoPos& q) {
   const double dLat = q.latitude - p.latitude;
   const double dLon = (q.longitude - p.longitude) * std::cos((p.latitude + q.latitude) / 2);
   return 6371000.0 * std::sqrt(dLat * dLat + dLon * dLon);
+}
+double Metres(const kernel::tMercatorPos& a, const kernel::tMercatorPos& b) {
+  return Metres(kernel::MercatorToGeo(a), kernel::MercatorToGeo(b));
 }
 
 bool OpenPosition(tUnitRun& unit, tRecordingOpener* opener, uint8_t start,
@@ -409,20 +417,9 @@ TEST(EditPosition, MercatorPlaceholdersAreInvalid) {
 
 // ---- Independent checks with GeographicLib's GeoConvert ------------------------
 
-// GeoConvert's answer for one "latitude longitude" line; empty when it
-// could not be run.
-std::string GeoConvert(const std::string& options, double latitude, double longitude) {
-  char command[160];
-  std::snprintf(command, sizeof command, "echo '%.6f %.6f' | GeoConvert %s 2>/dev/null",
-                latitude, longitude, options.c_str());
-  FILE* pipe = popen(command, "r");
-  if (!pipe) return {};
-  std::string out;
-  char buffer[128];
-  while (std::fgets(buffer, sizeof buffer, pipe)) out += buffer;
-  pclose(pipe);
-  while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
-  return out;
+// GeoConvert's answer for one line of input.
+std::string GeoConvert(const std::string& options, const std::string& line) {
+  return geo_oracle::Run("GeoConvert " + options, {line})[0];
 }
 
 // text with tail written over its end: over its last digits when it ends
@@ -478,30 +475,50 @@ struct tGridPoint {
 struct tGridCase {
   const char* name;
   int16_t system;
-  double tolerance;
+  // Metres per axis a grid text may lie off the point it was written for:
+  // half a metre rounded (UTM), a whole metre cut off (MGRS).
+  double textCell;
 };
+
+// The Mercator coordinates of a position in degrees, unrounded.
+double MercatorNorthing(double latitude) {
+  return kernel::kMercatorRadius * std::log(std::tan((latitude * kernel::kDegree + kernel::kHalfPi) / 2));
+}
+double MercatorEasting(double longitude) {
+  return kernel::kMercatorRadius * longitude * kernel::kDegree;
+}
 
 class GeoConvertTest : public ::testing::TestWithParam<std::tuple<tGridCase, tGridPoint>> {};
 
-// GeoConvert's grid texts typed into Edit Position come back as GeoConvert's
-// input: within 1 m for UTM, within the 1 m MGRS cell for MGRS.
+// GeoConvert's grid texts typed into Edit Position come back as the point
+// the text stands for, kept as the unit keeps every position: to the
+// Mercator unit, about a metre at the equator. The conversion adds
+// millimetres at most (the positioning tests compare the series), so the
+// handed-back position is that point rounded: within half a unit per axis.
+// Against GeoConvert's input the text's own rounding adds to that, so the
+// two may lie up to 1.42 m apart in UTM and 2.13 m in MGRS.
 TEST_P(GeoConvertTest, TypedGridTextsComeBackAsTheirPoint) {
   const tGridCase& grid = std::get<0>(GetParam());
   const tGridPoint& point = std::get<1>(GetParam());
   const bool utm = grid.system == 3;
   std::string options = utm ? "-u -p 0" : "-m -p 0";
   if (utm && point.utmZone[0]) options += std::string(" -z ") + point.utmZone;
-  const std::string answer = GeoConvert(options, point.latitude, point.longitude);
+  const std::string answer =
+      GeoConvert(options, geo_oracle::Line({point.latitude, point.longitude}));
   ASSERT_FALSE(answer.empty()) << "GeoConvert is missing";
   // The grid parts: UTM "zone+hemisphere easting northing", MGRS one run
-  // of zone, band, square and two five-digit halves.
+  // of zone, band, square and two five-digit halves. The point a text
+  // stands for: UTM as it reads, MGRS the south-west corner of its square
+  // (GeoConvert reads a square's centre: ten more digits make it a hair).
   std::string parts[3];
+  std::string pointText;
   bool north = true;
   if (utm) {
     std::istringstream in(answer);
     std::string zone;
     in >> zone >> parts[1] >> parts[2];
     north = zone.back() == 'n';
+    pointText = answer;
     zone.pop_back();
     parts[0] = zone;
   } else {
@@ -509,7 +526,10 @@ TEST_P(GeoConvertTest, TypedGridTextsComeBackAsTheirPoint) {
     parts[2] = answer.substr(answer.size() - 5);
     parts[1] = answer.substr(answer.size() - 10, 5);
     parts[0] = answer.substr(0, answer.size() - 10);
+    pointText = parts[0] + parts[1] + "00000" + parts[2] + "00000";
   }
+  const std::vector<double> text = geo_oracle::Numbers(GeoConvert("-p 6", pointText));
+  ASSERT_EQ(text.size(), 2u) << pointText;
   tUnitRun unit;
   tRecordingOpener* opener = Start(unit, grid.system);
   ASSERT_NE(opener, nullptr);
@@ -534,14 +554,21 @@ TEST_P(GeoConvertTest, TypedGridTextsComeBackAsTheirPoint) {
   Keys(unit, {tUnitRun::kExit});
   const auto positions = AnswersOf(opener, "position");
   ASSERT_EQ(positions.size(), 1u) << ProbeFront(unit).boxText;
-  EXPECT_LE(Metres(positions[0].position, FromDegrees(point.latitude, point.longitude)),
-            grid.tolerance);
+  const kernel::tMercatorPos got = positions[0].position;
+  constexpr double kHalfUnit = 0.5 + 0.01;
+  EXPECT_NEAR(got.northing, MercatorNorthing(text[0]), kHalfUnit) << pointText;
+  EXPECT_NEAR(got.easting, MercatorEasting(text[1]), kHalfUnit) << pointText;
+  // One Mercator unit is at most a metre and 0.4 % on the ground.
+  const double perAxis = grid.textCell + 0.5 * 1.004;
+  EXPECT_LE(Metres(kernel::MercatorToGeo(got), Degrees(point.latitude, point.longitude)),
+            std::hypot(perAxis, perAxis) * 1.01)
+      << answer;
   EXPECT_EQ(unit.Close(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Points, GeoConvertTest,
-    ::testing::Combine(::testing::Values(tGridCase{"Utm", 3, 1.0}, tGridCase{"Mgrs", 4, 1.5}),
+    ::testing::Combine(::testing::Values(tGridCase{"Utm", 3, 0.5}, tGridCase{"Mgrs", 4, 1.0}),
                        ::testing::Values(tGridPoint{"Zurich", 47.5123, 8.5321, ""},
                                          tGridPoint{"Sydney", -33.8765, 151.2109, ""},
                                          tGridPoint{"ZoneEdge", 0.5, 5.99999, ""},
@@ -571,6 +598,7 @@ struct tStyleCase {
   uint8_t colour;
   const char* shown;
   uint8_t written;
+  std::vector<int32_t> keys;  // pressed before EXIT
 };
 
 class TrailStyleTest : public ::testing::TestWithParam<tStyleCase> {};
@@ -591,6 +619,7 @@ TEST_P(TrailStyleTest, WritesWhatTheControlsShow) {
   EXPECT_EQ(w.Control(0)->entries,
             (std::vector<std::string>{"Black", "Light Gray", "Dark Gray", "White"}));
   EXPECT_EQ(w.Control(0)->text, c.shown);
+  Keys(unit, c.keys);
   gPattern = 0x1234;
   gColour = 99;
   Keys(unit, {tUnitRun::kExit});
@@ -602,11 +631,18 @@ TEST_P(TrailStyleTest, WritesWhatTheControlsShow) {
 
 INSTANTIATE_TEST_SUITE_P(
     Styles, TrailStyleTest,
-    ::testing::Values(tStyleCase{"SolidBlack", 0xFFFF, 0, "Black", 0},
-                      tStyleCase{"DashedLightGray", 0x0F0F, 7, "Light Gray", 7},
-                      tStyleCase{"DarkGray", 0x00FF, 8, "Dark Gray", 8},
-                      tStyleCase{"White", 0xAAAA, 15, "White", 15},
-                      tStyleCase{"ColourOutsideTheTable", 0xFFFF, 5, "Black", 0}),
+    ::testing::Values(tStyleCase{"SolidBlack", 0xFFFF, 0, "Black", 0, {}},
+                      tStyleCase{"DashedLightGray", 0x0F0F, 7, "Light Gray", 7, {}},
+                      tStyleCase{"DarkGray", 0x00FF, 8, "Dark Gray", 8, {}},
+                      tStyleCase{"White", 0xAAAA, 15, "White", 15, {}},
+                      tStyleCase{"ColourOutsideTheTable", 0xFFFF, 5, "Black", 0, {}},
+                      // ENT opens the list, Down moves to "Light Gray", ENT takes it.
+                      tStyleCase{"ChosenInTheList",
+                                 0x0F0F,
+                                 0,
+                                 "Black",
+                                 7,
+                                 {tUnitRun::kEnter, tUnitRun::kDown, tUnitRun::kEnter}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The preview band around the line, one character per pixel ('0'..'f'),
