@@ -199,8 +199,8 @@ TEST(UtmOracle, TheSeriesKeepsToTheExactProjection) {
     ASSERT_EQ(std::stoi(text[0]), r.zone);
     const int32_t easting = std::stoi(text[1]);
     const int32_t northing = std::stoi(text[2]);
-    const auto point = geo_oracle::RunNumbers(
-        "GeoConvert -p 9", {text[0] + " " + text[1] + " " + text[2]}, 2)[0];
+    const auto point =
+        geo_oracle::RunNumbers("GeoConvert -p 9", {text[0] + " " + text[1] + " " + text[2]}, 2)[0];
     const tGeoPos unit = UtmToGeo(wgs, r.zone, south ? 0 : 1, easting, northing);
     const double metres = 6.37e6 * kDegree;
     EXPECT_NEAR(unit.latitude / kDegree * metres, point[0] * metres, r.inverse);

@@ -7,22 +7,22 @@
 
 #include <cctype>
 #include <cmath>
-#include <sstream>
-#include <tuple>
 #include <cstdint>
 #include <functional>
 #include <new>
+#include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "edit_golden_rasters.h"
 #include "kernel/mutex.h"
 #include "kernel/position.h"
+#include "support/geo_oracle.h"
 #include "ui/framework/page_keys.h"
 #include "ui/screens/common/screen_opener.h"
 #include "ui/screens/edit/edit_dialogs.h"
 #include "ui/screens/kit/screen_kit.h"
-#include "edit_golden_rasters.h"
-#include "support/geo_oracle.h"
 
 namespace screens_kit {
 namespace {
@@ -172,8 +172,12 @@ INSTANTIATE_TEST_SUITE_P(
         tNameCase{"EverythingDeleted", "A", 20, {tUnitRun::kDown, tUnitRun::kExit}, "", 0},
         tNameCase{"TwentyFiveAgainstTwenty", "", 20, TypedLetters(25), nullptr, 20},
         // The start is set after the limit, which cuts it.
-        tNameCase{"LongStartIsCut", "ABCDEFGHIJKLMNOPQRSTUVWXY", 20, {tUnitRun::kEnter},
-                  "abcdefghijklmnopqrst", 0}),
+        tNameCase{"LongStartIsCut",
+                  "ABCDEFGHIJKLMNOPQRSTUVWXY",
+                  20,
+                  {tUnitRun::kEnter},
+                  "abcdefghijklmnopqrst",
+                  0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(EditName, ShowsOnlyTheTitleAndTheField) {
@@ -223,9 +227,8 @@ TEST_P(EditAltitudeTest, ShowsAndHandsBackTheClampedValue) {
   tRecordingOpener* opener = Start(unit);
   ASSERT_NE(opener, nullptr);
   ASSERT_TRUE(OpenOver(unit, opener, [&c](tDialog& parent) {
-    return new (std::nothrow)
-               ui::screens::tEditAltitudeDialog(tDialogRef(&parent), c.start, &AltitudeResult) !=
-           nullptr;
+    return new (std::nothrow) ui::screens::tEditAltitudeDialog(tDialogRef(&parent), c.start,
+                                                               &AltitudeResult) != nullptr;
   }));
   tWindowProbe w = ProbeFront(unit);
   ASSERT_EQ(w.id, kEditAltitudeId);
@@ -357,8 +360,8 @@ TEST_P(EditPositionSystemTest, AFinishedFieldIsReadBack) {
   Keys(unit, {tUnitRun::kEnter});
   EXPECT_EQ(ProbeFront(unit).Control(0)->text, before);
   Keys(unit, {tUnitRun::kExit});
-  EXPECT_FALSE(ProbeFront(unit).messageBox) << ProbeFront(unit).boxText << " " << before << "|"
-                                             << ProbeFront(unit).Control(1)->text;
+  EXPECT_FALSE(ProbeFront(unit).messageBox)
+      << ProbeFront(unit).boxText << " " << before << "|" << ProbeFront(unit).Control(1)->text;
   EXPECT_EQ(ProbeFront(unit).id, tRecordingOpener::kRecordingOpenerId);
   const auto positions = AnswersOf(opener, "position");
   ASSERT_EQ(positions.size(), 1u);
@@ -482,7 +485,8 @@ struct tGridCase {
 
 // The Mercator coordinates of a position in degrees, unrounded.
 double MercatorNorthing(double latitude) {
-  return kernel::kMercatorRadius * std::log(std::tan((latitude * kernel::kDegree + kernel::kHalfPi) / 2));
+  return kernel::kMercatorRadius *
+         std::log(std::tan((latitude * kernel::kDegree + kernel::kHalfPi) / 2));
 }
 double MercatorEasting(double longitude) {
   return kernel::kMercatorRadius * longitude * kernel::kDegree;
@@ -536,15 +540,14 @@ TEST_P(GeoConvertTest, TypedGridTextsComeBackAsTheirPoint) {
   // A start some hundred metres off lays the fields out as the unit writes
   // them; the typed texts replace their ends.
   const double offset = 0.003;
-  const kernel::tMercatorPos start =
-      FromDegrees(point.latitude - offset, point.longitude - offset);
+  const kernel::tMercatorPos start = FromDegrees(point.latitude - offset, point.longitude - offset);
   ASSERT_TRUE(OpenPosition(unit, opener, 1, start));
   const tWindowProbe shown = ProbeFront(unit);
   for (int i = 0; i < 3; ++i) {
     if (i > 0) Keys(unit, {tUnitRun::kDown});
     const std::string target = OverwriteTail(shown.Control(i)->text, parts[i]);
-    ASSERT_TRUE(TypeField(unit, i, target)) << "field " << i << " shown " << shown.Control(i)->text
-                                            << " target " << target;
+    ASSERT_TRUE(TypeField(unit, i, target))
+        << "field " << i << " shown " << shown.Control(i)->text << " target " << target;
   }
   if (utm && shown.Control(3)->selected != (north ? 0 : 1)) {
     Keys(unit, {tUnitRun::kDown, tUnitRun::kEnter, north ? tUnitRun::kUp : tUnitRun::kDown,

@@ -20,66 +20,41 @@ using namespace edit_texts;
 
 namespace {
 
-constexpr uint8_t kDialogFont = 11;
 // The coordinate systems the position entry treats on their own.
 constexpr int32_t kUtmSystem = 3;
 constexpr int32_t kMercatorMeterSystem = 17;
 
-constexpr tDialogItem Item(int8_t kind, int8_t index, int8_t up, int8_t down, int8_t left,
-                           int8_t right, int8_t parameter, int16_t x, int16_t y, int16_t width,
-                           int16_t height, tUiText label) {
-  tDialogItem item;
-  item.kind = static_cast<int8_t>(kind);
-  item.index = index;
-  item.up = up;
-  item.down = down;
-  item.left = left;
-  item.right = right;
-  item.parameter = parameter;
-  item.font = kDialogFont;
-  item.x = x;
-  item.y = y;
-  item.width = width;
-  item.height = height;
-  item.label = label;
-  return item;
-}
-
 constexpr tDialogItem Title(int8_t index, tUiText label) {
-  tDialogItem item;
-  item.kind = static_cast<int8_t>(kKindDialogTitle);
-  item.index = index;
-  item.label = label;
-  return item;
+  return TemplateItem(kKindDialogTitle, index, -1, -1, -1, -1, 0, 0, 0, 0, 0, label, nullptr, 0);
 }
 
 // The check box and button below the field are never shown: the dialog
 // shrinks to the field before it is first drawn.
 const tDialogItem kEditNameItems[] = {
-    Item(kKindTextField, 0, 0, 1, 0, 0, 0, 3, 17, 134, 39, kNameLabel),
-    Item(kKindCheckBox, 1, 0, 2, 1, 1, 0, 3, 60, 134, 16, kSaveWaypointLabel),
-    Item(kKindButton, 2, 1, 2, 2, 2, 0, 3, 80, 134, 29, kSaveWaypointLabel),
+    TemplateItem(kKindTextField, 0, 0, 1, 0, 0, 0, 3, 17, 134, 39, kNameLabel),
+    TemplateItem(kKindCheckBox, 1, 0, 2, 1, 1, 0, 3, 60, 134, 16, kSaveWaypointLabel),
+    TemplateItem(kKindButton, 2, 1, 2, 2, 2, 0, 3, 80, 134, 29, kSaveWaypointLabel),
     Title(3, kEditNameTitle),
 };
 
 const tDialogItem kEditAltitudeItems[] = {
-    Item(kKindNumberField, 0, -1, -1, -1, -1, 0, 2, 16, 134, 39, kAltitudeLabel),
+    TemplateItem(kKindNumberField, 0, -1, -1, -1, -1, 0, 2, 16, 134, 39, kAltitudeLabel),
     Title(1, kEditAltitudeTitle),
 };
 
 // The labels are UTM's; each field takes its part's label from the system.
 const tDialogItem kEditPositionItems[] = {
-    Item(kKindCoordinateField, 0, 3, 1, 0, 0, 0, 5, 17, 171, 39, kZoneLabel),
-    Item(kKindCoordinateField, 1, 0, 2, 1, 1, 1, 5, 65, 171, 39, kEastingLabel),
-    Item(kKindCoordinateField, 2, 1, 3, 2, 2, 2, 5, 113, 171, 39, kNorthingLabel),
-    Item(kKindComboBox, 3, 2, 0, 3, 3, 0, 5, 161, 171, 39, kHemisphereLabel),
+    TemplateItem(kKindCoordinateField, 0, 3, 1, 0, 0, 0, 5, 17, 171, 39, kZoneLabel),
+    TemplateItem(kKindCoordinateField, 1, 0, 2, 1, 1, 1, 5, 65, 171, 39, kEastingLabel),
+    TemplateItem(kKindCoordinateField, 2, 1, 3, 2, 2, 2, 5, 113, 171, 39, kNorthingLabel),
+    TemplateItem(kKindComboBox, 3, 2, 0, 3, 3, 0, 5, 161, 171, 39, kHemisphereLabel),
     Title(4, kEditPositionTitle),
 };
 
 const tDialogItem kTrailStyleItems[] = {
-    Item(kKindComboBox, 0, 0, 1, 0, 0, 0, 12, 20, 133, 45, kColorLabel),
-    Item(kKindTextField, 1, 0, 1, 1, 1, 0, 12, 72, 133, 41, kPatternLabel),
-    Item(kKindPicture, 2, -1, -1, -1, -1, 0, 12, 128, 129, 37, kPreviewLabel),
+    TemplateItem(kKindComboBox, 0, 0, 1, 0, 0, 0, 12, 20, 133, 45, kColorLabel),
+    TemplateItem(kKindTextField, 1, 0, 1, 1, 1, 0, 12, 72, 133, 41, kPatternLabel),
+    TemplateItem(kKindPicture, 2, -1, -1, -1, -1, 0, 12, 128, 129, 37, kPreviewLabel),
     Title(3, kTrailStyleTitle),
 };
 
@@ -154,7 +129,9 @@ void tEditNameDialog::Close() {
 
 tEditAltitudeDialog::tEditAltitudeDialog(const tDialogRef& parent, int32_t altitude,
                                          tAltitudeResultFn result)
-    : tDialog(parent, kEditAltitudeWindow, 0, 0, 140, 58, true), result_(result), start_(altitude) {}
+    : tDialog(parent, kEditAltitudeWindow, 0, 0, 140, 58, true),
+      result_(result),
+      start_(altitude) {}
 
 void tEditAltitudeDialog::Create() {
   controls_.Bind(*this);
@@ -276,13 +253,13 @@ void tEditPositionDialog::Close() {
   if (state_ == kIncomplete || state_ == kInvalid) {
     const int32_t language = Language();
     const tString none;
-    const tString text = UiTextIn(state_ == kIncomplete ? kIncompleteError : kInvalidError,
-                                   language);
+    const tString text =
+        UiTextIn(state_ == kIncomplete ? kIncompleteError : kInvalidError, language);
     // The box stacks itself over this dialog and answers OnChildResult.
-    new (std::nothrow) tMessageBox(
-        tDialogRef(this), PageKeyText(tPageKeyText::kError, language), text,
-        tMessageBox::kErrorIcon, 0, 1, kAnswerChange, UiTextIn(kChangeButton, language),
-        UiTextIn(kCancelButton, language), none, none, 0);
+    new (std::nothrow)
+        tMessageBox(tDialogRef(this), PageKeyText(tPageKeyText::kError, language), text,
+                    tMessageBox::kErrorIcon, 0, 1, kAnswerChange, UiTextIn(kChangeButton, language),
+                    UiTextIn(kCancelButton, language), none, none, 0);
     return;
   }
   if (result_) result_(tDialogRef(Parent()), current_);
@@ -312,7 +289,9 @@ constexpr int kFillLogicalColour = 6;
 }  // namespace
 
 tTrailStyleDialog::tTrailStyleDialog(const tDialogRef& parent, uint16_t* pattern, uint8_t* colour)
-    : tDialog(parent, kTrailStyleWindow, 0, 0, 156, 179, true), pattern_(pattern), colour_(colour) {}
+    : tDialog(parent, kTrailStyleWindow, 0, 0, 156, 179, true),
+      pattern_(pattern),
+      colour_(colour) {}
 
 uint8_t tTrailStyleDialog::ColourOfPosition(int position) {
   if (position < 0 || position >= kTrailColourCount) return kTrailColours[0];
