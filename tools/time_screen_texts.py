@@ -145,6 +145,20 @@ TEXTS = [
     ('kTripTimeLineText', [
         "Trip Time: ", "Durée : ", "Reisezeit: ", "Tiempo: ", "Tempo: ", "Turtid: ", "Färdtid: ",
         "Время: ", "Čas cesty: ", "Reistijd: ", "Matka-aika: "]),
+    # The trip's units by the distance choice of record 4: statute,
+    # nautical, metric.
+    ('kStatuteSpeedText', [
+        "mph", "mph", "mph", "mph", "mph", "mph", "mph", "миль/ч", "mph", "mph", "mph"]),
+    ('kNauticalSpeedText', [
+        "kt", "nd", "kn", "nd", "nd", "kn", "knop", "уз", "kn", "kn", "kn"]),
+    ('kMetricSpeedText', [
+        "kph", "km/h", "km/h", "km/h", "km/h", "km/t", "km/h", "км/ч", "km/h", "km/u", "km/h"]),
+    ('kStatuteDistanceText', [
+        "mi", "mi", "mi", "mi", "mi", "mi", "mi", "миль", "mi", "mi", "mi"]),
+    ('kNauticalDistanceText', [
+        "nm", "mn", "sm", "mn", "mn", "sm", "nm", "м.миль", "nm", "nm", "mpk"]),
+    ('kMetricDistanceText', [
+        "km", "km", "km", "km", "km", "km", "km", "км", "km", "km", "km"]),
 ]
 
 

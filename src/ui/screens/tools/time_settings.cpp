@@ -134,10 +134,7 @@ bool tTimeSettingsDialog::TakeTimeText() {
   auto* field = static_cast<tTimeField*>(ControlAt(kLocalTime));
   if (!field) return true;
   tDateTime parsed;
-  if (!ParseTimeText(parsed, field->GetText(), format_.timeFormat)) {
-    ShowError(kInvalidTimeError, tAnswer::kRestoreTime);
-    return false;
-  }
+  if (!ParseTimeText(parsed, field->GetText(), format_.timeFormat)) return false;
   // The date comes from the lists when the screen closes.
   edited_.hours = parsed.hours;
   edited_.minutes = parsed.minutes;
@@ -148,17 +145,18 @@ bool tTimeSettingsDialog::TakeTimeText() {
 
 bool tTimeSettingsDialog::KeyTakenByTimeCheck(bool press) {
   if (!press) {
-    // The release of a key whose press raised the error box must not end
-    // the edit behind the box.
-    const bool taken = releaseTaken_;
-    releaseTaken_ = false;
-    return taken;
+    // The box comes up once the key is released: raised on the press, it
+    // would take the release itself, and EXIT would close it at once.
+    if (!invalidTime_) return false;
+    invalidTime_ = false;
+    ShowError(kInvalidTimeError, tAnswer::kRestoreTime);
+    return true;
   }
-  releaseTaken_ = false;
+  invalidTime_ = false;
   const auto* field = static_cast<tTimeField*>(ControlAt(kLocalTime));
   if (FocusIndex() != kLocalTime || !IsEditing() || !field || !field->IsEditing()) return false;
-  releaseTaken_ = !TakeTimeText();
-  return releaseTaken_;
+  invalidTime_ = !TakeTimeText();
+  return invalidTime_;
 }
 
 void tTimeSettingsDialog::OnEnter(bool press) {

@@ -77,9 +77,10 @@ class tTimeSettingsDialog : public tDialog {
   enum class tAnswer { kNone, kRestoreTime, kLeave };
 
   // An ENT or EXIT press while the time is being edited checks the text
-  // first; true when the key is used up by an invalid time (its release
-  // too).
+  // first; true when the key is used up by an invalid time (the press, and
+  // the release, which raises the error box).
   bool KeyTakenByTimeCheck(bool press);
+  // The edited time of day from the field; false when the text is no time.
   bool TakeTimeText();
   void ShowTime();
   void ShowError(tUiText text, tAnswer answer);
@@ -90,7 +91,7 @@ class tTimeSettingsDialog : public tDialog {
   tDateTime edited_;
   tDateTimeFormat format_;
   bool changed_ = false;
-  bool releaseTaken_ = false;
+  bool invalidTime_ = false;
   tAnswer answer_ = tAnswer::kNone;
 };
 

@@ -36,6 +36,16 @@ const tDialogItem kTripItems[C::kControlCount] = {
 
 const int32_t kTripEvents[] = {kSystemEventBlink, kSystemEventGpsTime, kSystemEventPositionFix};
 
+// The labels by the distance choice; a choice outside the table counts as
+// statute.
+constexpr tUiText kSpeedLabels[] = {kStatuteSpeedText, kNauticalSpeedText, kMetricSpeedText};
+constexpr tUiText kDistanceLabels[] = {kStatuteDistanceText, kNauticalDistanceText,
+                                       kMetricDistanceText};
+
+tUiText UnitLabel(const tUiText (&labels)[3], const tUnitsSettings& units) {
+  return units.distance >= 0 && units.distance < 3 ? labels[units.distance] : labels[0];
+}
+
 constexpr int32_t kStatisticsFont = 18;
 constexpr int kNumberBudget = 4;
 constexpr int kNumberDecimals = 2;
@@ -79,7 +89,7 @@ void tTripCalculatorDialog::Init() {
     threshold->SetValue(RoundToInt(settings_.speedThreshold * factor_));
   }
   if (tControl* unit = ControlAt(kSpeedUnit)) {
-    unit->SetText(ui::pages::SpeedUnitText(units_, Language()));
+    unit->SetText(UiTextIn(UnitLabel(kSpeedLabels, units_), Language()));
   }
 }
 
@@ -87,8 +97,8 @@ void tTripCalculatorDialog::Paint() {
   if (auto* list = static_cast<tDetailList*>(ControlAt(kStatistics))) {
     const tTripView view = ReadTrip();
     const int32_t language = Language();
-    const tString speedUnit = ui::pages::SpeedUnitText(units_, language);
-    const tString distanceUnit = ui::pages::DistanceUnitText(units_, language);
+    const tString speedUnit = UiTextIn(UnitLabel(kSpeedLabels, units_), language);
+    const tString distanceUnit = UiTextIn(UnitLabel(kDistanceLabels, units_), language);
     list->Clear();
     list->SetListFont(kStatisticsFont);
     const auto line = [&](tUiText label, double value, const tString& unit) {
