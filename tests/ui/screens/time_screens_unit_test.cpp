@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -203,6 +204,11 @@ void AcknowledgeAlarms(tUnitRun& unit) {
   ASSERT_FALSE(unit.AlarmShown());
 }
 
+bool ChooseMenuItemShown(int32_t item) {
+  const std::vector<int32_t> rows = app::testing::MenuRows();
+  return std::find(rows.begin(), rows.end(), item) != rows.end();
+}
+
 void Press(tUnitRun& unit, int32_t key, int times = 1) {
   for (int i = 0; i < times; ++i) {
     unit.Press(key);
@@ -267,6 +273,35 @@ TEST(TimeSettingsUnitTest, AFirstOpenSetsTheClockFromTheGpsTimeAndTheLongitude) 
   std::vector<uint8_t> record22;
   ASSERT_TRUE(ReadSettingsRecord(unit, 22, 0, record22));
   EXPECT_EQ(tReader{record22}.Int(), -6 * 3600);
+}
+
+// "Set Local Time" on the Main Menu opens the screen once a position is
+// known. (The time is hand-set: a unit without one opens the screen by
+// itself at its first fix.)
+TEST(TimeSettingsUnitTest, TheMenuOpensTheScreenOnceAPositionIsKnown) {
+  tUnitRun unit;
+  SeedHandSetTime(unit, 3600);
+  ASSERT_TRUE(StartUnit(unit));
+  ASSERT_TRUE(SetGpsTime(unit, Utc(2026, 3, 1, 9)));
+  ASSERT_TRUE(PublishFix(unit, Radians(47.0), Radians(8.0), 0));
+  AcknowledgeAlarms(unit);
+  constexpr int32_t kSetLocalTimeItem = 2012;
+  // A fix counts for a few seconds only: the next one comes before every
+  // key, and the alarms it raises are acknowledged.
+  const auto keepFix = [&] {
+    ASSERT_TRUE(PublishFix(unit, Radians(47.0), Radians(8.0), 0));
+    AcknowledgeAlarms(unit);
+  };
+  for (int i = 0; i < 3 && !ChooseMenuItemShown(kSetLocalTimeItem); ++i) {
+    keepFix();
+    Press(unit, tUnitRun::kMenu);
+  }
+  keepFix();
+  ASSERT_TRUE(app::testing::ChooseMenuItem(unit, kSetLocalTimeItem));
+  const tWindowProbe w = ProbeFront(unit);
+  EXPECT_FALSE(w.messageBox) << w.boxText;
+  EXPECT_EQ(w.id, kTimeSettings);
+  EXPECT_EQ(unit.Close(), 0);
 }
 
 TEST(TimeSettingsUnitTest, WithoutAGpsYearFrom2005AndNoHandSetTimeItClosesAtOnce) {
