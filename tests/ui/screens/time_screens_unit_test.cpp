@@ -14,7 +14,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -726,6 +728,70 @@ TEST(DownTimerUnitTest, InitialValueStoredResetAndTheRemainingTimeNeverSaved) {
   EXPECT_EQ(stored.seconds, 5400);
 }
 
+// The fresh Down Timer as painted (Coarse(6); UNIT_PRINT_GOLDENS=1 prints
+// it anew): the title, the two switches, the button and the two fields.
+// clang-format off
+const std::vector<std::string> kFreshDownTimer = {
+    "b00000000000000000000000000000",
+    "f0f000000f00000000000000000000",
+    "ffffffffffff000000000000000000",
+    "fffff0000000fff0000fffffffffff",
+    "fff00000000000f000ffffffffffff",
+    "fff00000000000000000ffffffffff",
+    "ffffffffffffffffffffffffffffff",
+    "ffffffffffffffffffffffffffffff",
+    "f0ffff00ffffff0fffffffffffffff",
+    "ffffffffffffffffffffffffffffff",
+    "ffffffffffffffffffffffffffffff",
+    "ffffffffffffffffffffffffffffff",
+    "ffffffffffffffffffffffffffffff",
+    "f0ff0ff0fffffff00fffff0ff0ffff",
+    "ffffffffffffffffffffffffffffff",
+    "ffffffffffffffffffffffffffffff",
+    "ffffffffffffffffffffffffffffff",
+    "ffffffffffffffffffffffffffffff",
+    "0ffffffffffffff0ffffffffffffff",
+    "ffffffffffffffffffffffffffffff",
+    "ffffffffffffffffffffffffffffff",
+    "bfff0fff0fffffffffffffffffffff",
+    "bfff0fff00ffffffffffffffffffff",
+    "bfffffffffffffffffffffffffffbf",
+    "ffffffffffffffffffffffffffffff",
+    "0fffffffffffffffffffffffffffff",
+    "0fffff00f0f00f00ffffffffffffff",
+    "ffffffffffffffffffffffffffffff",
+    "bfffffffffffffffffffffffffffff",
+    "bffffffff0ffffffffffffffffffff",
+    "bfffffffffffffffffffffffffffff",
+    "ffffffffffffffffffffffffffffff",
+    "ffffffffffffffffffffffffffffff",
+    "ffffffffffffffffffffffffffffff",
+    "ffffffffffffffffffffffffffffff",
+    "ffffffffffffffffffffffffffffff",
+    "ffffffffffffffffffffffffffffff",
+    "ffffffffffffffffffffffffffffff",
+    "ffffffffffffffffffffffffffffff",
+    "ffffffffffffffffffffffffffffff",
+};
+// clang-format on
+
+void ExpectPainted(tUnitRun& unit, const std::vector<std::string>& golden) {
+  ASSERT_TRUE(unit.AdvanceClock(300));
+  const std::vector<std::string> seen = unit.Screen().Coarse(6);
+  if (std::getenv("UNIT_PRINT_GOLDENS")) {
+    for (const std::string& row : seen) std::cout << "    \"" << row << "\",\n";
+  }
+  EXPECT_EQ(seen, golden);
+}
+
+TEST(DownTimerUnitTest, AFreshDownTimerAsPainted) {
+  tUnitRun unit;
+  ASSERT_TRUE(StartUnit(unit));
+  ASSERT_TRUE(OpenById(unit, 1, ui::screens::kDownTimerWindow));
+  ExpectPainted(unit, kFreshDownTimer);
+  EXPECT_EQ(unit.Close(), 0);
+}
+
 TEST(UpTimerUnitTest, AlarmTimeStoredAndTheRunningValueSetButNeitherSavedNorOverwrittenWhileEdited) {
   tUnitRun unit;
   ASSERT_TRUE(StartUnit(unit));
@@ -854,6 +920,62 @@ TEST(TripCalculatorUnitTest, StatisticsShownAndResetTripClearsThemAtOnceButNotTh
   EXPECT_EQ(r.Double(), 0.0);      // maximum
   EXPECT_EQ(r.Int(), 0);           // samples
   EXPECT_EQ(r.Double(), 0.0);      // average
+}
+
+// The statistics as painted, one line under the other (Coarse(6)).
+// clang-format off
+const std::vector<std::string> kTripStatistics = {
+    "b00000000000000000000000000000",
+    "000f000f0f00000000000000000000",
+    "fffffffffffffff000000000000000",
+    "fffff0f000f00fff000fffffffffff",
+    "ff00000000f0000000ffffffffffff",
+    "fff0000000000000000fffffffffff",
+    "ffffffffffffffffffffffffffffff",
+    "f0fffff0f0ffffffffffffffffffff",
+    "ff0f0fffff0f0000f0ffffffffffff",
+    "ffffffffffffffffffffffffffffff",
+    "ffffffffffffffffffffffffffffff",
+    "f0ffffffffffffffffffffffffffff",
+    "ffffffffffffffffffffffffffffff",
+    "ffffffffffffffffffffffffffffff",
+    "ffffffffffffffffffffffffffffff",
+    "bfffffff0ffffff0f0fffffffffff0",
+    "bfffffffff0f00fffffff0fffffff0",
+    "bffffffffffffffffffffffffffff0",
+    "ffffffffffffffffffffffffffffff",
+    "ffffffffffffffffffffffffffffff",
+    "ffffffffffffffffffffffffffffff",
+    "ffffffffffffffffffffffffffffff",
+    "f00000ffffff0fffffffffffffffff",
+    "ffffffffffffffffffffffffffffff",
+    "ffffffffffffffffffffffffffffff",
+    "ffffffffffffffffffffffffffffff",
+    "ffffffffffffffffffffffffffffff",
+    "f0f0ffffffffffffffffffffffffff",
+    "ffffffffffffffffffffffffffffff",
+    "f000ffffffff00ffffffffffffffff",
+    "ffffffffffffffffffffffffffffff",
+    "f0f00ff000f0ff0fffffffffffffff",
+    "ffffffffffffffffffffffffffffff",
+    "ffffffffffffffffffffffffffffff",
+    "ffffffffffffffffffffffffffffff",
+    "ffffffffffffffffffffffffffffff",
+    "ffffffffffffffffffffffffffffff",
+    "ffffffffffffffffffffffffffffff",
+    "ffffffffffffffffffffffffffffff",
+    "ffffffffffffffffffffffffffffff",
+};
+// clang-format on
+
+TEST(TripCalculatorUnitTest, TheStatisticsAsPainted) {
+  tUnitRun unit;
+  SeedDistanceUnits(unit, 1);
+  SeedTrip(unit);
+  ASSERT_TRUE(StartUnit(unit));
+  ASSERT_TRUE(OpenById(unit, 1, kTripCalculator));
+  ExpectPainted(unit, kTripStatistics);
+  EXPECT_EQ(unit.Close(), 0);
 }
 
 TEST(TripCalculatorUnitTest, TheSwitchAndTheThresholdAreCommittedOnClose) {

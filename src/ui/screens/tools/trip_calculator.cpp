@@ -4,6 +4,7 @@
 #include <new>
 
 #include "kernel/mutex.h"
+#include "graphics/text_layout.h"
 #include "kernel/numeric.h"
 #include "navigation/event_generator.h"
 #include "ui/controls/buttons.h"
@@ -101,6 +102,10 @@ void tTripCalculatorDialog::Paint() {
     const tString distanceUnit = UiTextIn(UnitLabel(kDistanceLabels, units_), language);
     list->Clear();
     list->SetListFont(kStatisticsFont);
+    int16_t height = 0, lead = 0, capHeight = 0, margin = 0;
+    if (GetFontMetrics(kStatisticsFont, &height, &lead, &capHeight, &margin) == 0) {
+      list->SetLineHeight(height);
+    }
     const auto line = [&](tUiText label, double value, const tString& unit) {
       tString text = UiTextIn(label, language);
       text.Append(FormatNumber(value, kNumberBudget, kNumberDecimals));
