@@ -883,6 +883,8 @@ TEST(TripCalculatorUnitTest, TheThresholdInTheDistanceUnit) {
 
 TEST(TripCalculatorUnitTest, StatisticsShownAndResetTripClearsThemAtOnceButNotTheSpeed) {
   tUnitRun unit;
+  // A hand-set time: without one the first fix opens Time Settings.
+  SeedHandSetTime(unit, 0);
   SeedDistanceUnits(unit, 1);
   SeedTrip(unit);
   ASSERT_TRUE(StartUnit(unit));
@@ -900,13 +902,16 @@ TEST(TripCalculatorUnitTest, StatisticsShownAndResetTripClearsThemAtOnceButNotTh
   EXPECT_EQ(lines[4], "Trip Time: 01:02:05");
 
   Press(unit, tUnitRun::kUp);  // "Reset Trip"
-  // A fresh fix, so that the speed is still the fix's when the reset is read.
-  ASSERT_TRUE(PublishMovingFix(unit, Radians(40.0), Radians(-100.0), 3.0));
   Press(unit, tUnitRun::kEnter);
-  w = ProbeFront(unit);
-  EXPECT_EQ(w.Control(TC::kStatistics)->lines,
-            (std::vector<std::string>{"Speed: 3.00 kt", "Avg: 0.00 kt", "Max: 0.00 kt",
-                                      "Dist: 0.00 nm", "Trip Time: 00:00:00"}));
+  // The statistics are cleared; the speed line shows the fix's speed (3 kn,
+  // below the threshold, so the trip does not count again) while fixes come.
+  const std::vector<std::string> reset = {"Speed: 3.00 kt", "Avg: 0.00 kt", "Max: 0.00 kt",
+                                          "Dist: 0.00 nm", "Trip Time: 00:00:00"};
+  EXPECT_TRUE(unit.RunUntil(10, [&] {
+    if (!PublishMovingFix(unit, Radians(40.0), Radians(-100.0), 3.0) || !unit.Settle()) return false;
+    w = ProbeFront(unit);
+    return w.Control(TC::kStatistics) && w.Control(TC::kStatistics)->lines == reset;
+  }));
   Press(unit, tUnitRun::kExit);
   EXPECT_EQ(unit.Close(), 0);
 

@@ -11,18 +11,14 @@
 #include "ui/controls/frames.h"
 #include "ui/framework/dialog_template.h"
 #include "ui/framework/group_manager_client.h"
-#include "ui/framework/message_box.h"
-#include "ui/framework/page_keys.h"
 #include "ui/screens/common/snapshots.h"
+#include "ui/screens/tools/generated/time_screen_texts.h"
 #include "ui/screens/tools/time_rules.h"
-#include "ui/screens/tools/tool_templates.h"
-#include "userdata/data_storage_client.h"
+#include "ui/screens/tools/tool_dialog.h"
 
 namespace ui::screens {
 
 namespace {
-
-#include "ui/screens/tools/generated/time_screen_texts.inc"
 
 using T = tTimeSettingsDialog;
 using D = tDaylightSavingDialog;
@@ -53,6 +49,7 @@ const tDialogItem kDaylightSavingItems[D::kControlCount] = {
 };
 
 const int32_t kTimeEvents[] = {kSystemEventGpsTime};
+constexpr int16_t kTimeEventCount = 1;
 
 // The first "Country" entry, the same in every language.
 constexpr const char* kDstOffEntry = "DST Off";
@@ -62,25 +59,12 @@ bool IsTableRegion(int32_t region) {
   return region >= 0 && region < kDstRegionCount;
 }
 
-void CommitRecord(int32_t record) {
-  tDataStorageClient().CommitSettingsRecord(record, 0);
-}
-
 }  // namespace
 
 // ---- Time Settings ------------------------------------------------------------------
 
-tTimeSettingsDialog::tTimeSettingsDialog(const tWindowArgs& a)
-    : tDialog(a.id, a.x, a.y, a.width, a.height, false, a.owner, a.lock, a.canvas, a.manager,
-              a.language) {
-  SetFocusable(true);
-  SetEventTypes(kTimeEvents, static_cast<int16_t>(sizeof kTimeEvents / sizeof kTimeEvents[0]));
-}
-
-void tTimeSettingsDialog::Create() {
-  controls_.Bind(*this);
-  BuildFromTemplate(kTimeSettingsItems);
-}
+tTimeSettingsDialog::tTimeSettingsDialog(const tWindowArgs& args)
+    : tToolDialog(args, kTimeSettingsItems, kTimeEvents, kTimeEventCount) {}
 
 void tTimeSettingsDialog::Init() {
   LoadDateTimeFormat(format_);
@@ -171,13 +155,7 @@ void tTimeSettingsDialog::OnExit(bool press) {
 
 void tTimeSettingsDialog::ShowError(tUiText text, tAnswer answer) {
   answer_ = answer;
-  const int32_t language = Language();
-  const tString none;
-  // The box stacks itself; the compositor holds it from then on.
-  new (std::nothrow) tMessageBox(tDialogRef(this), PageKeyText(tPageKeyText::kError, language),
-                                 UiTextIn(text, language), tMessageBox::kErrorIcon, 0, 1, 1,
-                                 UiTextIn(kChangeButton, language),
-                                 UiTextIn(kCancelButton, language), none, none, 0);
+  ShowChangeOrCancelBox(*this, text);
 }
 
 void tTimeSettingsDialog::OnChildResult(int16_t result) {
@@ -225,7 +203,7 @@ void tTimeSettingsDialog::OnUpdate() {
     // Off keeps the default rule the load filled in.
     if (IsTableRegion(region)) rule = kDstRegions[region].rule;
     SaveTimeZoneSettings(region, rule);
-    CommitRecord(kTimeZoneSettingsRecord);
+    CommitSettings(kTimeZoneSettingsRecord);
     tGroupManagerClient().Refresh();
   }
   tString status;
@@ -265,7 +243,7 @@ void tTimeSettingsDialog::Close() {
   }
   // Stored again as loaded, so that the record exists and is committed.
   SaveDateTimeFormat(format_);
-  CommitRecord(kDateTimeFormatRecord);
+  CommitSettings(kDateTimeFormatRecord);
   tGroupManagerClient().Refresh();
   tDialog::Close();
 }
@@ -338,7 +316,7 @@ void tDaylightSavingDialog::ShowRuleTexts() {
 void tDaylightSavingDialog::Close() {
   if (IsClosed()) return;
   SaveTimeZoneSettings(region_, rule_);
-  CommitRecord(kTimeZoneSettingsRecord);
+  CommitSettings(kTimeZoneSettingsRecord);
   tGroupManagerClient().Refresh();
   tDialog::Close();
 }

@@ -31,6 +31,7 @@
 #include "ui/framework/dialog_template.h"
 #include "ui/framework/page_manager.h"
 #include "ui/screens/tools/layer.h"
+#include "ui/screens/tools/tool_dialog.h"
 
 namespace ui::screens {
 
@@ -43,8 +44,9 @@ inline constexpr int32_t kLastYearWithoutRegion = 2002;
 // The "Year" list: 2000 .. 2064.
 inline constexpr int32_t kFirstListedYear = 2000;
 inline constexpr int32_t kListedYears = 65;
+inline constexpr int kTimeSettingsControls = 8;
 
-class tTimeSettingsDialog : public tDialog {
+class tTimeSettingsDialog : public tToolDialog<kTimeSettingsControls> {
  public:
   // The control slots of the template.
   enum : int16_t {
@@ -56,12 +58,11 @@ class tTimeSettingsDialog : public tDialog {
     kConfigDst = 5,
     kRegionStatus = 6,
     kDstCaption = 7,
-    kControlCount = 8,
+    kControlCount = kTimeSettingsControls,
   };
 
   explicit tTimeSettingsDialog(const tWindowArgs& args);
 
-  void Create() override;
   void Init() override;
   void OnChildResult(int16_t result) override;
   void OnEnter(bool press) override;
@@ -87,7 +88,6 @@ class tTimeSettingsDialog : public tDialog {
   tDateTime ListedDate() const;
   int16_t Selection(int16_t index) const;
 
-  tDialogControls<kControlCount> controls_;
   tDateTime edited_;
   tDateTimeFormat format_;
   bool changed_ = false;

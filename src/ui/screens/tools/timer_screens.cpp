@@ -6,18 +6,14 @@
 #include "ui/controls/buttons.h"
 #include "ui/controls/entry_fields.h"
 #include "ui/framework/dialog_template.h"
-#include "ui/framework/message_box.h"
-#include "ui/framework/page_keys.h"
 #include "ui/screens/common/snapshots.h"
+#include "ui/screens/tools/generated/time_screen_texts.h"
 #include "ui/screens/tools/time_rules.h"
-#include "ui/screens/tools/tool_templates.h"
-#include "userdata/data_storage_client.h"
+#include "ui/screens/tools/tool_dialog.h"
 
 namespace ui::screens {
 
 namespace {
-
-#include "ui/screens/tools/generated/time_screen_texts.inc"
 
 using A = tAlarmClockDialog;
 using W = tTimerDialog;
@@ -71,10 +67,6 @@ const tTimerItems kUpTimerItems = TimerItems(kUpLayout);
 const int32_t kTimeEvents[] = {kSystemEventGpsTime};
 constexpr int16_t kTimeEventCount = 1;
 
-void CommitRecord(int32_t record) {
-  tDataStorageClient().CommitSettingsRecord(record, 0);
-}
-
 bool Checked(const tDialog& dialog, int16_t index) {
   const auto* box = static_cast<const tBoxControl*>(dialog.ControlAt(index));
   return box && box->IsChecked();
@@ -112,17 +104,8 @@ void SetUpTimerElapsed(int32_t seconds) {
 
 // ---- Alarm Clock ---------------------------------------------------------------------
 
-tAlarmClockDialog::tAlarmClockDialog(const tWindowArgs& a)
-    : tDialog(a.id, a.x, a.y, a.width, a.height, false, a.owner, a.lock, a.canvas, a.manager,
-              a.language) {
-  SetFocusable(true);
-  SetEventTypes(kTimeEvents, kTimeEventCount);
-}
-
-void tAlarmClockDialog::Create() {
-  controls_.Bind(*this);
-  BuildFromTemplate(kAlarmClockItems);
-}
+tAlarmClockDialog::tAlarmClockDialog(const tWindowArgs& args)
+    : tToolDialog(args, kAlarmClockItems, kTimeEvents, kTimeEventCount) {}
 
 void tAlarmClockDialog::Init() {
   userdata::LoadAlarmClockSettings(settings_);
@@ -160,13 +143,7 @@ void tAlarmClockDialog::OnControlChanged(int16_t index) {
   }
   tDateTime parsed;
   if (!ParseTimeText(parsed, text, format_.timeFormat)) {
-    const int32_t language = Language();
-    const tString none;
-    new (std::nothrow) tMessageBox(tDialogRef(this), PageKeyText(tPageKeyText::kError, language),
-                                   UiTextIn(kInvalidAlarmTimeError, language),
-                                   tMessageBox::kErrorIcon, 0, 1, 1,
-                                   UiTextIn(kChangeButton, language),
-                                   UiTextIn(kCancelButton, language), none, none, 0);
+    ShowChangeOrCancelBox(*this, kInvalidAlarmTimeError);
     return;
   }
   settings_.hours = parsed.hours;
@@ -182,7 +159,7 @@ void tAlarmClockDialog::OnChildResult(int16_t result) {
 
 void tAlarmClockDialog::Close() {
   if (IsClosed()) return;
-  CommitRecord(userdata::kAlarmClockSettingsId);
+  CommitSettings(userdata::kAlarmClockSettingsId);
   tDialog::Close();
 }
 
@@ -222,18 +199,8 @@ const tTimerKind kUpTimer{kUpTimerItems.items,
 
 }  // namespace
 
-tTimerDialog::tTimerDialog(const tWindowArgs& a, const tTimerKind& kind)
-    : tDialog(a.id, a.x, a.y, a.width, a.height, false, a.owner, a.lock, a.canvas, a.manager,
-              a.language),
-      kind_(kind) {
-  SetFocusable(true);
-  SetEventTypes(kTimeEvents, kTimeEventCount);
-}
-
-void tTimerDialog::Create() {
-  controls_.Bind(*this);
-  BuildFromTemplate(kind_.items);
-}
+tTimerDialog::tTimerDialog(const tWindowArgs& args, const tTimerKind& kind)
+    : tToolDialog(args, kind.items, kTimeEvents, kTimeEventCount), kind_(kind) {}
 
 void tTimerDialog::Init() {
   kind_.load(settings_);
@@ -281,7 +248,7 @@ void tTimerDialog::OnControlChanged(int16_t index) {
 void tTimerDialog::Close() {
   if (IsClosed()) return;
   tDialog::Close();
-  CommitRecord(kind_.record);
+  CommitSettings(kind_.record);
 }
 
 tDialog* MakeDownTimer(const tWindowArgs& args) {

@@ -28,6 +28,7 @@
 #include "ui/framework/dialog.h"
 #include "ui/framework/page_manager.h"
 #include "ui/screens/tools/layer.h"
+#include "ui/screens/tools/tool_dialog.h"
 #include "userdata/settings_groups.h"
 
 namespace ui::screens {
@@ -35,20 +36,21 @@ namespace ui::screens {
 inline constexpr int32_t kUpTimerWindow = 2024;
 inline constexpr int32_t kDownTimerWindow = 2025;
 inline constexpr int32_t kAlarmClockWindow = 2026;
+inline constexpr int kAlarmClockControls = 4;
+inline constexpr int kTimerControls = 6;
 
-class tAlarmClockDialog : public tDialog {
+class tAlarmClockDialog : public tToolDialog<kAlarmClockControls> {
  public:
   enum : int16_t {
     kAlarmOn = 0,
     kAlarmTime = 1,
     kLocalTime = 2,
     kTitle = 3,
-    kControlCount = 4,
+    kControlCount = kAlarmClockControls,
   };
 
   explicit tAlarmClockDialog(const tWindowArgs& args);
 
-  void Create() override;
   void Init() override;
   void Paint() override;
   void OnControlChanged(int16_t index) override;
@@ -56,7 +58,6 @@ class tAlarmClockDialog : public tDialog {
   void Close() override;
 
  private:
-  tDialogControls<kControlCount> controls_;
   userdata::tAlarmClockSettings settings_;
   tDateTimeFormat format_;
 };
@@ -64,7 +65,7 @@ class tAlarmClockDialog : public tDialog {
 // What tells the two timers apart.
 struct tTimerKind;
 
-class tTimerDialog : public tDialog {
+class tTimerDialog : public tToolDialog<kTimerControls> {
  public:
   enum : int16_t {
     kTimerOn = 0,
@@ -73,12 +74,11 @@ class tTimerDialog : public tDialog {
     kRunning = 3,   // the remaining (down) or elapsed (up) time
     kSetValue = 4,  // the initial value (down) or the alarm time (up)
     kTitle = 5,
-    kControlCount = 6,
+    kControlCount = kTimerControls,
   };
 
   tTimerDialog(const tWindowArgs& args, const tTimerKind& kind);
 
-  void Create() override;
   void Init() override;
   void Paint() override;
   void OnButtonPressed(int16_t index) override;
@@ -87,7 +87,6 @@ class tTimerDialog : public tDialog {
 
  private:
   const tTimerKind& kind_;
-  tDialogControls<kControlCount> controls_;
   userdata::tTimerSettings settings_;
 };
 

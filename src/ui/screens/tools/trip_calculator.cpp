@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <new>
 
-#include "kernel/mutex.h"
 #include "graphics/text_layout.h"
+#include "kernel/mutex.h"
 #include "kernel/numeric.h"
 #include "navigation/event_generator.h"
 #include "ui/controls/buttons.h"
@@ -12,14 +12,12 @@
 #include "ui/controls/entry_fields.h"
 #include "ui/framework/dialog_template.h"
 #include "ui/pages/data_field_units.h"
-#include "ui/screens/tools/tool_templates.h"
-#include "userdata/data_storage_client.h"
+#include "ui/screens/tools/generated/time_screen_texts.h"
+#include "ui/screens/tools/tool_dialog.h"
 
 namespace ui::screens {
 
 namespace {
-
-#include "ui/screens/tools/generated/time_screen_texts.inc"
 
 using C = tTripCalculatorDialog;
 
@@ -69,17 +67,9 @@ tTripView ReadTrip() {
 
 }  // namespace
 
-tTripCalculatorDialog::tTripCalculatorDialog(const tWindowArgs& a)
-    : tDialog(a.id, a.x, a.y, a.width, a.height, false, a.owner, a.lock, a.canvas, a.manager,
-              a.language) {
-  SetFocusable(true);
-  SetEventTypes(kTripEvents, static_cast<int16_t>(sizeof kTripEvents / sizeof kTripEvents[0]));
-}
-
-void tTripCalculatorDialog::Create() {
-  controls_.Bind(*this);
-  BuildFromTemplate(kTripItems);
-}
+tTripCalculatorDialog::tTripCalculatorDialog(const tWindowArgs& args)
+    : tToolDialog(args, kTripItems, kTripEvents,
+                  static_cast<int16_t>(sizeof kTripEvents / sizeof kTripEvents[0])) {}
 
 void tTripCalculatorDialog::Init() {
   LoadUnitsSettings(units_);
@@ -148,7 +138,7 @@ void tTripCalculatorDialog::OnButtonPressed(int16_t index) {
 void tTripCalculatorDialog::Close() {
   if (IsClosed()) return;
   tDialog::Close();
-  tDataStorageClient().CommitSettingsRecord(userdata::kTripCalculatorSettingsId, 0);
+  CommitSettings(userdata::kTripCalculatorSettingsId);
 }
 
 tDialog* MakeTripCalculator(const tWindowArgs& args) {

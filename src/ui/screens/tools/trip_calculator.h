@@ -20,6 +20,7 @@
 #include "ui/framework/dialog.h"
 #include "ui/framework/page_manager.h"
 #include "ui/screens/tools/layer.h"
+#include "ui/screens/tools/tool_dialog.h"
 #include "userdata/settings_groups.h"
 
 namespace ui::screens {
@@ -27,8 +28,9 @@ namespace ui::screens {
 inline constexpr int32_t kTripCalculatorWindow = 2027;
 // The distance shown is held below this many units.
 inline constexpr double kLongestTripShown = 999999999.9;
+inline constexpr int kTripCalculatorControls = 6;
 
-class tTripCalculatorDialog : public tDialog {
+class tTripCalculatorDialog : public tToolDialog<kTripCalculatorControls> {
  public:
   enum : int16_t {
     kTripActive = 0,
@@ -37,12 +39,11 @@ class tTripCalculatorDialog : public tDialog {
     kTitle = 3,
     kStatistics = 4,
     kSpeedUnit = 5,
-    kControlCount = 6,
+    kControlCount = kTripCalculatorControls,
   };
 
   explicit tTripCalculatorDialog(const tWindowArgs& args);
 
-  void Create() override;
   void Init() override;
   void Paint() override;
   void OnControlChanged(int16_t index) override;
@@ -50,7 +51,6 @@ class tTripCalculatorDialog : public tDialog {
   void Close() override;
 
  private:
-  tDialogControls<kControlCount> controls_;
   userdata::tTripCalculatorSettings settings_;
   tUnitsSettings units_;
   double factor_ = 1.0;
