@@ -233,6 +233,16 @@ class tNavigationResults : public userdata::tNavigationSettingsOwner {
   userdata::tTripData TripData();
   tTimerState DownTimer();
   tTimerState UpTimer();
+
+  // ---- The timer and trip screens' changes (take the lock) ------------------------
+  // The running values, as the user set them; neither is a setting, so
+  // nothing is stored.
+  void SetDownTimerRemaining(int32_t seconds);
+  void SetUpTimerElapsed(int32_t seconds);
+  // Clears the trip's time, sample count, distance, maximum and average
+  // (the total distance stays) and stores record 42 while still holding
+  // the lock, so that no fix counts into the trip between the two.
+  void ResetTrip();
   int16_t FixWatchdog();
   int16_t ReceiverWatchdog();
   int16_t SatelliteWatchdog();
