@@ -71,6 +71,11 @@ bool OpenCommPort(tUnitRun& unit) {
          Front(unit).id == ui::screens::kCommPortWindow;
 }
 
+std::string FieldText(const tWindowProbe& w, int index) {
+  const tControlProbe* c = w.Control(index);
+  return c ? c->text : std::string();
+}
+
 bool Checked(const tWindowProbe& w, int index) {
   const tControlProbe* c = w.Control(index);
   return c && c->checked;
@@ -539,34 +544,34 @@ TEST(DgpsStatusUnit, TheBeaconAndReceiverReportsShowAndAnAgeOfSixtyShowsDashes) 
   ASSERT_TRUE(ChooseFromMainMenu(unit, {kGpsSetupItem, kDgpsStatusItem}));
   ASSERT_EQ(Front(unit).id, ui::screens::kDgpsStatusWindow);
 
-  for (const auto& [age, shown] : {std::pair<int, const char*>{59, "59"}, {60, "--"}}) {
+  // The field holds every digit; the screen shows it without leading zeros.
+  for (const auto& [age, dashes] : {std::pair<int, bool>{59, false}, {60, true}}) {
     SCOPED_TRACE(age);
-    bool done = false;
-    for (int second = 0; second < 12 && !done; ++second) {
+    auto ageShown = [&, age = age, dashes = dashes](const tWindowProbe& w) {
+      const tControlProbe* field = w.Control(kStatusAge);
+      return field && (dashes ? field->text == "--" : field->text != "--" && field->value == age);
+    };
+    auto showing = [&] {
+      const tWindowProbe w = Front(unit);
+      return w.id == ui::screens::kDgpsStatusWindow && ageShown(w) && FieldText(w, kStatusId) != "----";
+    };
+    for (int second = 0; second < 12 && !showing(); ++second) {
       char time[16];
       std::snprintf(time, sizeof time, "1200%02d", (second + age) % 60);
-      char ages[8];
-      std::snprintf(ages, sizeof ages, "%d", age);
       const std::string fix =
           Sentence(std::string("GPRMC,") + time + ",A,4807.038,N,01131.000,E,000.0,000.0,230324,,") +
           Sentence(std::string("GPGGA,") + time + ",4807.038,N,01131.000,E,2,08,0.9,545.4,M,46.9,M," +
-                   ages + ",0123");
+                   std::to_string(age) + ",0123");
       ASSERT_TRUE(receiver.WriteAll(fix.data(), fix.size()));
-      // Signal 194, SNR 7; then 299.0 kHz at 200 bits per second.
-      const uint8_t blocks[] = {0xC5, 0xC3, 0xC2, 0xC7};
-      ASSERT_TRUE(beacon.WriteAll(blocks, sizeof blocks));
-      unit.RunUntil(2, [&] {
-        const tWindowProbe w = Front(unit);
-        const tControlProbe* a = w.Control(kStatusAge);
-        return a && a->text == shown && w.Control(kStatusId)->text != "----";
-      });
+      // A signal block: strength 194, SNR 7.
+      const uint8_t block[] = {0xC5, 0xC3, 0xC2, 0xC7};
+      ASSERT_TRUE(beacon.WriteAll(block, sizeof block));
+      unit.RunUntil(2, showing);
       beacon.ReadFor(1);
-      const tWindowProbe w = Front(unit);
-      done = w.Control(kStatusAge)->text == shown && w.Control(kStatusId)->text != "----";
     }
     const tWindowProbe w = Front(unit);
-    EXPECT_TRUE(done);
-    EXPECT_EQ(w.Control(kStatusAge)->text, shown);
+    ASSERT_EQ(w.id, ui::screens::kDgpsStatusWindow) << w.title;
+    EXPECT_TRUE(ageShown(w)) << FieldText(w, kStatusAge);
     EXPECT_EQ(w.Control(kStatusId)->value, 123);
     EXPECT_EQ(w.Control(kStatusSignal)->value, 194);
     EXPECT_EQ(w.Control(kStatusSnr)->value, 7);

@@ -27,8 +27,13 @@ inline void Key(tUnitRun& unit, int32_t key) {
   ASSERT_TRUE(unit.Settle());
 }
 
-// MENU until the Main Menu is on top (the page's own menu may come first).
+// MENU until the Main Menu is on top (the page's own menu may come first),
+// after EXIT has closed the menus a screen left open.
 inline bool OpenMainMenu(tUnitRun& unit) {
+  for (int i = 0; i < 4 && app::testing::MenuDepth() > 0; ++i) {
+    unit.Press(tUnitRun::kExit);
+    if (!unit.Settle()) return false;
+  }
   for (int i = 0; i < 3; ++i) {
     unit.Press(tUnitRun::kMenu);
     if (!unit.Settle()) return false;
@@ -46,13 +51,22 @@ inline bool ChooseFromMainMenu(tUnitRun& unit, const std::vector<int32_t>& items
   return true;
 }
 
-// UP or DOWN until the control in slot index has the focus.
+// UP or DOWN until the control in slot index has the focus, looking RIGHT
+// (and back LEFT) at each stop for controls that stand side by side.
 inline bool FocusOn(tUnitRun& unit, int index) {
+  auto press = [&](int32_t key) {
+    unit.Press(key);
+    return unit.Settle();
+  };
   for (int32_t key : {tUnitRun::kDown, tUnitRun::kUp}) {
     for (int step = 0; step < 12; ++step) {
-      if (Front(unit).focusIndex == index) return true;
-      unit.Press(key);
-      if (!unit.Settle()) return false;
+      const int16_t at = Front(unit).focusIndex;
+      if (at == index) return true;
+      if (!press(tUnitRun::kRight)) return false;
+      const int16_t right = Front(unit).focusIndex;
+      if (right == index) return true;
+      if (right != at && !press(tUnitRun::kLeft)) return false;
+      if (!press(key)) return false;
     }
   }
   return Front(unit).focusIndex == index;
