@@ -134,6 +134,24 @@ INSTANTIATE_TEST_SUITE_P(
                     ""}),
     [](const ::testing::TestParamInfo<tFreshUnits>& info) { return info.param.name; });
 
+// In the eighth language the lists and the title are its own, written in
+// character bank 1; "MSL" and "AGL" read the same in every language.
+TEST(UnitsUnit, TheEighthLanguageHasItsOwnTextsButTheSameObstructionModes) {
+  tUnitRun unit(screens_kit::ModelWith(4));
+  screens_kit::StorePageSettings(unit, false, 2);
+  screens_kit::SeedSettingsRecord(unit, 64, 0, {7, 0, 0, 0});  // the UI language
+  ASSERT_TRUE(unit.Start());
+  ASSERT_TRUE(screens_kit::OpenById(unit, 1, ui::screens::kUnitsWindow));
+  const tWindowProbe w = Front(unit);
+  ASSERT_EQ(w.id, ui::screens::kUnitsWindow);
+  EXPECT_EQ(w.title, "Единицы измерения");
+  EXPECT_EQ(Entries(w, kSpeedDistance),
+            (std::vector<std::string>{"Сухопутные", "Морские", "Метрические"}));
+  EXPECT_EQ(Entries(w, kObstruction), (std::vector<std::string>{"MSL", "AGL"}));
+  EXPECT_EQ(w.Control(kAltitude)->label, "Высота и глубина");
+  EXPECT_EQ(unit.Close(), 0);
+}
+
 // Each row: a list, the entry chosen, and record 4's fields after the close.
 TEST(UnitsUnit, ChoicesAreStoredWhenTheScreenCloses) {
   tUnitRun unit(screens_kit::ModelWith(4));
