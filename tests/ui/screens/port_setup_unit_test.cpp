@@ -8,8 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <set>
@@ -181,8 +184,11 @@ TEST(CommPortUnit, BoxTogglesKeepTheRolesExclusiveAndSaveTheFirstPortAtOnce) {
   ASSERT_EQ(bytes.size(), 16u);
   EXPECT_EQ(bytes[kBaudByte], 3);
   EXPECT_EQ(bytes[kBaudByte + 1], 0);
+  // Saved in memory at once, committed when the screen closes.
+  EXPECT_FALSE(Committed(unit, positioning::kCommSettingsRecord));
   Key(unit, tUnitRun::kExit);
   EXPECT_NE(Front(unit).id, ui::screens::kCommPortWindow);
+  EXPECT_TRUE(Committed(unit, positioning::kCommSettingsRecord));
   EXPECT_EQ(unit.Close(), 0);
   std::vector<uint8_t> stored;
   ASSERT_TRUE(screens_kit::ReadSettingsRecord(unit, positioning::kCommSettingsRecord, 0, stored));
@@ -255,12 +261,19 @@ TEST(ConfigureNmeaUnit, AFreshUnitShowsEveryBoxOnAndAnUnchangedCloseStores7F) {
   EXPECT_EQ(w.height, 124);
   for (int box = 0; box < 5; ++box) EXPECT_TRUE(Checked(w, box)) << box;
   EXPECT_EQ(w.Control(1)->label, "RMC and RMB");
+  // Nothing is saved while the pop-up is open.
+  ASSERT_TRUE(Enter(unit, 0));
+  const std::vector<uint8_t> open = RecordBytes(unit, positioning::kNmeaDgpsSettingsRecord);
+  ASSERT_GE(open.size(), 4u);
+  EXPECT_EQ(open[0], 0xFF);
+  ASSERT_TRUE(Enter(unit, 0));
   Key(unit, tUnitRun::kExit);
   EXPECT_EQ(Front(unit).id, ui::screens::kCommPortWindow);
   const std::vector<uint8_t> bytes = RecordBytes(unit, positioning::kNmeaDgpsSettingsRecord);
   ASSERT_GE(bytes.size(), 4u);
   EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.begin() + 4),
             (std::vector<uint8_t>{0x7F, 0, 0, 0}));
+  EXPECT_TRUE(Committed(unit, positioning::kNmeaDgpsSettingsRecord));
   EXPECT_EQ(unit.Close(), 0);
 }
 
@@ -429,6 +442,14 @@ TEST(ConfigureDgpsUnit, TheFrequencyIsRoundedToHalfKilohertzAndHeldInTheBand) {
   Prepare(unit);
   ASSERT_TRUE(unit.Start());
   ASSERT_TRUE(OpenConfigureDgps(unit));
+  // A field still being edited changes nothing.
+  ASSERT_TRUE(Enter(unit, kFrequency));
+  Key(unit, tUnitRun::kUp);
+  ASSERT_TRUE(Front(unit).Control(kFrequency)->editing);
+  EXPECT_EQ(Front(unit).Control(kFrequency)->text, "399.0");
+  EXPECT_EQ(StoredFrequency(RecordBytes(unit, positioning::kNmeaDgpsSettingsRecord)), 299.0f);
+  Key(unit, tUnitRun::kDown);
+  Key(unit, tUnitRun::kEnter);
   const struct {
     const char* typed;
     const char* shown;
@@ -451,6 +472,10 @@ TEST(ConfigureDgpsUnit, TheFrequencyIsRoundedToHalfKilohertzAndHeldInTheBand) {
   EXPECT_EQ(bytes[4], 1);
   EXPECT_EQ(bytes[5], 1);
   EXPECT_EQ(bytes[6], 0);
+  EXPECT_FALSE(Committed(unit, positioning::kNmeaDgpsSettingsRecord));
+  Key(unit, tUnitRun::kExit);
+  EXPECT_EQ(Front(unit).id, ui::screens::kCommPortWindow);
+  EXPECT_TRUE(Committed(unit, positioning::kNmeaDgpsSettingsRecord));
   EXPECT_EQ(unit.Close(), 0);
 }
 

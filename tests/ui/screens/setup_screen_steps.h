@@ -8,9 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "kernel/mutex.h"
 #include "kernel/settings_store.h"
 #include "kernel/stream.h"
 #include "ui/screens/kit/screen_kit.h"
+#include "userdata/data_storage_task.h"
 
 namespace setup_steps {
 
@@ -134,6 +136,19 @@ inline std::vector<uint8_t> RecordBytes(tUnitRun& unit, int32_t record) {
     }
   });
   return bytes;
+}
+
+// Whether entry 0 of the record is written to the unit's memory file (not
+// only changed in the store's memory).
+inline bool Committed(tUnitRun& unit, int32_t record) {
+  bool stored = false;
+  screens_kit::RunOnUnitTask(unit, [&] {
+    userdata::tUserData& data = *userdata::gUserData;
+    kernel::tMutexGuard guard(data.store.Mutex());
+    const userdata::tSettingsEntry* entry = data.settings.Entry(record, 0);
+    stored = entry && entry->record.IsStored();
+  });
+  return stored;
 }
 
 inline std::vector<std::string> Entries(const tWindowProbe& w, int index) {

@@ -9,13 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "kernel/mutex.h"
 #include "kernel/time_settings.h"
 #include "setup_screen_steps.h"
 #include "ui/screens/common/snapshots.h"
 #include "ui/screens/setup/gps_alarms_screen.h"
 #include "ui/screens/setup/units_screen.h"
-#include "userdata/data_storage_task.h"
 #include "userdata/settings_groups.h"
 
 namespace units_alarms_setup_unit_test {
@@ -54,18 +52,6 @@ struct tUnitsRecord {
   int16_t distance2() const { return Field(bytes, 8); }
   int msl() const { return bytes.size() > 14 ? bytes[14] : -1; }
 };
-
-// Whether entry 0 of the record is written to the unit's memory file.
-bool Committed(tUnitRun& unit, int32_t record) {
-  bool stored = false;
-  screens_kit::RunOnUnitTask(unit, [&] {
-    userdata::tUserData& data = *userdata::gUserData;
-    kernel::tMutexGuard guard(data.store.Mutex());
-    const userdata::tSettingsEntry* entry = data.settings.Entry(record, 0);
-    stored = entry && entry->record.IsStored();
-  });
-  return stored;
-}
 
 // ---- Units of Measure -------------------------------------------------------------
 
@@ -271,14 +257,15 @@ INSTANTIATE_TEST_SUITE_P(
                       tFreshAlarms{"Statute", 0, "00.12", "2.30", "0.20", "mi"}),
     [](const ::testing::TestParamInfo<tFreshAlarms>& info) { return info.param.name; });
 
-// 0.00 keeps 0.01 of the shown unit; 12 nm stored earlier shows as the
-// field's 9.00 and is stored as 9 nm; the fourth flag follows the arrival
-// flag.
+// 0.00 keeps 0.01 of the shown unit; 12 and 150 nm stored earlier show as
+// the fields' 9.00 and 99.00 and are stored so; the fourth flag follows the
+// arrival flag.
 TEST(GpsAlarmsUnit, DistancesAreKeptWithinTheFieldsAndInNauticalMiles) {
   tUnitRun unit(screens_kit::ModelWith(0));
   screens_kit::StorePageSettings(unit, false, 0);
   userdata::tNavAlarmSettings seeded;
   seeded.offCourseDistance = 12.0;
+  seeded.arrivalDistance = 150.0;
   kernel::tMemoryStream stream;
   stream << seeded;
   std::vector<uint8_t> bytes;
@@ -291,6 +278,7 @@ TEST(GpsAlarmsUnit, DistancesAreKeptWithinTheFieldsAndInNauticalMiles) {
   ASSERT_TRUE(unit.Start());
   ASSERT_TRUE(OpenAlarms(unit));
   EXPECT_EQ(Front(unit).Control(kOffCourse)->text, "9.00");
+  EXPECT_EQ(Front(unit).Control(kArrival)->text, "99.00");
   ASSERT_TRUE(TypeNumber(unit, kAnchor, "0.00"));
   ASSERT_TRUE(Enter(unit, kArrivalAlarm));
   Key(unit, tUnitRun::kExit);
@@ -298,6 +286,7 @@ TEST(GpsAlarmsUnit, DistancesAreKeptWithinTheFieldsAndInNauticalMiles) {
   const userdata::tNavAlarmSettings stored = StoredAlarms(unit);
   constexpr double kStatute = 1.15077944802;
   EXPECT_DOUBLE_EQ(stored.offCourseDistance, 9.0 / kStatute);
+  EXPECT_DOUBLE_EQ(stored.arrivalDistance, 99.0 / kStatute);
   EXPECT_DOUBLE_EQ(stored.anchorDistance, 0.01 / kStatute);
   EXPECT_FALSE(stored.arrivalOn);
   EXPECT_FALSE(stored.fourthOn);

@@ -1,6 +1,7 @@
 #include "ui/screens/setup/dgps_screens.h"
 
 #include <cmath>
+#include <iterator>
 #include <new>
 
 #include "kernel/system_events.h"
