@@ -21,7 +21,7 @@ struct tUnitsSettings {
   int32_t distance = 0;       // distance and speed: 0 statute, 1 nautical, 2 metric
   int32_t temperature = 0;    // 0 Fahrenheit, 1 Celsius
   int32_t depth = 0;          // depth: 0 feet, 1 fathoms, 2 metres (the units dialog
-                              // writes 2 with metric altitudes, else 0)
+                              // writes 2 with altitudes in metres, else 0)
   int32_t altitude = 0;       // altitude and depth: 0 feet, 1 metres
   int32_t distance2 = 0;      // a copy of distance, written with it by the units dialog
                               // (a default row may hold 0 until the first save)
