@@ -7,6 +7,7 @@
 
 #include "ui/controls/buttons.h"
 #include "ui/framework/dialog.h"
+#include "ui/screens/common/settings_commit.h"
 #include "ui/screens/setup/layer.h"
 
 namespace ui::screens {
@@ -26,7 +27,5 @@ tKind* ControlAs(const tDialog& dialog, int16_t index) {
 bool IsBoxChecked(const tDialog& dialog, int16_t index);
 void CheckBox(tDialog& dialog, int16_t index, bool on);
 
-// Writes entry 0 of the record, saved earlier, to the non-volatile store.
-void CommitSettings(int32_t record);
 
 }  // namespace ui::screens

@@ -5,7 +5,6 @@
 #include "ui/framework/message_box.h"
 #include "ui/framework/page_keys.h"
 #include "ui/screens/tools/generated/time_screen_texts.h"
-#include "userdata/data_storage_client.h"
 
 namespace ui::screens {
 
@@ -20,10 +19,6 @@ bool ShowChangeOrCancelBox(tDialog& parent, tUiText text) {
              UiTextIn(text, language), tMessageBox::kErrorIcon, 0, kExitCloses, kChangeFocused,
              UiTextIn(kChangeButton, language), UiTextIn(kCancelButton, language), none, none,
              0) != nullptr;
-}
-
-void CommitSettings(int32_t record) {
-  tDataStorageClient().CommitSettingsRecord(record, 0);
 }
 
 }  // namespace ui::screens

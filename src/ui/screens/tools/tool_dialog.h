@@ -12,6 +12,7 @@
 #include "ui/framework/dialog.h"
 #include "ui/framework/dialog_template.h"
 #include "ui/framework/page_manager.h"
+#include "ui/screens/common/settings_commit.h"
 #include "ui/screens/tools/layer.h"
 
 namespace ui::screens {
@@ -80,7 +81,5 @@ class tToolDialog : public tDialog {
 // False when the heap could not hold it.
 bool ShowChangeOrCancelBox(tDialog& parent, tUiText text);
 
-// Commits settings record (entry 0) to the non-volatile store.
-void CommitSettings(int32_t record);
 
 }  // namespace ui::screens

@@ -1,0 +1,11 @@
+#include "ui/screens/common/settings_commit.h"
+
+#include "userdata/data_storage_client.h"
+
+namespace ui::screens {
+
+void CommitSettings(int32_t record) {
+  userdata::tDataStorageClient().CommitSettingsRecord(record, 0);
+}
+
+}  // namespace ui::screens
