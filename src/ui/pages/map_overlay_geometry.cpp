@@ -1,6 +1,9 @@
 #include "ui/pages/map_overlay_geometry.h"
 
+#include <algorithm>
 #include <cmath>
+
+#include "kernel/numeric.h"
 
 #include "ui/pages/data_field_units.h"
 
@@ -81,6 +84,29 @@ tHeadingTimeMarks ChooseTimeMarks(double speedKnots, double lineNm) {
   marks.distance = distance;
   marks.oneAndHalf = 1.5 * distance <= lineNm;
   return marks;
+}
+
+tNorthIndicatorPlace PlaceNorthIndicator(const tAreaRect& area, int16_t index, int16_t raise) {
+  constexpr int32_t kCornerInset = 28;
+  constexpr int32_t kArrowDistance = 18;
+  constexpr int32_t kEdgeGap = 7;
+  int32_t tx = area.right - kCornerInset;
+  int32_t ty = area.bottom - kCornerInset - raise;
+  const int32_t angle = index * 45 / 2;
+  int32_t ix = tx + ((IntSinDeg(angle) * kArrowDistance) >> 16);
+  int32_t iy = ty + ((-IntCosDeg(angle) * kArrowDistance) >> 16);
+  const int32_t right = std::min(area.right - tx - kEdgeGap, area.right - ix - kEdgeGap);
+  if (right > 0) {
+    tx += right;
+    ix += right;
+  }
+  const int32_t up = std::min(ty - area.top - kEdgeGap, iy - area.top - kEdgeGap);
+  if (up > 0) {
+    ty -= up;
+    iy -= up;
+  }
+  return {{static_cast<int16_t>(tx), static_cast<int16_t>(ty)},
+          {static_cast<int16_t>(ix), static_cast<int16_t>(iy)}};
 }
 
 tPoint HeadingMarkNormal(double screenAngle) {

@@ -43,6 +43,17 @@ struct tHeadingTimeMarks {
 // speedKnots above 0; lineNm the line's length in nautical miles.
 tHeadingTimeMarks ChooseTimeMarks(double speedKnots, double lineNm);
 
+// Where the north indicator's "N" and arrow image go in the map area:
+// from 28 pixels inside its bottom-right corner, raised by raise (the
+// cursor strip and the destination box), the arrow 18 pixels from the "N"
+// towards north (index steps of 22.5 degrees); then the pair is moved to
+// end 7 pixels from the area's top-right corner.
+struct tNorthIndicatorPlace {
+  tPoint text;
+  tPoint image;
+};
+tNorthIndicatorPlace PlaceNorthIndicator(const tAreaRect& area, int16_t index, int16_t raise);
+
 // The heading line's marks stand on the side that the line's normal n
 // (10 pixels, from the line's screen angle U in radians) points to, the
 // same side whatever the heading: n is turned round when it points left.

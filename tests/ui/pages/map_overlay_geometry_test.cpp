@@ -150,6 +150,42 @@ TEST(MapOverlayGeometry, TheNorthStepStaysAnImageIndexForAnyRotation) {
   EXPECT_EQ(NextNorthIndex(0, 450), NextNorthIndex(0, 90));
 }
 
+TEST(MapOverlayGeometry, TheNorthIndicatorEndsSevenPixelsFromTheTopRightCorner) {
+  const tAreaRect area{5, 18, 174, 234};
+  const struct {
+    int16_t index;
+    int16_t raise;
+    tPoint text;
+    tPoint image;
+  } cases[] = {
+      // North up: the arrow straight above the "N", the arrow at the top.
+      {0, 0, {167, 43}, {167, 25}},
+      {0, 36, {167, 43}, {167, 25}},
+      // East: the arrow right of the "N", the "N" at the top.
+      {4, 0, {149, 25}, {167, 25}},
+      // South: the "N" above the arrow.
+      {8, 0, {167, 25}, {167, 43}},
+      // West: the arrow left of the "N", which keeps to the right edge.
+      {12, 0, {167, 25}, {149, 25}},
+      // 22.5 degrees (sine of 22 degrees): the arrow 6 right, 17 up.
+      {1, 0, {161, 42}, {167, 25}},
+  };
+  for (const auto& c : cases) {
+    const tNorthIndicatorPlace p = PlaceNorthIndicator(area, c.index, c.raise);
+    EXPECT_EQ(p.text.x, c.text.x) << c.index;
+    EXPECT_EQ(p.text.y, c.text.y) << c.index;
+    EXPECT_EQ(p.image.x, c.image.x) << c.index;
+    EXPECT_EQ(p.image.y, c.image.y) << c.index;
+  }
+  // An area too small to move in keeps the starting points: 28 pixels in
+  // from the bottom-right corner, raised by the strip.
+  const tAreaRect small{0, 0, 30, 30};
+  const tNorthIndicatorPlace p = PlaceNorthIndicator(small, 0, 0);
+  EXPECT_EQ(p.text.x, 23);  // moved right to 7 from the edge
+  EXPECT_EQ(p.text.y, 2);
+  EXPECT_EQ(p.image.y, -16);
+}
+
 tUnitsSettings Distance(int32_t choice) {
   tUnitsSettings u;
   u.distance = choice;
