@@ -1,0 +1,78 @@
+#include "ui/pages/map_page_overlays.h"
+
+#include "ui/pages/data_field_units.h"
+#include "ui/pages/map_overlay_geometry.h"
+
+namespace ui::pages {
+
+namespace {
+
+constexpr int kSlotColor = 0;
+constexpr int kSlotText = 1;
+constexpr int kSlotTextBack = 2;
+constexpr int kSlotFill = 5;
+constexpr int kFrameColour = 3;
+constexpr int kFrameStyle = 11;
+constexpr int kBannerColour = 38;
+constexpr int kDefaultFill = 6;
+constexpr int kBannerFont = 9;
+constexpr int kLabelFont = 4;
+constexpr int kNorthFont = 10;
+constexpr int kTextCentred = 3;
+constexpr int kTextOnBox = 0x500;
+constexpr int kTextAnchoredBelow = 0x601;
+constexpr int kLabelText = 7;
+constexpr int kLabelBack = 8;
+
+}  // namespace
+
+void DrawFrameBand(const tMapPage& page, tCanvas& canvas) {
+  if (!page.drawFrame) return;
+  canvas.SetColor(kSlotColor, kFrameColour);
+  const int left = page.X(), top = page.Y(), right = page.Right();
+  canvas.DrawLine(left + 2, top + page.frameBand - 1, right - 2, top + page.frameBand - 1, 0, true, 0);
+  canvas.DrawRect(left + 3, top + page.frameBand, right - 3, page.areaRect.bottom + 2, kFrameStyle);
+}
+
+void DrawLatitudeBanner(tCanvas& canvas, int32_t northing, tPoint point, tPoint size,
+                        int32_t language) {
+  canvas.SelectFont(kBannerFont);
+  canvas.SetColor(kSlotFill, kBannerColour);
+  canvas.DrawRect(point.x, point.y, point.x + size.x - 1, point.y + size.y - 1, 0);
+  canvas.SetColor(kSlotFill, kDefaultFill);
+  canvas.DrawText(point.x + size.x / 2, point.y + size.y / 2, LatitudeBannerText(northing, language),
+                  kTextCentred, 0);
+}
+
+void DrawScaleLabel(const tMapPage& page, tCanvas& canvas) {
+  tString text = page.scaleText;
+  tUnitsSettings units = page.units;
+  if (page.chartScaleActive) units.distance = 1;
+  text.Append(DistanceUnitText(units, page.Language()));
+  int y = page.areaRect.bottom - 2;
+  if (page.stripShown) y -= page.stripHeight + 1;
+  canvas.SetColor(kSlotText, kLabelText);
+  canvas.SetColor(kSlotTextBack, kLabelBack);
+  canvas.SelectFont(kLabelFont);
+  canvas.DrawText(page.areaRect.left + 2, y, text, kTextOnBox, 0);
+}
+
+void DrawNorthIndicator(tMapPage& page, tCanvas& canvas, int16_t raise) {
+  const map::tMapView* view = page.shownView.mapView.Get();
+  if (view == nullptr || page.viewOrientation == kNorthUp) {
+    page.northShown = 0;
+    return;
+  }
+  page.northIndex = NextNorthIndex(page.northIndex, view->rotation);
+  const tNorthIndicatorPlace place = PlaceNorthIndicator(page.areaRect, page.northIndex, raise);
+  page.northTextPos = place.text;
+  page.northImagePos = place.image;
+  page.northInUpperHalf = place.text.y < page.Height() / 2;
+  page.northShown = 1;
+  canvas.SelectFont(kNorthFont);
+  canvas.DrawText(place.text.x, place.text.y, tString::FromText("N"), kTextAnchoredBelow, 0);
+  canvas.DrawImage(place.image.x, place.image.y, page.northImages[page.northIndex], tImagePlace::kAnchor,
+                   tImageHalo::kNone);
+}
+
+}  // namespace ui::pages

@@ -1,0 +1,32 @@
+#pragma once
+// The map page's overlays drawn with the page's canvas over the map: the
+// frame band, the latitude banner that replaces the map near the poles,
+// the scale label and the north indicator of a rotated map. The page's
+// paint calls them in its order; each sets the colours and font it needs.
+//
+// Lock: the page's, as its paint holds it.
+
+#include <cstdint>
+
+#include "graphics/canvas.h"
+#include "ui/pages/layer.h"
+#include "ui/pages/map_page.h"
+
+namespace ui::pages {
+
+// The band below the title and the frame around the map area (only when
+// the page draws a frame).
+void DrawFrameBand(const tMapPage& page, tCanvas& canvas);
+// "Too far north." or "Too far south." and "Map not available." centred in
+// a light box of size at point.
+void DrawLatitudeBanner(tCanvas& canvas, int32_t northing, tPoint point, tPoint size,
+                        int32_t language);
+// The scale text and the distance unit's name at the map area's bottom
+// left, above the cursor strip when it is shown.
+void DrawScaleLabel(const tMapPage& page, tCanvas& canvas);
+// The "N" and the arrow towards north on a map that is not north up;
+// raise lifts the pair above the cursor strip and the destination box.
+// Sets northIndex, northShown, northInUpperHalf and the two points.
+void DrawNorthIndicator(tMapPage& page, tCanvas& canvas, int16_t raise);
+
+}  // namespace ui::pages

@@ -1,0 +1,136 @@
+// The map page's overlays on a surface: the frame band around the map
+// area, the latitude banner's box and text, and the north indicator's
+// state and place on a rotated map.
+#include "ui/pages/map_page_overlays.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "graphics/display.h"
+#include "graphics/surface.h"
+#include "map_page_fixture.h"
+#include "ui/pages/map_overlay_geometry.h"
+
+namespace ui::pages {
+namespace {
+
+struct tBox {
+  int x1 = 1000, y1 = 1000, x2 = -1, y2 = -1;
+};
+
+class MapOverlaysTest : public MapPageTest {
+ protected:
+  ~MapOverlaysTest() override { canvas_.Attach(tHandle()); }
+
+  void Attach() {
+    EXPECT_EQ(TheDisplay().CreateSurface(180, 240, false, 0, surface_), 0);
+    canvas_.Attach(surface_);
+  }
+  // The box of the pixels that are not 0, and how many there are.
+  tBox Ink(int* count = nullptr) const {
+    const tSurface& s = *static_cast<tSurface*>(surface_.Get());
+    const int sw = s.Raster().width;
+    tBox b;
+    int n = 0;
+    for (int y = 0; y < 240; ++y)
+      for (int x = 0; x < 180; ++x) {
+        if (s.GetPixel(sw - 1 - y, x) == 0) continue;
+        ++n;
+        b.x1 = std::min(b.x1, x);
+        b.x2 = std::max(b.x2, x);
+        b.y1 = std::min(b.y1, y);
+        b.y2 = std::max(b.y2, y);
+      }
+    if (count) *count = n;
+    return b;
+  }
+
+  tHandle surface_;
+  tCanvas canvas_;
+};
+
+TEST_F(MapOverlaysTest, TheFrameBandRunsUnderTheTitleAndAroundTheArea) {
+  auto page = MakePage();
+  Attach();
+  page->drawFrame = 0;
+  page->frameBand = 16;
+  page->areaRect = tAreaRect{5, 18, 174, 230};
+  DrawFrameBand(*page, canvas_);
+  EXPECT_EQ(Ink().x2, -1) << "no frame without drawFrame";
+  page->drawFrame = 1;
+  // The frame's bevel takes slots 6 to 9: greys that show.
+  for (int slot = 6; slot <= 9; ++slot) canvas_.SetColorValue(slot, 16 + 10);
+  DrawFrameBand(*page, canvas_);
+  const tBox b = Ink();
+  EXPECT_EQ(b.x1, 2);
+  EXPECT_EQ(b.x2, 177);
+  EXPECT_EQ(b.y1, 15);
+  EXPECT_EQ(b.y2, 232);
+}
+
+TEST_F(MapOverlaysTest, TheLatitudeBannerFillsTheAreaAndWritesInIt) {
+  Attach();
+  DrawLatitudeBanner(canvas_, 70803445, tPoint{5, 18}, tPoint{170, 200}, 0);
+  const tBox b = Ink();
+  EXPECT_EQ(b.x1, 5);
+  EXPECT_EQ(b.y1, 18);
+  EXPECT_EQ(b.x2, 174);
+  EXPECT_EQ(b.y2, 217);
+  // The text is written over the box's grey, in its middle.
+  const tSurface& s = *static_cast<tSurface*>(surface_.Get());
+  const int sw = s.Raster().width;
+  const uint8_t grey = s.GetPixel(sw - 1 - 18, 5);
+  EXPECT_NE(grey, 0);
+  tBox text;
+  int textPixels = 0;
+  for (int y = 18; y <= 217; ++y)
+    for (int x = 5; x <= 174; ++x) {
+      if (s.GetPixel(sw - 1 - y, x) == grey) continue;
+      ++textPixels;
+      text.x1 = std::min(text.x1, x);
+      text.x2 = std::max(text.x2, x);
+      text.y1 = std::min(text.y1, y);
+      text.y2 = std::max(text.y2, y);
+    }
+  EXPECT_GT(textPixels, 100);
+  // Two lines about the middle (89, 117).
+  EXPECT_LT(text.y1, 117);
+  EXPECT_GT(text.y2, 117);
+  EXPECT_LT(text.x1, 89);
+  EXPECT_GT(text.x2, 89);
+  EXPECT_GT(text.y2 - text.y1, 15) << "two lines";
+}
+
+TEST_F(MapOverlaysTest, TheNorthIndicatorShowsOnlyOnARotatedMap) {
+  auto page = MakePage();
+  Attach();
+  page->areaRect = tAreaRect{0, 0, 179, 239};
+  page->viewOrientation = kNorthUp;
+  page->northShown = 1;
+  DrawNorthIndicator(*page, canvas_, 0);
+  EXPECT_EQ(page->northShown, 0);
+
+  map::tMapView view;
+  view.Setup(tMercatorPos{0, 0}, tMercatorPos{239, 179}, tPoint{180, 240}, 13,
+             tMercatorPos{120, 90});
+  page->shownView.mapView = map::NewSharedMapView(view);
+  page->viewOrientation = kNorthUp + 1;
+  page->northIndex = 0;
+  DrawNorthIndicator(*page, canvas_, 0);
+  EXPECT_EQ(page->northShown, 1);
+  EXPECT_EQ(page->northIndex, 15);
+  EXPECT_EQ(page->northInUpperHalf, 1);
+  const tNorthIndicatorPlace place = PlaceNorthIndicator(page->areaRect, 15, 0);
+  EXPECT_EQ(page->northTextPos.x, place.text.x);
+  EXPECT_EQ(page->northTextPos.y, place.text.y);
+  EXPECT_EQ(page->northImagePos.x, place.image.x);
+  EXPECT_EQ(page->northImagePos.y, place.image.y);
+  // The "N" is drawn near the top right corner.
+  const tBox b = Ink();
+  EXPECT_GE(b.x1, 140);
+  EXPECT_LE(b.y2, 60);
+}
+
+}  // namespace
+}  // namespace ui::pages
