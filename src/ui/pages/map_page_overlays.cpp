@@ -1,5 +1,6 @@
 #include "ui/pages/map_page_overlays.h"
 
+#include "graphics/text_layout.h"
 #include "ui/pages/data_field_units.h"
 #include "ui/pages/map_overlay_geometry.h"
 
@@ -23,6 +24,7 @@ constexpr int kTextOnBox = 0x500;
 constexpr int kTextAnchoredBelow = 0x601;
 constexpr int kLabelText = 7;
 constexpr int kLabelBack = 8;
+constexpr int kPointerFilled = 2;
 
 }  // namespace
 
@@ -73,6 +75,22 @@ void DrawNorthIndicator(tMapPage& page, tCanvas& canvas, int16_t raise) {
   canvas.DrawText(place.text.x, place.text.y, tString::FromText("N"), kTextAnchoredBelow, 0);
   canvas.DrawImage(place.image.x, place.image.y, page.northImages[page.northIndex], tImagePlace::kAnchor,
                    tImageHalo::kNone);
+}
+
+void DrawCallout(tCanvas& canvas, tPoint p, const tString& text, int32_t font, int32_t colour,
+                 int32_t boxColour) {
+  tTextSize size{};
+  GetTextExtent(font, text, &size);
+  const tCalloutPlacement place = PlaceCallout(p, static_cast<int16_t>(size.width),
+                                               static_cast<int16_t>(size.height));
+  if (!place.drawn) return;
+  canvas.SetColorValue(kSlotFill, boxColour);
+  canvas.DrawRect(place.box.left, place.box.top, place.box.right, place.box.bottom, 0);
+  const tPoint pointer[3] = {place.tip, place.nearTop, place.nearBottom};
+  canvas.DrawPolygon(pointer, kPointerFilled, 0, tPoint{}, 0, 0);
+  canvas.SetColorValue(kSlotText, colour);
+  canvas.SelectFont(font);
+  canvas.DrawText(place.box.left + 2, place.box.top + 2, text, 0, 0);
 }
 
 }  // namespace ui::pages

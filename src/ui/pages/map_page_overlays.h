@@ -29,4 +29,10 @@ void DrawScaleLabel(const tMapPage& page, tCanvas& canvas);
 // Sets northIndex, northShown, northInUpperHalf and the two points.
 void DrawNorthIndicator(tMapPage& page, tCanvas& canvas, int16_t raise);
 
+// A label box with a pointer to p for a point item's text in font, drawn
+// in boxColour (a colour value) with the text in colour; nothing when less
+// than 3 pixels of the box would stay on the screen.
+void DrawCallout(tCanvas& canvas, tPoint p, const tString& text, int32_t font, int32_t colour,
+                 int32_t boxColour);
+
 }  // namespace ui::pages

@@ -132,5 +132,36 @@ TEST_F(MapOverlaysTest, TheNorthIndicatorShowsOnlyOnARotatedMap) {
   EXPECT_LE(b.y2, 60);
 }
 
+TEST_F(MapOverlaysTest, ACalloutStandsLeftOfAPointInTheLeftHalf) {
+  constexpr int32_t kFont = 11;
+  constexpr int32_t kBoxGrey = 16 + 8;
+  constexpr int32_t kTextGrey = 16 + 15;
+  const tString text = tString::FromText("Marina");
+  Attach();
+  DrawCallout(canvas_, tPoint{50, 100}, text, kFont, kTextGrey, kBoxGrey);
+  tBox left = Ink();
+  // The pointer reaches the point; the box ends 8 pixels left of it and 13
+  // above it.
+  EXPECT_EQ(left.x2, 50);
+  EXPECT_EQ(left.y2, 100);
+  EXPECT_LT(left.x1, 40);
+  EXPECT_LE(left.y1, 100 - 17);
+
+  canvas_.Attach(tHandle());
+  surface_ = tHandle();
+  Attach();
+  DrawCallout(canvas_, tPoint{120, 100}, text, kFont, kTextGrey, kBoxGrey);
+  const tBox right = Ink();
+  EXPECT_EQ(right.x1, 120);
+  EXPECT_GT(right.x2, 130);
+
+  // Too near the left edge for three columns of the box: nothing.
+  canvas_.Attach(tHandle());
+  surface_ = tHandle();
+  Attach();
+  DrawCallout(canvas_, tPoint{9, 100}, text, kFont, kTextGrey, kBoxGrey);
+  EXPECT_EQ(Ink().x2, -1);
+}
+
 }  // namespace
 }  // namespace ui::pages
