@@ -109,6 +109,12 @@ tNorthIndicatorPlace PlaceNorthIndicator(const tAreaRect& area, int16_t index, i
           {static_cast<int16_t>(ix), static_cast<int16_t>(iy)}};
 }
 
+tString RangeRingLabel(double rangeMetres, const tUnitsSettings& units, int32_t ring) {
+  constexpr double kNmPerMetre = 0.0005399568034573858;
+  const double quarter = rangeMetres * DistanceFactor(units) * kNmPerMetre / 4;
+  return tString::FromDouble(ring * quarter, 1);
+}
+
 tPoint HeadingMarkNormal(double screenAngle) {
   tPoint n{static_cast<int16_t>(std::lround(10 * std::cos(screenAngle))),
            static_cast<int16_t>(std::lround(10 * std::sin(screenAngle)))};

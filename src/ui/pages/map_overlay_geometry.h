@@ -54,6 +54,10 @@ struct tNorthIndicatorPlace {
 };
 tNorthIndicatorPlace PlaceNorthIndicator(const tAreaRect& area, int16_t index, int16_t raise);
 
+// The label of range ring j (1..4): j quarters of the view's range (in
+// metres) in the user's distance unit, with one decimal.
+tString RangeRingLabel(double rangeMetres, const tUnitsSettings& units, int32_t ring);
+
 // The heading line's marks stand on the side that the line's normal n
 // (10 pixels, from the line's screen angle U in radians) points to, the
 // same side whatever the heading: n is turned round when it points left.

@@ -217,6 +217,23 @@ TEST(MapOverlayGeometry, TheDestinationDistanceTurnsSmallBelowATenth) {
     EXPECT_EQ(Utf8(DestinationDistanceText(c.nm, Distance(c.units), c.mode, 0)), c.text) << c.nm;
 }
 
+TEST(MapOverlayGeometry, RangeRingsAreLabelledInQuartersOfTheRange) {
+  const struct {
+    double metres;
+    int32_t units;
+    const char* labels[4];
+  } cases[] = {
+      {1852.0 * 2, 1, {"0.5", "1.0", "1.5", "2.0"}},
+      {1609.344 * 8, 0, {"2.0", "4.0", "6.0", "8.0"}},
+      {5000.0, 2, {"1.3", "2.5", "3.8", "5.0"}},
+      {1852.0 * 0.3, 1, {"0.1", "0.2", "0.2", "0.3"}},
+  };
+  for (const auto& c : cases)
+    for (int32_t ring = 1; ring <= 4; ++ring)
+      EXPECT_EQ(Utf8(RangeRingLabel(c.metres, Distance(c.units), ring)), c.labels[ring - 1])
+          << c.metres << " ring " << ring;
+}
+
 TEST(MapOverlayGeometry, TheGoToLabelIsCutToItsFirstWord) {
   const struct {
     const char* full;
