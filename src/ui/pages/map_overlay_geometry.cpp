@@ -238,6 +238,29 @@ tExitServiceIcons CollectExitServices(const int32_t* services, int32_t count) {
   return icons;
 }
 
+tString ExitBoxTitle(const tString& number, const tString& mile, int32_t language) {
+  const bool numbered = number.Length() > 0;
+  tString title = map::MapText(numbered ? map::tMapText::kExit : map::tMapText::kMile, language);
+  title.AppendChar(' ');
+  title.Append(numbered ? number : mile);
+  return title;
+}
+
+bool PlaceExitBox(tPoint cursor, int16_t w, int16_t h, tAreaRect& box) {
+  constexpr int32_t kCursorGap = 20;
+  constexpr int32_t kMargins = 4;
+  const int32_t width = w + kMargins, height = h + kMargins;
+  int32_t left = cursor.x + kCursorGap + 1;
+  if (left + width - 1 > kScreenRight) left = kScreenRight + 1 - width;
+  if (left < 0) return false;
+  int32_t top = cursor.y - kCursorGap - height;
+  if (top < 0) top = cursor.y + kCursorGap + 1;
+  if (top + height - 1 > kScreenBottom) return false;
+  box = {static_cast<int16_t>(left), static_cast<int16_t>(top), static_cast<int16_t>(left + width - 1),
+         static_cast<int16_t>(top + height - 1)};
+  return true;
+}
+
 tSpeedometerSteps SpeedometerSteps(int32_t scale) {
   tSpeedometerSteps steps;
   int32_t step = (scale - scale % 100) / 10;

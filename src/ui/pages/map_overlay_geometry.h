@@ -12,6 +12,7 @@
 
 #include "kernel/string.h"
 #include "kernel/time_settings.h"
+#include "map/map_points.h"
 #include "ui/pages/layer.h"
 #include "ui/pages/map_page.h"
 
@@ -140,6 +141,16 @@ struct tExitServiceIcons {
   bool more = false;
 };
 tExitServiceIcons CollectExitServices(const int32_t* services, int32_t count);
+
+// The exit box's title: "Exit " and the exit's number, or "Mile " and
+// the mile marker when the exit has no number.
+tString ExitBoxTitle(const tString& number, const tString& mile, int32_t language);
+// The exit box for content of w x h pixels (2 pixels of margin all round)
+// 20 pixels off the cursor's screen point: right of and above it, moved
+// left to end at the screen's right edge, below the cursor when there is no
+// room above. False when it would start left of the screen or reach its
+// bottom.
+bool PlaceExitBox(tPoint cursor, int16_t w, int16_t h, tAreaRect& box);
 
 // The speedometer's major step (the scale's hundreds over 10, at least 10)
 // and minor step (a fifth of it).

@@ -373,6 +373,37 @@ TEST(MapOverlayGeometry, AnExitShowsAtMostFiveDistinctServices) {
   }
 }
 
+TEST(MapOverlayGeometry, TheExitBoxIsTitledByNumberOrMile) {
+  EXPECT_EQ(Utf8(ExitBoxTitle(tString::FromText("12A"), tString::FromText("140"), 0)), "Exit 12A");
+  EXPECT_EQ(Utf8(ExitBoxTitle(tString(), tString::FromText("140"), 0)), "Mile 140");
+}
+
+TEST(MapOverlayGeometry, TheExitBoxStaysOnTheScreenBesideTheCursor) {
+  const struct {
+    tPoint cursor;
+    int16_t w;
+    int16_t h;
+    bool placed;
+    tAreaRect box;
+  } cases[] = {
+      {{50, 100}, 40, 30, true, {71, 46, 114, 79}},      // right of and above
+      {{150, 100}, 40, 30, true, {136, 46, 179, 79}},    // moved to end at the edge
+      {{50, 20}, 40, 30, true, {71, 41, 114, 74}},       // no room above: below
+      {{50, 20}, 40, 200, false, {}},                    // reaches the bottom
+      {{50, 100}, 178, 30, false, {}},                   // wider than the screen
+      {{0, 100}, 176, 30, true, {0, 46, 179, 79}},
+  };
+  for (const auto& c : cases) {
+    tAreaRect box;
+    ASSERT_EQ(PlaceExitBox(c.cursor, c.w, c.h, box), c.placed) << c.cursor.x << "," << c.cursor.y;
+    if (!c.placed) continue;
+    EXPECT_EQ(box.left, c.box.left) << c.cursor.x;
+    EXPECT_EQ(box.top, c.box.top) << c.cursor.x;
+    EXPECT_EQ(box.right, c.box.right) << c.cursor.x;
+    EXPECT_EQ(box.bottom, c.box.bottom) << c.cursor.x;
+  }
+}
+
 TEST(MapOverlayGeometry, SpeedometerStepsFollowTheScalesHundreds) {
   const struct {
     int32_t scale;
