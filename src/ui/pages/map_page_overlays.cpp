@@ -1,5 +1,7 @@
 #include "ui/pages/map_page_overlays.h"
 
+#include <algorithm>
+
 #include "graphics/text_layout.h"
 #include "ui/pages/data_field_units.h"
 #include "ui/pages/map_overlay_geometry.h"
@@ -75,6 +77,19 @@ void DrawNorthIndicator(tMapPage& page, tCanvas& canvas, int16_t raise) {
   canvas.DrawText(place.text.x, place.text.y, tString::FromText("N"), kTextAnchoredBelow, 0);
   canvas.DrawImage(place.image.x, place.image.y, page.northImages[page.northIndex], tImagePlace::kAnchor,
                    tImageHalo::kNone);
+}
+
+tPoint DgpsIconPoint(const tMapPage& page) {
+  constexpr int kCornerGap = 7;
+  if (page.titleShown) {
+    return {static_cast<int16_t>(page.X() + page.Width() - 10), static_cast<int16_t>(page.Y() + 9)};
+  }
+  const int16_t top = static_cast<int16_t>(page.areaRect.top + kCornerGap);
+  if (page.northShown && page.northInUpperHalf) {
+    const int16_t x = std::min(page.northTextPos.x, page.northImagePos.x);
+    return {static_cast<int16_t>(x - 14), top};
+  }
+  return {static_cast<int16_t>(page.areaRect.right - kCornerGap), top};
 }
 
 void DrawCallout(tCanvas& canvas, tPoint p, const tString& text, int32_t font, int32_t colour,

@@ -29,6 +29,11 @@ void DrawScaleLabel(const tMapPage& page, tCanvas& canvas);
 // Sets northIndex, northShown, northInUpperHalf and the two points.
 void DrawNorthIndicator(tMapPage& page, tCanvas& canvas, int16_t raise);
 
+// Where the DGPS icon goes: in the title bar when the page shows a title,
+// else left of a north indicator in the upper half, else at the map
+// area's top-right corner.
+tPoint DgpsIconPoint(const tMapPage& page);
+
 // A label box with a pointer to p for a point item's text in font, drawn
 // in boxColour (a colour value) with the text in colour; nothing when less
 // than 3 pixels of the box would stay on the screen.

@@ -132,6 +132,33 @@ TEST_F(MapOverlaysTest, TheNorthIndicatorShowsOnlyOnARotatedMap) {
   EXPECT_LE(b.y2, 60);
 }
 
+TEST_F(MapOverlaysTest, TheDgpsIconKeepsClearOfTitleAndNorthArrow) {
+  auto page = MakePage();
+  page->areaRect = tAreaRect{5, 18, 174, 230};
+  page->northTextPos = tPoint{167, 43};
+  page->northImagePos = tPoint{160, 25};
+  const struct {
+    uint8_t title;
+    uint8_t north;
+    uint8_t upper;
+    int16_t x;
+    int16_t y;
+  } cases[] = {
+      {1, 1, 1, 170, 9},   // in the title bar
+      {0, 1, 1, 146, 25},  // left of the north arrow
+      {0, 1, 0, 167, 25},  // the arrow is low: the corner
+      {0, 0, 1, 167, 25},  // no arrow: the corner
+  };
+  for (const auto& c : cases) {
+    page->titleShown = c.title;
+    page->northShown = c.north;
+    page->northInUpperHalf = c.upper;
+    const tPoint p = DgpsIconPoint(*page);
+    EXPECT_EQ(p.x, c.x) << int(c.title) << int(c.north) << int(c.upper);
+    EXPECT_EQ(p.y, c.y) << int(c.title) << int(c.north) << int(c.upper);
+  }
+}
+
 TEST_F(MapOverlaysTest, ACalloutStandsLeftOfAPointInTheLeftHalf) {
   constexpr int32_t kFont = 11;
   constexpr int32_t kBoxGrey = 16 + 8;
