@@ -1,10 +1,12 @@
 #include "ui/pages/map_page_overlays.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "graphics/text_layout.h"
 #include "ui/pages/data_field_units.h"
 #include "ui/pages/map_overlay_geometry.h"
+#include "ui/pages/map_position_marker.h"
 
 namespace ui::pages {
 
@@ -77,6 +79,24 @@ void DrawNorthIndicator(tMapPage& page, tCanvas& canvas, int16_t raise) {
   canvas.DrawText(place.text.x, place.text.y, tString::FromText("N"), kTextAnchoredBelow, 0);
   canvas.DrawImage(place.image.x, place.image.y, page.northImages[page.northIndex], tImagePlace::kAnchor,
                    tImageHalo::kNone);
+}
+
+void DrawDestinationBox(const tMapPage& page, tCanvas& canvas, tPoint p, double distanceNm,
+                        double bearing, double course) {
+  constexpr int kBoxHeight = 38;
+  constexpr int kBoxStyle = 21;
+  constexpr int kBoxFill = 5;
+  constexpr int kBoxFrame = 7;
+  constexpr double kDegreesPerRadian = 57.29577951308232;
+  canvas.SetColor(kSlotFill, kBoxFill);
+  canvas.SetColor(kSlotColor, kBoxFrame);
+  canvas.DrawRect(p.x, p.y, page.Right(), p.y + kBoxHeight, kBoxStyle);
+  canvas.SelectFont(kNorthFont);
+  canvas.DrawText(p.x + 3, p.y, DestinationLabel(page.unitsMode, page.Language()), 0, 0);
+  canvas.DrawText(p.x + 3, p.y + 22,
+                  DestinationDistanceText(distanceNm, page.units, page.unitsMode, page.Language()), 0, 0);
+  DrawDestinationArrow(canvas, static_cast<int32_t>(std::lround((bearing - course) * kDegreesPerRadian)),
+                       tPoint{static_cast<int16_t>(p.x + 33), static_cast<int16_t>(p.y + 13)});
 }
 
 tPoint DgpsIconPoint(const tMapPage& page) {

@@ -29,6 +29,13 @@ void DrawScaleLabel(const tMapPage& page, tCanvas& canvas);
 // Sets northIndex, northShown, northInUpperHalf and the two points.
 void DrawNorthIndicator(tMapPage& page, tCanvas& canvas, int16_t raise);
 
+// The destination box at p, as far as the dialog's right edge: "Go:" (or
+// "To:") and the distance, with the small arrow turned by the bearing to
+// the destination less the course (radians). The caller reads the
+// navigation state and draws the box only while there is a destination.
+void DrawDestinationBox(const tMapPage& page, tCanvas& canvas, tPoint p, double distanceNm,
+                        double bearing, double course);
+
 // Where the DGPS icon goes: in the title bar when the page shows a title,
 // else left of a north indicator in the upper half, else at the map
 // area's top-right corner.

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <vector>
 
 #include "graphics/display.h"
 #include "graphics/surface.h"
@@ -130,6 +132,37 @@ TEST_F(MapOverlaysTest, TheNorthIndicatorShowsOnlyOnARotatedMap) {
   const tBox b = Ink();
   EXPECT_GE(b.x1, 140);
   EXPECT_LE(b.y2, 60);
+}
+
+TEST_F(MapOverlaysTest, TheDestinationBoxRunsToTheDialogsRightEdge) {
+  auto page = MakePage();
+  Attach();
+  DrawDestinationBox(*page, canvas_, tPoint{100, 150}, 0.05, 0.0, 0.0);
+  const tBox b = Ink();
+  // The box spans (100, 150) to (179, 188); its outer ring is black, the
+  // blank surface's level, so the ink starts one pixel inside it.
+  EXPECT_EQ(b.x1, 101);
+  EXPECT_EQ(b.x2, 178);
+  EXPECT_EQ(b.y1, 151);
+  EXPECT_EQ(b.y2, 187);
+  // The arrow turns with the bearing less the course: a quarter turn right
+  // of north differs from north, and a full turn does not.
+  auto arrowPixels = [&](double bearing, double course) {
+    canvas_.Attach(tHandle());
+    surface_ = tHandle();
+    Attach();
+    DrawDestinationBox(*page, canvas_, tPoint{100, 150}, 0.05, bearing, course);
+    const tSurface& s = *static_cast<tSurface*>(surface_.Get());
+    const int sw = s.Raster().width;
+    std::vector<uint8_t> pixels;
+    for (int y = 150; y <= 188; ++y)
+      for (int x = 120; x <= 146; ++x) pixels.push_back(s.GetPixel(sw - 1 - y, x));
+    return pixels;
+  };
+  const auto north = arrowPixels(0.0, 0.0);
+  EXPECT_NE(arrowPixels(M_PI / 2, 0.0), north);
+  EXPECT_EQ(arrowPixels(M_PI / 2, M_PI / 2), north);
+  EXPECT_EQ(arrowPixels(2 * M_PI, 0.0), north);
 }
 
 TEST_F(MapOverlaysTest, TheDgpsIconKeepsClearOfTitleAndNorthArrow) {
