@@ -165,6 +165,45 @@ TEST_F(MapOverlaysTest, TheDestinationBoxRunsToTheDialogsRightEdge) {
   EXPECT_EQ(arrowPixels(2 * M_PI, 0.0), north);
 }
 
+TEST_F(MapOverlaysTest, TheScaleLabelSitsAtTheBottomLeftAboveTheStrip) {
+  auto page = MakePage();
+  page->areaRect = tAreaRect{5, 18, 174, 230};
+  page->scaleText = tString::FromText("2.5");
+  page->stripHeight = 36;
+  const struct {
+    uint8_t strip;
+    int bottom;
+  } cases[] = {{0, 230}, {1, 230 - 37}};  // the text's box reaches 2 below its point
+  int widths[2] = {};
+  for (int i = 0; i < 2; ++i) {
+    canvas_.Attach(tHandle());
+    surface_ = tHandle();
+    Attach();
+    page->stripShown = cases[i].strip;
+    DrawScaleLabel(*page, canvas_);
+    const tBox b = Ink();
+    EXPECT_GE(b.x1, 5) << i;
+    EXPECT_LE(b.x1, 8) << i;
+    EXPECT_EQ(b.y2, cases[i].bottom) << i;
+    widths[i] = b.x2 - b.x1;
+  }
+  EXPECT_EQ(widths[0], widths[1]);
+  // The chart engine's scale reads in nautical miles: a longer unit name.
+  canvas_.Attach(tHandle());
+  surface_ = tHandle();
+  Attach();
+  page->stripShown = 0;
+  page->units.distance = 2;  // "km"
+  DrawScaleLabel(*page, canvas_);
+  const int kmWidth = Ink().x2;
+  canvas_.Attach(tHandle());
+  surface_ = tHandle();
+  Attach();
+  page->chartScaleActive = 1;
+  DrawScaleLabel(*page, canvas_);
+  EXPECT_NE(Ink().x2, kmWidth) << "nm instead of km";
+}
+
 TEST_F(MapOverlaysTest, TheDgpsIconKeepsClearOfTitleAndNorthArrow) {
   auto page = MakePage();
   page->areaRect = tAreaRect{5, 18, 174, 230};
