@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "graphics/text_layout.h"
+#include "kernel/position.h"
 #include "ui/pages/data_field_units.h"
 #include "ui/pages/map_overlay_geometry.h"
 #include "ui/pages/map_position_marker.h"
@@ -97,6 +98,104 @@ void DrawDestinationBox(const tMapPage& page, tCanvas& canvas, tPoint p, double 
                   DestinationDistanceText(distanceNm, page.units, page.unitsMode, page.Language()), 0, 0);
   DrawDestinationArrow(canvas, static_cast<int32_t>(std::lround((bearing - course) * kDegreesPerRadian)),
                        tPoint{static_cast<int16_t>(p.x + 33), static_cast<int16_t>(p.y + 13)});
+}
+
+namespace {
+
+constexpr int kHeadingFont = 2;
+constexpr int kMarkLabelFlags = 0x402;
+constexpr int kRingLabelFlags = 0x403;
+constexpr int kTimeLabelFlags = 0x442;
+constexpr int kCompassRadius = 25;
+// A step of the line must be this long on one axis for the ring and the
+// time marks to be legible.
+constexpr int32_t kLegibleStep = 26;
+
+tPoint Moved(tPoint p, int32_t dx, int32_t dy) {
+  return {static_cast<int16_t>(p.x + dx), static_cast<int16_t>(p.y + dy)};
+}
+
+bool Legible(int32_t x, int32_t y) {
+  return std::abs(x) >= kLegibleStep || std::abs(y) >= kLegibleStep;
+}
+
+void DrawSegment(tCanvas& canvas, tPoint a, tPoint b, int style) {
+  canvas.DrawLine(a.x, a.y, b.x, b.y, style, true, 0);
+}
+
+}  // namespace
+
+void DrawHeadingLine(tCanvas& canvas, tPoint origin, const tMercatorPos& position,
+                     double speedKnots, double heading, const tMapPageOptions& options,
+                     const tUnitsSettings& units, int32_t language, const map::tMapView& view) {
+  const double lineNm = options.headingLineLength / DistanceFactor(units);
+  tGeoPos far = MercatorToGeo(position);
+  ProjectGeo(far, lineNm, heading);
+  const tMercatorPos end = GeoToMercator(far);
+  tPoint a, b;
+  if (!view.LineToScreen(position, end, a, b)) return;
+  a = Moved(a, origin.x, origin.y);
+  b = Moved(b, origin.x, origin.y);
+  // A dashed light line under a solid dark one keeps it visible on any map.
+  canvas.SetColor(kSlotColor, 8);
+  DrawSegment(canvas, a, b, 2);
+  canvas.SetColor(kSlotColor, 7);
+  DrawSegment(canvas, a, b, 0);
+  canvas.SelectFont(kHeadingFont);
+
+  int32_t vx = 0, vy = 0;
+  tPoint32 start;
+  view.SegmentToScreenVector(position, end, vx, vy, start);
+  const tPoint s{static_cast<int16_t>(start.x + origin.x), static_cast<int16_t>(start.y + origin.y)};
+  const double screenAngle = heading - view.rotation * kPi / 180.0;
+  const tPoint n = HeadingMarkNormal(screenAngle);
+
+  if (options.headingLineMarks) {
+    canvas.SetColorValue(kSlotColor, 0);
+    tHeadingMark marks[kHeadingMarkCount];
+    const int count = HeadingDistanceMarks(s, tPoint{static_cast<int16_t>(vx), static_cast<int16_t>(vy)}, n, marks);
+    const tString unit = DistanceUnitText(units, language);
+    for (int i = 0; i < count; ++i) {
+      DrawSegment(canvas, marks[i].from, marks[i].to, 0);
+      if (!marks[i].labelled) continue;
+      tString label = tString::FromDouble(marks[i].index * options.headingLineLength / kHeadingMarkCount, 1);
+      label.Append(unit);
+      canvas.DrawText(marks[i].to.x, marks[i].to.y, label, kMarkLabelFlags, 0);
+    }
+  }
+
+  if (view.rotation == 0 && Legible(vx, vy) && HeadingMarkInBounds(s.x, s.y)) {
+    canvas.DrawCircle(s.x, s.y, kCompassRadius, 0);
+    const struct {
+      int dx, dy;
+      const char* text;
+    } ring[] = {{kCompassRadius, 0, "90"}, {-kCompassRadius, 0, "270"}, {0, -kCompassRadius, "0"},
+                {0, kCompassRadius, "180"}};
+    for (const auto& r : ring)
+      canvas.DrawText(s.x + r.dx, s.y + r.dy, tString::FromText(r.text), kRingLabelFlags, 0);
+  }
+
+  if (speedKnots > 0 && options.headingLineTimes && lineNm > 0) {
+    const tHeadingTimeMarks times = ChooseTimeMarks(speedKnots, lineNm);
+    const int32_t wx = static_cast<int32_t>(std::lround(vx * times.distance / lineNm));
+    const int32_t wy = static_cast<int32_t>(std::lround(vy * times.distance / lineNm));
+    if (!Legible(wx, wy)) return;
+    canvas.SetColorValue(kSlotColor, 0);
+    const struct {
+      int32_t x, y, seconds;
+      bool shown;
+    } marks[] = {{wx, wy, times.seconds, true},
+                 {wx / 2, wy / 2, times.seconds / 2, true},
+                 {wx + wx / 2, wy + wy / 2, times.seconds + times.seconds / 2, times.oneAndHalf}};
+    for (const auto& m : marks) {
+      const int32_t mx = s.x + m.x, my = s.y + m.y;
+      if (!m.shown || !HeadingMarkInBounds(mx, my)) continue;
+      const tPoint at{static_cast<int16_t>(mx), static_cast<int16_t>(my)};
+      const tPoint tip = Moved(at, -n.x, -n.y);
+      DrawSegment(canvas, at, tip, 0);
+      canvas.DrawText(tip.x, tip.y, FormatDuration(m.seconds), kTimeLabelFlags, 0);
+    }
+  }
 }
 
 tPoint DgpsIconPoint(const tMapPage& page) {

@@ -36,6 +36,15 @@ void DrawNorthIndicator(tMapPage& page, tCanvas& canvas, int16_t raise);
 void DrawDestinationBox(const tMapPage& page, tCanvas& canvas, tPoint p, double distanceNm,
                         double bearing, double course);
 
+// The heading line from position over the options' heading line length
+// (in the user's distance unit) along heading (radians, true), with its
+// distance marks, the compass ring of a north-up view and the time marks
+// at speedKnots; origin moves the view's pixels onto the canvas. Nothing
+// when no part of the line is in the view.
+void DrawHeadingLine(tCanvas& canvas, tPoint origin, const tMercatorPos& position,
+                     double speedKnots, double heading, const tMapPageOptions& options,
+                     const tUnitsSettings& units, int32_t language, const map::tMapView& view);
+
 // Where the DGPS icon goes: in the title bar when the page shows a title,
 // else left of a north indicator in the upper half, else at the map
 // area's top-right corner.

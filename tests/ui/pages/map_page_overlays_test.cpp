@@ -7,11 +7,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <string>
 #include <vector>
 
 #include "graphics/display.h"
 #include "graphics/surface.h"
 #include "map_page_fixture.h"
+#include "support/geo_oracle.h"
 #include "ui/pages/map_overlay_geometry.h"
 
 namespace ui::pages {
@@ -202,6 +205,77 @@ TEST_F(MapOverlaysTest, TheScaleLabelSitsAtTheBottomLeftAboveTheStrip) {
   page->chartScaleActive = 1;
   DrawScaleLabel(*page, canvas_);
   EXPECT_NE(Ink().x2, kmWidth) << "nm instead of km";
+}
+
+// The heading line ends where GeodSolve's direct problem on the sphere of
+// one arc minute to the nautical mile puts its far end, mapped through a
+// view of one Mercator metre to the pixel.
+TEST_F(MapOverlaysTest, TheHeadingLineEndsWhereGeodSolvePutsItsFarEnd) {
+  struct tCase {
+    double lat, lon, headingDegrees, lengthNm;
+  };
+  const tCase cases[] = {
+      {40, -70, 45, 0.03}, {0, 0, 90, 0.04},   {-33.9, 151.2, 200, 0.03},
+      {60, 10, 330, 0.03}, {10, 179.99, 100, 0.04}, {-12, -77, 270, 0.04},
+  };
+  std::vector<std::string> input;
+  for (const tCase& c : cases) {
+    char line[128];
+    std::snprintf(line, sizeof line, "%.9f %.9f %.9f %.9f", c.lat, c.lon, c.headingDegrees,
+                  c.lengthNm * 1852.0);
+    input.push_back(line);
+  }
+  const std::vector<std::string> out = geo_oracle::Run("GeodSolve -e 6366707.0195 0", input);
+  ASSERT_EQ(out.size(), std::size(cases));
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const tCase& c = cases[i];
+    const std::vector<std::string> f = geo_oracle::Fields(out[i]);
+    ASSERT_GE(f.size(), 2u) << out[i];
+    const tMercatorPos position = GeoToMercator(tGeoPos{c.lat * kDegree, c.lon * kDegree});
+    const tMercatorPos farEnd = GeoToMercator(tGeoPos{std::stod(f[0]) * kDegree, std::stod(f[1]) * kDegree});
+    // The position in the middle of a 180 x 240 view.
+    map::tMapView view;
+    view.Setup(tMercatorPos{position.northing - 120, position.easting - 90},
+               tMercatorPos{position.northing + 119, position.easting + 89}, tPoint{180, 240}, 0,
+               position);
+    tPoint expected;
+    view.WorldToScreen(farEnd, expected);
+    tPoint start;
+    view.WorldToScreen(position, start);
+    tPoint la, lb;
+    ASSERT_TRUE(view.LineToScreen(position, farEnd, la, lb)) << i;
+
+    canvas_.Attach(tHandle());
+    surface_ = tHandle();
+    Attach();
+    tMapPageOptions options;
+    options.headingLineLength = static_cast<float>(c.lengthNm);
+    options.headingLineMarks = false;
+    options.headingLineTimes = false;
+    tUnitsSettings nautical;
+    nautical.distance = 1;
+    // Black on the blank surface would not show: the solid line in a grey.
+    DrawHeadingLine(canvas_, tPoint{0, 0}, position, 0, c.headingDegrees * kDegree, options, nautical,
+                    0, view);
+    // The ink farthest from the start is the line's end (the compass ring
+    // and its labels stay within 40 pixels).
+    const tSurface& s = *static_cast<tSurface*>(surface_.Get());
+    const int sw = s.Raster().width;
+    int best = -1;
+    tPoint end{};
+    for (int y = 0; y < 240; ++y)
+      for (int x = 0; x < 180; ++x) {
+        if (s.GetPixel(sw - 1 - y, x) == 0) continue;
+        const int d = (x - start.x) * (x - start.x) + (y - start.y) * (y - start.y);
+        if (d > best) {
+          best = d;
+          end = {static_cast<int16_t>(x), static_cast<int16_t>(y)};
+        }
+      }
+    ASSERT_GT(best, 45 * 45) << i;
+    EXPECT_NEAR(end.x, expected.x, 1) << i;
+    EXPECT_NEAR(end.y, expected.y, 1) << i;
+  }
 }
 
 TEST_F(MapOverlaysTest, TheDgpsIconKeepsClearOfTitleAndNorthArrow) {
