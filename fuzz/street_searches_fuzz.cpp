@@ -13,6 +13,7 @@
 // intersection's postal code has at least five characters, and every block
 // taken from the program heap is given back.
 
+#include "fuzz_library.h"
 #include "fuzz_support.h"
 #include "graphics/display.h"
 #include "kernel/heap.h"
@@ -78,18 +79,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const fuzz::tBytes file = in.Rest();
   const uint32_t held = GetHeapBytesInUse();
   {
-    tKy5LibraryRef library(HeapNew<tKY5Library>());
-    FUZZ_CHECK(library);
-    tMemoryStream opening;
-    fuzz::Load(opening, file);
-    opening.SetLenient(true);
-    library->OpenStream(opening, (options & 1) != 0, false, 0, {});
-    tMemoryStream s;
-    fuzz::Load(s, file);
-    s.SetLenient(true);
-    s.SetVersion(library->header.version);
+    fuzz::tFuzzLibrary opened(file, (options & 1) != 0);
+    tMemoryStream& s = opened.File();
     tIndexReadContext streets;
-    if (OpenStreetIndex(*library, s, streets)) {
+    if (OpenStreetIndex(opened.Library(), s, streets)) {
       for (int32_t i = 0; i < streets.count && i < kMostNames; ++i) Search(streets, i, house);
     }
   }

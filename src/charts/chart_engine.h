@@ -11,6 +11,8 @@
 #include "charts/kernel/chart_header.h"
 #include "charts/kernel/chart_layers.h"
 #include "charts/kernel/chart_lines.h"
+#include "charts/kernel/chart_object_pen.h"
+#include "charts/kernel/chart_objects.h"
 #include "charts/kernel/chart_projection.h"
 #include "charts/kernel/chart_status.h"
 #include "charts/kernel/chart_surface.h"

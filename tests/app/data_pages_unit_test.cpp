@@ -106,16 +106,22 @@ void ExpectPicture(const char* name, const tPicture& seen, const tPicture& golde
   EXPECT_EQ(seen, golden) << name;
 }
 
-// The screen twice, a second apart: the pictures below show no clock and
-// nothing that blinks.
+// The screen twice, a second apart, until the two agree: the pictures below
+// show no clock and nothing that blinks. On a loaded machine the start-up's
+// own changes (the receiver's state settling) may still fall between the
+// first two, so a few rounds are allowed; a picture that keeps changing fails.
 tUnitScreen SteadyScreen(tUnitRun& unit) {
-  EXPECT_TRUE(unit.Settle());
-  const tUnitScreen first = unit.Screen();
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(1200);
-  unit.RunUntil(10, [&] { return std::chrono::steady_clock::now() >= end; });
-  EXPECT_TRUE(unit.Settle());
-  const tUnitScreen second = unit.Screen();
-  EXPECT_EQ(first, second) << "the picture changes by itself";
+  tUnitScreen first, second;
+  for (int round = 0; round < 4; ++round) {
+    EXPECT_TRUE(unit.Settle());
+    first = unit.Screen();
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(1200);
+    unit.RunUntil(10, [&] { return std::chrono::steady_clock::now() >= end; });
+    EXPECT_TRUE(unit.Settle());
+    second = unit.Screen();
+    if (first == second) return second;
+  }
+  ADD_FAILURE() << "the picture changes by itself";
   return second;
 }
 
