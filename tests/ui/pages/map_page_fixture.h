@@ -63,6 +63,37 @@ class tFakeMapPageNeighbours final : public tMapPageNeighbours {
     ++menuHints;
   }
   bool SecondPageRing() override { return secondRing; }
+  bool BlinkPhase() override { return blink; }
+  void PublishCursor(bool cursorUp, const tMercatorPos& cursor, int16_t pageIndex) override {
+    published.push_back({cursorUp, cursor, pageIndex});
+  }
+  bool OverZoomed(int16_t pane) override { return overZoomedPanes.count(pane) != 0; }
+  bool ActiveLayoutWindow(int32_t, int32_t, tPoint& topLeft) override {
+    if (!hasActiveWindow) return false;
+    topLeft = activeWindow;
+    return true;
+  }
+  bool TrailStyle(int16_t trail, uint16_t& pattern, uint8_t& colour) override {
+    pattern = trailPattern;
+    colour = trailColour;
+    return trail >= 0;
+  }
+  bool BacklightOn() override { return backlight; }
+  void DrawItemNow(int16_t pane, const tHandle&, tPoint offset, const map::tMapView&,
+                   const tHandle& item) override {
+    drawnItems.push_back({pane, offset, item});
+  }
+
+  struct tPublished {
+    bool cursorUp;
+    tMercatorPos cursor;
+    int16_t pageIndex;
+  };
+  struct tDrawnItem {
+    int16_t pane;
+    tPoint offset;
+    tHandle item;
+  };
 
   struct tChartAsk {
     double metresPerPixel;
@@ -90,6 +121,15 @@ class tFakeMapPageNeighbours final : public tMapPageNeighbours {
   std::string menuNote;
   int menuHints = 0;
   bool secondRing = false;
+  bool blink = false;
+  std::vector<tPublished> published;
+  std::set<int16_t> overZoomedPanes;
+  bool hasActiveWindow = false;
+  tPoint activeWindow;
+  uint16_t trailPattern = 0xFFFF;
+  uint8_t trailColour = 0;
+  bool backlight = false;
+  std::vector<tDrawnItem> drawnItems;
 };
 
 
