@@ -465,6 +465,7 @@ class tMapPage : public ui::framework::tDialog {
   // Where the shown surface's pixel (0, 0) lies on the canvas.
   tPoint MapOrigin() const;
   int16_t NorthIndicatorRaise() const;
+  void ClearFrameMargins(tCanvas& c);
   // The layout's active window has its top-left corner at corner.
   bool ActiveWindowAt(tPoint corner) const;
   void DrawActiveMapLabel(tCanvas& c);

@@ -198,8 +198,11 @@ void tMapPage::Paint() {
     }
     c.SetColor(kSlotText, kDefaultText);
   }
-  // Not the base's flat frame: that fills the dialog and would wipe the map.
-  if (drawFrame) DrawFrameAndTitle(false, static_cast<int16_t>(areaRect.bottom + bottomInset));
+  if (drawFrame) {
+    ClearFrameMargins(c);
+    // Not the base's flat frame: that fills the dialog and would wipe the map.
+    DrawFrameAndTitle(false, static_cast<int16_t>(areaRect.bottom + bottomInset));
+  }
 
   if (drawFrame) DrawFrameBand(*this, c);
   DrawBottomStrip(c);
@@ -215,6 +218,18 @@ void tMapPage::Paint() {
   c.SetColor(kSlotColor, kDefaultText);
   c.SetColor(kSlotTextBack, kDefaultTextBack);
   c.SetColor(kSlotText, kDefaultText);
+}
+
+// The frame's bevels leave the rows between them and the map area as they
+// were: cleared here, so that no "Active Map" or "Over Zoomed" of an earlier
+// paint stays there.
+void tMapPage::ClearFrameMargins(tCanvas& c) {
+  c.SetColor(kSlotFill, kDefaultFill);
+  const int bottom = std::min<int>(Bottom(), areaRect.bottom + bottomInset);
+  if (areaRect.top > Y()) c.DrawRect(X(), Y(), Right(), areaRect.top - 1, kPlainRect);
+  if (areaRect.left > X()) c.DrawRect(X(), areaRect.top, areaRect.left - 1, bottom, kPlainRect);
+  if (areaRect.right < Right()) c.DrawRect(areaRect.right + 1, areaRect.top, Right(), bottom, kPlainRect);
+  if (areaRect.bottom < bottom) c.DrawRect(areaRect.left, areaRect.bottom + 1, areaRect.right, bottom, kPlainRect);
 }
 
 int16_t tMapPage::NorthIndicatorRaise() const {
@@ -648,18 +663,24 @@ void tMapPage::DrawCursorInfoBox(tCanvas& c) {
       text.Append(NorthReferenceText(units, Language()));
     }
   }
-  const int anchorY = settings.mode == kMapModeFindDistance ? 10 : Bottom() - 35;
+  // The box starts one column right of the dialog's left edge, above the
+  // anchor row or else below the anchor's bottom. In the distance mode it
+  // stands under row 10, clear of the cursor strip: anchored down to the
+  // dialog's bottom, as elsewhere, it would have no room above row 10 and
+  // none below the bottom, and never show.
+  const bool distanceMode = settings.mode == kMapModeFindDistance;
+  const int anchorY = distanceMode ? 10 : Bottom() - 35;
+  const int anchorBottom = distanceMode ? anchorY : Bottom();
   tPoint corner{};
   bool drawn = false;
   if (!text.IsEmpty()) {
-    drawn = graphics::DrawTextBoxCorner(c, text, graphics::tTextBoxRect{X(), anchorY, Right(), Bottom()},
-                                        &corner) &&
-            !text.IsEmpty();
+    drawn = graphics::DrawTextBoxCorner(
+        c, text, graphics::tTextBoxRect{X(), anchorY, X(), anchorBottom}, &corner);
   }
   if (itemFound && itemHasText && !itemText2.IsEmpty()) {
     const int y1 = drawn ? corner.y : Bottom() - 35;
     tPoint second{};
-    graphics::DrawTextBoxCorner(c, itemText2, graphics::tTextBoxRect{X(), y1, Right(), Bottom()}, &second);
+    graphics::DrawTextBoxCorner(c, itemText2, graphics::tTextBoxRect{X(), y1, X(), Bottom()}, &second);
   }
   c.SetClipRect(X(), Y(), Right(), Bottom());
 }
