@@ -115,13 +115,16 @@ class tUnitMapPageNeighbours final : public tMapPageNeighbours {
     store.GetCurrentLayout(group, layout);
   }
 
-  // The page runs in the compositor's task: its window stack is read there.
+  // The page runs in the compositor's task: its windows are read there. The
+  // windows shown together are the current layout's; its popup stack
+  // (menus, dialogs, alarms) shows over them.
   int16_t ShownWindowCount() override {
     if (!ui::framework::gGroupManager.Built()) return 0;
     const ui::framework::tGroupManager& manager = *ui::framework::gGroupManager;
     int16_t shown = 0;
-    for (int16_t i = 0; i < manager.StackCount(); ++i) {
-      if (manager.StackWindow(i).shown) ++shown;
+    for (int16_t i = 0; i < manager.LayoutCount(); ++i) {
+      const ui::framework::tWindowEntry& entry = manager.LayoutWindow(i);
+      if (entry.shown && !entry.empty) ++shown;
     }
     return shown;
   }
@@ -162,8 +165,9 @@ class tUnitMapPageNeighbours final : public tMapPageNeighbours {
 
   bool ActiveLayoutWindow(int32_t group, int32_t layout, tPoint& topLeft) override {
     userdata::tDataStorageClient store;
+    // A layout whose active window was never chosen reads as its first.
     int16_t active = 0;
-    if (store.GetLayoutValue(group, layout, active) != 0) return false;
+    store.GetLayoutValue(group, layout, active);
     userdata::tLayoutWindow window;
     if (store.GetLayoutWindow(group, layout, active, window) != 0) return false;
     topLeft = tPoint{window.originX, window.originY};
