@@ -7,12 +7,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <iostream>
+#include <string>
 
 #include "graphics/display.h"
 #include "graphics/surface.h"
 #include "map_page_fixture.h"
 #include "ui/controls/control.h"
 #include "ui/pages/map_overlay_geometry.h"
+#include "map_page_paint_golden.h"
 
 namespace ui::pages {
 namespace {
@@ -89,6 +93,33 @@ class MapPaintTest : public MapPageTest {
     for (int y = y1; y <= y2; ++y)
       for (int x = x1; x <= x2; ++x) out.push_back(Screen(x, y));
     return out;
+  }
+  // The screen in cells of 3 x 3, each its most common level ('0'..'f').
+  std::vector<std::string> Coarse() const {
+    std::vector<std::string> rows;
+    for (int y0 = 0; y0 < 240; y0 += 3) {
+      std::string row;
+      for (int x0 = 0; x0 < 180; x0 += 3) {
+        int counts[16] = {};
+        for (int y = y0; y < y0 + 3; ++y)
+          for (int x = x0; x < x0 + 3; ++x) ++counts[Screen(x, y) & 15];
+        int best = 0;
+        for (int i = 1; i < 16; ++i) best = counts[i] > counts[best] ? i : best;
+        row += "0123456789abcdef"[best];
+      }
+      rows.push_back(row);
+    }
+    return rows;
+  }
+  // Set UNIT_PRINT_GOLDENS=1 to print the picture.
+  void ExpectPicture(const char* name, const std::vector<std::string>& golden) const {
+    const std::vector<std::string> seen = Coarse();
+    if (std::getenv("UNIT_PRINT_GOLDENS")) {
+      std::cout << "inline const std::vector<std::string> " << name << " = {\n";
+      for (const std::string& row : seen) std::cout << "    \"" << row << "\",\n";
+      std::cout << "};\n";
+    }
+    EXPECT_EQ(seen, golden) << name;
   }
   // The plain map area's colour.
   uint8_t Background() const { return Screen(page_->areaRect.left + 1, page_->areaRect.top + 1); }
@@ -407,6 +438,7 @@ TEST_F(MapPaintTest, TheSpeedometerReplacesTheMapWithTheDialAndTheOdometer) {
   EXPECT_GE(edges, 14);
   ASSERT_TRUE(page.speedometerDial.Get());
   EXPECT_FLOAT_EQ(page.speedometerDial->Value(), 20.0f * 1.15077944802f);
+  ExpectPicture("kSpeedometer", kSpeedometer);
 }
 
 }  // namespace
