@@ -466,8 +466,9 @@ class tMapPage : public ui::framework::tDialog {
   tPoint MapOrigin() const;
   int16_t NorthIndicatorRaise() const;
   void ClearFrameMargins(tCanvas& c);
-  // The layout's active window has its top-left corner at corner.
-  bool ActiveWindowAt(tPoint corner) const;
+  // The top-left corner of the layout's active window; false when there is
+  // none.
+  bool ActiveLayoutWindow(tPoint& topLeft) const;
   void DrawActiveMapLabel(tCanvas& c);
   tMercatorPos CursorTarget() const;
   void DrawViewLine(tCanvas& c, const tMercatorPos& from, const tMercatorPos& to, int style);

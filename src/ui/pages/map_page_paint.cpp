@@ -218,6 +218,9 @@ void tMapPage::Paint() {
   c.SetColor(kSlotColor, kDefaultText);
   c.SetColor(kSlotTextBack, kDefaultTextBack);
   c.SetColor(kSlotText, kDefaultText);
+  // What the window draws after the page (its save notice) is not held to
+  // the label's rows.
+  c.SetClipRect(X(), Y(), Right(), Bottom());
 }
 
 // The frame's bevels leave the rows between them and the map area as they
@@ -241,15 +244,14 @@ int16_t tMapPage::NorthIndicatorRaise() const {
   return raise;
 }
 
-bool tMapPage::ActiveWindowAt(tPoint corner) const {
-  tPoint active;
-  return MapPageNeighbours().ActiveLayoutWindow(layoutGroup, layoutIndex, active) &&
-         active.x == corner.x && active.y == corner.y;
+bool tMapPage::ActiveLayoutWindow(tPoint& topLeft) const {
+  return MapPageNeighbours().ActiveLayoutWindow(layoutGroup, layoutIndex, topLeft);
 }
 
 void tMapPage::DrawActiveMapLabel(tCanvas& c) {
   if (titleShown || layoutIndex == kTwoMapsLayout || mapWindowCount <= 1) return;
-  if (!ActiveWindowAt(At(X(), Y()))) return;
+  tPoint active;
+  if (!ActiveLayoutWindow(active) || active.x != X() || active.y != Y()) return;
   c.SetColor(kSlotTextBack, kDefaultTextBack);
   c.SelectFont(kLabelFont);
   c.SetClipRect(X(), Y(), Right(), Y() + kLabelRows - 1);
@@ -284,8 +286,10 @@ void tMapPage::DrawMapSurface(tCanvas& c) {
   c.SelectFont(kLabelFont);
   c.SetColor(kSlotTextBack, kDefaultTextBack);
   int y = top + 3;
-  // Below "Active Map" on the active window of the layout.
-  if (ActiveWindowAt(At(left - 5, Y()))) {
+  // Below "Active Map" on the active window of the layout: the one whose
+  // left edge lies 5 pixels left of the map area.
+  tPoint active;
+  if (ActiveLayoutWindow(active) && active.x == left - 5) {
     tTextSize label{};
     GetTextExtent(kLabelFont, MapActiveMapText(Language()), &label);
     y += label.height;
@@ -737,7 +741,10 @@ void tMapPage::DrawSpeedometer() {
   if (!canvas) return;
   tCanvas& c = *canvas;
   ui::controls::tDial* dial = speedometerDial.Get();
-  if (dial) dial->CreateCanvases(SpeedometerGauge(SpeedUnitText(units, Language())));
+  if (dial) {
+    dial->SetFont(kOdometerFont);
+    dial->CreateCanvases(SpeedometerGauge(SpeedUnitText(units, Language())));
+  }
   c.SetColor(kSlotFill, kStripFill);
   c.SetClipRect(X(), Y(), Right(), Bottom());
   c.DrawRect(X(), Y(), Right(), Bottom(), kPlainRect);
@@ -749,7 +756,6 @@ void tMapPage::DrawSpeedometer() {
   bool changed = false;
   if (dial) {
     const int before = dial->NeedleAngle();
-    c.SelectFont(kOdometerFont);
     dial->SetValue(static_cast<float>(speed));
     dial->DrawAt(static_cast<uint16_t>(X()) | (static_cast<uint32_t>(static_cast<uint16_t>(Y())) << 16));
     changed = dial->NeedleAngle() != before;
