@@ -35,7 +35,9 @@
 #include "ui/pages/map_page.h"
 #include "ui/pages/map_page_settings.h"
 #include "unit_fixture.h"
+#include "unit_map_page.h"
 #include "unit_pages.h"
+#include "unit_pictures.h"
 #include "unit_store.h"
 #include "userdata/data_storage_client.h"
 
@@ -86,74 +88,11 @@ void StoreWaypoint(const tUnitRun& unit, const char* name, const tMercatorPos& a
 
 // The Position page replaced by two map windows, one above the other.
 void StoreTwoMapLayout(const tUnitRun& unit) {
-  tOpenStore store(unit.MemoryFile());
-  ASSERT_TRUE(store.started);
-  tStoreLayouts layouts;
-  const int32_t group = ui::framework::kMainLayoutGroup;
-  tString name;
-  int16_t value = 0;
-  layouts.GetLayoutName(group, kPositionLayout, name, value);
-  layouts.DeleteLayout(group, kPositionLayout);
-  for (const auto& w : {std::pair<int32_t, int16_t>{ui::pages::kMapPageWindow, 0},
-                        std::pair<int32_t, int16_t>{ui::pages::kSecondMapPageWindow, 120}}) {
-    ui::framework::tLayoutWindowEntry entry;
-    entry.window = ui::framework::tWindowId{ui::framework::kPageWindowKind, w.first};
-    entry.y = w.second;
-    entry.width = 180;
-    entry.height = 120;
-    ASSERT_EQ(layouts.AddLayoutWindow(group, kPositionLayout, entry), 0);
-  }
-  layouts.SetLayoutName(group, kPositionLayout, name, value);
-  ASSERT_EQ(layouts.CommitLayout(group, kPositionLayout), 0);
+  ReplaceLayout(unit, kPositionLayout,
+                {{ui::pages::kMapPageWindow, 0, 120}, {ui::pages::kSecondMapPageWindow, 120, 120}});
 }
 
 // ---- the unit running ----------------------------------------------------------------
-
-using tPicture = std::vector<std::string>;
-
-void ExpectPicture(const char* name, const tPicture& seen, const tPicture& golden) {
-  if (std::getenv("UNIT_PRINT_GOLDENS")) {
-    std::cout << "inline const std::vector<std::string> " << name << " = {\n";
-    for (const std::string& row : seen) std::cout << "    \"" << row << "\",\n";
-    std::cout << "};\n";
-  }
-  EXPECT_EQ(seen, golden) << name;
-}
-
-// The screen twice, a second apart, until the two agree (the start-up's own
-// changes may fall between the first two).
-tUnitScreen SteadyScreen(tUnitRun& unit) {
-  tUnitScreen first, second;
-  for (int round = 0; round < 4; ++round) {
-    EXPECT_TRUE(unit.Settle());
-    first = unit.Screen();
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(1200);
-    unit.RunUntil(10, [&] { return std::chrono::steady_clock::now() >= end; });
-    EXPECT_TRUE(unit.Settle());
-    second = unit.Screen();
-    if (first == second) return second;
-  }
-  ADD_FAILURE() << "the picture changes by itself";
-  return second;
-}
-
-// Runs f on the map page of the window, with the unit's tasks parked; false
-// when no such page is shown.
-template <class F>
-bool WithPage(int32_t window, F f) {
-  tInterruptGuard bracket;
-  for (int16_t i = 0; i < gGroupManager->LayoutCount(); ++i) {
-    const ui::framework::tWindowEntry& entry = gGroupManager->LayoutWindow(i);
-    if (entry.id.id != window || !entry.HasWindow()) continue;
-    tHandleTargetPtr object;
-    entry.ref.window.GetObject(object);
-    auto* page = dynamic_cast<tMapPage*>(object.Get());
-    if (!page) return false;
-    f(*page);
-    return true;
-  }
-  return false;
-}
 
 // Another screen asks for the distance mode, as the menu's "Find Distance"
 // does: record 29 written, the screen refreshed.
@@ -199,7 +138,7 @@ TEST(MapPagePaintUnit, WithTheCursorDownTheMarkerScaleAndNorthArrowShow) {
   ASSERT_TRUE(unit.RunOnTask(&SimulateAtTheHarbour));
   ASSERT_TRUE(unit.RunUntil(20, [] {
     bool shown = false;
-    WithPage(ui::pages::kMapPageWindow,
+    WithMapPage(ui::pages::kMapPageWindow,
              [&](tMapPage& p) { shown = p.mapShown && p.northShown && p.fixValid && p.titleShown; });
     return shown;
   }));
@@ -223,7 +162,7 @@ TEST(MapPagePaintUnit, UnderWayTheMapFollowsTheMarker) {
   };
   auto seen = [] {
     tSeen s;
-    WithPage(ui::pages::kMapPageWindow, [&](tMapPage& p) {
+    WithMapPage(ui::pages::kMapPageWindow, [&](tMapPage& p) {
       if (!p.mapShown || !p.fixValid) return;
       s.northing = p.shownView.viewCentre.northing;
       s.x = p.shownView.referenceX;
@@ -277,7 +216,7 @@ TEST(MapPagePaintUnit, TheRaisedCursorShowsItsLinesTextsAndTheInformationBox) {
   ASSERT_TRUE(unit.RunOnTask(&AskForTheDistanceMode));
   ASSERT_TRUE(unit.RunUntil(20, [] {
     bool found = false;
-    WithPage(ui::pages::kMapPageWindow, [&](tMapPage& p) {
+    WithMapPage(ui::pages::kMapPageWindow, [&](tMapPage& p) {
       found = p.settings.mode == ui::pages::kMapModeFindDistance && p.waypointFound && p.mapShown;
     });
     return found;
@@ -293,7 +232,7 @@ TEST(MapPagePaintUnit, BeyondTheLatitudeLimitTheBannerStandsInsteadOfTheMap) {
   ASSERT_TRUE(unit.Start());
   ASSERT_TRUE(unit.RunUntil(20, [] {
     bool banner = false;
-    WithPage(ui::pages::kMapPageWindow, [&](tMapPage& p) { banner = p.tooFarNorth != 0; });
+    WithMapPage(ui::pages::kMapPageWindow, [&](tMapPage& p) { banner = p.tooFarNorth != 0; });
     return banner;
   }));
   ExpectPicture("kLatitudeBanner", SteadyScreen(unit).Coarse(3), kLatitudeBanner);
@@ -304,13 +243,21 @@ TEST(MapPagePaintUnit, OfTwoMapsTheActiveOneSaysSo) {
   tUnitRun unit;
   ASSERT_NO_FATAL_FAILURE(FirstStartThenShow(unit, kPositionLayout));
   ASSERT_NO_FATAL_FAILURE(StoreTwoMapLayout(unit));
+  // Both cursors up, far from the unknown present position: no marker (and
+  // no "?" blinking beside it without a fix).
+  {
+    tOpenStore store(unit.MemoryFile());
+    ASSERT_TRUE(store.started);
+    ui::pages::SaveMapPageSettings(0, View(kHarbour, true), false);
+    ui::pages::SaveMapPageSettings(1, View(kHarbour, true), false);
+  }
   ASSERT_TRUE(unit.Start());
   ASSERT_EQ(gGroupManager->CurrentLayout(), kPositionLayout);
   ASSERT_TRUE(unit.RunUntil(20, [] {
     bool both = true;
     for (int32_t window : {ui::pages::kMapPageWindow, ui::pages::kSecondMapPageWindow}) {
       bool shown = false;
-      both = WithPage(window, [&](tMapPage& p) { shown = p.mapShown && p.mapWindowCount == 2; }) &&
+      both = WithMapPage(window, [&](tMapPage& p) { shown = p.mapShown && p.mapWindowCount == 2; }) &&
              shown && both;
     }
     return both;

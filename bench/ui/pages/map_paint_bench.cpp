@@ -4,38 +4,23 @@
 // lines, the frame's overlays, the cursor strip and the information box,
 // on the page's 180 x 240 screen surface. The page's neighbours and
 // services are the tests' fakes, its settings in the user data store over
-// a file of its own. Reported per second: whole paints.
+// a file of its own (tMapPageSurroundings). Reported per second: whole paints.
 #include <benchmark/benchmark.h>
 
 #include <memory>
 
 #include "graphics/display.h"
-#include "kernel/settings_store.h"
 #include "ui/controls/control.h"
 #include "ui/pages/map_page.h"
-#include "ui/pages/map_page_neighbours.h"
-#include "ui/pages/map_page_services.h"
 #include "ui/pages/map_page_fixture.h"
-#include "userdata/data_storage_task.h"
 
 using namespace ui::pages;
 
 namespace {
 
-std::string gStoreFile;
-const char* StoreFile() { return gStoreFile.c_str(); }
-
 void BM_MapPagePaint(benchmark::State& state) {
-  userdata_test::tTempFolder folder;
-  tFakeMapPageNeighbours unit;
-  tFakeMapPageServices services;
-  SetMapPageNeighbours(&unit);
-  SetMapPageServices(&services);
-  gStoreFile = folder.File("unit.dat");
-  userdata::SetUserDataFileQuery(&StoreFile);
-  userdata::gUserData.Build();
-  userdata::StartDataStorage();
-  kernel::SetSettingsStore(&userdata::gUserData->settingsSeam);
+  tMapPageSurroundings around;
+  tFakeMapPageNeighbours& unit = around.unit;
   {
     tHandle screen;
     TheDisplay().CreateSurface(180, 240, false, 0, screen);
@@ -84,12 +69,6 @@ void BM_MapPagePaint(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
     page->OnHide();
   }
-  kernel::SetSettingsStore(nullptr);
-  userdata::ReleaseDataStorageMailbox();
-  userdata::gUserData.Destroy();
-  userdata::SetUserDataFileQuery(nullptr);
-  SetMapPageServices(nullptr);
-  SetMapPageNeighbours(nullptr);
 }
 BENCHMARK(BM_MapPagePaint)->Unit(benchmark::kMicrosecond);
 

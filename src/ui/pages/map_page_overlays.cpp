@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "graphics/surface.h"
 #include "graphics/text_layout.h"
 #include "kernel/position.h"
 #include "ui/pages/data_field_units.h"
@@ -13,10 +14,6 @@ namespace ui::pages {
 
 namespace {
 
-constexpr int kSlotColor = 0;
-constexpr int kSlotText = 1;
-constexpr int kSlotTextBack = 2;
-constexpr int kSlotFill = 5;
 constexpr int kFrameColour = 3;
 constexpr int kFrameStyle = 11;
 constexpr int kBannerColour = 38;
@@ -59,7 +56,7 @@ void DrawScaleLabel(const tMapPage& page, tCanvas& canvas) {
   int y = page.areaRect.bottom - 2;
   if (page.stripShown) y -= page.stripHeight + 1;
   canvas.SetColor(kSlotText, kLabelText);
-  canvas.SetColor(kSlotTextBack, kLabelBack);
+  canvas.SetColor(kSlotTextBox, kLabelBack);
   canvas.SelectFont(kLabelFont);
   canvas.DrawText(page.areaRect.left + 2, y, text, kTextOnBox, 0);
 }

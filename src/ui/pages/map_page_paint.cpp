@@ -13,6 +13,7 @@
 
 #include "graphics/display.h"
 #include "graphics/text_box.h"
+#include "graphics/surface.h"
 #include "graphics/text_layout.h"
 #include "map/plotter_drawing.h"
 #include "ui/controls/gauge_spec.h"
@@ -30,12 +31,6 @@ namespace ui::pages {
 
 namespace {
 
-constexpr int kSlotColor = 0;
-constexpr int kSlotText = 1;
-constexpr int kSlotTextBack = 2;
-constexpr int kSlotFill = 5;
-constexpr int kSlotHighlight = 16;
-constexpr int kSlotGap = 17;
 // Logical colours.
 constexpr int kMapBackground = 38;
 constexpr int kDefaultFill = 6;
@@ -185,7 +180,7 @@ void tMapPage::Paint() {
     DrawRangeRings(c);
     c.SetColor(kSlotFill, kDefaultFill);
     c.SetColor(kSlotText, kMarkerText);
-    c.SetColor(kSlotTextBack, kMarkerTextBack);
+    c.SetColor(kSlotTextBox, kMarkerTextBack);
     DrawPresentPosition(c);
   }
 
@@ -216,7 +211,7 @@ void tMapPage::Paint() {
 
   c.SetColor(kSlotFill, kDefaultFill);
   c.SetColor(kSlotColor, kDefaultText);
-  c.SetColor(kSlotTextBack, kDefaultTextBack);
+  c.SetColor(kSlotTextBox, kDefaultTextBack);
   c.SetColor(kSlotText, kDefaultText);
   // What the window draws after the page (its save notice) is not held to
   // the label's rows.
@@ -252,7 +247,7 @@ void tMapPage::DrawActiveMapLabel(tCanvas& c) {
   if (titleShown || layoutIndex == kTwoMapsLayout || mapWindowCount <= 1) return;
   tPoint active;
   if (!ActiveLayoutWindow(active) || active.x != X() || active.y != Y()) return;
-  c.SetColor(kSlotTextBack, kDefaultTextBack);
+  c.SetColor(kSlotTextBox, kDefaultTextBack);
   c.SelectFont(kLabelFont);
   c.SetClipRect(X(), Y(), Right(), Y() + kLabelRows - 1);
   c.DrawText(X() + 8, Y() + 5, MapActiveMapText(Language()), kActiveMapFlags, 0);
@@ -284,7 +279,7 @@ void tMapPage::DrawMapSurface(tCanvas& c) {
   // A single map and a page with a title show no "Over Zoomed".
   if (titleShown || mapWindowCount <= 1) return;
   c.SelectFont(kLabelFont);
-  c.SetColor(kSlotTextBack, kDefaultTextBack);
+  c.SetColor(kSlotTextBox, kDefaultTextBack);
   int y = top + 3;
   // Below "Active Map" on the active window of the layout: the one whose
   // left edge lies 5 pixels left of the map area.
@@ -388,7 +383,7 @@ void tMapPage::DrawCursor(tCanvas& c) {
 void tMapPage::DrawWaypointMark(tCanvas& c, const tWaypoint& waypoint) {
   const map::tMapView* view = shownView.mapView.Get();
   if (!view) return;
-  c.SetColor(kSlotHighlight, kFoundMarkColour);
+  c.SetColor(kSlotImage, kFoundMarkColour);
   const map::tMarkerOptions options{mapOptions.bytes[kOptionNames],
                                     mapOptions.bytes[kOptionSymbols],
                                     mapOptions.bytes[kOptionDistances]};
@@ -414,12 +409,12 @@ void tMapPage::MarkFoundItem(tCanvas& c) {
     DrawItemHighlighted(c, foundItem);
   } else if (trailFound) {
     if (view->WorldToScreenClipped(trailPointPos, p)) {
-      c.SetColor(kSlotHighlight, kFoundMarkColour);
+      c.SetColor(kSlotImage, kFoundMarkColour);
       c.DrawCircle(p.x + o.x, p.y + o.y, kTrailCircleRadius, kSmallCircle);
     }
   } else if (iconFound) {
     if (view->WorldToScreenClipped(iconRecord.position, p)) {
-      c.SetColor(kSlotHighlight, kFoundMarkColour);
+      c.SetColor(kSlotImage, kFoundMarkColour);
       c.DrawImage(p.x + o.x, p.y + o.y, iconRecord.symbol, tImagePlace::kAnchor, tImageHalo::kRing);
     }
   }
@@ -489,7 +484,7 @@ void tMapPage::DrawNewRouteLeg(const tHandle& surface) {
     c.DrawLine(a.x, a.y, b.x, b.y, kThinLine, true, 0);
   }
   c.SetColor(kSlotText, kMarkerText);
-  c.SetColor(kSlotTextBack, kMarkerTextBack);
+  c.SetColor(kSlotTextBox, kMarkerTextBack);
   c.SelectImageList(0);
   // The surface holds the whole drawing: its own pixels, no area offset.
   if (!view) return;
@@ -502,7 +497,7 @@ void tMapPage::DrawNewRouteLeg(const tHandle& surface) {
       MapPageNeighbours().DrawItemNow(static_cast<int16_t>(pageIndex), surface, tPoint{}, *view,
                                       routeEndItems[i]);
     } else {
-      c.SetColor(kSlotHighlight, kFoundMarkColour);
+      c.SetColor(kSlotImage, kFoundMarkColour);
       map::DrawPointMarker(*view, options, Language(), c, tPoint{}, *ends[i], 0,
                            MercatorToGeo(presentPos), units);
     }

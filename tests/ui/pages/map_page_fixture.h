@@ -237,18 +237,17 @@ class tFakeMapPageServices : public tMapPageServices {
 inline std::string gMapPageStoreFile;
 inline const char* MapPageStoreFile() { return gMapPageStoreFile.c_str(); }
 
-// Binds the fake neighbours and the store for the test's length.
-class MapPageTest : public ::testing::Test {
- protected:
-  using tBytes = std::vector<uint8_t>;
-
-  MapPageTest() {
-    SetMapPageNeighbours(&unit_);
-    SetMapPageServices(&services_);
+// The fake neighbours and services and the user data store over a file of
+// its own, bound for the object's life (a test's, or a benchmark's).
+class tMapPageSurroundings {
+ public:
+  tMapPageSurroundings() {
+    SetMapPageNeighbours(&unit);
+    SetMapPageServices(&services);
     gMapPageStoreFile = folder_.File("unit.dat");
     userdata::SetUserDataFileQuery(&MapPageStoreFile);
     userdata::gUserData.Build();
-    EXPECT_EQ(userdata::StartDataStorage(), 0);
+    started = userdata::StartDataStorage() == 0;
     kernel::SetSettingsStore(&userdata::gUserData->settingsSeam);
     // The data layouts hold no boxes: the page's area is its own unless a
     // test stores boxes for the strip.
@@ -256,7 +255,7 @@ class MapPageTest : public ::testing::Test {
       SaveDataLayout(entry, tDataLayout());
     }
   }
-  ~MapPageTest() override {
+  ~tMapPageSurroundings() {
     kernel::SetSettingsStore(nullptr);
     userdata::ReleaseDataStorageMailbox();
     userdata::gUserData.Destroy();
@@ -264,6 +263,23 @@ class MapPageTest : public ::testing::Test {
     SetMapPageServices(nullptr);
     SetMapPageNeighbours(nullptr);
   }
+  tMapPageSurroundings(const tMapPageSurroundings&) = delete;
+  tMapPageSurroundings& operator=(const tMapPageSurroundings&) = delete;
+
+  bool started = false;
+  tFakeMapPageNeighbours unit;
+  tFakeMapPageServices services;
+
+ private:
+  userdata_test::tTempFolder folder_;
+};
+
+// Binds the fake neighbours and the store for the test's length.
+class MapPageTest : public ::testing::Test {
+ protected:
+  using tBytes = std::vector<uint8_t>;
+
+  MapPageTest() { EXPECT_TRUE(bench_.started); }
 
   static void Put(int32_t record, int16_t entry, const tBytes& payload) {
     kernel::tMemoryStream stream;
@@ -296,9 +312,9 @@ class MapPageTest : public ::testing::Test {
     return map::NewSharedMapView(view);
   }
 
-  userdata_test::tTempFolder folder_;
-  tFakeMapPageNeighbours unit_;
-  tFakeMapPageServices services_;
+  tMapPageSurroundings bench_;
+  tFakeMapPageNeighbours& unit_ = bench_.unit;
+  tFakeMapPageServices& services_ = bench_.services;
   ui::framework::tWindowParams params_{};
 };
 
