@@ -16,6 +16,8 @@
 #include "map_page_fixture.h"
 #include "ui/controls/control.h"
 #include "ui/pages/map_overlay_geometry.h"
+#include "ui/pages/page_search_port.h"
+#include "userdata/data_storage_client.h"
 #include "map_page_paint_golden.h"
 
 namespace ui::pages {
@@ -419,6 +421,80 @@ TEST_F(MapPaintTest, AnExitUnderTheCursorShowsItsBoxBesideTheCursor) {
   EXPECT_NE(Snapshot(cx + 21, 0, 179, cy - 21), without);
   EXPECT_EQ(box.left, cx + 21);
   EXPECT_EQ(box.bottom, cy - 21);
+}
+
+// The search port as the route's ends ask it: the item of a name near a
+// position.
+class tNamedItems final : public tPageSearchPort {
+ public:
+  int32_t CountRoutesWithWaypoint(int16_t) override { return -1; }
+  int32_t FindMapItemByName(const tMercatorPos&, const tString& name, tHandle& item) override {
+    asked.push_back(name.ToUtf8());
+    item = found;
+    return found ? 0 : 1;
+  }
+  std::vector<std::string> asked;
+  tHandle found;
+};
+
+TEST_F(MapPaintTest, InTheRouteModeTheLegsRunFromTheInsertionPointsNeighboursToTheCursor) {
+  tMapPage& page = Page();
+  const map::tMapView& view = *page.shownView.mapView;
+  // Two route points, the first made from a map item (kind 2); the cursor
+  // goes between them.
+  userdata::tDataStorageClient store;
+  int16_t route = 0;
+  ASSERT_EQ(store.AddRoute(0, route), 0);
+  const tPoint at[2] = {{20, 40}, {150, 40}};
+  for (int16_t i = 0; i < 2; ++i) {
+    tWaypoint w;
+    view.ScreenToWorld(tPoint{static_cast<int16_t>(at[i].x + page.shownView.offsetX),
+                              static_cast<int16_t>(at[i].y + page.shownView.offsetY)},
+                       w.position);
+    w.name = tString::FromText(i == 0 ? "PIER" : "BUOY");
+    w.flags = i == 0 ? 2 : 0;
+    int16_t slot = 0;
+    ASSERT_EQ(store.AddWaypoint(w, slot), 0);
+    ASSERT_EQ(store.InsertRoutePoint(route, i, slot), 0);
+  }
+  page.settings.mode = kMapModeRoute;
+  page.settings.routeIndex = route;
+  page.settings.routeInsertIndex = 1;
+  tNamedItems items;
+  items.found.Reset(new tHandleTarget());
+  BindPageSearchPort(&items);
+  page.UpdateRouteEndItems();
+  BindPageSearchPort(nullptr);
+  EXPECT_EQ(items.asked, std::vector<std::string>{"PIER"}) << "only the point made from a map item";
+  EXPECT_EQ(page.routeEndItems[0].Get(), items.found.Get());
+  EXPECT_FALSE(page.routeEndItems[1]);
+
+  RaiseCursor(85, 160);
+  view.ScreenToWorld(tPoint{static_cast<int16_t>(85 + page.shownView.offsetX),
+                            static_cast<int16_t>(160 + page.shownView.offsetY)},
+                     page.settings.cursorPos);
+  page.trackReady = 1;
+  PaintOnTop();
+  const uint8_t plain = Background();
+  const int left = page.areaRect.left, top = page.areaRect.top;
+  // Halfway along each leg from its route point to the cursor.
+  auto inkNear = [&](int x, int y) { return InkOtherThan(plain, x - 1, y - 1, x + 1, y + 1).count; };
+  EXPECT_GT(inkNear(left + (20 + 85) / 2, top + (40 + 160) / 2), 0);
+  EXPECT_GT(inkNear(left + (150 + 85) / 2, top + (40 + 160) / 2), 0);
+  EXPECT_EQ(inkNear(left + 110, top + 40), 0) << "no leg between the two points";
+  // The point made from a map item is drawn by the map database.
+  ASSERT_EQ(unit_.drawnItems.size(), 1u);
+  EXPECT_EQ(unit_.drawnItems[0].item.Get(), items.found.Get());
+
+  // A point inserted: the new leg goes into the surface at once, between
+  // the points before and at the insertion index, in the surface's pixels.
+  const tHandle surface = Surface(255);
+  const uint8_t paper = Pixel(surface, 0, 0);
+  page.DrawNewRouteLeg(surface);
+  const int ox = page.shownView.offsetX, oy = page.shownView.offsetY;
+  EXPECT_NE(Pixel(surface, ox + 85, oy + 40), paper);
+  EXPECT_EQ(Pixel(surface, ox + 85, oy + 100), paper);
+  EXPECT_EQ(unit_.drawnItems.size(), 2u) << "the map item's point drawn again";
 }
 
 TEST_F(MapPaintTest, TheSpeedometerReplacesTheMapWithTheDialAndTheOdometer) {
