@@ -294,6 +294,11 @@ void tMapPage::DrawMapSurface(tCanvas& c) {
 
 void tMapPage::DrawTrailPiece() {
   if (!trackReady || !shownView.viewTrailVisible || !shownView.lastTrailPointValid) return;
+  // While a drawing runs the Plotter draws into these surfaces, whose
+  // drawing state (colours, patterns, clip) is the surface's own: a piece
+  // drawn meanwhile would change it under the Plotter. The finished drawing
+  // holds the trail up to its end and sets the last point anew.
+  if (requestPending) return;
   const map::tMapView* view = shownView.mapView.Get();
   if (!view) return;
   tMapPageNeighbours& unit = MapPageNeighbours();

@@ -310,6 +310,11 @@ TEST_F(MapPaintTest, WithoutAFixTheTrailPieceIsASmallCircleAndWithOneALine) {
   unit_.fix.position = MercatorToGeo(present);
   unit_.fix.valid = false;
   const uint8_t paper = Pixel(surface, 0, 0);
+  // Not while a drawing into the surface runs.
+  page.requestPending = 1;
+  PaintOnTop();
+  EXPECT_EQ(Pixel(surface, 60, 90), paper);
+  page.requestPending = 0;
   PaintOnTop();
   EXPECT_NE(Pixel(surface, 63, 90), paper) << "the circle's right edge";
   EXPECT_NE(Pixel(surface, 57, 90), paper);
