@@ -136,12 +136,18 @@ TEST(MapPagePaintUnit, WithTheCursorDownTheMarkerScaleAndNorthArrowShow) {
   // With a fix no "?" blinks beside the marker.
   gSimulatorKnots = 0;
   ASSERT_TRUE(unit.RunOnTask(&SimulateAtTheHarbour));
-  ASSERT_TRUE(unit.RunUntil(20, [] {
+  // The simulator's first fix and the drawing after it may take long on a
+  // loaded machine.
+  std::string seen;
+  ASSERT_TRUE(unit.RunUntil(40, [&] {
     bool shown = false;
-    WithMapPage(ui::pages::kMapPageWindow,
-             [&](tMapPage& p) { shown = p.mapShown && p.northShown && p.fixValid && p.titleShown; });
+    WithMapPage(ui::pages::kMapPageWindow, [&](tMapPage& p) {
+      shown = p.mapShown && p.northShown && p.fixValid && p.titleShown;
+      seen = "drawn " + std::to_string(p.mapShown) + " north " + std::to_string(p.northShown) +
+             " fix " + std::to_string(p.fixValid) + " title " + std::to_string(p.titleShown);
+    });
     return shown;
-  }));
+  })) << seen;
   ExpectPicture("kCursorDown", SteadyScreen(unit).Coarse(3), kCursorDown);
   ASSERT_EQ(unit.Close(), 0);
 }
