@@ -4,7 +4,11 @@
 // record numbers taken from the input), read as the list's own kind and as
 // every other kind, through the readers and the fetch callback; the airport
 // records of its first list with their details; and an address and a
-// telephone text from the input's numbers.
+// telephone text from the input's numbers. Then the category searches'
+// reading of the same table: for every sort list of every entry the
+// selection rule (enable flags from the third record number), the entry's
+// range with and without the name of a probed record, and the pair of name
+// cursors placed at that name and at a fixed text.
 //
 // Input: a language byte, three int32 record numbers, an int32 house
 // number, five bytes of a telephone number, then the file's bytes.
@@ -12,8 +16,12 @@
 // Checked beyond the sanitizers: a name that reads holds no line break and
 // one that does not leaves the out string as it was; kinds above 4 name
 // nothing; an airport's details hold one line per frequency and runway and
-// at most nine services; and every block taken from the program heap is
-// given back.
+// at most nine services; a range lies inside its list and the file, and
+// one narrowed by a name starts at a record of exactly that name; the
+// backward cursor stands one record before the forward one, both within
+// -1 .. count; and every block taken from the program heap is given back.
+
+#include <algorithm>
 
 #include "fuzz_support.h"
 #include "graphics/display.h"
@@ -25,6 +33,8 @@
 #include "map/map_database.h"
 #include "map/map_strings.h"
 #include "search/category_items.h"
+#include "search/category_names.h"
+#include "search/category_ranges.h"
 #include "search_maps.h"
 
 using namespace kernel;
@@ -73,6 +83,59 @@ void Airports(tStream& s, const tKY5Library& library, int32_t language) {
   }
 }
 
+void PlaceCursors(const tCategoryRange& range, tStream& s, const tString& text) {
+  tCategoryCursorList backward, forward;
+  if (!PlaceNameCursors(range, s, text, backward, forward)) {
+    FUZZ_CHECK(!backward.Next(nullptr) && !forward.Next(nullptr));
+    return;
+  }
+  const tCategoryCursor* back = backward.Next(nullptr);
+  const tCategoryCursor* ahead = forward.Next(nullptr);
+  FUZZ_CHECK(back && ahead);
+  FUZZ_CHECK(back->count == range.end && ahead->count == range.end);
+  FUZZ_CHECK(back->position >= -1 && ahead->position <= range.end);
+  FUZZ_CHECK(ahead->position == back->position + 1);
+  FUZZ_CHECK(back->step == 0 && ahead->step == 0 && back->name.IsEmpty());
+}
+
+// The category searches' view of entry p's sort list l; flags: the enable
+// flags of every definition.
+void Ranges(tStream& s, const tKY5Library& library, int32_t p, int32_t l, int32_t probe,
+            const uint8_t* flags, int32_t flagCount) {
+  const tFeatureCategory& entry = library.categories[p];
+  for (const bool useMinor : {false, true}) {
+    const tCategoryChoice choice{l, entry.major, entry.minor, useMinor};
+    if (CategoryEntryUsed(entry, p, choice, flags, flagCount)) {
+      FUZZ_CHECK(l < entry.subListCount && entry.subLists[l].position != 0);
+      FUZZ_CHECK(entry.definition >= 0 && entry.definition < flagCount);
+    }
+  }
+  const tCategoryChoice choice{l, entry.major, entry.minor, true};
+  const tCategorySubList& list = entry.subLists[l];
+  const int64_t width = CategoryRecordWidth(list.flags, library);
+  tCategoryRange all;
+  if (CategoryRangeOf(library, s, p, choice, nullptr, all)) {
+    FUZZ_CHECK(all.start == 0 && all.end >= 1 && all.end <= entry.itemCount);
+    FUZZ_CHECK(list.position + all.end * width <= s.DataSize());
+  }
+  tCategoryNameList names{library.libraryNumber, &s, list.flags, list.position};
+  tString name;
+  FetchCategoryRecordName(&names, probe, name);
+  tCategoryRange named;
+  if (CategoryRangeOf(library, s, p, choice, &name, named)) {
+    FUZZ_CHECK(named.start >= 0 && named.start <= named.end && named.end <= all.end);
+    if (named.Length() > 0) {
+      tString first;
+      FetchCategoryRecordName(&names, named.start, first);
+      FUZZ_CHECK(first.IsEqual(name));
+    }
+  }
+  if (all.end >= 1) {
+    PlaceCursors(all, s, name);
+    PlaceCursors(all, s, tString::FromText("M"));
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -110,6 +173,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const int32_t value = category.subLists[l].position;
         for (int32_t n = 0; n < category.itemCount && n < kMostRecords; ++n) ReadName(s, n, base, value);
         for (int32_t n : probes) ReadName(s, n, base, value);
+      }
+    }
+    // Searchable, and linked-hidden by the probe's bit 1.
+    const uint8_t enable = static_cast<uint8_t>(kEnableSearchable | (probes[2] & kEnableLinkedHidden));
+    tKy5Array<uint8_t> flags;
+    if (library->definitionCount > 0 && flags.Allocate(library->definitionCount)) {
+      for (int32_t d = 0; d < flags.Count(); ++d) flags[d] = enable;
+    }
+    const int32_t entries = std::min<int32_t>(library->categoryCount, library->categories.Count());
+    for (int32_t c = 0; c < entries && c < kMostCategories; ++c) {
+      for (int32_t l = 0; l < library->categories[c].subListCount && l < 3; ++l) {
+        Ranges(s, *library, c, l, probes[1], flags.Count() > 0 ? &flags[0] : nullptr, flags.Count());
       }
     }
     Airports(s, *library, language);

@@ -28,6 +28,9 @@ packages=(
   # Test-only: NOS harmonic tide constants (public domain) and the tool that
   # restores them to text, the tide predictor's reference.
   xtide-data tcd-utils
+  # Test-only: the S-57 object catalogue files, oracle of the chart kernel's
+  # object vocabulary and input of its generator (tools/chart_catalogue.py).
+  gdal-data
 )
 
 missing=()

@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "search/data_search_client.h"
+#include "counting_drive.h"
 #include "search_card.h"
 #include "search_maps.h"
-#include "storage/drive_device.h"
 
 namespace {
 
@@ -29,25 +29,9 @@ constexpr int32_t kNamesPerLibrary = 100000;
 constexpr int kLibraries = 3;
 constexpr int kBatch = 64;
 
-std::atomic<int64_t> gBlockReads{0};
-std::atomic<int64_t> gOpens{0};
-
-// A drive whose every file read goes to the file, counted.
-class tCountingDrive : public storage::tDriveDevice {
- public:
-  using tDriveDevice::tDriveDevice;
-  bool IsCacheable() const override { return false; }
-  const uint8_t* ReadBlock(int16_t index, int32_t offset) override {
-    gBlockReads.fetch_add(1, std::memory_order_relaxed);
-    return tDriveDevice::ReadBlock(index, offset);
-  }
-  bool OpenFile(int16_t index) override {
-    gOpens.fetch_add(1, std::memory_order_relaxed);
-    return tDriveDevice::OpenFile(index);
-  }
-};
-
-storage::tStorageDevice* CountingDrive(int16_t index) { return new tCountingDrive(index, index); }
+using search_test::CountingDrive;
+using search_test::gBlockReads;
+using search_test::gOpens;
 
 // Library j holds the roads whose number is j modulo 3, so the three
 // interleave in the merged list.

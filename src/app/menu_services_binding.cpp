@@ -422,6 +422,13 @@ bool tMenuServicesBinding::HasAddressData() {
   return uses;
 }
 
+bool tMenuServicesBinding::HasAirspaceAlerts() {
+  // The menu asks with the speed argument 0: any row will do.
+  search::tAirspaceAlertRowList rows;
+  search::tDataSearchClient::GetAirspaceAlerts(0.0f, rows);
+  return rows.count > 0;
+}
+
 int16_t tMenuServicesBinding::ActiveTrail() {
   int16_t slot = -1;
   userdata::LoadActiveTrail(slot);

@@ -67,6 +67,7 @@ class tMenuServicesBinding : public ui::framework::tMenuServices {
   void ReloadMaps() override;
   int32_t CountStreetNames() override;
   bool HasAddressData() override;
+  bool HasAirspaceAlerts() override;
 
   int16_t ActiveTrail() override;
   void DeleteTrail(int16_t slot) override;

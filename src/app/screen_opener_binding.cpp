@@ -1,10 +1,40 @@
 #include "app/screen_opener_binding.h"
 
+#include <new>
+
+#include "ui/screens/edit/edit_dialogs.h"
+
 namespace app {
 
+namespace {
+
+using ui::framework::tDialogRef;
+
+// Each dialog opens its own window when built; the compositor keeps it.
+bool OpenEditName(const tDialogRef& parent, const kernel::tString& text, int16_t maximum,
+                  ui::screens::tNameResultFn result) {
+  return new (std::nothrow) ui::screens::tEditNameDialog(parent, text, maximum, result) != nullptr;
+}
+
+bool OpenEditPosition(const tDialogRef& parent, uint8_t start, const kernel::tMercatorPos& position,
+                      ui::screens::tPositionResultFn result) {
+  return new (std::nothrow) ui::screens::tEditPositionDialog(parent, start, position, result) !=
+         nullptr;
+}
+
+bool OpenTrailStyle(const tDialogRef& parent, uint16_t* pattern, uint8_t* colour) {
+  return new (std::nothrow) ui::screens::tTrailStyleDialog(parent, pattern, colour) != nullptr;
+}
+
+}  // namespace
+
 ui::screens::tScreenOpener UnitScreenOpener() {
-  // Edit Name, Edit Position, Trail Style and Select Point are not built yet.
-  return ui::screens::tScreenOpener();
+  // Select Point is not built yet.
+  ui::screens::tScreenOpener opener;
+  opener.editName = &OpenEditName;
+  opener.editPosition = &OpenEditPosition;
+  opener.trailStyle = &OpenTrailStyle;
+  return opener;
 }
 
 }  // namespace app

@@ -59,6 +59,7 @@
 #include "positioning/gps_service.h"
 #include "positioning/grids.h"
 #include "positioning/serial_server.h"
+#include "search/airspace_alerts.h"
 #include "search/category_item_hooks.h"
 #include "search/data_search_port.h"
 #include "ui/pages/page_search_port.h"
@@ -396,6 +397,7 @@ void StaticSetUp() {
   // The search service: no cancel raised, its task's transfer commands over
   // the store and serial port 1.
   search::SearchCancel().Clear();
+  search::gAirspaceSearch.Build();
   userdata::tUserData& data = *userdata::gUserData;
   search::tDataSearchLinks searchLinks;
   searchLinks.keepers =
@@ -459,6 +461,7 @@ void StaticTearDown() {
   gTransferSender.Destroy();
   gTransferKeepers.Destroy();
   search::ReleaseDataSearchMailbox();
+  search::gAirspaceSearch.Destroy();
   // A task stopped inside an EventGenerator duty holds its lock for good; the
   // find runner goes with the EventGenerator below anyway.
   if (navigation::gEventGenerator.Built() && !navigation::gEventGenerator->Lock().Owner()) {

@@ -20,6 +20,7 @@
 #include "positioning/gps_service.h"
 #include "positioning/serial_server.h"
 #include "platform/thread.h"
+#include "search/airspace_alerts.h"
 #include "search/data_search_task.h"
 #include "storage/flash_manager.h"
 #include "ui/framework/group_manager.h"
@@ -59,6 +60,7 @@ alignas(4) uint8_t gWindowCalculationStack[ui::framework::kWindowCalculationStac
 alignas(4) uint8_t gDatabaseStack[map::kDatabaseStackBytes];
 alignas(4) uint8_t gDatabaseDrawingStack[map::kDatabaseDrawingStackBytes];
 alignas(4) uint8_t gDataSearchStack[search::kDataSearchStackBytes];
+alignas(4) uint8_t gAirspaceSearchingStack[search::kAirspaceSearchingStackBytes];
 
 void ServeSharedMailbox(tMailbox& shared) {
   tMessageRef message;
@@ -124,6 +126,8 @@ const tTaskRow kTaskTable[] = {
      sizeof gDataSearchStack, "DataSearch"},
     {userdata::kCompactionPriority, &userdata::CompactionTask, nullptr, gCompactionStack,
      sizeof gCompactionStack, "Compaction"},
+    {search::kAirspaceSearchingPriority, &search::AirspaceSearchingTask, nullptr,
+     gAirspaceSearchingStack, sizeof gAirspaceSearchingStack, "AirspaceSearching"},
 };
 const int16_t kTaskTableRows = sizeof kTaskTable / sizeof kTaskTable[0];
 

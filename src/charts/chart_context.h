@@ -7,7 +7,9 @@
 
 #include <cstdint>
 
+#include "charts/glue/chart_port_context.h"
 #include "charts/kernel/cell_catalogue.h"
+#include "charts/kernel/chart_texts.h"
 #include "charts/kernel/chart_view.h"
 #include "charts/kernel/map_context.h"
 #include "charts/layer.h"
@@ -41,6 +43,10 @@ struct ChartKernelContext {
   int32_t depthUnit;
   // How drawn points are rotated, with the surface's tile origin.
   kernel::ChartViewTransform view;
+  // The open chart's languages and the selected language's text blocks.
+  kernel::TextContext text;
+  // The chart's port directory, for the port and tide queries.
+  glue::ChartPortContext port;
 };
 
 }  // namespace charts

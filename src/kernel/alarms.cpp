@@ -216,6 +216,14 @@ int16_t tAlarms::Count() {
   return list_.Count();
 }
 
+bool tAlarms::HasKind(int32_t kind) {
+  tMutexGuard guard(mutex_);
+  for (const tAlarmEntry* e = list_.Head(); e; e = e->next.Get()) {
+    if (e->kind == kind) return true;
+  }
+  return false;
+}
+
 bool tAlarms::WindowShown() {
   tMutexGuard guard(mutex_);
   return windowShown_;

@@ -148,6 +148,7 @@ class tAlarms {
 
   // Observers for tests (under the mutex).
   int16_t Count();
+  bool HasKind(int32_t kind);
   bool WindowShown();
   int32_t SoundHandle();
   uint16_t SerialCounter();

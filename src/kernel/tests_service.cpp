@@ -84,11 +84,18 @@ void tTests::PowerSample(int32_t level, int32_t source) {
     noBatteries_ = false;
   }
   batteryLevel_ = filtered;
+  noBatteryReading_ = false;
 }
 
 int32_t tTests::GetBatteryLevel(int32_t& level, bool& externalPower) {
   level = batteryLevel_;
   externalPower = externalPower_;
+  return 0;
+}
+
+int32_t tTests::GetBatteryReading(int32_t& reading, bool& noReadingYet) {
+  reading = batteryLevel_;
+  noReadingYet = noBatteryReading_;
   return 0;
 }
 

@@ -80,6 +80,9 @@ class tTests {
   void PowerSample(int32_t level, int32_t source);
   int32_t GetBatteryLevel(int32_t& level, bool& externalPower);
   int32_t GetBatteryVolts(float& volts, bool& externalPower);
+  // The reading in 1/100 V and the no-reading flag: set from the building of
+  // the service until the first battery sample.
+  int32_t GetBatteryReading(int32_t& reading, bool& noReadingYet);
   void SetTestFlag(bool on);
   bool TestFlag() const { return testFlag_; }
   int32_t WaitForIdle();
@@ -123,6 +126,7 @@ class tTests {
   int16_t oldest_ = 0;
   int32_t samples_[kSampleRingSize] = {};
   int32_t batteryLevel_ = 290;
+  bool noBatteryReading_ = true;
   uint16_t timerId_ = 0;
   tMutex mutex_;
   int32_t minima_[kBatterySlots];
@@ -153,6 +157,9 @@ class tTestsClient : public tComponentClient {
   void GetTestFlag(bool& out);
   void GetBatteryLevel(int32_t& level, bool& externalPower);
   void GetBatteryVolts(float& volts, bool& externalPower);
+  void GetBatteryReading(int32_t& reading, bool& noReadingYet) {
+    gTests->GetBatteryReading(reading, noReadingYet);
+  }
   void WaitForIdle() { gTests->WaitForIdle(); }
   void PowerOff() { gTests->PowerOff(); }
   void SoundTest(bool on, uint16_t frequency, uint16_t volume) {

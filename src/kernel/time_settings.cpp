@@ -36,7 +36,7 @@ void SetTimeZoneReload(tTimeZoneReload reload) {
 // --- Record 4 -------------------------------------------------------------------------
 
 void tUnitsSettings::WriteTo(tStream& stream) const {
-  for (int32_t v : {distance, temperature, volume, altitude, verticalSpeed, heading, pressure}) {
+  for (int32_t v : {distance, temperature, depth, altitude, distance2, heading, pressure}) {
     stream.WriteShort(static_cast<int16_t>(v));
   }
   stream.WriteByte(altitudeMsl);
@@ -44,7 +44,7 @@ void tUnitsSettings::WriteTo(tStream& stream) const {
 
 void tUnitsSettings::ReadFrom(tStream& stream) {
   for (int32_t* field :
-       {&distance, &temperature, &volume, &altitude, &verticalSpeed, &heading, &pressure}) {
+       {&distance, &temperature, &depth, &altitude, &distance2, &heading, &pressure}) {
     int16_t v = static_cast<int16_t>(*field);
     stream.ReadShort(v);
     *field = v;
@@ -57,9 +57,9 @@ tUnitsSettings GetDefaultUnits() {
   bool aviation = IsAviationModel();
   u.distance = aviation ? 1 : 0;
   u.temperature = aviation ? 1 : 0;
-  u.volume = 0;
+  u.depth = 0;
   u.altitude = 0;
-  u.verticalSpeed = 0;
+  u.distance2 = 0;
   u.heading = 1;
   u.pressure = aviation ? 0 : 1;
   u.altitudeMsl = 1;

@@ -20,11 +20,11 @@ enum : int32_t {
 struct tUnitsSettings {
   int32_t distance = 0;       // distance and speed: 0 statute, 1 nautical, 2 metric
   int32_t temperature = 0;    // 0 Fahrenheit, 1 Celsius
-  int32_t volume = 0;         // 0 gallons, 1 litres (not offered by the units dialog)
+  int32_t depth = 0;          // depth: 0 feet, 1 fathoms, 2 metres (the units dialog
+                              // writes 2 with altitudes in metres, else 0)
   int32_t altitude = 0;       // altitude and depth: 0 feet, 1 metres
-  int32_t verticalSpeed = 0;  // 0 feet per minute, 1 metres per minute (not offered
-                              // by the units dialog; value screens hand it to their
-                              // display settings)
+  int32_t distance2 = 0;      // a copy of distance, written with it by the units dialog
+                              // (a default row may hold 0 until the first save)
   int32_t heading = 0;        // heading reference: 0 true, 1 magnetic
   int32_t pressure = 0;       // 0 inches, 1 millibars
   uint8_t altitudeMsl = 1;    // altitude reference: 1 MSL, 0 AGL

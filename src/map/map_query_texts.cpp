@@ -94,6 +94,22 @@ tString AirspaceClassName(int32_t type, int32_t language) {
   return In(kAirspaceClassNames[type], language);
 }
 
+tString AirspaceLimitWord(tAirspaceLimitWord word, int32_t language) {
+  switch (word) {
+    case tAirspaceLimitWord::kUnlimited:
+      return In(kUnlimitedText, language);
+    case tAirspaceLimitWord::kNotam:
+      return In(kNotamText, language);
+    case tAirspaceLimitWord::kGround:
+      return In(kGroundText, language);
+    case tAirspaceLimitWord::kMsl:
+      return In(kMslText, language);
+    case tAirspaceLimitWord::kAgl:
+      return In(kAglText, language);
+  }
+  return tString();
+}
+
 tQueryInfoText RunwayInfoText(const tKy5AirportRecord& record, int32_t runway, int16_t library,
                               const tMapStrings& strings, int32_t language, double heightFactor) {
   if (runway < 0 || runway >= record.runways.Count()) {

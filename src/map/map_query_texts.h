@@ -58,6 +58,11 @@ tQueryInfoText AirspaceInfoText(const tKy5AirportRecord& record, int32_t airspac
 // from the lower one's or the lower limit is not a plain value.
 tString AirspaceLimitsText(const tKy5AirspacePart& part, int32_t language, double heightFactor);
 
+// The single words of the limits, for texts that show the upper and lower
+// limit apart (the airspace alert rows).
+enum class tAirspaceLimitWord { kUnlimited, kNotam, kGround, kMsl, kAgl };
+tString AirspaceLimitWord(tAirspaceLimitWord word, int32_t language);
+
 // ---- streets ----------------------------------------------------------------------
 
 // A street record's name with the prefix of the type byte's high nibble

@@ -152,7 +152,7 @@ void DrawGridLayer(tPlotJob& job) {
   const int32_t datum = coords.datum;
   // The label points are already on the datum: their values are printed as
   // they stand.
-  tCoordContext context = MakeCoordContext(coords, labels, units.verticalSpeed, job.language);
+  tCoordContext context = MakeCoordContext(coords, labels, units.distance2, job.language);
   context.datum = kWgs84Datum;
 
   const tMapView& view = job.view;

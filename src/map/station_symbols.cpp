@@ -215,8 +215,8 @@ bool DrawTideSymbol(tMapRenderer& r, tPoint32 at, const tTideValue& now, const t
   const int32_t x = at.x, y = at.y;
   double value = 0;
   tMapUnit unit = tMapUnit::kCount;  // none
-  // The height unit is the third selection of the units record.
-  switch (r.Units().volume) {
+  // Heights are shown in the depth unit of the units record.
+  switch (r.Units().depth) {
     case kHeightFeet:
       value = now.height * kFeetPerMetre;
       unit = tMapUnit::kFeet;

@@ -727,6 +727,26 @@ void tNavigationResults::SetTripData(const userdata::tTripData& block) {
   trip_ = block;
 }
 
+void tNavigationResults::SetDownTimerRemaining(int32_t seconds) {
+  tMutexGuard guard(Lock());
+  downRemaining_ = seconds;
+}
+
+void tNavigationResults::SetUpTimerElapsed(int32_t seconds) {
+  tMutexGuard guard(Lock());
+  upElapsed_ = seconds;
+}
+
+void tNavigationResults::ResetTrip() {
+  tMutexGuard guard(Lock());
+  trip_.secondsMoving = 0;
+  trip_.speedSamples = 0;
+  trip_.tripDistance = 0.0;
+  trip_.maximumSpeed = 0.0;
+  trip_.averageSpeed = 0.0;
+  StoreTripData();
+}
+
 void tNavigationResults::SetRequireDgps(bool on) {
   tMutexGuard guard(Lock());
   requireDgps_ = on;
@@ -745,6 +765,11 @@ void tNavigationResults::SetShowWaasAlarm(bool on) {
 void tNavigationResults::SetAviationAlarms(const userdata::tAviationAlarmSettings& block) {
   tMutexGuard guard(Lock());
   aviationAlarms_ = block;
+}
+
+userdata::tAviationAlarmSettings tNavigationResults::AviationAlarms() {
+  tMutexGuard guard(Lock());
+  return aviationAlarms_;
 }
 
 void tNavigationResults::SetGpsPowerSettings(const tGpsPowerSettings& settings) {

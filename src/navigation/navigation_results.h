@@ -233,6 +233,16 @@ class tNavigationResults : public userdata::tNavigationSettingsOwner {
   userdata::tTripData TripData();
   tTimerState DownTimer();
   tTimerState UpTimer();
+
+  // ---- The timer and trip screens' changes (take the lock) ------------------------
+  // The running values, as the user set them; neither is a setting, so
+  // nothing is stored.
+  void SetDownTimerRemaining(int32_t seconds);
+  void SetUpTimerElapsed(int32_t seconds);
+  // Clears the trip's time, sample count, distance, maximum and average
+  // (the total distance stays) and stores record 42 while still holding
+  // the lock, so that no fix counts into the trip between the two.
+  void ResetTrip();
   int16_t FixWatchdog();
   int16_t ReceiverWatchdog();
   int16_t SatelliteWatchdog();
@@ -244,6 +254,9 @@ class tNavigationResults : public userdata::tNavigationSettingsOwner {
   tPresentTime PresentTime();
   // The trip calculator's switch: the trip totals run while it is on.
   bool TripCalculatorOn();
+  // The copy of the aviation alarm settings (record 90) the airspace alerts
+  // follow.
+  userdata::tAviationAlarmSettings AviationAlarms();
   // The GPS source lives here (the caller holds the lock).
   tDataSourceTable& Sources() { return sources_; }
 

@@ -74,9 +74,9 @@ void LoadCoordContext(tCoordContext& context) {
   LoadCoordSettings(settings);
   tUnitsSettings units;
   LoadUnitsSettings(units);
-  // The units' fifth value (feet or metres per minute) doubles as the Map
-  // Fix measure unit: imperial units measure the paper map in inches.
-  context = MakeCoordContext(settings, kContextSystem, units.verticalSpeed, LoadUiLanguage());
+  // The units' fifth value (the copy of the distance unit) doubles as the
+  // Map Fix measure unit: imperial units measure the paper map in inches.
+  context = MakeCoordContext(settings, kContextSystem, units.distance2, LoadUiLanguage());
 }
 
 }  // namespace positioning

@@ -127,6 +127,12 @@ class tDataSearchClient : public tComponentClient {
   static int32_t GetHighwayNames(const tNamePos& position, int16_t rows, int16_t keyRow,
                                  tNameEntryList& page, int16_t& rowCount, int16_t& keyRowOut);
 
+  // ---- Airspace alerts (airspace_alerts.h) -------------------------------------------------
+  // Synchronous, on the caller's task, counted into the map readers' gate:
+  // the rows of the last pass at speed (knots), inside then ahead then near;
+  // empty when there are none or no room for them.
+  static void GetAirspaceAlerts(float speed, tAirspaceAlertRowList& out);
+
   // ---- User data (user_data_search.h) --------------------------------------------------------
   // Synchronous, on the caller's task: the routes that use the waypoint
   // slot, each counted once; 0.
@@ -146,6 +152,15 @@ class tDataSearchClient : public tComponentClient {
   static int32_t GetHighwayAtPosition(const tMercatorPos& position, tFindEntry& highway);
   static int32_t FindMapItemByName(const tMercatorPos& position, const tString& name,
                                    tHandle& item);
+
+  // ---- Category name pages (category_names.h) ----------------------------------------------
+  // Synchronous, on the caller's task, inside the map readers' gate: page
+  // moved by amount names (negative: towards the start) into out, which may
+  // be page itself; moved: the names actually moved, signed. Always 0.
+  static int32_t ScrollSearchResults(int32_t sortList, const tString& category,
+                                     const tString& subcategory, bool useSubcategory,
+                                     const tCategoryResultList& page, int16_t amount,
+                                     tCategoryResultList& out, int16_t& moved);
 
   // ---- Recent finds (record 102) --------------------------------------------------------------
   // A missing record leaves the list as it was.

@@ -2,6 +2,7 @@
 // lookups, with the resets its callers rely on.
 
 #include "search/data_search_client.h"
+#include "search/category_names.h"
 #include "search/exit_lists.h"
 #include "search/highway_exits.h"
 
@@ -50,6 +51,18 @@ int32_t tDataSearchClient::FindMapItemByName(const tMercatorPos& position, const
   const int32_t result = search::FindMapItemByName(position, name, item);
   if (result != 0) item = tHandle();
   return result;
+}
+
+int32_t tDataSearchClient::ScrollSearchResults(int32_t sortList, const tString& category,
+                                               const tString& subcategory, bool useSubcategory,
+                                               const tCategoryResultList& page, int16_t amount,
+                                               tCategoryResultList& out, int16_t& moved) {
+  tCategoryChoice choice;
+  choice.sortList = sortList;
+  choice.major = category;
+  choice.minor = subcategory;
+  choice.useMinor = useSubcategory;
+  return search::ScrollSearchResults(choice, page, amount, out, moved);
 }
 
 }  // namespace search

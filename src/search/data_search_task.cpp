@@ -5,9 +5,11 @@
 #include "kernel/char_bank.h"
 #include "kernel/component_registry.h"
 #include "search/address_search.h"
+#include "search/category_names.h"
 #include "search/exit_lists.h"
 #include "search/highway_exits.h"
 #include "search/map_item_at_point.h"
+#include "search/map_item_searches.h"
 #include "search/search_cancel.h"
 #include "search/street_crossings.h"
 #include "search/user_data_search.h"
@@ -222,6 +224,24 @@ void OnGetExitOfItem(const tMessage& message) {
   if (const tExitOfItemArgs* a = PayloadOf<tGetExitOfItemRequest>(message)) GetExitOfItem(*a);
 }
 
+// ---- Category searches -------------------------------------------------------------------
+
+void OnFindMapItemsNear(const tMessage& message) {
+  if (const tMapItemsNearArgs* a = PayloadOf<tFindMapItemsNearRequest>(message)) {
+    FindMapItemsNear(*a, UnitNearestOutlet());
+  }
+}
+
+void OnFindMapItemsByName(const tMessage& message) {
+  if (const tMapItemsByNameArgs* a = PayloadOf<tFindMapItemsByNameRequest>(message)) {
+    FindMapItemsByName(*a, UnitNearestOutlet());
+  }
+}
+
+void OnSearchByName(const tMessage& message) {
+  AnswerFromMaps<tSearchByNameRequest, tSearchByNameReply>(message, &SearchByName);
+}
+
 struct tCommandTables {
   tHandler commands[kCommandSlots] = {};
   tHandler requests[kRequestSlots] = {};
@@ -250,6 +270,9 @@ constexpr tCommandTables MakeTables() {
   t.commands[kFindAddress] = &OnFindAddress;
   t.commands[kGetExitInfo] = &OnGetExitInfo;
   t.commands[kGetExitOfItem] = &OnGetExitOfItem;
+  t.commands[kFindMapItemsNear] = &OnFindMapItemsNear;
+  t.commands[kFindMapItemsByName] = &OnFindMapItemsByName;
+  t.commands[kSearchByName] = &OnSearchByName;
   return t;
 }
 

@@ -15,7 +15,8 @@
 // tide predictions are bound, the tide and current queries (69, 72); the
 // map searches fill theirs as their bodies are built (so far the street
 // searches 35, 37 and 45: street_crossings.h, address_search.h, and the
-// highway exits 54, 57: highway_exits.h, exit_lists.h).
+// highway exits 54, 57: highway_exits.h, exit_lists.h, and the category
+// searches 24, 88: map_item_searches.h, 64: category_names.h).
 //
 // The transfers' names and devices come from the requester: an export or
 // import names a plain file with the extension ".usr" (the card's

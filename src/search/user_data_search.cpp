@@ -10,6 +10,7 @@
 #include "map/plotter.h"
 #include "navigation/nav_leg.h"
 #include "navigation/segment.h"
+#include "search/near_box.h"
 #include "search/search_cancel.h"
 #include "ui/framework/page_manager.h"
 #include "ui/pages/map_page_settings.h"
@@ -247,43 +248,6 @@ bool RouteWaypoint(tUserDataReader& store, int16_t route, int16_t n, tWaypoint& 
   return store.GetRoutePoint(route, n, slot) == 0 && store.GetWaypoint(slot, waypoint) == 0;
 }
 
-// ---- The nearest waypoints' box -----------------------------------------------------------------
-
-// Northings and easting offsets from the reference that surely hold every
-// waypoint nearer than a distance, with a quarter's margin east and west.
-struct tNearBox {
-  int32_t northMin = 0;
-  int32_t northMax = 0;
-  int32_t eastMin = 0;
-  int32_t eastMax = 0;
-
-  void Around(const tGeoPos& reference, double distanceNm) {
-    const double k = distanceNm * kRadiansPerNm;
-    const double sinLat = std::sin(reference.latitude);
-    const double cosLat = std::cos(reference.latitude);
-    double x = (std::cos(k) - sinLat * sinLat) / (cosLat * cosLat);
-    // Not a number (a reference at a pole) takes every longitude.
-    if (!(x > -1.0)) x = -1.0;
-    if (x > 1.0) x = 1.0;
-    const double a = 1.25 * std::acos(x);
-    const tMercatorPos low = GeoToMercator({reference.latitude - k, -a});
-    const tMercatorPos high = GeoToMercator({reference.latitude + k, a});
-    northMin = low.northing;
-    northMax = high.northing;
-    eastMin = low.easting;
-    eastMax = high.easting;
-  }
-  bool Holds(const tMercatorPos& at, const tMercatorPos& reference) const {
-    if (at.northing < northMin || at.northing > northMax) return false;
-    int64_t offset = static_cast<int64_t>(at.easting) - reference.easting;
-    if (offset > kMaxEasting) {
-      offset -= kWorldWidth;
-    } else if (offset < -kMaxEasting) {
-      offset += kWorldWidth;
-    }
-    return offset >= eastMin && offset <= eastMax;
-  }
-};
 
 // ---- Trail to route points ------------------------------------------------------------------------
 

@@ -53,14 +53,6 @@ void Walker() {
   RunInitialization(kTaskTable, kTaskTableRows);
 }
 
-// A search reading the maps: inside the readers' gate until released.
-std::atomic<bool> gInside{false};
-tEventFlags* gRelease = nullptr;
-void ReaderTask() {
-  map::tBusyGuard busy(map::gMapDatabase->Busy());
-  gInside = true;
-  gRelease->Wait();
-}
 
 // The registry's record of component 5, read on a task (under its mutex).
 struct {
@@ -69,10 +61,21 @@ struct {
   int16_t count = 0;
 } gRegistration;
 std::atomic<bool> gLooked{false};
-void LookupTask() {
+
+// A search reading the maps: looks component 5 up, then stays inside the
+// readers' gate until released. One task for both: the unit's own tasks
+// and the harness's leave room for few more.
+std::atomic<bool> gInside{false};
+tEventFlags* gRelease = nullptr;
+std::atomic<bool> gEnterGate{false};
+void ReaderTask() {
   gComponentRegistry->Lookup(kDataSearchId, gRegistration.address, gRegistration.info);
   gRegistration.count = gComponentRegistry->Count(kDataSearchId);
   gLooked = true;
+  while (!gEnterGate) TaskDelay(10);
+  map::tBusyGuard busy(map::gMapDatabase->Busy());
+  gInside = true;
+  gRelease->Wait();
 }
 
 void AskReloadTask() {
@@ -88,6 +91,7 @@ int32_t Waiters() {
 TEST(TaskTable, TheDataSearchTaskRegistersAndAReloadRaisesTheCancelsBeforeItWaitsForTheSearches) {
   gInside = false;
   gLooked = false;
+  gEnterGate = false;
   {
     tTaskHarness kernel;
     StaticSetUp();
@@ -100,7 +104,7 @@ TEST(TaskTable, TheDataSearchTaskRegistersAndAReloadRaisesTheCancelsBeforeItWait
       return gComponentRegistry->ServerAddress(kDataSearchId).index >= 0 &&
              gComponentRegistry->ServerAddress(kDatabaseId).index >= 0;
     }));
-    tTaskHarness::Run({new tTask(120, &LookupTask, nullptr, 4096, "Lookup")});
+    tTaskHarness::Run({new tTask(40, &ReaderTask, nullptr, 4096, "Reader")});
     ASSERT_TRUE(WaitUntil([] { return gLooked.load(); }));
     {
       tInterruptGuard bracket;
@@ -114,7 +118,7 @@ TEST(TaskTable, TheDataSearchTaskRegistersAndAReloadRaisesTheCancelsBeforeItWait
 
     // A search inside the gate; then the cancels are clear and a request is
     // made, before the reload is asked.
-    tTaskHarness::Run({new tTask(40, &ReaderTask, nullptr, 4096, "Reader")});
+    gEnterGate = true;
     ASSERT_TRUE(WaitUntil([] { return gInside.load(); }));
     search::tSearchCancel& cancel = search::SearchCancel();
     cancel.Clear();

@@ -60,6 +60,11 @@ std::atomic<int32_t> gFirstSecond{0};
 std::atomic<int32_t> gSecondSecond{0};
 std::atomic<int32_t> gNoticeTag{0};
 
+// Then, when told, switches NMEA input on for the communication port. One
+// task for both: the unit's own tasks and the harness's leave room for few
+// more.
+std::atomic<bool> gSave{false};
+std::atomic<bool> gSaved{false};
 void ClockTask() {
   gClockBox.Assign(new (std::nothrow) tMailbox());
   if (!gClockBox) return;
@@ -74,10 +79,7 @@ void ClockTask() {
       ++gNotices;
     }
   }
-}
-
-std::atomic<bool> gSaved{false};
-void SaveTask() {
+  while (!gSave) TaskDelay(10);
   positioning::tCommSettings s;
   s.nmeaInput = 1;
   positioning::SaveCommSettings(s);
@@ -127,6 +129,7 @@ TEST(TaskTable, TheGpsRowRegistersComponentNineAndItsClockReachesTheTimeSubscrib
   tPtyPeer comm;
   ASSERT_TRUE(receiver.Ok() && comm.Ok());
   gNotices = 0;
+  gSave = false;
   gSaved = false;
   gWindowHolds = false;
   gWindowDone = false;
@@ -163,7 +166,7 @@ TEST(TaskTable, TheGpsRowRegistersComponentNineAndItsClockReachesTheTimeSubscrib
     // Waypoint sentences on the communication port, while a window holds
     // the EventGenerator's lock and calls the GPS service.
     EXPECT_EQ(receiver.Read(1, 3000), std::vector<uint8_t>{0});
-    tTaskHarness::Run({new tTask(120, &SaveTask, nullptr, 4096, "Save")});
+    gSave = true;
     ASSERT_TRUE(WaitUntil([] { return gSaved.load(); }));
     EXPECT_EQ(comm.Read(1, 3000), std::vector<uint8_t>{0});
     tTaskHarness::Run({new tTask(110, &WindowTask, nullptr, 4096, "Window")});

@@ -89,8 +89,8 @@ TEST(MenuServicesBinding, OnlyTheOperationsOfServicesNotBuiltYetKeepTheirUnbound
       // The map pages' keys and modes: finding distances, the GPS
       // initialisation.
       "StartFindDistance", "StartGpsInitialisation",
-      // The search service: the route from a trail and the airspace alerts.
-      "RequestRouteFromTrail", "RouteFromTrailResult", "HasAirspaceAlerts",
+      // The search service: the route from a trail.
+      "RequestRouteFromTrail", "RouteFromTrailResult",
       // The find, route, waypoint, setup and tool screens.
       "OpenScreen", "RenumberRoutePoints"};
   std::vector<std::string> unbound;

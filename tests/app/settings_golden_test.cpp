@@ -208,17 +208,17 @@ std::vector<tRecordRow> KernelRows() {
         return tBytesOf()
             .I16(s.distance)
             .I16(s.temperature)
-            .I16(s.volume)
+            .I16(s.depth)
             .I16(s.altitude)
-            .I16(s.verticalSpeed)
+            .I16(s.distance2)
             .I16(s.heading)
             .I16(s.pressure)
             .U8(s.altitudeMsl);
       },
       &SaveUnitsSettings, &LoadUnitsSettings,
       [](tFields& f, const tUnitsSettings& s) {
-        f("distance", s.distance)("temperature", s.temperature)("third", s.volume)("altitude", s.altitude)(
-            "fifth", s.verticalSpeed)("heading", s.heading)("pressure", s.pressure)("MSL", s.altitudeMsl);
+        f("distance", s.distance)("temperature", s.temperature)("depth", s.depth)("altitude", s.altitude)(
+            "distance2", s.distance2)("heading", s.heading)("pressure", s.pressure)("MSL", s.altitudeMsl);
       }));
   rows.push_back(Row<tDateTimeFormat>(
       "time and date format", kDateTimeFormatRecord, 0, {{0, 2}},

@@ -122,7 +122,9 @@ TEST_F(ChartDrawState, SettersAcceptTheirRangesAndLeaveTheStateOnErrors) {
   };
   auto textAngle = [](int32_t v) { return [v](ChartSurface* s) { return ChartSetTextAngle(s, v); }; };
   auto marker = [](int32_t v) {
-    return [v](ChartSurface* s) { return ChartRegisterMarkerSet(s, kImage, v, 3, 3, 6, nullptr, 0); };
+    return [v](ChartSurface* s) {
+      return ChartRegisterMarkerSet(s, kImage, sizeof kImage, v, 3, 3, 6, nullptr, 0);
+    };
   };
   auto selectMarker = [](int32_t v) { return [v](ChartSurface* s) { return ChartSelectMarkerSet(s, v); }; };
   const Case cases[] = {
@@ -240,21 +242,25 @@ TEST_F(ChartDrawState, TablesHoldWhatIsRegistered) {
 
   static const uint8_t kSymbols[2 * 12] = {};
   const ChartImageAnchor anchors[2] = {{1, 2}, {-3, 4}};
-  ASSERT_EQ(ChartRegisterMarkerSet(t.get(), kSymbols, 22, 4, 3, 12, anchors, 2), kChartOk);
+  ASSERT_EQ(ChartRegisterMarkerSet(t.get(), kSymbols, sizeof kSymbols, 22, 4, 3, 12, anchors, 2),
+            kChartOk);
   const ChartImageSet& set = ChartFontTable()[22];
   EXPECT_EQ(set.data, kSymbols);
   EXPECT_EQ(set.imageWidth, 4);
   EXPECT_EQ(set.imageHeight, 3);
   EXPECT_EQ(set.bytesPerImage, 12);
   EXPECT_EQ(set.bytesPerRow, 4);
+  EXPECT_EQ(set.dataBytes, 24);
   EXPECT_EQ(set.anchors[1].dx, -3);
   EXPECT_EQ(set.anchorCount, 2);
   EXPECT_EQ(t->imageSet, 22);
   EXPECT_EQ(t->imageData, kSymbols);
-  ASSERT_EQ(ChartRegisterMarkerSet(t.get(), kSymbols, 0, 3, 3, 6, nullptr, 5), kChartOk);
+  ASSERT_EQ(ChartRegisterMarkerSet(t.get(), kSymbols, sizeof kSymbols, 0, 3, 3, 6, nullptr, 5),
+            kChartOk);
   EXPECT_EQ(ChartFontTable()[0].anchors, nullptr);
   EXPECT_EQ(ChartFontTable()[0].anchorCount, 0);
-  EXPECT_EQ(ChartRegisterMarkerSet(t.get(), nullptr, 1, 3, 3, 6, nullptr, 0), kDrawMissingArgument);
+  EXPECT_EQ(ChartRegisterMarkerSet(t.get(), nullptr, 0, 1, 3, 3, 6, nullptr, 0),
+            kDrawMissingArgument);
   ChartSelectMarkerSet(t.get(), 22);
   EXPECT_EQ(t->imageData, kSymbols);
 

@@ -92,9 +92,9 @@ TEST_F(TimeSettings, StoredUnitsAreReadAndNotWrittenAgain) {
   LoadUnitsSettings(units);
   EXPECT_EQ(units.distance, 2);
   EXPECT_EQ(units.temperature, 1);
-  EXPECT_EQ(units.volume, 1);
+  EXPECT_EQ(units.depth, 1);
   EXPECT_EQ(units.altitude, 1);
-  EXPECT_EQ(units.verticalSpeed, 1);
+  EXPECT_EQ(units.distance2, 1);
   EXPECT_EQ(units.heading, 0);
   EXPECT_EQ(units.pressure, 0);
   EXPECT_EQ(units.altitudeMsl, 0);
@@ -116,9 +116,9 @@ TEST_F(TimeSettings, SavedUnitsRoundTrip) {
   tUnitsSettings units;
   units.distance = 1;
   units.temperature = 1;
-  units.volume = 1;
+  units.depth = 1;
   units.altitude = 1;
-  units.verticalSpeed = 0;
+  units.distance2 = 0;
   units.heading = 0;
   units.pressure = 1;
   units.altitudeMsl = 0;

@@ -127,7 +127,7 @@ class StationSymbols : public ::testing::Test {
     view.Setup({0, 0}, {100000, 100000}, {100, 100}, 0, {50000, 50000});
     r = std::make_unique<tMapRenderer>(db, 0, view, rec);
     r->EditUnits().distance = 1;  // knots
-    r->EditUnits().volume = 0;    // heights in feet
+    r->EditUnits().depth = 0;    // heights in feet
     // The binding found (the program's predictors, in a binary that sets
     // them up) is put back afterwards.
     found = &StationServices();
@@ -246,7 +246,7 @@ TEST_F(StationSymbols, AGaugeNeedsAHeightAndAnExtremeAndShowsAFallingTide) {
   EXPECT_FALSE(DrawTideSymbol(*r, {50, 50}, {0, 1}, Valid(2), Valid(0), tImageHalo::kNone));
   EXPECT_FALSE(DrawTideSymbol(*r, {50, 50}, Valid(1), {0, 2}, {0, 0}, tImageHalo::kNone));
   EXPECT_TRUE(rec.calls.empty());
-  r->EditUnits().volume = 2;  // metres
+  r->EditUnits().depth = 2;  // metres
   r->language = 7;
   EXPECT_TRUE(DrawTideSymbol(*r, {50, 50}, Valid(1, 6), {0, 2}, Valid(0), tImageHalo::kRing));
   EXPECT_TRUE(rec.Has("image 2 at 50,50 ring"));
@@ -254,13 +254,13 @@ TEST_F(StationSymbols, AGaugeNeedsAHeightAndAnExtremeAndShowsAFallingTide) {
   EXPECT_TRUE(rec.Has("text 'м' at 54,56 f1 a0"));
   // Fathoms; a unit the record does not know shows 0 and no name.
   rec = {};
-  r->EditUnits().volume = 1;
+  r->EditUnits().depth = 1;
   r->language = 0;
   DrawTideSymbol(*r, {50, 50}, Valid(10), Valid(20), Valid(0), tImageHalo::kNone);
   EXPECT_TRUE(rec.Has("text '5.5' at 54,50 f513 a0"));
   EXPECT_TRUE(rec.Has("text 'fa' at 54,56 f1 a0"));
   rec = {};
-  r->EditUnits().volume = 9;
+  r->EditUnits().depth = 9;
   DrawTideSymbol(*r, {50, 50}, Valid(10), Valid(20), Valid(0), tImageHalo::kNone);
   EXPECT_EQ(rec.Starting("text"), (tCalls{"text '0.0' at 54,50 f513 a0"}));
 }

@@ -508,6 +508,43 @@ TEST_F(NavigationResultsTest, TimersAlarmClockAndTripCount) {
   EXPECT_DOUBLE_EQ(gEventGenerator->Odometer(), moved);
 }
 
+// The timer screens set the running values; the count and the alarms go on
+// from them, and nothing is stored. A trip reset keeps the total distance
+// and stores the rest cleared.
+TEST_F(NavigationResultsTest, RunningTimersSetByTheScreensAndATripReset) {
+  userdata::SaveDownTimerSettings({true, true, 60});
+  userdata::SaveUpTimerSettings({true, true, 10});
+  Results().LoadAllSettings();
+  userdata::SaveDownTimerSettings({true, true, 60});
+  userdata::SaveUpTimerSettings({true, true, 10});
+  Log();
+  Results().SetDownTimerRemaining(2);
+  Results().SetUpTimerElapsed(8);
+  Ticks(2);
+  EXPECT_EQ(Log(), (tLog{"+23", "+24"}));
+  EXPECT_EQ(Results().DownTimer().seconds, 0);
+  EXPECT_EQ(Results().UpTimer().seconds, 10);
+  userdata::tTimerSettings down, up;
+  userdata::LoadDownTimerSettings(down);
+  userdata::LoadUpTimerSettings(up);
+  EXPECT_EQ(down.seconds, 60);
+  EXPECT_EQ(up.seconds, 10);
+
+  userdata::SaveTripData({100, 40.0, 12.0, 25.0, 7, 11.0});
+  Results().ResetTrip();
+  const userdata::tTripData trip = Results().TripData();
+  userdata::tTripData stored;
+  userdata::LoadTripData(stored);
+  for (const userdata::tTripData& t : {trip, stored}) {
+    EXPECT_EQ(t.secondsMoving, 0);
+    EXPECT_DOUBLE_EQ(t.totalDistance, 40.0);
+    EXPECT_DOUBLE_EQ(t.tripDistance, 0.0);
+    EXPECT_DOUBLE_EQ(t.maximumSpeed, 0.0);
+    EXPECT_EQ(t.speedSamples, 0);
+    EXPECT_DOUBLE_EQ(t.averageSpeed, 0.0);
+  }
+}
+
 TEST_F(NavigationResultsTest, TheGpsSourceIsRegisteredAtConnectionAndRefreshedByResults) {
   // Before ConnectGps the table is empty: the values are dropped.
   Send(Fix());

@@ -110,7 +110,7 @@ TEST(CoordContext, FilledFromTheSettingsTheUnitsAndTheLanguage) {
   tFakeSettingsStore store;
   SaveCoordSettings(s);
   tUnitsSettings units;
-  units.verticalSpeed = 1;
+  units.distance2 = 1;
   SaveUnitsSettings(units);
   store.records[{kUiLanguageRecord, 0}] = {9, 0, 0, 0};
   LoadCoordContext(c);

@@ -140,6 +140,78 @@ TEST(UtmOracle, UnroundedValuesMatchCctToTheMillimetre) {
   }
 }
 
+// The series against GeographicLib's transverse Mercator (Krueger's series,
+// nanometres within the zones) and proj's UTM: on the central meridian, 1,
+// 3 and 6 degrees off it (6 degrees only in the Norway and Svalbard zones,
+// which reach that far), at high latitude and south of the equator. The
+// ellipsoid series keeps to a millimetre both ways up to 3 degrees off the
+// meridian; 6 degrees off, forward to 2 mm and back to 5 cm (the inverse
+// longitude series is the first to tire): far inside the metre a grid
+// coordinate is shown to, so the unit's UTM adds no metre error of its own.
+TEST(UtmOracle, TheSeriesKeepsToTheExactProjection) {
+  struct Row {
+    const char* name;
+    double latitude, longitude;
+    int32_t zone;
+    double forward, inverse;  // metres on the ground
+  } rows[] = {
+      {"OnTheMeridian", 45, 9, 32, 1e-3, 1e-3},
+      {"OneDegreeOff", 45, 10, 32, 1e-3, 1e-3},
+      {"ThreeDegreesOff", 45, 11.999, 32, 1e-3, 1e-3},
+      {"ThreeDegreesOffAtTheEquator", 0.5, 5.99999, 31, 1e-3, 1e-3},
+      {"NorwaySixDegreesOff", 60, 3.01, 32, 2e-3, 5e-2},
+      {"SvalbardSixDegreesOff", 78, 20.99, 33, 2e-3, 5e-2},
+      {"HighLatitude", 83.99, 10, 33, 1e-3, 5e-3},
+      {"South", -33.8765, 151.2109, 56, 1e-3, 1e-3},
+      {"SouthThreeDegreesOff", -45, 150.001, 56, 1e-3, 1e-3},
+      {"SouthNearTheEquator", -0.5, 150.5, 56, 1e-3, 1e-3},
+  };
+  const tCoordContext wgs = OnDatum(0);
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    const bool south = r.latitude < 0;
+    const double lon0 = 6.0 * r.zone - 183;
+    const double falseNorthing = south ? 10000000 : 0;
+    ASSERT_EQ(UtmZoneNumber(Deg(r.latitude, r.longitude)), r.zone);
+    std::ostringstream tm;
+    tm.precision(17);
+    tm << "TransverseMercatorProj -k 0.9996 -l " << lon0;
+    const auto exact =
+        geo_oracle::RunNumbers(tm.str(), {geo_oracle::Line({r.latitude, r.longitude})}, 2)[0];
+    std::ostringstream utm;
+    utm << "cct -d 6 +proj=utm +zone=" << r.zone << (south ? " +south" : "") << " +ellps=WGS84";
+    const auto proj = geo_oracle::RunNumbers(
+        utm.str(), {geo_oracle::Line({r.longitude, r.latitude, 0, 0})}, 2)[0];
+    // The two oracles agree to far below the tolerances.
+    EXPECT_NEAR(exact[0] + 500000, proj[0], 1e-4);
+    EXPECT_NEAR(exact[1] + falseNorthing, proj[1], 1e-4);
+
+    double x, y;
+    TmForward(wgs, 0, lon0 * kDegree, Deg(r.latitude, r.longitude), x, y);
+    EXPECT_NEAR(x * 0.9996, exact[0], r.forward);
+    EXPECT_NEAR(y * 0.9996, exact[1], r.forward);
+
+    // Back from GeoConvert's own whole-metre coordinates, as a typed UTM
+    // text is read: the two points lie within the inverse tolerance.
+    const auto text = geo_oracle::Fields(
+        geo_oracle::Run("GeoConvert -u -p 0", {geo_oracle::Line({r.latitude, r.longitude})})[0]);
+    ASSERT_EQ(text.size(), 3u);
+    ASSERT_EQ(std::stoi(text[0]), r.zone);
+    const int32_t easting = std::stoi(text[1]);
+    const int32_t northing = std::stoi(text[2]);
+    const auto point =
+        geo_oracle::RunNumbers("GeoConvert -p 9", {text[0] + " " + text[1] + " " + text[2]}, 2)[0];
+    const tGeoPos unit = UtmToGeo(wgs, r.zone, south ? 0 : 1, easting, northing);
+    const double metres = 6.37e6 * kDegree;
+    EXPECT_NEAR(unit.latitude / kDegree * metres, point[0] * metres, r.inverse);
+    EXPECT_NEAR(WrapLongitude(unit.longitude - point[1] * kDegree) / kDegree * metres *
+                    std::cos(unit.latitude),
+                0, r.inverse);
+    tGeoPos read;
+    EXPECT_TRUE(ReadUtm(wgs, r.zone, south ? 0 : 1, easting, northing, read));
+  }
+}
+
 TEST(Utm, LatitudeLimitsAndZoneExceptions) {
   const tCoordContext c = OnDatum(0);
   tUtm utm;

@@ -27,6 +27,7 @@
 #include "search/data_search_client.h"
 #include "search/data_search_task.h"
 #include "search/search_cancel.h"
+#include "data_search_running.h"
 #include "search_card.h"
 #include "support/task_harness.h"
 #include "support/wait_until.h"
@@ -265,12 +266,7 @@ class CommandZero : public MapItemAtPoint {
     features_.emplace(&hooks_);
     map::SetMapFeatureDrawing(&*features_);
     map::SetRendererSearchHooks(&hooks_);
-    tTaskHarness::Run({new tTask(kDataSearchPriority, &DataSearchTask, nullptr, kDataSearchStackBytes,
-                                 "DataSearch")});
-    ASSERT_TRUE(WaitUntil([] {
-      tInterruptGuard bracket;
-      return gComponentRegistry->ServerAddress(kDataSearchId).index >= 0;
-    }));
+    ASSERT_TRUE(search_test::StartDataSearchTask());
   }
   void TearDown() override {
     MapItemAtPoint::TearDown();

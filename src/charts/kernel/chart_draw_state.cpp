@@ -176,13 +176,15 @@ ChartStatus ChartSetTextAngle(ChartSurface* s, int32_t degrees) {
   return kChartOk;
 }
 
-ChartStatus ChartRegisterMarkerSet(ChartSurface* s, const uint8_t* data, int32_t slot,
-                                   int32_t width, int32_t height, int32_t bytesPerImage,
-                                   const ChartImageAnchor* anchors, int32_t anchorCount) {
+ChartStatus ChartRegisterMarkerSet(ChartSurface* s, const uint8_t* data, int32_t dataBytes,
+                                   int32_t slot, int32_t width, int32_t height,
+                                   int32_t bytesPerImage, const ChartImageAnchor* anchors,
+                                   int32_t anchorCount) {
   if (s == nullptr || data == nullptr) return kDrawMissingArgument;
   if (slot < 0 || slot >= kChartImageSetSlots) return kDrawBadImageSet;
   const bool noAnchors = anchors == nullptr || anchorCount <= 0;
   gImageSets[slot] = {data,
+                      dataBytes > 0 ? dataBytes : 0,
                       width,
                       height,
                       bytesPerImage,

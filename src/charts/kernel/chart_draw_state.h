@@ -43,6 +43,9 @@ struct ChartImageAnchor {
 // images of one size, `bytesPerImage` apart, with an anchor per image.
 struct ChartImageSet {
   const uint8_t* data;
+  // Bytes registered at `data`: images at or beyond dataBytes /
+  // bytesPerImage do not exist.
+  int32_t dataBytes;
   int32_t imageWidth, imageHeight;
   int32_t bytesPerImage;
   // bytesPerImage / imageHeight.
@@ -108,11 +111,13 @@ ChartStatus ChartRegisterPattern(const uint8_t* bytes, int32_t slot, int32_t wid
 ChartStatus ChartSetTextBackground(ChartSurface* s, int32_t on, int32_t colour);
 // 0..359, else 0x41D.
 ChartStatus ChartSetTextAngle(ChartSurface* s, int32_t degrees);
-// Slot 0..29, else 0x405; registers the set and selects it (image 0,
-// direction 0, scales 1). `anchors` may be null with a count of 0.
-ChartStatus ChartRegisterMarkerSet(ChartSurface* s, const uint8_t* data, int32_t slot,
-                                   int32_t width, int32_t height, int32_t bytesPerImage,
-                                   const ChartImageAnchor* anchors, int32_t anchorCount);
+// Slot 0..29, else 0x405; registers the set of `dataBytes` bytes and selects
+// it (image 0, direction 0, scales 1). `anchors` may be null with a count of
+// 0.
+ChartStatus ChartRegisterMarkerSet(ChartSurface* s, const uint8_t* data, int32_t dataBytes,
+                                   int32_t slot, int32_t width, int32_t height,
+                                   int32_t bytesPerImage, const ChartImageAnchor* anchors,
+                                   int32_t anchorCount);
 // Slot 0..29, else 0x405; only selects.
 ChartStatus ChartSelectMarkerSet(ChartSurface* s, int32_t slot);
 // Marks the surface closed: every drawing operation then answers 0x403.

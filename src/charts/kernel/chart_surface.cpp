@@ -136,24 +136,8 @@ int Outcode(double x, double y, const ChartSurface* s) {
 }  // namespace
 
 void CombineSurfaceNibble(uint32_t* word, int shift, uint8_t colour, uint8_t rasterOp) {
-  const uint32_t c = static_cast<uint32_t>(colour & 0xF) << shift;
-  const uint32_t m = 0xFu << shift;
-  switch (rasterOp) {
-    case kRasterCopy:
-      *word = (*word & ~m) | c;
-      break;
-    case kRasterAnd:
-      *word &= c | ~m;
-      break;
-    case kRasterOr:
-      *word |= c;
-      break;
-    case kRasterXor:
-      *word ^= c;
-      break;
-    default:
-      break;
-  }
+  raster::CombineUnderMask<uint32_t>(word, static_cast<uint32_t>(colour & 0xF) << shift,
+                                     0xFu << shift, rasterOp);
 }
 
 void PutSurfacePixel(ChartSurface* s, int32_t x, int32_t row) {

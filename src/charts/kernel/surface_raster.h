@@ -11,6 +11,29 @@
 
 namespace charts::kernel::raster {
 
+// The raster ops on the bits of *d under `keep` (v holds the colour there);
+// the other bits stay. An unknown op leaves *d. For a nibble of a word and
+// for the byte pairs of the fast glyph painter.
+template <class T>
+void CombineUnderMask(T* d, T v, T keep, uint8_t rasterOp) {
+  switch (rasterOp) {
+    case kRasterCopy:
+      *d = static_cast<T>((*d & ~keep) | (v & keep));
+      break;
+    case kRasterAnd:
+      *d = static_cast<T>(*d & (v | ~keep));
+      break;
+    case kRasterOr:
+      *d = static_cast<T>(*d | (v & keep));
+      break;
+    case kRasterXor:
+      *d = static_cast<T>(*d ^ (v & keep));
+      break;
+    default:
+      break;
+  }
+}
+
 inline bool InsideClip(const ChartSurface* s, int64_t x, int64_t row) {
   return x >= s->clipX0 && x <= s->clipX1 && row >= s->clipY0 && row <= s->clipY1;
 }

@@ -49,6 +49,33 @@ struct tDialogItem {
   tUiText help = nullptr;  // null: no help text
 };
 
+// An item as a template lists it: kind, slot, the up, down, left and right
+// neighbours, the kind's parameter, the rectangle relative to the dialog,
+// then caption, help, font (most templates use 11) and caption share.
+constexpr tDialogItem TemplateItem(int8_t kind, int8_t index, int8_t up, int8_t down, int8_t left,
+                                   int8_t right, int8_t parameter, int16_t x, int16_t y,
+                                   int16_t width, int16_t height, tUiText label = nullptr,
+                                   tUiText help = nullptr, uint8_t font = 11,
+                                   uint8_t labelShare = 0) {
+  tDialogItem item;
+  item.kind = kind;
+  item.index = index;
+  item.up = up;
+  item.down = down;
+  item.left = left;
+  item.right = right;
+  item.parameter = parameter;
+  item.font = font;
+  item.labelShare = labelShare;
+  item.x = x;
+  item.y = y;
+  item.width = width;
+  item.height = height;
+  item.label = label;
+  item.help = help;
+  return item;
+}
+
 // The text in the language; English for a language outside the tables, an
 // empty text for a null table.
 tString UiTextIn(tUiText text, int32_t language);

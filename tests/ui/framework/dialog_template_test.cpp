@@ -34,44 +34,22 @@ UI_TEXT(kUseIndoorsTitle, "Use Indoors?", "Utiliser \xE0 l'int\xE9rieur ?");
 UI_TEXT(kStopText, "Stop Searching", "Arr\xEAter");
 UI_TEXT(kContinueText, "Continue Search", "Continuer");
 UI_TEXT(kQuestionText, "Satellites are hard to find indoors.", "Peu de satellites ici.");
-UI_TEXT(kStopHelp, "Stops the receiver.", "Arr\xEAte le r\xE9" "cepteur.");
-UI_TEXT(kEmpty, "", "");
+UI_TEXT(kStopHelp, "Stops the receiver.",
+        "Arr\xEAte le r\xE9"
+        "cepteur.");
 UI_TEXT(kNameText, "Name", "Nom");
 UI_TEXT(kOptionsText, "Options", "Options");
 UI_TEXT(kTrackText, "Track", "Trace");
 #undef UI_TEXT
 
-tDialogItem Item(int8_t kind, int8_t index, int8_t up, int8_t down, int8_t left, int8_t right,
-                 int8_t parameter, int16_t x, int16_t y, int16_t width, int16_t height,
-                 tUiText label = kEmpty, tUiText help = nullptr, uint8_t font = 11,
-                 uint8_t labelShare = 0) {
-  tDialogItem item;
-  item.kind = kind;
-  item.index = index;
-  item.up = up;
-  item.down = down;
-  item.left = left;
-  item.right = right;
-  item.parameter = parameter;
-  item.font = font;
-  item.labelShare = labelShare;
-  item.x = x;
-  item.y = y;
-  item.width = width;
-  item.height = height;
-  item.label = label;
-  item.help = help;
-  return item;
-}
-
 // The "Use Indoors?" dialog: two buttons whose up and down links point at
 // each other and whose left and right links point at themselves, a centred
 // static text, and the title at index 2.
 const tDialogItem kUseIndoors[] = {
-    Item(kKindButton, 0, 1, 1, 0, 0, 0, 10, 62, 120, 16, kStopText, kStopHelp),
-    Item(kKindButton, 1, 0, 0, 1, 1, 0, 10, 82, 120, 16, kContinueText),
-    Item(kKindDialogTitle, 2, -1, -1, -1, -1, 0, 0, 0, 0, 0, kUseIndoorsTitle, nullptr, 0),
-    Item(kKindText, 3, -1, -1, -1, -1, kAlignCentre, 6, 20, 128, 36, kQuestionText),
+    TemplateItem(kKindButton, 0, 1, 1, 0, 0, 0, 10, 62, 120, 16, kStopText, kStopHelp),
+    TemplateItem(kKindButton, 1, 0, 0, 1, 1, 0, 10, 82, 120, 16, kContinueText),
+    TemplateItem(kKindDialogTitle, 2, -1, -1, -1, -1, 0, 0, 0, 0, 0, kUseIndoorsTitle, nullptr, 0),
+    TemplateItem(kKindText, 3, -1, -1, -1, -1, kAlignCentre, 6, 20, 128, 36, kQuestionText),
 };
 
 // A window whose Create builds its controls from a template of N items.
@@ -153,7 +131,8 @@ TEST_F(DialogTemplateTest, EachKindMakesItsControl) {
   };
   for (const tCase& c : cases) {
     SCOPED_TRACE(int(c.kind));
-    const tDialogItem items[] = {Item(c.kind, 0, -1, 1, -1, -1, c.parameter, 4, 6, 100, 40)};
+    const tDialogItem items[] = {
+        TemplateItem(c.kind, 0, -1, 1, -1, -1, c.parameter, 4, 6, 100, 40)};
     auto w = Open(items, 30, 50, 120, 100);
     tControl* made = w->ControlAt(0);
     if (c.made < 0) {
@@ -175,16 +154,17 @@ TEST_F(DialogTemplateTest, EachKindMakesItsControl) {
 
 TEST_F(DialogTemplateTest, ItemsSetTheirControlsParameters) {
   const tDialogItem items[] = {
-      Item(kKindText, 0, -1, -1, -1, -1, kAlignRight, 0, 0, 50, 12, kNameText, nullptr, 9),
-      Item(kKindRadioButton, 1, -1, -1, -1, -1, 4, 0, 14, 50, 12, kTrackText, kStopHelp),
-      Item(kKindCoordinateField, 2, -1, -1, -1, -1, 1, 0, 30, 120, 30, kNameText),
-      Item(kKindNumberField, 3, -1, -1, -1, -1, 0, 0, 62, 120, 16, kNameText, nullptr, 10, 40),
-      Item(kKindNumberField, 4, -1, -1, -1, -1, 0, 0, 80, 120, 16, kNameText),
-      Item(kKindScrollBar, 5, -1, -1, -1, -1, 1, 130, 0, 11, 90),
-      Item(kKindScrollBar, 6, -1, -1, -1, -1, 0, 0, 100, 90, 11),
-      Item(kKindListBox, 7, -1, -1, -1, -1, 0, 0, 112, 90, 40, kOptionsText),
-      Item(kKindListBox, 8, -1, -1, -1, -1, 1, 95, 112, 60, 40, kOptionsText),
-      Item(kKindDialogTitle, 9, -1, -1, -1, -1, 1, 0, 0, 0, 0, kUseIndoorsTitle),
+      TemplateItem(kKindText, 0, -1, -1, -1, -1, kAlignRight, 0, 0, 50, 12, kNameText, nullptr, 9),
+      TemplateItem(kKindRadioButton, 1, -1, -1, -1, -1, 4, 0, 14, 50, 12, kTrackText, kStopHelp),
+      TemplateItem(kKindCoordinateField, 2, -1, -1, -1, -1, 1, 0, 30, 120, 30, kNameText),
+      TemplateItem(kKindNumberField, 3, -1, -1, -1, -1, 0, 0, 62, 120, 16, kNameText, nullptr, 10,
+                   40),
+      TemplateItem(kKindNumberField, 4, -1, -1, -1, -1, 0, 0, 80, 120, 16, kNameText),
+      TemplateItem(kKindScrollBar, 5, -1, -1, -1, -1, 1, 130, 0, 11, 90),
+      TemplateItem(kKindScrollBar, 6, -1, -1, -1, -1, 0, 0, 100, 90, 11),
+      TemplateItem(kKindListBox, 7, -1, -1, -1, -1, 0, 0, 112, 90, 40, kOptionsText),
+      TemplateItem(kKindListBox, 8, -1, -1, -1, -1, 1, 95, 112, 60, 40, kOptionsText),
+      TemplateItem(kKindDialogTitle, 9, -1, -1, -1, -1, 1, 0, 0, 0, 0, kUseIndoorsTitle),
   };
   for (int32_t language : {0, 1, 11, -2}) {
     SCOPED_TRACE(language);
@@ -218,10 +198,10 @@ TEST_F(DialogTemplateTest, ItemsSetTheirControlsParameters) {
 // slot outside the array makes nothing.
 TEST_F(DialogTemplateTest, TheDialogsControlCountBoundsTheTemplate) {
   const tDialogItem items[] = {
-      Item(kKindButton, 0, -1, -1, -1, -1, 0, 0, 0, 50, 16),
-      Item(kKindButton, 7, -1, -1, -1, -1, 0, 0, 20, 50, 16),
-      Item(kKindButton, -2, -1, -1, -1, -1, 0, 0, 40, 50, 16),
-      Item(kKindButton, 3, -1, -1, -1, -1, 0, 0, 60, 50, 16),
+      TemplateItem(kKindButton, 0, -1, -1, -1, -1, 0, 0, 0, 50, 16),
+      TemplateItem(kKindButton, 7, -1, -1, -1, -1, 0, 0, 20, 50, 16),
+      TemplateItem(kKindButton, -2, -1, -1, -1, -1, 0, 0, 40, 50, 16),
+      TemplateItem(kKindButton, 3, -1, -1, -1, -1, 0, 0, 60, 50, 16),
   };
   auto w = Open(items, 0, 0, 180, 240, false, 0, 3);
   EXPECT_EQ(w->ControlCount(), 3);
@@ -236,12 +216,12 @@ TEST_F(DialogTemplateTest, TheDialogsControlCountBoundsTheTemplate) {
 // Five buttons in a column, linked down 0 -> 1 -> 2 -> 3 -> 4 and up back,
 // and a title.
 const tDialogItem kColumn[] = {
-    Item(kKindButton, 0, -1, 1, 0, 0, 0, 10, 18, 100, 14),
-    Item(kKindButton, 1, 0, 2, 1, 1, 0, 10, 34, 100, 14),
-    Item(kKindButton, 2, 1, 3, 2, 2, 0, 10, 50, 100, 14),
-    Item(kKindButton, 3, 2, 4, 3, 3, 0, 10, 66, 100, 14),
-    Item(kKindButton, 4, 3, -1, 4, 4, 0, 10, 82, 100, 14),
-    Item(kKindDialogTitle, 5, -1, -1, -1, -1, 0, 0, 0, 0, 0, kUseIndoorsTitle),
+    TemplateItem(kKindButton, 0, -1, 1, 0, 0, 0, 10, 18, 100, 14),
+    TemplateItem(kKindButton, 1, 0, 2, 1, 1, 0, 10, 34, 100, 14),
+    TemplateItem(kKindButton, 2, 1, 3, 2, 2, 0, 10, 50, 100, 14),
+    TemplateItem(kKindButton, 3, 2, 4, 3, 3, 0, 10, 66, 100, 14),
+    TemplateItem(kKindButton, 4, 3, -1, 4, 4, 0, 10, 82, 100, 14),
+    TemplateItem(kKindDialogTitle, 5, -1, -1, -1, -1, 0, 0, 0, 0, 0, kUseIndoorsTitle),
 };
 
 struct tWalkCase {
@@ -323,10 +303,10 @@ INSTANTIATE_TEST_SUITE_P(
 // ends: the focus stays where it was and the key clicks once.
 TEST_F(DialogTemplateTest, ACircleOfHiddenControlsEndsTheWalk) {
   const tDialogItem items[] = {
-      Item(kKindButton, 0, -1, 1, -1, -1, 0, 10, 18, 100, 14),
-      Item(kKindButton, 1, 2, 2, -1, -1, 0, 10, 34, 100, 14),
-      Item(kKindButton, 2, 1, 1, -1, -1, 0, 10, 50, 100, 14),
-      Item(kKindCheckBox, 3, 3, 3, 3, 3, 0, 10, 66, 100, 14),
+      TemplateItem(kKindButton, 0, -1, 1, -1, -1, 0, 10, 18, 100, 14),
+      TemplateItem(kKindButton, 1, 2, 2, -1, -1, 0, 10, 34, 100, 14),
+      TemplateItem(kKindButton, 2, 1, 1, -1, -1, 0, 10, 50, 100, 14),
+      TemplateItem(kKindCheckBox, 3, 3, 3, 3, 3, 0, 10, 66, 100, 14),
   };
   auto w = Open(items, 0, 0, 140, 120);
   w->ControlAt(1)->SetVisible(false);
@@ -346,8 +326,8 @@ TEST_F(DialogTemplateTest, ACircleOfHiddenControlsEndsTheWalk) {
 // leaves the focus where it was.
 TEST_F(DialogTemplateTest, LinksToAnEmptySlotOrOutOfTheTableGoNowhere) {
   const tDialogItem items[] = {
-      Item(kKindButton, 0, 1, 5, -1, -1, 0, 10, 18, 100, 14),
-      Item(kKindDialogTitle, 1, -1, -1, -1, -1, 0, 0, 0, 0, 0, kUseIndoorsTitle),
+      TemplateItem(kKindButton, 0, 1, 5, -1, -1, 0, 10, 18, 100, 14),
+      TemplateItem(kKindDialogTitle, 1, -1, -1, -1, -1, 0, 0, 0, 0, 0, kUseIndoorsTitle),
   };
   auto w = Open(items, 0, 0, 140, 120);
   for (int32_t key : {kEventUpPress, kEventDownPress}) {
@@ -400,10 +380,10 @@ TEST_F(DialogTemplateTest, EnterOnAPushButtonActsOnTheReleaseWithoutTheFocusMark
 // press and the release, then reports each in index order.
 TEST_F(DialogTemplateTest, EnterOnARadioGroup) {
   const tDialogItem items[] = {
-      Item(kKindRadioButton, 0, -1, 1, -1, -1, 2, 10, 10, 100, 14, kTrackText),
-      Item(kKindCheckBox, 1, 0, 2, -1, -1, 0, 10, 26, 100, 14, kTrackText),
-      Item(kKindRadioButton, 2, 1, 3, -1, -1, 2, 10, 42, 100, 14, kTrackText),
-      Item(kKindRadioButton, 3, 2, -1, -1, -1, 5, 10, 58, 100, 14, kTrackText),
+      TemplateItem(kKindRadioButton, 0, -1, 1, -1, -1, 2, 10, 10, 100, 14, kTrackText),
+      TemplateItem(kKindCheckBox, 1, 0, 2, -1, -1, 0, 10, 26, 100, 14, kTrackText),
+      TemplateItem(kKindRadioButton, 2, 1, 3, -1, -1, 2, 10, 42, 100, 14, kTrackText),
+      TemplateItem(kKindRadioButton, 3, 2, -1, -1, -1, 5, 10, 58, 100, 14, kTrackText),
   };
   auto w = Open(items, 0, 0, 140, 120);
   w->template At<tRadioButton>(0)->SetChecked(true);
@@ -441,9 +421,9 @@ TEST_F(DialogTemplateTest, EnterOnADisabledControlClicksOnTheRelease) {
 // so does EXIT.
 TEST_F(DialogTemplateTest, AOneFieldDialogOpensEditingAndClosesWhenTheEditEnds) {
   const tDialogItem items[] = {
-      Item(kKindText, 0, -1, -1, -1, -1, 0, 4, 20, 100, 12, kNameText),
-      Item(kKindTextField, 1, -1, -1, -1, -1, 0, 4, 34, 150, 30, kNameText),
-      Item(kKindDialogTitle, 2, -1, -1, -1, -1, 0, 0, 0, 0, 0, kUseIndoorsTitle),
+      TemplateItem(kKindText, 0, -1, -1, -1, -1, 0, 4, 20, 100, 12, kNameText),
+      TemplateItem(kKindTextField, 1, -1, -1, -1, -1, 0, 4, 34, 150, 30, kNameText),
+      TemplateItem(kKindDialogTitle, 2, -1, -1, -1, -1, 0, 0, 0, 0, 0, kUseIndoorsTitle),
   };
   struct tCase {
     int32_t key;
@@ -474,8 +454,8 @@ TEST_F(DialogTemplateTest, AOneFieldDialogOpensEditingAndClosesWhenTheEditEnds) 
 // edit (keeping the value) and redraws the whole screen.
 TEST_F(DialogTemplateTest, ExitWhileEditingAmongOthersOnlyEndsTheEdit) {
   const tDialogItem items[] = {
-      Item(kKindNumberField, 0, -1, 1, -1, -1, 0, 4, 20, 150, 30, kNameText),
-      Item(kKindButton, 1, 0, -1, -1, -1, 0, 4, 60, 100, 16, kStopText),
+      TemplateItem(kKindNumberField, 0, -1, 1, -1, -1, 0, 4, 20, 150, 30, kNameText),
+      TemplateItem(kKindButton, 1, 0, -1, -1, -1, 0, 4, 60, 100, 16, kStopText),
   };
   auto w = Open(items, 10, 10, 160, 90);
   EXPECT_FALSE(w->IsEditing());
@@ -502,8 +482,8 @@ TEST_F(DialogTemplateTest, ExitWhileEditingAmongOthersOnlyEndsTheEdit) {
 // redrawn on the press, a refusal clicks once per press.
 TEST_F(DialogTemplateTest, ArrowsInEditingMode) {
   const tDialogItem items[] = {
-      Item(kKindButton, 0, -1, 1, -1, -1, 0, 4, 60, 100, 16, kStopText),
-      Item(kKindButton, 1, 0, -1, -1, -1, 0, 4, 80, 100, 16, kStopText),
+      TemplateItem(kKindButton, 0, -1, 1, -1, -1, 0, 4, 60, 100, 16, kStopText),
+      TemplateItem(kKindButton, 1, 0, -1, -1, -1, 0, 4, 80, 100, 16, kStopText),
   };
   auto w = Open(items, 10, 10, 160, 120);
   // A stepper in place of the first button, edited.
@@ -538,8 +518,8 @@ TEST_F(DialogTemplateTest, ArrowsInEditingMode) {
 // ENT release; a control that takes ENT itself is let go and redrawn.
 TEST_F(DialogTemplateTest, EnterOnListsThatChooseOrConsumeTheKey) {
   const tDialogItem items[] = {
-      Item(kKindListBox, 0, -1, 1, -1, -1, 0, 4, 20, 150, 60, kOptionsText),
-      Item(kKindButton, 1, 0, -1, -1, -1, 0, 4, 90, 100, 16, kStopText),
+      TemplateItem(kKindListBox, 0, -1, 1, -1, -1, 0, 4, 20, 150, 60, kOptionsText),
+      TemplateItem(kKindButton, 1, 0, -1, -1, -1, 0, 4, 90, 100, 16, kStopText),
   };
   auto w = Open(items, 10, 10, 160, 120);
   auto* list = w->template At<tListBox>(0);

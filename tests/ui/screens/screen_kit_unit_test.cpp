@@ -230,7 +230,7 @@ TEST(ScreenKit, AnUnboundOpenerEntryOpensNothing) {
   bool opened = true;
   ASSERT_TRUE(RunOnUnitTask(unit, [&opened, opener] {
     tMutexGuard guard(*opener->Lock());
-    opened = ui::screens::OpenEditName(*opener, tString::FromText("A"), 20, &tRecordingOpener::NameResult);
+    opened = ui::screens::OpenSelectPoint(*opener, ui::framework::tDialogRequest(), 0);
   }));
   EXPECT_FALSE(opened);
   ASSERT_TRUE(unit.Settle());

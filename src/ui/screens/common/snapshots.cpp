@@ -65,4 +65,9 @@ tNavTarget NavigationTargetSnapshot() {
   return UnderEvents<tNavTarget>([](tEventGenerator&, tNavTarget& out) { LoadNavigationTarget(out); });
 }
 
+tDgpsStatus DgpsStatusSnapshot() {
+  return UnderEvents<tDgpsStatus>(
+      [](tEventGenerator& events, tDgpsStatus& out) { out = events.Results().DgpsStatus(); });
+}
+
 }  // namespace ui::screens

@@ -17,6 +17,7 @@
 #include "kernel/date_time.h"
 #include "kernel/position.h"
 #include "navigation/nav_target.h"
+#include "navigation/navigation_results.h"
 #include "ui/screens/common/layer.h"
 
 namespace ui::screens {
@@ -56,5 +57,8 @@ tClockSnapshot ClockSnapshot();
 tRouteTimingSnapshot RouteTimingSnapshot();
 // Record 27 as it stands (written back when missing).
 tNavTarget NavigationTargetSnapshot();
+// The DGPS beacon's status as the GPS service last reported it (system
+// event 12 follows each report).
+tDgpsStatus DgpsStatusSnapshot();
 
 }  // namespace ui::screens

@@ -3,7 +3,8 @@
 namespace ui::screens {
 
 std::span<const tWindowFactoryRow> EditWindowRows() {
-  // No screen of this folder is opened by id yet.
+  // The edit dialogs take their opener's value and result function, so
+  // they are built with those arguments (edit_dialogs.h), never by id.
   return {};
 }
 

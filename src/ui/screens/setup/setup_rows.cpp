@@ -1,10 +1,27 @@
 #include "ui/screens/setup/setup_rows.h"
 
+#include "ui/screens/setup/comm_port_screen.h"
+#include "ui/screens/setup/dgps_screens.h"
+#include "ui/screens/setup/gps_alarms_screen.h"
+#include "ui/screens/setup/units_screen.h"
+
 namespace ui::screens {
 
+namespace {
+
+// Configure NMEA and Configure DGPS have no row: only their opener makes
+// them.
+constexpr tWindowFactoryRow kSetupRows[] = {
+    {kDialogWindowKind, kGpsAlarmsWindow, kGpsAlarmsWindow, &MakeGpsAlarmsScreen},
+    {kDialogWindowKind, kCommPortWindow, kCommPortWindow, &MakeCommPortScreen},
+    {kDialogWindowKind, kUnitsWindow, kUnitsWindow, &MakeUnitsScreen},
+    {kDialogWindowKind, kDgpsStatusWindow, kDgpsStatusWindow, &MakeDgpsStatusScreen},
+};
+
+}  // namespace
+
 std::span<const tWindowFactoryRow> SetupWindowRows() {
-  // No screen of this folder is opened by id yet.
-  return {};
+  return kSetupRows;
 }
 
 }  // namespace ui::screens

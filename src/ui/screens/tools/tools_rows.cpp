@@ -1,10 +1,25 @@
 #include "ui/screens/tools/tools_rows.h"
 
+#include "ui/screens/tools/time_settings.h"
+#include "ui/screens/tools/timer_screens.h"
+#include "ui/screens/tools/trip_calculator.h"
+
 namespace ui::screens {
 
+namespace {
+
+constexpr tWindowFactoryRow kToolsRows[] = {
+    {kDialogWindowKind, kTimeSettingsWindow, kTimeSettingsWindow, &MakeTimeSettings},
+    {kDialogWindowKind, kUpTimerWindow, kUpTimerWindow, &MakeUpTimer},
+    {kDialogWindowKind, kDownTimerWindow, kDownTimerWindow, &MakeDownTimer},
+    {kDialogWindowKind, kAlarmClockWindow, kAlarmClockWindow, &MakeAlarmClock},
+    {kDialogWindowKind, kTripCalculatorWindow, kTripCalculatorWindow, &MakeTripCalculator},
+};
+
+}  // namespace
+
 std::span<const tWindowFactoryRow> ToolsWindowRows() {
-  // No screen of this folder is opened by id yet.
-  return {};
+  return kToolsRows;
 }
 
 }  // namespace ui::screens

@@ -1,0 +1,86 @@
+#pragma once
+// What the tool screens share: their template items (one call per control,
+// in the order of the template table: kind, slot, the four neighbours, the
+// rectangle relative to the dialog, the label; font 11), the dialog the
+// page manager's factory makes from a template, the error box that offers
+// "Change" and "Cancel", and the commit of a settings record.
+//
+// Context: a window's event handling, on its task, under its lock.
+
+#include <cstdint>
+
+#include "ui/framework/dialog.h"
+#include "ui/framework/dialog_template.h"
+#include "ui/framework/page_manager.h"
+#include "ui/screens/tools/layer.h"
+
+namespace ui::screens {
+
+inline constexpr uint8_t kToolControlFont = 11;
+inline constexpr int8_t kNoLink = -1;
+
+constexpr tDialogItem ToolItem(int8_t kind, int8_t index, int8_t up, int8_t down, int8_t left,
+                               int8_t right, int16_t x, int16_t y, int16_t width, int16_t height,
+                               tUiText label, int8_t parameter = 0) {
+  tDialogItem item;
+  item.kind = kind;
+  item.index = index;
+  item.up = up;
+  item.down = down;
+  item.left = left;
+  item.right = right;
+  item.parameter = parameter;
+  item.font = kToolControlFont;
+  item.x = x;
+  item.y = y;
+  item.width = width;
+  item.height = height;
+  item.label = label;
+  return item;
+}
+
+// A control that never takes the focus.
+constexpr tDialogItem ToolFixedItem(int8_t kind, int8_t index, int16_t x, int16_t y, int16_t width,
+                                    int16_t height, tUiText label) {
+  return ToolItem(kind, index, kNoLink, kNoLink, kNoLink, kNoLink, x, y, width, height, label);
+}
+
+constexpr tDialogItem ToolTitleItem(int8_t index, tUiText title) {
+  tDialogItem item = ToolFixedItem(kKindDialogTitle, index, 0, 0, 0, 0, title);
+  item.font = 0;
+  return item;
+}
+
+// A window of the page manager's factory built from its template of N
+// items, listening to the system events given (kept by the caller).
+template <int N>
+class tToolDialog : public tDialog {
+ public:
+  tToolDialog(const tWindowArgs& a, const tDialogItem* items, const int32_t* events,
+              int16_t eventCount)
+      : tDialog(a.id, a.x, a.y, a.width, a.height, false, a.owner, a.lock, a.canvas, a.manager,
+                a.language),
+        items_(items) {
+    SetFocusable(true);
+    if (eventCount > 0) SetEventTypes(events, eventCount);
+  }
+
+  void Create() override {
+    controls_.Bind(*this);
+    BuildFromTemplate(items_);
+  }
+
+ private:
+  tDialogControls<N> controls_;
+  const tDialogItem* items_;
+};
+
+// The error box over parent: title "Error", the error picture, no time-out,
+// EXIT closes it, buttons "Change" (answer 1, focused) and "Cancel" (2).
+// False when the heap could not hold it.
+bool ShowChangeOrCancelBox(tDialog& parent, tUiText text);
+
+// Commits settings record (entry 0) to the non-volatile store.
+void CommitSettings(int32_t record);
+
+}  // namespace ui::screens

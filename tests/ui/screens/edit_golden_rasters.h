@@ -1,0 +1,58 @@
+#pragma once
+// Golden images of the Trail Style preview: the nine rows around the
+// preview line, from 4 pixels left of the left end to 4 right of the right
+// end, one grey level per character ('0' black .. 'f' white).
+
+#include <string>
+#include <vector>
+
+namespace screens_kit {
+
+// clang-format off
+const std::vector<std::string> kSolidBlackPreview = {
+    "fffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff",
+    "fff000fffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff000fff",
+    "ff00000fffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff00000ff",
+    "f0000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000f",
+    "f0000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000f",
+    "f0000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000f",
+    "ff00000fffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff00000ff",
+    "fff000fffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff000fff",
+    "fffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff",
+};
+const std::vector<std::string> kDashedBlackPreview = {
+    "fffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff",
+    "fff000fffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff000fff",
+    "ff00000fffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff00000ff",
+    "f00000000000ffffffff00000000ffffffff00000000ffffffff00000000ffffffff00000000ffffffff00000000ffffffff00000000f0000000f",
+    "f00000000000ffffffff00000000ffffffff00000000ffffffff00000000ffffffff00000000ffffffff00000000ffffffff00000000f0000000f",
+    "f00000000000ffffffff00000000ffffffff00000000ffffffff00000000ffffffff00000000ffffffff00000000ffffffff00000000f0000000f",
+    "ff00000fffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff00000ff",
+    "fff000fffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff000fff",
+    "fffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff",
+};
+const std::vector<std::string> kSolidDarkGrayPreview = {
+    "fffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff",
+    "fff444fffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff444fff",
+    "ff44444fffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff44444ff",
+    "f4444444444444444444444444444444444444444444444444444444444444444444444444444444444444444444444444444444444444444444f",
+    "f4444444444444444444444444444444444444444444444444444444444444444444444444444444444444444444444444444444444444444444f",
+    "f4444444444444444444444444444444444444444444444444444444444444444444444444444444444444444444444444444444444444444444f",
+    "ff44444fffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff44444ff",
+    "fff444fffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff444fff",
+    "fffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff",
+};
+const std::vector<std::string> kDashedDarkGrayPreview = {
+    "fffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff",
+    "fff444fffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff444fff",
+    "ff44444fffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff44444ff",
+    "f44444444444ffffffff44444444ffffffff44444444ffffffff44444444ffffffff44444444ffffffff44444444ffffffff44444444f4444444f",
+    "f44444444444ffffffff44444444ffffffff44444444ffffffff44444444ffffffff44444444ffffffff44444444ffffffff44444444f4444444f",
+    "f44444444444ffffffff44444444ffffffff44444444ffffffff44444444ffffffff44444444ffffffff44444444ffffffff44444444f4444444f",
+    "ff44444fffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff44444ff",
+    "fff444fffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff444fff",
+    "fffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff",
+};
+// clang-format on
+
+}  // namespace screens_kit
