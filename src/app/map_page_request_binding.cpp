@@ -1,9 +1,11 @@
 #include "app/map_page_request_binding.h"
 
+#include <algorithm>
 #include <new>
 #include <utility>
 
 #include "app/navigation_binding.h"
+#include "map/map_items.h"
 #include "search/data_search_messages.h"
 
 namespace app {
@@ -92,6 +94,24 @@ void tMapPageRequests::ReadExit(const tSharedObjectRef& details, const tSharedOb
   if (const auto* info = AnswerOf<search::tExitInfoAnswer>(information)) {
     out.texts[0] = info->info.text1;
     out.texts[1] = info->info.text2;
+    out.number = info->info.text1;
+    out.mile = info->info.text3;
+    // The exit's services in order, each symbol once; the box needs no more
+    // than the first six distinct ones.
+    out.serviceCount = 0;
+    const int32_t rows = std::min(info->info.serviceCount, info->info.services.Size());
+    for (int32_t k = 0; k < rows; ++k) {
+      const int32_t symbol = info->info.services.At(k)->symbol;
+      bool seen = false;
+      for (int16_t i = 0; i < out.serviceCount; ++i) seen = seen || out.services[i] == symbol;
+      if (seen) continue;
+      if (out.serviceCount == ui::pages::tExitAnswer::kMostServices) break;
+      out.services[out.serviceCount++] = symbol;
+    }
+    out.imageList = map::kMapItemIconList;
+    tHandleTargetPtr object;
+    info->info.item.GetObject(object);
+    if (const auto* item = dynamic_cast<const map::tPlaceItem*>(object.Get())) out.imageList = item->imageList;
   }
 }
 

@@ -79,6 +79,9 @@ class tCanvas : public tCanvasBase {
   void Attach(const tHandle& surface);
   tHandle GetHandle() const { return handle_; }
   bool IsAttached() const { return surface_.Get() != nullptr; }
+  // The handle of the attached surface, for the services that draw onto
+  // it with canvases of their own.
+  const tHandle& SurfaceHandle() const { return handle_; }
   // The surface's size in canvas order (180 x 240 for the screen) and the
   // display's result for it: 0, or 1 with 0 x 0 for a handle whose object is
   // gone. 2, with the outputs untouched, when nothing is attached.

@@ -31,6 +31,7 @@
 #include "ui/pages/satellite_page.h"
 #include "unit_fixture.h"
 #include "unit_pages.h"
+#include "unit_pictures.h"
 #include "unit_store.h"
 #include "userdata/data_storage_client.h"
 
@@ -58,71 +59,19 @@ void StoreBoxes(const tUnitRun& unit, int32_t entry, std::initializer_list<int32
 
 // Replaces the Position page with four panes, one of each data window.
 void StorePaneLayout(const tUnitRun& unit) {
-  tOpenStore store(unit.MemoryFile());
-  ASSERT_TRUE(store.started);
-  tStoreLayouts layouts;
-  const int32_t group = ui::framework::kMainLayoutGroup;
-  tString name;
-  int16_t value = 0;
-  layouts.GetLayoutName(group, kPositionLayout, name, value);
-  layouts.DeleteLayout(group, kPositionLayout);
-  const struct {
-    int32_t window;
-    int16_t y;
-    int32_t kind;
-  } panes[] = {{ui::pages::kValuePaneWindow, 0, ui::pages::kOffCourseField},
-               {ui::pages::kPlainValuePaneWindow, 60, ui::pages::kOdometerField},
-               {ui::pages::kCdiPaneWindow, 120, ui::pages::kCdiField},
-               {ui::pages::kBatteryPaneWindow, 180, ui::pages::kVoltageField}};
-  for (const auto& p : panes) {
-    ui::framework::tLayoutWindowEntry entry;
-    entry.window = ui::framework::tWindowId{ui::framework::kPageWindowKind, p.window};
-    entry.y = p.y;
-    entry.width = 180;
-    entry.height = 60;
-    entry.params = ui::framework::tWindowParams{0, 0, p.kind};
-    ASSERT_EQ(layouts.AddLayoutWindow(group, kPositionLayout, entry), 0);
-  }
-  layouts.SetLayoutName(group, kPositionLayout, name, value);
-  ASSERT_EQ(layouts.CommitLayout(group, kPositionLayout), 0);
+  ReplaceLayout(unit, kPositionLayout,
+                {{ui::pages::kValuePaneWindow, 0, 60, ui::pages::kOffCourseField},
+                 {ui::pages::kPlainValuePaneWindow, 60, 60, ui::pages::kOdometerField},
+                 {ui::pages::kCdiPaneWindow, 120, 60, ui::pages::kCdiField},
+                 {ui::pages::kBatteryPaneWindow, 180, 60, ui::pages::kVoltageField}});
 }
 
 // ---- pictures ----------------------------------------------------------------------
-
-using tPicture = std::vector<std::string>;
 
 // Rows first..last (inclusive) of the screen's coarse picture in cells of 2.
 tPicture Rows(const tUnitScreen& screen, int first, int last) {
   const tPicture all = screen.Coarse(2);
   return tPicture(all.begin() + first / 2, all.begin() + last / 2 + 1);
-}
-
-void ExpectPicture(const char* name, const tPicture& seen, const tPicture& golden) {
-  if (std::getenv("UNIT_PRINT_GOLDENS")) {
-    std::cout << "inline const std::vector<std::string> " << name << " = {\n";
-    for (const std::string& row : seen) std::cout << "    \"" << row << "\",\n";
-    std::cout << "};\n";
-  }
-  EXPECT_EQ(seen, golden) << name;
-}
-
-// The screen twice, a second apart, until the two agree: the pictures below
-// show no clock and nothing that blinks. On a loaded machine the start-up's
-// own changes (the receiver's state settling) may still fall between the
-// first two, so a few rounds are allowed; a picture that keeps changing fails.
-tUnitScreen SteadyScreen(tUnitRun& unit) {
-  tUnitScreen first, second;
-  for (int round = 0; round < 4; ++round) {
-    EXPECT_TRUE(unit.Settle());
-    first = unit.Screen();
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(1200);
-    unit.RunUntil(10, [&] { return std::chrono::steady_clock::now() >= end; });
-    EXPECT_TRUE(unit.Settle());
-    second = unit.Screen();
-    if (first == second) return second;
-  }
-  ADD_FAILURE() << "the picture changes by itself";
-  return second;
 }
 
 // ---- the map page's strip ------------------------------------------------------------

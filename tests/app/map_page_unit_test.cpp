@@ -29,6 +29,7 @@
 #include "ui/pages/map_page.h"
 #include "ui/pages/map_page_settings.h"
 #include "unit_fixture.h"
+#include "unit_map_page.h"
 #include "unit_pages.h"
 #include "unit_store.h"
 #include "userdata/data_storage_client.h"
@@ -101,27 +102,9 @@ struct tPageSeen {
   bool titled = false;
 };
 
-// Runs f on the map page of the window shown in the layout, with the
-// unit's tasks parked; false when no such page is shown.
-template <class F>
-bool WithPage(int32_t window, F f) {
-  tInterruptGuard bracket;
-  for (int16_t i = 0; i < gGroupManager->LayoutCount(); ++i) {
-    const ui::framework::tWindowEntry& entry = gGroupManager->LayoutWindow(i);
-    if (entry.id.id != window || !entry.HasWindow()) continue;
-    tHandleTargetPtr object;
-    entry.ref.window.GetObject(object);
-    auto* page = dynamic_cast<tMapPage*>(object.Get());
-    if (!page) return false;
-    f(*page);
-    return true;
-  }
-  return false;
-}
-
 tPageSeen SeePage(int32_t window) {
   tPageSeen seen;
-  seen.found = WithPage(window, [&](tMapPage& p) {
+  seen.found = WithMapPage(window, [&](tMapPage& p) {
     seen.pageIndex = p.pageIndex;
     seen.drawFrame = p.drawFrame;
     seen.areaWidth = p.areaWidth;
@@ -281,7 +264,7 @@ TEST(MapPageUnit, ARefreshKeepsThePagesViewUntilAnotherScreenAsksForAMode) {
   ASSERT_TRUE(unit.RunOnTask(&WriteRecordAndRefresh));
   ASSERT_TRUE(unit.RunUntil(20, [] {
     int32_t mode = 0;
-    WithPage(ui::pages::kMapPageWindow, [&](tMapPage& p) { mode = p.settings.mode; });
+    WithMapPage(ui::pages::kMapPageWindow, [&](tMapPage& p) { mode = p.settings.mode; });
     return mode == ui::pages::kMapModeRoute;
   }));
   seen = SeePage(ui::pages::kMapPageWindow);
@@ -342,7 +325,7 @@ TEST(MapPageUnit, TheBlinkAfterTheAutoZoomDeadlineRedrawsOnceAndThePeriodicEvent
   int16_t submitted = 0;
   const auto drawnAndQuiet = [&] {
     bool quiet = false;
-    WithPage(ui::pages::kMapPageWindow, [&](tMapPage& p) {
+    WithMapPage(ui::pages::kMapPageWindow, [&](tMapPage& p) {
       quiet = p.drawingStarted && !p.requestPending && !p.redrawNeeded && p.surfacesReady;
       submitted = p.requestId;
     });
@@ -351,11 +334,11 @@ TEST(MapPageUnit, TheBlinkAfterTheAutoZoomDeadlineRedrawsOnceAndThePeriodicEvent
   ASSERT_TRUE(unit.RunUntil(20, drawnAndQuiet));
   const int16_t before = submitted;
 
-  ASSERT_TRUE(WithPage(ui::pages::kMapPageWindow,
+  ASSERT_TRUE(WithMapPage(ui::pages::kMapPageWindow,
                        [&](tMapPage& p) { p.autoZoomDeadline = platform::TickCount() + 300; }));
   ASSERT_TRUE(unit.RunUntil(20, [] {
     uint32_t deadline = 1;
-    WithPage(ui::pages::kMapPageWindow, [&](tMapPage& p) { deadline = p.autoZoomDeadline; });
+    WithMapPage(ui::pages::kMapPageWindow, [&](tMapPage& p) { deadline = p.autoZoomDeadline; });
     return deadline == 0;
   }));
   ASSERT_TRUE(unit.RunUntil(20, [&] { return drawnAndQuiet() && submitted != before; }));

@@ -39,13 +39,6 @@ constexpr int16_t kNarrowArea = 90;
 // The cursor keeps this far from the left and top edges, and this far
 // (plus one) from the right and bottom ones.
 constexpr int16_t kCursorEdge = 20;
-// The speedometer's dial: the scale from 230 to 130 degrees, 0 to 100 in
-// steps of 2, a number every 10.
-constexpr int32_t kDialStartAngle = 230;
-constexpr int32_t kDialEndAngle = 130;
-constexpr int32_t kDialMaximum = 100;
-constexpr int32_t kDialTickStep = 2;
-constexpr int32_t kDialMajorInterval = 10;
 constexpr int32_t kDialFont = 11;
 // Key repeat intervals: the arrows and the zoom keys.
 constexpr int32_t kArrowRepeatIntervalMs = 50;
@@ -173,20 +166,13 @@ void tMapPage::Init() {
 
   // The dial needs the display's surfaces: a page without a canvas has none.
   if (CanvasRef()) {
-    tGaugeDescription description;
-    description.startAngle = kDialStartAngle;
-    description.endAngle = kDialEndAngle;
-    description.minimum = 0;
-    description.maximum = kDialMaximum;
-    description.tickStep = kDialTickStep;
-    description.majorInterval = kDialMajorInterval;
     const uint32_t size = static_cast<uint16_t>(Width()) | (static_cast<uint32_t>(Height()) << 16);
     speedometerDial = tShared<ui::controls::tDial>(new (std::nothrow)
                                                        ui::controls::tDial(size, CanvasRef()));
     if (ui::controls::tDial* dial = speedometerDial.Get()) {
       dial->SetText(tString());
       dial->SetFont(kDialFont);
-      dial->CreateCanvases(tGaugeSpec(0, description));
+      dial->CreateCanvases(SpeedometerGauge(tString()));
     }
   }
 

@@ -44,6 +44,7 @@
 #include "navigation/nav_leg.h"
 #include "positioning/coord_context.h"
 #include "ui/controls/dial_gauge.h"
+#include "ui/controls/gauge_spec.h"
 #include "ui/framework/dialog.h"
 #include "ui/framework/page_manager.h"
 #include "ui/pages/layer.h"
@@ -130,8 +131,9 @@ class tMapPage : public ui::framework::tDialog {
   void OnUpdate() override;
   void OnHide() override;
   void OnSystemEvent(int32_t type) override;
-  // The frame and title, then the data strip; a drawing asked while the
-  // page was hidden is asked first.
+  // The map area, the cursor, the frame, the overlays and the information
+  // boxes (map_page_paint.cpp); the speedometer screen instead while it is
+  // shown. On top, publishes the cursor for the other screens.
   void Paint() override;
 
   // ---- operations of the page's parts ------------------------------------------
@@ -211,8 +213,32 @@ class tMapPage : public ui::framework::tDialog {
   // Clears the six cursor texts; a calculation running meanwhile writes
   // none of its old cursor's back.
   void ClearCursorTexts();
-  // Painting and overlays.
-  void UpdateRouteEndItems() {}
+  // Painting and overlays (map_page_paint.cpp).
+  // The cursor question's check at every paint; the cursor keys bring it.
+  void AskCursorStillUp() {}
+  void DrawMapSurface(tCanvas& c);
+  // The newest piece of the recorded trail, into the shown surface: a line
+  // from the last trail point, or a small circle there without a fix.
+  void DrawTrailPiece();
+  void DrawCursor(tCanvas& c);
+  void DrawRouteRubberBand(tCanvas& c);
+  // The map items of the waypoints beside the route's insertion point.
+  void UpdateRouteEndItems();
+  // The leg just inserted, into surface, with its two ends marked.
+  void DrawNewRouteLeg(const tHandle& surface);
+  void DrawPresentPosition(tCanvas& c);
+  // The point of the map area a position lies at, for a position at most
+  // one view's extent beyond the view on any side.
+  bool ProjectNearView(const tMercatorPos& position, tPoint& out) const;
+  void DrawRangeRings(tCanvas& c);
+  // The cursor strip with the cursor up on a full-width page; else the data
+  // strip and the destination box.
+  void DrawBottomStrip(tCanvas& c);
+  void DrawBacklightIcon(tCanvas& c);
+  void DrawDgpsIcon(tCanvas& c);
+  void DrawCursorInfoBox(tCanvas& c);
+  void DrawExitBox(tCanvas& c);
+  void DrawSpeedometer();
   // The cursor and the modes.
   void RaiseCursor() {}
   void UpdateCursor() {}
@@ -347,9 +373,11 @@ class tMapPage : public ui::framework::tDialog {
   tString itemText3;
   tString itemInfoText;
   // A highway exit under the cursor: three values and the exit's two texts
-  // (its information record joins them with the cursor searches).
+  // (its information record joins them with the cursor searches), and
+  // what its box shows.
   float exitValues[3] = {0, 0, 0};
   tString exitTexts[2];
+  tExitAnswer exitDetails;
   // 23. the map items beside the route's insertion point
   tHandle routeEndItems[2];
   // 24.
@@ -433,7 +461,35 @@ class tMapPage : public ui::framework::tDialog {
   // Places the cursor on the cursor position of the settings, recentring
   // the map when it would lie too near an edge.
   void PlaceRaisedCursor();
+  // The paint's parts.
+  // Where the shown surface's pixel (0, 0) lies on the canvas.
+  tPoint MapOrigin() const;
+  int16_t NorthIndicatorRaise() const;
+  void ClearFrameMargins(tCanvas& c);
+  // The top-left corner of the layout's active window; false when there is
+  // none.
+  bool ActiveLayoutWindow(tPoint& topLeft) const;
+  void DrawActiveMapLabel(tCanvas& c);
+  tMercatorPos CursorTarget() const;
+  void DrawViewLine(tCanvas& c, const tMercatorPos& from, const tMercatorPos& to, int style);
+  void DrawCursorLines(tCanvas& c, int x, int y);
+  void MarkFoundItem(tCanvas& c);
+  void DrawWaypointMark(tCanvas& c, const tWaypoint& waypoint);
+  void DrawItemHighlighted(tCanvas& c, const tHandle& item);
+  // The waypoint of route point n of the edited route; false when there is
+  // none.
+  bool RouteNeighbour(int16_t point, tWaypoint& waypoint) const;
+  void MarkRoutePoint(tCanvas& c, const tWaypoint& waypoint, const tHandle& item);
 };
+
+// The speedometer's dial: the scale from 230 to 130 degrees, 0 to 100 in
+// steps of 2, a number every 10, and the speed unit's name below.
+inline constexpr int32_t kSpeedometerStartAngle = 230;
+inline constexpr int32_t kSpeedometerEndAngle = 130;
+inline constexpr int32_t kSpeedometerMaximum = 100;
+inline constexpr int32_t kSpeedometerTickStep = 2;
+inline constexpr int32_t kSpeedometerMajorInterval = 10;
+tGaugeSpec SpeedometerGauge(const tString& unitName);
 
 // The factory's maker of the three map windows.
 ui::framework::tDialog* MakeMapPage(const ui::framework::tWindowArgs& args);

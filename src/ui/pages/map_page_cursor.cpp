@@ -227,6 +227,7 @@ void tMapPage::OnMapItemSearchDone() {
       for (int i = 0; i < 3; ++i) exitValues[i] = exit.values[i];
       exitTexts[0] = exit.texts[0];
       exitTexts[1] = exit.texts[1];
+      exitDetails = exit;
       if (!exit.known) {
         itemFound = 0;
         itemKind = 0;

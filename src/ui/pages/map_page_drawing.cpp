@@ -297,18 +297,6 @@ void tMapPage::OnOwnRequestFinished() {
   }
 }
 
-// A page hidden when a drawing was asked asks at its next paint.
-void tMapPage::Paint() {
-  if (redrawDeferred) {
-    redrawDeferred = 0;
-    RecomputeView();
-    RequestDraw();
-  }
-  tDialog::Paint();
-  DrawDataStrip();
-  if (tCanvas* canvas = Canvas()) canvas->SetClipRect(X(), Y(), Right(), Bottom());
-}
-
 void tMapPage::LeaveDrawing() {
   tMapPageServices& services = MapPageServices();
   services.WithdrawCalculation(static_cast<int16_t>(pageIndex));

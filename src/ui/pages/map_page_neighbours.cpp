@@ -1,5 +1,6 @@
 #include "ui/pages/map_page_neighbours.h"
 
+#include "graphics/display.h"
 #include "host/model_table.h"
 #include "map/database_service.h"
 #include "navigation/event_generator.h"
@@ -36,6 +37,10 @@ class tUnitMapPageNeighbours final : public tMapPageNeighbours {
     fix.simulating = r.simulated != 0;
     fix.navigating = r.navigating != 0;
     fix.destination = r.destination;
+    fix.differential = r.differential != 0;
+    fix.destinationDistance = r.distance;
+    fix.destinationBearing = r.bearingToDestination;
+    fix.odometer = events.Odometer();
     const uint16_t trail = events.Trails().GetActiveTrail();
     fix.activeTrail = trail == 0xFFFF ? int16_t{-1} : static_cast<int16_t>(trail);
     return fix;
@@ -110,13 +115,16 @@ class tUnitMapPageNeighbours final : public tMapPageNeighbours {
     store.GetCurrentLayout(group, layout);
   }
 
-  // The page runs in the compositor's task: its window stack is read there.
+  // The page runs in the compositor's task: its windows are read there. The
+  // windows shown together are the current layout's; its popup stack
+  // (menus, dialogs, alarms) shows over them.
   int16_t ShownWindowCount() override {
     if (!ui::framework::gGroupManager.Built()) return 0;
     const ui::framework::tGroupManager& manager = *ui::framework::gGroupManager;
     int16_t shown = 0;
-    for (int16_t i = 0; i < manager.StackCount(); ++i) {
-      if (manager.StackWindow(i).shown) ++shown;
+    for (int16_t i = 0; i < manager.LayoutCount(); ++i) {
+      const ui::framework::tWindowEntry& entry = manager.LayoutWindow(i);
+      if (entry.shown && !entry.empty) ++shown;
     }
     return shown;
   }
@@ -135,6 +143,50 @@ class tUnitMapPageNeighbours final : public tMapPageNeighbours {
     // The model table's lock is a host lock: no task may be parked holding it.
     platform::NoParkRegion region;
     return host::GetModelFeature(kSecondPageRingFeature) != 0;
+  }
+
+  bool BlinkPhase() override {
+    return navigation::gEventGenerator.Built() && navigation::gEventGenerator->BlinkPhase();
+  }
+
+  void PublishCursor(bool cursorUp, const tMercatorPos& cursor, int16_t pageIndex) override {
+    if (!navigation::gEventGenerator.Built()) return;
+    navigation::tStoredPosition stored;
+    stored.position = cursor;
+    stored.flag = cursorUp ? 1 : 0;
+    stored.value = pageIndex;
+    navigation::gEventGenerator->SetStoredPosition(stored);
+  }
+
+  bool OverZoomed(int16_t pane) override {
+    return navigation::gEventGenerator.Built() &&
+           navigation::gEventGenerator->PlotRequests().DrawnByPane(pane) != 0;
+  }
+
+  bool ActiveLayoutWindow(int32_t group, int32_t layout, tPoint& topLeft) override {
+    userdata::tDataStorageClient store;
+    // A layout whose active window was never chosen reads as its first.
+    int16_t active = 0;
+    store.GetLayoutValue(group, layout, active);
+    userdata::tLayoutWindow window;
+    if (store.GetLayoutWindow(group, layout, active, window) != 0) return false;
+    topLeft = tPoint{window.originX, window.originY};
+    return true;
+  }
+
+  bool TrailStyle(int16_t trail, uint16_t& pattern, uint8_t& colour) override {
+    return userdata::tDataStorageClient().GetTrailStyle(trail, pattern, colour) == 0;
+  }
+
+  bool BacklightOn() override {
+    uint8_t on = 0;
+    TheDisplay().GetBacklight(&on);
+    return on != 0;
+  }
+
+  void DrawItemNow(int16_t pane, const tHandle& surface, tPoint offset, const map::tMapView& view,
+                   const tHandle& item) override {
+    map::tDatabaseClient().DrawItemNow(tMailAddress(), pane, surface, offset, view, item, true);
   }
 };
 

@@ -17,8 +17,11 @@
 
 #include <cstdint>
 
+#include "graphics/canvas.h"
+#include "kernel/handle.h"
 #include "kernel/position.h"
 #include "kernel/string.h"
+#include "map/map_view.h"
 #include "ui/framework/page_manager.h"
 #include "ui/pages/layer.h"
 
@@ -37,6 +40,10 @@ struct tMapPageFix {
   bool navigating = false;
   tGeoPos destination;
   int16_t activeTrail = -1;  // the trail being recorded, -1 none
+  bool differential = false;         // a DGPS (or WAAS) fix
+  double destinationDistance = 0;    // nautical miles
+  double destinationBearing = 0;     // radians true
+  double odometer = 0;               // nautical miles
 };
 
 // The find runner's current result: the airport the aviation map windows
@@ -83,6 +90,27 @@ class tMapPageNeighbours {
   virtual void SetMenuHint(bool mainMenuAllowed, const tString& note) = 0;
   // Whether the model has the second page ring (its pages in group 2).
   virtual bool SecondPageRing() = 0;
+
+  // ---- what the paint reads and publishes ------------------------------------------
+  // The EventGenerator's blink phase (on 9 ticks, off 5).
+  virtual bool BlinkPhase() = 0;
+  // The cursor the other screens act at instead of the present position:
+  // the cursor-up flag, the cursor and the page's index.
+  virtual void PublishCursor(bool cursorUp, const tMercatorPos& cursor, int16_t pageIndex) = 0;
+  // The plot request tracker's mark that the pane's last picture was drawn
+  // beyond the map's detail.
+  virtual bool OverZoomed(int16_t pane) = 0;
+  // The top-left corner of the active window of the layout; false when the
+  // layout names none.
+  virtual bool ActiveLayoutWindow(int32_t group, int32_t layout, tPoint& topLeft) = 0;
+  // The trail's dash pattern (0xFFFF solid) and raw colour; false when the
+  // trail is not stored.
+  virtual bool TrailStyle(int16_t trail, uint16_t& pattern, uint8_t& colour) = 0;
+  virtual bool BacklightOn() = 0;
+  // The map database draws the item highlighted at once onto the surface,
+  // offset by the map area's place in it.
+  virtual void DrawItemNow(int16_t pane, const tHandle& surface, tPoint offset,
+                           const map::tMapView& view, const tHandle& item) = 0;
 
  protected:
   ~tMapPageNeighbours() = default;

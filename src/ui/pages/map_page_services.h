@@ -82,6 +82,15 @@ struct tExitAnswer {
   bool known = false;  // the exit record names an exit of a loaded map
   float values[3] = {0, 0, 0};
   tString texts[2];
+  // What the exit's box shows: its number, or else its mile marker, and
+  // its distinct service symbols in order, the first six at most (a sixth
+  // makes the box show "..."), of the image list of the exit's item.
+  tString number;
+  tString mile;
+  static constexpr int kMostServices = 6;
+  int32_t services[kMostServices] = {};
+  int16_t serviceCount = 0;
+  int32_t imageList = 0;
 };
 
 class tMapPageServices {

@@ -63,6 +63,37 @@ class tFakeMapPageNeighbours final : public tMapPageNeighbours {
     ++menuHints;
   }
   bool SecondPageRing() override { return secondRing; }
+  bool BlinkPhase() override { return blink; }
+  void PublishCursor(bool cursorUp, const tMercatorPos& cursor, int16_t pageIndex) override {
+    published.push_back({cursorUp, cursor, pageIndex});
+  }
+  bool OverZoomed(int16_t pane) override { return overZoomedPanes.count(pane) != 0; }
+  bool ActiveLayoutWindow(int32_t, int32_t, tPoint& topLeft) override {
+    if (!hasActiveWindow) return false;
+    topLeft = activeWindow;
+    return true;
+  }
+  bool TrailStyle(int16_t trail, uint16_t& pattern, uint8_t& colour) override {
+    pattern = trailPattern;
+    colour = trailColour;
+    return trail >= 0;
+  }
+  bool BacklightOn() override { return backlight; }
+  void DrawItemNow(int16_t pane, const tHandle&, tPoint offset, const map::tMapView&,
+                   const tHandle& item) override {
+    drawnItems.push_back({pane, offset, item});
+  }
+
+  struct tPublished {
+    bool cursorUp;
+    tMercatorPos cursor;
+    int16_t pageIndex;
+  };
+  struct tDrawnItem {
+    int16_t pane;
+    tPoint offset;
+    tHandle item;
+  };
 
   struct tChartAsk {
     double metresPerPixel;
@@ -90,6 +121,15 @@ class tFakeMapPageNeighbours final : public tMapPageNeighbours {
   std::string menuNote;
   int menuHints = 0;
   bool secondRing = false;
+  bool blink = false;
+  std::vector<tPublished> published;
+  std::set<int16_t> overZoomedPanes;
+  bool hasActiveWindow = false;
+  tPoint activeWindow;
+  uint16_t trailPattern = 0xFFFF;
+  uint8_t trailColour = 0;
+  bool backlight = false;
+  std::vector<tDrawnItem> drawnItems;
 };
 
 
@@ -197,18 +237,17 @@ class tFakeMapPageServices : public tMapPageServices {
 inline std::string gMapPageStoreFile;
 inline const char* MapPageStoreFile() { return gMapPageStoreFile.c_str(); }
 
-// Binds the fake neighbours and the store for the test's length.
-class MapPageTest : public ::testing::Test {
- protected:
-  using tBytes = std::vector<uint8_t>;
-
-  MapPageTest() {
-    SetMapPageNeighbours(&unit_);
-    SetMapPageServices(&services_);
+// The fake neighbours and services and the user data store over a file of
+// its own, bound for the object's life (a test's, or a benchmark's).
+class tMapPageSurroundings {
+ public:
+  tMapPageSurroundings() {
+    SetMapPageNeighbours(&unit);
+    SetMapPageServices(&services);
     gMapPageStoreFile = folder_.File("unit.dat");
     userdata::SetUserDataFileQuery(&MapPageStoreFile);
     userdata::gUserData.Build();
-    EXPECT_EQ(userdata::StartDataStorage(), 0);
+    started = userdata::StartDataStorage() == 0;
     kernel::SetSettingsStore(&userdata::gUserData->settingsSeam);
     // The data layouts hold no boxes: the page's area is its own unless a
     // test stores boxes for the strip.
@@ -216,7 +255,7 @@ class MapPageTest : public ::testing::Test {
       SaveDataLayout(entry, tDataLayout());
     }
   }
-  ~MapPageTest() override {
+  ~tMapPageSurroundings() {
     kernel::SetSettingsStore(nullptr);
     userdata::ReleaseDataStorageMailbox();
     userdata::gUserData.Destroy();
@@ -224,6 +263,23 @@ class MapPageTest : public ::testing::Test {
     SetMapPageServices(nullptr);
     SetMapPageNeighbours(nullptr);
   }
+  tMapPageSurroundings(const tMapPageSurroundings&) = delete;
+  tMapPageSurroundings& operator=(const tMapPageSurroundings&) = delete;
+
+  bool started = false;
+  tFakeMapPageNeighbours unit;
+  tFakeMapPageServices services;
+
+ private:
+  userdata_test::tTempFolder folder_;
+};
+
+// Binds the fake neighbours and the store for the test's length.
+class MapPageTest : public ::testing::Test {
+ protected:
+  using tBytes = std::vector<uint8_t>;
+
+  MapPageTest() { EXPECT_TRUE(bench_.started); }
 
   static void Put(int32_t record, int16_t entry, const tBytes& payload) {
     kernel::tMemoryStream stream;
@@ -256,9 +312,9 @@ class MapPageTest : public ::testing::Test {
     return map::NewSharedMapView(view);
   }
 
-  userdata_test::tTempFolder folder_;
-  tFakeMapPageNeighbours unit_;
-  tFakeMapPageServices services_;
+  tMapPageSurroundings bench_;
+  tFakeMapPageNeighbours& unit_ = bench_.unit;
+  tFakeMapPageServices& services_ = bench_.services;
   ui::framework::tWindowParams params_{};
 };
 
