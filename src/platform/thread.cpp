@@ -103,21 +103,36 @@ int ParkSignal() {
 // Sits in the park until the suspend count is 0. Each pass answers the latest
 // park request, so a Suspend that came while the thread was already parked
 // (or just leaving the park) is answered too.
+//
+// While the thread is in here it shows it (inPark_), and a Suspend then sends
+// no signal: the loop answers its request. Inside the handler the park signal
+// is blocked, so each signal sent to a thread still in its park would be
+// queued; a thread resumed and suspended again and again before it gets the
+// processor to leave (a busy machine) gathered them until the user's queue of
+// pending signals was full, and the next Suspend could not park anything.
 void ParkThread(Thread* t) {
+  t->inPark_.store(1);
   for (;;) {
-    const uint32_t w = t->wake_.load();
-    const uint32_t r = t->request_.load();
-    if (t->count_.load() == 0) break;
-    if (t->ack_.load() != r) {
-      t->ack_.store(r);
-      FutexWake(&t->ack_, INT_MAX);
+    for (;;) {
+      const uint32_t w = t->wake_.load();
+      const uint32_t r = t->request_.load();
+      if (t->count_.load() == 0) break;
+      if (t->ack_.load() != r) {
+        t->ack_.store(r);
+        FutexWake(&t->ack_, INT_MAX);
+      }
+      // Counted before the wait and after reading wake_: a waker that bumps
+      // wake_ and then finds nobody asleep needs no wake-up call, since the
+      // wait then sees wake_ changed and returns at once.
+      t->sleepers_.fetch_add(1);
+      FutexWait(&t->wake_, w);
+      t->sleepers_.fetch_sub(1);
     }
-    // Counted before the wait and after reading wake_: a waker that bumps
-    // wake_ and then finds nobody asleep needs no wake-up call, since the
-    // wait then sees wake_ changed and returns at once.
-    t->sleepers_.fetch_add(1);
-    FutexWait(&t->wake_, w);
-    t->sleepers_.fetch_sub(1);
+    t->inPark_.store(0);
+    // A Suspend that still saw the thread here sent no signal: answer it by
+    // parking again. One that came after this sees inPark_ clear and signals.
+    if (t->ack_.load() == t->request_.load()) break;
+    t->inPark_.store(1);
   }
   if (t->abandon_.load()) siglongjmp(t->exit_, 1);
 }
@@ -294,7 +309,7 @@ uint32_t Thread::Suspend() {
   const uint32_t r = request_.fetch_add(1) + 1;
   // A thread still in its previous park (just let go) re-checks and answers.
   WakeParked();
-  if (syscall(SYS_tgkill, getpid(), tid, gParkSignal) != 0) {
+  if (!inPark_.load() && syscall(SYS_tgkill, getpid(), tid, gParkSignal) != 0) {
     count_.fetch_sub(1);  // the thread is gone
     return previous;
   }

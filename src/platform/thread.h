@@ -161,6 +161,7 @@ class Thread {
   std::atomic<uint32_t> sleepers_{0};  // 1 while the parked thread sleeps on wake_
   std::atomic<uint32_t> abandon_{0};
   std::atomic<uint32_t> atParkPoint_{0};  // at an outermost park point
+  std::atomic<uint32_t> inPark_{0};       // inside ParkThread: a Suspend needs no signal
   sigjmp_buf exit_{};
 
   friend void ParkThread(Thread* self);
