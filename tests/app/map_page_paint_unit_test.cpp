@@ -245,6 +245,74 @@ TEST(MapPagePaintUnit, UnderWayTheMapFollowsTheMarker) {
   ASSERT_EQ(unit.Close(), 0);
 }
 
+// The screen round a pixel: 40 columns either side and 50 rows above and
+// below, less the 25 x 25 square the marker stands in. On the page's white
+// the map's bands are the only large dark shapes there (the trail is a
+// thin line).
+template <class tEach>
+void AroundTheMarker(int x, int y, tEach each) {
+  for (int row = std::max(y - 50, 0); row <= std::min(y + 50, tUnitScreen::kHeight - 1); ++row) {
+    for (int column = std::max(x - 40, 0); column <= std::min(x + 40, tUnitScreen::kWidth - 1);
+         ++column) {
+      if (std::abs(row - y) > 12 || std::abs(column - x) > 12) each(column, row);
+    }
+  }
+}
+
+int DarkAround(const tUnitScreen& s, int x, int y) {
+  int dark = 0;
+  AroundTheMarker(x, y, [&](int column, int row) { dark += s.At(column, row) < 8; });
+  return dark;
+}
+
+int ChangedAround(const tUnitScreen& a, const tUnitScreen& b, int x, int y) {
+  int changed = 0;
+  AroundTheMarker(x, y, [&](int column, int row) {
+    changed += (a.At(column, row) < 8) != (b.At(column, row) < 8);
+  });
+  return changed;
+}
+
+// Under way over a card map: the bands are drawn round the marker on two
+// screens some seconds apart, and what lies round the marker has moved
+// while the marker kept its pixel.
+TEST(MapPagePaintUnit, UnderWayTheDrawnMapMovesUnderTheMarker) {
+  tUnitRun unit;
+  ASSERT_NO_FATAL_FAILURE(StoreBandedCardMap(unit));
+  ASSERT_NO_FATAL_FAILURE(StartUnderWay(unit));
+  // A tenth of the pixels round the marker: far more than the trail and
+  // the marker's outline could make.
+  constexpr int kMapPixels = 750;
+  // The first fix, the drawing and each redraw under way may take long on
+  // a loaded machine.
+  tUnderWay first;
+  tUnitScreen before;
+  int dark = -1;
+  ASSERT_TRUE(unit.RunUntil(60, [&] {
+    first = SeenUnderWay();
+    if (first.northing == 0) return false;
+    before = unit.Screen();
+    dark = DarkAround(before, first.x, first.y);
+    return dark >= kMapPixels;
+  })) << "dark pixels round the marker: " << dark;
+  // Some 300 world units north: about two seconds at 200 knots, a dozen
+  // rows of the picture.
+  tUnderWay later;
+  tUnitScreen after;
+  dark = -1;
+  ASSERT_TRUE(unit.RunUntil(60, [&] {
+    later = SeenUnderWay();
+    if (later.northing <= first.northing + 300) return false;
+    after = unit.Screen();
+    dark = DarkAround(after, later.x, later.y);
+    return dark >= kMapPixels;
+  })) << first.northing << " " << later.northing << " dark " << dark;
+  EXPECT_EQ(later.x, first.x);
+  EXPECT_EQ(later.y, first.y);
+  EXPECT_GE(ChangedAround(before, after, first.x, first.y), kMapPixels);
+  ASSERT_EQ(unit.Close(), 0);
+}
+
 TEST(MapPagePaintUnit, TheRaisedCursorShowsItsLinesTextsAndTheInformationBox) {
   tUnitRun unit;
   // Easy Mode's cursor finds the Home waypoint alone.
