@@ -23,21 +23,8 @@ inline constexpr int8_t kNoLink = -1;
 constexpr tDialogItem ToolItem(int8_t kind, int8_t index, int8_t up, int8_t down, int8_t left,
                                int8_t right, int16_t x, int16_t y, int16_t width, int16_t height,
                                tUiText label, int8_t parameter = 0) {
-  tDialogItem item;
-  item.kind = kind;
-  item.index = index;
-  item.up = up;
-  item.down = down;
-  item.left = left;
-  item.right = right;
-  item.parameter = parameter;
-  item.font = kToolControlFont;
-  item.x = x;
-  item.y = y;
-  item.width = width;
-  item.height = height;
-  item.label = label;
-  return item;
+  return TemplateItem(kind, index, up, down, left, right, parameter, x, y, width, height, label,
+                      nullptr, kToolControlFont);
 }
 
 // A control that never takes the focus.
