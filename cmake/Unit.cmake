@@ -57,6 +57,40 @@ function(unit_library folder)
   endif()
 endfunction()
 
+# The compile definitions and options a target takes from everything it
+# links, as a short key: targets with the same key compile alike.
+function(unit_usage_key target out)
+  set(seen)
+  set(usage)
+  set(queue ${target})
+  while(queue)
+    list(POP_FRONT queue dep)
+    if(NOT TARGET ${dep} OR dep IN_LIST seen)
+      continue()
+    endif()
+    list(APPEND seen ${dep})
+    get_target_property(real ${dep} ALIASED_TARGET)
+    if(real)
+      set(dep ${real})
+    endif()
+    foreach(property INTERFACE_COMPILE_DEFINITIONS INTERFACE_COMPILE_OPTIONS)
+      get_target_property(values ${dep} ${property})
+      if(values)
+        list(APPEND usage ${values})
+      endif()
+    endforeach()
+    get_target_property(links ${dep} INTERFACE_LINK_LIBRARIES)
+    if(links)
+      list(APPEND queue ${links})
+    endif()
+  endwhile()
+  list(REMOVE_DUPLICATES usage)
+  list(SORT usage)
+  string(MD5 key "${usage}")
+  string(SUBSTRING ${key} 0 8 key)
+  set(${out} ${key} PARENT_SCOPE)
+endfunction()
+
 # unit_tests(<folder>) builds tests/<folder>/*.cpp into test_<name>, linked
 # with the folder's library, and registers every test case with the CTest
 # label <folder>. tests/<folder>/support/*.cpp is test-only support code.
@@ -83,9 +117,19 @@ function(unit_tests folder)
   add_executable(test_${name} ${sources} ${support})
   target_include_directories(test_${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(test_${name} PRIVATE unit_${name} GTest::gtest GTest::gmock GTest::gtest_main)
-  # GoogleTest's headers are most of every test file's compile time.
-  target_precompile_headers(test_${name} PRIVATE <gtest/gtest.h> <gmock/gmock.h> <string> <vector>
-                            <map> <memory> <functional> <algorithm> <cstdint> <cstring>)
+  # GoogleTest's headers are most of every test file's compile time. Test
+  # binaries built with the same definitions and options share one
+  # precompiled header: a header built for other flags would be refused.
+  unit_usage_key(unit_${name} pch_key)
+  get_property(pch_owner GLOBAL PROPERTY UNIT_TEST_PCH_${pch_key})
+  if(pch_owner)
+    target_precompile_headers(test_${name} REUSE_FROM ${pch_owner})
+  else()
+    target_precompile_headers(test_${name} PRIVATE <gtest/gtest.h> <gmock/gmock.h> <string>
+                              <vector> <map> <memory> <functional> <algorithm> <cstdint>
+                              <cstring>)
+    set_property(GLOBAL PROPERTY UNIT_TEST_PCH_${pch_key} test_${name})
+  endif()
   target_compile_definitions(test_${name} PRIVATE
     UNIT_SOURCE_DIR="${PROJECT_SOURCE_DIR}" UNIT_BINARY_DIR="${PROJECT_BINARY_DIR}")
   unit_warnings(test_${name})
@@ -127,10 +171,12 @@ function(unit_tests folder)
   endforeach()
 endfunction()
 
-# The sanitizer build only compiles benchmarks, to keep them building; their
-# figures come from scripts/bench.sh's optimised build. Like test code, they
-# need neither optimising nor their own undefined-behaviour checks there.
-function(unit_bench_options target)
+# Code that only drives the code under test (benchmarks, which the sanitizer
+# build only compiles, their figures coming from scripts/bench.sh's optimised
+# build; the test fixtures' writers; the fuzz harnesses when they replay a
+# corpus) needs, like test code, neither optimising nor its own
+# undefined-behaviour checks in the sanitizer build.
+function(unit_test_code_options target)
   if(UNIT_SANITIZE)
     target_compile_options(${target} PRIVATE -O0 -fno-sanitize=undefined)
   endif()
@@ -147,5 +193,5 @@ function(unit_benchmarks folder)
   add_executable(bench_${name} ${sources})
   target_link_libraries(bench_${name} PRIVATE unit_${name} benchmark::benchmark benchmark::benchmark_main)
   unit_warnings(bench_${name})
-  unit_bench_options(bench_${name})
+  unit_test_code_options(bench_${name})
 endfunction()

@@ -29,10 +29,12 @@ using namespace kernel;
 namespace app::testing {
 namespace {
 
-// Runs the window until done() holds; false after 15 s.
+// Runs the window until done() holds; false after 60 s. The wait is long
+// because on a loaded machine the first fix's alarm has been seen to take
+// more than 15 s; a passing run waits only as long as the unit needs.
 template <class tDone>
 bool WaitFor(tUnitRun& unit, tDone done) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (!done()) {
     if (std::chrono::steady_clock::now() >= end || !unit.Running()) return false;
     unit.StepUntil([&] { return done() || std::chrono::steady_clock::now() >= end; });
