@@ -16,21 +16,18 @@
 #include "tide_fixture.h"
 #include "tides/chart/station_decoders.h"
 
-namespace {
+namespace station_reference_test {
 
 using namespace tides::chart;
 using namespace chart_fixture;
 using tides::tide_test::tCsv;
 
-constexpr double kRad = 0.01745329251994;
-constexpr double kSpeedUnit = 4.8481368111e-6;
+using station_charts::F;
+using station_charts::kRad;
+using station_charts::kSpeedUnit;
 constexpr int32_t kFirstYear = 2005;
 constexpr int32_t kLastYear = 2010;
 constexpr int32_t kConstituents = 37;
-
-double F(double v) {
-  return static_cast<float>(v);
-}
 
 struct TcdPort {
   std::map<std::string, std::string> station;
@@ -181,4 +178,4 @@ TEST(ChartStationReference, CurrentPorts) {
   }
 }
 
-}  // namespace
+}  // namespace station_reference_test

@@ -17,7 +17,7 @@
 #include "tides/chart/station_decoders.h"
 #include "tides/chart/tide_status.h"
 
-namespace {
+namespace station_tables_test {
 
 using namespace tides::chart;
 using namespace chart_fixture;
@@ -25,13 +25,9 @@ using station_charts::kCurrentService;
 using station_charts::kTideService;
 using station_charts::StationChart;
 
-constexpr double kRad = 0.01745329251994;
-constexpr double kSpeedUnit = 4.8481368111e-6;
-
-// The double a binary32 field holds.
-double F(double v) {
-  return static_cast<float>(v);
-}
+using station_charts::F;
+using station_charts::kRad;
+using station_charts::kSpeedUnit;
 
 // The query's set-up and the decoder of the station's table form.
 struct Decoded {
@@ -802,4 +798,4 @@ TEST(ChartStationTables, Weights) {
   }
 }
 
-}  // namespace
+}  // namespace station_tables_test

@@ -22,6 +22,16 @@ using chart_fixture::tBytes;
 inline constexpr uint16_t kTideService = 4;
 inline constexpr uint16_t kCurrentService = 5;
 
+// The kernel's degrees to radians, and degrees per hour to radians per
+// second.
+inline constexpr double kRad = 0.01745329251994;
+inline constexpr double kSpeedUnit = 4.8481368111e-6;
+
+// The double a binary32 field holds.
+inline double F(double v) {
+  return static_cast<float>(v);
+}
+
 // A table of `count` constituents over first .. first + span: constituent
 // k has speed 10 k degrees per hour and, in year first + j, argument
 // k + j / 10 degrees and factor 1 + k / 100 + j / 1000.
