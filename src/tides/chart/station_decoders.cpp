@@ -68,14 +68,30 @@ bool IsGroupForm(uint32_t source) {
   return form == kGroupForm || form == kMonthlyGroupForm;
 }
 
-// The reference of a secondary station: its header at the main port, of
-// the form `accepts` takes.
+bool IsConstituentForm(uint32_t source) {
+  return (source & kFormBits) == kConstituentForm;
+}
+
+// The station a decoder reads: a secondary's own data first, then its
+// reference's.
+struct StationAt {
+  uint32_t serviceId;
+  uint32_t headerPos;
+  uint32_t dataLength;
+  uint32_t source;
+};
+
+// Moves on to a secondary station's reference: its header at the main
+// port under the reference's service id, of a form `accepts` takes.
 template <class Accepts>
-ChartStatus ReadReference(const ChartPortContext& context, uint32_t serviceId, uint32_t mainPort,
-                          Accepts accepts, StationHeader& reference) {
-  const ChartStatus read = ChartReadStationHeader(&context, serviceId, mainPort, &reference);
+ChartStatus MoveToReference(const ChartPortContext& context, uint32_t referenceService,
+                            uint32_t mainPort, Accepts accepts, StationAt& station) {
+  StationHeader reference{};
+  const ChartStatus read = ChartReadStationHeader(&context, referenceService, mainPort, &reference);
   if (read != kChartOk) return read;
-  return accepts(reference.source) ? kChartOk : kTideOtherReferenceForm;
+  if (!accepts(reference.source)) return kTideOtherReferenceForm;
+  station = {referenceService, mainPort, reference.dataLength, reference.source};
+  return kChartOk;
 }
 
 // N pairs {amplitude, phase in degrees} from `at`, each a value; false
@@ -225,6 +241,7 @@ ChartStatus DecodeTideConstituents(StationCalcState* state, uint32_t serviceId,
   const ChartStatus head = ReadTableHead(context);
   if (head != kChartOk) return head;
   SecondaryCorrections& c = state->secondary;
+  StationAt at{serviceId, headerPos, dataLength, source};
   const bool secondary = mainPort != 0;
   if (secondary) {
     if (dataLength < kSecondaryTideBytes) return kTideUnusableData;
@@ -237,25 +254,19 @@ ChartStatus DecodeTideConstituents(StationCalcState* state, uint32_t serviceId,
     c.timeD = Seconds(FloatAt(context, 16));
     c.factorD = FloatAt(context, 20);
     c.addD = FloatAt(context, 24);
-    StationHeader reference{};
-    const ChartStatus found = ReadReference(
-        context, serviceId, mainPort,
-        [](uint32_t s) { return (s & kFormBits) == kConstituentForm; }, reference);
+    const ChartStatus found = MoveToReference(context, serviceId, mainPort, IsConstituentForm, at);
     if (found != kChartOk) return found;
-    headerPos = mainPort;
-    dataLength = reference.dataLength;
-    source = reference.source;
   }
-  const double unit = UnitFactor(source);
+  const double unit = UnitFactor(at.source);
   if (secondary) {
     c.addC = Scaled(c.addC, unit);
     c.addD = Scaled(c.addD, unit);
   }
   state->squaredSpeed = false;
-  if (dataLength < kTideConstituentsBytes) return kTideUnusableData;
-  const uint32_t n = (dataLength - kTideConstituentsBytes) / 8;
+  if (at.dataLength < kTideConstituentsBytes) return kTideUnusableData;
+  const uint32_t n = (at.dataLength - kTideConstituentsBytes) / 8;
   if (n > kChartConstituents) return kTideTooManyConstituents;
-  const ChartStatus data = ReadStation(context, serviceId, headerPos, dataLength);
+  const ChartStatus data = ReadStation(context, at.serviceId, at.headerPos, at.dataLength);
   if (data != kChartOk) return data;
   state->referenceZoneOffset = ZoneSeconds(context);
   if (!secondary) state->ownZoneOffset = state->referenceZoneOffset;
@@ -276,6 +287,7 @@ ChartStatus DecodeCurrentConstituents(StationCalcState* state, uint32_t serviceI
   ChartPortContext& context = *state->context;
   const ChartStatus head = ReadTableHead(context);
   if (head != kChartOk) return head;
+  StationAt at{serviceId, headerPos, dataLength, source};
   const bool secondary = mainPort != 0;
   state->secondaryFloodDirection = -1;
   state->secondaryEbbDirection = -1;
@@ -307,26 +319,20 @@ ChartStatus DecodeCurrentConstituents(StationCalcState* state, uint32_t serviceI
     uint32_t referenceService = 0;
     const ChartStatus id = ChartGetDataServiceId(&context, tableCode, &referenceService);
     if (id != kChartOk) return id;
-    StationHeader reference{};
-    const ChartStatus found = ReadReference(
-        context, referenceService, mainPort,
-        [](uint32_t s) { return (s & kFormBits) == kConstituentForm; }, reference);
+    const ChartStatus found =
+        MoveToReference(context, referenceService, mainPort, IsConstituentForm, at);
     if (found != kChartOk) return found;
-    serviceId = referenceService;
-    headerPos = mainPort;
-    dataLength = reference.dataLength;
-    source = reference.source;
   }
-  state->squaredSpeed = (source & kUnitBits) == kUnitSquaredSpeed;
-  const bool twoAxes = (source & kAxisBits) != 0;
-  if (dataLength < (twoAxes ? kTwoAxisCurrentBytes : kCurrentConstituentsBytes)) {
+  state->squaredSpeed = (at.source & kUnitBits) == kUnitSquaredSpeed;
+  const bool twoAxes = (at.source & kAxisBits) != 0;
+  if (at.dataLength < (twoAxes ? kTwoAxisCurrentBytes : kCurrentConstituentsBytes)) {
     return kTideUnusableData;
   }
-  const uint32_t n = twoAxes ? (dataLength - kTwoAxisCurrentBytes) / 16
-                             : (dataLength - kCurrentConstituentsBytes) / 8;
+  const uint32_t n = twoAxes ? (at.dataLength - kTwoAxisCurrentBytes) / 16
+                             : (at.dataLength - kCurrentConstituentsBytes) / 8;
   if (n > kChartConstituents) return kTideTooManyConstituents;
   const uint32_t axis1Bytes = kCurrentConstituentsBytes + 8 * n;
-  const ChartStatus data = ReadStation(context, serviceId, headerPos, axis1Bytes);
+  const ChartStatus data = ReadStation(context, at.serviceId, at.headerPos, axis1Bytes);
   if (data != kChartOk) return data;
   state->referenceZoneOffset = ZoneSeconds(context);
   if (!secondary) state->ownZoneOffset = state->referenceZoneOffset;
@@ -345,7 +351,7 @@ ChartStatus DecodeCurrentConstituents(StationCalcState* state, uint32_t serviceI
   if (weighed != kChartOk || !twoAxes) return weighed;
 
   uint32_t from = axis1Bytes;
-  const ChartStatus axis2 = ChartReadStationDataFrom(&context, serviceId, headerPos, &from,
+  const ChartStatus axis2 = ChartReadStationDataFrom(&context, at.serviceId, at.headerPos, &from,
                                                      &context.station.cache, 4 + 8 * n);
   if (axis2 != kChartOk) return axis2;
   const double mean2 = FloatAt(context, 0);
@@ -372,6 +378,7 @@ ChartStatus DecodeTideGroups(GlobalTideStruct* port, uint32_t serviceId, uint32_
   ClearGroups(*port);
   port->ownSource = static_cast<int32_t>(source);
   port->referenceSource = static_cast<int32_t>(source);
+  StationAt at{serviceId, headerPos, dataLength, source};
   const bool secondary = mainPort != 0;
   if (secondary) {
     if (dataLength < kSecondaryGroupBytes) return kTideUnusableData;
@@ -379,28 +386,23 @@ ChartStatus DecodeTideGroups(GlobalTideStruct* port, uint32_t serviceId, uint32_
     if (own != kChartOk) return own;
     const ChartStatus differences = ReadSecondaryGroups(*port, dataLength);
     if (differences != kChartOk) return differences;
-    StationHeader reference{};
-    const ChartStatus found =
-        ReadReference(context, serviceId, mainPort, IsGroupForm, reference);
+    const ChartStatus found = MoveToReference(context, serviceId, mainPort, IsGroupForm, at);
     if (found != kChartOk) return found;
-    port->referenceSource = static_cast<int32_t>(reference.source);
-    headerPos = mainPort;
-    dataLength = reference.dataLength;
-    source = reference.source;
+    port->referenceSource = static_cast<int32_t>(at.source);
   }
-  const double unit = UnitFactor(source);
+  const double unit = UnitFactor(at.source);
   if (secondary) {
     for (double& d : port->heightDifferences) d = Scaled(d, unit);
   }
   // Both forms read the standard heights before their groups.
-  if (dataLength < 32) return kTideUnusableData;
-  const ChartStatus data = ReadStation(context, serviceId, headerPos, dataLength);
+  if (at.dataLength < 32) return kTideUnusableData;
+  const ChartStatus data = ReadStation(context, at.serviceId, at.headerPos, at.dataLength);
   if (data != kChartOk) return data;
   port->zoneOffset = ZoneSeconds(context);
   PackedCursor heights = CacheAt(context, 16);
   for (double& h : port->standardHeights) h = Scaled(DecodePackedFloat(heights), unit);
-  return (source & kFormBits) == kGroupForm ? ReadSingleGroups(*port, dataLength)
-                                            : ReadCountedGroups(*port, dataLength);
+  return (at.source & kFormBits) == kGroupForm ? ReadSingleGroups(*port, at.dataLength)
+                                               : ReadCountedGroups(*port, at.dataLength);
 }
 
 ChartStatus DecodeHourlyStreams(GlobalTideStruct* port, CurrentStruct* streams,
@@ -429,11 +431,11 @@ ChartStatus DecodeHourlyStreams(GlobalTideStruct* port, CurrentStruct* streams,
   uint32_t referenceService = 0;
   const ChartStatus id = ChartGetDataServiceId(&context, tableCode, &referenceService);
   if (id != kChartOk) return id;
-  StationHeader reference{};
+  StationAt reference{};
   const ChartStatus found =
-      ReadReference(context, referenceService, mainPort, IsGroupForm, reference);
+      MoveToReference(context, referenceService, mainPort, IsGroupForm, reference);
   if (found != kChartOk) return found;
-  return DecodeTideGroups(port, referenceService, mainPort, 0, reference.dataLength,
+  return DecodeTideGroups(port, reference.serviceId, reference.headerPos, 0, reference.dataLength,
                           reference.source);
 }
 
