@@ -53,6 +53,21 @@
 # v(m) > v(m + 1)), a maximum ebb one of negative value at the bottom of a
 # fall.
 #
+# The station is also stated as a vector chart's port holds it (the chart
+# tide code's tests write the chart with our own writer from these): the
+# constituent table of the 37 NOAA constituents in their usual order (M2,
+# S2, N2, K1, M4, O1, ...), each with its speed (degrees per hour) and the
+# V0+u (degrees, at 1 January 00:00 UTC) and node factor of every year
+# written, and the station in the constituent form: zone minutes (Zb x 60),
+# amplitudes in the station's units (a tide station's also in metres), the
+# phase lag in degrees G + w Zb, the mean (a squared-speed current's is
+# written as 0: the chart kernel adds its mean after the root, so the
+# TCD's datum, which sits inside the square, cannot go there), and a
+# current's flood and ebb directions (the TCD's max and min directions):
+#   chart_table.csv      index,name,speed_deg_per_hour,year,argument_deg,node_factor
+#   chart_station.csv    key,value
+#   chart_constants.csv  index,name,amplitude,amplitude_m,phase_deg
+#
 # The subordinate station of a tide station (Salem, NOS 8442645, by default)
 # is read from the .xml beside the text: its reference's name, and for high
 # (max) and low (min) water the time difference "timeadd" in signed whole
@@ -79,6 +94,12 @@ DEFAULT_ZONE = -5.0
 DEFAULT_YEARS = (2005, 2010)
 DEFAULT_DAYS = ('2006-07-01', '2006-12-31', '2007-01-01', '2008-02-29', '2009-01-01')
 DEFAULT_SUBORDINATE = '8442645'  # Salem, Salem Harbor, Massachusetts
+# The chart table's constituents, in NOAA's order (the TCD's names).
+CHART_CONSTITUENTS = ('M2', 'S2', 'N2', 'K1', 'M4', 'O1', 'M6', 'MK3', 'S4', 'MN4', 'NU2', 'S6',
+                      'MU2', '2N2', 'OO1', 'LDA2', 'S1', 'M1', 'J1', 'MM', 'SSA', 'SA', 'MSF',
+                      'MF', 'RHO1', 'Q1', 'T2', 'R2', '2Q1', 'P1', '2SM2', 'M3', 'L2', '2MK3',
+                      'K2', 'M8', 'MS4')
+FEET = 0.3048
 
 
 class Tcd:
@@ -244,6 +265,55 @@ def minutes_since_new_year(day):
     return (day - datetime.date(day.year, 1, 1)).days * 1440
 
 
+def hot_comment(station, key):
+    for c in station['comments']:
+        text = c.lstrip('#').strip()
+        if text.startswith(key + ':'):
+            return text.split(':', 1)[1].strip()
+    return None
+
+
+def write_chart_station(tcd, station, zone, path):
+    """The station as a chart port in the constituent form, and the chart's
+    constituent table."""
+    index = {name: k for k, name in enumerate(tcd.names)}
+    missing = [name for name in CHART_CONSTITUENTS if name not in index]
+    if missing:
+        raise SystemExit('constituents not in the TCD: %s' % ' '.join(missing))
+    with open(path('chart_table.csv'), 'w', newline='') as f:
+        w = csv.writer(f)
+        w.writerow(['index', 'name', 'speed_deg_per_hour', 'year', 'argument_deg', 'node_factor'])
+        for i, name in enumerate(CHART_CONSTITUENTS, 1):
+            k = index[name]
+            for year in range(DEFAULT_YEARS[0], DEFAULT_YEARS[1] + 1):
+                j = year - tcd.first_year
+                w.writerow([i, name, repr(tcd.speeds[k]), year, repr(tcd.arguments[name][j]),
+                            repr(tcd.factors[name][j])])
+    squared = station['units'] == 'knots^2'
+    tide = station['units'] == 'feet'
+    with open(path('chart_station.csv'), 'w', newline='') as f:
+        w = csv.writer(f)
+        w.writerow(['key', 'value'])
+        w.writerow(['zone_minutes', int(round(zone * 60))])
+        w.writerow(['units', station['units']])
+        w.writerow(['mean', repr(0.0 if squared else station['datum'])])
+        w.writerow(['mean_m', repr(station['datum'] * FEET if tide else 0.0)])
+        for key, name in (('flood_direction', 'max_direction'), ('ebb_direction', 'min_direction')):
+            value = hot_comment(station, name)
+            if value is not None:
+                w.writerow([key, value])
+    with open(path('chart_constants.csv'), 'w', newline='') as f:
+        w = csv.writer(f)
+        w.writerow(['index', 'name', 'amplitude', 'amplitude_m', 'phase_deg'])
+        for i, name in enumerate(CHART_CONSTITUENTS, 1):
+            k = index[name]
+            amplitude, kappa = station['constants'][k]
+            speed = tcd.speeds[k]
+            phase = (kappa - speed * station['meridian']) + speed * zone if amplitude else 0.0
+            w.writerow([i, name, repr(amplitude), repr(amplitude * FEET if tide else amplitude),
+                        repr(phase)])
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument('restored', help="restore_tide_db's .txt output")
@@ -251,8 +321,9 @@ def main():
     parser.add_argument('--station', default=DEFAULT_STATION, help='NOS station id')
     parser.add_argument('--zone', type=float, default=DEFAULT_ZONE,
                         help='the Ky5 station\'s zone, hours east')
-    parser.add_argument('--units', default='feet', choices=('feet', 'knots'),
-                        help="the station's units: feet for a tide station, knots for a current")
+    parser.add_argument('--units', default='feet', choices=('feet', 'knots', 'knots^2'),
+                        help="the station's units: feet for a tide station, knots (or knots^2, "
+                             "a squared-speed station) for a current")
     parser.add_argument('--days', nargs='*', default=list(DEFAULT_DAYS))
     parser.add_argument('--subordinate', default=DEFAULT_SUBORDINATE,
                         help='NOS id of a subordinate station of the station')
@@ -349,6 +420,8 @@ def main():
             for name, (factor, argument) in zip(tcd.names, year_values(year)):
                 w.writerow([year, name, repr(factor), repr(argument), q16(factor),
                             q16(math.radians(argument))])
+
+    write_chart_station(tcd, station, zone, path)
 
     def heights(year, minutes):
         """Both sums at the local standard minutes since 1 January of year."""

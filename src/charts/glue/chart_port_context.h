@@ -76,6 +76,43 @@ struct ChartTextTable {
   uint32_t entrySize;
 };
 
+// The tide code's working tables of one station, kept with the port
+// directory: the constituent table's head and the loaded years, the
+// station's constituents and a copy of its data bytes. Plain data; the
+// tide code (tides/chart) fills and reads it.
+inline constexpr uint32_t kChartConstituents = 150;
+inline constexpr uint32_t kStationCacheBytes = 65535;
+
+struct ChartStationCache {
+  uint32_t count;
+  uint8_t bytes[kStationCacheBytes];
+};
+
+struct ChartStationTables {
+  // Seconds added to UTC for the unit's local time.
+  int32_t localTimeOffset;
+  double directionOffset;
+  // The constituent table: years first .. first + span, and its count.
+  int32_t firstYear;
+  int32_t yearSpan;
+  int32_t tableConstituents;
+  // The year whose factors are loaded (Y1; Y1 + 1 beside it) and the year
+  // being evaluated.
+  int32_t loadedYear;
+  int32_t evaluatedYear;
+  int32_t stationConstituents;
+  // Index i: constituent i + 1 of the table. Phases, arguments radians;
+  // speeds radians per second.
+  double phase[kChartConstituents];
+  double amplitude[kChartConstituents];
+  double speed[kChartConstituents];
+  double factor1[kChartConstituents];
+  double argument1[kChartConstituents];
+  double factor2[kChartConstituents];
+  double argument2[kChartConstituents];
+  ChartStationCache cache;
+};
+
 struct ChartPortContext {
   // The chart's file word; kNoChartFile before a chart is opened.
   uint32_t file;
@@ -90,6 +127,7 @@ struct ChartPortContext {
   // By section type. Types 2, 4 and 6 .. 14 are kept; 0, 1, 3 and 5 never.
   ChartSectionRecord sections[kLastSectionType + 1];
   ChartTextTable textTable;
+  ChartStationTables station;
 };
 
 // No chart, kind 0, mode 3, everything else 0.
