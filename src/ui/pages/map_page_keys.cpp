@@ -321,6 +321,9 @@ void tMapPage::OnExit(bool press) {
     case kMapModeDeleteIcon:
       if (cursorUpCopy) {
         TakeCursorDown();
+        // The speedometer screen, shown while the cursor was up, is left
+        // by this EXIT as by any other.
+        speedometerShown = 0;
         break;
       }
       if (settings.cursorPos.northing == 0 && settings.cursorPos.easting == 0) {
