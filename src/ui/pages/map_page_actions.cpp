@@ -110,6 +110,8 @@ void tMapPage::DeleteIconAtCursor() {
     return;
   }
   userdata::tDataStorageClient().DeleteIcon(iconIndex);
+  // The icons after it moved up a place: until the search at the cursor
+  // runs again, a second ENT must not delete the one that took its place.
   iconFound = 0;
   navigation::tEventGeneratorClient().PostSystemEvent(kSystemEventUserData);
 }
@@ -143,7 +145,10 @@ bool tMapPage::ChooseRouteWaypoint(tWaypoint& waypoint, int16_t& slot) {
   }
   if (waypointFound) {
     // A point this action made earlier: the route gets a copy of its own.
-    userdata::tDataStorageClient().GetWaypoint(waypointIndex, waypoint);
+    // Gone from the store meanwhile, it is copied as the search found it.
+    if (userdata::tDataStorageClient().GetWaypoint(waypointIndex, waypoint) != 0) {
+      waypoint = foundWaypoint;
+    }
     return false;
   }
   waypoint.Clear();

@@ -14,7 +14,7 @@
 #include "userdata/settings_groups.h"
 
 namespace ui::pages {
-namespace {
+namespace map_page_keys_test {
 
 constexpr double kOneMile = 1609.344;
 
@@ -499,5 +499,5 @@ TEST_F(MapPageKeysTest, OnTheSpeedometerScreenTheZoomKeysChangeTheStoredFullScal
   EXPECT_DOUBLE_EQ(page->settings.range, range);
 }
 
-}  // namespace
+}  // namespace map_page_keys_test
 }  // namespace ui::pages
