@@ -6,9 +6,11 @@
 // behind; the delete-icon mode's notice; the question about the cursor still
 // being up, asked once after five minutes.
 //
-// What the unit had stored before a start (the page's mode and view, the
-// route, the waypoints) is written into its memory file with the unit
-// stopped; the route screens that would renumber the route's points are not
+// What the unit had stored before a start (the page's view, the route, the
+// waypoints, metric units) is written into its memory file with the unit
+// stopped; the mode is asked for while it runs, as the screens that open
+// the map for a purpose do (the start clears any stored mode); the route
+// screens that would renumber the route's points are not
 // built yet, so a recorder takes their place.
 #include <gtest/gtest.h>
 
@@ -23,6 +25,7 @@
 #include "positioning/gps_service.h"
 #include "positioning/gps_simulator.h"
 #include "ui/framework/group_manager.h"
+#include "ui/framework/group_manager_client.h"
 #include "ui/pages/map_page.h"
 #include "ui/pages/map_page_settings.h"
 #include "ui/pages/route_renumbering.h"
@@ -152,11 +155,13 @@ void PressSettled(tUnitRun& unit, int32_t key) {
   ASSERT_TRUE(unit.Settle());
 }
 
-// The store as a task of the unit reads it.
+// The store as a task of the unit reads it: the route's length, the
+// waypoints stored, and the route's point 1 (the one the tests insert).
 int16_t gRoute = 0;
 int16_t gRoutePoints = 0;
 int16_t gWaypoints = 0;
 userdata::tWaypoint gLastPoint;
+int16_t gLastSlot = -1;
 void ReadRoute() {
   userdata::tDataStorageClient client;
   client.GetRoutePointCount(gRoute, gRoutePoints);
@@ -166,6 +171,23 @@ void ReadRoute() {
   if (gRoutePoints > 0 && client.GetRoutePoint(gRoute, 1, slot) == 0) {
     client.GetWaypoint(slot, gLastPoint);
   }
+  gLastSlot = slot;
+}
+
+// Another screen opens the map in a mode, as the route and icon screens
+// do: record 29 written and the screen refreshed, on a task of the unit;
+// true once the page is in the mode with its cursor up.
+tMapPageSettings gModeRecord;
+void WriteModeAndRefresh() {
+  ui::pages::SaveMapPageSettings(0, gModeRecord, false);
+  ui::framework::tGroupManagerClient().Refresh();
+}
+bool OpenInMode(tUnitRun& unit, const tMapPageSettings& settings) {
+  gModeRecord = settings;
+  return unit.RunOnTask(&WriteModeAndRefresh) && unit.RunUntil(20, [&] {
+    const tSeen seen = SeePage();
+    return seen.settings.mode == settings.mode && seen.cursorUp;
+  });
 }
 
 // The cursor is up and its searches have answered on a finished drawing.
@@ -227,11 +249,12 @@ TEST(MapPageKeysUnit, TwoExitsWithinASecondShowTheSpeedometerAndTheThirdLeavesIt
 // MENU until the Main Menu shows.
 void OpenMainMenu(tUnitRun& unit) {
   for (int i = 0; i < 2 && MenuTitle() != "Main Menu"; ++i) PressSettled(unit, tUnitRun::kMenu);
-  ASSERT_EQ(MenuTitle(), "Main Menu");
+  ASSERT_EQ(MenuTitle(), "Main Menu") << ::testing::PrintToString(MenuRows());
 }
 
 TEST(MapPageKeysUnit, InitializeGpsOpensTheMapWhoseEnterInitialisesTheReceiverAtTheCursor) {
   tUnitRun unit;
+  StoreAdvancedMode(unit);
   ASSERT_NO_FATAL_FAILURE(FirstStartThenShow(unit, kMapLayout));
   ASSERT_NO_FATAL_FAILURE(StoreMapPage(unit, ModeView(ui::pages::kMapModeNone, false)));
   ASSERT_TRUE(unit.Start());
@@ -279,8 +302,9 @@ TEST(MapPageKeysUnit, EnterInTheRouteModeAddsTheCursorPointAndMapsItsRange) {
   tMapPageSettings s = ModeView(ui::pages::kMapModeRoute, true);
   s.routeIndex = gRoute;
   s.routeInsertIndex = 1;
-  ASSERT_NO_FATAL_FAILURE(StoreMapPage(unit, s));
+  ASSERT_NO_FATAL_FAILURE(StoreMapPage(unit, ModeView(ui::pages::kMapModeNone, false)));
   ASSERT_TRUE(unit.Start());
+  ASSERT_TRUE(OpenInMode(unit, s));
   ASSERT_TRUE(AwaitCursorSearched(unit));
   ASSERT_TRUE(unit.RunOnTask(&ReadRoute));
   const int16_t waypointsBefore = gWaypoints;
@@ -301,6 +325,45 @@ TEST(MapPageKeysUnit, EnterInTheRouteModeAddsTheCursorPointAndMapsItsRange) {
   ASSERT_EQ(unit.Close(), 0);
 }
 
+// A waypoint under the cursor: a user's own is inserted itself, a point the
+// action made earlier (kind 1) is copied first.
+TEST(MapPageKeysUnit, EnterOnAWaypointInsertsAUsersOwnAndCopiesAnEarlierPoint) {
+  for (const int32_t kind : {0, 1}) {
+    SCOPED_TRACE(kind);
+    tRenumberRecorder renumbered;
+    tUnitRun unit;
+    ASSERT_NO_FATAL_FAILURE(FirstStartThenShow(unit, kMapLayout));
+    gRoute = StoreRoute(unit, 2);
+    int16_t under = -1;
+    {
+      tOpenStore store(unit.MemoryFile());
+      ASSERT_TRUE(store.started);
+      ASSERT_EQ(userdata::tDataStorageClient().AddWaypoint(Waypoint(kPlace, "HERE", kind), under), 0);
+    }
+    tMapPageSettings s = ModeView(ui::pages::kMapModeRoute, true);
+    s.routeIndex = gRoute;
+    s.routeInsertIndex = 1;
+    ASSERT_NO_FATAL_FAILURE(StoreMapPage(unit, ModeView(ui::pages::kMapModeNone, false)));
+    ASSERT_TRUE(unit.Start());
+    ASSERT_TRUE(OpenInMode(unit, s));
+    ASSERT_TRUE(AwaitCursorSearched(unit));
+    ASSERT_EQ(SeePage().waypointFound, 1);
+    ASSERT_TRUE(unit.RunOnTask(&ReadRoute));
+    const int16_t waypointsBefore = gWaypoints;
+
+    PressSettled(unit, tUnitRun::kEnter);
+    EXPECT_EQ(TopBoxText(), "Notice: Waypoint Added");
+    ASSERT_TRUE(unit.RunOnTask(&ReadRoute));
+    EXPECT_EQ(gRoutePoints, 3);
+    EXPECT_EQ(gLastPoint.name.ToUtf8(), "HERE");
+    EXPECT_EQ(gLastPoint.position, kPlace);
+    EXPECT_EQ(gWaypoints, waypointsBefore + (kind == 0 ? 0 : 1));
+    EXPECT_EQ(gLastSlot == under, kind == 0);
+    EXPECT_EQ(renumbered.routes, std::vector<int16_t>{gRoute});
+    ASSERT_EQ(unit.Close(), 0);
+  }
+}
+
 TEST(MapPageKeysUnit, TheHundredAndFirstPointEndsTheRouteModeAndLeavesNoWaypoint) {
   tRenumberRecorder renumbered;
   tUnitRun unit;
@@ -309,8 +372,9 @@ TEST(MapPageKeysUnit, TheHundredAndFirstPointEndsTheRouteModeAndLeavesNoWaypoint
   tMapPageSettings s = ModeView(ui::pages::kMapModeRoute, true);
   s.routeIndex = gRoute;
   s.routeInsertIndex = 1;
-  ASSERT_NO_FATAL_FAILURE(StoreMapPage(unit, s));
+  ASSERT_NO_FATAL_FAILURE(StoreMapPage(unit, ModeView(ui::pages::kMapModeNone, false)));
   ASSERT_TRUE(unit.Start());
+  ASSERT_TRUE(OpenInMode(unit, s));
   ASSERT_TRUE(AwaitCursorSearched(unit));
   ASSERT_TRUE(unit.RunOnTask(&ReadRoute));
   const int16_t waypointsBefore = gWaypoints;
@@ -344,8 +408,9 @@ TEST(MapPageKeysUnit, AFullWaypointStoreRefusesThePointAndChangesNothing) {
   tMapPageSettings s = ModeView(ui::pages::kMapModeRoute, true);
   s.routeIndex = gRoute;
   s.routeInsertIndex = 1;
-  ASSERT_NO_FATAL_FAILURE(StoreMapPage(unit, s));
+  ASSERT_NO_FATAL_FAILURE(StoreMapPage(unit, ModeView(ui::pages::kMapModeNone, false)));
   ASSERT_TRUE(unit.Start());
+  ASSERT_TRUE(OpenInMode(unit, s));
   ASSERT_TRUE(AwaitCursorSearched(unit));
   ASSERT_TRUE(unit.RunOnTask(&ReadRoute));
   const int16_t waypointsBefore = gWaypoints;
@@ -368,8 +433,9 @@ TEST(MapPageKeysUnit, AFullWaypointStoreRefusesThePointAndChangesNothing) {
 TEST(MapPageKeysUnit, EnterWithNoIconUnderTheCursorSaysSoForFiveSecondsAndKeepsTheMode) {
   tUnitRun unit;
   ASSERT_NO_FATAL_FAILURE(FirstStartThenShow(unit, kMapLayout));
-  ASSERT_NO_FATAL_FAILURE(StoreMapPage(unit, ModeView(ui::pages::kMapModeDeleteIcon, true)));
+  ASSERT_NO_FATAL_FAILURE(StoreMapPage(unit, ModeView(ui::pages::kMapModeNone, false)));
   ASSERT_TRUE(unit.Start());
+  ASSERT_TRUE(OpenInMode(unit, ModeView(ui::pages::kMapModeDeleteIcon, true)));
   ASSERT_TRUE(AwaitCursorSearched(unit));
   PressSettled(unit, tUnitRun::kEnter);
   EXPECT_EQ(TopBoxText(), "Notice: No icon found to delete.");

@@ -239,14 +239,17 @@ TEST_F(MapPageKeysTest, TwoExitsWithinASecondOnTheFullPageShowTheSpeedometer) {
   };
   for (const tDoubleExitCase& c : cases) {
     SCOPED_TRACE(c.name);
+    StoreMode(kMapModeNone);
     auto page = ShownPage();
     Tap(*page, &tMapPage::OnExit);
     unit_.now += c.gapMs;
     Tap(*page, &tMapPage::OnExit);
     EXPECT_EQ(page->speedometerShown, c.shown ? 1 : 0);
-    // The next EXIT leaves it.
-    Tap(*page, &tMapPage::OnExit);
-    EXPECT_EQ(page->speedometerShown, 0);
+    if (c.shown) {
+      // The next EXIT leaves it.
+      Tap(*page, &tMapPage::OnExit);
+      EXPECT_EQ(page->speedometerShown, 0);
+    }
   }
 }
 
@@ -271,6 +274,7 @@ TEST_F(MapPageKeysTest, EveryOtherKeyBreaksTheCountOfExits) {
   };
   for (const tKey& k : keys) {
     SCOPED_TRACE(k.name);
+    StoreMode(kMapModeNone);
     auto page = ShownPage();
     Tap(*page, &tMapPage::OnExit);
     ASSERT_EQ(page->exitPressCount, 1);
@@ -284,6 +288,7 @@ TEST_F(MapPageKeysTest, EveryOtherKeyBreaksTheCountOfExits) {
 // speedometer.
 TEST_F(MapPageKeysTest, WithAStoredCursorTheThirdExitWithinASecondShowsTheSpeedometer) {
   for (const uint32_t last : {900u, 1100u}) {
+    StoreMode(kMapModeNone);
     auto page = ShownPage();
     page->settings.cursorPos = tMercatorPos{5000, 6000};
     Tap(*page, &tMapPage::OnExit);
