@@ -198,6 +198,17 @@ bool AwaitCursorSearched(tUnitRun& unit) {
   });
 }
 
+// The unit started on its stored view, then opened in the route mode on
+// route gRoute before its point 1, as the route editing screen does.
+void StartInRouteMode(tUnitRun& unit) {
+  ASSERT_NO_FATAL_FAILURE(StoreMapPage(unit, ModeView(ui::pages::kMapModeNone, false)));
+  ASSERT_TRUE(unit.Start());
+  tMapPageSettings s = ModeView(ui::pages::kMapModeRoute, true);
+  s.routeIndex = gRoute;
+  s.routeInsertIndex = 1;
+  ASSERT_TRUE(OpenInMode(unit, s));
+}
+
 // ---- the double EXIT -----------------------------------------------------------------
 
 TEST(MapPageKeysUnit, TwoExitsWithinASecondShowTheSpeedometerAndTheThirdLeavesIt) {
@@ -301,12 +312,7 @@ TEST(MapPageKeysUnit, EnterInTheRouteModeAddsTheCursorPointAndMapsItsRange) {
   tUnitRun unit;
   ASSERT_NO_FATAL_FAILURE(FirstStartThenShow(unit, kMapLayout));
   gRoute = StoreRoute(unit, 2);
-  tMapPageSettings s = ModeView(ui::pages::kMapModeRoute, true);
-  s.routeIndex = gRoute;
-  s.routeInsertIndex = 1;
-  ASSERT_NO_FATAL_FAILURE(StoreMapPage(unit, ModeView(ui::pages::kMapModeNone, false)));
-  ASSERT_TRUE(unit.Start());
-  ASSERT_TRUE(OpenInMode(unit, s));
+  ASSERT_NO_FATAL_FAILURE(StartInRouteMode(unit));
   ASSERT_TRUE(AwaitCursorSearched(unit));
   ASSERT_TRUE(unit.RunOnTask(&ReadRoute));
   const int16_t waypointsBefore = gWaypoints;
@@ -344,12 +350,7 @@ TEST(MapPageKeysUnit, EnterOnAWaypointInsertsAUsersOwnAndCopiesAnEarlierPoint) {
       ASSERT_TRUE(store.started);
       ASSERT_EQ(userdata::tDataStorageClient().AddWaypoint(Waypoint(kPlace, "HERE", kind), under), 0);
     }
-    tMapPageSettings s = ModeView(ui::pages::kMapModeRoute, true);
-    s.routeIndex = gRoute;
-    s.routeInsertIndex = 1;
-    ASSERT_NO_FATAL_FAILURE(StoreMapPage(unit, ModeView(ui::pages::kMapModeNone, false)));
-    ASSERT_TRUE(unit.Start());
-    ASSERT_TRUE(OpenInMode(unit, s));
+    ASSERT_NO_FATAL_FAILURE(StartInRouteMode(unit));
     if (kind == 0) {
       ASSERT_TRUE(unit.RunUntil(40, [] { return SeePage().waypointFound != 0; }));
     } else {
@@ -387,12 +388,7 @@ TEST(MapPageKeysUnit, TheHundredAndFirstPointEndsTheRouteModeAndLeavesNoWaypoint
   tUnitRun unit;
   ASSERT_NO_FATAL_FAILURE(FirstStartThenShow(unit, kMapLayout));
   gRoute = StoreRoute(unit, 100);
-  tMapPageSettings s = ModeView(ui::pages::kMapModeRoute, true);
-  s.routeIndex = gRoute;
-  s.routeInsertIndex = 1;
-  ASSERT_NO_FATAL_FAILURE(StoreMapPage(unit, ModeView(ui::pages::kMapModeNone, false)));
-  ASSERT_TRUE(unit.Start());
-  ASSERT_TRUE(OpenInMode(unit, s));
+  ASSERT_NO_FATAL_FAILURE(StartInRouteMode(unit));
   ASSERT_TRUE(AwaitCursorSearched(unit));
   ASSERT_TRUE(unit.RunOnTask(&ReadRoute));
   const int16_t waypointsBefore = gWaypoints;
@@ -423,12 +419,7 @@ TEST(MapPageKeysUnit, AFullWaypointStoreRefusesThePointAndChangesNothing) {
     while (client.AddWaypoint(Waypoint({-4000000, -4000000}, "", 0), slot) == 0) {
     }
   }
-  tMapPageSettings s = ModeView(ui::pages::kMapModeRoute, true);
-  s.routeIndex = gRoute;
-  s.routeInsertIndex = 1;
-  ASSERT_NO_FATAL_FAILURE(StoreMapPage(unit, ModeView(ui::pages::kMapModeNone, false)));
-  ASSERT_TRUE(unit.Start());
-  ASSERT_TRUE(OpenInMode(unit, s));
+  ASSERT_NO_FATAL_FAILURE(StartInRouteMode(unit));
   ASSERT_TRUE(AwaitCursorSearched(unit));
   ASSERT_TRUE(unit.RunOnTask(&ReadRoute));
   const int16_t waypointsBefore = gWaypoints;

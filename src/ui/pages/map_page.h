@@ -493,6 +493,9 @@ class tMapPage : public ui::framework::tDialog {
   void OnZoomKey(bool press, bool zoomIn);
   void Zoom(int32_t step);
   void TakeCursorDown();
+  // After the cursor went up or down: the layout, its texts, the fix, its
+  // searches and the view, and a new drawing.
+  void RedrawForCursor();
   // Counts EXIT releases on the full-screen page: two within a second show
   // the speedometer screen.
   void CountExitForSpeedometer();

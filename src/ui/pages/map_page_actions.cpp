@@ -7,6 +7,7 @@
 #include <new>
 
 #include "kernel/date_time.h"
+#include "kernel/numeric.h"
 #include "kernel/system_events.h"
 #include "navigation/event_generator_client.h"
 #include "platform/clock.h"
@@ -51,10 +52,6 @@ constexpr int32_t kStoreOutOfSpace = 2;
 constexpr int32_t kStoreNoFreeSlot = 3;
 constexpr int32_t kRouteFull = 4;
 constexpr int16_t kYesAnswer = 1;
-
-int32_t RoundToInt(double value) {
-  return static_cast<int32_t>(value < 0 ? value - 0.5 : value + 0.5);
-}
 
 tString ActionText(const char* const* table, int32_t language) {
   return UiTextIn(table, language);

@@ -124,23 +124,21 @@ void tMapPage::ReraiseCursor() {
   cursorQuestionTime = MapPageNeighbours().Now() + kCursorQuestionMs;
   RecentreOnCursor();
   cursorJustRaised = 0;
-  ComputeLayout();
-  ResetCursorTexts();
-  UpdateFromFix();
-  StartCursorSearches();
-  RecomputeView();
-  requestView.viewCentre = settings.centrePos;
-  RestartBeforeRedraw();
+  RedrawForCursor();
 }
 
 void tMapPage::TakeCursorDown() {
   settings.cursorUp = false;
   cursorUpCopy = 0;
   stripShown = 0;
-  ComputeLayout();
-  ResetCursorTexts();
   // With the cursor down the centre follows the present position again and
   // the searches only drop their results.
+  RedrawForCursor();
+}
+
+void tMapPage::RedrawForCursor() {
+  ComputeLayout();
+  ResetCursorTexts();
   UpdateFromFix();
   StartCursorSearches();
   RecomputeView();
