@@ -379,6 +379,15 @@ TEST_F(MapPageKeysTest, ExitInTheDeleteIconModeTogglesTheCursorAndEndsTheMode) {
   EXPECT_TRUE(unit_.shownPages.empty());
 }
 
+TEST_F(MapPageKeysTest, EnterInTheViewModeChangesNothing) {
+  StoreMode(kMapModeViewRoute);
+  auto page = ShownPage();
+  const tMapPageSettings before = page->settings;
+  Tap(*page, &tMapPage::OnEnter);
+  EXPECT_EQ(page->settings, before);
+  EXPECT_TRUE(unit_.shownPages.empty());
+}
+
 struct tDistanceStartCase {
   const char* name;
   bool waypoint, item, trail;
