@@ -22,11 +22,13 @@
 // - map_page_drawing.cpp: the drawing requests to the Plotter, the surfaces
 //   and the pace of the drawings;
 // - map_page_cursor.cpp: the searches under the cursor and the cursor's
-//   position, distance and bearing texts (on the WindowCalculation task).
-// The painting and overlays, the keys of the cursor and the zoom, the data
-// strip and the page's menu items come with their own files; until then
-// their operations here do nothing and the keys keep the base window's
-// behaviour.
+//   position, distance and bearing texts (on the WindowCalculation task);
+// - map_page_keys.cpp: the cursor keys, ENT and EXIT by mode, the double
+//   EXIT to the speedometer screen and the zoom keys;
+// - map_page_actions.cpp: what ENT does at the cursor in the modes, and
+//   the question about the cursor still being up.
+// The painting and overlays and the data strip have their own files; the
+// page's menu items come with a later one.
 //
 // Lock: every operation runs under the page's lock (the page manager's
 // drawing lock), in the compositor's and the EventGenerator's tasks, but
