@@ -261,6 +261,8 @@ class tMapPage : public ui::framework::tDialog {
   void ReraiseCursor();
   // The cursor's world position from its pixel, then its searches.
   void UpdateCursor();
+  // The cursor's texts and searches for settings.cursorPos.
+  void RefreshCursorTarget();
   // EXIT released: what the mode does, then the mode ends.
   void EndModeByExit() { OnExit(false); }
   // One range smaller or larger about the cursor (or the centre); a click

@@ -157,6 +157,10 @@ void tMapPage::UpdateCursor() {
     p.y = static_cast<int16_t>(p.y + shownView.offsetY);
     view->ScreenToWorld(p, settings.cursorPos);
   }
+  RefreshCursorTarget();
+}
+
+void tMapPage::RefreshCursorTarget() {
   PostCalculation();
   StartCursorSearches();
 }
