@@ -58,4 +58,5 @@ def main():
 ''', TEXTS)
 
 
-main()
+if __name__ == '__main__':
+    main()

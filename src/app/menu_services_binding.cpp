@@ -374,6 +374,30 @@ int32_t tMenuServicesBinding::PointerMode(int16_t pane) {
   return s.mode;
 }
 
+void tMenuServicesBinding::StartFindDistance(int16_t pane) {
+  ui::pages::tMapPageSettings s;
+  ui::pages::LoadMapPageSettings(pane, s);
+  s.mode = ui::pages::kMapModeFindDistance;
+  // The distances are measured from the present position until ENT fixes
+  // a start.
+  s.itemChosen = false;
+  ui::pages::SaveMapPageSettings(pane, s, false);
+}
+
+void tMenuServicesBinding::StartGpsInitialisation(int32_t group, int32_t layout) {
+  ui::pages::tMapPageSettings s;
+  ui::pages::LoadMapPageSettings(0, s);
+  s.mode = ui::pages::kMapModeGpsInit;
+  s.returnWindow[0] = group;
+  s.returnWindow[1] = layout;
+  // The view EXIT (or ENT, once the receiver is told) returns to.
+  s.savedRange = s.range;
+  s.savedCursorUp = s.cursorUp;
+  s.savedCursorPos = s.cursorPos;
+  s.savedCentrePos = s.centrePos;
+  ui::pages::SaveMapPageSettings(0, s, false);
+}
+
 void tMenuServicesBinding::LoadMapSettings(int16_t pane) {
   map::tMapSettings settings;
   map::LoadMapSettings(pane, settings);

@@ -59,6 +59,12 @@ class tMenuServicesBinding : public ui::framework::tMenuServices {
   void LoadGpsPower(ui::framework::tGpsPowerSettings& settings) override;
   void SaveGpsPower(const ui::framework::tGpsPowerSettings& settings) override;
   int32_t PointerMode(int16_t pane) override;
+  // Map page settings of the pane (record 29): finding distances, the
+  // start not chosen yet.
+  void StartFindDistance(int16_t pane) override;
+  // Map pane 0's GPS initialisation mode, with the layout and the view to
+  // return to.
+  void StartGpsInitialisation(int32_t group, int32_t layout) override;
   void LoadMapSettings(int16_t pane) override;
   void ClearRunwayExtension() override;
   bool RunwayExtensionSet() override;

@@ -86,9 +86,6 @@ const tOperation kOperations[] = {
 // its service is bound.
 TEST(MenuServicesBinding, OnlyTheOperationsOfServicesNotBuiltYetKeepTheirUnboundAnswers) {
   const std::vector<std::string> expected = {
-      // The map pages' keys and modes: finding distances, the GPS
-      // initialisation.
-      "StartFindDistance", "StartGpsInitialisation",
       // The search service: the route from a trail.
       "RequestRouteFromTrail", "RouteFromTrailResult",
       // The find, route, waypoint, setup and tool screens.
@@ -248,6 +245,39 @@ TEST_F(MenuServicesBindingTest, ThePointerModeIsThePanesMapPageMode) {
   ui::pages::SaveMapPageSettings(1, settings, false);
   EXPECT_EQ(binding_.PointerMode(1), ui::pages::kMapModeFindDistance);
   EXPECT_EQ(binding_.PointerMode(0), ui::pages::kMapModeNone);
+}
+
+// Find Distance and Initialize GPS open the map in their modes: the first
+// with its start not chosen, the second remembering the layout and the view
+// that EXIT returns to.
+TEST_F(MenuServicesBindingTest, TheMapModesOfTheMenuCommandsAreWrittenIntoThePanesRecord) {
+  ui::pages::tMapPageSettings before;
+  ui::pages::LoadMapPageSettings(1, before);
+  before.itemChosen = true;
+  ui::pages::SaveMapPageSettings(1, before, false);
+  binding_.StartFindDistance(1);
+  ui::pages::tMapPageSettings s;
+  ui::pages::LoadMapPageSettings(1, s);
+  EXPECT_EQ(s.mode, ui::pages::kMapModeFindDistance);
+  EXPECT_FALSE(s.itemChosen);
+  EXPECT_EQ(binding_.PointerMode(0), ui::pages::kMapModeNone);
+
+  ui::pages::tMapPageSettings view;
+  ui::pages::LoadMapPageSettings(0, view);
+  view.range = 8046.72;
+  view.cursorUp = true;
+  view.cursorPos = tMercatorPos{4000000, 100000};
+  view.centrePos = tMercatorPos{4000100, 100100};
+  ui::pages::SaveMapPageSettings(0, view, false);
+  binding_.StartGpsInitialisation(2, 3);
+  ui::pages::LoadMapPageSettings(0, s);
+  EXPECT_EQ(s.mode, ui::pages::kMapModeGpsInit);
+  EXPECT_EQ(s.returnWindow[0], 2);
+  EXPECT_EQ(s.returnWindow[1], 3);
+  EXPECT_DOUBLE_EQ(s.savedRange, 8046.72);
+  EXPECT_TRUE(s.savedCursorUp);
+  EXPECT_EQ(s.savedCursorPos, view.cursorPos);
+  EXPECT_EQ(s.savedCentrePos, view.centrePos);
 }
 
 // The map page publishes its cursor through the EventGenerator's stored

@@ -18,6 +18,7 @@
 #include "ui/framework/menu_entry_dialog.h"
 #include "ui/framework/message_box.h"
 #include "ui/framework/page_manager.h"
+#include "unit_boxes.h"
 #include "unit_fixture.h"
 #include "unit_store.h"
 #include "userdata/data_storage_client.h"
@@ -146,19 +147,6 @@ TEST(MenuUnit, WaypointOnAPageOpensTheFindMenuWithoutItsFirstEntry) {
   ASSERT_TRUE(unit.Settle());
   EXPECT_TRUE(MenuRows().empty());
   EXPECT_EQ(unit.Close(), 0);
-}
-
-// The title and text of the message box on top of the window stack (""
-// for none).
-std::string TopBoxText() {
-  const int16_t top = static_cast<int16_t>(gGroupManager->StackCount() - 1);
-  if (top < 0 || gGroupManager->StackWindow(top).id != kMessageBoxWindow) return std::string();
-  const auto* box = dynamic_cast<const tMessageBox*>(gGroupManager->StackWindow(top).ref.window.Get());
-  if (!box) return std::string();
-  // The box keeps its text as wrapped to its width.
-  std::string text = box->Text().ToUtf8();
-  std::replace(text.begin(), text.end(), '\n', ' ');
-  return box->Title().ToUtf8() + ": " + text;
 }
 
 int BoxesShown() {

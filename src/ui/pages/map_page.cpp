@@ -261,7 +261,10 @@ void tMapPage::PlaceRaisedCursor() {
     RecomputeView();
     RestartDrawing();
   }
-  UpdateCursor();
+  // The cursor stands on the stored position itself, not on the world point
+  // of its pixel: a place another screen gave (a find shown on the map)
+  // keeps its exact position.
+  RefreshCursorTarget();
 }
 
 void tMapPage::SetModeNote() {

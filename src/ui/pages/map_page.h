@@ -22,11 +22,13 @@
 // - map_page_drawing.cpp: the drawing requests to the Plotter, the surfaces
 //   and the pace of the drawings;
 // - map_page_cursor.cpp: the searches under the cursor and the cursor's
-//   position, distance and bearing texts (on the WindowCalculation task).
-// The painting and overlays, the keys of the cursor and the zoom, the data
-// strip and the page's menu items come with their own files; until then
-// their operations here do nothing and the keys keep the base window's
-// behaviour.
+//   position, distance and bearing texts (on the WindowCalculation task);
+// - map_page_keys.cpp: the cursor keys, ENT and EXIT by mode, the double
+//   EXIT to the speedometer screen and the zoom keys;
+// - map_page_actions.cpp: what ENT does at the cursor in the modes, and
+//   the question about the cursor still being up.
+// The painting and overlays and the data strip have their own files; the
+// page's menu items come with a later one.
 //
 // Lock: every operation runs under the page's lock (the page manager's
 // drawing lock), in the compositor's and the EventGenerator's tasks, but
@@ -124,6 +126,17 @@ class tMapPage : public ui::framework::tDialog {
   // PAGES: with a mode note shown, only a click.
   void OnPagesKey(bool press) override;
   void OnMenuKey(bool press) override;
+  // The cursor keys, ENT and EXIT by mode, and the zoom keys
+  // (map_page_keys.cpp).
+  void OnUp(bool press) override;
+  void OnDown(bool press) override;
+  void OnLeft(bool press) override;
+  void OnRight(bool press) override;
+  void OnEnter(bool press) override;
+  void OnExit(bool press) override;
+  void OnZoomInKey(bool press) override;
+  void OnZoomOutKey(bool press) override;
+  void OnWaypointKey(bool press) override;
   // The key repeat of the arrows (50 ms) and the zoom keys (200 ms).
   void SetupKeyRepeat() override;
   void Init() override;
@@ -214,8 +227,9 @@ class tMapPage : public ui::framework::tDialog {
   // none of its old cursor's back.
   void ClearCursorTexts();
   // Painting and overlays (map_page_paint.cpp).
-  // The cursor question's check at every paint; the cursor keys bring it.
-  void AskCursorStillUp() {}
+  // The question about the cursor still being up, asked at a paint once
+  // the cursor has stood for five minutes (map_page_actions.cpp).
+  void AskCursorStillUp();
   void DrawMapSurface(tCanvas& c);
   // The newest piece of the recorded trail, into the shown surface: a line
   // from the last trail point, or a small circle there without a fix.
@@ -239,10 +253,28 @@ class tMapPage : public ui::framework::tDialog {
   void DrawCursorInfoBox(tCanvas& c);
   void DrawExitBox(tCanvas& c);
   void DrawSpeedometer();
-  // The cursor and the modes.
-  void RaiseCursor() {}
-  void UpdateCursor() {}
-  void EndModeByExit() {}
+  // The cursor and the modes (map_page_keys.cpp).
+  // Raises the cursor at the present position (the destination's view
+  // centre when the view shows that).
+  void RaiseCursor();
+  // Raises the cursor again where it last stood, the map centred on it.
+  void ReraiseCursor();
+  // The cursor's world position from its pixel, then its searches.
+  void UpdateCursor();
+  // The cursor's texts and searches for settings.cursorPos.
+  void RefreshCursorTarget();
+  // EXIT released: what the mode does, then the mode ends.
+  void EndModeByExit() { OnExit(false); }
+  // One range smaller or larger about the cursor (or the centre); a click
+  // at the end of the table.
+  void ZoomIn();
+  void ZoomOut();
+  // The actions of ENT in the modes (map_page_actions.cpp).
+  void InitReceiverAtCursor();
+  void DeleteIconAtCursor();
+  void FixDistanceStart();
+  void AddCursorPointToRoute();
+  static void OnCursorQuestionAnswer(tMapPage& page, int16_t answer);
   // The data strip (map_page_strip.cpp): the child strip of the current
   // window layout's entry, whether it shows a "Dest. Arrow", whether it is
   // a bar (not a side column), and the strip drawn at the page's redraw.
@@ -458,6 +490,27 @@ class tMapPage : public ui::framework::tDialog {
   // PAGES, MENU and the other keys start from a clean key state.
   void ClearKeyState();
   void OnUserDataChanged(bool navigationChanged);
+  // The keys' parts (map_page_keys.cpp).
+  enum class tArrow { kUp, kDown, kLeft, kRight };
+  void OnArrow(tArrow arrow, bool press);
+  bool CursorNearEdge(tArrow arrow) const;
+  void OnZoomKey(bool press, bool zoomIn);
+  void Zoom(int32_t step);
+  void TakeCursorDown();
+  // After the cursor went up or down: the layout, its texts, the fix, its
+  // searches and the view, and a new drawing.
+  void RedrawForCursor();
+  // Counts EXIT releases on the full-screen page: two within a second show
+  // the speedometer screen.
+  void CountExitForSpeedometer();
+  void ShowReturnWindow(bool windowsFlag);
+  void RestoreSavedView();
+  // The stored cursor's texts cleared, the unit's name in place.
+  void ResetCursorTexts();
+  // The route action's parts (map_page_actions.cpp).
+  bool ChooseRouteWaypoint(tWaypoint& waypoint, int16_t& slot);
+  void ShowRouteStoreError(int32_t result);
+  void OnRoutePointAdded();
   // Places the cursor on the cursor position of the settings, recentring
   // the map when it would lie too near an edge.
   void PlaceRaisedCursor();
