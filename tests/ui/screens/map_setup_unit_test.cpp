@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -113,9 +114,19 @@ tPageRecords ReadPage(tUnitRun& unit, int16_t pane) {
   return r;
 }
 
+// A file name as the card's device gives it holds the host folder: the
+// tests compare what follows it.
+std::string Base(const std::string& name) {
+  const size_t slash = name.find_last_of("/\\");
+  return slash == std::string::npos ? name : name.substr(slash + 1);
+}
+
+// The chart entries (after the own maps), sorted: the file table's order is
+// the card's.
 std::vector<std::string> Charts(const tWindowProbe& w) {
   std::vector<std::string> entries = Entries(w, kMapChoice);
   if (!entries.empty()) entries.erase(entries.begin());
+  for (std::string& e : entries) e = Base(e);
   std::sort(entries.begin(), entries.end());
   return entries;
 }
@@ -175,8 +186,8 @@ TEST(MapDataUnit, ChartsShowTheirUsableTitlesElseTheirFileNames) {
   ASSERT_TRUE(OpenMapData(unit));
   const tWindowProbe w = Front(unit);
   EXPECT_EQ(Entries(w, kMapChoice).front(), "None");
-  EXPECT_EQ(Charts(w), (std::vector<std::string>{"Harbor Entrance", "NEGATIVE.NV2", "PLAIN.NAV",
-                                                 "Puget Sound"}));
+  EXPECT_EQ(Charts(w), (std::vector<std::string>{"Harbor Entrance", "Puget Sound", "negative.nv2",
+                                                 "plain.nav"}));
   EXPECT_EQ(unit.Close(), 0);
 }
 
@@ -188,7 +199,7 @@ TEST(MapDataUnit, ChartWhoseWalkEndsInZerosIsListedUnderItsName) {
   WriteChart(unit, "zeros.nv2", SecondGeneration(""));
   ASSERT_TRUE(unit.Start());
   ASSERT_TRUE(OpenMapData(unit));
-  EXPECT_EQ(Charts(Front(unit)), (std::vector<std::string>{"ZEROS.NV2"}));
+  EXPECT_EQ(Charts(Front(unit)), (std::vector<std::string>{"zeros.nv2"}));
   EXPECT_EQ(unit.Close(), 0);
 }
 
@@ -196,6 +207,7 @@ TEST(MapDataUnit, ChartWhoseWalkEndsInZerosIsListedUnderItsName) {
 class tManyCharts : public ui::screens::tChartFileSource {
  public:
   explicit tManyCharts(int16_t count) : count_(count) {}
+  void SetCount(int16_t count) { count_ = count; }
   int16_t FileCount() override { return count_; }
   bool FileInfo(int16_t n, storage::tFileInfo& info) override {
     if (n < 0 || n >= count_) return false;
@@ -210,7 +222,7 @@ class tManyCharts : public ui::screens::tChartFileSource {
   }
 
  private:
-  int16_t count_;
+  std::atomic<int16_t> count_;
 };
 
 TEST(MapDataUnit, MoreChartsThanTheNameTableHoldsListTheFirst5119) {
@@ -253,12 +265,12 @@ TEST(MapDataUnit, AChartGoesToBothPagesButOtherOptionsOnlyToTheActiveOne) {
   const tPageRecords page0 = ReadPage(unit, 0);
   const tPageRecords page1 = ReadPage(unit, 1);
   EXPECT_EQ(page0.settings.chartChoice, 4);
-  EXPECT_EQ(page0.settings.chartName.ToUtf8(), "HARBOR.NV2");
+  EXPECT_EQ(Base(page0.settings.chartName.ToUtf8()), "harbor.nv2");
   EXPECT_EQ(page0.settings.detailLevel, 3);
   EXPECT_TRUE(page0.options.On(map::kShowGrid));
   EXPECT_TRUE(page0.pageOptions.rangeRings);
   EXPECT_EQ(page1.settings.chartChoice, 4);
-  EXPECT_EQ(page1.settings.chartName.ToUtf8(), "HARBOR.NV2");
+  EXPECT_EQ(page1.settings.chartName.ToUtf8(), page0.settings.chartName.ToUtf8());
   EXPECT_EQ(page1.settings.detailLevel, page1Before.settings.detailLevel);
   EXPECT_EQ(page1.options, page1Before.options);
   EXPECT_EQ(page1.pageOptions.rangeRings, page1Before.pageOptions.rangeRings);
@@ -323,22 +335,28 @@ TEST(MapDataUnit, ReloadsOnlyForANewChartOrAModeChangeWithoutTheMapFlag) {
   }
 }
 
+// The card's own device lists its files once; the file table here is a
+// double whose charts appear between two fills, and the media-changed
+// notice is the storage manager's own, after a rescan.
 TEST(MapDataUnit, MediaChangeRebuildsBothLists) {
+  tManyCharts charts(0);
+  ui::screens::SetChartFileSource(&charts);
   tUnitRun unit(screens_kit::ModelWith(0));
   ASSERT_TRUE(unit.Start());
   ASSERT_TRUE(OpenMapData(unit));
   EXPECT_EQ(Entries(Front(unit), kMapChoice), (std::vector<std::string>{"Brivane"}));
   ASSERT_TRUE(Choose(unit, kDetail, 1));
-  WriteChart(unit, "titled.nav", FirstGeneration("SOUND"));
+  charts.SetCount(2);
   ASSERT_TRUE(screens_kit::RunOnUnitTask(unit, [] { storage::tFlashClient().RescanCards(); }));
   bool rebuilt = false;
   for (int i = 0; i < 50 && !rebuilt; ++i) {
     unit.AdvanceClock(200);
     ASSERT_TRUE(unit.Settle());
-    rebuilt = Entries(Front(unit), kMapChoice).size() == 2;
+    rebuilt = Entries(Front(unit), kMapChoice).size() == 3;
   }
   const tWindowProbe w = Front(unit);
-  EXPECT_EQ(Entries(w, kMapChoice), (std::vector<std::string>{"Brivane", "Sound"}));
+  ui::screens::SetChartFileSource(nullptr);
+  EXPECT_EQ(Entries(w, kMapChoice), (std::vector<std::string>{"Brivane", "C0.NAV", "C1.NAV"}));
   EXPECT_EQ(Entries(w, kDetail), (std::vector<std::string>{"Off", "Low", "Medium", "High"}));
   EXPECT_EQ(w.Control(kDetail)->selected, 1);
   EXPECT_EQ(unit.Close(), 0);
