@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -60,14 +61,15 @@ bool SeedSources(tUnitRun& unit, int count) {
   });
 }
 
-// Record 66's entry as the stored form: no reset, the count, the kinds of
-// source 0.
-bool SeedLayout(const tUnitRun& unit, int16_t entry, const std::vector<int32_t>& kinds) {
-  std::vector<uint8_t> b = {0, static_cast<uint8_t>(kinds.size()), 0};
-  for (int32_t kind : kinds) {
-    b.insert(b.end(), {0, 0, 0, 0, static_cast<uint8_t>(kind), static_cast<uint8_t>(kind >> 8)});
-  }
-  return screens_kit::SeedSettingsRecord(unit, kDataLayoutRecord, entry, b);
+// Record 66's entry as the data pages store it (D16's writer), the kinds
+// those of source 0.
+bool SeedLayout(tUnitRun& unit, int32_t entry, const std::vector<int32_t>& kinds) {
+  return screens_kit::RunOnUnitTask(unit, [entry, kinds] {
+    tDataLayout layout;
+    layout.count = static_cast<int16_t>(kinds.size());
+    for (size_t i = 0; i < kinds.size(); ++i) layout.refs[i] = tDataFieldRef{0, 0, kinds[i]};
+    SaveDataLayout(entry, layout);
+  });
 }
 
 std::vector<int32_t> StoredKinds(tUnitRun& unit, int32_t entry) {
@@ -80,13 +82,11 @@ std::vector<int32_t> StoredKinds(tUnitRun& unit, int32_t entry) {
 
 bool ShowLayout(tUnitRun& unit, int32_t layout) {
   screens_kit::RunOnUnitTask(unit, [layout] { ui::framework::tGroupManagerClient().ShowPage(kMainGroup, layout); });
-  if (!unit.Settle()) return false;
-  bool shown = false;
-  screens_kit::RunOnUnitTask(unit, [&] {
-    shown = ui::framework::gGroupManager->CurrentGroup() == kMainGroup &&
-            ui::framework::gGroupManager->CurrentLayout() == layout;
+  const bool shown = unit.RunUntil(10, [layout] {
+    return ui::framework::gGroupManager->CurrentGroup() == kMainGroup &&
+           ui::framework::gGroupManager->CurrentLayout() == layout;
   });
-  return shown;
+  return shown && unit.Settle();
 }
 
 tControlProbe Tree(tUnitRun& unit) {
@@ -125,9 +125,12 @@ bool EnterKind(tUnitRun& unit, int32_t kind) {
   return EnterItem(unit, last);
 }
 
+// The box breaks its text into lines.
 bool LimitBoxShown(tUnitRun& unit) {
   const tWindowProbe w = Front(unit);
-  return w.messageBox && w.title == "Overlay Limit" && w.boxText == "Overlay Limit Exceeded" &&
+  std::string text = w.boxText;
+  std::replace(text.begin(), text.end(), '\n', ' ');
+  return w.messageBox && w.title == "Overlay Limit" && text == "Overlay Limit Exceeded" &&
          w.picture == 69 && w.buttons.empty() && w.timeoutMs == 0;
 }
 
@@ -139,9 +142,10 @@ bool OpenOverlays(tUnitRun& unit) {
 // ---- the tree -----------------------------------------------------------------------------
 
 TEST(DataViewerUnit, AnEmptySourceTableShowsNoDevicesWithoutACheckBoxAndEntChangesNothing) {
-  tUnitRun unit(screens_kit::ModelWith(4));
-  ASSERT_TRUE(SeedLayout(unit, 0, {kSpeedField}));
+  tUnitRun unit(screens_kit::ModelWith(0));
+  screens_kit::StorePageSettings(unit, false, 0);  // every page of the ring, land mode
   ASSERT_TRUE(unit.Start());
+  ASSERT_TRUE(SeedLayout(unit, 0, {kSpeedField}));
   ASSERT_TRUE(SeedSources(unit, 0));
   ASSERT_TRUE(OpenOverlays(unit));
   const tWindowProbe w = Front(unit);
@@ -160,7 +164,8 @@ TEST(DataViewerUnit, AnEmptySourceTableShowsNoDevicesWithoutACheckBoxAndEntChang
 }
 
 TEST(DataViewerUnit, EachSourceOfTheTableListsItsValues) {
-  tUnitRun unit(screens_kit::ModelWith(4));
+  tUnitRun unit(screens_kit::ModelWith(0));
+  screens_kit::StorePageSettings(unit, false, 0);  // every page of the ring, land mode
   ASSERT_TRUE(unit.Start());
   for (int count : {1, 3}) {
     ASSERT_TRUE(SeedSources(unit, count));
@@ -181,13 +186,16 @@ TEST(DataViewerUnit, EachSourceOfTheTableListsItsValues) {
 // ---- overlay slots -------------------------------------------------------------------------
 
 TEST(DataViewerUnit, OnCapacityFourPositionFitsOnlyAloneAndThenNothingElse) {
-  tUnitRun unit(screens_kit::ModelWith(4));
-  ASSERT_TRUE(SeedLayout(unit, 2, {}));
+  tUnitRun unit(screens_kit::ModelWith(0));
+  screens_kit::StorePageSettings(unit, false, 0);  // every page of the ring, land mode
   ASSERT_TRUE(unit.Start());
+  ASSERT_TRUE(SeedLayout(unit, 2, {}));
   ASSERT_TRUE(ShowLayout(unit, kTwoMapsLayout));
   ASSERT_TRUE(OpenOverlays(unit));
   ASSERT_TRUE(EnterKind(unit, kSpeedField));
-  EXPECT_EQ(Tree(unit).itemChecks[ItemOf(Tree(unit), Name(kSpeedField), 1)], 1);
+  const tControlProbe checked = Tree(unit);
+  ASSERT_GE(ItemOf(checked, Name(kSpeedField)), 0);
+  EXPECT_EQ(checked.itemChecks[ItemOf(checked, Name(kSpeedField))], 1);
   ASSERT_TRUE(EnterKind(unit, kPositionField));
   EXPECT_TRUE(LimitBoxShown(unit));
   Key(unit, tUnitRun::kExit);
@@ -204,9 +212,10 @@ TEST(DataViewerUnit, OnCapacityFourPositionFitsOnlyAloneAndThenNothingElse) {
 }
 
 TEST(DataViewerUnit, OnCapacityEightTheNinthOverlayIsRefused) {
-  tUnitRun unit(screens_kit::ModelWith(4));
-  ASSERT_TRUE(SeedLayout(unit, 0, {}));
+  tUnitRun unit(screens_kit::ModelWith(0));
+  screens_kit::StorePageSettings(unit, false, 0);  // every page of the ring, land mode
   ASSERT_TRUE(unit.Start());
+  ASSERT_TRUE(SeedLayout(unit, 0, {}));
   ASSERT_TRUE(ShowLayout(unit, kMapLayout));
   ASSERT_TRUE(OpenOverlays(unit));
   const std::vector<int32_t> eight = {kSpeedField, kTrackField, kBearingField, kCourseField,
@@ -226,9 +235,10 @@ TEST(DataViewerUnit, OnCapacityEightTheNinthOverlayIsRefused) {
 // On layout entry 0 with one overlay, the arrow is added and takes no slot:
 // seven more ordinary overlays still fit.
 TEST(DataViewerUnit, DestArrowIsAddedOnEntryZeroWithoutTakingASlot) {
-  tUnitRun unit(screens_kit::ModelWith(4));
-  ASSERT_TRUE(SeedLayout(unit, 0, {kSpeedField}));
+  tUnitRun unit(screens_kit::ModelWith(0));
+  screens_kit::StorePageSettings(unit, false, 0);  // every page of the ring, land mode
   ASSERT_TRUE(unit.Start());
+  ASSERT_TRUE(SeedLayout(unit, 0, {kSpeedField}));
   ASSERT_TRUE(ShowLayout(unit, kMapLayout));
   ASSERT_TRUE(OpenOverlays(unit));
   ASSERT_TRUE(EnterKind(unit, kDestArrowField));
@@ -248,12 +258,12 @@ TEST(DataViewerUnit, DestArrowIsAddedOnEntryZeroWithoutTakingASlot) {
 // Twelve entries stored, six of them arrows: the arrow of a further source
 // would be a thirteenth entry and is refused like an overlay over the limit.
 TEST(DataViewerUnit, AThirteenthEntryIsRefusedWithTheLimitBox) {
-  tUnitRun unit(screens_kit::ModelWith(4));
+  tUnitRun unit(screens_kit::ModelWith(0));
   const std::vector<int32_t> twelve = {kSpeedField, kDestArrowField, kTrackField, kDestArrowField,
                                        kBearingField, kDestArrowField, kCourseField, kDestArrowField,
                                        kDistanceField, kDestArrowField, kArrivalField, kDestArrowField};
-  ASSERT_TRUE(SeedLayout(unit, 0, twelve));
   ASSERT_TRUE(unit.Start());
+  ASSERT_TRUE(SeedLayout(unit, 0, twelve));
   ASSERT_TRUE(ShowLayout(unit, kMapLayout));
   ASSERT_TRUE(SeedSources(unit, 3));
   ASSERT_TRUE(OpenOverlays(unit));
@@ -264,7 +274,9 @@ TEST(DataViewerUnit, AThirteenthEntryIsRefusedWithTheLimitBox) {
   ASSERT_TRUE(EnterItem(unit, sensorArrow));
   EXPECT_TRUE(LimitBoxShown(unit));
   Key(unit, tUnitRun::kExit);
-  EXPECT_EQ(Tree(unit).itemChecks[sensorArrow], 0);
+  const tControlProbe after = Tree(unit);
+  ASSERT_GT(after.itemChecks.size(), static_cast<size_t>(sensorArrow));
+  EXPECT_EQ(after.itemChecks[sensorArrow], 0);
   Key(unit, tUnitRun::kExit);
   EXPECT_EQ(StoredKinds(unit, 0), twelve);
   EXPECT_EQ(unit.Close(), 0);
@@ -310,6 +322,7 @@ bool EditPane(tUnitRun& unit, int16_t x, int16_t y) {
 
 TEST(DataViewerUnit, AChosenItemReplacesTheLayoutWindowByTheDataWindowThatSuitsIt) {
   tUnitRun unit(screens_kit::ModelWith(0));
+  screens_kit::StorePageSettings(unit, false, 0);  // every page of the ring, land mode
   ASSERT_TRUE(unit.Start());
   ASSERT_TRUE(ShowLayout(unit, kPositionLayout));
   const tPane before = PaneAt(unit, 90, 66);
