@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "chart_file_bytes.h"
 #include "kernel/stream.h"
 #include "storage/file_types.h"
 #include "ui/screens/setup/chart_titles.h"
@@ -19,18 +20,9 @@ namespace {
 
 using kernel::tMemoryStream;
 using kernel::tString;
-using tBytes = std::vector<uint8_t>;
-
-void Put16(tBytes& b, size_t at, int32_t v) {
-  if (b.size() < at + 2) b.resize(at + 2);
-  b[at] = static_cast<uint8_t>(v);
-  b[at + 1] = static_cast<uint8_t>(v >> 8);
-}
-
-void PutText(tBytes& b, size_t at, const std::string& text) {
-  if (b.size() < at + text.size()) b.resize(at + text.size());
-  for (size_t i = 0; i < text.size(); ++i) b[at + i] = static_cast<uint8_t>(text[i]);
-}
+using chart_file_bytes::Put16;
+using chart_file_bytes::PutText;
+using chart_file_bytes::tBytes;
 
 struct tRead {
   bool read = false;

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "chart_file_bytes.h"
 #include "host/model_table.h"
 #include "map/database_service.h"
 #include "map/map_settings.h"
@@ -27,22 +28,13 @@ namespace map_setup_unit_test {
 namespace {
 
 using namespace setup_steps;
-using tBytes = std::vector<uint8_t>;
+using chart_file_bytes::Put16;
+using chart_file_bytes::PutText;
+using chart_file_bytes::tBytes;
 
 enum { kDetail = 0, kPopupInfo = 1, kBoundaries = 2, kFillLand = 3, kRangeRings = 4, kGridLines = 5,
        kMapChoice = 6 };
 enum { kNorthUp = 0, kTrackUp = 1, kCourseUp = 2, kHeadingUp = 3 };
-
-void Put16(tBytes& b, size_t at, int32_t v) {
-  if (b.size() < at + 2) b.resize(at + 2);
-  b[at] = static_cast<uint8_t>(v);
-  b[at + 1] = static_cast<uint8_t>(v >> 8);
-}
-
-void PutText(tBytes& b, size_t at, const std::string& text) {
-  if (b.size() < at + text.size()) b.resize(at + text.size());
-  std::copy(text.begin(), text.end(), b.begin() + static_cast<std::ptrdiff_t>(at));
-}
 
 // First generation: titled with the block past 64 KiB, or untitled.
 tBytes FirstGeneration(const std::string& title) {
