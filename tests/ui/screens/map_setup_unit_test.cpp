@@ -443,15 +443,14 @@ TEST(MapOrientationUnit, TheSensorPropertyDecidesHeadingUp) {
     EXPECT_EQ(w.Control(kHeadingUp)->visible, sensor == 1);
     EXPECT_EQ(w.height, sensor ? 115 : 68 + 16 + 5);
     if (sensor) {
-      // Heading Up keeps the stored orientation but is still checked.
-      const int32_t stored = ReadPage(unit, 0).pageOptions.orientation;
+      // Heading Up keeps the stored orientation (Course Up, two steps
+      // down) but is still checked.
       Key(unit, tUnitRun::kDown);
       Key(unit, tUnitRun::kDown);
       Key(unit, tUnitRun::kDown);
       w = Front(unit);
       EXPECT_TRUE(w.Control(kHeadingUp)->checked);
       EXPECT_EQ(ReadPage(unit, 0).pageOptions.orientation, ui::pages::kCourseUp);
-      (void)stored;
     } else {
       Key(unit, tUnitRun::kDown);
       Key(unit, tUnitRun::kDown);
