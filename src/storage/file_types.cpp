@@ -43,6 +43,13 @@ int32_t FileTypeFromName(const tString& name) {
   return FileTypeFromExtension(name.Mid(length - 3, length - 1));
 }
 
+bool IsSecondGenerationChartName(const tString& name) {
+  tString lower = name;
+  lower.ToLower();
+  // An occurrence at 0 does not count, a later one does.
+  return lower.FindText(tString::FromText("nv2"), 1) > 0;
+}
+
 void DefaultMapFolders(tString (&folders)[kMapFolderCount]) {
   for (tString& folder : folders) folder.Clear();
   for (int i = 0; i < kMapFolderCount - 1; ++i) folders[i] = tString::FromText(kDefaultMapFolders[i]);

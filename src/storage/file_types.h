@@ -28,6 +28,10 @@ int32_t FileTypeFromExtension(const tString& extension);
 // The code of a file name from its last three characters; 0 for a name of
 // three characters or fewer.
 int32_t FileTypeFromName(const tString& name);
+// A chart file of the second generation: its lower-cased name holds "nv2"
+// after its first character. Every reader of chart files tells the two
+// generations apart by this one test.
+bool IsSecondGenerationChartName(const tString& name);
 
 inline constexpr int kMapFolderCount = 5;
 // Entries 0-3 the default map folders ("maps\", ...), entry 4 empty.

@@ -112,7 +112,8 @@ void tTreeList::SetListFont(int32_t font) {
 
 // ---- adding and finding ----------------------------------------------------
 
-void tTreeList::Add(const tString& text, int32_t parentId, bool atRoot, uint8_t tag, bool checked) {
+void tTreeList::Add(const tString& text, int32_t parentId, bool atRoot, uint8_t tag, bool checked,
+                    bool plain) {
   const int32_t id = itemCount_;
   // The id is taken even when the item cannot be placed, so that the ids of
   // the items after it stay the ones their caller counted.
@@ -125,6 +126,7 @@ void tTreeList::Add(const tString& text, int32_t parentId, bool atRoot, uint8_t 
   item->text = text;
   item->tag = tag;
   item->checked = checked;
+  item->plain = plain;
   item->id = id;
   if (atRoot) {
     items_.PushBack(raw);
@@ -160,6 +162,12 @@ void tTreeList::AddItem(const tString& text, int32_t parentId, bool atRoot, uint
 void tTreeList::AddRootItem(const tString& text, bool checked) {
   flat_ = true;
   Add(text, 0, true, 0, checked);
+  UpdateScrollBars();
+}
+
+void tTreeList::AddPlainRootItem(const tString& text) {
+  flat_ = true;
+  Add(text, 0, true, 0, false, true);
   UpdateScrollBars();
 }
 
@@ -430,6 +438,7 @@ void tTreeList::Press(bool pressed) {
     UpdateScrollBars();
     return;
   }
+  if (item->plain) return;
   const bool multiple = checkMode_ != kSingleChoice;
   if (item->checked) {
     item->checked = false;
@@ -597,7 +606,7 @@ void tTreeList::Draw(bool active) {
       }
     }
     const bool leaf = !item->HasChildren();
-    if (leaf) {
+    if (leaf && !item->plain) {
       canvas->DrawImage(x + 4, middle - 7, item->checked ? kImageChecked : kImageUnchecked,
                         tImagePlace::kCorner, tImageHalo::kNone);
     }

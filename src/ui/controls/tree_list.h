@@ -40,6 +40,8 @@ class tTreeItem {
   tString text;
   bool open = false;
   bool checked = false;
+  // A leaf without a check box: drawn as plain text, ENT leaves it as it is.
+  bool plain = false;
   uint8_t tag = 0;  // the caller's; the list never reads it
   int32_t id = 0;
   tTreeItemRef next;
@@ -95,6 +97,8 @@ class tTreeList : public tScrollingList {
   void AddItem(const tString& text, int32_t parentId, bool atRoot, uint8_t tag, bool checked);
   // A root item of the flat form.
   void AddRootItem(const tString& text, bool checked);
+  // A root item of the flat form without a check box.
+  void AddPlainRootItem(const tString& text);
   void AppendItemText(int32_t id, const tString& suffix);
   // Any item, open or closed, by id; null when there is none.
   tTreeItem* FindItem(int32_t id) const;
@@ -143,7 +147,8 @@ class tTreeList : public tScrollingList {
 
  private:
   // Common part of AddItem and AddRootItem.
-  void Add(const tString& text, int32_t parentId, bool atRoot, uint8_t tag, bool checked);
+  void Add(const tString& text, int32_t parentId, bool atRoot, uint8_t tag, bool checked,
+           bool plain = false);
   // UP and DOWN move the current line by the held keys' step. RIGHT opens
   // the current item, LEFT closes it or its parent (moving onto the
   // parent); then both scroll sideways.

@@ -1183,6 +1183,21 @@ void tGroupManager::ConfigureWindowAt(int16_t x, int16_t y) {
   StartSelect();
 }
 
+bool tGroupManager::SelectedLayoutWindow(int16_t& index, tLayoutWindowEntry& entry) const {
+  tMutexGuard ui(pages_.UiLock());
+  index = -1;
+  if (active_ < 0 || active_ >= layoutCount_) return false;
+  const tWindowEntry& w = layout_[active_];
+  index = active_;
+  entry.window = w.id;
+  entry.x = w.x;
+  entry.y = w.y;
+  entry.width = w.width;
+  entry.height = w.height;
+  entry.params = w.params;
+  return true;
+}
+
 void tGroupManager::StartSelect() {
   // Only the steering window stays over the layout while choosing.
   for (int16_t i = static_cast<int16_t>(stackCount_ - 1); i >= 0; --i) {

@@ -34,6 +34,7 @@
 #include "ui/controls/control.h"
 #include "ui/framework/group_manager_client.h"
 #include "ui/framework/layer.h"
+#include "ui/framework/layout_store.h"
 #include "ui/framework/window_id.h"
 
 namespace ui::framework {
@@ -186,6 +187,10 @@ class tGroupManager : public tCompositorProgress {
   void SelectActiveWindow();
   void ConfigureWindowAt(int16_t x, int16_t y);
   bool SelectMode() const { return selectMode_ != 0; }
+  // The layout window the window-select mode chose last (the active one):
+  // its index in the layout and its entry; false (index -1) when there is
+  // none. Under the page manager's UI lock, so any task may ask.
+  bool SelectedLayoutWindow(int16_t& index, tLayoutWindowEntry& entry) const;
   bool SelectBlinkOn() const { return selectBlink_ != 0; }
   // Adds, changes (on) or removes the window's repeat of the key.
   void SetKeyRepeat(const tWindowId& id, int32_t key, bool on, int32_t intervalMs);

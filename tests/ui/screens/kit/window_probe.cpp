@@ -9,6 +9,7 @@
 #include "ui/controls/entry_fields.h"
 #include "ui/controls/list_box.h"
 #include "ui/controls/list_control.h"
+#include "ui/controls/tree_list.h"
 #include "ui/framework/group_manager.h"
 #include "ui/framework/message_box.h"
 #include "ui/framework/page_manager.h"
@@ -66,6 +67,15 @@ void ReadLists(const tControl& control, tControlProbe& out) {
     out.value = out.selected;
     for (int32_t i = 0; i < choice->Items().Count(); ++i) out.entries.push_back(Utf8(choice->Items().TextAt(i)));
     out.text = Utf8(choice->GetText());
+  } else if (const auto* tree = dynamic_cast<const tTreeList*>(&control)) {
+    out.selected = tree->CurrentLine();
+    out.firstVisible = tree->TopLine();
+    out.maxChecked = tree->MaxChecked();
+    for (const tTreeItem* item = tree->Items().first.Get(); item; item = item->NextInOrder(true)) {
+      out.entries.push_back(Utf8(item->text));
+      out.itemChecks.push_back(item->plain ? -1 : item->checked ? 1 : 0);
+    }
+    out.rowCount = static_cast<int32_t>(out.entries.size());
   } else if (const auto* details = dynamic_cast<const tDetailList*>(&control)) {
     out.firstVisible = details->GetTopIndex();
     for (const tDetailEntry* entry = details->Entries().first.Get(); entry; entry = entry->next.Get()) {

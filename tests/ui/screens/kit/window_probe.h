@@ -34,6 +34,10 @@ struct tControlProbe {
   std::vector<std::vector<int32_t>> cellImages;     // list control: row, column (-1 none)
   std::vector<std::string> entries;                 // list box, combo, choice
   std::vector<std::string> lines;                   // detail list
+  // Tree list: entries are the items' texts in display order, selected the
+  // current line; per item 1 checked, 0 unchecked, -1 no check box.
+  std::vector<int> itemChecks;
+  int32_t maxChecked = 0;
 };
 
 struct tWindowProbe {
