@@ -34,6 +34,7 @@
 #include "unit_pictures.h"
 #include "unit_store.h"
 #include "userdata/data_storage_client.h"
+#include "userdata/settings_groups.h"
 
 using namespace kernel;
 
@@ -72,10 +73,24 @@ int16_t StoreWaypoint(const tUnitRun& unit, const char* name, const tMercatorPos
   return slot;
 }
 
-// The navigation page shown, in the mode, with the waypoints stored.
+// No alarm window over the page: the unit stands off course and past its
+// destination. The off-course distance stays the CDI scale (2 nm).
+void StoreQuietAlarms(const tUnitRun& unit) {
+  tOpenStore store(unit.MemoryFile());
+  ASSERT_TRUE(store.started);
+  userdata::tNavAlarmSettings alarms;
+  alarms.anchorOn = false;
+  alarms.arrivalOn = false;
+  alarms.offCourseOn = false;
+  alarms.fourthOn = false;
+  userdata::SaveNavAlarmSettings(alarms);
+}
+
+// The navigation page shown, in the mode, without alarms.
 void Prepare(tUnitRun& unit, int32_t operatingMode) {
   ASSERT_NO_FATAL_FAILURE(FirstStartThenShow(unit, kNavigationLayout));
   ASSERT_NO_FATAL_FAILURE(StoreMode(unit, operatingMode));
+  ASSERT_NO_FATAL_FAILURE(StoreQuietAlarms(unit));
 }
 
 // ---- the unit running ----------------------------------------------------------------
@@ -88,6 +103,12 @@ void Simulate() {
   positioning::tGpsClient gps;
   positioning::tSimulatorSettings s;
   positioning::LoadSimulatorSettings(gps, s);
+  // A running simulator keeps its own position: switched off first, it
+  // starts again where it is put.
+  if (s.on) {
+    s.on = 0;
+    positioning::SaveSimulatorSettings(gps, s);
+  }
   s.position = gSimulatorAt;
   s.course = gSimulatorCourse;
   s.speed = 0;
@@ -126,11 +147,19 @@ bool WithNavigationPage(F f) {
   return false;
 }
 
-// Until the page shows what done asks of it.
+// Until the page shows what done asks of it; what it showed last is kept
+// for the failure's message.
+std::string gLastSeen;
 bool AwaitPage(tUnitRun& unit, bool (*done)(const tNavigationPage&)) {
   return unit.RunUntil(40, [&] {
     bool ok = false;
-    WithNavigationPage([&](tNavigationPage& p) { ok = done(p); });
+    WithNavigationPage([&](tNavigationPage& p) {
+      ok = done(p);
+      gLastSeen = "fix " + std::to_string(p.shown.fixValid) + " navigating " +
+                  std::to_string(p.shown.navigating) + " along " +
+                  std::to_string(p.shown.alongTrack) + " deviation " +
+                  std::to_string(p.shown.deviation) + " map " + std::to_string(p.mapShown);
+    });
     return ok;
   });
 }
@@ -183,7 +212,7 @@ TEST(NavigationPageUnit, PastAShortNamedWaypointFarOffCourseTheBarIsPinnedAndThe
   ASSERT_TRUE(SimulateAt(unit, tMercatorPos{dock.northing + 2000, dock.easting + 9000}, 0));
   ASSERT_TRUE(AwaitPage(unit, [](const tNavigationPage& p) {
     return p.shown.navigating && p.shown.alongTrack < 0 && p.shown.deviation < -1;
-  }));
+  })) << gLastSeen;
   ExpectPicture("kDeviationFromPinned", SteadyScreen(unit).Coarse(3), kDeviationFromPinned);
   ASSERT_EQ(unit.Close(), 0);
 }

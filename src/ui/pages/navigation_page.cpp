@@ -18,6 +18,7 @@
 #include "ui/pages/data_field_drawings.h"
 #include "ui/pages/data_layout.h"
 #include "ui/pages/data_strip.h"
+#include "ui/pages/map_page.h"
 #include "ui/pages/map_page_neighbours.h"
 #include "ui/pages/map_page_services.h"
 
@@ -32,12 +33,10 @@ const int32_t kNavigationEvents[] = {kSystemEventBlink,        kSystemEventUserD
                                      kSystemEventPlotDone,     kSystemEventPlotProgress,
                                      kSystemEventPlotIdle};
 
-constexpr double kTwoPi = 2 * M_PI;
 constexpr double kOneDegree = 0.017453292519943295;
 constexpr double kDegreesPerRadian = 57.29577951308232;
 // The nautical mile in metres as the unit table has it.
 constexpr double kMetresPerMile = 1851.9999999942988;
-constexpr int32_t kWorldWidth = 39940650;
 constexpr double kScaleTolerance = 0.005;
 constexpr int kNameLimit = 20;
 constexpr int kScaleTextLimit = 4;
@@ -78,12 +77,6 @@ tString Cut(const tString& text, int limit) {
 
 int32_t RoundToInt32(double value) {
   return static_cast<int32_t>(value < 0 ? value - 0.5 : value + 0.5);
-}
-
-int32_t WrapEasting(int64_t east) {
-  while (east > kWorldWidth / 2) east -= kWorldWidth;
-  while (east < -(kWorldWidth / 2)) east += kWorldWidth;
-  return static_cast<int32_t>(east);
 }
 
 // -XTE / scale x fullScale, held to limit. The degenerate cases (no error,
@@ -268,7 +261,7 @@ void FillNavSnapshot(const tSnapshotInput& in, tNavSnapshot& out) {
 tSmallMapExtent SmallMapExtent(const tMercatorPos& position, double scale, int16_t width,
                                int16_t height) {
   tSmallMapExtent e;
-  if (position.northing > kSmallMapNorthingLimit || position.northing < -kSmallMapNorthingLimit) {
+  if (BeyondLatitudeLimit(position)) {
     e.offPlot = true;
   } else if (!(scale > 0) || !std::isfinite(scale) || width < 2 || height < 2) {
     e.offPlot = true;
@@ -393,8 +386,8 @@ void tNavigationPage::Layout() {
     savedHeight = Height();
   }
   SetWindowRect(X(), Y(), savedWidth, savedHeight);
-  int16_t h11 = 0;
-  GetFontMetrics(11, &h11, nullptr, nullptr, nullptr);
+  int16_t h11 = 0, lead = 0, capHeight = 0, outline = 0;
+  GetFontMetrics(11, &h11, &lead, &capHeight, &outline);
   const tPageSettings settings = MapPageNeighbours().PageSettings();
   operatingMode = settings.operatingMode;
   easyMode = settings.easyMode;
@@ -475,8 +468,14 @@ double tNavigationPage::TakeSnapshot() {
 }
 
 void tNavigationPage::Update() {
-  updateRequested = 1;
-  if (plotOutstanding) return;
+  // Only an update asked for while a plot is out waits for its end: one
+  // marked for good would keep the tracker's next idle notice from
+  // starting the plot it wants.
+  if (plotOutstanding) {
+    updateRequested = 1;
+    return;
+  }
+  updateRequested = 0;
   if (newPlotWanted || !plotSubmitted) scaleNm = TakeSnapshot();
 
   const tSmallMapExtent extent =
@@ -490,9 +489,10 @@ void tNavigationPage::Update() {
                     static_cast<float>(w - 1);
     const float b = static_cast<float>(extent.north) * static_cast<float>(h / 2) /
                     static_cast<float>(h - 1);
-    const int32_t left = WrapEasting(static_cast<int64_t>(pending.position.easting) -
-                                     RoundToInt32(a));
-    const int32_t right = WrapEasting(static_cast<int64_t>(left) + extent.east);
+    // Both sums stay well inside 32 bits: an easting and at most one world
+    // width.
+    const int32_t left = WrapEasting(pending.position.easting - RoundToInt32(a));
+    const int32_t right = WrapEasting(left + extent.east);
     const int64_t top = static_cast<int64_t>(pending.position.northing) + RoundToInt32(b);
     const int64_t bottom = top - extent.north;
     map::tMapView view;
@@ -510,7 +510,6 @@ void tNavigationPage::Update() {
 
   if (newPlotWanted && !offPlot && mapSurface) {
     newPlotWanted = 0;
-    updateRequested = 0;
     tPlotJob job;
     job.client = Owner();
     job.pane = kNavigationMapPane;

@@ -111,16 +111,15 @@ void FillNavSnapshot(const tSnapshotInput& in, tNavSnapshot& out);
 
 // ---- the small map ----------------------------------------------------------------------
 
-// The latitude limit of the small map, as a northing (still drawn at it).
-inline constexpr int32_t kSmallMapNorthingLimit = 70803444;
 struct tSmallMapExtent {
   bool offPlot = false;
   int32_t east = 185;  // Mercator metres across the map
   int32_t north = 0;   // and down it
 };
 // The extents of a map of width x height pixels showing 4 x scale
-// nautical miles across about position. A scale of 0 (or one that is not
-// a number) and a map under 2 pixels either way draw no map.
+// nautical miles across about position. A position beyond the map's
+// latitude limit (the map page's), a scale of 0 (or one that is not a
+// number) and a map under 2 pixels either way draw no map.
 tSmallMapExtent SmallMapExtent(const tMercatorPos& position, double scale, int16_t width,
                                int16_t height);
 

@@ -178,14 +178,14 @@ void tNavigationPage::PaintDeviation(tCanvas& c) {
     const double t = from ? course + M_PI : course;
     const tPoint mark = Polar(cx, cy, t, 25);
     c.SetColor(0, 7);
-    c.DrawPolygon(kToFromTriangle, kSolidPolygon, WholeDegrees(t), mark, 0, 0);
+    c.DrawPolygon(kToFromTriangle, kSolidPolygon, WholeDegrees(t), mark, 1, 0);
     c.SetColor(0, 10);
     c.DrawPolygon(kPointer, kSolidPolygon, WholeDegrees(s.relBearing),
-                  Polar(cx, cy, s.relBearing, r - 20), 0, 0);
+                  Polar(cx, cy, s.relBearing, r - 20), 1, 0);
     const tPoint arrow = Polar(cx, cy, course, r - 22);
     c.SetColor(5, 76);
     c.SetColor(0, 77);
-    c.DrawPolygon(kPointer, kOutlinedPolygon, WholeDegrees(course), arrow, 0, 0);
+    c.DrawPolygon(kPointer, kOutlinedPolygon, WholeDegrees(course), arrow, 1, 0);
     c.SetLineEndSize(4);
     const int ox = arrow.x - cx, oy = arrow.y - cy;
     c.DrawLine(cx + ox * 9 / 10, cy + oy * 9 / 10, cx + ox * 3 / 5, cy + oy * 3 / 5, kMarkedLine,
@@ -283,6 +283,16 @@ void tNavigationPage::PaintRose(tCanvas& c) {
   c.SetColor(5, 78);
   c.DrawRect(cx - r, cy - r, cx + r, cy + r, kPlainFill);
 
+  // The small map goes under the course lines: copied over them, the
+  // opaque picture would hide them as soon as it is drawn.
+  if (!offPlot) {
+    DrawTrackSegment();
+    if (mapReady && mapSurface) {
+      c.SetClipRect(left, top, right, bottom);
+      c.BlitFrom(mapRect.width, mapRect.height, mapSurface, 0, 0, mapRect.left, mapRect.top, 0);
+    }
+  }
+
   const double course = s.relCourse;
   if (s.navigating) {
     c.SetClipRect(cx - r, cy - r, cx + r, cy + r);
@@ -315,20 +325,12 @@ void tNavigationPage::PaintRose(tCanvas& c) {
     }
   }
 
-  if (!offPlot) {
-    DrawTrackSegment();
-    if (mapReady && mapSurface) {
-      c.SetClipRect(left, top, right, bottom);
-      c.BlitFrom(mapRect.width, mapRect.height, mapSurface, 0, 0, mapRect.left, mapRect.top, 1);
-    }
-  }
-
   if (s.navigating) {
     c.SetClipRect(left, top, right, bottom);
     c.SetColor(5, 76);
     c.SetColor(0, 77);
     c.DrawPolygon(kPointer, kOutlinedPolygon, WholeDegrees(s.relBearing),
-                  Polar(cx, cy, s.relBearing, r - 3), 0, 0);
+                  Polar(cx, cy, s.relBearing, r - 3), 1, 0);
   }
 
   c.SetClipRect(cx - r - 24, cy - r - 24, cx + r + 24, cy + r + 24);

@@ -18,6 +18,7 @@
 #include "map_page_fixture.h"
 
 namespace ui::pages {
+namespace navigation_page_test {
 namespace {
 
 constexpr double kDegree = M_PI / 180;
@@ -29,7 +30,12 @@ class tFakeNavigationPageServices final : public tNavigationPageServices {
     on = obsOn;
     course = obsCourse;
   }
-  void SetObsCourse(double course) override { courses.push_back(course); }
+  // As the Navigation service: OBS on at the course.
+  void SetObsCourse(double course) override {
+    courses.push_back(course);
+    obsOn = 1;
+    obsCourse = course;
+  }
   bool OpenObsBox(ui::framework::tDialog&, bool question) override {
     boxes.push_back(question);
     return true;
@@ -210,6 +216,7 @@ TEST_F(NavigationPageTest, WithoutObsHoldTheArrowsAskOrWithoutADestinationReport
 
   obs_.boxes.clear();
   obs_.courses.clear();
+  obs_.obsOn = 0;
   state_.navigation.navigating = false;
   auto idle = LaidOut(ui::framework::kAviationMode);
   idle->OnLeft(true);
@@ -362,9 +369,9 @@ TEST(NavigationPageMap, TheExtentSpansFourScalesAcrossAndStopsAtTheLatitudeLimit
   } cases[] = {
       {0, 2, 101, 101, false, 14815, 14815},
       {0, 2, 101, 51, false, 14815, 7407},
-      {kSmallMapNorthingLimit, 0.01, 101, 101, false, -1, -1},
-      {kSmallMapNorthingLimit + 1, 2, 101, 101, true, 185, 185},
-      {-kSmallMapNorthingLimit - 1, 2, 101, 101, true, 185, 185},
+      {kMapNorthingLimit, 0.01, 101, 101, false, -1, -1},
+      {kMapNorthingLimit + 1, 2, 101, 101, true, 185, 185},
+      {-kMapNorthingLimit - 1, 2, 101, 101, true, 185, 185},
       {0, 0, 101, 101, true, 185, 185},
       {0, NAN, 101, 101, true, 185, 185},
       {0, 2, 1, 1, true, 185, 0},
@@ -374,12 +381,16 @@ TEST(NavigationPageMap, TheExtentSpansFourScalesAcrossAndStopsAtTheLatitudeLimit
     SCOPED_TRACE(testing::Message() << c.northing << " " << c.scale << " " << c.width);
     const tSmallMapExtent e = SmallMapExtent(tMercatorPos{c.northing, 0}, c.scale, c.width, c.height);
     EXPECT_EQ(e.offPlot, c.offPlot);
-    if (c.east >= 0) EXPECT_EQ(e.east, c.east);
-    if (c.north >= 0) EXPECT_EQ(e.north, c.north);
+    if (c.east >= 0) {
+      EXPECT_EQ(e.east, c.east);
+    }
+    if (c.north >= 0) {
+      EXPECT_EQ(e.north, c.north);
+    }
     EXPECT_GE(e.east, 0);
   }
   // At the limit a large scale stops at one world width.
-  const tSmallMapExtent wide = SmallMapExtent(tMercatorPos{kSmallMapNorthingLimit, 0}, 12, 101, 101);
+  const tSmallMapExtent wide = SmallMapExtent(tMercatorPos{kMapNorthingLimit, 0}, 12, 101, 101);
   EXPECT_FALSE(wide.offPlot);
   EXPECT_EQ(wide.east, 39940650);
 }
@@ -516,4 +527,5 @@ TEST_F(NavigationPageTest, NoScaleOrAPositionBeyondTheLimitPlotsNoMap) {
 }
 
 }  // namespace
+}  // namespace navigation_page_test
 }  // namespace ui::pages
