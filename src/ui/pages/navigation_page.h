@@ -217,6 +217,7 @@ class tNavigationPage final : public ui::framework::tDialog {
   // The presentations (navigation_page_paint.cpp).
   void PaintDeviation(tCanvas& c);
   void PaintRose(tCanvas& c);
+  void DrawCentre(tCanvas& c, int cx, int cy);
   void DrawTrackSegment();
 
   // ---- the page's state, in order ----------------------------------------------

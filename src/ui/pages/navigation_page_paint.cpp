@@ -119,6 +119,23 @@ void tNavigationPage::Paint() {
   canvas->SetColor(5, 6);
 }
 
+// The marker at the card's centre, a "?" on it without a fix, and the top
+// and upper diagonal marks both presentations share.
+void tNavigationPage::DrawCentre(tCanvas& c, int cx, int cy) {
+  DrawPositionMarker(c, tPoint{0, 0}, tPoint{static_cast<int16_t>(cx), static_cast<int16_t>(cy)},
+                     0, false, shown.mapView.Get(), 2, 0, operatingMode);
+  if (!shown.fixValid) {
+    c.SelectFont(10);
+    c.SetColor(1, 65);
+    c.SetColor(2, 66);
+    c.DrawText(cx, cy, tString::FromText("?"), kQuestionFlags, 0);
+  }
+  const int m = markOffsets[0].y, g = markOffsets[2].x;
+  Image(c, cx, cy - m, kMarkTop);
+  Image(c, cx - g, cy - g, kMarkUpperLeft);
+  Image(c, cx + g, cy - g, kMarkUpperRight);
+}
+
 void tNavigationPage::PaintDeviation(tCanvas& c) {
   const int32_t language = Language();
   const int W = Width();
@@ -194,19 +211,8 @@ void tNavigationPage::PaintDeviation(tCanvas& c) {
   }
 
   c.SetClipRect(left, top, right, bottom);
-  DrawPositionMarker(c, tPoint{0, 0}, tPoint{static_cast<int16_t>(cx), static_cast<int16_t>(cy)},
-                     0, false, s.mapView.Get(), 2, 0, operatingMode);
-  if (!s.fixValid) {
-    c.SelectFont(10);
-    c.SetColor(1, 65);
-    c.SetColor(2, 66);
-    c.DrawText(cx, cy, tString::FromText("?"), kQuestionFlags, 0);
-  }
-
+  DrawCentre(c, cx, cy);
   const int m = markOffsets[0].y, g = markOffsets[2].x;
-  Image(c, cx, cy - m, kMarkTop);
-  Image(c, cx - g, cy - g, kMarkUpperLeft);
-  Image(c, cx + g, cy - g, kMarkUpperRight);
   Image(c, cx - g, cy + g, kMarkLowerLeft);
   Image(c, cx + g, cy + g, kMarkLowerRight);
 
@@ -340,19 +346,8 @@ void tNavigationPage::PaintRose(tCanvas& c) {
   c.SetColor(5, 6);
   c.DrawEllipse(cx, cy, r + 24, r + 24, kOutlineEllipse);
   c.SetClipRect(left, top, right, bottom);
-  DrawPositionMarker(c, tPoint{0, 0}, tPoint{static_cast<int16_t>(cx), static_cast<int16_t>(cy)},
-                     0, false, s.mapView.Get(), 2, 0, operatingMode);
-  if (!s.fixValid) {
-    c.SelectFont(10);
-    c.SetColor(1, 65);
-    c.SetColor(2, 66);
-    c.DrawText(cx, cy, tString::FromText("?"), kQuestionFlags, 0);
-  }
-
+  DrawCentre(c, cx, cy);
   const int m = markOffsets[0].y, g = markOffsets[2].x;
-  Image(c, cx, cy - m, kMarkTop);
-  Image(c, cx - g, cy - g, kMarkUpperLeft);
-  Image(c, cx + g, cy - g, kMarkUpperRight);
   Image(c, cx - m, cy, kMarkLeft);
   Image(c, cx + m, cy, kMarkRight);
   Image(c, cx - g, cy + g, kMarkLowerLeft);
