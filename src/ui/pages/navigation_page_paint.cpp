@@ -212,7 +212,7 @@ void tNavigationPage::PaintDeviation(tCanvas& c) {
 
   c.SetClipRect(left, top, right, bottom);
   DrawCentre(c, cx, cy);
-  const int m = markOffsets[0].y, g = markOffsets[2].x;
+  const int g = markOffsets[2].x;
   Image(c, cx - g, cy + g, kMarkLowerLeft);
   Image(c, cx + g, cy + g, kMarkLowerRight);
 
