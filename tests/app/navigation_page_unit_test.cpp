@@ -28,6 +28,7 @@
 #include "positioning/gps_simulator.h"
 #include "ui/framework/group_manager.h"
 #include "ui/framework/page_manager.h"
+#include "ui/pages/data_layout.h"
 #include "ui/pages/navigation_page.h"
 #include "unit_fixture.h"
 #include "unit_pages.h"
@@ -184,9 +185,17 @@ TEST(NavigationPageUnit, TheCardTurnsWithTheTrackNorthThenEastAtTheTop) {
   ASSERT_EQ(unit.Close(), 0);
 }
 
+// No data boxes on the navigation page: without a fix their values blink.
+void StoreNoDataBoxes(const tUnitRun& unit) {
+  tOpenStore store(unit.MemoryFile());
+  ASSERT_TRUE(store.started);
+  for (int32_t entry : {6, 7}) ui::pages::SaveDataLayout(entry, ui::pages::tDataLayout());
+}
+
 TEST(NavigationPageUnit, WithoutAFixAQuestionMarkStandsAtTheCentre) {
   tUnitRun unit;
   ASSERT_NO_FATAL_FAILURE(Prepare(unit, ui::framework::kAviationMode));
+  ASSERT_NO_FATAL_FAILURE(StoreNoDataBoxes(unit));
   ASSERT_TRUE(unit.Start());
   ASSERT_TRUE(AwaitNavigationStart(unit));
   ASSERT_TRUE(AwaitPage(unit, [](const tNavigationPage& p) {
