@@ -7,6 +7,7 @@
 #include "ui/pages/data_pane.h"
 #include "ui/pages/data_strip.h"
 #include "ui/pages/map_page.h"
+#include "ui/pages/navigation_page.h"
 #include "ui/pages/satellite_page.h"
 #include "ui/screens/aviation/aviation_rows.h"
 #include "ui/screens/common/common_rows.h"
@@ -38,6 +39,8 @@ constexpr tWindowFactoryRow kPageRows[] = {
      &ui::pages::MakeSatellitePage},
     {kDialogWindowKind, ui::pages::kSatellitePopupWindow, ui::pages::kSatellitePopupWindow,
      &ui::pages::MakeSatellitePage},
+    {kPageWindowKind, ui::pages::kNavigationPageWindow, ui::pages::kNavigationPageWindow,
+     &ui::pages::MakeNavigationPage},
 };
 
 // Room for the screens' and the framework's rows behind the pages'. No

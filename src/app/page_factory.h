@@ -14,7 +14,8 @@ namespace app {
 
 // The pages' rows: the map page for windows (0, 3002), (0, 3003) and
 // (0, 2091), the data window (0, 2090), the data panes (0, 2000) to
-// (0, 2003) and the satellite page (0, 3004) with its pop-up (1, 2071).
+// (0, 2003), the satellite page (0, 3004) with its pop-up (1, 2071) and the
+// navigation page (0, 3005).
 std::span<const ui::framework::tWindowFactoryRow> PageWindowRows();
 // The pages' rows, the screen folders' rows, then the framework's built-in
 // ones; made on the first call and kept for the program's life.

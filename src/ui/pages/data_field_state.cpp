@@ -56,7 +56,12 @@ class tUnitDataFieldState final : public tDataFieldState {
     r.tripMaxSpeed = trip.maximumSpeed;
     r.tripSeconds = trip.secondsMoving;
     r.hoursUsed = events->Monitor().SecondsCounter() / 3600.0;
-    r.cdiScale = state.AlarmSettings().offCourseDistance;
+    const userdata::tNavAlarmSettings alarms = state.AlarmSettings();
+    r.cdiScale = alarms.offCourseDistance;
+    r.anchorAlarm = alarms.anchorOn;
+    r.manOverboard = r.navigating && state.Route().IsManOverboardTarget();
+    r.position = data.position;
+    r.track = data.track;
     return r;
   }
 

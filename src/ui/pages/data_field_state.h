@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "kernel/mutex.h"
+#include "kernel/position.h"
 #include "kernel/string.h"
 #include "navigation/data_sources.h"
 #include "ui/pages/layer.h"
@@ -49,6 +50,10 @@ struct tNavigationReading {
   int32_t tripSeconds = 0;
   double hoursUsed = 0;  // the unit's operating hours
   double cdiScale = 0;   // the off-course alarm distance: the deflection bar's full scale
+  tGeoPos position;         // the present (or last known) position
+  double track = 0;         // over ground, radians true
+  bool anchorAlarm = false;   // the anchor alarm is on
+  bool manOverboard = false;  // the destination is the man-overboard point
 };
 
 class tDataFieldState {
