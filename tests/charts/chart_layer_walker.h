@@ -1,0 +1,99 @@
+#pragma once
+// A stand-in for the glue's layer driver, for the chart tests, benchmarks
+// and fuzz targets: walks the layers of the map context's cell with
+// ReadNextLayer and hands each one, by its geometry, to the object drawing
+// (areas to DrawCellObjects, or to DrawLineObjects with area filling off;
+// lines to DrawLineObjects). Point layers are passed over. Also the drawing
+// settings and the fill mask a walk needs, and charts of several layers,
+// each with its own object list.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "charts/chart_object_writer.h"
+#include "charts/kernel/area_fill.h"
+#include "charts/kernel/chart_layer_objects.h"
+#include "charts/kernel/chart_layers.h"
+#include "charts/kernel/chart_view.h"
+
+namespace chart_layer_walker {
+
+using namespace charts::kernel;
+
+// What a walk draws with: the settings, the view transform and the fill
+// mask over its raster, for a view of width x height pixels.
+struct DrawKit {
+  std::vector<uint32_t> maskRaster;
+  std::unique_ptr<AreaFillMask> mask = std::make_unique<AreaFillMask>();
+  ChartViewTransform view{};
+  ChartDrawSettings settings{};
+
+  DrawKit(int32_t width, int32_t height) {
+    maskRaster.assign(static_cast<size_t>((width + 31) / 32) * height, 0);
+    InitAreaFillMask(mask.get(), width, height, maskRaster.data());
+    ChartInitViewTransform(&view);
+    settings.unitCode = 1;
+    settings.safetyDepth = 255;
+    settings.depthShading = 0;
+    settings.view = &view;
+    settings.areaMask = mask.get();
+    settings.palette = 1;
+  }
+};
+
+// Draws every layer of the map's cell; the first error ends the walk with
+// it. The end of a layer's objects counts as success.
+inline ChartStatus WalkChartLayers(ObjectPen& pen, const ChartDrawSettings& settings,
+                                   MapContext2& map, bool areaFilling = true) {
+  auto layer = std::make_unique<LayerContext>();
+  for (bool first = true;; first = false) {
+    ChartStatus s = ReadNextLayer(&map, layer.get(), first);
+    if (s == kChart2EndOfLayers) return kChartOk;
+    if (IsChartError(s)) return s;
+    switch (layer->layerClass & 3) {
+      case 1:
+        s = DrawLineObjects(pen, &settings, &map, layer.get());
+        break;
+      case 2:
+        s = areaFilling ? DrawCellObjects(pen, &settings, &map, layer.get())
+                        : DrawLineObjects(pen, &settings, &map, layer.get());
+        break;
+      default:
+        continue;
+    }
+    if (IsChartError(s)) return s;
+  }
+}
+
+inline ChartStatus WalkChartLayers(ChartSurface* surface, const ChartDrawSettings& settings,
+                                   MapContext2& map, bool areaFilling = true) {
+  SurfaceObjectPen pen(surface);
+  return WalkChartLayers(pen, settings, map, areaFilling);
+}
+
+// One layer of a chart: its record and its objects.
+struct LayerObjects {
+  chart_fixture::LayerRecordFields layer;
+  std::vector<chart_fixture::ObjectRecordSpec> objects;
+};
+
+// A chart of one cell whose layers come in the given order, each pointing
+// at its own object list.
+inline chart_fixture::tBytes ChartOfLayers(const chart_fixture::CellRecordFields& cell,
+                                           const std::vector<LayerObjects>& layers) {
+  using namespace chart_fixture;
+  return WriteChartWithLayerList(cell, [&](ChartFixtureWriter& w) {
+    std::vector<uint32_t> records;
+    for (const LayerObjects& l : layers) records.push_back(w.LayerRecord(l.layer, LengthWidth::kWord));
+    w.Jump(kEndOfChain);
+    for (size_t i = 0; i < layers.size(); ++i) {
+      const ObjectListLayout layout = WriteObjectList(w, layers[i].objects);
+      // A two-byte length: the objects start after the header (4 bytes),
+      // the class byte and the layer word.
+      w.PatchU32(records[i] + 4 + 3, layout.start);
+    }
+  });
+}
+
+}  // namespace chart_layer_walker
