@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "chart_layer_walker.h"
+#include "charts/chart_layer_walker.h"
 #include "charts/chart_engine.h"
 #include "charts/chart_text_writer.h"
 
@@ -117,6 +117,12 @@ void BM_RedrawDenseCell(benchmark::State& state) {
   ChartSurface surface{};
   ChartInitDrawState(&surface, kPixels, kPixels, raster.data());
   DrawKit kit(kPixels, kPixels);
+  // A walk whose objects all fell outside the view would time nothing.
+  if (WalkChartLayers(&surface, kit.settings, map) != kChartOk ||
+      std::count(raster.begin(), raster.end(), 0u) > static_cast<long>(raster.size() / 2)) {
+    state.SkipWithError("the dense cell does not draw");
+    return;
+  }
   for (auto _ : state) {
     if (WalkChartLayers(&surface, kit.settings, map) != kChartOk) {
       state.SkipWithError("the walk failed");

@@ -20,12 +20,12 @@
 #include "charts/kernel/chart_layer_objects.h"
 #include "surface_fixture.h"
 
+
+namespace chart_layer_objects_test {
 using namespace charts::kernel;
 using namespace chart_fixture;
 using namespace chart_layer_walker;
 using chart_files::InstalledCharts;
-
-namespace chart_layer_objects_test {
 
 constexpr uint8_t kAnchorage = 1;
 constexpr uint8_t kCableArea = 24;

@@ -19,7 +19,18 @@
 
 namespace chart_layer_walker {
 
-using namespace charts::kernel;
+using charts::kernel::AreaFillMask;
+using charts::kernel::ChartDrawSettings;
+using charts::kernel::ChartStatus;
+using charts::kernel::ChartSurface;
+using charts::kernel::ChartViewTransform;
+using charts::kernel::IsChartError;
+using charts::kernel::kChart2EndOfLayers;
+using charts::kernel::kChartOk;
+using charts::kernel::LayerContext;
+using charts::kernel::MapContext2;
+using charts::kernel::ObjectPen;
+using charts::kernel::SurfaceObjectPen;
 
 // What a walk draws with: the settings, the view transform and the fill
 // mask over its raster, for a view of width x height pixels.
@@ -86,7 +97,7 @@ inline chart_fixture::tBytes ChartOfLayers(const chart_fixture::CellRecordFields
   return WriteChartWithLayerList(cell, [&](ChartFixtureWriter& w) {
     std::vector<uint32_t> records;
     for (const LayerObjects& l : layers) records.push_back(w.LayerRecord(l.layer, LengthWidth::kWord));
-    w.Jump(kEndOfChain);
+    w.Jump(chart_fixture::kEndOfChain);
     for (size_t i = 0; i < layers.size(); ++i) {
       const ObjectListLayout layout = WriteObjectList(w, layers[i].objects);
       // A two-byte length: the objects start after the header (4 bytes),

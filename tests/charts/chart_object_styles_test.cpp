@@ -13,11 +13,11 @@
 #include "charts/chart_text_writer.h"
 #include "charts/kernel/chart_object_styles.h"
 
+
+namespace chart_object_styles_test {
 using namespace charts::kernel;
 using namespace chart_fixture;
 using chart_files::InstalledCharts;
-
-namespace chart_object_styles_test {
 
 // Object class codes of the kernel's catalogue.
 constexpr uint8_t kAnchorage = 1;
@@ -434,20 +434,23 @@ TEST(ChooseLineObjectStyle, ByObjectClassThenByTheLineClassTable) {
       {"conveyor", kConveyor, {}, 9, 1, 255, m, {"line 0/0/1/0"}},
       {"submarine cable: the wave line", kCableSubmarine, {}, 9, 1, 255, m, {"line 7/15/1/0"}},
       {"overhead pipeline", kPipeOverhead, {}, 9, 1, 255, m, {"line 7/0/1/0"}},
-      {"contour without a safety depth", kDepthContour, {{"VALDCO", 200}}, 9, 1, 255, m,
+      {"contour without a safety depth", kDepthContour, {{"VALDCO", 200}}, 37, 1, 255, m,
        {"line 8/0/1/0"}},
-      {"contour deeper than the safety depth", kDepthContour, {{"VALDCO", 200}}, 9, 1, 10, m, {}},
-      {"contour at the safety depth", kDepthContour, {{"VALDCO", 100}}, 9, 1, 10, m,
+      {"contour deeper than the safety depth", kDepthContour, {{"VALDCO", 200}}, 37, 1, 10, m, {}},
+      {"contour at the safety depth", kDepthContour, {{"VALDCO", 100}}, 37, 1, 10, m,
        {"line 8/0/1/0"}},
-      {"contour rounding to the safety depth", kDepthContour, {{"VALDCO", 104}}, 9, 1, 10, m,
+      {"contour rounding to the safety depth", kDepthContour, {{"VALDCO", 104}}, 37, 1, 10, m,
        {"line 8/0/1/0"}},
-      {"contour rounding past it", kDepthContour, {{"VALDCO", 105}}, 9, 1, 10, m, {}},
+      {"contour rounding past it", kDepthContour, {{"VALDCO", 105}}, 37, 1, 10, m, {}},
       // Safety 10 m is the 30 ft step.
-      {"feet contour inside a metre safety depth", kDepthContour, {{"VALDCO", 300}}, 9, 1, 10, ft,
+      {"feet contour inside a metre safety depth", kDepthContour, {{"VALDCO", 300}}, 37, 1, 10, ft,
        {"line 8/0/1/0"}},
-      {"feet contour past it", kDepthContour, {{"VALDCO", 310}}, 9, 1, 10, ft, {}},
-      {"contour without a value", kDepthContour, {}, 9, 1, 255, m, {}},
-      {"depth area on a line layer has no value", kDepthArea, {}, 9, 1, 255, m, {}},
+      {"feet contour past it", kDepthContour, {{"VALDCO", 310}}, 37, 1, 10, ft, {}},
+      {"feet contour, feet safety depth", kDepthContour, {{"VALDCO", 200}}, 37, 2, 18, ft, {}},
+      {"feet contour inside a feet safety depth", kDepthContour, {{"VALDCO", 180}}, 37, 2, 18, ft,
+       {"line 8/0/1/0"}},
+      {"contour without a value", kDepthContour, {}, 37, 1, 255, m, {}},
+      {"depth area on a line layer has no value", kDepthArea, {}, 37, 1, 255, m, {}},
       {"road of category 1", kRoad, {{"catroa", 1}}, 9, 1, 255, m,
        {"line 15/0/4/0", "line 7/0/1/0"}},
       {"road of category 2", kRoad, {{"catroa", 2}}, 9, 1, 255, m,
