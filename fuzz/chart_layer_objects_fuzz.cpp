@@ -76,17 +76,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
 void FuzzSeeds(fuzz::tSeeds& seeds) {
   using namespace chart_fixture;
-  auto object = [](uint8_t objectClass, std::vector<PartSpec> parts, const tBytes& attributes) {
-    ObjectRecordSpec r;
-    r.tag = 24;
-    r.box[0] = r.box[1] = 64;
-    r.box[2] = r.box[3] = 4000;
-    ObjectSpec o;
-    o.objectClass = objectClass;
-    o.attributes = attributes;
-    o.parts = std::move(parts);
-    r.objects.push_back(std::move(o));
-    return r;
+  const auto object = [](uint8_t objectClass, std::vector<PartSpec> parts, const tBytes& attributes) {
+    return chart_layer_walker::ObjectRecord(objectClass, std::move(parts), attributes);
   };
   auto part = [](std::vector<StoredPoint> points, bool newRing, bool flag) {
     PartSpec p;

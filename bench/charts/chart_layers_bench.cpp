@@ -63,22 +63,8 @@ LayerObjects DenseLayer(uint8_t classByte, uint8_t objectClass, bool rings,
   LayerObjects layer;
   layer.layer.layerClass = classByte;
   layer.layer.pairs = {{objectClass, attributes.presence, 0}};
-  for (int i = 0; i < kObjectsPerLayer; ++i) {
-    ObjectRecordSpec r;
-    r.tag = 24;
-    ObjectSpec o;
-    o.objectClass = objectClass;
-    o.attributes = attributes.block;
-    o.parts.push_back(Shape(i + classByte, rings));
-    uint16_t x0 = 0xFFFF, y0 = 0xFFFF, x1 = 0, y1 = 0;
-    for (const StoredPoint& p : o.parts[0].points) {
-      x0 = std::min(x0, p.x), y0 = std::min(y0, p.y);
-      x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
-    }
-    r.box[0] = x0, r.box[1] = y0, r.box[2] = x1, r.box[3] = y1;
-    r.objects.push_back(std::move(o));
-    layer.objects.push_back(std::move(r));
-  }
+  for (int i = 0; i < kObjectsPerLayer; ++i)
+    layer.objects.push_back(ObjectRecord(objectClass, {Shape(i + classByte, rings)}, attributes.block));
   return layer;
 }
 

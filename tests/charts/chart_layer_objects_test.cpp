@@ -106,29 +106,9 @@ PartSpec Polyline(std::vector<StoredPoint> points, bool newRing = true, bool par
   return part;
 }
 
-// A tag 24 record of one object whose box bounds its parts.
 ObjectRecordSpec Object(uint8_t objectClass, std::vector<PartSpec> parts,
                         const tBytes& attributes = {}) {
-  ObjectRecordSpec r;
-  r.tag = 24;
-  uint16_t x0 = 0xFFFF, y0 = 0xFFFF, x1 = 0, y1 = 0;
-  for (const PartSpec& p : parts)
-    for (const StoredPoint& s : p.points) {
-      x0 = std::min(x0, s.x);
-      y0 = std::min(y0, s.y);
-      x1 = std::max(x1, s.x);
-      y1 = std::max(y1, s.y);
-    }
-  r.box[0] = x0;
-  r.box[1] = y0;
-  r.box[2] = x1;
-  r.box[3] = y1;
-  ObjectSpec o;
-  o.objectClass = objectClass;
-  o.attributes = attributes;
-  o.parts = std::move(parts);
-  r.objects.push_back(std::move(o));
-  return r;
+  return ObjectRecord(objectClass, std::move(parts), attributes);
 }
 
 LayerObjects LayerOf(uint8_t classByte, std::vector<ObjectRecordSpec> objects,

@@ -7,6 +7,7 @@
 // settings and the fill mask a walk needs, and charts of several layers,
 // each with its own object list.
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -81,6 +82,32 @@ inline ChartStatus WalkChartLayers(ChartSurface* surface, const ChartDrawSetting
                                    MapContext2& map, bool areaFilling = true) {
   SurfaceObjectPen pen(surface);
   return WalkChartLayers(pen, settings, map, areaFilling);
+}
+
+// A tag 24 record of one line or area object whose box bounds its parts.
+inline chart_fixture::ObjectRecordSpec ObjectRecord(uint8_t objectClass,
+                                                    std::vector<chart_fixture::PartSpec> parts,
+                                                    const chart_fixture::tBytes& attributes = {}) {
+  chart_fixture::ObjectRecordSpec r;
+  r.tag = 24;
+  uint16_t x0 = 0xFFFF, y0 = 0xFFFF, x1 = 0, y1 = 0;
+  for (const chart_fixture::PartSpec& p : parts)
+    for (const chart_fixture::StoredPoint& s : p.points) {
+      x0 = std::min(x0, s.x);
+      y0 = std::min(y0, s.y);
+      x1 = std::max(x1, s.x);
+      y1 = std::max(y1, s.y);
+    }
+  r.box[0] = x0;
+  r.box[1] = y0;
+  r.box[2] = x1;
+  r.box[3] = y1;
+  chart_fixture::ObjectSpec o;
+  o.objectClass = objectClass;
+  o.attributes = attributes;
+  o.parts = std::move(parts);
+  r.objects.push_back(std::move(o));
+  return r;
 }
 
 // One layer of a chart: its record and its objects.

@@ -135,6 +135,16 @@ ChartStatus DrawAreas(ObjectPen& pen, const ChartDrawSettings* settings, MapCont
   }
 }
 
+using LayerDrawing = ChartStatus (*)(ObjectPen&, const ChartDrawSettings*, MapContext2*,
+                                     LayerContext*);
+
+ChartStatus OnSurface(ChartSurface* surface, const ChartDrawSettings* settings, MapContext2* map,
+                      LayerContext* layer, LayerDrawing draw) {
+  if (!surface) return kDrawMissingArgument;
+  SurfaceObjectPen pen(surface);
+  return draw(pen, settings, map, layer);
+}
+
 }  // namespace
 
 ChartStatus SurfaceObjectPen::ApplyLine(const LineData& line) {
@@ -160,9 +170,7 @@ ChartStatus DrawCellObjects(ObjectPen& pen, const ChartDrawSettings* settings, M
 
 ChartStatus DrawCellObjects(ChartSurface* surface, const ChartDrawSettings* settings,
                             MapContext2* map, LayerContext* layer) {
-  if (!surface) return kDrawMissingArgument;
-  SurfaceObjectPen pen(surface);
-  return DrawCellObjects(pen, settings, map, layer);
+  return OnSurface(surface, settings, map, layer, DrawCellObjects);
 }
 
 ChartStatus DrawCellObjectFills(ObjectPen& pen, const ChartDrawSettings* settings,
@@ -172,9 +180,7 @@ ChartStatus DrawCellObjectFills(ObjectPen& pen, const ChartDrawSettings* setting
 
 ChartStatus DrawCellObjectFills(ChartSurface* surface, const ChartDrawSettings* settings,
                                 MapContext2* map, LayerContext* layer) {
-  if (!surface) return kDrawMissingArgument;
-  SurfaceObjectPen pen(surface);
-  return DrawCellObjectFills(pen, settings, map, layer);
+  return OnSurface(surface, settings, map, layer, DrawCellObjectFills);
 }
 
 ChartStatus DrawLineObjects(ObjectPen& pen, const ChartDrawSettings* settings, MapContext2* map,
@@ -200,9 +206,7 @@ ChartStatus DrawLineObjects(ObjectPen& pen, const ChartDrawSettings* settings, M
 
 ChartStatus DrawLineObjects(ChartSurface* surface, const ChartDrawSettings* settings,
                             MapContext2* map, LayerContext* layer) {
-  if (!surface) return kDrawMissingArgument;
-  SurfaceObjectPen pen(surface);
-  return DrawLineObjects(pen, settings, map, layer);
+  return OnSurface(surface, settings, map, layer, DrawLineObjects);
 }
 
 void ClearDrawPassFlag() {
