@@ -16,6 +16,7 @@ namespace {
 using namespace charts::kernel;
 using namespace charts::glue;
 using chart_fixture::PortDirectory;
+using chart_fixture::tBytes;
 using chart_fixture::RawSection;
 using port_charts::PatchU16;
 using port_charts::PatchU32;
