@@ -246,6 +246,19 @@ TEST_F(StationCurrents, AMissingNeighbourIsLeftOutAndTheInstantOutsideHasNoCurre
   EXPECT_EQ(out.speed, 0.0f);
   EXPECT_EQ(out.direction, 0.0f);
   EXPECT_EQ(out.time, 0);
+  // Its maxima moved 7 hours on: around 03:20 the reference has no event
+  // before 23:20 the day before (a slack never comes) and its maxima at
+  // 00:00 and 12:25, the station's at 07:00 and 19:25. They start after
+  // the instant: no current known, nothing extrapolated.
+  const tCurrentStation late = Subordinate({0, 0, 7, 0, 0, 0, 0, 0}, 1.0f, 1.0f, 30, 200);
+  const tDateTime early = AtSeconds(TideYearStart(2006) + 200 * 60);
+  EXPECT_EQ(EventTexts(FindSubordinateEvents(table, late, never, early, early)),
+            (std::vector<std::string>{"MaxFlood 07:00", "MaxFlood 19:25"}));
+  out = {kMaxEbb, 9.0f, 9.0f, 9};
+  ASSERT_TRUE(GetStationCurrentAt(table, late, never, early, out));
+  EXPECT_EQ(out.kind, kCurrentSample);
+  EXPECT_EQ(out.speed, 0.0f);
+  EXPECT_EQ(out.time, 0);
   // A steady rotary current has no events: its sample stays unlabelled.
   const tCurrentHarmonics steady = Rotary(1, 2.0f, {}, 0.0f, {});
   tCurrentEvent r;
