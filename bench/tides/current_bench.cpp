@@ -1,8 +1,14 @@
-// A reversing current station's day as the current screen asks for it: its
-// 1440 minute values and its slacks and maxima. The station is the NOS
-// current off Sandy Point at the approach to Baltimore Harbor (ACT4996_1,
-// public domain constants, knots, epochs in its own zone) over plausible
-// year factors; each iteration is one day.
+// A current station's day as the current screen asks for it: its 1440
+// minute values and its slacks and maxima, and the whole day's table with
+// 87 curve samples: a reference day (1440 harmonic sums, the events read off
+// them, the samples labelled) and a subordinate day (the reference's events
+// around the day, shifted and scaled, and 87 interpolated samples), for a
+// reversing and a rotary station. The reversing station is the NOS current
+// off Sandy Point at the approach to Baltimore Harbor (ACT4996_1, public
+// domain constants, knots, epochs in its own zone) over plausible year
+// factors, its subordinate the station 2.3 n.mi. east of it (ACT4986_1); the
+// rotary station adds to it an east component a quarter period later at a
+// third of the strength. Each iteration is one day.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -11,6 +17,7 @@
 #include "kernel/date_time.h"
 #include "kernel/heap.h"
 #include "tides/constituent_table.h"
+#include "tides/current_day.h"
 #include "tides/current_station.h"
 #include "tides/current_values.h"
 #include "tides/reversing_events.h"
@@ -79,5 +86,65 @@ void BM_ListReversingEventsOneDay(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ListReversingEventsOneDay)->Unit(benchmark::kMicrosecond);
+
+// The Sandy Point station turned rotary: the same north component, and an
+// east one a quarter period later at a third of the strength.
+const tCurrentHarmonics& RotarySandyPoint() {
+  static tCurrentHarmonics h = [] {
+    tCurrentHarmonics r = SandyPoint().harmonics;
+    r.layout = kAxisComponents;
+    tHarmonicPair* pairs = HeapNewArray<tHarmonicPair>(kCurrentComponentPairs);
+    for (int32_t j = 0; j < kCurrentComponentPairs; ++j) {
+      pairs[j] = {r.pairs1[j].amplitude * 0.3f,
+                  r.pairs1[j].phaseLag + static_cast<float>(std::numbers::pi / 2)};
+    }
+    r.count2 = kCurrentComponentPairs;
+    r.pairs2 = tShared<tHarmonicPair>(pairs);
+    return r;
+  }();
+  return h;
+}
+
+tCurrentStation Station(bool subordinate) {
+  tCurrentStation s;
+  s.reference = !subordinate;
+  if (subordinate) {
+    s.slackBeforeFloodMinutes = 19;
+    s.maxFloodMinutes = 15;
+    s.slackBeforeEbbMinutes = 13;
+    s.maxEbbMinutes = 29;
+    s.floodRatio = 282 / 256.0f;
+    s.ebbRatio = 230 / 256.0f;
+    s.floodDirection = 20;
+    s.ebbDirection = 199;
+  }
+  return s;
+}
+
+void DayBenchmark(benchmark::State& state, bool rotary, bool subordinate) {
+  const tStation& s = SandyPoint();
+  const tCurrentHarmonics& h = rotary ? RotarySandyPoint() : s.harmonics;
+  const tCurrentStation station = Station(subordinate);
+  int64_t events = 0;
+  for (auto _ : state) {
+    const tCurrentDay day = ComputeCurrentDay(s.table, station, h, Day(), 0, 87);
+    events += day.events.Count();
+    benchmark::DoNotOptimize(day.samples.Count());
+  }
+  state.counters["events_per_day"] =
+      benchmark::Counter(static_cast<double>(events), benchmark::Counter::kAvgIterations);
+}
+
+void BM_CurrentDay(benchmark::State& state) {
+  DayBenchmark(state, state.range(0) != 0, state.range(1) != 0);
+}
+// Arguments: rotary, subordinate.
+BENCHMARK(BM_CurrentDay)
+    ->ArgNames({"rotary", "subordinate"})
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "app/tide_binding.h"
 
 #include "tides/constituent_table.h"
+#include "tides/current_station.h"
+#include "tides/station_currents.h"
 #include "tides/tide_heights.h"
 #include "tides/tide_stations.h"
 
@@ -23,6 +25,22 @@ bool tStationPredictors::PredictTide(const map::tTideStationRecord& station,
   out.now = {state.kind, state.height};
   out.highest = {navigation::kHighWater, high.height};
   out.lowest = {navigation::kLowWater, low.height};
+  return true;
+}
+
+bool tStationPredictors::PredictCurrent(const map::tCurrentStationRecord& station,
+                                        const map::tCurrentConstants& constants,
+                                        const map::tTideYearFactors& year, const tDateTime& when,
+                                        map::tCurrentValue& out) {
+  tides::tTideConstituentTable table;
+  if (!tides::LoadTideYearFactors(table, when.year, year)) return false;
+  tides::tCurrentStation s;
+  tides::SetUpCurrentStation(s, station);
+  tides::tCurrentHarmonics harmonics;
+  if (!tides::LoadCurrentHarmonics(harmonics, constants)) return false;
+  navigation::tCurrentEvent current;
+  if (!tides::GetStationCurrentAt(table, s, harmonics, when, current)) return false;
+  out = {1, current.speed, current.direction};
   return true;
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // The map's live station symbols predicted by the tide service: the
 // station records, constants and year record that the map drawing read
-// from a library's tide section go to the tide predictor, and its answer
-// comes back as the gauge's three values. Bound in the static set-up.
+// from a library's tide section go to the tide or current predictor, and
+// its answer comes back as the gauge's three values or the arrow's current. Bound in the static
+// set-up.
 //
 // Runs in the drawing job's task; the predictor keeps nothing between
 // calls and takes no lock but the system lock of its reference counts.
@@ -20,6 +21,11 @@ class tStationPredictors final : public map::tStationServices {
   bool PredictTide(const map::tTideStationRecord& station, const map::tTideConstants& constants,
                    const map::tTideYearFactors& year, const tDateTime& when,
                    map::tTidePrediction& out) override;
+  // The current now: its speed (negative while it ebbs) and direction. No
+  // prediction when the year record is not the moment's year.
+  bool PredictCurrent(const map::tCurrentStationRecord& station,
+                      const map::tCurrentConstants& constants, const map::tTideYearFactors& year,
+                      const tDateTime& when, map::tCurrentValue& out) override;
 };
 
 }  // namespace app

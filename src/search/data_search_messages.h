@@ -41,6 +41,7 @@
 #include "kernel/string.h"
 #include "map/map_view.h"
 #include "navigation/find_runner.h"
+#include "navigation/current_prediction.h"
 #include "navigation/tide_prediction.h"
 #include "search/layer.h"
 #include "search/search_records.h"
@@ -446,10 +447,11 @@ struct tTideStationsAnswer {
   uint16_t sequence = 0;
 };
 
-// 73: the prediction, opaque until the current predictions are built.
-struct tStationsAnswer {
+// 73: the current station's day, then the request's serial. Its result is
+// the prediction alone (navigation::tCurrentPredictionHolder).
+struct tCurrentStationsAnswer {
+  navigation::tCurrentPrediction prediction;
   uint16_t sequence = 0;
-  tSharedObjectRef prediction;
 };
 
 // 76: the trail found and the nearest point of it.
@@ -479,6 +481,11 @@ tSharedObjectRef SharedResult(const tAnswer& answer) {
 }
 inline tSharedObjectRef SharedResult(const tTideStationsAnswer& answer) {
   auto* shared = new (std::nothrow) navigation::tTidePredictionHolder();
+  if (shared) shared->value = answer.prediction;
+  return tSharedObjectRef(shared);
+}
+inline tSharedObjectRef SharedResult(const tCurrentStationsAnswer& answer) {
+  auto* shared = new (std::nothrow) navigation::tCurrentPredictionHolder();
   if (shared) shared->value = answer.prediction;
   return tSharedObjectRef(shared);
 }
@@ -534,7 +541,7 @@ using tGetExitInfoReply = tSearchReplyOf<kGetExitInfoReply, tExitInfoAnswer>;
 using tGetExitOfItemReply = tSearchReplyOf<kGetExitOfItemReply, tExitOfItemAnswer>;
 using tSearchByNameReply = tSearchReplyOf<kSearchByNameReply, tSearchByNameAnswer>;
 using tTideStationsReply = tSearchReplyOf<kFindTideStationsReply, tTideStationsAnswer>;
-using tCurrentStationsReply = tSearchReplyOf<kFindCurrentStationsReply, tStationsAnswer>;
+using tCurrentStationsReply = tSearchReplyOf<kFindCurrentStationsReply, tCurrentStationsAnswer>;
 using tFindTrailAtPointReply = tSearchReplyOf<kFindTrailAtPointReply, tTrailAtPointAnswer>;
 
 // Publishes the reply's answer and posts it to the address; the caller's

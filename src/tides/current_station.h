@@ -78,6 +78,12 @@ bool LoadCurrentHarmonics(tCurrentHarmonics& harmonics, const map::tCurrentConst
 
 using tCurrentEventList = tEventList<tCurrentEvent>;
 
+// A second count moved by seconds, wrapping as the 32-bit counts do (times
+// beyond 2068).
+inline int32_t ShiftedSeconds(int32_t seconds, int32_t by) {
+  return static_cast<int32_t>(static_cast<uint32_t>(seconds) + static_cast<uint32_t>(by));
+}
+
 // A day's table: its slacks and maxima, then its curve.
 struct tCurrentDay {
   tCurrentEventList events;

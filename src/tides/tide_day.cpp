@@ -56,9 +56,13 @@ tTideEventList LocalEvents(const tTideEventList& list, int32_t offset) {
 }  // namespace
 
 int32_t TideSampleMinutes(uint16_t n, int32_t (&minutes)[kMaxTideDaySamples]) {
+  return DaySampleMinutes(kSecondsPerDay / 60, n, minutes);
+}
+
+int32_t DaySampleMinutes(int32_t available, uint16_t n, int32_t (&minutes)[kMaxTideDaySamples]) {
   const int32_t count = std::min<int32_t>(n, kMaxTideDaySamples);
   if (count == 0) return 0;
-  const double step = 1440.0 / count;
+  const double step = static_cast<double>(available) / count;
   const int32_t stepDown = static_cast<int32_t>(step);
   const int32_t stepUp = static_cast<int32_t>(std::ceil(step));
   const bool whole = step == stepDown;

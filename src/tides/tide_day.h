@@ -42,6 +42,8 @@ struct tTideDay {
 // The minutes of the local day of the curve's samples; the count (N cut to
 // 180, 0 for N = 0).
 int32_t TideSampleMinutes(uint16_t n, int32_t (&minutes)[kMaxTideDaySamples]);
+// The same over the minutes available (1440 for a whole day).
+int32_t DaySampleMinutes(int32_t available, uint16_t n, int32_t (&minutes)[kMaxTideDaySamples]);
 
 // The local day of date (its time of day ignored) of a reference station:
 // the events its search finds, the curve from its minute series (heights

@@ -1,6 +1,6 @@
-// The map's live tide gauge through the program's tide predictors: the map
-// drawing's evaluation of a station of a writer-made library, answered by
-// the binding the static set-up installs.
+// The map's live tide gauge and current arrow through the program's tide
+// and current predictors: the map drawing's evaluation of a station of a
+// writer-made library, answered by the binding the static set-up installs.
 
 #include "app/tide_binding.h"
 
@@ -9,6 +9,8 @@
 #include "map/ky5_library.h"
 #include "map/ky5_stream.h"
 #include "map/tide_section.h"
+#include "tides/current_fixture.h"
+#include "tides/station_currents.h"
 #include "tides/tide_fixture.h"
 #include "tides/tide_stations.h"
 
@@ -17,12 +19,46 @@ namespace {
 
 using namespace tides;
 using namespace tides::tide_test;
+using namespace tides::current_test;
 
-// Stations: 0 a reference (M2 and M4), 1 its subordinate, 2 a flat
-// reference and 3 a flat subordinate. Years 2007 and, in the record after
-// it, one that says it is 2099.
+// Tide stations: 0 a reference (M2 and M4), 1 its subordinate, 2 a flat
+// reference and 3 a flat subordinate. Current stations: 0 a reversing
+// reference (M2 and M4), 1 its subordinate, 2 a rotary reference (an M2
+// ellipse), 3 a subordinate of a current that never turns. Years 2007 and,
+// in the record after it, one that says it is 2099.
 ky5::tTides Tides() {
   ky5::tTides t;
+  t.currentConstants.resize(3);
+  ky5::tCurrentConstants& reversing = t.currentConstants[0];
+  reversing.first = 1;
+  reversing.fourth = 25;
+  reversing.fifth = 190;
+  reversing.fixed = {Fixed1616(0.1), 0};
+  reversing.constituents[0] = {Fixed1616(1.5), Fixed1616(0.5)};
+  reversing.constituents[4] = {Fixed1616(0.3), Fixed1616(1.0)};
+  ky5::tCurrentConstants& rotary = t.currentConstants[1];
+  rotary.first = 2;
+  rotary.third = 1;
+  rotary.fourth = 0;
+  rotary.fifth = 180;
+  rotary.constituents[0] = {Fixed1616(1.0), 0};
+  rotary.constituents[37] = {Fixed1616(0.3), Fixed1616(1.5707963)};
+  ky5::tCurrentConstants& steady = t.currentConstants[2];
+  steady.first = 3;
+  steady.fourth = 25;
+  steady.fifth = 190;
+  steady.fixed = {Fixed1616(2.0), 0};
+  t.currentStations.resize(4);
+  t.currentStations[0].kind = 1;
+  t.currentStations[0].words = {25, 190, 0};
+  t.currentStations[1].small = {0, 20, 1, -30, 0, 45, -1, 0};
+  t.currentStations[1].fixed = {320, 192};  // 1.25, 0.75
+  t.currentStations[1].words = {40, 220, 0};
+  t.currentStations[2].kind = 1;
+  t.currentStations[2].words = {0, 180, 1};
+  t.currentStations[3].small = {0, 20, 0, 0, 0, 0, 0, 0};
+  t.currentStations[3].fixed = {256, 256};
+  t.currentStations[3].words = {25, 190, 2};
   t.constants.resize(2);
   t.constants[0].second = Fixed1616(10.0);
   t.constants[0].third = 5;
@@ -101,6 +137,31 @@ class TideBinding : public ::testing::Test {
     return map::EvaluateTideStation(*f, *lib, number, when, out);
   }
 
+  // The current of the records as the predictor computes it directly.
+  bool DirectCurrent(int32_t number, const tDateTime& when, tCurrentEvent& out) {
+    map_test::tFileBytes f(bytes);
+    map::tCurrentStationRecord record;
+    map::tCurrentConstants constants;
+    map::tTideYearFactors year;
+    EXPECT_TRUE(map::ReadTideRecord(*f, tables[map::kCurrentStations], number,
+                                    map::ReadCurrentStationRecord, record));
+    EXPECT_TRUE(map::ReadTideRecord(*f, tables[map::kCurrentConstants], record.words[2],
+                                    map::ReadCurrentConstants, constants));
+    EXPECT_TRUE(map::ReadYearFactors(*f, tables[map::kTideYears], when.year, year));
+    tTideConstituentTable table;
+    EXPECT_TRUE(LoadTideYearFactors(table, when.year, year));
+    tCurrentStation station;
+    SetUpCurrentStation(station, record);
+    tCurrentHarmonics harmonics;
+    EXPECT_TRUE(LoadCurrentHarmonics(harmonics, constants));
+    return GetStationCurrentAt(table, station, harmonics, when, out);
+  }
+
+  bool EvaluateCurrent(int32_t number, const tDateTime& when, map::tCurrentValue& out) {
+    map_test::tFileBytes f(bytes);
+    return map::EvaluateCurrentStation(*f, *lib, number, when, out);
+  }
+
   ky5::tBytes bytes;
   map::tKy5LibraryRef lib;
   map::tKy5RecordRun tables[map::kTideLists];
@@ -153,6 +214,48 @@ TEST_F(TideBinding, AWrongYearRecordOrAStationWithoutWatersHasNoPrediction) {
   map::tTidePrediction p;
   EXPECT_TRUE(Evaluate(0, Moment(2007, 3, 1, 12), p));
   EXPECT_TRUE(Evaluate(1, Moment(2007, 3, 1, 12), p));
+}
+
+TEST_F(TideBinding, TheArrowIsTheStationsCurrentNow) {
+  int32_t ebbing = 0, flooding = 0;
+  for (const int32_t number : {0, 1, 2}) {
+    for (const int hours : {0, 2, 5, 9, 14, 17, 23}) {
+      SCOPED_TRACE(::testing::Message() << "station " << number << " at " << hours);
+      const tDateTime when = Moment(2007, 6, 12, hours, 17, 30);
+      tCurrentEvent direct;
+      ASSERT_TRUE(DirectCurrent(number, when, direct));
+      map::tCurrentValue c;
+      ASSERT_TRUE(EvaluateCurrent(number, when, c));
+      EXPECT_EQ(c.valid, 1);
+      EXPECT_EQ(c.speed, direct.speed);
+      EXPECT_EQ(c.direction, direct.direction);
+      EXPECT_NE(c.speed, 0.0f);
+      (c.speed < 0 ? ebbing : flooding) += 1;
+      if (number == 1) {
+        EXPECT_EQ(c.direction, c.speed < 0 ? 220.0f : 40.0f);
+      }
+    }
+  }
+  // Both senses are seen, ebb speeds negative.
+  EXPECT_GT(ebbing, 0);
+  EXPECT_GT(flooding, 0);
+}
+
+TEST_F(TideBinding, AWrongYearRecordHasNoPredictionAndAStationWithoutEventsNoCurrent) {
+  for (const int32_t number : {0, 1, 2}) {
+    map::tCurrentValue c{7, 7.0f, 7.0f};
+    EXPECT_FALSE(EvaluateCurrent(number, Moment(2008, 3, 1, 12), c)) << number;
+    // No arrow: the drawing's answer is left as it was.
+    EXPECT_EQ(c.valid, 7) << number;
+    EXPECT_EQ(c.speed, 7.0f) << number;
+    EXPECT_TRUE(EvaluateCurrent(number, Moment(2007, 3, 1, 12), c)) << number;
+  }
+  // A subordinate of a current that never turns: the no-current record.
+  map::tCurrentValue c;
+  ASSERT_TRUE(EvaluateCurrent(3, Moment(2007, 3, 1, 12), c));
+  EXPECT_EQ(c.valid, 1);
+  EXPECT_EQ(c.speed, 0.0f);
+  EXPECT_EQ(c.direction, 0.0f);
 }
 
 }  // namespace

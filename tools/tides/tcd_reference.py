@@ -72,7 +72,17 @@
 # is read from the .xml beside the text: its reference's name, and for high
 # (max) and low (min) water the time difference "timeadd" in signed whole
 # minutes and the height factor "levelmultiply" (1 when absent); a
-# "leveladd" is refused, as the tests apply none.
+# "leveladd" is refused, as the tests apply none. A current station's
+# subordinate (only when named with --subordinate) adds for its maximum
+# flood (max) and ebb (min) the direction, and the slack offsets
+# "floodbegins" and "ebbbegins"; it is written to subordinate.csv with
+# the ratios also as the 8.8 values a Ky5 station record holds, and its
+# events to subordinate_events.csv: each event of the reference's scan
+# (over the day widened by the largest offset) moved by the offset of its
+# kind, maxima times the 8.8 ratio of their kind, those that land in the
+# local day kept:
+#   subordinate_events.csv  date,kind,minute,value_q,direction
+# (value_q the magnitude, 0 for slacks; direction 0 for slacks).
 import argparse
 import csv
 import datetime
@@ -246,11 +256,32 @@ def read_subordinate(xml_path, station_id):
             ratio = float(multiply.group(1))
         return minutes, ratio
 
+    def direction(tag):
+        found = re.search(r'<%s>.*?<direction value="(\d+)"' % tag, block, re.S)
+        return int(found.group(1)) if found else None
+
+    def slack(tag):
+        found = re.search(r'<%s value="([+-]?)(\d+):(\d+)"' % tag, block)
+        if not found:
+            return None
+        minutes = int(found.group(2)) * 60 + int(found.group(3))
+        return -minutes if found.group(1) == '-' else minutes
+
     high = offsets('max')
     low = offsets('min')
     return {'name': attribute('name'), 'id': station_id, 'reference': attribute('reference'),
             'hw_minutes': high[0], 'hw_ratio': high[1], 'lw_minutes': low[0],
-            'lw_ratio': low[1]}
+            'lw_ratio': low[1], 'max_direction': direction('max'),
+            'min_direction': direction('min'), 'flood_begins_minutes': slack('floodbegins'),
+            'ebb_begins_minutes': slack('ebbbegins')}
+
+
+def q8(value):
+    """The 8.8 fixed value nearest to value, as the stored int16."""
+    raw = math.floor(value * 256.0 + 0.5)
+    if not -2**15 <= raw < 2**15:
+        raise SystemExit('%r does not fit 8.8' % value)
+    return raw
 
 
 def q16(value):
@@ -325,8 +356,9 @@ def main():
                         help="the station's units: feet for a tide station, knots (or knots^2, "
                              "a squared-speed station) for a current")
     parser.add_argument('--days', nargs='*', default=list(DEFAULT_DAYS))
-    parser.add_argument('--subordinate', default=DEFAULT_SUBORDINATE,
-                        help='NOS id of a subordinate station of the station')
+    parser.add_argument('--subordinate', default=None,
+                        help='NOS id of a subordinate station of the station (a tide '
+                        'station\'s default: %s)' % DEFAULT_SUBORDINATE)
     args = parser.parse_args()
 
     tcd = parse_tcd_text(args.restored)
@@ -385,17 +417,28 @@ def main():
         w.writerow(['first_year', DEFAULT_YEARS[0]])
         w.writerow(['last_year', DEFAULT_YEARS[1]])
 
-    if args.units == 'feet' and args.subordinate:
+    subordinate = None
+    subordinate_id = args.subordinate or (DEFAULT_SUBORDINATE if args.units == 'feet' else None)
+    if subordinate_id:
         subordinate = read_subordinate(os.path.splitext(args.restored)[0] + '.xml',
-                                       args.subordinate)
+                                       subordinate_id)
         if subordinate['reference'] != station['name']:
             raise SystemExit('%s is a subordinate of %s' % (subordinate['name'],
                                                             subordinate['reference']))
+        keys = ['name', 'id', 'reference', 'hw_minutes', 'hw_ratio', 'lw_minutes', 'lw_ratio']
+        if args.units == 'knots':
+            for key in ('max_direction', 'min_direction', 'flood_begins_minutes',
+                        'ebb_begins_minutes'):
+                if subordinate[key] is None:
+                    raise SystemExit('subordinate station %s has no %s' % (subordinate_id, key))
+            subordinate['hw_ratio_q8'] = q8(subordinate['hw_ratio'])
+            subordinate['lw_ratio_q8'] = q8(subordinate['lw_ratio'])
+            keys += ['hw_ratio_q8', 'lw_ratio_q8', 'max_direction', 'min_direction',
+                     'flood_begins_minutes', 'ebb_begins_minutes']
         with open(path('subordinate.csv'), 'w', newline='') as f:
             w = csv.writer(f)
             w.writerow(['key', 'value'])
-            for key in ('name', 'id', 'reference', 'hw_minutes', 'hw_ratio', 'lw_minutes',
-                        'lw_ratio'):
+            for key in keys:
                 w.writerow([key, subordinate[key]])
 
     with open(path('constants.csv'), 'w', newline='') as f:
@@ -486,6 +529,32 @@ def main():
             for kind, i in scan(rows):
                 ew.writerow([text, kind, rows[i][0] - start, repr(rows[i][1]), repr(rows[i][2]),
                              repr(rows[i - 1][1]), repr(rows[i + 1][1])])
+    if subordinate and not tide:
+        # The reference's events over the day widened by the largest
+        # offset, each moved by the offset of its kind.
+        moves = {'MaxFlood': (subordinate['hw_minutes'], subordinate['hw_ratio_q8'] / 256.0),
+                 'MaxEbb': (subordinate['lw_minutes'], subordinate['lw_ratio_q8'] / 256.0),
+                 'SlackBeforeFlood': (subordinate['flood_begins_minutes'], 0.0),
+                 'SlackBeforeEbb': (subordinate['ebb_begins_minutes'], 0.0)}
+        directions = {'MaxFlood': subordinate['max_direction'],
+                      'MaxEbb': subordinate['min_direction']}
+        widen = max(abs(m) for m, _ in moves.values())
+        with open(path('subordinate_events.csv'), 'w', newline='') as f:
+            w = csv.writer(f)
+            w.writerow(['date', 'kind', 'minute', 'value_q', 'direction'])
+            for text in args.days:
+                day = datetime.date.fromisoformat(text)
+                start = minutes_since_new_year(day)
+                rows = heights(day.year, range(start - widen - 1, start + 1441 + widen))
+                found = []
+                for kind, i in current_events(rows):
+                    minute = rows[i][0] - start + moves[kind][0]
+                    if 0 <= minute < 1440:
+                        found.append((minute, kind, abs(rows[i][1]) * moves[kind][1],
+                                      directions.get(kind, 0)))
+                for minute, kind, value, bearing in sorted(found):
+                    w.writerow([text, kind, minute, repr(value), bearing])
+
     print('%s (%s): %d terms, zone %+g h, days %s' %
           (station['name'], station['id'], len(terms), zone, ' '.join(args.days)))
     return 0
