@@ -304,6 +304,21 @@ TEXTS = [
         "Användardata kunde inte sparas.", "Не удалось сохранить данные.",
         "Uživatelská data nelze uložit.", "De gebruikersgegevens konden niet worden opgeslagen.",
         "Käyttäjätietoja ei voitu tallentaa."]),
+    # ---- Software update page
+    ('kSoftwareUpdateTitle', [
+        "Software Update", "Mise à jour logicielle", "Software-Update", "Actualización de software",
+        "Aggiornamento software", "Softwareopdatering", "Programuppdatering", "Обновление программы",
+        "Aktualizace softwaru", "Software-update", "Ohjelmistopäivitys"]),
+    ('kUpdateLine1', [
+        "A software update", "Une mise à jour", "Ein Software-Update", "Una actualización",
+        "Un aggiornamento", "En softwareopdatering", "En programuppdatering", "Идёт обновление",
+        "Aktualizace softwaru", "Een software-update", "Ohjelmistopäivitys"]),
+    ('kUpdateLine2', [
+        "is in progress...", "est en cours...", "läuft...", "está en curso...", "è in corso...",
+        "er i gang...", "pågår...", "программы...", "probíhá...", "is bezig...", "on käynnissä..."]),
+    ('kProgressLabel', [
+        "Progress", "Progression", "Fortschritt", "Progreso", "Avanzamento", "Forløb", "Förlopp",
+        "Ход", "Průběh", "Voortgang", "Edistyminen"]),
 ]
 
 # The 28 file type names, code by code.

@@ -1,6 +1,7 @@
 #include "ui/screens/system/system_rows.h"
 
 #include "ui/screens/system/card_screens.h"
+#include "ui/screens/system/software_update.h"
 #include "ui/screens/system/storage_used.h"
 #include "ui/screens/system/transfer_data.h"
 
@@ -16,6 +17,7 @@ constexpr tWindowFactoryRow kSystemRows[] = {
     {kDialogWindowKind, kCardFormatErrorWindow, kCardFormatErrorWindow, &MakeCardFormatError},
     {kDialogWindowKind, kStorageUsedWindow, kStorageUsedWindow, &MakeStorageUsed},
     {kDialogWindowKind, kTransferDataWindow, kTransferDataWindow, &MakeTransferData},
+    {kPageWindowKind, kSoftwareUpdatePage, kSoftwareUpdatePage, &MakeSoftwareUpdate},
 };
 
 }  // namespace
