@@ -8,16 +8,21 @@
 #include "kernel/task.h"
 #include "positioning/comm_settings.h"
 #include "positioning/serial_server.h"
+#include "storage/file_handle.h"
 #include "storage/flash_client.h"
 #include "ui/framework/page_keys.h"
 #include "ui/screens/common/message_boxes.h"
 #include "ui/screens/system/card_dialog.h"
+#include "ui/screens/system/software_update.h"
 
 namespace ui::screens {
 
 namespace {
 
 constexpr const char* kChipsetImageName = "vgc12w.bin";
+constexpr const char* kLoaderName = "Sirfdl.bin";
+constexpr const char* kLoaderMissingError = "Sirfdl.bin not found";
+constexpr int32_t kLeastLoaderBytes = 100;
 constexpr const char* kImageTooLargeError = "The file is too large to send.";
 constexpr const char* kImageReadError = "The file could not be read.";
 // How long the port may take to pass the frame on: the bytes at the rate
@@ -119,6 +124,28 @@ bool AskToSendFile(tDialog& parent, int16_t fileIndex) {
 
 namespace {
 
+void SendChipsetImage(tDialog& parent, const storage::tFileInfo& image) {
+  int32_t loaderId = -1;
+  storage::tFileInfo loader;
+  const bool found = storage::tFile::FindFileId(image.device, tString::FromText(kLoaderName),
+                                                loaderId) &&
+                     storage::tFlashClient().FindFile(loaderId, loader) == 0;
+  if (!found || loader.size < kLeastLoaderBytes) {
+    ShowCardErrorText(parent, kLoaderMissingError);
+    return;
+  }
+  tWholeFile loaderBytes, imageBytes;
+  const tReadWhole l = ReadWholeFile(loader.fileId, loader.size, kMaxImageBytes, loaderBytes);
+  const tReadWhole i = ReadWholeFile(image.fileId, image.size, kMaxImageBytes, imageBytes);
+  if (l != tReadWhole::kRead || i != tReadWhole::kRead) {
+    const bool large = l == tReadWhole::kTooLarge || i == tReadWhole::kTooLarge;
+    ShowCardErrorText(parent, large ? kImageTooLargeError : kImageReadError);
+    return;
+  }
+  // The loader screen stacks itself over parent and runs the download.
+  OpenLoaderScreen(parent, std::move(loaderBytes), std::move(imageBytes));
+}
+
 void SendProgramImage(tDialog& parent, const storage::tFileInfo& image, uint8_t type,
                       uint8_t productId) {
   tWholeFile bytes;
@@ -146,9 +173,10 @@ void SendCardFile(tDialog& parent, int16_t fileIndex) {
   if (storage::tFlashClient().GetFileInfo(fileIndex, info) != 0 || info.fileId == -1) return;
   tString lower = info.name;
   lower.ToLower();
-  // The chipset's firmware goes through the loader download, which comes
-  // with the software update screen's loader mode.
-  if (lower == tString::FromText(kChipsetImageName)) return;
+  if (lower == tString::FromText(kChipsetImageName)) {
+    SendChipsetImage(parent, info);
+    return;
+  }
   uint8_t type = 0, productId = 0;
   if (!ImageTypeOfName(lower, type, productId)) return;
   SendProgramImage(parent, info, type, productId);

@@ -1,11 +1,16 @@
 #include "ui/screens/system/software_update.h"
 
+#include <atomic>
 #include <new>
 
 #include "host/model_table.h"
 #include "host/serial_ports.h"
 #include "kernel/checksum.h"
 #include "navigation/event_generator.h"
+#include "navigation/event_generator_client.h"
+#include "platform/clock.h"
+#include "positioning/gps_client.h"
+#include "positioning/serial_server.h"
 #include "storage/flash_client.h"
 #include "storage/flash_device.h"
 #include "ui/controls/bar_gauge.h"
@@ -44,7 +49,58 @@ tString Text(const char* text) {
   return tString::FromText(text);
 }
 
+constexpr const char* kTimeoutError = "Timeout sending packet";
+constexpr const char* kDoneTitle = "Serial";
+constexpr const char* kDoneText = "Done sending image";
+constexpr int32_t kDoneNoticeMs = 5000;
+constexpr int32_t kLoaderRate = 38400;
+constexpr int32_t kSettleMs = 1000;
+constexpr int32_t kIndoorsStepMs = 200;
+constexpr uint8_t kPacketAccepted = 'Y';
+
+// The last byte port 1 received during a download (0: none since the
+// packet went). Stored by the port's thread inside the interrupt bracket;
+// only one download runs at a time.
+std::atomic<uint8_t> gLoaderLastByte{0};
+
+void StoreLastByte(tSharedPtr buffer, int32_t count, void*) {
+  const auto* bytes = static_cast<const uint8_t*>(buffer.Get());
+  if (bytes && count > 0) gLoaderLastByte.store(bytes[count - 1], std::memory_order_release);
+}
+
+void Append(std::vector<uint8_t>& out, const char* text) {
+  while (*text) out.push_back(static_cast<uint8_t>(*text++));
+}
+
+bool WritePort(const std::vector<uint8_t>& bytes) {
+  return host::gSerialPorts->Write(kImagePort, bytes.data(), static_cast<int32_t>(bytes.size()));
+}
+
 }  // namespace
+
+std::vector<uint8_t> LoaderPacket(const uint8_t* bytes, int32_t size) {
+  std::vector<uint8_t> packet;
+  packet.reserve(static_cast<size_t>(size) + 7);
+  Append(packet, "$$$$?");
+  packet.insert(packet.end(), bytes, bytes + size);
+  const uint32_t sum = ByteSum32(bytes, size);
+  packet.push_back(static_cast<uint8_t>(sum));
+  packet.push_back(static_cast<uint8_t>(sum >> 8));
+  return packet;
+}
+
+std::vector<uint8_t> LoaderStage(const uint8_t* bytes, int32_t size) {
+  const uint32_t n = static_cast<uint32_t>(size);
+  std::vector<uint8_t> stage{'S',
+                             0,
+                             static_cast<uint8_t>(n >> 24),
+                             static_cast<uint8_t>(n >> 16),
+                             static_cast<uint8_t>(n >> 8),
+                             static_cast<uint8_t>(n)};
+  stage.insert(stage.end(), bytes, bytes + size);
+  stage.insert(stage.end(), 4, 0);
+  return stage;
+}
 
 std::array<uint8_t, 9> UserDataRequestPacket() {
   std::array<uint8_t, 9> packet{0xAA, 0x55, 7, 0, 0, 0, 0, 0, 0};
@@ -117,7 +173,21 @@ tSoftwareUpdateDialog::tSoftwareUpdateDialog(const tWindowArgs& args)
   SetEventTypes(kUpdateEvents, kUpdateEventCount);
 }
 
+tSoftwareUpdateDialog::tSoftwareUpdateDialog(const tDialogRef& parent, tWholeFile loader,
+                                             tWholeFile image)
+    : tCardDialog(parent, tWindowId{kPageWindowKind, kSoftwareUpdatePage}, 180, 240, kUpdateItems),
+      loaderMode_(true),
+      loader_(std::move(loader)),
+      image_(std::move(image)) {}
+
 void tSoftwareUpdateDialog::Init() {
+  writing_ = false;
+  loading_ = false;
+  SetFocusIndex(-1);
+  if (loaderMode_) {
+    StartDownload();
+    return;
+  }
   ui::framework::tMenuServerClient().CloseAllMenus();
   ui::framework::tGroupManagerClient().CloseAllWindows();
   // The internal flash takes the update's writes from now on.
@@ -136,7 +206,108 @@ void tSoftwareUpdateDialog::Init() {
   SetFocusIndex(-1);
 }
 
+void tSoftwareUpdateDialog::StartDownload() {
+  positioning::tSerialServerClient server;
+  server.LockGpsPortSetting(true);
+  server.SetPortsReserved(true);
+  host::gSerialPorts->Close(kImagePort);
+  host::gSerialPorts->Open(kImagePort, kLoaderRate, &StoreLastByte, nullptr);
+  WritePort(LoaderStage(loader_.bytes.get(), loader_.size));
+  loader_ = tWholeFile();
+  host::gSerialPorts->Open(kImagePort, kImageRate, &StoreLastByte, nullptr);
+  TaskDelay(kSettleMs);
+  std::vector<uint8_t> size;
+  Append(size, "$$$$?");
+  const uint32_t n = static_cast<uint32_t>(image_.size);
+  for (int shift = 0; shift < 32; shift += 8) size.push_back(static_cast<uint8_t>(n >> shift));
+  WritePort(size);
+  sent_ = 0;
+  SendPacket();
+  navigation::tEventGeneratorClient().StartPeriodicTimer(kLoaderPollMs, Owner());
+  timerStarted_ = true;
+}
+
+void tSoftwareUpdateDialog::SendPacket() {
+  packetSize_ = std::min(image_.size - sent_, kLoaderPacketBytes);
+  gLoaderLastByte.store(0, std::memory_order_release);
+  WritePort(LoaderPacket(image_.bytes.get() + sent_, packetSize_));
+  lastPoll_ = platform::TickCount();
+  deadline_ = lastPoll_ + static_cast<uint32_t>(kLoaderPacketTimeoutMs);
+}
+
+void tSoftwareUpdateDialog::PollLoader() {
+  if (ended_) return;
+  const uint8_t received = gLoaderLastByte.load(std::memory_order_acquire);
+  const uint32_t now = platform::TickCount();
+  tDialog* parent = Parent().Get();
+  if (received == 0) {
+    if (platform::TickDiff(now, deadline_) > 0) {
+      if (parent) ShowCardErrorText(*parent, kTimeoutError);
+      EndDownload();
+    } else if (now != lastPoll_) {
+      lastPoll_ = now;
+      WritePort(std::vector<uint8_t>{0});
+    }
+    return;
+  }
+  if (received == kPacketAccepted) sent_ += packetSize_;
+  if (sent_ < image_.size) {
+    SendPacket();
+    return;
+  }
+  if (parent) {
+    const tString none;
+    new (std::nothrow) tMessageBox(tDialogRef(parent), Text(kDoneTitle), Text(kDoneText),
+                                   tMessageBox::kNoticeIcon, kDoneNoticeMs, 1, 0, none, none,
+                                   none, none, 0);
+  }
+  // The GPS engine restarts on the new firmware.
+  positioning::tGpsClient gps;
+  TaskDelay(kIndoorsStepMs);
+  gps.SetUseIndoors(1);
+  TaskDelay(kIndoorsStepMs);
+  gps.SetUseIndoors(0);
+  EndDownload();
+}
+
+void tSoftwareUpdateDialog::EndDownload() {
+  if (ended_) return;
+  ended_ = true;
+  image_ = tWholeFile();
+  ReleaseImagePort();
+  Close();
+}
+
+void tSoftwareUpdateDialog::Close() {
+  if (timerStarted_) {
+    navigation::tEventGeneratorClient().StopPeriodicTimer(kLoaderPollMs, Owner());
+    timerStarted_ = false;
+  }
+  if (IsClosed()) return;
+  tDialog::Close();
+}
+
+void tSoftwareUpdateDialog::OnHide() {
+  if (!loaderMode_ || ended_) return;
+  ended_ = true;
+  image_ = tWholeFile();
+  ReleaseImagePort();
+  if (timerStarted_) {
+    navigation::tEventGeneratorClient().StopPeriodicTimer(kLoaderPollMs, Owner());
+    timerStarted_ = false;
+  }
+}
+
 void tSoftwareUpdateDialog::Paint() {
+  if (loaderMode_) {
+    PollLoader();
+    if (auto* gauge = ControlAs<tBarGauge>(kGauge)) {
+      const int64_t percent = image_.size > 0 ? int64_t{sent_} * 100 / image_.size : 0;
+      gauge->SetValue(static_cast<int16_t>(percent));
+    }
+    if (!IsClosed()) tDialog::Paint();
+    return;
+  }
   const navigation::tLinkStatus status = navigation::gEventGenerator.Built()
                                              ? navigation::gEventGenerator->DataLink().Status()
                                              : navigation::tLinkStatus();
@@ -185,7 +356,8 @@ void tSoftwareUpdateDialog::OnEnter(bool press) {
     PlayKeyClick();
     return;
   }
-  if (requestSent_) return;
+  // The port belongs to the download in loader mode.
+  if (requestSent_ || loaderMode_) return;
   const std::array<uint8_t, 9> packet = UserDataRequestPacket();
   host::gSerialPorts->Write(kUpdateRequestPort, packet.data(), static_cast<int32_t>(packet.size()));
   requestSent_ = true;
@@ -206,6 +378,13 @@ void tSoftwareUpdateDialog::OnExit(bool press) {
 
 tDialog* MakeSoftwareUpdate(const tWindowArgs& args) {
   return new (std::nothrow) tSoftwareUpdateDialog(args);
+}
+
+void OpenLoaderScreen(tDialog& parent, tWholeFile loader, tWholeFile image) {
+  auto* screen = new (std::nothrow)
+      tSoftwareUpdateDialog(tDialogRef(&parent), std::move(loader), std::move(image));
+  // Without the screen nothing was reserved or sent.
+  (void)screen;
 }
 
 }  // namespace ui::screens

@@ -5,6 +5,16 @@
 // user data request to the PC. It alone draws the update screen: the link
 // is bound without a canvas of its own.
 //
+// In loader mode (made over Browse Files for the chipset's firmware) it runs
+// the two-stage download on serial port 1 instead: the loader at 38400
+// baud, then the image at 115200 in packets of at most 65536 bytes, each
+// answered "Y" by the chipset within 20 s (compared by signed tick
+// difference, so the tick's wrap does not matter). It polls at every
+// repaint, and repaints on a 100 ms EventGenerator timer of its own. The
+// port's receive routine only stores the byte. At the end, or on the
+// time-out, the serial ports go back to the user's settings and the screen
+// closes.
+//
 // ENT sends the request packet AA 55 07 00 00 00 00 00 and its CRC-8 to
 // serial port 1 once; EXIT clears that latch (and leaves the page open).
 //
@@ -14,11 +24,13 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "kernel/string.h"
 #include "navigation/data_link.h"
 #include "ui/framework/page_manager.h"
 #include "ui/screens/system/card_dialog.h"
+#include "ui/screens/system/image_sending.h"
 #include "ui/screens/system/layer.h"
 
 namespace ui::screens {
@@ -43,11 +55,26 @@ struct tUpdateLines {
 tUpdateLines UpdateLinesFor(const navigation::tLinkStatus& status, bool dataSeen, bool writing,
                             bool loading);
 
+// The loader download's packets: "$$$$?", the bytes, and the two low bytes
+// of their 32-bit sum, low byte first.
+inline constexpr int32_t kLoaderPacketBytes = 65536;
+inline constexpr int32_t kLoaderPacketTimeoutMs = 20000;
+inline constexpr int32_t kLoaderPollMs = 100;
+std::vector<uint8_t> LoaderPacket(const uint8_t* bytes, int32_t size);
+// The first stage: "S", 0, the loader's size (big-endian), its bytes, four
+// zero bytes.
+std::vector<uint8_t> LoaderStage(const uint8_t* bytes, int32_t size);
+
 class tSoftwareUpdateDialog : public tCardDialog<4> {
  public:
   enum : int16_t { kTitle = 0, kLine1 = 1, kLine2 = 2, kGauge = 3 };
 
   explicit tSoftwareUpdateDialog(const tWindowArgs& args);
+  // Loader mode.
+  tSoftwareUpdateDialog(const tDialogRef& parent, tWholeFile loader, tWholeFile image);
+  void Close() override;
+  // Taken down by others (all windows closed): the download ends there.
+  void OnHide() override;
 
   void Init() override;
   void Paint() override;
@@ -69,6 +96,21 @@ class tSoftwareUpdateDialog : public tCardDialog<4> {
     if (press) PlayKeyClick();
   }
 
+  void StartDownload();
+  void SendPacket();
+  void PollLoader();
+  // Ends the download: the ports back, the timer stopped, the screen closed.
+  void EndDownload();
+
+  bool loaderMode_ = false;
+  tWholeFile loader_;
+  tWholeFile image_;
+  int32_t sent_ = 0;
+  int32_t packetSize_ = 0;
+  uint32_t lastPoll_ = 0;
+  uint32_t deadline_ = 0;
+  bool timerStarted_ = false;
+  bool ended_ = false;
   bool requestSent_ = false;
   bool dataSeen_ = false;
   bool writing_ = false;
@@ -76,5 +118,7 @@ class tSoftwareUpdateDialog : public tCardDialog<4> {
 };
 
 tDialog* MakeSoftwareUpdate(const tWindowArgs& args);
+// The loader-mode screen over parent; it starts the download at once.
+void OpenLoaderScreen(tDialog& parent, tWholeFile loader, tWholeFile image);
 
 }  // namespace ui::screens
