@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -17,6 +18,7 @@
 #include "host/model_table.h"
 #include "navigation/data_link.h"
 #include "positioning/serial_server.h"
+#include "ui/framework/group_manager_client.h"
 #include "ui/screens/kit/screen_kit.h"
 #include "ui/screens/system/card_screens.h"
 #include "ui/screens/system/image_sending.h"
@@ -28,7 +30,7 @@ namespace {
 using app::testing::tUnitRun;
 using namespace screens_kit;
 
-std::string Run(const std::string& command) {
+std::string Shell(const std::string& command) {
   std::string out;
   FILE* pipe = popen((command + " 2>&1").c_str(), "r");
   if (!pipe) return out;
@@ -83,6 +85,19 @@ class tPeer {
   std::string path_;
 };
 
+// A box's text as one line: the box wraps it.
+std::string Flat(std::string text) {
+  for (char& c : text) {
+    if (c == '\n') c = ' ';
+  }
+  return text;
+}
+
+std::string Upper(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
+
 std::vector<uint8_t> Pattern(size_t n) {
   std::vector<uint8_t> b(n);
   for (size_t i = 0; i < n; ++i) b[i] = static_cast<uint8_t>((i * 7 + 3) & 0xFF);
@@ -93,13 +108,13 @@ std::vector<uint8_t> Pattern(size_t n) {
 bool StartWith(tUnitRun& unit, const tPeer& peer,
                const std::vector<std::pair<std::string, size_t>>& files) {
   const std::string image = unit.Folder() + "/card.img";
-  Run("mkfs.fat -F 12 -C " + image + " 2048");
+  Shell("mkfs.fat -F 12 -C " + image + " 2048");
   for (const auto& [name, size] : files) {
     const std::string scratch = unit.Folder() + "/scratch";
     const std::vector<uint8_t> bytes = Pattern(size);
     std::ofstream(scratch, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(size));
-    Run("mcopy -i " + image + " " + scratch + " ::/" + name);
+    Shell("mcopy -i " + image + " " + scratch + " ::/" + name);
   }
   std::ofstream(unit.SettingsFile()) << "[CARD READER]\nImage=" << image << "\n[SERIAL PORTS]\nPort1="
                                      << peer.Path() << "\n";
@@ -121,10 +136,11 @@ void SelectFile(tUnitRun& unit, const std::string& name) {
   unit.Press(tUnitRun::kEnter);
   unit.Settle();
   for (int i = 0; i < 10; ++i) {
-    const tControlProbe* list = ProbeFront(unit).Control(0);
+    const tWindowProbe front = ProbeFront(unit);
+    const tControlProbe* list = front.Control(0);
     ASSERT_NE(list, nullptr);
     if (list->selected >= 0 && list->selected < static_cast<int>(list->cells.size()) &&
-        list->cells[static_cast<size_t>(list->selected)][0] == name) {
+        Upper(list->cells[static_cast<size_t>(list->selected)][0]) == Upper(name)) {
       return;
     }
     unit.Press(tUnitRun::kDown);
@@ -143,7 +159,7 @@ void SendSelected(tUnitRun& unit, const std::string& name) {
   PressWaypoint(unit, 5);
   const tWindowProbe box = ProbeFront(unit);
   ASSERT_TRUE(box.messageBox);
-  EXPECT_EQ(box.boxText, "Send " + name + " to serial port 1?");
+  EXPECT_EQ(Upper(Flat(box.boxText)), Upper("Send " + name + " to serial port 1?"));
   EXPECT_EQ(box.focusedButton, 2);
   unit.Press(tUnitRun::kLeft);
   unit.Press(tUnitRun::kEnter);
@@ -200,12 +216,15 @@ TEST(ImageSending, AQ64ImageGoesFramedAfterYesAndThePortsComeBack) {
   tUnitRun unit;
   ASSERT_TRUE(StartWith(unit, peer, {{"Q64MAIN.BIN", 3000}}));
   SelectFile(unit, "Q64MAIN.BIN");
-  // Four releases, then ENT: the count starts again.
+  // Four releases, then ENT on the file (its details; EXIT back): the count
+  // starts again.
   PressWaypoint(unit, 4);
   unit.Press(tUnitRun::kEnter);
   unit.Settle();
-  unit.Press(tUnitRun::kEnter);  // back into the list
+  ASSERT_EQ(ProbeFront(unit).id, 9);
+  unit.Press(tUnitRun::kExit);
   unit.Settle();
+  ASSERT_EQ(ProbeFront(unit).id, ui::screens::kBrowseFilesWindow);
   PressWaypoint(unit, 4);
   EXPECT_FALSE(ProbeFront(unit).messageBox);
   // The fifth asks; "No" sends nothing.
@@ -213,8 +232,7 @@ TEST(ImageSending, AQ64ImageGoesFramedAfterYesAndThePortsComeBack) {
   ASSERT_TRUE(ProbeFront(unit).messageBox);
   unit.Press(tUnitRun::kEnter);
   unit.Settle();
-  unit.Press(tUnitRun::kEnter);
-  unit.Settle();
+  ASSERT_EQ(ProbeFront(unit).id, ui::screens::kBrowseFilesWindow);
   SendSelected(unit, "Q64MAIN.BIN");
   EXPECT_FALSE(PortsReserved(unit));
   unit.Close();
@@ -245,7 +263,7 @@ TEST(ImageSending, TheChipsetDownloadSendsPacketsUntilAnswered) {
     ASSERT_TRUE(unit.RunUntil(20, [&] {
       unit.Settle();
       const tWindowProbe w = ProbeFront(unit);
-      return w.messageBox && w.boxText == "Done sending image";
+      return w.messageBox && Flat(w.boxText) == "Done sending image";
     }));
     EXPECT_EQ(ProbeFront(unit).title, "Serial");
     EXPECT_FALSE(PortsReserved(unit));
@@ -272,7 +290,7 @@ TEST(ImageSending, ASilentChipsetTimesOutAndTheScreenCloses) {
   unit.AdvanceClock(2000);
   ASSERT_TRUE(unit.RunUntil(10, [&] {
     unit.Settle();
-    return ProbeFront(unit).boxText == "Timeout sending packet";
+    return Flat(ProbeFront(unit).boxText) == "Timeout sending packet";
   }));
   unit.Press(tUnitRun::kExit);
   unit.Settle();
@@ -289,7 +307,7 @@ TEST(ImageSending, ALoaderOf99BytesCountsAsMissing) {
   SendSelected(unit, "VGC12W.BIN");
   const tWindowProbe w = ProbeFront(unit);
   ASSERT_TRUE(w.messageBox);
-  EXPECT_EQ(w.boxText, "Sirfdl.bin not found");
+  EXPECT_EQ(Flat(w.boxText), "Sirfdl.bin not found");
   EXPECT_FALSE(PortsReserved(unit));
   unit.Close();
   EXPECT_EQ(peer.Report()["stage"], "none");
@@ -349,7 +367,9 @@ TEST(UpdatePage, EnterSendsTheRequestOncePerLatch) {
   tPeer peer("request", 15);
   tUnitRun unit;
   ASSERT_TRUE(StartWith(unit, peer, {}));
-  ASSERT_TRUE(OpenById(unit, 0, ui::screens::kSoftwareUpdatePage));
+  // As the data link shows it: layout 0 of group 5.
+  ASSERT_TRUE(RunOnUnitTask(unit, [] { ui::framework::tGroupManagerClient().ShowPage(5, 0); }));
+  unit.Settle();
   tWindowProbe w = ProbeFront(unit);
   ASSERT_EQ(w.id, ui::screens::kSoftwareUpdatePage);
   EXPECT_EQ(w.title, "Software Update");
@@ -358,7 +378,7 @@ TEST(UpdatePage, EnterSendsTheRequestOncePerLatch) {
   w = ProbeFront(unit);
   ASSERT_TRUE(w.messageBox);
   EXPECT_EQ(w.title, "Information");
-  EXPECT_EQ(w.boxText, "User Data Request Sent");
+  EXPECT_EQ(Flat(w.boxText), "User Data Request Sent");
   EXPECT_EQ(w.timeoutMs, 3000);
   unit.AdvanceClock(3100);
   unit.Press(tUnitRun::kEnter);  // latched: nothing

@@ -276,11 +276,18 @@ void tTransferDataDialog::OnButtonPressed(int16_t index) {
     int16_t files = 0;
     flash.GetFileCount(files);
     existingFile_ = -1;
+    // Card file systems do not tell case apart: "Data.usr" is "DATA.USR".
+    tString wanted = fileName_;
+    wanted.ToUpper();
+    tString existingName;
     for (int16_t n = 0; n < files && existingFile_ < 0; ++n) {
       storage::tFileInfo info;
-      if (flash.GetFileInfo(n, info) == 0 && info.device == saveDevice_ &&
-          info.name == fileName_) {
+      if (flash.GetFileInfo(n, info) != 0 || info.device != saveDevice_) continue;
+      tString name = info.name;
+      name.ToUpper();
+      if (name == wanted) {
         existingFile_ = info.fileId;
+        existingName = info.name;
       }
     }
     if (existingFile_ < 0) {
@@ -288,7 +295,7 @@ void tTransferDataDialog::OnButtonPressed(int16_t index) {
     } else {
       overwritePending_ = true;
       constexpr int32_t kNoFocused = 2;
-      ShowYesNoBox(*this, fileName_, UiTextIn(kFileExistsQuestion, Language()), kNoFocused);
+      ShowYesNoBox(*this, existingName, UiTextIn(kFileExistsQuestion, Language()), kNoFocused);
     }
   }
   EnableButtons();
