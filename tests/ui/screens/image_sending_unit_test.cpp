@@ -17,6 +17,7 @@
 
 #include "host/model_table.h"
 #include "navigation/data_link.h"
+#include "navigation/event_generator.h"
 #include "positioning/serial_server.h"
 #include "ui/framework/group_manager_client.h"
 #include "ui/screens/kit/screen_kit.h"
@@ -234,6 +235,8 @@ TEST(ImageSending, AQ64ImageGoesFramedAfterYesAndThePortsComeBack) {
   unit.Settle();
   ASSERT_EQ(ProbeFront(unit).id, ui::screens::kBrowseFilesWindow);
   SendSelected(unit, "Q64MAIN.BIN");
+  const tWindowProbe after = ProbeFront(unit);
+  EXPECT_FALSE(after.messageBox) << after.boxText;
   EXPECT_FALSE(PortsReserved(unit));
   unit.Close();
   auto report = peer.Report();
@@ -367,8 +370,11 @@ TEST(UpdatePage, EnterSendsTheRequestOncePerLatch) {
   tPeer peer("request", 15);
   tUnitRun unit;
   ASSERT_TRUE(StartWith(unit, peer, {}));
-  // As the data link shows it: layout 0 of group 5.
-  ASSERT_TRUE(RunOnUnitTask(unit, [] { ui::framework::tGroupManagerClient().ShowPage(5, 0); }));
+  // As the data link shows it, its port open: layout 0 of group 5.
+  ASSERT_TRUE(RunOnUnitTask(unit, [] {
+    navigation::gEventGenerator->DataLink().OpenDataLink(navigation::kLinkDefaultBaud);
+    ui::framework::tGroupManagerClient().ShowPage(5, 0);
+  }));
   unit.Settle();
   tWindowProbe w = ProbeFront(unit);
   ASSERT_EQ(w.id, ui::screens::kSoftwareUpdatePage);

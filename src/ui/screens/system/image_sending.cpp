@@ -28,6 +28,7 @@ constexpr const char* kImageReadError = "The file could not be read.";
 // How long the port may take to pass the frame on: the bytes at the rate
 // (ten bits each), twice, and two seconds more.
 constexpr int32_t kDrainStepMs = 50;
+constexpr int32_t kOpenWaitMs = 2000;
 
 void WaitForPortDrain(int32_t bytes) {
   const int64_t limitMs = static_cast<int64_t>(bytes) * 10 * 1000 * 2 / kImageRate + 2000;
@@ -160,9 +161,13 @@ void SendProgramImage(tDialog& parent, const storage::tFileInfo& image, uint8_t 
   positioning::tSerialServerClient().SetPortsReserved(true);
   host::gSerialPorts->Close(kImagePort);
   host::gSerialPorts->Open(kImagePort, kImageRate, &IgnoreReceived, nullptr);
-  if (host::gSerialPorts->Write(kImagePort, frame.data(), static_cast<int32_t>(frame.size()))) {
-    WaitForPortDrain(static_cast<int32_t>(frame.size()));
+  // A port just opened takes output once its thread runs.
+  bool written = false;
+  for (int32_t waited = 0; !written && waited < kOpenWaitMs; waited += kDrainStepMs) {
+    written = host::gSerialPorts->Write(kImagePort, frame.data(), static_cast<int32_t>(frame.size()));
+    if (!written) TaskDelay(kDrainStepMs);
   }
+  if (written) WaitForPortDrain(static_cast<int32_t>(frame.size()));
   ReleaseImagePort();
 }
 
