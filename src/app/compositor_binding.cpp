@@ -1,5 +1,7 @@
 #include "app/compositor_binding.h"
 
+#include <atomic>
+
 #include "app/test_switches.h"
 #include "host/model_table.h"
 #include "kernel/alarms.h"
@@ -80,11 +82,26 @@ void tCompositorBinding::ClearCardIconShown() {
   if (storage::gFlash.Built()) storage::gFlash->ClearCardIconShown();
 }
 
+namespace {
+// The card icon the storage manager asked for, -1 for none. Asked for under
+// the device lock, taken by the compositor's task.
+std::atomic<int16_t> gWantedCardIcon{-1};
+}  // namespace
+
+// Under the device lock: drawing here would take the compositor's drawing
+// lock after the device lock, the reverse of every screen that asks the
+// storage manager while it draws. The next frame draws it.
 void tCompositorBinding::DrawCardIcon(int16_t image) {
-  if (gGroupManager.Built()) {
-    gGroupManager->DrawCardIcon(image, storage::tFlashManager::kCardIconX,
-                                storage::tFlashManager::kCardIconY);
-  }
+  gWantedCardIcon.store(image, std::memory_order_relaxed);
+}
+
+bool tCompositorBinding::TakeCardIcon(int16_t& image, int16_t& x, int16_t& y) {
+  const int16_t wanted = gWantedCardIcon.exchange(-1, std::memory_order_relaxed);
+  if (wanted < 0) return false;
+  image = wanted;
+  x = storage::tFlashManager::kCardIconX;
+  y = storage::tFlashManager::kCardIconY;
+  return true;
 }
 
 bool tCompositorBinding::Ready() {

@@ -43,6 +43,7 @@ class tCompositorBinding final : public ui::framework::tCompositorPort,
   bool DemoMode() override;
   void StoreTestSerialSettings(int32_t sentenceMask, bool commit) override;
   void ClearCardIconShown() override;
+  bool TakeCardIcon(int16_t& image, int16_t& x, int16_t& y) override;
   void EraseRecordStore() override;
   // The storage manager's card icon drawer.
   static void DrawCardIcon(int16_t image);

@@ -408,7 +408,9 @@ void StaticSetUp() {
   search::BindDataSearchLinks(searchLinks);
   navigation::gEventGenerator->Finds().SetTargetSource(gNavigationTargets.Get());
   BindEventGeneratorDuties(&gEventGeneratorDuties.Build());
-  gDataLinkHost->BindUpdatePage(&ShowUpdatePage, &gEventGeneratorDuties->updateScreen);
+  // The software update page draws the update screen: the link gets no
+  // canvas of its own to draw over it.
+  gDataLinkHost->BindUpdatePage(&ShowUpdatePage, nullptr);
 
   // The tick thread's duties that exist so far.
   gTickHooks.mailTimeoutScan = &ScanMailTimeouts;

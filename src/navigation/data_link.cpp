@@ -528,6 +528,10 @@ tLinkStatus tDataLink::Status() const {
   s.overflowBytes = overflowBytes_;
   s.userDataRefused = userDataRefused_;
   s.serialNumber = unitSerialNumber_;
+  s.expectedLength = expectedLength_;
+  s.bytesReceived = userDataReceiving_ ? userDataFill_ : multiBlock_ ? staged_ : blockFill_;
+  s.headerByte6 = headerByte6_;
+  s.headerByte7 = headerByte7_;
   return s;
 }
 

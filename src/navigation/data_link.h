@@ -109,6 +109,13 @@ struct tLinkStatus {
   int32_t overflowBytes = 0;
   int32_t userDataRefused = 0;
   uint64_t serialNumber = 0;
+  // The length the current transfer or reception announced, the fill of
+  // the buffer being filled (user data, the single image or the staging
+  // buffer), and the header's image type and product id bytes.
+  int32_t expectedLength = 0;
+  int32_t bytesReceived = 0;
+  uint8_t headerByte6 = 0;
+  uint8_t headerByte7 = 0;
 };
 
 class tDataLink {

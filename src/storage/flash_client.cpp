@@ -170,10 +170,10 @@ int32_t tFlashClient::PostObject(int32_t first, int32_t second, tSharedObjectRef
       new (std::nothrow) tFlashObjectMessage(first, second, std::move(object), third));
 }
 
-int32_t tFlashClient::AskResult(tMessage* request, int16_t replyCode) {
+int32_t tFlashClient::AskResult(tMessage* request, int16_t replyCode, int32_t timeoutMs) {
   if (!request) return kMailBadAddress;
   tMessageRef reply;
-  const int32_t status = Request(tMessageRef(request), replyCode, reply, kNoTimeout);
+  const int32_t status = Request(tMessageRef(request), replyCode, reply, timeoutMs);
   if (status != kMailOk) return status;
   const auto* answer = dynamic_cast<const tFlashResultReply*>(reply.Get());
   return answer ? answer->result : kWrongReply;
@@ -192,6 +192,11 @@ int32_t tFlashClient::AskFile(int32_t fileId, tMessage* request, int16_t replyCo
 int32_t tFlashClient::Format(int16_t device, const tString& label) {
   return AskResult(new (std::nothrow) tFlashVolumeMessage(kFormatRequest, device, label),
                    kFormatReply);
+}
+
+int32_t tFlashClient::Format(int16_t device, const tString& label, int32_t timeoutMs) {
+  return AskResult(new (std::nothrow) tFlashVolumeMessage(kFormatRequest, device, label),
+                   kFormatReply, timeoutMs);
 }
 
 int32_t tFlashClient::FormatNative(int16_t device, const tString& label) {

@@ -77,6 +77,9 @@ class tFlashClient : public tComponentClient {
 
   // These wait until the job is done.
   int32_t Format(int16_t device, const tString& label);
+  // The same, waiting at most timeoutMs for the job (the kernel's time-out
+  // code when it has not answered by then; the job itself runs on).
+  int32_t Format(int16_t device, const tString& label, int32_t timeoutMs);
   int32_t FormatNative(int16_t device, const tString& label);
   int32_t EraseFile(int32_t fileId);
   int32_t RenameFile(int32_t fileId, const tString& name);
@@ -91,7 +94,7 @@ class tFlashClient : public tComponentClient {
 
  private:
   // Sends the request and takes the result field of a result reply.
-  int32_t AskResult(tMessage* request, int16_t replyCode);
+  int32_t AskResult(tMessage* request, int16_t replyCode, int32_t timeoutMs = kNoTimeout);
   // The same for replies that name a file: 3 when the reply's file differs.
   int32_t AskFile(int32_t fileId, tMessage* request, int16_t replyCode);
   int32_t PostToService(tMessage* message);

@@ -108,6 +108,12 @@ tCardReaderSettings CardReaderSettingsFrom(const char* iniPath) {
 
 tParallelPortMmcCard::tParallelPortMmcCard(int16_t instance, int16_t deviceIndex)
     : tParallelPortMmcCard(instance, deviceIndex, false) {
+  portPending_ = true;
+}
+
+void tParallelPortMmcCard::OpenPortFromSettings() const {
+  if (!portPending_) return;
+  portPending_ = false;
   tCardReaderSettings settings;
   {
     platform::NoParkRegion region;

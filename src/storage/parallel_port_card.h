@@ -69,7 +69,9 @@ class tParallelPortMmcCard : public tMmcCard {
   static constexpr uint8_t kClockBit = 0x80;
   static constexpr uint8_t kDataInBit = 0x20;
 
-  // Opens the port the program's settings name (or the emulated reader's).
+  // Opens the port the program's settings name (or the emulated reader's)
+  // at its first use: the device table is built before the program knows
+  // its settings file.
   tParallelPortMmcCard(int16_t instance, int16_t deviceIndex);
   // Leaves the program's port as it is (tests attach their own).
   tParallelPortMmcCard(int16_t instance, int16_t deviceIndex, bool openPort);
@@ -77,7 +79,10 @@ class tParallelPortMmcCard : public tMmcCard {
 
   uint8_t SelectCode() const { return selectCode_; }
   // What opening the port gave at construction.
-  int32_t OpenResult() const { return openResult_; }
+  int32_t OpenResult() const {
+    OpenPortFromSettings();
+    return openResult_;
+  }
 
   int32_t SendCommand(const uint8_t* frame, int length) override;
   int32_t SendIdle(int bytes, bool select) override;
@@ -86,16 +91,23 @@ class tParallelPortMmcCard : public tMmcCard {
   int32_t WaitReady(int32_t start, int32_t limit) override;
   void SetClock(int32_t hz) override {}
   void SetPower(bool on) override {}
-  bool IsTransportOpen() const override { return ParallelPortOpen(); }
+  bool IsTransportOpen() const override {
+    OpenPortFromSettings();
+    return ParallelPortOpen();
+  }
 
  private:
+  // Once: the port (or the emulated reader) the settings file names.
+  void OpenPortFromSettings() const;
+
   void SendByte(uint8_t byte, bool select);
   uint8_t ReceiveByte();
   bool DataIn();
 
   uint8_t selectCode_;
-  int32_t openResult_ = kPortCannotOpen;
-  bool ownsPort_ = false;
+  mutable bool portPending_ = false;
+  mutable int32_t openResult_ = kPortCannotOpen;
+  mutable bool ownsPort_ = false;
 };
 
 }  // namespace storage

@@ -890,6 +890,8 @@ void tGroupManager::Compose() {
   RedrawWindows();
   DrawOverlays();
   canvas_->Show();
+  int16_t icon = 0, iconX = 0, iconY = 0;
+  if (gPort && gPort->TakeCardIcon(icon, iconX, iconY)) DrawCardIcon(icon, iconX, iconY);
   if (gPort) gPort->ClearCardIconShown();
   pendingLevel_ = kUpdateWithin200Ms;
   updatePending_ = 0;

@@ -88,6 +88,11 @@ class tCompositorPort {
   virtual void StoreTestSerialSettings(int32_t sentenceMask, bool commit) = 0;
   // A new frame is shown: the storage manager's card icon may be drawn on it.
   virtual void ClearCardIconShown() = 0;
+  // The card icon the storage manager asked for since the last frame (its
+  // image and place); false when none. The storage manager asks while it
+  // holds its device lock, so the icon is drawn with the next frame, on the
+  // compositor's task, never under that lock.
+  virtual bool TakeCardIcon(int16_t& image, int16_t& x, int16_t& y) { return false; }
   // Fills the unit's record store with erased bytes: the next start finds
   // no user data and no settings.
   virtual void EraseRecordStore() = 0;

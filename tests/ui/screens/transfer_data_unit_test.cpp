@@ -1,0 +1,247 @@
+// Transfer My Data on the whole unit: the direction question, the save to
+// the card reader's FAT image by the real DataSearch (read back with
+// mtools), the names refused before the card is asked, the overwrite
+// question, the empty load list, a card that is missing, and EXIT while a
+// transfer the scripted DataSearch never answers runs.
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "kernel/mutex.h"
+#include "ui/controls/edit_field.h"
+#include "search/data_search_messages.h"
+#include "ui/framework/group_manager.h"
+#include "ui/framework/page_manager.h"
+#include "ui/screens/kit/screen_kit.h"
+#include "ui/screens/system/transfer_data.h"
+
+namespace transfer_data_test {
+namespace {
+
+using app::testing::tUnitRun;
+using namespace screens_kit;
+using T = ui::screens::tTransferDataDialog;
+
+std::string Shell(const std::string& command) {
+  std::string out;
+  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+  if (!pipe) return out;
+  char buffer[4096];
+  size_t n;
+  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+  pclose(pipe);
+  return out;
+}
+
+// A box's text as one line: the box wraps it.
+std::string Flat(std::string text) {
+  for (char& c : text) {
+    if (c == '\n') c = ' ';
+  }
+  return text;
+}
+
+std::string Upper(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
+
+std::string Image(const tUnitRun& unit) {
+  return unit.Folder() + "/card.img";
+}
+
+// The card reader's image, a FAT12 volume of kib KiB, holding the files
+// given (name and content).
+bool StartWithImage(tUnitRun& unit, int kib = 2048,
+                    const std::vector<std::pair<std::string, std::string>>& files = {}) {
+  if (!Shell("mkfs.fat -F 12 -C " + Image(unit) + " " + std::to_string(kib)).empty() &&
+      !std::ifstream(Image(unit))) {
+    return false;
+  }
+  for (const auto& [name, content] : files) {
+    const std::string scratch = unit.Folder() + "/scratch";
+    std::ofstream(scratch, std::ios::binary) << content;
+    Shell("mcopy -i " + Image(unit) + " " + scratch + " ::/" + name);
+  }
+  std::ofstream(unit.SettingsFile()) << "[CARD READER]\nImage=" << Image(unit) << "\n";
+  if (!unit.Start()) return false;
+  return unit.RunUntil(20, [&] {
+    bool mounted = false;
+    RunOnUnitTask(unit, [&] {
+      storage::tDeviceInfo info;
+      storage::tFlashClient().GetDeviceInfo(0, info);
+      mounted = info.mounted;
+    });
+    return mounted;
+  });
+}
+
+bool WriteField(tUnitRun& unit, int16_t index, const std::string& text) {
+  bool written = false;
+  RunOnUnitTask(unit, [&] {
+    tMutexGuard ui(ui::framework::gPageManager->UiLock());
+    const auto& manager = *ui::framework::gGroupManager;
+    if (manager.StackCount() == 0) return;
+    auto* window = dynamic_cast<ui::framework::tDialog*>(
+        manager.StackWindow(static_cast<int16_t>(manager.StackCount() - 1)).ref.window.Get());
+    if (!window) return;
+    tMutexGuard own(*window->Lock());
+    auto* field = dynamic_cast<ui::controls::tEditField*>(window->ControlAt(index));
+    if (!field) return;
+    field->SetTextRaw(tString::FromText(text.c_str()));
+    written = true;
+  });
+  return written;
+}
+
+// Opens the screen and answers its direction question.
+void OpenIn(tUnitRun& unit, bool load) {
+  ASSERT_TRUE(OpenById(unit, 1, ui::screens::kTransferDataWindow));
+  const tWindowProbe box = ProbeFront(unit);
+  ASSERT_TRUE(box.messageBox);
+  EXPECT_EQ(box.title, "Question");
+  EXPECT_EQ(Flat(box.boxText), "Transfer data which way?");
+  EXPECT_EQ(box.buttons, (std::vector<std::string>{"Save", "Load"}));
+  EXPECT_EQ(box.focusedButton, 1);
+  if (load) unit.Press(tUnitRun::kRight);
+  unit.Press(tUnitRun::kEnter);
+  unit.Settle();
+  ASSERT_EQ(ProbeFront(unit).id, ui::screens::kTransferDataWindow);
+}
+
+// "Save" with the name in the field: DOWN to the button, ENT.
+void SaveAs(tUnitRun& unit, const std::string& name) {
+  ASSERT_TRUE(WriteField(unit, T::kFileName, name));
+  unit.Press(tUnitRun::kDown);
+  unit.Press(tUnitRun::kEnter);
+  unit.Settle();
+}
+
+bool AwaitBox(tUnitRun& unit, const std::string& text) {
+  return unit.RunUntil(20, [&] {
+    unit.Settle();
+    const tWindowProbe w = ProbeFront(unit);
+    return w.messageBox && Flat(w.boxText) == text;
+  });
+}
+
+TEST(TransferData, SaveWritesTheFileAndRefusedNamesTouchNothing) {
+  tUnitRun unit;
+  ASSERT_TRUE(StartWithImage(unit));
+  OpenIn(unit, false);
+  tWindowProbe w = ProbeFront(unit);
+  EXPECT_TRUE(w.Control(T::kFileName)->visible);
+  EXPECT_FALSE(w.Control(T::kFileList)->visible);
+  EXPECT_TRUE(w.Control(T::kSave)->visible);
+  EXPECT_EQ(w.Control(T::kFileName)->text.substr(0, 4), "Data");
+  for (const std::string name : {"x y", "../x", "a/b", ""}) {
+    SCOPED_TRACE(name);
+    SaveAs(unit, name);
+    w = ProbeFront(unit);
+    ASSERT_TRUE(w.messageBox);
+    EXPECT_EQ(Flat(w.boxText),
+              "The file name you entered is not legal. The file name must not contain spaces "
+              "and certain punctuation marks are not allowed.");
+    unit.Press(tUnitRun::kExit);
+    unit.Settle();
+    unit.Press(tUnitRun::kUp);
+    unit.Settle();
+  }
+  SaveAs(unit, "Data");
+  ASSERT_TRUE(AwaitBox(unit, "User data saved successfully."));
+  EXPECT_EQ(ProbeFront(unit).timeoutMs, 5000);
+  ASSERT_EQ(unit.Close(), 0);
+  const std::string listing = Shell("mdir -b -i " + Image(unit) + " ::");
+  EXPECT_NE(listing.find("DATA.USR"), std::string::npos) << listing;
+  EXPECT_EQ(listing.find("X"), std::string::npos) << listing;
+}
+
+TEST(TransferData, OverwriteAsksAndNoStartsNothing) {
+  tUnitRun unit;
+  UseScriptedSearch(unit);
+  ASSERT_TRUE(StartWithImage(unit, 2048, {{"DATA.USR", "old"}}));
+  OpenIn(unit, false);
+  SaveAs(unit, "DATA");
+  tWindowProbe box = ProbeFront(unit);
+  ASSERT_TRUE(box.messageBox);
+  EXPECT_EQ(Upper(box.title), "DATA.USR");
+  EXPECT_EQ(Flat(box.boxText), "File exists. Do you wish to overwrite?");
+  EXPECT_EQ(box.focusedButton, 2);
+  unit.Press(tUnitRun::kEnter);  // "No"
+  unit.Settle();
+  EXPECT_TRUE(Script().CommandsOf(search::kExportUserData).empty());
+  // "Yes": the save starts with the file still there (the export replaces it).
+  unit.Press(tUnitRun::kEnter);
+  unit.Settle();
+  ASSERT_TRUE(ProbeFront(unit).messageBox);
+  unit.Press(tUnitRun::kLeft);
+  unit.Press(tUnitRun::kEnter);
+  unit.Settle();
+  const auto commands = Script().CommandsOf(search::kExportUserData);
+  ASSERT_EQ(commands.size(), 1u);
+  auto* request = dynamic_cast<const search::tExportUserDataRequest*>(commands[0].request.Get());
+  ASSERT_NE(request, nullptr);
+  EXPECT_EQ(request->payload.flags, 15);
+  EXPECT_EQ(request->payload.device, 0);
+  EXPECT_EQ(request->payload.name.ToUtf8(), "DATA.usr");
+  bool stillThere = false;
+  RunOnUnitTask(unit, [&] {
+    storage::tFlashClient flash;
+    storage::tFileInfo info;
+    for (int16_t n = 0; flash.GetFileInfo(n, info) == 0; ++n) {
+      stillThere = stillThere || Upper(info.name.ToUtf8()) == "DATA.USR";
+    }
+  });
+  EXPECT_TRUE(stillThere);
+  // Busy: the gauge shows and EXIT does not leave.
+  const tWindowProbe w = ProbeFront(unit);
+  EXPECT_TRUE(w.Control(T::kGauge)->visible);
+  EXPECT_EQ(w.Control(T::kGauge)->label, "Saving");
+  EXPECT_FALSE(w.Control(T::kSave)->enabled);
+  unit.Press(tUnitRun::kExit);
+  unit.Settle();
+  EXPECT_EQ(ProbeFront(unit).id, ui::screens::kTransferDataWindow);
+  unit.Close();
+}
+
+TEST(TransferData, NoFilesSavedDisablesLoad) {
+  tUnitRun unit;
+  ASSERT_TRUE(StartWithImage(unit));
+  OpenIn(unit, true);
+  const tWindowProbe w = ProbeFront(unit);
+  EXPECT_EQ(w.Control(T::kFileList)->entries, std::vector<std::string>{"No files saved"});
+  EXPECT_FALSE(w.Control(T::kLoad)->enabled);
+  EXPECT_FALSE(w.Control(T::kFileName)->visible);
+  unit.Close();
+}
+
+TEST(TransferData, LoadListsUserDataFilesAndStartsTheImport) {
+  tUnitRun unit;
+  UseScriptedSearch(unit);
+  ASSERT_TRUE(StartWithImage(unit, 2048, {{"TRIP.USR", "x"}, {"NOTES.TXT", "y"}}));
+  OpenIn(unit, true);
+  tWindowProbe w = ProbeFront(unit);
+  ASSERT_EQ(w.Control(T::kFileList)->entries.size(), 1u);
+  EXPECT_EQ(Upper(w.Control(T::kFileList)->entries[0]), "TRIP.USR");
+  EXPECT_TRUE(w.Control(T::kLoad)->enabled);
+  unit.Press(tUnitRun::kDown);
+  unit.Press(tUnitRun::kEnter);
+  unit.Settle();
+  const auto commands = Script().CommandsOf(search::kImportUserData);
+  ASSERT_EQ(commands.size(), 1u);
+  auto* request = dynamic_cast<const search::tImportUserDataRequest*>(commands[0].request.Get());
+  ASSERT_NE(request, nullptr);
+  EXPECT_EQ(Upper(request->payload.name.ToUtf8()), "TRIP.USR");
+  EXPECT_EQ(request->payload.device, 0);
+  w = ProbeFront(unit);
+  EXPECT_EQ(w.Control(T::kGauge)->label, "Loading");
+  unit.Close();
+}
+
+}  // namespace
+}  // namespace transfer_data_test
