@@ -10,7 +10,8 @@
 // Checked beyond the sanitizers: the cell list never holds more than 400
 // cells, and each cell it holds lies inside the world with a whole grid;
 // the total is the list's count; a record opened lies at its header's end,
-// and its reads stop at its end (at most length / 4 of them).
+// and its reads stop at its end or the file's (at most length / 4 of them,
+// and no more than the file holds).
 
 #include <cstdlib>
 #include <memory>
@@ -51,6 +52,7 @@ void ReadRecord(uint32_t position, uint32_t fileSize) {
     FUZZ_CHECK(span.current <= span.end);
   }
   FUZZ_CHECK(reads <= (uint64_t{span.end} - span.start) / 4);
+  FUZZ_CHECK(reads <= fileSize / 4);
 }
 
 }  // namespace

@@ -375,6 +375,18 @@ TEST(ChartReadRecordLong, ReadsWholeValuesOfTheBodyOnly) {
   EXPECT_EQ(ChartReadRecordLong(&six, &v, false), kChart2RecordEnded);
   EXPECT_EQ(six.current, 24u);
 
+  // A body that claims 2 GB ends with the file: one whole value is left.
+  tBytes huge = Chart2Records();
+  Put32(huge, 28, 0x7FFFFFF0u);
+  chart_files::InstalledCharts hugeBody({huge});
+  ChartRecordSpan claimed{};
+  ASSERT_EQ(ChartOpenRecord(ChartContext{0, 26}, &claimed), kChartOk);
+  EXPECT_EQ(claimed.end, 32u + 0x7FFFFFF0u);
+  EXPECT_EQ(ChartReadRecordLong(&claimed, &v, true), kChartOk);
+  EXPECT_EQ(ChartReadRecordLong(&claimed, &v, false), kChartOk);
+  EXPECT_EQ(v, 0x11223344u);
+  EXPECT_EQ(ChartReadRecordLong(&claimed, &v, false), kChart2RecordEnded);
+
   ChartRecordSpan none{kNoChartFile, kNoRecordPosition, kNoRecordPosition, kNoRecordPosition};
   EXPECT_EQ(ChartReadRecordLong(&none, &v, true), kChart2NoRecord);
   EXPECT_EQ(ChartReadRecordLong(&six, nullptr, true), kChart2MissingArgument);

@@ -1,5 +1,6 @@
 #include "charts/glue/chart_catalogue.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "charts/kernel/chart_file_helpers.h"
@@ -72,16 +73,21 @@ ChartStatus ReadChartFileCells(ChartKernelContext* context, uint32_t file, CellC
   for (int32_t i = 0;; ++i) {
     CatalogueCellRecord header{};
     entry = ReadCatalogEntry(context, &cursor, i, &header);
-    if (IsChartError(entry)) return entry;
     // A full list ends the walk: a table cannot make it read on.
     if (entry != kChartOk || list->count >= kCellCatalogueSize || list->count < 0) break;
     ChartCellEntry cell{};
     const ChartStatus built = BuildCellEntry(&cell, i, file, &header);
-    if (IsChartError(built)) return built;
+    if (IsChartError(built)) {
+      entry = built;
+      break;
+    }
     CopyCellEntry(&cell, &list->entries[list->count]);
     ++list->count;
   }
+  // The cells read before an error stay in the list, so the total counts
+  // them too.
   *total = list->count;
+  if (IsChartError(entry)) return entry;
   if (CheckChartFileSignature(file) == kChart1BadSignature) return kChart1BadSignature;
   if (entry == kChartOk) return kChart1CatalogueFull;
   if (entry == kChart1EndOfCatalogue) return kChartOk;
@@ -205,8 +211,10 @@ ChartStatus ChartReadRecordLong(ChartRecordSpan* span, uint32_t* value, bool res
   if (before != kChartOk) return before;
   if (restart) span->current = span->start;
   // The end of a body whose length is not a multiple of 4 is not met by
-  // stepping 4 at a time: every value must lie wholly inside the body.
-  if (uint64_t{span->current} + 4 > uint64_t{span->end}) return kChart2RecordEnded;
+  // stepping 4 at a time: every value must lie wholly inside the body. A
+  // body can claim up to 4 GB: it ends at the file's end too.
+  const uint64_t end = std::min<uint64_t>(span->end, ChartFileSize(span->file));
+  if (uint64_t{span->current} + 4 > end) return kChart2RecordEnded;
   ChartContext cursor{span->file, span->current};
   *value = ChartStreamReadLong(cursor);
   span->current = cursor.offset;

@@ -112,8 +112,8 @@ ChartStatus ChartOpenRecord(const ChartContext& at, ChartRecordSpan* span);
 
 // The next u32 of the body (restart: the first); value -1 first. 0x8103
 // without value; 0x10008126 for a span without a chart; 0x10008127 when the
-// next four bytes do not all lie in the body; the signature's warning before
-// or after the read.
+// next four bytes do not all lie in the body and in the file; the
+// signature's warning before or after the read.
 ChartStatus ChartReadRecordLong(ChartRecordSpan* span, uint32_t* value, bool restart);
 
 }  // namespace charts::glue
