@@ -132,6 +132,11 @@ TEXTS = [
                            "Lentokentät"]),
     ('kAviationGroup', ["Aviation", "Aviation", "Luftfahrt", "Aviación", "Aviazione",
                         "Luftfart", "Flyg", "Авиация", "Letectví", "Luchtvaart", "Ilmailu"]),
+    # The buttons of the error box that offers to change a bad entry.
+    ('kChangeText', ["Change", "Modifier", "Ändern", "Cambiar", "Modifica", "Ret", "Ändra",
+                     "Изменить", "Změnit", "Wijzigen", "Muuta"]),
+    ('kCancelText', ["Cancel", "Annuler", "Abbrechen", "Cancelar", "Annulla", "Annuller",
+                     "Avbryt", "Отмена", "Zrušit", "Annuleren", "Peruuta"]),
 ]
 
 

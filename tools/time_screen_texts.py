@@ -55,12 +55,6 @@ TEXTS = [
         "La data inserita non è valida.", "Den indtastede dato er ugyldig.",
         "Det angivna datumet är ogiltigt.", "Введена неверная дата.", "Zadané datum je neplatné.",
         "De ingevoerde datum is ongeldig.", "Annettu päivämäärä ei kelpaa."]),
-    ('kChangeButton', [
-        "Change", "Modifier", "Ändern", "Cambiar", "Modifica", "Ret", "Ändra", "Изменить",
-        "Změnit", "Wijzigen", "Muuta"]),
-    ('kCancelButton', [
-        "Cancel", "Annuler", "Abbrechen", "Cancelar", "Annulla", "Annuller", "Avbryt", "Отмена",
-        "Zrušit", "Annuleren", "Peruuta"]),
     # ---- Daylight Saving
     ('kDaylightSavingTitle', [
         "Daylight Saving", "Heure d'été", "Sommerzeit", "Horario de verano", "Ora legale",

@@ -23,10 +23,11 @@ constexpr const char* const* kPageKeyTexts[] = {
     kNoText,             kSaveAsHomeQuestion,    kSaveWaypointNotice, kSaveIconNotice,
     kManOverboardName,   kManOverboardActivated, kNoPositionError,    kOutOfStorageError,
     kWaypointLimitError, kDemoModeError,         kDemoModeHint,       kCursorSavedAs,
-    kPositionSavedAs,    kAirportsCategory,      kAviationGroup,
+    kPositionSavedAs,    kAirportsCategory,      kAviationGroup,      kChangeText,
+    kCancelText,
 };
 static_assert(sizeof kPageKeyTexts / sizeof kPageKeyTexts[0] ==
-              static_cast<size_t>(tPageKeyText::kAviation) + 1);
+              static_cast<size_t>(tPageKeyText::kCancel) + 1);
 
 // The model feature word whose flag puts the pages in layout group 2.
 constexpr int kMainGroupFeature = 4;

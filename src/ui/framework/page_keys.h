@@ -111,6 +111,8 @@ enum class tPageKeyText : int {
   kPositionSavedAs,
   kAirports,
   kAviation,
+  kChange,
+  kCancel,
 };
 tString PageKeyText(tPageKeyText text, int32_t language);
 

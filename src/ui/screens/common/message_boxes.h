@@ -12,7 +12,9 @@
 //   working   "Working..."  70       no           none             none
 //
 // A box with buttons answers its opener's OnChildResult through
-// OnMessageBoxResult: 1 for "Yes", 2 for "No", 0 for EXIT. The working box
+// OnMessageBoxResult: 1 for "Yes", 2 for "No", 0 for EXIT. The change box is
+// the error box of a bad entry with two buttons, "Change" (focused, answer 1:
+// back to the entry) and "Cancel" (answer 2: give the entry up). The working box
 // stays until CloseWorkingBox takes the message box window down.
 //
 // Context: a window's event handling, on its task, under its lock. A box
@@ -29,12 +31,15 @@ namespace ui::screens {
 
 // The answers of the question and warning boxes.
 enum : int16_t { kAnswerYes = 1, kAnswerNo = 2 };
+// The answers of the change box.
+enum : int16_t { kAnswerChange = 1, kAnswerCancel = 2 };
 
 bool ShowErrorBox(tDialog& parent, const tString& text);
 bool ShowNoticeBox(tDialog& parent, const tString& text, int32_t timeoutMs);
 bool ShowQuestionBox(tDialog& parent, const tString& text);
 bool ShowWarningBox(tDialog& parent, const tString& text);
 bool ShowWorkingBox(tDialog& parent, const tString& text);
+bool ShowChangeBox(tDialog& parent, const tString& text);
 // Closes the window (1, 2): the working box, or whichever box is up.
 void CloseWorkingBox();
 

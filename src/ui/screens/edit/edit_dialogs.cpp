@@ -12,6 +12,7 @@
 #include "ui/framework/dialog_template.h"
 #include "ui/framework/message_box.h"
 #include "ui/framework/page_keys.h"
+#include "ui/screens/common/message_boxes.h"
 #include "ui/screens/edit/edit_texts.h"
 
 namespace ui::screens {
@@ -252,14 +253,9 @@ void tEditPositionDialog::Close() {
   if (IsClosed()) return;
   if (state_ == kIncomplete || state_ == kInvalid) {
     const int32_t language = Language();
-    const tString none;
-    const tString text =
-        UiTextIn(state_ == kIncomplete ? kIncompleteError : kInvalidError, language);
     // The box stacks itself over this dialog and answers OnChildResult.
-    new (std::nothrow)
-        tMessageBox(tDialogRef(this), PageKeyText(tPageKeyText::kError, language), text,
-                    tMessageBox::kErrorIcon, 0, 1, kAnswerChange, UiTextIn(kChangeButton, language),
-                    UiTextIn(kCancelButton, language), none, none, 0);
+    ShowChangeBox(*this,
+                  UiTextIn(state_ == kIncomplete ? kIncompleteError : kInvalidError, language));
     return;
   }
   if (result_) result_(tDialogRef(Parent()), current_);

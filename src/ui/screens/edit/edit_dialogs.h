@@ -85,7 +85,6 @@ class tEditPositionDialog : public tDialog {
     kCount = 5
   };
   enum tEntryState : uint8_t { kNewPosition = 0, kUnchanged = 1, kIncomplete = 2, kInvalid = 3 };
-  enum : int16_t { kAnswerChange = 1, kAnswerCancel = 2 };
 
   tEditPositionDialog(const tDialogRef& parent, uint8_t start, const tMercatorPos& position,
                       tPositionResultFn result);

@@ -24,8 +24,6 @@ extern const char* const kNorthernText[kLanguageCount];
 extern const char* const kSouthernText[kLanguageCount];
 extern const char* const kIncompleteError[kLanguageCount];
 extern const char* const kInvalidError[kLanguageCount];
-extern const char* const kChangeButton[kLanguageCount];
-extern const char* const kCancelButton[kLanguageCount];
 extern const char* const kTrailStyleTitle[kLanguageCount];
 extern const char* const kColorLabel[kLanguageCount];
 extern const char* const kPatternLabel[kLanguageCount];

@@ -11,6 +11,7 @@
 #include "ui/controls/frames.h"
 #include "ui/framework/dialog_template.h"
 #include "ui/framework/group_manager_client.h"
+#include "ui/screens/common/message_boxes.h"
 #include "ui/screens/common/snapshots.h"
 #include "ui/screens/tools/generated/time_screen_texts.h"
 #include "ui/screens/tools/time_rules.h"
@@ -155,14 +156,14 @@ void tTimeSettingsDialog::OnExit(bool press) {
 
 void tTimeSettingsDialog::ShowError(tUiText text, tAnswer answer) {
   answer_ = answer;
-  ShowChangeOrCancelBox(*this, text);
+  ShowChangeBox(*this, UiTextIn(text, Language()));
 }
 
 void tTimeSettingsDialog::OnChildResult(int16_t result) {
   const tAnswer answer = answer_;
   answer_ = tAnswer::kNone;
-  // "Change" (1) goes back to the field as it is.
-  if (result != 0 && result != 2) return;
+  // "Change" goes back to the field as it is; "Cancel" and EXIT give it up.
+  if (result == kAnswerChange) return;
   switch (answer) {
     case tAnswer::kRestoreTime:
       if (auto* field = static_cast<tTimeField*>(ControlAt(kLocalTime))) field->CancelEdit();

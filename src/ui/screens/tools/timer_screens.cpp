@@ -6,6 +6,7 @@
 #include "ui/controls/buttons.h"
 #include "ui/controls/entry_fields.h"
 #include "ui/framework/dialog_template.h"
+#include "ui/screens/common/message_boxes.h"
 #include "ui/screens/common/snapshots.h"
 #include "ui/screens/tools/generated/time_screen_texts.h"
 #include "ui/screens/tools/time_rules.h"
@@ -143,7 +144,7 @@ void tAlarmClockDialog::OnControlChanged(int16_t index) {
   }
   tDateTime parsed;
   if (!ParseTimeText(parsed, text, format_.timeFormat)) {
-    ShowChangeOrCancelBox(*this, kInvalidAlarmTimeError);
+    ShowChangeBox(*this, UiTextIn(kInvalidAlarmTimeError, Language()));
     return;
   }
   settings_.hours = parsed.hours;
@@ -154,7 +155,7 @@ void tAlarmClockDialog::OnControlChanged(int16_t index) {
 
 void tAlarmClockDialog::OnChildResult(int16_t result) {
   // "Cancel" leaves with the values saved last, without committing.
-  if (result == 2) tDialog::Close();
+  if (result == kAnswerCancel) tDialog::Close();
 }
 
 void tAlarmClockDialog::Close() {

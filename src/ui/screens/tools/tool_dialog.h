@@ -63,10 +63,6 @@ class tToolDialog : public tDialog {
   const tDialogItem* items_;
 };
 
-// The error box over parent: title "Error", the error picture, no time-out,
-// EXIT closes it, buttons "Change" (answer 1, focused) and "Cancel" (2).
-// False when the heap could not hold it.
-bool ShowChangeOrCancelBox(tDialog& parent, tUiText text);
 
 
 }  // namespace ui::screens

@@ -19,8 +19,6 @@ extern const char* const kManualConfigurationText[kLanguageCount];
 extern const char* const kDstOffText[kLanguageCount];
 extern const char* const kInvalidTimeError[kLanguageCount];
 extern const char* const kInvalidDateError[kLanguageCount];
-extern const char* const kChangeButton[kLanguageCount];
-extern const char* const kCancelButton[kLanguageCount];
 extern const char* const kDaylightSavingTitle[kLanguageCount];
 extern const char* const kCountryLabel[kLanguageCount];
 extern const char* const kAlarmClockTitle[kLanguageCount];
