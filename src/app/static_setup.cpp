@@ -16,6 +16,7 @@
 #include "app/task_table.h"
 #include "app/test_switches.h"
 #include "app/tide_binding.h"
+#include "charts/glue/chart_glue.h"
 #include "graphics/graphics_service.h"
 #include "host/model_table.h"
 #include "host/screen_image.h"
@@ -369,6 +370,8 @@ void StaticSetUp() {
 
   // The map database, before its Database and DatabaseDrawing tasks start.
   map::gMapDatabase.Build();
+  // The chart engine's globals: its chart file table, stream slots and lock.
+  charts::glue::gChartGlue.Build();
   map::gMapDatabase->SetPorts(&gMapDatabaseLinks.Build());
   search::tCategoryItemHooks& categoryItems = gCategoryItemHooks.Build();
   map::SetRendererSearchHooks(&categoryItems);
@@ -471,6 +474,7 @@ void StaticTearDown() {
   }
   map::gDatabaseMailbox.Reset();
   map::ReleaseChartWorkspace();
+  charts::glue::gChartGlue.Destroy();
   map::gMapDatabase.Destroy();
   gMapDatabaseLinks.Destroy();
   map::SetMapFeatureDrawing(nullptr);

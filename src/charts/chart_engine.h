@@ -3,7 +3,9 @@
 // chart kernel's records and functions, and the glue's data port.
 
 #include "charts/chart_context.h"
+#include "charts/glue/chart_catalogue.h"
 #include "charts/glue/chart_data_port.h"
+#include "charts/glue/chart_glue.h"
 #include "charts/glue/chart_port_context.h"
 #include "charts/kernel/area_fill.h"
 #include "charts/kernel/cell_blocks.h"

@@ -4,6 +4,7 @@
 
 #include "app/task_table.h"
 #include "app/tide_binding.h"
+#include "charts/glue/chart_glue.h"
 #include "host/serial_ports.h"
 #include "kernel/audio_sound_port.h"
 #include "kernel/debug_trace.h"
@@ -84,8 +85,18 @@ TEST(StaticSetUp, BuildsTheGlobalsClearsTheTablesAndBindsTheTickDutiesThatExist)
   EXPECT_EQ(GetSettingsStore(), &userdata::gUserData->settingsSeam);
   // The map's station symbols ask the tide service's predictors.
   EXPECT_NE(dynamic_cast<tStationPredictors*>(&map::StationServices()), nullptr);
+  // The chart engine's globals: an empty chart file table, every stream
+  // slot closed, the engine-wide lock free.
+  ASSERT_TRUE(charts::glue::gChartGlue.Built());
+  EXPECT_EQ(charts::glue::gChartGlue->fileCount, 0);
+  for (const charts::glue::ChartStreamSlot& s : charts::glue::gChartGlue->slots) {
+    EXPECT_EQ(s.openIndex, -1);
+    EXPECT_TRUE(s.file.IsClosed());
+  }
+  EXPECT_EQ(charts::glue::gChartGlue->engineMutex.Owner(), nullptr);
 
   StaticTearDown();
+  EXPECT_FALSE(charts::glue::gChartGlue.Built());
   EXPECT_EQ(dynamic_cast<tStationPredictors*>(&map::StationServices()), nullptr);
   EXPECT_FALSE(userdata::gUserData.Built());
   EXPECT_EQ(GetSettingsStore(), nullptr);

@@ -69,11 +69,24 @@ TEST(ChartDataPort, SequentialReadsSeekOnceAndABackwardReadSeeksAgain) {
   RecordContext c = At(0, 10);
   ChartReadWord(c);
   ChartReadWord(c);
+  EXPECT_EQ(ChartFileReadCounts(0).opens, 1u);
   EXPECT_EQ(ChartFileReadCounts(0).seeks, 1u);
   EXPECT_EQ(ChartFileReadCounts(0).bytes, 4u);
   RecordContext back = At(0, 11);
   ChartReadWord(back);
   EXPECT_EQ(ChartFileReadCounts(0).seeks, 2u);
+  EXPECT_EQ(ChartFileReadCounts(0).opens, 1u);
+}
+
+TEST(ChartDataPort, ReadsWhollyPastTheEndTouchNoFileAndTheNextReadInsideSeeks) {
+  InstalledCharts charts({std::vector<uint8_t>(16, 7)});
+  RecordContext far = At(0, 0xFFFFFFFEu);
+  EXPECT_EQ(ChartReadLong(far), 0u);
+  // The cursor wraps to 2, where no stream stopped: the read there seeks.
+  EXPECT_EQ(far.position, 2u);
+  EXPECT_EQ(ChartReadWord(far), 0x0707);
+  EXPECT_EQ(ChartFileReadCounts(0).seeks, 1u);
+  EXPECT_EQ(ChartFileReadCounts(0).opens, 1u);
 }
 
 TEST(ChartDataPort, EachSlotKeepsItsOwnPosition) {
@@ -86,12 +99,18 @@ TEST(ChartDataPort, EachSlotKeepsItsOwnPosition) {
   ChartReadLong(slot0);
   ChartReadLong(slot1);
   EXPECT_EQ(ChartFileReadCounts(0).seeks, 2u);
+  EXPECT_EQ(ChartFileReadCounts(0).opens, 2u);
+  EXPECT_EQ(slot0.position, 8u);
   // A reset closes the slot: its next read seeks again.
   ChartStreamReset(0);
   ChartReadLong(slot0);
   EXPECT_EQ(ChartFileReadCounts(0).seeks, 3u);
+  EXPECT_EQ(ChartFileReadCounts(0).opens, 3u);
   ChartStreamReset(-1);
   ChartStreamReset(3);
+  ChartStreamResetAll();
+  ChartReadLong(slot1);
+  EXPECT_EQ(ChartFileReadCounts(0).opens, 4u);
 }
 
 TEST(ChartDataPort, AnotherChartThroughTheSameSlotReopensIt) {
@@ -112,6 +131,14 @@ TEST(ChartDataPort, FileSizeByIndexWhateverTheSlot) {
   EXPECT_EQ(ChartFileSize(ChartFileWord(2, 0)), 300u);
   EXPECT_EQ(ChartFileSize(1), 0u);
   EXPECT_EQ(ChartFileSize(2), 0u);
+  EXPECT_EQ(ChartFileSize(ChartFileWord(3, 0)), 0u);
+  // The size comes from the slot's stream: it opened slots 0 and 2 on the
+  // chart, and reads through them seek without opening again.
+  EXPECT_EQ(ChartFileReadCounts(0).opens, 2u);
+  RecordContext c = At(ChartFileWord(2, 0), 0);
+  ChartReadByte(c);
+  EXPECT_EQ(ChartFileReadCounts(0).opens, 2u);
+  EXPECT_EQ(ChartFileReadCounts(0).seeks, 1u);
 }
 
 TEST(ChartDataPort, ANewTableStartsEveryCountAfresh) {

@@ -250,6 +250,7 @@ tBytes WriteChart(const Chart& chart, ChartLayout* layout) {
   where.cellList = w.CellList(std::vector<uint32_t>(chart.cells.size(), 0));
   const uint32_t firstPosition =
       where.cellList + HeaderSize(WidthFor(static_cast<uint32_t>(chart.cells.size() * 4)));
+  if (chart.afterCellList) chart.afterCellList(w);
   w.Jump(kEndOfChain);
   for (size_t i = 0; i < chart.cells.size(); ++i) {
     const uint32_t record = w.CellRecord(chart.cells[i].fields);

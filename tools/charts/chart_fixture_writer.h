@@ -182,6 +182,9 @@ struct Chart {
   ChartInfoFields info;
   uint32_t infoLength = 130;
   std::vector<Cell> cells;
+  // Writes records right after the cell list, before the jump that ends the
+  // chain (the title records of chart1_writer.h).
+  std::function<void(ChartFixtureWriter&)> afterCellList;
 };
 
 // Where WriteChart put things.

@@ -1,56 +1,115 @@
 #include "charts/glue/chart_data_port.h"
 
-#include <cstddef>
 #include <utility>
+
+#include "charts/glue/chart_glue.h"
 
 namespace charts::glue {
 
+::kernel::tStaticObject<tChartGlue> gChartGlue;
+
 namespace {
 
-// The chart's base offset within its file: charts always begin at 0.
-constexpr uint32_t kChartBase = 0;
+// A slot position no stream read ends at: card files are below 2^31 bytes.
+// A read that touched no file byte leaves it, so that the slot's next read
+// inside the file seeks.
+constexpr int32_t kNoStreamPosition = -1;
 
-struct StreamSlot {
-  // Just after the last byte read through the slot, from the file's start.
-  uint32_t position = 0;
-  // The chart whose file the slot reads; -1 for none.
-  int32_t openIndex = -1;
-};
+ChartFileReads gNoReads{};
 
-struct ChartFileTable {
-  std::vector<std::vector<uint8_t>> files;
-  std::vector<ChartFileReads> reads;
-  StreamSlot slots[kChartStreamSlots];
-};
+ChartFileReads& ReadsOf(tChartGlue& g, uint32_t index) {
+  return g.reads ? g.reads[static_cast<int32_t>(index)] : gNoReads;
+}
 
-ChartFileTable gTable;
+// Opens the slot on the entry's chart; the next read seeks.
+void OpenSlot(tChartGlue& g, ChartStreamSlot& s, const ChartFileEntry& e, uint32_t index) {
+  if (!e.bytes) s.file.Open(e.fileId, true);
+  s.openIndex = static_cast<int32_t>(index);
+  s.position = kNoStreamPosition;
+  ++ReadsOf(g, index).opens;
+}
+
+// The size of the chart's file (not less its base) as the open slot sees it.
+uint32_t OpenFileSize(const ChartStreamSlot& s, const ChartFileEntry& e) {
+  if (e.bytes) return e.byteCount;
+  return s.file.IsClosed() ? 0 : static_cast<uint32_t>(s.file.FileSize());
+}
+
+void SeekSlot(ChartStreamSlot& s, const ChartFileEntry& e, uint32_t absolute) {
+  if (e.bytes) {
+    s.bufferAt = absolute;
+  } else {
+    s.file.Seek(static_cast<int32_t>(absolute));
+  }
+}
+
+uint8_t NextByte(ChartStreamSlot& s, const ChartFileEntry& e) {
+  if (e.bytes) {
+    const uint32_t at = s.bufferAt++;
+    return at < e.byteCount ? e.bytes[at] : 0;
+  }
+  uint8_t b = 0;
+  s.file.ReadByte(b);
+  return b;
+}
 
 // Reads `width` bytes little-endian at the cursor's offset through the file
 // word's slot and moves the offset past them.
 uint32_t ReadValue(uint32_t file, uint32_t& offset, int width) {
+  if (!gChartGlue.Built()) return 0;
+  tChartGlue& g = *gChartGlue;
   const uint32_t index = file & 0xFFFF;
   const int32_t slot = static_cast<int32_t>(file) >> 16;
-  if (index >= gTable.files.size() || slot < 0 || slot >= kChartStreamSlots) return 0;
-  const uint32_t absolute = kChartBase + offset;
-  StreamSlot& s = gTable.slots[slot];
-  ChartFileReads& reads = gTable.reads[index];
-  if (s.openIndex != static_cast<int32_t>(index)) {
-    s.openIndex = static_cast<int32_t>(index);
-    ++reads.seeks;
-  } else if (s.position != absolute) {
-    ++reads.seeks;
+  if (index >= static_cast<uint32_t>(g.fileCount) || slot < 0 || slot >= kChartStreamSlots) {
+    return 0;
   }
-  const std::vector<uint8_t>& bytes = gTable.files[index];
+  const ChartFileEntry& e = g.files[static_cast<int32_t>(index)];
+  ChartStreamSlot& s = g.slots[slot];
+  const uint32_t absolute = static_cast<uint32_t>(e.base) + offset;
+  if (s.openIndex != static_cast<int32_t>(index)) OpenSlot(g, s, e, index);
   uint32_t value = 0;
-  for (int k = 0; k < width; ++k) {
-    const uint64_t at = uint64_t{absolute} + static_cast<uint64_t>(k);
-    const uint32_t b = at < bytes.size() ? bytes[at] : 0;
-    value |= b << (8 * k);
+  // Bytes past the file's end are zeros; a read wholly past it leaves the
+  // file alone (offsets there need not fit the file's 31 bits).
+  if (absolute < OpenFileSize(s, e)) {
+    if (static_cast<uint32_t>(s.position) != absolute) {
+      SeekSlot(s, e, absolute);
+      ++ReadsOf(g, index).seeks;
+    }
+    for (int k = 0; k < width; ++k) value |= uint32_t{NextByte(s, e)} << (8 * k);
+    s.position = static_cast<int32_t>(absolute + static_cast<uint32_t>(width));
+  } else {
+    s.position = kNoStreamPosition;
   }
-  reads.bytes += static_cast<uint64_t>(width);
-  s.position = absolute + static_cast<uint32_t>(width);
-  offset = s.position - kChartBase;
+  ReadsOf(g, index).bytes += static_cast<uint64_t>(width);
+  offset = absolute + static_cast<uint32_t>(width) - static_cast<uint32_t>(e.base);
   return value;
+}
+
+void ResetSlot(ChartStreamSlot& s) {
+  s.file.Close();
+  s.position = 0;
+  s.openIndex = -1;
+  s.bufferAt = 0;
+}
+
+// A fresh table of `count` entries; every slot reset, every count 0.
+ChartFileEntry* NewTable(tChartGlue& g, int32_t count) {
+  for (ChartStreamSlot& s : g.slots) ResetSlot(s);
+  g.files.Reset();
+  g.reads.Reset();
+  g.fileCount = 0;
+  if (count <= 0) return nullptr;
+  ChartFileEntry* entries = ::kernel::HeapNewArray<ChartFileEntry>(count);
+  ChartFileReads* reads = ::kernel::HeapNewArray<ChartFileReads>(count);
+  g.files = ::kernel::tShared<ChartFileEntry>(entries);
+  g.reads = ::kernel::tShared<ChartFileReads>(reads);
+  if (!entries || !reads) {
+    g.files.Reset();
+    g.reads.Reset();
+    return nullptr;
+  }
+  g.fileCount = count;
+  return entries;
 }
 
 }  // namespace
@@ -76,25 +135,68 @@ uint16_t ChartStreamReadWord(ChartContext& cursor) {
 }
 
 void ChartStreamReset(int16_t slot) {
-  if (slot < 0 || slot >= kChartStreamSlots) return;
-  gTable.slots[slot] = StreamSlot{};
+  if (!gChartGlue.Built() || slot < 0 || slot >= kChartStreamSlots) return;
+  ResetSlot(gChartGlue->slots[slot]);
+}
+
+void ChartStreamResetAll() {
+  for (int16_t slot = 0; slot < kChartStreamSlots; ++slot) ChartStreamReset(slot);
 }
 
 uint32_t ChartFileSize(uint32_t file) {
+  ChartFileEntry* e = ChartFileEntryOf(file);
+  const int32_t slot = static_cast<int32_t>(file) >> 16;
+  if (!e || slot < 0 || slot >= kChartStreamSlots) return 0;
+  // The size comes from the slot's stream: the slot opens on the chart.
+  tChartGlue& g = *gChartGlue;
+  ChartStreamSlot& s = g.slots[slot];
   const uint32_t index = file & 0xFFFF;
-  if (index >= gTable.files.size()) return 0;
-  const size_t size = gTable.files[index].size();
-  return size > kChartBase ? static_cast<uint32_t>(size - kChartBase) : 0;
+  if (s.openIndex != static_cast<int32_t>(index)) OpenSlot(g, s, *e, index);
+  const uint32_t size = OpenFileSize(s, *e);
+  const uint32_t base = static_cast<uint32_t>(e->base);
+  return size > base ? size - base : 0;
+}
+
+ChartFileEntry* ChartFileEntryOf(uint32_t file) {
+  if (!gChartGlue.Built()) return nullptr;
+  tChartGlue& g = *gChartGlue;
+  const uint32_t index = file & 0xFFFF;
+  if (index >= static_cast<uint32_t>(g.fileCount)) return nullptr;
+  return &g.files[static_cast<int32_t>(index)];
+}
+
+bool SetChartFiles(const ChartFileEntry* entries, int32_t count) {
+  if (!gChartGlue.Built()) return false;
+  tChartGlue& g = *gChartGlue;
+  ChartFileEntry* table = NewTable(g, entries ? count : 0);
+  if (!table) return count <= 0 || !entries;
+  for (int32_t i = 0; i < count; ++i) table[i] = entries[i];
+  return true;
 }
 
 void SetChartFileBuffers(std::vector<std::vector<uint8_t>> files) {
-  gTable.files = std::move(files);
-  gTable.reads.assign(gTable.files.size(), ChartFileReads{});
-  for (StreamSlot& s : gTable.slots) s = StreamSlot{};
+  if (!gChartGlue.Built()) gChartGlue.Build();
+  tChartGlue& g = *gChartGlue;
+  g.testBytes = std::move(files);
+  ChartFileEntry* table = NewTable(g, static_cast<int32_t>(g.testBytes.size()));
+  for (int32_t i = 0; table && i < g.fileCount; ++i) {
+    const std::vector<uint8_t>& bytes = g.testBytes[static_cast<size_t>(i)];
+    table[i] = ChartFileEntry{};
+    table[i].fileId = -1;
+    table[i].generation = kFirstGenerationChart;
+    // An empty buffer still names a chart: of 0 bytes.
+    static const uint8_t kNoBytes = 0;
+    table[i].bytes = bytes.empty() ? &kNoBytes : bytes.data();
+    table[i].byteCount = static_cast<uint32_t>(bytes.size());
+  }
 }
 
 ChartFileReads ChartFileReadCounts(uint32_t index) {
-  return index < gTable.reads.size() ? gTable.reads[index] : ChartFileReads{};
+  if (!gChartGlue.Built() || index >= static_cast<uint32_t>(gChartGlue->fileCount) ||
+      !gChartGlue->reads) {
+    return ChartFileReads{};
+  }
+  return gChartGlue->reads[static_cast<int32_t>(index)];
 }
 
 }  // namespace charts::glue

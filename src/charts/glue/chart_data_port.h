@@ -10,10 +10,12 @@
 // little-endian (first byte least significant) from the chart's base plus
 // the position, zeros past the file's end, and the cursor moves past them.
 //
-// The table holds byte buffers that its owner installs: the tests' charts
-// today; the card mount adds files of the card behind the same readers.
-// The port takes no lock: the kernel is called under the glue's engine-wide
-// mutex, one caller at a time.
+// The chart file table (charts/glue/chart_glue.h) names card files, read
+// through the slot's `storage::tFile` (opened cached, seeked only when a
+// read does not continue where the slot stopped, one byte at a time from its
+// buffer), or, in tests, byte buffers that go through the same slot logic.
+// The read path allocates nothing. The port takes no lock: the kernel is
+// called under the glue's engine-wide mutex, one caller at a time.
 
 #include <cstdint>
 #include <vector>
@@ -46,21 +48,27 @@ uint32_t ChartReadLong(kernel::RecordContext& context);
 uint8_t ChartStreamReadByte(ChartContext& cursor);
 uint16_t ChartStreamReadWord(ChartContext& cursor);
 
-// Closes the slot's chart: its next read seeks afresh.
+// Closes the slot's chart: its next read opens and seeks afresh.
 void ChartStreamReset(int16_t slot);
+// The same for all three slots.
+void ChartStreamResetAll();
 
 // The chart's size in bytes from its base; 0 for an index outside the
 // table. The record walks bound themselves by it.
 uint32_t ChartFileSize(uint32_t file);
 
-// Replaces the chart file table with byte buffers (chart index i is
-// files[i]) and resets every slot and every count.
+// Tests: replaces the chart file table with byte buffers (chart index i is
+// files[i]) and resets every slot and every count. Builds the chart glue
+// when the program's set-up has not.
 void SetChartFileBuffers(std::vector<std::vector<uint8_t>> files);
 
-// What was read of one chart: bytes, and the reads that did not continue
-// where their slot's last read ended (each is a seek of a file stream).
+// What was read of one chart: bytes, the opens of a slot on it, and the
+// seeks (an open's first read seeks, and so does every read that does not
+// continue where its slot's last read ended, unless it lies wholly past the
+// file's end, where nothing is read from the file).
 struct ChartFileReads {
   uint64_t bytes;
+  uint64_t opens;
   uint64_t seeks;
 };
 // The counts of a chart index since the table was installed; zeros for an
