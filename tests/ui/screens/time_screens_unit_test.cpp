@@ -388,7 +388,9 @@ TEST(TimeSettingsUnitTest, AnInvalidTimeIsRefusedWithAChoiceToChangeOrCancel) {
   w = ProbeFront(unit);
   ASSERT_EQ(w.id, kTimeSettings);
   EXPECT_FALSE(w.Control(TS::kLocalTime)->editing);
-  EXPECT_EQ(Text(w, TS::kLocalTime), before);
+  // The field shows the running clock again, which went on while the box was
+  // up: the same minute, a second or two later on a slow machine.
+  EXPECT_EQ(Text(w, TS::kLocalTime).substr(0, 6), before.substr(0, 6));
   EXPECT_EQ(unit.Close(), 0);
 }
 
