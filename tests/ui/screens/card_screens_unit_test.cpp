@@ -142,25 +142,6 @@ std::vector<std::string> Column(const tControlProbe* list, size_t column) {
   return out;
 }
 
-// Writes text into the front window's field at index, as typed.
-bool WriteField(tUnitRun& unit, int16_t index, const std::string& text) {
-  bool written = false;
-  RunOnUnitTask(unit, [&] {
-    tMutexGuard ui(ui::framework::gPageManager->UiLock());
-    const auto& manager = *ui::framework::gGroupManager;
-    if (manager.StackCount() == 0) return;
-    auto* window = dynamic_cast<ui::framework::tDialog*>(
-        manager.StackWindow(static_cast<int16_t>(manager.StackCount() - 1)).ref.window.Get());
-    if (!window) return;
-    tMutexGuard own(*window->Lock());
-    auto* field = dynamic_cast<ui::controls::tEditField*>(window->ControlAt(index));
-    if (!field) return;
-    field->SetTextRaw(tString::FromText(text.c_str()));
-    written = true;
-  });
-  return written;
-}
-
 // ENT starts editing the focused name field; the text is typed; ENT ends it.
 void EditName(tUnitRun& unit, int16_t index, const std::string& text) {
   unit.Press(tUnitRun::kEnter);

@@ -176,25 +176,6 @@ bool PublishMovingFix(tUnitRun& unit, double latitude, double longitude, double 
   });
 }
 
-// Writes text into the front window's field at index (being edited).
-bool WriteField(tUnitRun& unit, int16_t index, const std::string& text) {
-  bool written = false;
-  RunOnUnitTask(unit, [&] {
-    tMutexGuard ui(ui::framework::gPageManager->UiLock());
-    const auto& manager = *ui::framework::gGroupManager;
-    if (manager.StackCount() == 0) return;
-    auto* window = dynamic_cast<ui::framework::tDialog*>(
-        manager.StackWindow(static_cast<int16_t>(manager.StackCount() - 1)).ref.window.Get());
-    if (!window) return;
-    tMutexGuard own(*window->Lock());
-    auto* field = dynamic_cast<ui::controls::tEditField*>(window->ControlAt(index));
-    if (!field) return;
-    field->SetTextRaw(tString::FromText(text.c_str()));
-    written = true;
-  });
-  return written;
-}
-
 // The alarm a first moving fix raises stands over the screens and takes
 // ENT and EXIT: EXIT acknowledges it.
 void AcknowledgeAlarms(tUnitRun& unit) {

@@ -81,24 +81,6 @@ bool StartWithImage(tUnitRun& unit, int kib = 2048,
   });
 }
 
-bool WriteField(tUnitRun& unit, int16_t index, const std::string& text) {
-  bool written = false;
-  RunOnUnitTask(unit, [&] {
-    tMutexGuard ui(ui::framework::gPageManager->UiLock());
-    const auto& manager = *ui::framework::gGroupManager;
-    if (manager.StackCount() == 0) return;
-    auto* window = dynamic_cast<ui::framework::tDialog*>(
-        manager.StackWindow(static_cast<int16_t>(manager.StackCount() - 1)).ref.window.Get());
-    if (!window) return;
-    tMutexGuard own(*window->Lock());
-    auto* field = dynamic_cast<ui::controls::tEditField*>(window->ControlAt(index));
-    if (!field) return;
-    field->SetTextRaw(tString::FromText(text.c_str()));
-    written = true;
-  });
-  return written;
-}
-
 // Opens the screen and answers its direction question.
 void OpenIn(tUnitRun& unit, bool load) {
   ASSERT_TRUE(OpenById(unit, 1, ui::screens::kTransferDataWindow));

@@ -167,4 +167,22 @@ tWindowProbe ProbeFront(app::testing::tUnitRun& unit) {
   return probe;
 }
 
+bool WriteField(app::testing::tUnitRun& unit, int16_t index, const std::string& text) {
+  bool written = false;
+  RunOnUnitTask(unit, [&] {
+    tMutexGuard ui(ui::framework::gPageManager->UiLock());
+    const auto& manager = *ui::framework::gGroupManager;
+    if (manager.StackCount() == 0) return;
+    auto* window = dynamic_cast<ui::framework::tDialog*>(
+        manager.StackWindow(static_cast<int16_t>(manager.StackCount() - 1)).ref.window.Get());
+    if (!window) return;
+    tMutexGuard own(*window->Lock());
+    auto* field = dynamic_cast<ui::controls::tEditField*>(window->ControlAt(index));
+    if (!field) return;
+    field->SetTextRaw(tString::FromText(text.c_str()));
+    written = true;
+  });
+  return written;
+}
+
 }  // namespace screens_kit

@@ -67,4 +67,8 @@ struct tWindowProbe {
 // is stacked. Run while the unit is settled.
 tWindowProbe ProbeFront(app::testing::tUnitRun& unit);
 
+// Writes text into the edit field at index of the window on top of the
+// stack, as typed; false without such a field.
+bool WriteField(app::testing::tUnitRun& unit, int16_t index, const std::string& text);
+
 }  // namespace screens_kit
