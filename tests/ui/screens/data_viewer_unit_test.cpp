@@ -61,7 +61,7 @@ bool SeedSources(tUnitRun& unit, int count) {
   });
 }
 
-// Record 66's entry as the data pages store it (D16's writer), the kinds
+// Record 66's entry as the data pages store it (through the data pages' own writer), the kinds
 // those of source 0.
 bool SeedLayout(tUnitRun& unit, int32_t entry, const std::vector<int32_t>& kinds) {
   return screens_kit::RunOnUnitTask(unit, [entry, kinds] {
