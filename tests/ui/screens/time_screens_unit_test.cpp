@@ -123,17 +123,12 @@ bool StartUnit(tUnitRun& unit) {
   return unit.Start() && app::testing::AwaitNavigationStart(unit);
 }
 
-// A unit last seen at the place (degrees): record 25, the last position.
-// With no receiver on its line the GPS service publishes a fix of its own
-// each second, invalid, at that position: the navigation's position, which
-// the screens take. A test's fix elsewhere would be replaced by it within a
-// second, and one far from the fix published before it is refused as a
-// jump; fixes from the same place keep their position whenever the second
-// falls.
+// A unit last seen at the place (degrees), where its GPS service's own
+// fixes keep it (SeedLastPosition): the screens' position without a fix,
+// and a fix published there is neither refused as a jump nor moved away a
+// second later.
 bool StartUnitAt(tUnitRun& unit, double latitude, double longitude) {
-  const bool seeded = SeedSettingsRecord(
-      unit, 25, 0, tBytes().Double(Radians(latitude)).Double(Radians(longitude)).Double(0).Double(0).b);
-  return seeded && StartUnit(unit);
+  return SeedLastPosition(unit, {Radians(latitude), Radians(longitude)}) && StartUnit(unit);
 }
 
 // The GPS clock set from a fix time (UTC), once the navigation state's
