@@ -64,7 +64,7 @@ std::string Format(charts::ChartKernelContext& context, const InfoEntry& e,
 // ---- the entry formatter ----
 
 TEST(InfoEntryText, EveryKindAndAttributeType) {
-  auto context = PickContext();
+  auto context = InfoContext();
   struct Case {
     InfoEntry entry;
     uint8_t classDetail;
@@ -113,7 +113,7 @@ TEST(InfoEntryText, EveryKindAndAttributeType) {
 TEST(InfoEntryText, ChartTextsFromTheOpenChart) {
   InstalledCharts charts({PickChart({}), WriteTextChart({{{}, {TextBlock{9, 20, {
       Text8(9, "Harbour office"), Text8(10, std::string(1500, 'x'))}}}}})});
-  auto context = PickContext();
+  auto context = InfoContext();
   ASSERT_EQ(OpenChartTexts(1, &context->text), kChartOk);
   EXPECT_EQ(Format(*context, Entry("INFORM", kEntryValue, 9)), " [INFORM]: Harbour office");
   EXPECT_EQ(Format(*context, Entry("INFORM", kEntryValue, 2)), " [INFORM]: Unknown");
@@ -124,7 +124,7 @@ TEST(InfoEntryText, ChartTextsFromTheOpenChart) {
 }
 
 TEST(InfoEntryText, DepthsAreShownInTheUsersUnitOtherUnitsAsThey) {
-  auto context = PickContext();
+  auto context = InfoContext();
   struct Case {
     uint8_t unit;
     double value;
@@ -186,7 +186,7 @@ AttributeInfo Value(const std::string& acronym, uint8_t kind) {
 }
 
 struct EntriesOn {
-  std::unique_ptr<charts::ChartKernelContext> context = PickContext();
+  std::unique_ptr<charts::ChartKernelContext> context = InfoContext();
   std::unique_ptr<InfoEntries> entries = std::make_unique<InfoEntries>();
 
   explicit EntriesOn(int32_t present) {
@@ -305,7 +305,7 @@ void FormatFromList(charts::ChartKernelContext&, void* user, int32_t index, char
 }
 
 std::vector<std::string> Build(const std::vector<std::string>& texts, ChartStatus* status = nullptr) {
-  auto context = PickContext();
+  auto context = InfoContext();
   auto lines = std::make_unique<InfoLines>();
   TextList list{texts};
   const ChartStatus s = BuildInfoLines(*context, lines.get(), 7, static_cast<int32_t>(texts.size()),
@@ -349,7 +349,7 @@ TEST(InfoLinesBuild, FortyLinesOfAtMost127Characters) {
   ASSERT_EQ(lines.size(), 40u);
   EXPECT_EQ(lines[3], std::string(127, 'w'));
   EXPECT_EQ(lines[39], "line 39");
-  auto context = PickContext();
+  auto context = InfoContext();
   EXPECT_EQ(BuildInfoLines(*context, nullptr, 0, 0, FormatFromList, nullptr), kPickMissingArgument);
   auto lines2 = std::make_unique<InfoLines>();
   EXPECT_EQ(BuildInfoLines(*context, lines2.get(), 0, 0, nullptr, nullptr), kPickMissingArgument);

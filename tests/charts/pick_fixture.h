@@ -126,6 +126,16 @@ inline std::unique_ptr<ChartKernelContext> PickContext() {
   return context;
 }
 
+// A kernel context for the entries and lines alone: no view, no chart
+// texts, depths in metres.
+inline std::unique_ptr<ChartKernelContext> InfoContext() {
+  auto context = std::make_unique<ChartKernelContext>();
+  context->map2.cell.cell = -1;
+  context->text.file = charts::glue::kNoChartFile;
+  context->depthUnit = charts::kDepthUnitMetres;
+  return context;
+}
+
 // A hit test's state around a pixel, unfiltered.
 inline std::unique_ptr<charts::kernel::PickState> StateAt(int32_t px, int32_t py,
                                                           uint32_t pointKind = 2) {

@@ -110,7 +110,8 @@ void DisplayRecordText(const uint8_t* record, int32_t level, char* out) {
           offsetX = 0, offsetY = 0;
   UnpackDisplayRecord(record, &direction, &alignment, &multiLine, &dotted, &symbol, &rotation,
                       &offsetX, &offsetY);
-  char number[kInfoLineBytes];
+  // A level is 0..15: two digits.
+  char number[32];
   FormatChartNumber(number, "%02.0f", level);
   char text[kInfoLineBytes];
   std::snprintf(text, sizeof text, "[zlvl%s]: R:%d,S:%c,D:%c,X:%d,Y:%d", number, rotation,
