@@ -36,6 +36,8 @@
 #include "charts/kernel/map_window.h"
 #include "charts/kernel/object_attributes.h"
 #include "charts/kernel/object_catalogue.h"
+#include "charts/kernel/object_info.h"
+#include "charts/kernel/object_pick.h"
 #include "charts/kernel/packed_values.h"
 #include "charts/kernel/port_status.h"
 #include "charts/kernel/record_stream.h"
