@@ -128,11 +128,7 @@ ChartStatus SecondaryHeight(GlobalTideStruct* port, const Bracket& b, int64_t t,
   double hP = 0;
   const ChartStatus status = StandardHeightAt(port, equivalent, &hP);
   if (status != kChartOk) return status;
-  // Two events of one height give no range to scale by.
-  if (nextP.height == previousP.height) return kTideNoTurn;
-  *h = nextS.height + std::fabs((hP - nextP.height) / (nextP.height - previousP.height)) *
-                          (previousS.height - nextS.height);
-  return kChartOk;
+  return ScaleSecondaryHeight(hP, previousP, nextP, previousS, nextS, h);
 }
 
 // Both secondary copies of the standard port's events around the time.
@@ -172,6 +168,17 @@ class KeepCurrentDay {
 };
 
 }  // namespace
+
+ChartStatus ScaleSecondaryHeight(double standardHeight, const TideValue& previousP,
+                                 const TideValue& nextP, const TideValue& previousS,
+                                 const TideValue& nextS, double* height) {
+  // Two events of one height give no range to scale by.
+  if (nextP.height == previousP.height) return kTideNoTurn;
+  *height = nextS.height + std::fabs((standardHeight - nextP.height) /
+                                     (nextP.height - previousP.height)) *
+                               (previousS.height - nextS.height);
+  return kChartOk;
+}
 
 ChartStatus FindNextExtreme(int64_t start, GlobalTideStruct* port, TideCurveFn curve,
                             double* height, int32_t* kind, int64_t* time) {

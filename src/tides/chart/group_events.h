@@ -89,6 +89,13 @@ ChartStatus ListHighWaterTimes(GlobalTideStruct* port, int32_t date, int32_t* co
 ChartStatus FindSurroundingExtremes(GlobalTideStruct* port, int32_t date, int32_t time,
                                     TideValue* previous, TideValue* next);
 
+// The secondary height for the standard port's height at the equivalent
+// time: the standard event heights (P) around it map onto the secondary
+// ones (S). kTideNoTurn when the two standard heights are equal.
+ChartStatus ScaleSecondaryHeight(double standardHeight, const TideValue& previousP,
+                                 const TideValue& nextP, const TideValue& previousS,
+                                 const TideValue& nextS, double* height);
+
 ChartStatus SecondaryTideAtTime(GlobalTideStruct* port, int32_t date, int32_t time,
                                 TideValue* value);
 

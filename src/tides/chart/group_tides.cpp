@@ -213,6 +213,10 @@ double ComputeXdoArgument(const char* xdo, const double A[7]) {
   return ReduceDegrees(v);
 }
 
+double GroupPhaseFromAngle(double phi) {
+  return phi < 0 ? -phi : 360 - phi;
+}
+
 ChartStatus EvaluateTideHarmonics(int32_t date, double out[2 * kGroupConstituents]) {
   AstronomicalArguments a;
   const ChartStatus status = ComputeAstronomicalArguments(date, &a);
@@ -229,7 +233,7 @@ ChartStatus EvaluateTideHarmonics(int32_t date, double out[2 * kGroupConstituent
   for (uint32_t k = 0; k < kGroupConstituents; ++k) {
     const double factor = std::sqrt(X[k] * X[k] + Y[k] * Y[k]);
     const double phi = ChartAngle(X[k], Y[k], factor) * kDegreesPerRadian;
-    out[2 * k] = phi < 0 ? -phi : 360 - phi;
+    out[2 * k] = GroupPhaseFromAngle(phi);
     out[2 * k + 1] = factor;
   }
   return kChartOk;

@@ -85,6 +85,10 @@ NodalTerms ComputeNodalTerms(double N, double p);
 // number is the 7-digit text, at 00:00 of the arguments' date.
 double ComputeXdoArgument(const char* xdo, const double A[7]);
 
+// The stored group phase of a group vector's angle phi (-180 < phi <= 180):
+// -phi below 0, else 360 - phi.
+double GroupPhaseFromAngle(double phi);
+
 // Phase and factor of M2, S2, K1, O1 of the date (0 < phase <= 360).
 // kTideBadDateTime for a date that does not convert.
 ChartStatus EvaluateTideHarmonics(int32_t date, double out[2 * kGroupConstituents]);
