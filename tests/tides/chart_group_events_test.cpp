@@ -22,16 +22,8 @@ using group_port::kHarbour;
 using group_port::kMissing;
 using group_port::MakePort;
 using group_port::MakeSecondary;
-
-int32_t Packed(int32_t day, int32_t month, int32_t year) {
-  return day * 10000 + month * 100 + year % 100;
-}
-
-int64_t Seconds(int32_t zone, int32_t date, int32_t time) {
-  int64_t s = 0;
-  EXPECT_EQ(ChartDateTimeToSeconds(zone, date, time, &s), 0);
-  return s;
-}
+using group_port::Packed;
+using group_port::Seconds;
 
 // ---- day lists on made-up curves -------------------------------------------------------
 

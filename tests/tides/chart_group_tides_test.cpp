@@ -24,18 +24,10 @@ namespace group_tides_test {
 using namespace tides::chart;
 using group_port::kMissing;
 using group_port::MakePort;
+using group_port::Packed;
+using group_port::Seconds;
 using tides::tide_test::tCsv;
 using tides::tide_test::ReferenceFolder;
-
-int32_t Packed(int32_t day, int32_t month, int32_t year) {
-  return day * 10000 + month * 100 + year % 100;
-}
-
-int64_t Seconds(int32_t zone, int32_t date, int32_t time) {
-  int64_t s = 0;
-  EXPECT_EQ(ChartDateTimeToSeconds(zone, date, time, &s), 0);
-  return s;
-}
 
 GroupVector V(double a, double b, double c, double d) {
   return GroupVector{{a, b, c, d}};

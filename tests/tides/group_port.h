@@ -9,12 +9,25 @@
 #include "charts/kernel/packed_values.h"
 #include "tides/chart/group_events.h"
 #include "tides/chart/group_tides.h"
+#include "tides/chart/tide_calendar.h"
 
 namespace group_port {
 
 using namespace tides::chart;
 
 inline const double kMissing = charts::kernel::ChartMissingValue();
+
+inline int32_t Packed(int32_t day, int32_t month, int32_t year) {
+  return day * 10000 + month * 100 + year % 100;
+}
+
+// Kernel seconds of a packed date and time of the zone (0 when they do
+// not convert).
+inline int64_t Seconds(int32_t zone, int32_t date, int32_t time) {
+  int64_t s = 0;
+  ChartDateTimeToSeconds(zone, date, time, &s);
+  return s;
+}
 
 struct Port {
   charts::glue::ChartPortContext context{};

@@ -144,6 +144,23 @@ ChartStatus SecondaryEvents(GlobalTideStruct* port, int32_t date, const TideValu
   return kChartOk;
 }
 
+// The standard port's events around a clock time and their secondary
+// copies, with the date's midnight and the time in seconds.
+struct Surroundings {
+  int64_t midnight = 0, t = 0;
+  TideValue previousP{}, nextP{}, previousS{}, nextS{};
+};
+
+ChartStatus Surround(GlobalTideStruct* port, int32_t date, int32_t time, Surroundings* s) {
+  if (ChartDateTimeToSeconds(port->zoneOffset, date, 0, &s->midnight) != 0 ||
+      ChartDateTimeToSeconds(port->zoneOffset, date, time, &s->t) != 0) {
+    return kTideBadDateTime;
+  }
+  const ChartStatus status = FindSurroundingExtremes(port, date, time, &s->previousP, &s->nextP);
+  if (status != kChartOk) return status;
+  return SecondaryEvents(port, date, s->previousP, s->nextP, &s->previousS, &s->nextS);
+}
+
 uint8_t SampleKind(double h) {
   return h < 0 ? kFallingSample : kRisingSample;
 }
@@ -488,23 +505,16 @@ ChartStatus FindSurroundingExtremes(GlobalTideStruct* port, int32_t date, int32_
 ChartStatus SecondaryTideAtTime(GlobalTideStruct* port, int32_t date, int32_t time,
                                 TideValue* value) {
   if (!port || !value) return kPortNoContext;
-  int64_t midnight = 0, ts = 0;
-  if (ChartDateTimeToSeconds(port->zoneOffset, date, 0, &midnight) != 0 ||
-      ChartDateTimeToSeconds(port->zoneOffset, date, time, &ts) != 0) {
-    return kTideBadDateTime;
-  }
-  TideValue previousP{}, nextP{}, previousS{}, nextS{};
-  ChartStatus status = FindSurroundingExtremes(port, date, time, &previousP, &nextP);
-  if (status != kChartOk) return status;
-  status = SecondaryEvents(port, date, previousP, nextP, &previousS, &nextS);
+  Surroundings s;
+  ChartStatus status = Surround(port, date, time, &s);
   if (status != kChartOk) return status;
   // An event the differences could not correct has no secondary time or
   // height to scale by.
-  if (previousS.kind == kNoTideEvent || nextS.kind == kNoTideEvent) return kTideUnusableData;
+  if (s.previousS.kind == kNoTideEvent || s.nextS.kind == kNoTideEvent) return kTideUnusableData;
   Bracket b;
-  if (!FormBracket(previousP, nextP, previousS, nextS, midnight, &b)) return kTideNoTurn;
+  if (!FormBracket(s.previousP, s.nextP, s.previousS, s.nextS, s.midnight, &b)) return kTideNoTurn;
   double h = 0;
-  status = SecondaryHeight(port, b, ts, previousP, nextP, previousS, nextS, &h);
+  status = SecondaryHeight(port, b, s.t, s.previousP, s.nextP, s.previousS, s.nextS, &h);
   if (status != kChartOk) return status;
   value->kind = SampleKind(h);
   value->time = time;
@@ -538,16 +548,13 @@ ChartStatus SecondaryTideCurve(GlobalTideStruct* port, int32_t date, int32_t tim
                                uint16_t step, TideValue* out) {
   if (!port || !out) return kPortNoContext;
   if (step == 0) return kTideZeroStep;
-  int64_t midnight = 0, t = 0;
-  if (ChartDateTimeToSeconds(port->zoneOffset, date, 0, &midnight) != 0 ||
-      ChartDateTimeToSeconds(port->zoneOffset, date, time, &t) != 0) {
-    return kTideBadDateTime;
-  }
-  TideValue previousP{}, nextP{}, previousS{}, nextS{};
-  ChartStatus status = FindSurroundingExtremes(port, date, time, &previousP, &nextP);
+  Surroundings s;
+  ChartStatus status = Surround(port, date, time, &s);
   if (status != kChartOk) return status;
-  status = SecondaryEvents(port, date, previousP, nextP, &previousS, &nextS);
-  if (status != kChartOk) return status;
+  const int64_t midnight = s.midnight;
+  int64_t t = s.t;
+  TideValue &previousP = s.previousP, &nextP = s.nextP, &previousS = s.previousS,
+            &nextS = s.nextS;
   const int64_t end = t + int64_t{hours} * 3600;
   const int64_t most = MostSamples(hours, step);
   int64_t n = 0;
