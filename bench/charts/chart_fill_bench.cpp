@@ -10,6 +10,7 @@
 #include <random>
 #include <vector>
 
+#include "../graphics/bench_display.h"
 #include "charts/glue/chart_glue.h"
 #include "charts/glue/chart_window.h"
 #include "charts/kernel/chart_copy.h"
@@ -82,35 +83,11 @@ void BM_ChartFillPolygons(benchmark::State& state) {
 }
 BENCHMARK(BM_ChartFillPolygons)->Unit(benchmark::kMillisecond);
 
-class BenchDisplay : public graphics::tDisplayPort {
- public:
-  void Lock() override {}
-  void Unlock() override {}
-  uint8_t GreyLevel(uint8_t value) override { return value & 15; }
-  const graphics::tFont* Font(int) override { return nullptr; }
-  graphics::tImageList* ImageList(int) override { return nullptr; }
-  int ImageCount(const graphics::tImageList*) override { return 0; }
-  graphics::tRasterArray ImagePlanes(const graphics::tImageList*, int) override { return {}; }
-  int SymbolCount(const graphics::tImageList*) override { return 0; }
-  int SymbolImage(const graphics::tImageList*, int) override { return -1; }
-  bool GetImageEntry(const graphics::tImageList*, int, graphics::tImageEntry*) override {
-    return false;
-  }
-  int32_t SurfaceBytes() override { return bytes_; }
-  void AddSurfaceBytes(int32_t delta) override { bytes_ += delta; }
-  uint8_t* ScreenImageBits(int32_t* bytes) override {
-    *bytes = 0;
-    return nullptr;
-  }
-
- private:
-  int32_t bytes_ = 0;
-};
 
 void BM_ChartCopyToWindow(benchmark::State& state) {
   using namespace charts::glue;
   if (!gChartGlue.Built()) gChartGlue.Build();
-  BenchDisplay display;
+  graphics::tBenchDisplay display;
   ::kernel::tHandle window;
   graphics::CreateSurface(display, 180, 240, false, 0, window);
   AllocateChartRaster();
