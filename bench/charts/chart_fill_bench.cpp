@@ -76,13 +76,13 @@ void BM_ChartFillPolygons(benchmark::State& state) {
   }
   ChartSetColor(&surface.s, 7);
   for (auto _ : state)
-    for (const ChartPolygon& p : polygons) benchmark::DoNotOptimize(ChartFillPolygon(&surface.s, &p));
-  state.counters["pixels_per_s"] = benchmark::Counter(
-      static_cast<double>(state.iterations()) * static_cast<double>(pixels),
-      benchmark::Counter::kIsRate);
+    for (const ChartPolygon& p : polygons)
+      benchmark::DoNotOptimize(ChartFillPolygon(&surface.s, &p));
+  state.counters["pixels_per_s"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * static_cast<double>(pixels),
+                         benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_ChartFillPolygons)->Unit(benchmark::kMillisecond);
-
 
 void BM_ChartCopyToWindow(benchmark::State& state) {
   using namespace charts::glue;

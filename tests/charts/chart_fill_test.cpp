@@ -105,14 +105,8 @@ TEST(ChartFill, FillsExactlyTheInsideOfAClosedOutline) {
   const ChartPolygon box = Polygon({{1, 1}, {7, 1}, {7, 5}, {1, 5}});
   ChartOutlinePolygon(t.get(), &box);
   EXPECT_EQ(ChartFill(t.get(), 4, 3), kChartOk);
-  EXPECT_EQ(t.Picture(), Rows({"1313131313",
-                               "1313131313",
-                               "1555555513",
-                               "1555555513",
-                               "1555555513",
-                               "1555555513",
-                               "1555555513",
-                               "1313131313"}));
+  EXPECT_EQ(t.Picture(), Rows({"1313131313", "1313131313", "1555555513", "1555555513", "1555555513",
+                               "1555555513", "1555555513", "1313131313"}));
 }
 
 TEST(ChartFill, SeedOnTheCurrentColourOrOutsideTheClipDrawsNothing) {
@@ -183,12 +177,8 @@ TEST(ChartPolygon, ATriangleWithItsApexOnARowGetsAOnePixelSpanThere) {
   ChartSetColor(t.get(), 15);
   const ChartPolygon tri = Polygon({{0, 0}, {8, 0}, {4, 4}});
   EXPECT_EQ(ChartFillPolygon(t.get(), &tri), kChartOk);
-  EXPECT_EQ(t.Picture(), Rows({".........",
-                               "....F....",
-                               "...FFF...",
-                               "..FFFFF..",
-                               ".FFFFFFF.",
-                               "FFFFFFFFF"}));
+  EXPECT_EQ(t.Picture(),
+            Rows({".........", "....F....", "...FFF...", "..FFFFF..", ".FFFFFFF.", "FFFFFFFFF"}));
 }
 
 TEST(ChartPolygon, TheFirstVertexOnARowCountsTwiceAtATop) {
@@ -198,11 +188,8 @@ TEST(ChartPolygon, TheFirstVertexOnARowCountsTwiceAtATop) {
   ChartSetColor(t.get(), 15);
   const ChartPolygon tri = Polygon({{8, 3}, {2, 0}, {3, 2}});
   EXPECT_EQ(ChartFillPolygon(t.get(), &tri), kChartOk);
-  EXPECT_EQ(t.Picture(), Rows({"..........",
-                               "........F.",
-                               "...FFFF...",
-                               "...FF.....",
-                               "..F......."}));
+  EXPECT_EQ(t.Picture(),
+            Rows({"..........", "........F.", "...FFFF...", "...FF.....", "..F......."}));
 }
 
 TEST(ChartPolygon, AFlatStepInARisingChainGivesAnOddCountAndStopsThere) {
@@ -271,8 +258,8 @@ TEST(ChartPolygon, FillIsCutToTheClipRectangleAndOutlineFollowsTheVertices) {
   t.s.clipY1 = 3;
   const ChartPolygon box = Polygon({{-5, -5}, {20, -5}, {20, 20}, {-5, 20}});
   EXPECT_EQ(ChartFillPolygon(t.get(), &box), kChartOk);
-  EXPECT_EQ(t.Picture(), Rows({"..222222", "..222222", "..222222", "..222222", "........",
-                               "........"}));
+  EXPECT_EQ(t.Picture(),
+            Rows({"..222222", "..222222", "..222222", "..222222", "........", "........"}));
   TestSurface o(6, 5);
   ChartSetColor(o.get(), 15);
   const ChartPolygon tri = Polygon({{0, 0}, {4, 0}, {0, 4}});
@@ -301,9 +288,11 @@ TEST(ChartIntegerText, RadixesAndSigns) {
     const char* text;
   };
   const Case cases[] = {
-      {-42, 10, "-42"}, {255, 16, "ff"},  {5, 2, "101"},          {0, 10, "0"},
-      {7, 8, ""},       {12, 0, ""},      {-1, 16, "ffffffff"},   {INT32_MIN, 10, "-2147483648"},
-      {1000, 10, "1000"}, {-5, 2, "11111111111111111111111111111011"},
+      {-42, 10, "-42"},     {255, 16, "ff"},
+      {5, 2, "101"},        {0, 10, "0"},
+      {7, 8, ""},           {12, 0, ""},
+      {-1, 16, "ffffffff"}, {INT32_MIN, 10, "-2147483648"},
+      {1000, 10, "1000"},   {-5, 2, "11111111111111111111111111111011"},
   };
   for (const Case& c : cases) {
     char buffer[kChartIntegerTextBytes];

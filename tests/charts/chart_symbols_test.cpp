@@ -14,11 +14,11 @@
 #include "surface_fixture.h"
 
 using namespace charts::kernel;
+using chart_surface_fixture::Rows;
+using chart_surface_fixture::TestSurface;
 using charts::glue::ChartFontRecord;
 using charts::glue::LoadChartFonts;
 using charts::glue::RegisterChartViewData;
-using chart_surface_fixture::Rows;
-using chart_surface_fixture::TestSurface;
 
 namespace chart_symbols_test {
 
@@ -39,9 +39,9 @@ TEST_F(ChartSymbols, TheNineFontsHaveTheirSizesRangesAndGlyphLayout) {
     int32_t width, height, glyphBytes, rowBytes, first, last;
   };
   const Row rows[] = {
-      {"Chart06x09", 6, 9, 37, 4, 0, 255},     {"Chart06x11", 6, 11, 45, 4, 0, 255},
-      {"Chart07x13", 7, 13, 53, 4, 0, 255},    {"Chart09x15", 9, 15, 121, 8, 0, 255},
-      {"Chart11x18", 11, 18, 145, 8, 0, 255},  {"Chart18x31", 18, 31, 373, 12, 0, 255},
+      {"Chart06x09", 6, 9, 37, 4, 0, 255},      {"Chart06x11", 6, 11, 45, 4, 0, 255},
+      {"Chart07x13", 7, 13, 53, 4, 0, 255},     {"Chart09x15", 9, 15, 121, 8, 0, 255},
+      {"Chart11x18", 11, 18, 145, 8, 0, 255},   {"Chart18x31", 18, 31, 373, 12, 0, 255},
       {"Chart19x25", 19, 25, 301, 12, 32, 127}, {"Chart25x38", 25, 38, 609, 16, 0, 255},
       {"Chart36x45", 36, 45, 901, 20, 32, 127},
   };
@@ -99,17 +99,12 @@ TEST_F(ChartSymbols, TextInTheSmallFontThroughTheKernelsTextDrawing) {
   ASSERT_EQ(ChartSetFont(t.get(), 1), kChartOk);
   ChartMoveTo(t.get(), 0, 0);
   EXPECT_EQ(ChartDrawText(t.get(), "AB12"), kChartOk);
-  EXPECT_EQ(t.Picture(), Rows({"........................",
-                               "........................",
-                               "..F....FF.....F...FF....",
-                               "..FF...F.FF..FF.....F...",
-                               ".F.F...F..F...F.....F...",
-                               ".F.F...FFF....F.....F...",
-                               ".F..F..F..F...F....F....",
-                               "F.FFF..F..F...F...F.....",
-                               "F...F..FFF...FFF..FFF...",
-                               "........................",
-                               "........................"}));
+  EXPECT_EQ(
+      t.Picture(),
+      Rows({"........................", "........................", "..F....FF.....F...FF....",
+            "..FF...F.FF..FF.....F...", ".F.F...F..F...F.....F...", ".F.F...FFF....F.....F...",
+            ".F..F..F..F...F....F....", "F.FFF..F..F...F...F.....", "F...F..FFF...FFF..FFF...",
+            "........................", "........................"}));
   EXPECT_EQ(t.s.penX, 22);
 }
 
@@ -132,7 +127,7 @@ struct SetSize {
 };
 // The Part's sizes and the glyph numbers the kernel's rules reach.
 constexpr SetSize kSets[] = {
-    {20, 32, 28, 448, 101}, {22, 29, 33, 528, 52}, {23, 14, 12, 96, 12}, {24, 18, 18, 216, 8},
+    {20, 32, 28, 448, 101}, {22, 29, 33, 528, 52}, {23, 14, 12, 96, 12},  {24, 18, 18, 216, 8},
     {25, 28, 21, 336, 13},  {26, 30, 29, 464, 26}, {27, 24, 15, 180, 81},
 };
 
@@ -170,9 +165,9 @@ TEST_F(ChartSymbols, TheAnchorsTheRulesName) {
     int32_t slot, glyph, dx, dy;
   };
   const Anchor anchors[] = {
-      {20, 37, 7, 12}, {20, 1, 5, 11},  {27, 33, 7, 2},  {22, 17, 4, 28}, {22, 10, 3, 30},
-      {24, 0, 5, 11},  {24, 1, 2, 16},  {24, 2, 2, 16},  {24, 3, 4, 13},  {24, 4, 4, 13},
-      {24, 5, 8, 12},  {24, 6, 6, 13},  {24, 7, 6, 13},
+      {20, 37, 7, 12}, {20, 1, 5, 11}, {27, 33, 7, 2}, {22, 17, 4, 28}, {22, 10, 3, 30},
+      {24, 0, 5, 11},  {24, 1, 2, 16}, {24, 2, 2, 16}, {24, 3, 4, 13},  {24, 4, 4, 13},
+      {24, 5, 8, 12},  {24, 6, 6, 13}, {24, 7, 6, 13},
   };
   TestSurface t(8, 8);
   ASSERT_EQ(RegisterChartViewData(t.get(), 0), kChartOk);
@@ -204,7 +199,8 @@ TEST_F(ChartSymbols, TheViewRegistersItsFontsAndFillPatterns) {
   struct Pattern {
     int32_t slot, width, height, bytes;
   };
-  for (const Pattern& p : {Pattern{1, 16, 16, 32}, Pattern{2, 16, 20, 40}, Pattern{3, 105, 105, 1470}}) {
+  for (const Pattern& p :
+       {Pattern{1, 16, 16, 32}, Pattern{2, 16, 20, 40}, Pattern{3, 105, 105, 1470}}) {
     const ChartDashPattern& d = ChartDashPatternTable()[p.slot];
     EXPECT_EQ(d.width, p.width);
     EXPECT_EQ(d.height, p.height);

@@ -1,7 +1,6 @@
 #include "charts/glue/chart_symbols.h"
 
 #include <cstring>
-#include <vector>
 
 #include "charts/glue/chart_font_data.h"
 
@@ -17,10 +16,33 @@ constexpr int32_t kFontRecordCount = kChartFontCount + 3;
 // Two bytes a row, the first pixel in the upper nibble: the centre pixel.
 constexpr uint8_t kSoundingDot[6] = {0x00, 0x00, 0x0F, 0x00, 0x00, 0x00};
 
+// The fonts' sizes and ranges, for the glyph blocks' static storage; the
+// generated sources must match them.
+struct FontShape {
+  int32_t cellWidth, cellHeight, firstChar, lastChar;
+};
+constexpr FontShape kFontShapes[kChartFontCount] = {
+    {6, 9, 0, 255},   {6, 11, 0, 255},   {7, 13, 0, 255},  {9, 15, 0, 255},   {11, 18, 0, 255},
+    {18, 31, 0, 255}, {19, 25, 32, 127}, {25, 38, 0, 255}, {36, 45, 32, 127},
+};
+
+constexpr int32_t BlockBytes(const FontShape& f) {
+  return (f.lastChar - f.firstChar + 1) * (4 + 1 + f.cellHeight * ((f.cellWidth + 7) / 8 * 4));
+}
+
+constexpr int32_t TotalBlockBytes() {
+  int32_t total = 0;
+  for (const FontShape& f : kFontShapes) total += BlockBytes(f);
+  return total;
+}
+
+// The expanded glyph blocks (about 470 KB) live in static storage, not on
+// the unit's heap.
+uint8_t gGlyphBlocks[TotalBlockBytes()];
+
 struct ChartFonts {
-  // Glyph blocks in the painters' layout, one per source font.
-  std::vector<uint8_t> blocks[kChartFontCount];
   kernel::ChartFont records[kFontRecordCount];
+  const uint8_t* blocks[kChartFontCount];
   bool built = false;
 };
 
@@ -36,16 +58,17 @@ void PutLittleEndian32(uint8_t* at, uint32_t v) {
   at[3] = static_cast<uint8_t>(v >> 24);
 }
 
-// One bit a pixel into the glyph block: the offsets, then per glyph the
-// advance and cellHeight rows of rowBytes, 4 bits a pixel, ink 15, the
-// lower nibble first, bottom row first (the bit rows are bottom first too).
-std::vector<uint8_t> ExpandFont(const ChartFontSource& f) {
+// One bit a pixel into the glyph block at `block`: the offsets, then per
+// glyph the advance and cellHeight rows of rowBytes, 4 bits a pixel, ink 15,
+// the lower nibble first, bottom row first (the bit rows are bottom first
+// too).
+void ExpandFont(const ChartFontSource& f, uint8_t* block) {
   const int32_t glyphs = f.lastChar - f.firstChar + 1;
   const int32_t rowBytes = (f.cellWidth + 7) / 8 * 4;
   const int32_t glyphBytes = 1 + f.cellHeight * rowBytes;
   const int32_t bitRowBytes = (f.cellWidth + 7) / 8;
   const int32_t bitGlyphBytes = 1 + f.cellHeight * bitRowBytes;
-  std::vector<uint8_t> block(static_cast<size_t>(glyphs) * (4 + glyphBytes), 0);
+  std::memset(block, 0, static_cast<size_t>(glyphs) * (4 + glyphBytes));
   for (int32_t g = 0; g < glyphs; ++g) {
     const uint32_t offset = static_cast<uint32_t>(glyphs * 4 + g * glyphBytes);
     PutLittleEndian32(&block[static_cast<size_t>(g) * 4], offset);
@@ -58,7 +81,6 @@ std::vector<uint8_t> ExpandFont(const ChartFontSource& f) {
         glyph[1 + r * rowBytes + x / 2] |= static_cast<uint8_t>(x % 2 == 0 ? 0x0F : 0xF0);
       }
   }
-  return block;
 }
 
 kernel::ChartFont RecordOf(const ChartFontSource& f, const uint8_t* glyphs) {
@@ -78,15 +100,21 @@ kernel::ChartFont RecordOf(const ChartFontSource& f, const uint8_t* glyphs) {
 bool BuildFonts() {
   ChartFonts& fonts = Fonts();
   if (fonts.built) return true;
+  uint8_t* at = gGlyphBlocks;
   for (int32_t i = 0; i < kChartFontCount; ++i) {
-    fonts.blocks[i] = ExpandFont(kChartFontSources[i]);
-    if (fonts.blocks[i].empty()) return false;
-    fonts.records[i] = RecordOf(kChartFontSources[i], fonts.blocks[i].data());
+    const ChartFontSource& f = kChartFontSources[i];
+    const FontShape& shape = kFontShapes[i];
+    if (f.cellWidth != shape.cellWidth || f.cellHeight != shape.cellHeight ||
+        f.firstChar != shape.firstChar || f.lastChar != shape.lastChar)
+      return false;
+    ExpandFont(f, at);
+    fonts.blocks[i] = at;
+    fonts.records[i] = RecordOf(f, at);
+    at += BlockBytes(shape);
   }
   for (int32_t k = 0; k < 3; ++k) {
     const int32_t source = kViewFontSources[k];
-    fonts.records[kViewFontSlots[k]] =
-        RecordOf(kChartFontSources[source], fonts.blocks[source].data());
+    fonts.records[kViewFontSlots[k]] = RecordOf(kChartFontSources[source], fonts.blocks[source]);
   }
   fonts.built = true;
   return true;

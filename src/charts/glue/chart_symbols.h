@@ -55,7 +55,8 @@ const kernel::ChartFont* ChartFontRecord(int32_t slot);
 
 // Registers the nine chart fonts in slots 0..8 of the kernel's bitmap font
 // table and the sounding dot (a 3 x 3 image whose one centre pixel is 15)
-// as marker slot 0. False when the fonts' glyph blocks cannot be had.
+// as marker slot 0. False when the generated fonts lack the cell sizes
+// and character ranges of the font table.
 bool LoadChartFonts();
 
 // Registers fonts 9..11, the symbol sets of colourMode (each selected on s

@@ -62,11 +62,14 @@ ChartStatus ChartCopySurface(const ChartSurface* source, int32_t x, int32_t y, i
   if (src.x0 > src.x1 || src.r0 > src.r1) return kDrawOutsideClip;
   const ChartStatus done = cut ? kDrawOutsideClip : kChartOk;
   if (target->closed) {
-    const ChartWindowCopy copy{static_cast<int32_t>(src.x0), static_cast<int32_t>(src.x1),
-                               static_cast<int32_t>(src.r0), static_cast<int32_t>(src.r1),
+    const ChartWindowCopy copy{static_cast<int32_t>(src.x0),
+                               static_cast<int32_t>(src.x1),
+                               static_cast<int32_t>(src.r0),
+                               static_cast<int32_t>(src.r1),
                                static_cast<int32_t>(dst.x0 - src.x0),
                                static_cast<int32_t>(dst.r0 - src.r0),
-                               source->pixels, source->wordsPerRow};
+                               source->pixels,
+                               source->wordsPerRow};
     glue::ChartCopyToWindow(copy);
     return done;
   }
