@@ -74,7 +74,9 @@ TEST(ChartCurrentVectors, VectorsOfAnEllipse) {
     ASSERT_EQ(CurrentVector(&port->State(), port->Source(), Utc(kDay, c.time), &v), kChartOk);
     EXPECT_NEAR(v.speed, c.speed, 1e-3) << c.time;
     EXPECT_NEAR(v.direction > 359 ? v.direction - 360 : v.direction, c.direction, 0.02) << c.time;
-    if (c.kind >= 0) EXPECT_EQ(v.kind, c.kind) << c.time;
+    if (c.kind >= 0) {
+      EXPECT_EQ(v.kind, c.kind) << c.time;
+    }
     EXPECT_EQ(v.time, c.time);
   }
   // 0x0C: axis 1 runs along the flood direction, axis 2 clockwise of it.
