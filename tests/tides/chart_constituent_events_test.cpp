@@ -141,6 +141,30 @@ TEST(ChartConstituentEvents, SecondaryTideWithoutLowWaterCorrections) {
   EXPECT_EQ(TideAtTime(&port.State(), false, 150606, 120000, &value), kTideUnusableData);
 }
 
+TEST(ChartConstituentEvents, SecondaryHeightsFollowTheReferenceShiftedAndScaled) {
+  // Equal corrections at high and low water: the reference an hour
+  // earlier, doubled and raised by 0.5 m.
+  Port port(Table({kTwelveHours}));
+  const uint32_t reference = port.Add(13, 0, TideStation(0, 0.25, {{1.0, 0}}));
+  chart_fixture::SecondaryTide secondary;
+  secondary.timeC = secondary.timeD = 60;
+  secondary.factorC = secondary.factorD = 2;
+  secondary.addC = secondary.addD = 0.5;
+  const uint32_t at = port.Add(13, 0, chart_fixture::SecondaryTideData(secondary), reference);
+  ASSERT_EQ(port.Decode(13, at, 150606), kChartOk);
+  std::vector<TideValue> curve(80);
+  ASSERT_EQ(TideCurve(&port.State(), false, 150606, 0, 4, 1, curve.data()), kChartOk);
+  for (int32_t k = 0; k < 80; ++k) {
+    const double minutes = 3.0 * k - 60;
+    const double expected =
+        2 * (0.25 + std::cos(kTwelveHours * 0.017453292519943295 * minutes / 60.0)) + 0.5;
+    ASSERT_NEAR(curve[k].height, expected, 1e-3) << k;
+  }
+  // Too near the time origin for the extremes around it.
+  double v = 0;
+  EXPECT_EQ(SecondaryHeight(&port.State(), 3 * 54000, &v), kTideTooEarly);
+}
+
 TEST(ChartConstituentEvents, ASecondarysEarlyLowWaterDoesNotHideItsLateHighWater) {
   // High waters 20 minutes after the reference's, low waters 3 hours
   // before: the reference's high water at 00:00 is the secondary's 00:20.

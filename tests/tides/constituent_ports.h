@@ -13,6 +13,7 @@
 
 #include "station_charts.h"
 #include "tides/chart/station_decoders.h"
+#include "tides/chart/tide_calendar.h"
 
 namespace constituent_ports {
 
