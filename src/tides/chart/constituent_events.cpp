@@ -112,6 +112,12 @@ int64_t SecondaryLead(std::initializer_list<double> offsets) {
   return BoundedStep(lead);
 }
 
+int64_t OffsetSeconds(double seconds) {
+  if (std::isnan(seconds)) return 0;
+  return static_cast<int64_t>(std::clamp(seconds, -static_cast<double>(kLongestOffset),
+                                         static_cast<double>(kLongestOffset)));
+}
+
 int64_t RoundToMinute(int64_t time) {
   const int64_t remainder = ((time % 60) + 60) % 60;
   return remainder <= 30 ? time - remainder : time + 60 - remainder;
@@ -332,7 +338,7 @@ ChartStatus SecondaryHeight(StationCalcState* state, int64_t time, double* value
   }
   if (time <= 3 * kSecondaryWindow) return kTideTooEarly;
   const double mean = state->longPeriodMean;
-  const int64_t at = time - static_cast<int64_t>((c.timeC + c.timeD) / 2);
+  const int64_t at = time - OffsetSeconds((c.timeC + c.timeD) / 2);
   double sum = 0;
   ChartStatus s = DerivativeAt(state, at, 0, &sum);
   if (s != kChartOk) return s;
@@ -371,7 +377,7 @@ ChartStatus SecondaryHeight(StationCalcState* state, int64_t time, double* value
   }
   if (!(state->lowestSum < mean && mean < state->highestSum)) return kTideNoEvent;
   const double r = (swing / 2) / std::fabs((swing > 0 ? state->highestSum : state->lowestSum) - mean);
-  const int64_t shifted = at - static_cast<int64_t>((c.timeC - c.timeD) * r);
+  const int64_t shifted = at - OffsetSeconds((c.timeC - c.timeD) * r);
   double reference = 0;
   s = DerivativeAt(state, shifted, 0, &reference);
   if (s != kChartOk) return s;
@@ -445,10 +451,10 @@ ChartStatus TideEvents(StationCalcState* state, bool reference, int32_t date,
       if (!(high ? highCorrected : lowCorrected)) {
         kind = kNoTideEvent;
       } else if (high) {
-        at = t + static_cast<int64_t>(c.timeC);
+        at = t + OffsetSeconds(c.timeC);
         v = v * c.factorC + c.addC;
       } else {
-        at = t + static_cast<int64_t>(c.timeD);
+        at = t + OffsetSeconds(c.timeD);
         v = v * c.factorD + c.addD;
       }
     }
@@ -539,7 +545,7 @@ ChartStatus ApplySecondaryCurrentEvents(StationCalcState* state, int32_t date,
     } else {
       e.direction = -1;
     }
-    const int64_t t = dayStart + HhmmssToSeconds(e.time) + static_cast<int64_t>(offset);
+    const int64_t t = dayStart + HhmmssToSeconds(e.time) + OffsetSeconds(offset);
     int32_t eventDate = 0, clock = 0;
     s = ClockOf(state->referenceZoneOffset, t, &eventDate, &clock);
     if (s != kChartOk) return s;

@@ -119,6 +119,11 @@ ChartStatus ApplySecondaryCurrentEvents(StationCalcState* state, int32_t date,
 // largest of its present time offsets that are later than the reference
 // (0 when none), so that no event of the day is passed over.
 int64_t SecondaryLead(std::initializer_list<double> offsets);
+// A time offset of the data in whole seconds, truncated; offsets beyond
+// 31 years, which no station has, are held there, and a value that is not
+// a number is 0.
+inline constexpr int64_t kLongestOffset = 1000000000;
+int64_t OffsetSeconds(double seconds);
 // Kernel seconds rounded to the minute: up to 30 s down, more up.
 int64_t RoundToMinute(int64_t time);
 

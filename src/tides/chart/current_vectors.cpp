@@ -391,7 +391,7 @@ ChartStatus SecondaryCurrentAt(StationCalcState* state, uint32_t source, int64_t
   if (s != kChartOk) return s;
   const double half = (c.timeC + c.timeD) / 2;
   CurrentValue v{};
-  s = CurrentVector(state, source, time - static_cast<int64_t>(half), &v);
+  s = CurrentVector(state, source, time - OffsetSeconds(half), &v);
   if (s != kChartOk) return s;
   const double signedSpeed = Signed(v);
   const double maximum = signedSpeed > 0 ? state->maximumFloodSpeed : state->maximumEbbSpeed;
@@ -399,7 +399,7 @@ ChartStatus SecondaryCurrentAt(StationCalcState* state, uint32_t source, int64_t
   const double w = signedSpeed / std::fabs(maximum);
   const double aw = std::fabs(w);
   const int64_t shift =
-      static_cast<int64_t>(aw * (half + w * 0.5 * (c.timeC - c.timeD)) + (1 - aw) * state->slackOffset);
+      OffsetSeconds(aw * (half + w * 0.5 * (c.timeC - c.timeD)) + (1 - aw) * state->slackOffset);
   CurrentValue shifted{};
   s = CurrentVector(state, source, time - shift, &shifted);
   if (s != kChartOk) return s;
