@@ -12,6 +12,8 @@ namespace tides::chart {
 
 namespace {
 
+// An event search starts this long before its day.
+constexpr int64_t kEventSearchLead = 900;
 // The window of a secondary station's extremes, each side of its time.
 constexpr int64_t kSecondaryWindow = 54000;
 
@@ -44,18 +46,6 @@ ChartStatus NonZeroValue(StationCalcState* state, SearchFunction function, doubl
     *time += kRootSeconds;
     if (*time > limit) return kTideNoEvent;
   }
-}
-
-ChartStatus DaySeconds(int32_t zone, int32_t date, int32_t time, int64_t* seconds) {
-  return ChartDateTimeToSeconds(zone, date, time, seconds) == 0 ? kChartOk : kTideBadDateTime;
-}
-
-ChartStatus ClockOf(int32_t zone, int64_t seconds, int32_t* date, int32_t* time) {
-  return ChartSecondsToDateTime(zone, date, time, seconds) == 0 ? kChartOk : kTideBadDateTime;
-}
-
-int32_t Hhmmss(int64_t seconds) {
-  return SecondsToHhmmss(static_cast<int32_t>(std::clamp<int64_t>(seconds, INT32_MIN, INT32_MAX)));
 }
 
 // The value of the station at t: the reference's own or the secondary's.
@@ -96,6 +86,17 @@ ChartStatus Curve(StationCalcState* state, bool reference, int32_t date, int32_t
   return kChartOk;
 }
 
+// The day's start (its midnight with the station's own zone) and where its
+// event search starts: a quarter of an hour before, and a secondary
+// station's lead earlier still.
+ChartStatus EventSearchStart(const StationCalcState& state, int32_t date, int64_t lead,
+                             int64_t* dayStart, int64_t* start) {
+  const ChartStatus s = DaySeconds(state.ownZoneOffset, date, 0, dayStart);
+  if (s != kChartOk) return s;
+  *start = *dayStart - kEventSearchLead - lead;
+  return kChartOk;
+}
+
 void FillTide(TideValue& record, double v, int32_t clock) {
   record.kind = v >= 0 ? kTideAtOrAboveZero : kTideBelowZero;
   record.time = clock;
@@ -110,6 +111,18 @@ int64_t SecondaryLead(std::initializer_list<double> offsets) {
     if (!IsMissingValue(offset) && offset > lead) lead = offset;
   }
   return BoundedStep(lead);
+}
+
+ChartStatus DaySeconds(int32_t zone, int32_t date, int32_t time, int64_t* seconds) {
+  return ChartDateTimeToSeconds(zone, date, time, seconds) == 0 ? kChartOk : kTideBadDateTime;
+}
+
+ChartStatus ClockOf(int32_t zone, int64_t seconds, int32_t* date, int32_t* time) {
+  return ChartSecondsToDateTime(zone, date, time, seconds) == 0 ? kChartOk : kTideBadDateTime;
+}
+
+int32_t Hhmmss(int64_t seconds) {
+  return SecondsToHhmmss(static_cast<int32_t>(std::clamp<int64_t>(seconds, INT32_MIN, INT32_MAX)));
 }
 
 int64_t OffsetSeconds(double seconds) {
@@ -428,12 +441,11 @@ ChartStatus CurrentCurve(StationCalcState* state, bool reference, int32_t date, 
 ChartStatus TideEvents(StationCalcState* state, bool reference, int32_t date,
                        TideValue out[kTideEventCount]) {
   if (!state || !state->context || !out) return kPortNoContext;
-  int64_t dayStart = 0;
-  ChartStatus s = DaySeconds(state->ownZoneOffset, date, 0, &dayStart);
-  if (s != kChartOk) return s;
   const SecondaryCorrections& c = state->secondary;
-  int64_t t = dayStart - 900;
-  if (!reference) t -= SecondaryLead({c.timeC, c.timeD});
+  int64_t dayStart = 0, t = 0;
+  ChartStatus s = EventSearchStart(*state, date, reference ? 0 : SecondaryLead({c.timeC, c.timeD}),
+                                   &dayStart, &t);
+  if (s != kChartOk) return s;
   const bool highCorrected =
       !IsMissingValue(c.timeC) && !IsMissingValue(c.factorC) && !IsMissingValue(c.addC);
   const bool lowCorrected =
@@ -474,12 +486,12 @@ ChartStatus TideEvents(StationCalcState* state, bool reference, int32_t date,
 ChartStatus CurrentEvents(StationCalcState* state, bool reference, int32_t date,
                           CurrentValue out[kCurrentEventCount]) {
   if (!state || !state->context || !out) return kPortNoContext;
-  int64_t dayStart = 0;
-  ChartStatus s = DaySeconds(state->ownZoneOffset, date, 0, &dayStart);
-  if (s != kChartOk) return s;
   const SecondaryCorrections& c = state->secondary;
-  int64_t t = dayStart - 900;
-  if (!reference) t -= SecondaryLead({c.timeC, c.timeD, c.timeA, c.timeB});
+  int64_t dayStart = 0, t = 0;
+  ChartStatus s = EventSearchStart(
+      *state, date, reference ? 0 : SecondaryLead({c.timeC, c.timeD, c.timeA, c.timeB}),
+      &dayStart, &t);
+  if (s != kChartOk) return s;
   state->refine = true;
   for (int32_t filled = 0; filled < kCurrentEventCount;) {
     uint8_t kind = 0;

@@ -119,6 +119,12 @@ ChartStatus ApplySecondaryCurrentEvents(StationCalcState* state, int32_t date,
 // largest of its present time offsets that are later than the reference
 // (0 when none), so that no event of the day is passed over.
 int64_t SecondaryLead(std::initializer_list<double> offsets);
+// Kernel seconds of a packed date and time on a clock of the zone, and
+// back; kTideBadDateTime where the calendar refuses them.
+ChartStatus DaySeconds(int32_t zone, int32_t date, int32_t time, int64_t* seconds);
+ChartStatus ClockOf(int32_t zone, int64_t seconds, int32_t* date, int32_t* time);
+// Seconds as a packed time, held to the int32 range first.
+int32_t Hhmmss(int64_t seconds);
 // A time offset of the data in whole seconds, truncated; offsets beyond
 // 31 years, which no station has, are held there, and a value that is not
 // a number is 0.

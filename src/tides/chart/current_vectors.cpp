@@ -30,18 +30,6 @@ constexpr int64_t kEventSearchSpan = 4 * 86400;
 // A record that carries no value.
 constexpr uint8_t kNoValue = 6;
 
-ChartStatus Clock(int32_t zone, int64_t seconds, int32_t* date, int32_t* time) {
-  return ChartSecondsToDateTime(zone, date, time, seconds) == 0 ? kChartOk : kTideBadDateTime;
-}
-
-ChartStatus Seconds(int32_t zone, int32_t date, int32_t time, int64_t* seconds) {
-  return ChartDateTimeToSeconds(zone, date, time, seconds) == 0 ? kChartOk : kTideBadDateTime;
-}
-
-int32_t Hhmmss(int64_t seconds) {
-  return SecondsToHhmmss(static_cast<int32_t>(std::clamp<int64_t>(seconds, INT32_MIN, INT32_MAX)));
-}
-
 double Signed(const CurrentValue& v) {
   return v.kind == kFlooding ? v.speed : -v.speed;
 }
@@ -81,11 +69,21 @@ struct ReferenceDay {
 ChartStatus ReferenceEvents(StationCalcState* state, uint32_t source, int64_t from, int64_t time,
                             ReferenceDay* day) {
   int32_t clock = 0;
-  ChartStatus s = Clock(state->referenceZoneOffset, from, &day->date, &clock);
+  ChartStatus s = ClockOf(state->referenceZoneOffset, from, &day->date, &clock);
   if (s != kChartOk) return s;
   s = DailyCurrentEvents(state, source, day->date, clock, kReferenceEvents, 0, day->events);
   if (s != kChartOk) return s;
   return SetFloodEbbReference(state, day->date, time, day->events);
+}
+
+// A secondary station's time (date, time) with its own zone, its
+// reference's events from 8 hours before and the flood and ebb reference
+// for it.
+ChartStatus SecondaryStart(StationCalcState* state, int32_t date, int32_t time, uint32_t source,
+                           int64_t* t, ReferenceDay* day) {
+  const ChartStatus s = DaySeconds(state->ownZoneOffset, date, time, t);
+  if (s != kChartOk) return s;
+  return ReferenceEvents(state, source, *t - kSecondaryEventLead, *t, day);
 }
 
 // Clockwise degrees from a to b, 0 .. 360.
@@ -114,7 +112,7 @@ ChartStatus CurrentVector(StationCalcState* state, uint32_t source, int64_t time
   }
   const double speed = std::sqrt(north * north + east * east);
   int32_t date = 0, clock = 0;
-  s = Clock(state->referenceZoneOffset, time, &date, &clock);
+  s = ClockOf(state->referenceZoneOffset, time, &date, &clock);
   if (s != kChartOk) return s;
   double direction = ChartAngle(east, north, speed) * kDegreesPerRadian;
   if (direction < 0) direction += 360;
@@ -229,7 +227,7 @@ ChartStatus FindSpeedEvent(StationCalcState* state, uint32_t source, double* thr
     result.kind = kNoCurrentEvent;
   }
   int64_t dayStart = 0;
-  s = Seconds(state->referenceZoneOffset, date, 0, &dayStart);
+  s = DaySeconds(state->referenceZoneOffset, date, 0, &dayStart);
   if (s != kChartOk) return s;
   result.time = Hhmmss(eventAt - dayStart);
   *out = result;
@@ -244,7 +242,7 @@ ChartStatus DailyCurrentEvents(StationCalcState* state, uint32_t source, int32_t
   const bool dayMode = count == kDayEvents && lead == 0;
   for (int32_t k = 0; k < count; ++k) out[k] = CurrentValue{kNoCurrentEvent, 0, 0, 0};
   int64_t t = 0;
-  ChartStatus s = Seconds(state->referenceZoneOffset, date, time, &t);
+  ChartStatus s = DaySeconds(state->referenceZoneOffset, date, time, &t);
   if (s != kChartOk) return s;
   t -= lead;
   const int64_t limit = t + kEventSearchSpan;
@@ -253,7 +251,7 @@ ChartStatus DailyCurrentEvents(StationCalcState* state, uint32_t source, int32_t
   if (s != kChartOk) return s;
   const auto otherDay = [&](int64_t at, bool* other) {
     int32_t d = 0, c = 0;
-    const ChartStatus r = Clock(state->referenceZoneOffset, at, &d, &c);
+    const ChartStatus r = ClockOf(state->referenceZoneOffset, at, &d, &c);
     *other = d != date;
     return r;
   };
@@ -329,7 +327,7 @@ ChartStatus SetFloodEbbReference(StationCalcState* state, int32_t date, int64_t 
                                  const CurrentValue events[4]) {
   if (!state || !events) return kPortNoContext;
   int64_t dayStart = 0;
-  const ChartStatus s = Seconds(state->referenceZoneOffset, date, 0, &dayStart);
+  const ChartStatus s = DaySeconds(state->referenceZoneOffset, date, 0, &dayStart);
   if (s != kChartOk) return s;
   const auto at = [&](int32_t k) { return dayStart + HhmmssToSeconds(events[k].time); };
   int32_t maxima = 0;
@@ -387,7 +385,7 @@ ChartStatus SecondaryCurrentAt(StationCalcState* state, uint32_t source, int64_t
   if (!state || !state->context || !out) return kPortNoContext;
   const SecondaryCorrections& c = state->secondary;
   int32_t date = 0, clock = 0;
-  ChartStatus s = Clock(state->referenceZoneOffset, time, &date, &clock);
+  ChartStatus s = ClockOf(state->referenceZoneOffset, time, &date, &clock);
   if (s != kChartOk) return s;
   const double half = (c.timeC + c.timeD) / 2;
   CurrentValue v{};
@@ -423,7 +421,7 @@ ChartStatus TwoAxisCurrentCurve(StationCalcState* state, uint32_t source, int32_
   if (!state || !state->context || !out) return kPortNoContext;
   if (step <= 0) return kTideZeroStep;
   int64_t t = 0;
-  ChartStatus s = Seconds(state->referenceZoneOffset, date, time, &t);
+  ChartStatus s = DaySeconds(state->referenceZoneOffset, date, time, &t);
   if (s != kChartOk) return s;
   const int64_t count = std::max<int64_t>(0, int64_t{hours} * 20 / step);
   const int64_t stepSeconds = int64_t{step} * kCurveStepSeconds;
@@ -443,10 +441,8 @@ ChartStatus SecondaryTwoAxisCurrentAt(StationCalcState* state, uint32_t source, 
   if (!state || !state->context || !out) return kPortNoContext;
   if (!HasTwoAxisCorrections(state->secondary)) return kTideUnusableData;
   int64_t t = 0;
-  ChartStatus s = Seconds(state->ownZoneOffset, date, time, &t);
-  if (s != kChartOk) return s;
   ReferenceDay day;
-  s = ReferenceEvents(state, source, t - kSecondaryEventLead, t, &day);
+  ChartStatus s = SecondaryStart(state, date, time, source, &t, &day);
   if (s != kChartOk) return s;
   return SecondaryCurrentAt(state, source, t, out);
 }
@@ -458,10 +454,8 @@ ChartStatus SecondaryTwoAxisCurrentCurve(StationCalcState* state, uint32_t sourc
   if (!HasTwoAxisCorrections(state->secondary)) return kTideUnusableData;
   if (step <= 0) return kTideZeroStep;
   int64_t t = 0;
-  ChartStatus s = Seconds(state->ownZoneOffset, date, time, &t);
-  if (s != kChartOk) return s;
   ReferenceDay day;
-  s = ReferenceEvents(state, source, t - kSecondaryEventLead, t, &day);
+  ChartStatus s = SecondaryStart(state, date, time, source, &t, &day);
   if (s != kChartOk) return s;
   const int64_t count = std::max<int64_t>(0, int64_t{hours} * 20 / step);
   const int64_t stepSeconds = int64_t{step} * kCurveStepSeconds;
