@@ -235,11 +235,13 @@ TEST(ChartConstituentEvents, ReferenceCurrentEventsOfADay) {
   auto late = TwelveHourCurrent(190138);
   ASSERT_EQ(CurrentEvents(&late->State(), true, 190138, records), kChartOk);
   for (int32_t k = 0; k < 8; ++k) EXPECT_EQ(records[k].kind, kinds[k]) << k;
-  auto tide = TwelveHourTide(190138);
-  TideValue tides[kTideEventCount];
-  ASSERT_EQ(TideEvents(&tide->State(), true, 190138, tides), kChartOk);
-  ExpectEvents(tides, {{kHighWater, 0}, {kLowWater, 60000}, {kHighWater, 120000},
-                       {kLowWater, 180000}, {kNoTideEvent, 0}});
+  for (int32_t date : {180138, 190138}) {
+    auto tide = TwelveHourTide(date);
+    TideValue tides[kTideEventCount];
+    ASSERT_EQ(TideEvents(&tide->State(), true, date, tides), kChartOk);
+    ExpectEvents(tides, {{kHighWater, 0}, {kLowWater, 60000}, {kHighWater, 120000},
+                         {kLowWater, 180000}, {kNoTideEvent, 0}});
+  }
 }
 
 TEST(ChartConstituentEvents, CurrentValuesCurvesAndTheSquaredSpeedRoot) {
@@ -301,6 +303,11 @@ TEST(ChartConstituentEvents, SecondaryCurrentEventsTakeTheirOffsetsFactorsAndDir
   }
   EXPECT_TRUE(sawFlood);
   EXPECT_TRUE(sawSlack);
+  // Only event kinds move; a value's kind is refused.
+  CurrentValue values[kCurrentEventCount];
+  for (CurrentValue& v : values) v = {kNoCurrentEvent, 0, 0, 0};
+  values[3] = {kFlooding, 120000, 45, 1};
+  EXPECT_EQ(ApplySecondaryCurrentEvents(&port.State(), 150606, values), kTideNoEvent);
 }
 
 // A port whose one constituent has speed 0: its sum never turns.
