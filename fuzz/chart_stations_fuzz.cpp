@@ -11,6 +11,10 @@
 // bytes of station data, u16 n2, n2 bytes of reference data, then the
 // constituent table's body (records and blocks).
 //
+// A station a constituent decoder accepts is then predicted for a day of
+// its year (events and a short curve), so that hostile constituents meet
+// the searches too.
+//
 // Checked beyond the sanitizers: the cache never claims more than it
 // holds, a station never has more than 150 constituents, group flags name
 // only the fourteen groups; a decoded group port's day list and curve stay
@@ -23,6 +27,7 @@
 #include "charts/glue/chart_data_port.h"
 #include "charts/chart_station_writer.h"
 #include "fuzz_support.h"
+#include "tides/chart/current_vectors.h"
 #include "tides/chart/group_events.h"
 #include "tides/chart/station_decoders.h"
 
@@ -128,6 +133,29 @@ void CheckContext(const ChartPortContext& context) {
   FUZZ_CHECK(context.station.stationConstituents <= 150);
 }
 
+// The predictor on a station a constituent decoder accepted, for a day of
+// the year being evaluated: every search ends, whatever the constituents.
+void Predict(StationCalcState& state, const StationHeader& h, bool current, int32_t year) {
+  const int32_t date = 150600 + year % 100;
+  const bool reference = h.mainPort == 0;
+  if (!current) {
+    TideValue events[kTideEventCount], curve[20];
+    TideEvents(&state, reference, date, events);
+    TideCurve(&state, reference, date, 0, 1, 1, curve);
+    return;
+  }
+  CurrentValue events[kCurrentEventCount], curve[20];
+  if ((h.source & kAxisBits) == 0) {
+    CurrentEvents(&state, reference, date, events);
+    CurrentCurve(&state, reference, date, 0, 1, 1, curve);
+  } else if (reference) {
+    DailyCurrentEvents(&state, h.source, date, 0, kDayEvents, 0, events);
+    TwoAxisCurrentCurve(&state, h.source, date, 0, 1, 1, curve);
+  } else {
+    SecondaryTwoAxisCurrentAt(&state, h.source, date, 120000, curve);
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -149,10 +177,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto streams = std::make_unique<CurrentStruct>();
     state->context = port->context = streams->context = context.get();
 
-    DecodeTideConstituents(state.get(), service, at, h.mainPort, h.dataLength, h.source);
+    const int32_t year = tables.evaluatedYear;
+    if (DecodeTideConstituents(state.get(), service, at, h.mainPort, h.dataLength, h.source) ==
+        kChartOk) {
+      Predict(*state, h, false, year);
+    }
     CheckContext(*context);
-    DecodeCurrentConstituents(state.get(), service, at, h.tableCode, h.mainPort, h.dataLength,
-                              h.source);
+    *state = StationCalcState{};
+    state->context = context.get();
+    tables.evaluatedYear = year;
+    if (DecodeCurrentConstituents(state.get(), service, at, h.tableCode, h.mainPort,
+                                  h.dataLength, h.source) == kChartOk) {
+      Predict(*state, h, true, year);
+    }
     CheckContext(*context);
     if (DecodeTideGroups(port.get(), service, at, h.mainPort, h.dataLength, h.source) ==
         kChartOk) {

@@ -462,6 +462,60 @@ def write_group_reference(tcd, station, path):
                 w.writerow([text, minute, repr(h * FEET)])
 
 
+def write_chart_values(tcd, station, zone, days, scan, path):
+    """The chart port's sum (its 37 constituents) at each minute -1 .. 1440
+    of the local standard days, each year's f and V0+u taken from
+    1 January 00:00 UTC, as the chart kernel changes year there; minutes
+    within an hour of that instant are marked, since the kernel blends the
+    two years there. Tide stations in metres, currents in the station's
+    units (a squared-speed current's sum without its datum). The events are
+    the brute-force scan of these values."""
+    index = {name: k for k, name in enumerate(tcd.names)}
+    squared = station['units'] == 'knots^2'
+    unit = FEET if station['units'] == 'feet' else 1.0
+    mean = 0.0 if squared else station['datum'] * unit
+    terms = []
+    for name in CHART_CONSTITUENTS:
+        k = index[name]
+        amplitude, kappa = station['constants'][k]
+        if amplitude:
+            terms.append((name, tcd.speeds[k], amplitude * unit,
+                          kappa - tcd.speeds[k] * station['meridian']))
+    epoch = datetime.datetime(1970, 1, 1)
+
+    def value(utc):
+        year = utc.year
+        new_year = datetime.datetime(year, 1, 1)
+        hours = (utc - new_year).total_seconds() / 3600.0
+        j = year - tcd.first_year
+        total = mean
+        for name, speed, amplitude, g in terms:
+            total += tcd.factors[name][j] * amplitude * math.cos(
+                math.radians(speed * hours + tcd.arguments[name][j] - g))
+        nearest = min(abs((utc - datetime.datetime(y, 1, 1)).total_seconds())
+                      for y in (year, year + 1))
+        return total, 1 if nearest <= 3600 else 0
+
+    with open(path('chart_values.csv'), 'w', newline='') as vf, \
+            open(path('chart_events.csv'), 'w', newline='') as ef:
+        vw = csv.writer(vf)
+        ew = csv.writer(ef)
+        vw.writerow(['date', 'minute', 'seconds', 'value', 'near_new_year'])
+        ew.writerow(['date', 'kind', 'minute', 'value'])
+        for text in days:
+            day = datetime.date.fromisoformat(text)
+            midnight = datetime.datetime(day.year, day.month, day.day) - \
+                datetime.timedelta(hours=zone)
+            rows = []
+            for m in range(-1, 1441):
+                utc = midnight + datetime.timedelta(minutes=m)
+                v, near = value(utc)
+                rows.append((m, v, v))
+                vw.writerow([text, m, int((utc - epoch).total_seconds()), repr(v), near])
+            for kind, i in scan(rows):
+                ew.writerow([text, kind, rows[i][0], repr(rows[i][1])])
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument('restored', help="restore_tide_db's .txt output")
@@ -673,6 +727,10 @@ def main():
                                       directions.get(kind, 0)))
                 for minute, kind, value, bearing in sorted(found):
                     w.writerow([text, kind, minute, repr(value), bearing])
+
+    # The chart's table starts in 2005: a day of that year too.
+    write_chart_values(tcd, station, zone, args.days + (['2005-03-15'] if tide else []), scan,
+                       path)
 
     print('%s (%s): %d terms, zone %+g h, days %s' %
           (station['name'], station['id'], len(terms), zone, ' '.join(args.days)))

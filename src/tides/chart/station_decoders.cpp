@@ -462,6 +462,7 @@ ChartStatus ComputeWeights(StationCalcState* state, int32_t axis) {
   }
   if (!(normaliser > 0)) return kTideBadConstituents;
   const double* factor = year == tables.loadedYear ? tables.factor1 : tables.factor2;
+  state->weightsYear = static_cast<int32_t>(year);
   for (uint32_t i = 0; i < n; ++i) {
     weights[i] = amplitude[i] == 0 ? 0 : amplitude[i] * factor[i] / normaliser;
   }

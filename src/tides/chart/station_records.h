@@ -73,6 +73,9 @@ struct StationCalcState {
   double secondaryEbbDirection;
   double normaliser1;
   double normaliser2;
+  // The year whose node factors the weights carry; the sums scale them to
+  // the factors of the year being evaluated.
+  int32_t weightsYear;
   // The year cache: the cached year (-1 none), its start and the next
   // year's start (-1 when outside the table).
   int32_t cachedYear;
@@ -93,6 +96,15 @@ struct StationCalcState {
   int64_t lowestTime;
   int64_t highestTime;
   double derivativeBounds[4];
+  // A two-axis secondary current's reference events: the maximum flood
+  // speed, the maximum ebb speed (negative), the time of the second of
+  // those maxima, the time of the first event after the time in question
+  // and the slack time offset chosen for it.
+  double maximumFloodSpeed;
+  double maximumEbbSpeed;
+  int64_t secondMaximumTime;
+  int64_t nextEventTime;
+  double slackOffset;
   double weights1[kChartConstituents];
   double weights2[kChartConstituents];
 };

@@ -1,0 +1,238 @@
+// The constituent-form predictor on real stations against the reference
+// script (tools/tides/tcd_reference.py, run by the CTest fixture
+// tides/reference from the NOS constants of the TCD): Boston as a zone
+// -5 h tide port, the current off Sandy Point (one axis) and Hell Gate
+// (squared speed), each written as a chart port with our own writer. The
+// script's sums take each year's f and V0+u from 1 January 00:00 UTC, where
+// the kernel changes year; the hour each side of it, where the kernel
+// blends the two years, is left out.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "constituent_ports.h"
+#include "tide_fixture.h"
+#include "tides/chart/constituent_events.h"
+#include "tides/chart/tide_calendar.h"
+
+namespace constituent_reference_test {
+
+using namespace tides::chart;
+using constituent_ports::Port;
+using tides::tide_test::tCsv;
+
+constexpr int32_t kFirstYear = 2005;
+constexpr int32_t kLastYear = 2010;
+constexpr int32_t kEst = -18000;
+
+// The chart files of a station's folder ("" the tide station's), as a
+// port with the station in it.
+struct ReferencePort {
+  std::unique_ptr<Port> port;
+  uint32_t at = 0;
+  std::map<std::string, std::string> station;
+  std::string prefix;
+
+  double Station(const std::string& key) const { return std::stod(station.at(key)); }
+};
+
+bool Load(const std::string& folder, uint16_t source, ReferencePort& out) {
+  out.prefix = folder.empty() ? "" : folder + "/";
+  const tCsv station(out.prefix + "chart_station.csv"), table(out.prefix + "chart_table.csv"),
+      constants(out.prefix + "chart_constants.csv");
+  if (!station.Ok() || !table.Ok() || !constants.Ok()) return false;
+  for (const auto& row : station.Rows()) out.station[row.at("key")] = row.at("value");
+  std::vector<chart_fixture::Constituent> constituents(constants.Rows().size());
+  for (const auto& row : table.Rows()) {
+    chart_fixture::Constituent& c = constituents.at(std::stoi(row.at("index")) - 1);
+    c.speed = std::stod(row.at("speed_deg_per_hour"));
+    c.years.push_back({std::stod(row.at("argument_deg")), std::stod(row.at("node_factor"))});
+  }
+  chart_fixture::ConstituentTableWriter writer(kFirstYear, kLastYear - kFirstYear);
+  for (const auto& c : constituents) writer.Add(c);
+  out.port = std::make_unique<Port>(writer);
+  const bool tide = out.station.at("units") == "feet";
+  std::vector<chart_fixture::Pair> pairs;
+  for (const auto& row : constants.Rows()) {
+    pairs.push_back({std::stod(row.at(tide ? "amplitude_m" : "amplitude")),
+                     std::stod(row.at("phase_deg"))});
+  }
+  const auto zone = static_cast<int16_t>(out.Station("zone_minutes"));
+  if (tide) {
+    out.at = out.port->Add(13, source, constituent_ports::TideStation(zone, out.Station("mean_m"), pairs));
+  } else {
+    chart_fixture::CurrentConstituents c;
+    c.zoneMinutes = zone;
+    c.floodDirection = out.Station("flood_direction");
+    c.ebbDirection = out.Station("ebb_direction");
+    c.mean1 = out.Station("mean");
+    c.pairs1 = pairs;
+    out.at = out.port->Add(14, source, chart_fixture::CurrentConstituentData(c));
+  }
+  return true;
+}
+
+#define LOAD(folder, source, port)                                                         \
+  ReferencePort port;                                                                      \
+  ASSERT_TRUE(Load(folder, source, port))                                                  \
+      << "no chart reference in " << tides::tide_test::ReferenceFolder() << "/" << folder \
+      << ": run the tests through CTest (ctest -L tides), whose fixture tides/reference "  \
+         "writes it"
+
+// "2006-07-01" as DDMMYY.
+int32_t Packed(const std::string& iso) {
+  return std::stoi(iso.substr(8, 2)) * 10000 + std::stoi(iso.substr(5, 2)) * 100 +
+         std::stoi(iso.substr(2, 2));
+}
+
+// Minutes of a packed time of day (times of the next day count on).
+int32_t Minutes(int32_t hhmmss) {
+  return HhmmssToSeconds(hhmmss) / 60;
+}
+
+std::map<std::string, std::vector<std::map<std::string, std::string>>> ByDate(const tCsv& csv) {
+  std::map<std::string, std::vector<std::map<std::string, std::string>>> out;
+  for (const auto& row : csv.Rows()) out[row.at("date")].push_back(row);
+  return out;
+}
+
+TEST(ChartConstituentReference, BostonHeightsAgreeWithTheReferenceSum) {
+  LOAD("", 0, boston);
+  const tCsv values(boston.prefix + "chart_values.csv");
+  ASSERT_TRUE(values.Ok());
+  int compared = 0;
+  for (const auto& [date, rows] : ByDate(values)) {
+    SCOPED_TRACE(date);
+    ASSERT_EQ(boston.port->Decode(13, boston.at, Packed(date), kEst), kChartOk);
+    StationCalcState& s = boston.port->State();
+    for (const auto& row : rows) {
+      if (row.at("near_new_year") == "1") continue;
+      double v = 0;
+      ASSERT_EQ(ValueAt(&s, std::stoll(row.at("seconds")), 0, &v), kChartOk) << row.at("minute");
+      ASSERT_NEAR(v, std::stod(row.at("value")), 5e-4) << row.at("minute");
+      ++compared;
+    }
+    // The curve's three-minute records are the same heights.
+    std::vector<TideValue> curve(480);
+    ASSERT_EQ(TideCurve(&s, true, Packed(date), 0, 24, 1, curve.data()), kChartOk);
+    for (int32_t k = 0; k < 480; ++k) {
+      const auto& row = rows.at(3 * k + 1);
+      if (row.at("near_new_year") == "1") continue;
+      ASSERT_NEAR(curve[k].height, std::stod(row.at("value")), 5e-4) << 3 * k;
+    }
+  }
+  EXPECT_GT(compared, 8000);
+}
+
+TEST(ChartConstituentReference, BostonHighAndLowWatersAreTheMinuteScans) {
+  LOAD("", 0, boston);
+  const tCsv events(boston.prefix + "chart_events.csv");
+  ASSERT_TRUE(events.Ok());
+  for (const auto& [date, rows] : ByDate(events)) {
+    SCOPED_TRACE(date);
+    ASSERT_EQ(boston.port->Decode(13, boston.at, Packed(date), kEst), kChartOk);
+    TideValue records[kTideEventCount];
+    ASSERT_EQ(TideEvents(&boston.port->State(), true, Packed(date), records), kChartOk);
+    std::vector<const TideValue*> day;
+    for (const TideValue& r : records) {
+      if (r.kind != kNoTideEvent) day.push_back(&r);
+    }
+    std::vector<std::map<std::string, std::string>> scanned;
+    for (const auto& row : rows) {
+      const int32_t minute = std::stoi(row.at("minute"));
+      if (minute >= 0 && minute < 1440) scanned.push_back(row);
+    }
+    ASSERT_EQ(day.size(), scanned.size());
+    for (size_t i = 0; i < day.size(); ++i) {
+      EXPECT_EQ(day[i]->kind, scanned[i].at("kind") == "HW" ? kHighWater : kLowWater) << i;
+      EXPECT_NEAR(Minutes(day[i]->time), std::stoi(scanned[i].at("minute")), 1) << i;
+      EXPECT_NEAR(day[i]->height, std::stod(scanned[i].at("value")), 1e-3) << i;
+    }
+  }
+}
+
+TEST(ChartConstituentReference, SandyPointCurrentEventsAreTheMinuteScans) {
+  LOAD("ACT4996_1", 0, current);
+  const tCsv events(current.prefix + "current_events.csv");
+  ASSERT_TRUE(events.Ok());
+  const std::map<std::string, uint8_t> kinds = {{"MaxFlood", kMaximumFlood},
+                                                {"MaxEbb", kMaximumEbb},
+                                                {"SlackBeforeFlood", kSlackBeforeFlood},
+                                                {"SlackBeforeEbb", kSlackBeforeEbb}};
+  for (const auto& [date, rows] : ByDate(events)) {
+    SCOPED_TRACE(date);
+    ASSERT_EQ(current.port->Decode(14, current.at, Packed(date), kEst), kChartOk);
+    CurrentValue records[kCurrentEventCount];
+    ASSERT_EQ(CurrentEvents(&current.port->State(), true, Packed(date), records), kChartOk);
+    std::vector<const CurrentValue*> day;
+    for (const CurrentValue& r : records) {
+      if (r.kind != kNoCurrentEvent) day.push_back(&r);
+    }
+    ASSERT_EQ(day.size(), rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+      const uint8_t kind = kinds.at(rows[i].at("kind"));
+      EXPECT_EQ(day[i]->kind, kind) << i;
+      EXPECT_NEAR(Minutes(day[i]->time), std::stoi(rows[i].at("minute")), 1) << i;
+      if (kind == kMaximumFlood || kind == kMaximumEbb) {
+        EXPECT_NEAR(day[i]->speed, std::stod(rows[i].at("value")), 1e-3) << i;
+        EXPECT_EQ(day[i]->direction, current.Station(kind == kMaximumFlood ? "flood_direction"
+                                                                           : "ebb_direction"));
+      }
+    }
+  }
+}
+
+TEST(ChartConstituentReference, HellGateIsTheSignedRootOfItsSquaredSpeed) {
+  LOAD("hell_gate", chart_fixture::kSquaredSpeed, current);
+  const tCsv values(current.prefix + "chart_values.csv");
+  ASSERT_TRUE(values.Ok());
+  int compared = 0;
+  for (const auto& [date, rows] : ByDate(values)) {
+    ASSERT_EQ(current.port->Decode(14, current.at, Packed(date), kEst), kChartOk);
+    StationCalcState& s = current.port->State();
+    // The table cosine is within 5e-5 of the cosine: the squared speed
+    // within 5e-5 of the amplitudes' sum, which the root magnifies where
+    // the squared speed is small.
+    const double squaredTolerance = 5e-5 * s.normaliser1;
+    for (const auto& row : rows) {
+      const double squared = std::stod(row.at("value"));
+      if (std::fabs(squared) <= 0.05 || row.at("near_new_year") == "1") continue;
+      double v = 0;
+      ASSERT_EQ(ValueAt(&s, std::stoll(row.at("seconds")), 0, &v), kChartOk);
+      ASSERT_NEAR(v * std::fabs(v), squared, squaredTolerance) << row.at("minute");
+      const double root = std::sqrt(std::fabs(squared));
+      ASSERT_NEAR(v, std::copysign(root, squared), 1e-3 + squaredTolerance / (2 * root))
+          << row.at("minute");
+      ++compared;
+    }
+  }
+  EXPECT_GT(compared, 1000);
+}
+
+TEST(ChartConstituentReference, TheBlendedSumIsContinuousAcrossTheNewYear) {
+  LOAD("", 0, boston);
+  // The unit in UTC: Boston's own year changes at 00:00 UTC, its standard
+  // midnight five hours later.
+  ASSERT_EQ(boston.port->Decode(13, boston.at, 10107, 0), kChartOk);
+  StationCalcState& s = boston.port->State();
+  double bound = 0;
+  ASSERT_EQ(DerivativeBound(&s, 1, &bound), kChartOk);
+  const int64_t start = constituent_ports::Utc(10107, 0) + s.timeShift;
+  double previous = 0;
+  ASSERT_EQ(DerivativeAt(&s, start - 4000, 0, &previous), kChartOk);
+  for (int64_t t = start - 3999; t <= start + 4000; ++t) {
+    double value = 0;
+    ASSERT_EQ(DerivativeAt(&s, t, 0, &value), kChartOk);
+    // One second of the fastest the sum can change, and the table
+    // cosine's resolution.
+    ASSERT_LE(std::fabs(value - previous), bound + 1e-4) << t - start;
+    previous = value;
+  }
+}
+
+}  // namespace constituent_reference_test
