@@ -211,11 +211,8 @@ TEST(ImageSending, FramesAndPacketsHaveTheirLayout) {
 
 // ---- the five presses and the question ---------------------------------------------------------
 
-// Disabled: the peer receives the frame in some runs only (the question,
-// the count and "No" behave; the frame's bytes miss the pty in most runs
-// under load). To be found: whether the reopened port 1 takes the write,
-// or the ports given back close it before the queue is out.
-TEST(ImageSending, DISABLED_AQ64ImageGoesFramedAfterYesAndThePortsComeBack) {
+// The ports given back close port 1: the frame must have left it by then.
+TEST(ImageSending, AQ64ImageGoesFramedAfterYesAndThePortsComeBack) {
   tPeer peer("frame", 25);
   ASSERT_FALSE(peer.Path().empty());
   tUnitRun unit;
