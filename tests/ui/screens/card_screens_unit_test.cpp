@@ -289,6 +289,50 @@ TEST(CardInfo, ShowsLabelSizesAndRenamesTheVolume) {
   unit.Close();
 }
 
+// A finished label edit that the card refuses says why; the card keeps its
+// label. The card folder (a drive of the PC) takes no label at all.
+TEST(CardInfo, LabelFailuresAreShown) {
+  struct tCase {
+    std::string name;
+    tCardSetup setup;
+    std::string typed;
+    std::string error;
+  };
+  const tCase cases[] = {
+      {"punctuation on the image", {tCardSetup::kFat, {"A.TXT"}, {}, false}, "A*B",
+       "The device name you entered is not legal. Certain punctuation marks are not allowed."},
+      {"card folder", {tCardSetup::kNone, {}, {"KEEP.TXT"}, false}, "HARBOUR",
+       "The card label could not be changed."},
+  };
+  for (const tCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    tUnitRun unit;
+    ASSERT_TRUE(StartWithCards(unit, c.setup));
+    ASSERT_TRUE(OpenById(unit, 1, ui::screens::kBrowseFilesWindow));
+    unit.Press(tUnitRun::kDown);
+    unit.Press(tUnitRun::kEnter);
+    unit.Settle();
+    ASSERT_EQ(ProbeFront(unit).id, ui::screens::kCardInfoWindow);
+    const std::string before = ProbeFront(unit).Control(ui::screens::tCardInfoDialog::kLabel)->text;
+    EditName(unit, ui::screens::tCardInfoDialog::kLabel, c.typed);
+    const tWindowProbe box = ProbeFront(unit);
+    ASSERT_TRUE(box.messageBox);
+    EXPECT_EQ(box.title, "Error");
+    EXPECT_EQ(Flat(box.boxText), c.error);
+    unit.Press(tUnitRun::kExit);
+    unit.Settle();
+    RefreshAll(unit);
+    const tWindowProbe info = ProbeFront(unit);
+    ASSERT_EQ(info.id, ui::screens::kCardInfoWindow);
+    EXPECT_EQ(info.Control(ui::screens::tCardInfoDialog::kLabel)->text, before);
+    ASSERT_EQ(unit.Close(), 0);
+    if (c.setup.image == tCardSetup::kFat) {
+      EXPECT_EQ(Upper(Shell("mlabel -s -i " + ImagePath(unit) + " ::").output).find("A*B"),
+                std::string::npos);
+    }
+  }
+}
+
 // The question's "Yes" on a blank card: "Card 1", "Card 2", "Card 3" on a
 // fresh unit, and the number after 999 gives "Card 0"; the image passes
 // fsck.fat and carries the label.
@@ -392,6 +436,47 @@ TEST(CardInfo, FormatResultsAreShown) {
 
 // ---- the unrecognised-format notice ------------------------------------------------------------------
 
+bool StackHolds(tUnitRun& unit, int32_t id) {
+  bool held = false;
+  RunOnUnitTask(unit, [&] {
+    const auto& manager = *ui::framework::gGroupManager;
+    for (int16_t i = 0; i < manager.StackCount(); ++i) {
+      held = held || manager.StackWindow(i).id == ui::framework::tWindowId{1, id};
+    }
+  });
+  return held;
+}
+
+// A card the unit cannot read, in the reader at power-on: the media watcher
+// asks for the notice before the compositor has started, and it comes up
+// with the first screen (under the power-on warning).
+TEST(CardFormatNotice, OpensForACardInTheReaderThatIsNotFormatted) {
+  tUnitRun unit;
+  unit.KeepWarning();
+  ASSERT_TRUE(StartWithCards(unit, {tCardSetup::kBlank, {}, {}, false}));
+  ASSERT_TRUE(unit.RunUntil(20, [&] {
+    unit.Settle();
+    return StackHolds(unit, ui::screens::kCardFormatErrorWindow);
+  }));
+  // EXIT acknowledges the warning; the notice is in front, and EXIT closes it.
+  unit.Press(tUnitRun::kExit);
+  unit.Settle();
+  const tWindowProbe w = ProbeFront(unit);
+  EXPECT_EQ(w.id, ui::screens::kCardFormatErrorWindow);
+  EXPECT_EQ(w.title, "Error");
+  unit.Press(tUnitRun::kExit);
+  unit.Settle();
+  EXPECT_FALSE(StackHolds(unit, ui::screens::kCardFormatErrorWindow));
+  unit.Close();
+
+  // A formatted card raises none.
+  tUnitRun formatted;
+  ASSERT_TRUE(StartWithCards(formatted, {tCardSetup::kFat, {"A.TXT"}, {}, false}));
+  formatted.Settle();
+  EXPECT_FALSE(StackHolds(formatted, ui::screens::kCardFormatErrorWindow));
+  formatted.Close();
+}
+
 // The window the media watcher opens for a card it cannot read, by its id.
 TEST(CardFormatNotice, IsSizedToItsText) {
   tUnitRun unit;
@@ -445,6 +530,56 @@ TEST(FileDetails, RenameKeepsTheExtension) {
     EXPECT_NE(std::find(names.begin(), names.end(), Upper(c.expected)), names.end())
         << ::testing::PrintToString(names);
     unit.Close();
+  }
+}
+
+// A rename the card refuses says why, and the file keeps its name.
+TEST(FileDetails, RenameFailuresAreShown) {
+  struct tCase {
+    std::string name;
+    tCardSetup setup;
+    std::string typed;
+    std::string error;
+  };
+  const tCase cases[] = {
+      {"punctuation", {tCardSetup::kFat, {"A.TXT"}, {}, false}, "A*B",
+       "The file name you entered is not legal. The file name must not contain spaces and "
+       "certain punctuation marks are not allowed."},
+      // Typed: the other file's base name.
+      {"name of another file", {tCardSetup::kFat, {"A.TXT", "B.TXT"}, {}, false}, "",
+       "The file name you entered is already used by another file."},
+      // The card folder is the PC's: the unit renames nothing there.
+      {"card folder", {tCardSetup::kNone, {}, {"KEEP.TXT"}, false}, "OTHER",
+       "The file could not be renamed."},
+  };
+  for (const tCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    tUnitRun unit;
+    ASSERT_TRUE(StartWithCards(unit, c.setup));
+    OpenDetailsOfRow(unit, 0);
+    ASSERT_EQ(ProbeFront(unit).id, ui::screens::kFileDetailsWindow);
+    const std::string base = ProbeFront(unit).Control(ui::screens::tFileDetailsDialog::kName)->text;
+    const std::string typed = !c.typed.empty() ? c.typed : Upper(base) == "A" ? "B" : "A";
+    EditName(unit, ui::screens::tFileDetailsDialog::kName, typed);
+    const tWindowProbe box = ProbeFront(unit);
+    ASSERT_TRUE(box.messageBox);
+    EXPECT_EQ(box.title, "Error");
+    EXPECT_EQ(Flat(box.boxText), c.error);
+    unit.Press(tUnitRun::kExit);
+    unit.Settle();
+    ASSERT_EQ(ProbeFront(unit).id, ui::screens::kFileDetailsWindow);
+    ASSERT_EQ(unit.Close(), 0);
+    if (c.setup.image == tCardSetup::kFat) {
+      const std::string listing = Shell("mdir -b -i " + ImagePath(unit) + " ::").output;
+      for (const std::string& file : c.setup.imageFiles) {
+        EXPECT_NE(listing.find(file), std::string::npos) << listing;
+      }
+      EXPECT_EQ(std::count(listing.begin(), listing.end(), '\n'),
+                static_cast<long>(c.setup.imageFiles.size()))
+          << listing;
+    } else {
+      EXPECT_TRUE(fs::exists(unit.Folder() + "/Maps0/KEEP.TXT"));
+    }
   }
 }
 
