@@ -164,6 +164,23 @@ void OpenDetailsOfRow(tUnitRun& unit, int row) {
   unit.Settle();
 }
 
+// Browse Files, then its "MMC Card Info" button.
+void OpenCardInfo(tUnitRun& unit) {
+  ASSERT_TRUE(OpenById(unit, 1, ui::screens::kBrowseFilesWindow));
+  unit.Press(tUnitRun::kDown);
+  unit.Press(tUnitRun::kEnter);
+  unit.Settle();
+  ASSERT_EQ(ProbeFront(unit).id, ui::screens::kCardInfoWindow);
+}
+
+// A request the card turns down: the cards, what is typed, the error box's text.
+struct tRefusal {
+  std::string name;
+  tCardSetup setup;
+  std::string typed;
+  std::string error;
+};
+
 // A box's text as one line: the box wraps it.
 std::string Flat(std::string text) {
   for (char& c : text) {
@@ -292,27 +309,17 @@ TEST(CardInfo, ShowsLabelSizesAndRenamesTheVolume) {
 // A finished label edit that the card refuses says why; the card keeps its
 // label. The card folder (a drive of the PC) takes no label at all.
 TEST(CardInfo, LabelFailuresAreShown) {
-  struct tCase {
-    std::string name;
-    tCardSetup setup;
-    std::string typed;
-    std::string error;
-  };
-  const tCase cases[] = {
+  const tRefusal cases[] = {
       {"punctuation on the image", {tCardSetup::kFat, {"A.TXT"}, {}, false}, "A*B",
        "The device name you entered is not legal. Certain punctuation marks are not allowed."},
       {"card folder", {tCardSetup::kNone, {}, {"KEEP.TXT"}, false}, "HARBOUR",
        "The card label could not be changed."},
   };
-  for (const tCase& c : cases) {
+  for (const tRefusal& c : cases) {
     SCOPED_TRACE(c.name);
     tUnitRun unit;
     ASSERT_TRUE(StartWithCards(unit, c.setup));
-    ASSERT_TRUE(OpenById(unit, 1, ui::screens::kBrowseFilesWindow));
-    unit.Press(tUnitRun::kDown);
-    unit.Press(tUnitRun::kEnter);
-    unit.Settle();
-    ASSERT_EQ(ProbeFront(unit).id, ui::screens::kCardInfoWindow);
+    OpenCardInfo(unit);
     const std::string before = ProbeFront(unit).Control(ui::screens::tCardInfoDialog::kLabel)->text;
     EditName(unit, ui::screens::tCardInfoDialog::kLabel, c.typed);
     const tWindowProbe box = ProbeFront(unit);
@@ -383,28 +390,19 @@ TEST(UnformattedCard, FormatsWithTheNextNumberedLabel) {
 // "Format" on MMC Card Info asks first; the card folder (a drive of the PC)
 // is never formatted, and the refusal is shown.
 TEST(CardInfo, FormatResultsAreShown) {
-  struct tCase {
-    std::string name;
-    tCardSetup setup;
-    std::string label;  // written into the label field first ("" leaves it)
-    std::string error;
-  };
-  const tCase cases[] = {
+  // typed: written into the label field first ("" leaves it).
+  const tRefusal cases[] = {
       // The drive device refuses as a write-protected card does.
       {"card folder", {tCardSetup::kNone, {}, {"KEEP.TXT"}, false}, "",
        "Card is write protected. Format cannot continue."},
   };
-  for (const tCase& c : cases) {
+  for (const tRefusal& c : cases) {
     SCOPED_TRACE(c.name);
     tUnitRun unit;
     ASSERT_TRUE(StartWithCards(unit, c.setup));
-    ASSERT_TRUE(OpenById(unit, 1, ui::screens::kBrowseFilesWindow));
-    unit.Press(tUnitRun::kDown);
-    unit.Press(tUnitRun::kEnter);
-    unit.Settle();
-    ASSERT_EQ(ProbeFront(unit).id, ui::screens::kCardInfoWindow);
-    if (!c.label.empty()) {
-      ASSERT_TRUE(WriteField(unit, ui::screens::tCardInfoDialog::kLabel, c.label));
+    OpenCardInfo(unit);
+    if (!c.typed.empty()) {
+      ASSERT_TRUE(WriteField(unit, ui::screens::tCardInfoDialog::kLabel, c.typed));
     }
     unit.Press(tUnitRun::kDown);  // "Format"
     unit.Press(tUnitRun::kEnter);
@@ -535,13 +533,7 @@ TEST(FileDetails, RenameKeepsTheExtension) {
 
 // A rename the card refuses says why, and the file keeps its name.
 TEST(FileDetails, RenameFailuresAreShown) {
-  struct tCase {
-    std::string name;
-    tCardSetup setup;
-    std::string typed;
-    std::string error;
-  };
-  const tCase cases[] = {
+  const tRefusal cases[] = {
       {"punctuation", {tCardSetup::kFat, {"A.TXT"}, {}, false}, "A*B",
        "The file name you entered is not legal. The file name must not contain spaces and "
        "certain punctuation marks are not allowed."},
@@ -552,7 +544,7 @@ TEST(FileDetails, RenameFailuresAreShown) {
       {"card folder", {tCardSetup::kNone, {}, {"KEEP.TXT"}, false}, "OTHER",
        "The file could not be renamed."},
   };
-  for (const tCase& c : cases) {
+  for (const tRefusal& c : cases) {
     SCOPED_TRACE(c.name);
     tUnitRun unit;
     ASSERT_TRUE(StartWithCards(unit, c.setup));
