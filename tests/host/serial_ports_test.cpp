@@ -280,6 +280,25 @@ TEST_F(SerialPortsTest, BlockLargerThanTheLineBuffersGoesOutWhole) {
   ASSERT_TRUE(WaitFor([&] { return ports_->QueuedBlocks(1) == 0; }, 2000));
 }
 
+// A caller that gives its port up after a transfer waits for the queue to
+// empty: a block counts until all of it has left, so a Close then drops none.
+TEST_F(SerialPortsTest, CloseOnceTheQueueIsEmptyDropsNothing) {
+  tPtyPeer peer;
+  peer.HoldTerminal(true);
+  OpenOn(peer, 1, 115200, nullptr);
+  std::vector<uint8_t> block(200000);
+  for (size_t i = 0; i < block.size(); ++i) block[i] = static_cast<uint8_t>(i * 13 + i / 509);
+  std::vector<uint8_t> got;
+  std::thread reader([&] { got = peer.Read(block.size(), 20000); });
+  ASSERT_TRUE(ports_->Write(1, block.data(), static_cast<int32_t>(block.size())));
+  const bool emptied = WaitFor([&] { return ports_->QueuedBlocks(1) == 0; }, 20000);
+  ports_->Close(1);
+  reader.join();
+  ASSERT_TRUE(emptied);
+  ASSERT_EQ(got.size(), block.size());
+  EXPECT_TRUE(got == block);
+}
+
 TEST_F(SerialPortsTest, ReceivesAMegabyteInOrderAndInFull) {
   tPtyPeer peer;
   constexpr size_t kBytes = 1 << 20;

@@ -477,8 +477,13 @@ void tGroupManager::RunStartUp() {
       ShowLayout(group, layout);
       alarmsAllowed_ = 1;
       if (gAlarms.Built()) gAlarms->Refresh();
+      for (int16_t i = 0; i < earlyOpenCount_; ++i) {
+        OpenWindow(earlyOpens_[i].id, earlyOpens_[i].params);
+      }
       break;
   }
+  // The test layouts keep the screen to themselves.
+  earlyOpenCount_ = 0;
 }
 
 void tGroupManager::CreateScreen() {
@@ -659,6 +664,13 @@ void tGroupManager::RemoveFromStack(int16_t index) {
 }
 
 void tGroupManager::OpenWindow(const tWindowId& id, const tWindowParams& params) {
+  if (!started_) {
+    int16_t i = 0;
+    while (i < earlyOpenCount_ && !earlyOpens_[i].id.IsEqual(id)) ++i;
+    if (i < kStackLimit) earlyOpens_[i] = {id, params};
+    if (i == earlyOpenCount_ && i < kStackLimit) ++earlyOpenCount_;
+    return;
+  }
   // The test layout keeps its screen to itself.
   if (group_ == kTestLayoutGroup && id.kind == kDialogWindowKind && (id.id == 12 || id.id == 2013)) {
     return;
@@ -707,6 +719,12 @@ void tGroupManager::PushWindow(const tWindowId& id, const tWindowRef& ref, bool 
 }
 
 void tGroupManager::CloseWindow(const tWindowId& id) {
+  for (int16_t i = 0; i < earlyOpenCount_; ++i) {
+    if (!earlyOpens_[i].id.IsEqual(id)) continue;
+    for (int16_t j = i; j + 1 < earlyOpenCount_; ++j) earlyOpens_[j] = earlyOpens_[j + 1];
+    --earlyOpenCount_;
+    return;
+  }
   for (int16_t i = static_cast<int16_t>(stackCount_ - 1); i >= 0; --i) {
     if (stack_[i].id == id) {
       RemoveFromStack(i);

@@ -320,6 +320,14 @@ class tGroupManager : public tCompositorProgress {
   uint8_t powerOffRequested_ = 0;
   uint8_t settingsChanged_ = 0;
   uint8_t started_ = 0;
+  // Windows asked for before the first start, which has no screen to build
+  // them on yet and would close them: opened once it has shown the layout.
+  struct tEarlyOpen {
+    tWindowId id;
+    tWindowParams params;
+  };
+  tEarlyOpen earlyOpens_[kStackLimit];
+  int16_t earlyOpenCount_ = 0;
   tString progressText_;
   int16_t progressRect_[4] = {0, 0, 0, 0};
   tShared<tBarGauge> progress_;

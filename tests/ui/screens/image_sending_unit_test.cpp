@@ -7,9 +7,11 @@
 // given back afterwards, and the update page's texts and request packet.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <string>
@@ -47,9 +49,16 @@ std::string Shell(const std::string& command) {
 class tPeer {
  public:
   tPeer(const std::string& mode, int seconds) {
+    char stop[] = "/tmp/serial_peer_stop_XXXXXX";
+    const int fd = mkstemp(stop);
+    if (fd >= 0) {
+      close(fd);
+      unlink(stop);
+      stop_ = stop;
+    }
     const std::string command = "/usr/bin/python3 " + std::string(UNIT_SOURCE_DIR) +
                                 "/tests/ui/screens/serial_peer.py " + mode + " " +
-                                std::to_string(seconds);
+                                std::to_string(seconds) + " " + stop_;
     pipe_ = popen(command.c_str(), "r");
     char line[512] = {};
     if (pipe_ && fgets(line, sizeof line, pipe_)) {
@@ -59,13 +68,15 @@ class tPeer {
   }
   ~tPeer() {
     if (pipe_) pclose(pipe_);
+    if (!stop_.empty()) unlink(stop_.c_str());
   }
   const std::string& Path() const { return path_; }
   // Every "key=value" line the peer printed (the last value of a key, and
-  // "lines" with all of them).
+  // "lines" with all of them), once it has taken what the unit sent.
   std::map<std::string, std::string> Report() {
     std::map<std::string, std::string> report;
     if (!pipe_) return report;
+    if (!stop_.empty()) std::ofstream(stop_) << "done\n";
     char line[4096];
     std::string all;
     while (fgets(line, sizeof line, pipe_)) {
@@ -84,6 +95,7 @@ class tPeer {
  private:
   FILE* pipe_ = nullptr;
   std::string path_;
+  std::string stop_;
 };
 
 // A box's text as one line: the box wraps it.
@@ -211,12 +223,10 @@ TEST(ImageSending, FramesAndPacketsHaveTheirLayout) {
 
 // ---- the five presses and the question ---------------------------------------------------------
 
-// Disabled: the peer receives the frame in some runs only (the question,
-// the count and "No" behave; the frame's bytes miss the pty in most runs
-// under load). To be found: whether the reopened port 1 takes the write,
-// or the ports given back close it before the queue is out.
-TEST(ImageSending, DISABLED_AQ64ImageGoesFramedAfterYesAndThePortsComeBack) {
-  tPeer peer("frame", 25);
+// The ports given back close port 1: the frame must have left it by then.
+TEST(ImageSending, AQ64ImageGoesFramedAfterYesAndThePortsComeBack) {
+  // Time for a start on a loaded machine; the peer ends once the unit is off.
+  tPeer peer("frame", 90);
   ASSERT_FALSE(peer.Path().empty());
   tUnitRun unit;
   ASSERT_TRUE(StartWith(unit, peer, {{"Q64MAIN.BIN", 3000}}));

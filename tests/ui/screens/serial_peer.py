@@ -4,6 +4,9 @@
 # part and prints what it saw, one "key=value" per line, its CRCs checked
 # with crcmod's catalogue (never with the unit's own code).
 #
+#   serial_peer.py MODE SECONDS [STOPFILE]: at most SECONDS, and no longer
+#   than the line stays quiet once STOPFILE exists.
+#
 #   serial_peer.py frame SECONDS     a framed program image (AA 55 02 ...)
 #   serial_peer.py request SECONDS   the 9-byte user data request packets
 #   serial_peer.py chipset-yes SECONDS     the loader download, "Y" per packet
@@ -21,6 +24,8 @@ crc16 = crcmod.predefined.mkCrcFun('crc-16')
 
 mode = sys.argv[1]
 limit = time.time() + float(sys.argv[2])
+# Once this file exists the unit has done: what is still to come is there.
+stop = sys.argv[3] if len(sys.argv) > 3 else None
 master, terminal = os.openpty()
 print(os.ttyname(terminal), flush=True)
 buf = bytearray()
@@ -38,6 +43,8 @@ def fill(n):
                 buf.extend(os.read(master, 65536))
             except OSError:
                 time.sleep(0.05)
+        elif stop and os.path.exists(stop):
+            return False
     return True
 
 

@@ -55,18 +55,38 @@ std::string Image(const tUnitRun& unit) {
   return unit.Folder() + "/card.img";
 }
 
+// The bytes mdir says the image has free.
+long FreeBytes(const tUnitRun& unit) {
+  const std::string listing = Shell("mdir -i " + Image(unit) + " ::");
+  const size_t end = listing.rfind(" bytes free");
+  if (end == std::string::npos) return -1;
+  std::string digits;
+  for (size_t i = listing.rfind('\n', end) + 1; i < end; ++i) {
+    if (std::isdigit(static_cast<unsigned char>(listing[i]))) digits += listing[i];
+  }
+  return digits.empty() ? -1 : std::stol(digits);
+}
+
 // The card reader's image, a FAT12 volume of kib KiB, holding the files
-// given (name and content).
+// given (name and content), and with full set one more that takes the room
+// left.
 bool StartWithImage(tUnitRun& unit, int kib = 2048,
-                    const std::vector<std::pair<std::string, std::string>>& files = {}) {
+                    const std::vector<std::pair<std::string, std::string>>& files = {},
+                    bool full = false) {
   if (!Shell("mkfs.fat -F 12 -C " + Image(unit) + " " + std::to_string(kib)).empty() &&
       !std::ifstream(Image(unit))) {
     return false;
   }
-  for (const auto& [name, content] : files) {
-    const std::string scratch = unit.Folder() + "/scratch";
+  const std::string scratch = unit.Folder() + "/scratch";
+  auto put = [&](const std::string& name, const std::string& content) {
     std::ofstream(scratch, std::ios::binary) << content;
     Shell("mcopy -i " + Image(unit) + " " + scratch + " ::/" + name);
+  };
+  for (const auto& [name, content] : files) put(name, content);
+  if (full) {
+    const long left = FreeBytes(unit);
+    if (left > 0) put("FILLER.BIN", std::string(static_cast<size_t>(left), 'f'));
+    if (FreeBytes(unit) != 0) return false;
   }
   std::ofstream(unit.SettingsFile()) << "[CARD READER]\nImage=" << Image(unit) << "\n";
   if (!unit.Start()) return false;
@@ -189,6 +209,34 @@ TEST(TransferData, OverwriteAsksAndNoStartsNothing) {
   unit.Settle();
   EXPECT_EQ(ProbeFront(unit).id, ui::screens::kTransferDataWindow);
   unit.Close();
+}
+
+// The card has no cluster left: "Yes" on the overwrite question starts the
+// save, which cannot make the replacement, and the old file stays as it was.
+TEST(TransferData, ASaveThatFailsOnAFullCardKeepsTheOldFile) {
+  tUnitRun unit;
+  ASSERT_TRUE(StartWithImage(unit, 64, {{"DATA.USR", "old"}}, true));
+  OpenIn(unit, false);
+  SaveAs(unit, "DATA");
+  const tWindowProbe box = ProbeFront(unit);
+  ASSERT_TRUE(box.messageBox);
+  EXPECT_EQ(Flat(box.boxText), "File exists. Do you wish to overwrite?");
+  unit.Press(tUnitRun::kLeft);  // "Yes"
+  unit.Press(tUnitRun::kEnter);
+  ASSERT_TRUE(AwaitBox(
+      unit, "There is not enough space on the selected MMC card to store the user data."));
+  EXPECT_EQ(ProbeFront(unit).title, "Error");
+  unit.Press(tUnitRun::kExit);
+  unit.Settle();
+  // Not busy: the gauge has gone and another save may start.
+  const tWindowProbe w = ProbeFront(unit);
+  ASSERT_EQ(w.id, ui::screens::kTransferDataWindow);
+  EXPECT_FALSE(w.Control(T::kGauge)->visible);
+  EXPECT_TRUE(w.Control(T::kSave)->enabled);
+  ASSERT_EQ(unit.Close(), 0);
+  EXPECT_EQ(Shell("mtype -i " + Image(unit) + " ::DATA.USR"), "old");
+  const std::string after = Shell("mdir -b -i " + Image(unit) + " ::");
+  EXPECT_EQ(after.find("~"), std::string::npos) << after;
 }
 
 TEST(TransferData, NoFilesSavedDisablesLoad) {

@@ -6,6 +6,7 @@
 #include "host/serial_ports.h"
 #include "kernel/checksum.h"
 #include "kernel/task.h"
+#include "platform/clock.h"
 #include "positioning/comm_settings.h"
 #include "positioning/serial_server.h"
 #include "storage/file_handle.h"
@@ -25,20 +26,23 @@ constexpr const char* kLoaderMissingError = "Sirfdl.bin not found";
 constexpr int32_t kLeastLoaderBytes = 100;
 constexpr const char* kImageTooLargeError = "The file is too large to send.";
 constexpr const char* kImageReadError = "The file could not be read.";
-// How long the port may take to pass the frame on: the bytes at the rate
-// (ten bits each), twice, and two seconds more.
-constexpr int32_t kDrainStepMs = 50;
-constexpr int32_t kOpenWaitMs = 2000;
+// The kernel delays in whole 100 ms ticks (less only yields), so the wait
+// steps by one tick and measures itself on the tick count.
+constexpr int32_t kDrainStepMs = 100;
 
+// Giving the ports back closes port 1 and drops what it still holds: wait
+// until the frame has left, at most for the bytes at the rate (ten bits
+// each), twice, and two seconds more.
 void WaitForPortDrain(int32_t bytes) {
   const int64_t limitMs = static_cast<int64_t>(bytes) * 10 * 1000 * 2 / kImageRate + 2000;
-  for (int64_t waited = 0; waited < limitMs; waited += kDrainStepMs) {
-    if (host::gSerialPorts->QueuedBlocks(kImagePort) <= 0) return;
+  const uint32_t start = platform::TickCount();
+  while (host::gSerialPorts->QueuedBlocks(kImagePort) > 0 &&
+         platform::TickDiff(platform::TickCount(), start) < limitMs) {
     TaskDelay(kDrainStepMs);
   }
 }
 
-// The last byte the port received, stored from the port's thread.
+// A framed image awaits no answer.
 void IgnoreReceived(tSharedPtr, int32_t, void*) {}
 
 }  // namespace
@@ -160,14 +164,11 @@ void SendProgramImage(tDialog& parent, const storage::tFileInfo& image, uint8_t 
   bytes = tWholeFile();
   positioning::tSerialServerClient().SetPortsReserved(true);
   host::gSerialPorts->Close(kImagePort);
+  // Open returns once the port takes output.
   host::gSerialPorts->Open(kImagePort, kImageRate, &IgnoreReceived, nullptr);
-  // A port just opened takes output once its thread runs.
-  bool written = false;
-  for (int32_t waited = 0; !written && waited < kOpenWaitMs; waited += kDrainStepMs) {
-    written = host::gSerialPorts->Write(kImagePort, frame.data(), static_cast<int32_t>(frame.size()));
-    if (!written) TaskDelay(kDrainStepMs);
+  if (host::gSerialPorts->Write(kImagePort, frame.data(), static_cast<int32_t>(frame.size()))) {
+    WaitForPortDrain(static_cast<int32_t>(frame.size()));
   }
-  if (written) WaitForPortDrain(static_cast<int32_t>(frame.size()));
   ReleaseImagePort();
 }
 

@@ -179,7 +179,14 @@ bool WriteField(app::testing::tUnitRun& unit, int16_t index, const std::string& 
     tMutexGuard own(*window->Lock());
     auto* field = dynamic_cast<ui::controls::tEditField*>(window->ControlAt(index));
     if (!field) return;
-    field->SetTextRaw(tString::FromText(text.c_str()));
+    // A text field looks every unit up in its set, as typing does; other
+    // formats take the text as given, out-of-range digits and all.
+    const tString typed = tString::FromText(text.c_str());
+    if (field->SegmentCount() > 0 && field->Segment(0).kind == ui::controls::kEntryText) {
+      field->SetText(typed);
+    } else {
+      field->SetTextRaw(typed);
+    }
     written = true;
   });
   return written;
