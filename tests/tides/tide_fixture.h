@@ -114,7 +114,9 @@ inline std::vector<std::string> EventTexts(const tTideEventList& list) {
       out.push_back("empty");
       continue;
     }
-    const char* kind = e->kind == kHighWater ? "HW " : e->kind == kLowWater ? "LW " : "?? ";
+    const char* kind = e->kind == navigation::kHighWater  ? "HW "
+                       : e->kind == navigation::kLowWater ? "LW "
+                                                          : "?? ";
     out.push_back(kind + ClockText(e->time));
   }
   return out;

@@ -20,6 +20,7 @@
 
 #include "tides/chart/constituent_sums.h"
 #include "tides/chart/station_records.h"
+#include "tides/chart/tide_status.h"
 
 namespace tides::chart {
 
@@ -28,15 +29,9 @@ inline constexpr ChartStatus kTideNoSlack = 0x10018;
 // A secondary height asked for too close to the time origin.
 inline constexpr ChartStatus kTideTooEarly = 0x1001001E;
 
-// Tide event kinds: 0 high water, 1 low water, 6 none; value kinds 2 (a
-// height >= 0) and 3. Current event kinds: 0 maximum flood, 1 maximum ebb,
-// 2 slack before flood, 3 slack before ebb, 8 none; value kinds 4 (flood
-// sense) and 5.
-inline constexpr uint8_t kHighWater = 0;
-inline constexpr uint8_t kLowWater = 1;
-inline constexpr uint8_t kTideAtOrAboveZero = 2;
-inline constexpr uint8_t kTideBelowZero = 3;
-inline constexpr uint8_t kNoTideEvent = 6;
+// Tide event and value kinds are TideValue's (station_records.h). Current
+// event kinds: 0 maximum flood, 1 maximum ebb, 2 slack before flood, 3
+// slack before ebb, 8 none; value kinds 4 (flood sense) and 5.
 inline constexpr uint8_t kMaximumFlood = 0;
 inline constexpr uint8_t kMaximumEbb = 1;
 inline constexpr uint8_t kSlackBeforeFlood = 2;
@@ -54,9 +49,6 @@ inline constexpr int64_t kSearchSpan = 2 * 86400;
 inline constexpr int64_t kRootSeconds = 15;
 // A curve step counts units of this many seconds.
 inline constexpr int64_t kCurveStepSeconds = 180;
-
-// A curve step of 0.
-inline constexpr ChartStatus kTideZeroStep = 0x10024;
 
 // A function of time searched for its zeros: order 0 the value, order 1
 // its slope.

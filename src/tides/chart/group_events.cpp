@@ -162,7 +162,7 @@ ChartStatus Surround(GlobalTideStruct* port, int32_t date, int32_t time, Surroun
 }
 
 uint8_t SampleKind(double h) {
-  return h < 0 ? kFallingSample : kRisingSample;
+  return h < 0 ? kTideBelowZero : kTideAtOrAboveZero;
 }
 
 // At most hours x 20 / step samples: what the caller sized its array for.

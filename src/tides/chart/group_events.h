@@ -24,14 +24,9 @@
 #include "tides/chart/group_tides.h"
 #include "tides/chart/layer.h"
 #include "tides/chart/station_records.h"
+#include "tides/chart/tide_status.h"
 
 namespace tides::chart {
-
-inline constexpr uint8_t kHighWater = 0;
-inline constexpr uint8_t kLowWater = 1;
-inline constexpr uint8_t kRisingSample = 2;
-inline constexpr uint8_t kFallingSample = 3;
-inline constexpr uint8_t kNoTideEvent = 6;
 
 inline constexpr uint32_t kDaySlots = 5;
 
@@ -46,8 +41,6 @@ inline constexpr int32_t kInterpolatedTimes = 0x8;
 inline constexpr ChartStatus kTideNoTurn = 0x1001D;
 // An event time outside every window of the interpolated time differences.
 inline constexpr ChartStatus kTideOutsideWindows = 0x10018;
-// A curve step of 0.
-inline constexpr ChartStatus kTideZeroStep = 0x10024;
 
 // The curve function the searches walk (TideCurveFunction, or a stand-in).
 using TideCurveFn = ChartStatus (*)(int64_t t, GlobalTideStruct* port, int32_t mode, double* out);

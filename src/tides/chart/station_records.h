@@ -184,6 +184,12 @@ struct TideValue {
   double height;
 };
 
+inline constexpr uint8_t kHighWater = 0;
+inline constexpr uint8_t kLowWater = 1;
+inline constexpr uint8_t kTideAtOrAboveZero = 2;
+inline constexpr uint8_t kTideBelowZero = 3;
+inline constexpr uint8_t kNoTideEvent = 6;
+
 // A current value or event: kind (0 maximum flood, 1 maximum ebb, 2 slack
 // before flood, 3 slack before ebb, 4 flooding, 5 ebbing, 6 none, 8 an
 // empty slot), the time of day HHMMSS, direction in degrees and speed.

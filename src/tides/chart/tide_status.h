@@ -32,5 +32,7 @@ inline constexpr ChartStatus kTideUnusableData = 0x10010017;
 inline constexpr ChartStatus kTideNoMoonPhase = 0x1001D;
 // A packed date or time that does not convert.
 inline constexpr ChartStatus kTideBadDateTime = 0x10021;
+// A curve step of 0.
+inline constexpr ChartStatus kTideZeroStep = 0x10024;
 
 }  // namespace tides::chart
