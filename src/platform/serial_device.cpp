@@ -113,8 +113,10 @@ int32_t SerialOutputPending(int fd) {
 void CloseSerialDevice(int fd) {
   if (fd < 0) return;
   // Output still queued would otherwise hold close() until the line has
-  // sent it, which on a stalled device takes up to half a minute.
-  tcflush(fd, TCOFLUSH);
+  // sent it, which on a stalled device takes up to half a minute. Only then:
+  // on a pseudo-terminal the bytes already handed over wait in the peer's
+  // input, and a flush would throw away what the peer has not yet read.
+  if (SerialOutputPending(fd) > 0) tcflush(fd, TCOFLUSH);
   ioctl(fd, TIOCNXCL);
   close(fd);
 }

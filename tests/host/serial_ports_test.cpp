@@ -281,20 +281,20 @@ TEST_F(SerialPortsTest, BlockLargerThanTheLineBuffersGoesOutWhole) {
 }
 
 // A caller that gives its port up after a transfer waits for the queue to
-// empty: a block counts until all of it has left, so a Close then drops none.
+// empty: a block counts until all of it has left, and a Close then drops
+// none of it, not even what the peer has yet to read.
 TEST_F(SerialPortsTest, CloseOnceTheQueueIsEmptyDropsNothing) {
   tPtyPeer peer;
   peer.HoldTerminal(true);
   OpenOn(peer, 1, 115200, nullptr);
-  std::vector<uint8_t> block(200000);
+  // More than the peer's line discipline takes in, less than the
+  // pseudo-terminal holds: part of it waits in the terminal's own buffers.
+  std::vector<uint8_t> block(6000);
   for (size_t i = 0; i < block.size(); ++i) block[i] = static_cast<uint8_t>(i * 13 + i / 509);
-  std::vector<uint8_t> got;
-  std::thread reader([&] { got = peer.Read(block.size(), 20000); });
   ASSERT_TRUE(ports_->Write(1, block.data(), static_cast<int32_t>(block.size())));
-  const bool emptied = WaitFor([&] { return ports_->QueuedBlocks(1) == 0; }, 20000);
+  ASSERT_TRUE(WaitFor([&] { return ports_->QueuedBlocks(1) == 0; }, 20000));
   ports_->Close(1);
-  reader.join();
-  ASSERT_TRUE(emptied);
+  const std::vector<uint8_t> got = peer.Read(block.size(), 5000);
   ASSERT_EQ(got.size(), block.size());
   EXPECT_TRUE(got == block);
 }
