@@ -9,7 +9,7 @@ namespace ui::pages {
 
 namespace {
 
-// End marks sized by the canvas's line-end size.
+// Solid, its width and round ends the canvas's line-end size.
 constexpr int kRunwayLineStyle = 8;
 // The marked end's name: centred on the end.
 constexpr int kEndNameFlags = 0x403;
