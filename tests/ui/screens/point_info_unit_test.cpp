@@ -23,13 +23,17 @@
 #include "navigation/recent_finds.h"
 #include "support/geo_oracle.h"
 #include "ui/framework/dialog_request.h"
+#include "ui/pages/map_page_neighbours.h"
 #include "ui/pages/map_page_settings.h"
 #include "ui/pages/point_info_dialog.h"
 #include "ui/pages/route_renumbering.h"
 #include "ui/screens/kit/screen_kit.h"
+#include "unit_store.h"
 #include "userdata/data_storage_client.h"
 
 namespace screens_kit {
+// Its own namespace: the screen tests build as one unit.
+namespace point_info_test {
 namespace {
 
 using app::testing::tUnitRun;
@@ -275,6 +279,8 @@ TEST(PointInfoUnit, TheActionsFollowTheWaypointsKindAndTheRequest) {
   const std::vector<int16_t> slots = SeedWaypoints(
       unit, {{"PLAIN", kHere, 0}, {"ROUTEPT", kHere, 1}, {"ITEMPT", kHere, 2}});
   ASSERT_EQ(slots.size(), 3u);
+  // Hidden route points live only while a route uses them.
+  SeedRoute(unit, "ROUTE", {slots[0], slots[1], slots[2]});
   tRecordingOpener* opener = Start(unit);
   ASSERT_NE(opener, nullptr);
   struct tCase {
@@ -420,46 +426,62 @@ TEST(PointInfoUnit, TheUsaCountyLineAndTheAviationUsaLine) {
 TEST(PointInfoUnit, InAviationModeAVorShowsBearingToAndRadialFrom) {
   tUnitRun unit;
   StorePageSettings(unit, false, 2);
+  {
+    // True north: GeodSolve's azimuths are true.
+    app::testing::tOpenStore store(unit.MemoryFile());
+    ASSERT_TRUE(store.started);
+    kernel::tUnitsSettings units;
+    kernel::LoadUnitsSettings(units);
+    units.heading = 0;
+    kernel::SaveUnitsSettings(units);
+  }
   tRecordingOpener* opener = Start(unit);
   ASSERT_NE(opener, nullptr);
   ASSERT_TRUE(app::testing::AwaitNavigationStart(unit));
   struct tCase {
     double fixLat, fixLon, lat, lon;
   };
-  const tCase cases[] = {{45.5, -122.6, 45.7, -122.3}, {45.5, -122.6, 45.2, -122.9},
+  const tCase cases[] = {{45.5, -122.6, 45.7, -122.3}, {45.4, -122.5, 45.2, -122.9},
                          {10.0, 20.0, 10.3, 19.6}};
-  std::vector<std::string> input;
-  for (const tCase& c : cases) {
-    char line[160];
-    std::snprintf(line, sizeof line, "%.9f %.9f %.9f %.9f", c.fixLat, c.fixLon, c.lat, c.lon);
-    input.push_back(line);
-  }
-  const std::vector<std::string> out = geo_oracle::Run("GeodSolve -i -e 6366707.0195 0", input);
-  ASSERT_EQ(out.size(), std::size(cases));
   constexpr double kDegree = 3.14159265358979323846 / 180.0;
-  for (size_t i = 0; i < std::size(cases); ++i) {
-    const tCase& c = cases[i];
+  for (const tCase& c : cases) {
     ASSERT_TRUE(PublishFix(unit, c.fixLat * kDegree, c.fixLon * kDegree, 100));
     unit.Settle();
+    // The alarms a first fix may raise are acknowledged as a user would.
+    for (int n = 0; n < 5 && unit.AlarmShown(); ++n) Keys(unit, {tUnitRun::kExit});
+    // Over whatever the fix brought to the front.
+    RunOnUnitTask(unit, [&] { opener = tRecordingOpener::Open(); });
+    unit.Settle();
+    ASSERT_NE(opener, nullptr);
     tHandle vor;
-    const tMercatorPos at = GeoToMercator(tGeoPos{c.lat * kDegree, c.lon * kDegree});
     RunOnUnitTask(unit, [&] {
       tItemSpec spec{9, 2, "UBG", "NEWBERG 117.40 MHz"};
-      spec.position = at;
+      spec.position = GeoToMercator(tGeoPos{c.lat * kDegree, c.lon * kDegree});
       vor = MakeItem(spec);
     });
     ASSERT_TRUE(OpenItem(unit, opener, vor));
+    ASSERT_EQ(ProbeFront(unit).id, kPointInfoId);
     const std::vector<std::string> lines = Lines(unit);
-    const std::vector<std::string> f = geo_oracle::Fields(out[i]);
-    ASSERT_GE(f.size(), 3u) << out[i];
+    // The present position the screen measured from: the receiver's own
+    // state may have replaced the published fix meanwhile.
+    tGeoPos from;
+    RunOnUnitTask(unit, [&] { from = ui::pages::MapPageNeighbours().ReadFix().position; });
+    char query[160];
+    std::snprintf(query, sizeof query, "%.12f %.12f %.9f %.9f", from.latitude / kDegree,
+                  from.longitude / kDegree, c.lat, c.lon);
+    const std::vector<std::string> out =
+        geo_oracle::Run("GeodSolve -i -e 6366707.0195 0", {query});
+    ASSERT_EQ(out.size(), 1u);
+    const std::vector<std::string> f = geo_oracle::Fields(out[0]);
+    ASSERT_GE(f.size(), 3u) << out[0];
     double azimuth = std::stod(f[0]);
     if (azimuth < 0) azimuth += 360;
-    const double metres = std::stod(f[2]);
     // Statute miles, the default units.
-    const double miles = metres / 1852.0 * 1.15077944802;
+    const double miles = std::stod(f[2]) / 1852.0 * 1.15077944802;
     const std::string distance = After(lines, "Distance:");
     ASSERT_FALSE(distance.empty()) << ::testing::PrintToString(lines);
-    EXPECT_NEAR(std::stod(distance), miles, 0.011) << distance;
+    // Four digits: two decimals below 100.
+    EXPECT_NEAR(std::stod(distance), miles, miles < 100 ? 0.0051 : 0.51) << distance;
     const std::string bearing = After(lines, "Bearing To:");
     const std::string radial = After(lines, "Radial From:");
     ASSERT_FALSE(bearing.empty()) << ::testing::PrintToString(lines);
@@ -533,10 +555,21 @@ TEST(PointInfoUnit, WithEveryWaypointSlotUsedTheRequestGetsNothing) {
 TEST(PointInfoUnit, FindOnMapShowsThePointAtNoMoreThan2000Metres) {
   tUnitRun unit;
   StorePageSettings(unit, false, 0);
+  {
+    // Metric units: 2000 m and 500 m are ranges of the map page's table,
+    // which it keeps as they are.
+    app::testing::tOpenStore store(unit.MemoryFile());
+    ASSERT_TRUE(store.started);
+    kernel::tUnitsSettings units;
+    kernel::LoadUnitsSettings(units);
+    units.distance = 2;
+    units.distance2 = 2;
+    kernel::SaveUnitsSettings(units);
+  }
   const std::vector<int16_t> slots = SeedWaypoints(unit, {{"CAMP", kHere}});
   tRecordingOpener* opener = Start(unit);
   ASSERT_NE(opener, nullptr);
-  for (double range : {5000.0, 500.0}) {
+  for (double range : {5000.0, 400.0}) {
     RunOnUnitTask(unit, [&] {
       ui::pages::tMapPageSettings s;
       ui::pages::LoadMapPageSettings(0, s);
@@ -692,4 +725,5 @@ TEST(PointInfoUnit, DeletingARecentDestinationRemovesOnlyItsFirstEntry) {
 }
 
 }  // namespace
+}  // namespace point_info_test
 }  // namespace screens_kit
