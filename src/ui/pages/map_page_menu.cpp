@@ -55,13 +55,6 @@ void Add(const tMenuEntry& entry) {
   tMenuServerClient().AddPageMenuItem(tWindowId{kMenuEntryWindowKind, entry.item}, entry.order);
 }
 
-tString OneLine(const tString& text) {
-  tString line = text;
-  line.ReplaceUnit(CharUnit('\r'), CharUnit(' '));
-  line.ReplaceUnit(CharUnit('\n'), CharUnit(' '));
-  return line;
-}
-
 }  // namespace
 
 void tMapPage::AddMenuItems() {
@@ -109,7 +102,7 @@ void tMapPage::OnItemKey(bool press) {
       tHandle item;
       tPageSearchPort* search = PageSearchPort();
       if (!search ||
-          search->FindMapItemByName({info.north, info.east}, OneLine(info.name), item) != 0 ||
+          search->FindMapItemByName({info.north, info.east}, OneLineText(info.name), item) != 0 ||
           !item) {
         item = foundItem;
       }

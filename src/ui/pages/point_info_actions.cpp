@@ -61,13 +61,6 @@ void BroadcastUserDataChanged() {
   navigation::tEventGeneratorClient().PostSystemEvent(kSystemEventUserData);
 }
 
-tString OneLine(const tString& text) {
-  tString line = text;
-  line.ReplaceUnit(CharUnit('\r'), CharUnit(' '));
-  line.ReplaceUnit(CharUnit('\n'), CharUnit(' '));
-  return line;
-}
-
 void ErrorBox(tDialog& parent, const tString& text) {
   const tString none;
   // The box stacks itself and the compositor holds it from then on; a box
@@ -133,10 +126,13 @@ void tPointInfoDialog::PerformFirstAction() {
     } else {
       Close();
     }
+    // Straight to the navigation state: the window framework's go-to port
+    // is not bound in the unit.
+    navigation::tEventGeneratorClient events;
     if (isWaypoint) {
-      GoToWaypoint(waypointIndex);
+      events.GoToWaypoint(waypointIndex);
     } else {
-      GoToMapItem(item);
+      events.GoToMapItem(item);
     }
     return;
   }
@@ -155,7 +151,7 @@ void tPointInfoDialog::PerformFirstAction() {
   request.RunCustomAction(point, [this](const tChosenPoint& chosen, uint16_t& slot) {
     // The map item becomes a route point of its own.
     waypoint = userdata::tWaypoint();
-    waypoint.name = OneLine(chosen.name);
+    waypoint.name = OneLineText(chosen.name);
     waypoint.position = chosen.position;
     waypoint.altitude = kNoAltitude;
     waypoint.creationTime = PresentTime();

@@ -103,14 +103,6 @@ tString Ascii(const char* text) {
   return tString::FromText(text);
 }
 
-// Carriage returns and line feeds as blanks.
-tString OneLine(const tString& text) {
-  tString line = text;
-  line.ReplaceUnit(CharUnit('\r'), CharUnit(' '));
-  line.ReplaceUnit(CharUnit('\n'), CharUnit(' '));
-  return line;
-}
-
 tString WholeNumberText(double value) {
   return tString::FromText(std::to_string(TruncateToInt(value)).c_str());
 }
@@ -123,6 +115,13 @@ void AppendPart(tString& line, const tString& part, const char* separator) {
 }
 
 }  // namespace
+
+tString OneLineText(const tString& text) {
+  tString line = text;
+  line.ReplaceUnit(CharUnit('\r'), CharUnit(' '));
+  line.ReplaceUnit(CharUnit('\n'), CharUnit(' '));
+  return line;
+}
 
 // The Morse line of a navaid's name: the codes of its leading letters and
 // digits, two blanks after each, dots and dashes as the font's glyphs.
@@ -418,7 +417,7 @@ bool tPointInfoDialog::AddMapItemLines(int32_t kind) {
     return line;
   };
   if (kind == kPlaceKind || kind == kExitKind) {
-    const tString name = OneLine(info.name);
+    const tString name = OneLineText(info.name);
     if (!name.IsEmpty()) AddLine(name);
   } else {
     if (runways > 0) AddAction(kPointActionRunways, Text(kRunwaysAction));
@@ -627,10 +626,10 @@ void tPointInfoDialog::OnListItemChosen(int16_t index) {
 
 // ---- keys -----------------------------------------------------------------------------------
 
-void tPointInfoDialog::OnUp(bool press) {
+void tPointInfoDialog::ScrollDescription(bool up, bool press) {
   auto* list = static_cast<tDetailList*>(ControlAt(kDetailList));
   if (!list) return;
-  if (list->OnUp(press) == kArrowUnchanged) {
+  if ((up ? list->OnUp(press) : list->OnDown(press)) == kArrowUnchanged) {
     PlayKeyClickOnce();
     return;
   }
@@ -638,15 +637,12 @@ void tPointInfoDialog::OnUp(bool press) {
   if (press) UpdateWindow();
 }
 
+void tPointInfoDialog::OnUp(bool press) {
+  ScrollDescription(true, press);
+}
+
 void tPointInfoDialog::OnDown(bool press) {
-  auto* list = static_cast<tDetailList*>(ControlAt(kDetailList));
-  if (!list) return;
-  if (list->OnDown(press) == kArrowUnchanged) {
-    PlayKeyClickOnce();
-    return;
-  }
-  ClearKeyClicked();
-  if (press) UpdateWindow();
+  ScrollDescription(false, press);
 }
 
 void tPointInfoDialog::OnExit(bool press) {

@@ -109,6 +109,8 @@ class tPointInfoDialog : public tDialog {
   void OnDown(bool press) override;
   void OnExit(bool press) override;
   void OnUpdate() override;
+  // UP and DOWN scroll the description; a key that cannot clicks once.
+  void ScrollDescription(bool up, bool press);
   void OnButtonPressed(int16_t index) override {}
   void OnListItemChosen(int16_t index) override;
   void Create() override;
@@ -213,6 +215,9 @@ void CutFrequency(tString& text, tString& frequency);
 // walk), two blanks after each, dots and dashes as the font's glyphs 0x82
 // and 0x81 of bank 0.
 tString MorseLine(const tString& name);
+
+// A map item's label on one line: carriage returns and line feeds as blanks.
+tString OneLineText(const tString& text);
 
 // The window factory's maker of (1, 2040).
 tDialog* MakePointInfoDialog(const tWindowArgs& args);

@@ -19,7 +19,9 @@
 #include "kernel/position.h"
 #include "kernel/system_events.h"
 #include "map/map_items.h"
+#include "navigation/event_generator.h"
 #include "navigation/event_generator_client.h"
+#include "navigation/nav_target.h"
 #include "navigation/recent_finds.h"
 #include "support/geo_oracle.h"
 #include "ui/framework/dialog_request.h"
@@ -59,6 +61,17 @@ tRecordingOpener* Start(tUnitRun& unit) {
   RunOnUnitTask(unit, [&opener] { opener = tRecordingOpener::Open({kSystemEventUserData}); });
   unit.Settle();
   return opener;
+}
+
+// Changes the stored units settings (record 4) before the unit starts.
+bool StoreUnits(const tUnitRun& unit, const std::function<void(kernel::tUnitsSettings&)>& change) {
+  app::testing::tOpenStore store(unit.MemoryFile());
+  if (!store.started) return false;
+  kernel::tUnitsSettings units;
+  kernel::LoadUnitsSettings(units);
+  change(units);
+  kernel::SaveUnitsSettings(units);
+  return true;
 }
 
 bool OpenOver(tUnitRun& unit, tRecordingOpener* opener, std::function<bool(tDialog&)> open) {
@@ -426,15 +439,8 @@ TEST(PointInfoUnit, TheUsaCountyLineAndTheAviationUsaLine) {
 TEST(PointInfoUnit, InAviationModeAVorShowsBearingToAndRadialFrom) {
   tUnitRun unit;
   StorePageSettings(unit, false, 2);
-  {
-    // True north: GeodSolve's azimuths are true.
-    app::testing::tOpenStore store(unit.MemoryFile());
-    ASSERT_TRUE(store.started);
-    kernel::tUnitsSettings units;
-    kernel::LoadUnitsSettings(units);
-    units.heading = 0;
-    kernel::SaveUnitsSettings(units);
-  }
+  // True north: GeodSolve's azimuths are true.
+  ASSERT_TRUE(StoreUnits(unit, [](kernel::tUnitsSettings& u) { u.heading = 0; }));
   tRecordingOpener* opener = Start(unit);
   ASSERT_NE(opener, nullptr);
   ASSERT_TRUE(app::testing::AwaitNavigationStart(unit));
@@ -531,6 +537,31 @@ TEST(PointInfoUnit, AskedForAPointAMapItemIsStoredAsARoutePointBeforeTheCallback
   ASSERT_EQ(unit.Close(), 0);
 }
 
+TEST(PointInfoUnit, GoHomeGoesToTheShownWaypointAndClosesTheScreen) {
+  tUnitRun unit;
+  StorePageSettings(unit, true, 0);
+  const std::vector<int16_t> slots = SeedWaypoints(unit, {{"CAMP", kHere}, {"LAKE", kHere}});
+  ASSERT_EQ(slots.size(), 2u);
+  tRecordingOpener* opener = Start(unit);
+  ASSERT_NE(opener, nullptr);
+  ASSERT_TRUE(app::testing::AwaitNavigationStart(unit));
+  ASSERT_TRUE(OpenWaypoint(unit, opener, slots[1]));
+  ASSERT_TRUE(Choose(unit, "Go Home"));
+  EXPECT_NE(ProbeFront(unit).id, kPointInfoId);
+  navigation::tNavTarget target;
+  unit.RunUntil(10, [&] {
+    RunOnUnitTask(unit, [&] {
+      if (navigation::gEventGenerator.Built()) {
+        target = navigation::gEventGenerator->Navigation().Route().Target();
+      }
+    });
+    return target.navigating != 0;
+  });
+  EXPECT_TRUE(target.navigating);
+  EXPECT_EQ(target.waypointSlot, slots[1]);
+  ASSERT_EQ(unit.Close(), 0);
+}
+
 TEST(PointInfoUnit, WithEveryWaypointSlotUsedTheRequestGetsNothing) {
   tUnitRun unit;
   StorePageSettings(unit, false, 0);
@@ -555,17 +586,9 @@ TEST(PointInfoUnit, WithEveryWaypointSlotUsedTheRequestGetsNothing) {
 TEST(PointInfoUnit, FindOnMapShowsThePointAtNoMoreThan2000Metres) {
   tUnitRun unit;
   StorePageSettings(unit, false, 0);
-  {
-    // Metric units: 2000 m and 500 m are ranges of the map page's table,
-    // which it keeps as they are.
-    app::testing::tOpenStore store(unit.MemoryFile());
-    ASSERT_TRUE(store.started);
-    kernel::tUnitsSettings units;
-    kernel::LoadUnitsSettings(units);
-    units.distance = 2;
-    units.distance2 = 2;
-    kernel::SaveUnitsSettings(units);
-  }
+  // Metric units: 2000 m and 400 m are ranges of the map page's table,
+  // which it keeps as they are.
+  ASSERT_TRUE(StoreUnits(unit, [](kernel::tUnitsSettings& u) { u.distance = u.distance2 = 2; }));
   const std::vector<int16_t> slots = SeedWaypoints(unit, {{"CAMP", kHere}});
   tRecordingOpener* opener = Start(unit);
   ASSERT_NE(opener, nullptr);
