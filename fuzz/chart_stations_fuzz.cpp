@@ -13,7 +13,8 @@
 //
 // Checked beyond the sanitizers: the cache never claims more than it
 // holds, a station never has more than 150 constituents, group flags name
-// only the fourteen groups.
+// only the fourteen groups; a decoded group port's day list and curve stay
+// in their bounds.
 
 #include <memory>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "charts/glue/chart_data_port.h"
 #include "charts/chart_station_writer.h"
 #include "fuzz_support.h"
+#include "tides/chart/group_events.h"
 #include "tides/chart/station_decoders.h"
 
 using namespace tides::chart;
@@ -101,6 +103,26 @@ fuzz::tBytes Chart(const Input& i, uint32_t& at, uint32_t& mainPort) {
   return WriteFirstGenerationPortChart(d);
 }
 
+// A decoded group port's day, whatever values its data hold: the list
+// holds only events or empty slots, a standard port's kept events lie in
+// the day, and a curve writes no more samples than it promises.
+void PredictGroupDay(GlobalTideStruct& port, bool standard) {
+  constexpr int32_t kDate = 150306;
+  TideStruct day{};
+  if (LoadTideStructForDate(&port, kDate, 0, &day) != kChartOk) return;
+  TideValue list[kDaySlots];
+  if (ListDayHighsAndLows(&port, standard, kDate, list) == kChartOk) {
+    for (const TideValue& e : list) {
+      FUZZ_CHECK(e.kind == kHighWater || e.kind == kLowWater || e.kind == kNoTideEvent);
+      if (e.kind != kNoTideEvent) FUZZ_CHECK(e.time >= 0 && e.time <= 235959);
+    }
+  }
+  TideValue curve[4] = {};
+  curve[3].kind = 9;
+  GroupTideCurve(&port, standard, kDate, 120000, 1, 7, curve);
+  FUZZ_CHECK(curve[2].kind == 0 && curve[3].kind == 9);
+}
+
 void CheckContext(const ChartPortContext& context) {
   FUZZ_CHECK(context.station.cache.count <= charts::glue::kStationCacheBytes);
   FUZZ_CHECK(context.station.stationConstituents <= 150);
@@ -132,7 +154,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     DecodeCurrentConstituents(state.get(), service, at, h.tableCode, h.mainPort, h.dataLength,
                               h.source);
     CheckContext(*context);
-    DecodeTideGroups(port.get(), service, at, h.mainPort, h.dataLength, h.source);
+    if (DecodeTideGroups(port.get(), service, at, h.mainPort, h.dataLength, h.source) ==
+        kChartOk) {
+      PredictGroupDay(*port, h.mainPort == 0);
+    }
     FUZZ_CHECK(port->groupFlags < (1u << 14));
     DecodeHourlyStreams(port.get(), streams.get(), service, at, h.tableCode, h.mainPort,
                         h.dataLength, h.source);

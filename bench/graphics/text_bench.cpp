@@ -3,6 +3,7 @@
 // the axis-aligned renderer; and wrapping a paragraph.
 #include <benchmark/benchmark.h>
 
+#include "bench_display.h"
 #include "graphics/fonts.h"
 #include "graphics/surface.h"
 #include "graphics/text_layout.h"
@@ -11,31 +12,14 @@ using namespace graphics;
 
 namespace {
 
-class tBenchDisplay : public tDisplayPort {
+// With the unit's fonts.
+class tFontBenchDisplay : public tBenchDisplay {
  public:
-  void Lock() override {}
-  void Unlock() override {}
-  uint8_t GreyLevel(uint8_t value) override { return value & 15; }
   const tFont* Font(int index) override { return FontEntry(index); }
-  tImageList* ImageList(int) override { return nullptr; }
-  int ImageCount(const tImageList*) override { return 0; }
-  tRasterArray ImagePlanes(const tImageList*, int) override { return {}; }
-  int SymbolCount(const tImageList*) override { return 0; }
-  int SymbolImage(const tImageList*, int) override { return -1; }
-  bool GetImageEntry(const tImageList*, int, tImageEntry*) override { return false; }
-  int32_t SurfaceBytes() override { return bytes_; }
-  void AddSurfaceBytes(int32_t delta) override { bytes_ += delta; }
-  uint8_t* ScreenImageBits(int32_t* bytes) override {
-    *bytes = 0;
-    return nullptr;
-  }
-
- private:
-  int32_t bytes_ = 0;
 };
 
 struct tScreen {
-  tBenchDisplay display;
+  tFontBenchDisplay display;
   tHandle handle;
   tSurface* surface = nullptr;
   tScreen() {

@@ -23,18 +23,17 @@
 #include "unit_fixture.h"
 #include "unit_store.h"
 #include "userdata/data_storage_task.h"
+#include "userdata/settings_groups.h"
 
 using namespace kernel;
 
 namespace app::testing {
 namespace {
 
-// Runs the window until done() holds; false after 60 s. The wait is long
-// because on a loaded machine the first fix's alarm has been seen to take
-// more than 15 s; a passing run waits only as long as the unit needs.
+// Runs the window until done() holds; false after 20 s.
 template <class tDone>
 bool WaitFor(tUnitRun& unit, tDone done) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   while (!done()) {
     if (std::chrono::steady_clock::now() >= end || !unit.Running()) return false;
     unit.StepUntil([&] { return done() || std::chrono::steady_clock::now() >= end; });
@@ -56,6 +55,16 @@ int32_t ShownAlarmKind() {
 
 TEST(PageKeysUnit, AShortEnterSavesTheHomeWaypointAtTheFixForTheNextStart) {
   tUnitRun unit;
+  // Last seen half a minute of latitude (926 m) south of the fix. Until the
+  // receiver speaks the GPS service publishes a fix of its own each second
+  // at that position, and refuses a fix more than 2235 m from the one before
+  // as a jump: the default position would have the only fix refused as soon
+  // as a second has passed since the navigation started.
+  {
+    tOpenStore store(unit.MemoryFile());
+    ASSERT_TRUE(store.started);
+    userdata::SaveLastPosition({(48 + 6.538 / 60) * M_PI / 180, (11 + 31.0 / 60) * M_PI / 180, 0.0, 0.0});
+  }
   ASSERT_TRUE(unit.Start());
   // Navigation starts, and sets the receiver going again, once the last of
   // the unit's services (DataSearch) is up: the fix comes after that.

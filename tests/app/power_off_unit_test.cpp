@@ -4,13 +4,14 @@
 // final commit, so the next start goes on from them.
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <string>
 
 #include "kernel/position.h"
+#include "navigation/event_generator.h"
 #include "support/pty_peer.h"
 #include "unit_fixture.h"
 #include "unit_store.h"
@@ -48,12 +49,41 @@ std::string Sentence(int step) {
   return line;
 }
 
-// Lets the unit run for ms, its window stepping.
-void RunFor(tUnitRun& unit, int ms) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  while (std::chrono::steady_clock::now() < end) {
-    unit.StepUntil([&] { return std::chrono::steady_clock::now() >= end; });
-  }
+// What the unit holds, read on its task: the seconds of operation counted
+// so far, and the navigation's present fix.
+std::atomic<int32_t> gSecondsCounted{0};
+std::atomic<bool> gFixValid{false};
+std::atomic<double> gFixLatitude{0};
+
+void ReadUnitState() {
+  navigation::tEventGenerator& events = *navigation::gEventGenerator;
+  gSecondsCounted = events.Monitor().SecondsCounter();
+  const navigation::tNavigationResult fix = events.Results().CurrentData();
+  gFixValid = fix.present != 0 && fix.positionValid != 0;
+  gFixLatitude = fix.position.latitude;
+}
+
+// Runs the unit until done(), read after each look at its state; false
+// after 20 s.
+template <class tDone>
+bool RunUntilUnit(tUnitRun& unit, tDone done) {
+  return unit.RunUntil(20, [&] { return unit.RunOnTask(&ReadUnitState) && done(); });
+}
+
+// Writes the fix of step and runs the unit until its navigation has taken
+// it; true when it holds it as a valid fix. Until a receiver has spoken,
+// the GPS service publishes a fix of its own each second at the unit's last
+// position, far from this track: a first fix after one is taken as a jump
+// and only the receiver's next one is accepted, so a fix taken as invalid
+// is written again (the same position again adds no distance).
+bool FeedFix(tPtyPeer& receiver, tUnitRun& unit, int step) {
+  const std::string line = Sentence(step);
+  const double latitude = FixPosition(step).latitude;
+  const auto taken = [&] { return std::abs(gFixLatitude.load() - latitude) < 1e-9; };
+  if (!receiver.WriteAll(line.data(), line.size()) || !RunUntilUnit(unit, taken)) return false;
+  if (gFixValid) return true;
+  return receiver.WriteAll(line.data(), line.size()) &&
+         RunUntilUnit(unit, [&] { return taken() && gFixValid.load(); });
 }
 
 userdata::tDistanceTotals StoredUsage(const std::string& file) {
@@ -77,7 +107,7 @@ TEST(PowerOffUnit, TheOdometerTheSecondsOfOperationAndTheTrailsLastPointOutliveT
 
   // As a user starts it: no fix, the seconds count on from the stored ones.
   ASSERT_TRUE(unit.Start());
-  RunFor(unit, 1500);
+  ASSERT_TRUE(RunUntilUnit(unit, [] { return gSecondsCounted.load() > 5000; }));
   ASSERT_EQ(unit.Close(), 0);
   const userdata::tDistanceTotals first = StoredUsage(unit.MemoryFile());
   EXPECT_EQ(first.distance, 100.0);
@@ -88,11 +118,8 @@ TEST(PowerOffUnit, TheOdometerTheSecondsOfOperationAndTheTrailsLastPointOutliveT
   ASSERT_TRUE(unit.Start());
   ASSERT_TRUE(AwaitNavigationStart(unit));
   ASSERT_TRUE(unit.Settle());
-  for (int step = 0; step < kFixes; ++step) {
-    const std::string line = Sentence(step);
-    ASSERT_TRUE(receiver.WriteAll(line.data(), line.size()));
-    RunFor(unit, 300);
-  }
+  for (int step = 0; step < kFixes; ++step) ASSERT_TRUE(FeedFix(receiver, unit, step)) << step;
+  ASSERT_TRUE(RunUntilUnit(unit, [&] { return gSecondsCounted.load() > first.operatingCounter; }));
   ASSERT_EQ(unit.Close(), 0);
 
   const userdata::tDistanceTotals second = StoredUsage(unit.MemoryFile());

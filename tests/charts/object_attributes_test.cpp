@@ -183,42 +183,6 @@ TEST(AttributeValues, DecodingByAttributeCode) {
 
 // ---- objects of a chart ----
 
-// A chart of one point object whose layer gives the class its presence
-// word.
-tBytes ChartWithPoint(uint8_t objectClass, uint8_t scale, const EncodedAttributes& attributes,
-                      uint8_t layerClass = 88, DepthUnit unit = DepthUnit::kMetres) {
-  return WriteChartWithLayerList(chart_files::PlainCell(), [&](ChartFixtureWriter& w) {
-    LayerRecordFields f;
-    f.layerClass = layerClass;
-    f.unit = unit;
-    f.pairs = {{objectClass, attributes.presence, 0}};
-    const uint32_t layer = WriteLayerList(w, {Layer(f)});
-    ObjectRecordSpec r;
-    r.tag = 40;
-    ObjectSpec o;
-    o.objectClass = objectClass;
-    o.scale = scale;
-    o.attributes = attributes.block;
-    o.x = 1050000;
-    o.y = 1050000;
-    r.objects = {o};
-    const ObjectListLayout layout = WriteObjectList(w, {r});
-    // The layer record has a one-byte length: objects start at body + 3.
-    w.PatchU32(layer + 3 + 3, layout.start);
-  });
-}
-
-struct DecodedObject {
-  LayerOnView view;
-  FeatureContext feature{};
-};
-
-DecodedObject DecodeTheObject() {
-  DecodedObject d{ReadLayer({})};
-  EXPECT_EQ(DecodeChartObject(&d.view.map, d.view.layer.get(), &d.feature, 0), kChartOk);
-  return d;
-}
-
 TEST(ObjectAttribute, TheOnlyPresentAttributeReadsTheBlocksFirstByte) {
   // BCNSHP is at list position 1 of the lateral beacon.
   ASSERT_EQ(FindClassAttribute(kBeaconLateral, AttributeCode("BCNSHP")), 1);

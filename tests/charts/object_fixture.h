@@ -7,6 +7,7 @@
 
 #include "chart_files.h"
 #include "charts/chart_object_writer.h"
+#include "charts/chart_text_writer.h"
 #include "charts/kernel/chart_objects.h"
 
 namespace object_fixture {
@@ -83,6 +84,46 @@ inline ObjectSpec LineObject(std::vector<StoredPoint> points, uint8_t objectClas
   part.points = std::move(points);
   o.parts.push_back(std::move(part));
   return o;
+}
+
+// A chart of one point object whose layer gives the class its presence
+// word.
+inline tBytes ChartWithPoint(uint8_t objectClass, uint8_t scale,
+                             const EncodedAttributes& attributes, uint8_t layerClass = 88,
+                             DepthUnit unit = DepthUnit::kMetres) {
+  return WriteChartWithLayerList(chart_files::PlainCell(), [&](ChartFixtureWriter& w) {
+    LayerRecordFields f;
+    f.layerClass = layerClass;
+    f.unit = unit;
+    f.pairs = {{objectClass, attributes.presence, 0}};
+    const uint32_t layer = WriteLayerList(w, {Layer(f)});
+    ObjectRecordSpec r;
+    r.tag = 40;
+    ObjectSpec o;
+    o.objectClass = objectClass;
+    o.scale = scale;
+    o.attributes = attributes.block;
+    o.x = 1050000;
+    o.y = 1050000;
+    r.objects = {o};
+    const ObjectListLayout layout = WriteObjectList(w, {r});
+    // The layer record has a one-byte length: objects start at body + 3.
+    w.PatchU32(layer + 3 + 3, layout.start);
+  });
+}
+
+struct DecodedObject {
+  LayerOnView view;
+  charts::kernel::FeatureContext feature{};
+};
+
+// The first object of the installed chart's only layer, decoded on the
+// default view.
+inline DecodedObject DecodeTheObject() {
+  using namespace charts::kernel;
+  DecodedObject d{ReadLayer({})};
+  EXPECT_EQ(DecodeChartObject(&d.view.map, d.view.layer.get(), &d.feature, 0), kChartOk);
+  return d;
 }
 
 }  // namespace object_fixture

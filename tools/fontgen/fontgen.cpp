@@ -27,6 +27,11 @@
 
 #include "kernel/char_bank.h"
 
+using kernel::MakeUnit;
+using kernel::tUnit;
+using kernel::UnitToCodePoint;
+using kernel::UnitToUpper;
+
 namespace {
 
 // ---------------------------------------------------------------------------
@@ -860,11 +865,118 @@ void Generate(const tFontSpec& s, const std::string& outDir) {
   if (face.face) FT_Done_Face(face.face);
 }
 
+
+// ---------------------------------------------------------------------------
+// Chart fonts (--chart): the chart engine's nine bitmap fonts, each a fixed
+// cell of width x height pixels with the baseline a fifth of the cell above
+// its bottom. Glyphs are the hinted monochrome DejaVu Sans Condensed (Bold
+// for the third font, the chart's bold labels), sized so that the capitals
+// fill four fifths of the rows above the baseline; ink beyond the cell is
+// cut. Codes without a printable Latin-1 character are blank. The table
+// keeps one bit a pixel (the unit expands it to its 4-bit glyph layout):
+// per code an advance byte, then the rows bottom first, each of
+// (width + 7) / 8 bytes with the leftmost pixel in bit 0.
+
+struct tChartFontSpec {
+  const char* name;
+  int width, height;
+  int first, last;
+  bool bold;
+};
+
+const tChartFontSpec kChartFonts[] = {
+    {"Chart06x09", 6, 9, 0, 255, false},   {"Chart06x11", 6, 11, 0, 255, false},
+    {"Chart07x13", 7, 13, 0, 255, true},   {"Chart09x15", 9, 15, 0, 255, false},
+    {"Chart11x18", 11, 18, 0, 255, false}, {"Chart18x31", 18, 31, 0, 255, false},
+    {"Chart19x25", 19, 25, 32, 127, false}, {"Chart25x38", 25, 38, 0, 255, false},
+    {"Chart36x45", 36, 45, 32, 127, false},
+};
+
+bool ChartPrintable(int code) {
+  return (code >= 0x21 && code <= 0x7E) || (code >= 0xA1 && code <= 0xFF);
+}
+
+void GenerateChartFonts(const std::string& outDir) {
+  std::string out =
+      "// The chart engine's bitmap fonts, one bit a pixel (see chart_font_data.h).\n"
+      "// Made by tools/fontgen (--chart) from the DejaVu faces (licence in\n"
+      "// src/graphics/generated/font_data_LICENSE.txt). Do not edit: change the\n"
+      "// generator and run it again.\n\n"
+      "#include \"charts/glue/chart_font_data.h\"\n\n"
+      "namespace charts::glue {\n\nnamespace {\n\n";
+  for (int f = 0; f < 9; ++f) {
+    const tChartFontSpec& spec = kChartFonts[f];
+    const int descent = std::max(1, static_cast<int>(std::lround(spec.height * 0.2)));
+    const int cap = static_cast<int>(std::lround((spec.height - descent) * 0.8));
+    const tFace face = OpenFace(spec.bold ? "DejaVuSansCondensed-Bold.ttf" : "DejaVuSansCondensed.ttf",
+                                cap, U'H');
+    const int rowBytes = (spec.width + 7) / 8;
+    out += "const uint8_t kBits" + std::to_string(f) + "[] = {\n";
+    FT_Load_Char(face.face, U' ', FT_LOAD_DEFAULT);
+    const int spaceAdvance =
+        std::clamp(static_cast<int>((face.face->glyph->advance.x + 32) >> 6), 1, spec.width);
+    for (int code = spec.first; code <= spec.last; ++code) {
+      std::vector<uint8_t> bytes(1 + static_cast<size_t>(spec.height) * rowBytes, 0);
+      int advance = spaceAdvance;
+      if (ChartPrintable(code)) {
+        tImage ink;
+        int left = 0, above = 0;
+        RenderMono(face, static_cast<char32_t>(code), &ink, &left, &above);
+        above += face.raise;
+        const int hinted = static_cast<int>((face.face->glyph->advance.x + 32) >> 6);
+        const int shift = left < 0 ? -left : 0;
+        advance = std::clamp(std::max(hinted, left + shift + ink.w), 1, spec.width);
+        for (int iy = 0; iy < ink.h; ++iy)
+          for (int ix = 0; ix < ink.w; ++ix) {
+            if (!ink.At(ix, iy)) continue;
+            const int col = left + shift + ix;
+            const int row = descent + above - 1 - iy;
+            if (col < 0 || col >= spec.width || row < 0 || row >= spec.height) continue;
+            bytes[1 + static_cast<size_t>(row) * rowBytes + col / 8] |=
+                static_cast<uint8_t>(1 << (col % 8));
+          }
+      }
+      bytes[0] = static_cast<uint8_t>(advance);
+      out += "    ";
+      for (uint8_t b : bytes) out += Hex(b) + ",";
+      out += "  // " + std::to_string(code) + "\n";
+    }
+    out += "};\n\n";
+    FT_Done_Face(face.face);
+  }
+  out += "}  // namespace\n\nconst ChartFontSource kChartFontSources[kChartFontCount] = {\n";
+  for (int f = 0; f < 9; ++f) {
+    const tChartFontSpec& spec = kChartFonts[f];
+    out += "    {\"" + std::string(spec.name) + "\", " + std::to_string(spec.width) + ", " +
+           std::to_string(spec.height) + ", " + std::to_string(spec.first) + ", " +
+           std::to_string(spec.last) + ", kBits" + std::to_string(f) + "},\n";
+  }
+  out += "};\n\n}  // namespace charts::glue\n";
+  const std::string path = outDir + "/chart_font_data.cpp";
+  FILE* file = std::fopen(path.c_str(), "w");
+  if (!file) {
+    std::fprintf(stderr, "cannot write %s\n", path.c_str());
+    std::exit(1);
+  }
+  std::fputs(out.c_str(), file);
+  std::fclose(file);
+  std::printf("chart fonts: %s\n", path.c_str());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 4 && std::string(argv[1]) == "--chart") {
+    gFontDir = argv[2];
+    if (FT_Init_FreeType(&gLibrary)) return 1;
+    GenerateChartFonts(argv[3]);
+    FT_Done_FreeType(gLibrary);
+    return 0;
+  }
   if (argc != 3) {
-    std::fprintf(stderr, "usage: fontgen <DejaVu font folder> <output folder>\n");
+    std::fprintf(stderr,
+                 "usage: fontgen <DejaVu font folder> <output folder>\n"
+                 "       fontgen --chart <DejaVu font folder> <chart output folder>\n");
     return 2;
   }
   gFontDir = argv[1];

@@ -68,6 +68,21 @@
 #   chart_station.csv    key,value
 #   chart_constants.csv  index,name,amplitude,amplitude_m,phase_deg
 #
+# For the chart kernel's group-table ports (four constituent groups M2, S2,
+# K1, O1, each folding in its satellites with fixed relative amplitudes and
+# phase offsets), a tide station's run also writes:
+#   group_years.csv   year,name,speed_deg_per_hour,node_factor,argument_deg
+#                     (the groups' twenty constituents, years 2005 .. 2061)
+#   group_values.csv  date,group,factor,phase_deg
+#                     the groups at 00:00 UTC of dates in 2006, 2020 and 2037,
+#                     recomputed from the TCD: f and u interpolated between
+#                     mid-years, V advanced by speed x 24 a day; phase as the
+#                     chart kernel stores it, 360 - angle (0 < phase <= 360)
+#   group_port.csv    key,value: the station's M2, S2, K1, O1 (H in metres,
+#                     g in degrees on UTC) and its mean in metres
+#   group_heights.csv date,minute,height_m: the full harmonic sum, metres,
+#                     every 6 minutes of 1 .. 3 July 2006 UTC
+#
 # The subordinate station of a tide station (Salem, NOS 8442645, by default)
 # is read from the .xml beside the text: its reference's name, and for high
 # (max) and low (min) water the time difference "timeadd" in signed whole
@@ -345,6 +360,108 @@ def write_chart_station(tcd, station, zone, path):
                         repr(phase)])
 
 
+# The chart groups: (group, TCD name, relative amplitude, phase offset in
+# degrees).
+GROUP_MEMBERS = (
+    (0, 'M2', 1.0, 0.0), (0, '2N2', 0.02534, 30.0), (0, 'MU2', 0.03057, 30.0),
+    (0, 'N2', 0.19146, 15.0), (0, 'NU2', 0.03636, 15.0), (0, 'LDA2', 0.00738, -15.0),
+    (0, 'L2', 0.02827, -15.0),
+    (1, 'S2', 1.0, 0.0), (1, 'T2', 0.05861, 0.0), (1, 'K2', 0.27215, 0.0),
+    (2, 'K1', 1.0, 0.0), (2, 'PI1', 0.01939, 0.0), (2, 'P1', 0.33093, 0.0),
+    (2, 'PHI1', 0.01424, 0.0), (2, 'J1', 0.05591, 0.0),
+    (3, 'O1', 1.0, 0.0), (3, '2Q1', 0.02534, 0.0), (3, 'SIG1', 0.03056, 0.0),
+    (3, 'Q1', 0.19146, 0.0), (3, 'RHO1', 0.03637, 0.0))
+GROUP_NAMES = ('M2', 'S2', 'K1', 'O1')
+GROUP_YEARS = (2005, 2061)
+GROUP_DATES = ('2006-01-01', '2006-04-15', '2006-07-01', '2006-10-20', '2006-12-31',
+               '2020-01-01', '2020-02-29', '2020-07-01', '2020-12-31',
+               '2037-01-01', '2037-06-15', '2037-07-01', '2037-11-30')
+GROUP_HEIGHT_DAYS = ('2006-07-01', '2006-07-02', '2006-07-03')
+
+
+def write_group_reference(tcd, station, path):
+    """The chart kernel's group-table checks (see the head of this file)."""
+    index = {name: k for k, name in enumerate(tcd.names)}
+
+    def year_of(name, year):
+        j = year - tcd.first_year
+        return tcd.factors[name][j], tcd.arguments[name][j]
+
+    with open(path('group_years.csv'), 'w', newline='') as f:
+        w = csv.writer(f)
+        w.writerow(['year', 'name', 'speed_deg_per_hour', 'node_factor', 'argument_deg'])
+        for year in range(GROUP_YEARS[0], GROUP_YEARS[1] + 1):
+            for _, name, _, _ in GROUP_MEMBERS:
+                factor, argument = year_of(name, year)
+                w.writerow([year, name, repr(tcd.speeds[index[name]]), repr(factor),
+                            repr(argument)])
+
+    def hours_since_new_year(moment, year):
+        start = datetime.datetime(year, 1, 1)
+        return (moment - start).total_seconds() / 3600.0
+
+    def mid_year(year):
+        start = datetime.datetime(year, 1, 1)
+        return start + (datetime.datetime(year + 1, 1, 1) - start) / 2
+
+    def member_at(name, moment):
+        """f and V+u of the constituent at the moment (UTC), f and u taken
+        linearly between the mid-years around it."""
+        speed = tcd.speeds[index[name]]
+        y0 = moment.year if moment >= mid_year(moment.year) else moment.year - 1
+        share = ((moment - mid_year(y0)).total_seconds() /
+                 (mid_year(y0 + 1) - mid_year(y0)).total_seconds())
+        f0, a0 = year_of(name, y0)
+        f1, a1 = year_of(name, y0 + 1)
+        w0 = a0 + speed * hours_since_new_year(moment, y0)
+        w1 = a1 + speed * hours_since_new_year(moment, y0 + 1)
+        step = (w1 - w0 + 180.0) % 360.0 - 180.0
+        return f0 + (f1 - f0) * share, w0 + step * share
+
+    with open(path('group_values.csv'), 'w', newline='') as f:
+        w = csv.writer(f)
+        w.writerow(['date', 'group', 'factor', 'phase_deg'])
+        for text in GROUP_DATES:
+            moment = datetime.datetime.fromisoformat(text)
+            x = [0.0] * 4
+            y = [0.0] * 4
+            for group, name, amplitude, offset in GROUP_MEMBERS:
+                factor, argument = member_at(name, moment)
+                theta = math.radians(argument + offset)
+                x[group] += amplitude * factor * math.sin(theta)
+                y[group] += amplitude * factor * math.cos(theta)
+            for group, name in enumerate(GROUP_NAMES):
+                phi = math.degrees(math.atan2(x[group], y[group]))
+                w.writerow([text, name, repr(math.hypot(x[group], y[group])),
+                            repr(-phi if phi < 0 else 360.0 - phi)])
+
+    with open(path('group_port.csv'), 'w', newline='') as f:
+        w = csv.writer(f)
+        w.writerow(['key', 'value'])
+        w.writerow(['mean_m', repr(station['datum'] * FEET)])
+        for name in GROUP_NAMES:
+            amplitude, kappa = station['constants'][index[name]]
+            g = (kappa - tcd.speeds[index[name]] * station['meridian']) % 360.0
+            w.writerow([name + '_H_m', repr(amplitude * FEET)])
+            w.writerow([name + '_g_deg', repr(g)])
+
+    terms = [(tcd.speeds[k], amplitude, kappa - tcd.speeds[k] * station['meridian'], name)
+             for k, (name, (amplitude, kappa)) in enumerate(zip(tcd.names, station['constants']))
+             if amplitude != 0.0]
+    with open(path('group_heights.csv'), 'w', newline='') as f:
+        w = csv.writer(f)
+        w.writerow(['date', 'minute', 'height_m'])
+        for text in GROUP_HEIGHT_DAYS:
+            day = datetime.datetime.fromisoformat(text)
+            for minute in range(0, 1440, 6):
+                hours = hours_since_new_year(day, day.year) + minute / 60.0
+                h = station['datum']
+                for speed, amplitude, g, name in terms:
+                    factor, argument = year_of(name, day.year)
+                    h += factor * amplitude * math.cos(math.radians(speed * hours + argument - g))
+                w.writerow([text, minute, repr(h * FEET)])
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument('restored', help="restore_tide_db's .txt output")
@@ -465,6 +582,8 @@ def main():
                             q16(math.radians(argument))])
 
     write_chart_station(tcd, station, zone, path)
+    if station['units'] == 'feet':
+        write_group_reference(tcd, station, path)
 
     def heights(year, minutes):
         """Both sums at the local standard minutes since 1 January of year."""

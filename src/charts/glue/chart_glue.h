@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "charts/glue/chart_data_port.h"
+#include "charts/glue/chart_window.h"
 #include "charts/glue/layer.h"
 #include "kernel/mutex.h"
 #include "kernel/shared_ptr.h"
@@ -67,6 +68,8 @@ struct tChartGlue {
   ::kernel::tMutex engineMutex;
   // Byte buffers a test installed; the entries point into them.
   std::vector<std::vector<uint8_t>> testBytes;
+  // The chart raster and the current pass's surfaces.
+  ChartPassSurface pass;
 };
 
 extern ::kernel::tStaticObject<tChartGlue> gChartGlue;

@@ -389,10 +389,11 @@ TEST(ScreenKit, TheMapPageGroupFollowsTheModel) {
 // snapshots give it back.
 TEST(ScreenKit, APublishedFixArrivesAsEventNineAndInTheSnapshots) {
   tUnitRun unit;
-  tRecordingOpener* opener = StartScripted(unit, {kSystemEventPositionFix}, true);
-  ASSERT_NE(opener, nullptr);
   const double latitude = 0.7;
   const double longitude = -1.2;
+  ASSERT_TRUE(SeedLastPosition(unit, {latitude, longitude}));
+  tRecordingOpener* opener = StartScripted(unit, {kSystemEventPositionFix}, true);
+  ASSERT_NE(opener, nullptr);
   ASSERT_TRUE(PublishFix(unit, latitude, longitude, 1234.0));
   ASSERT_TRUE(unit.RunUntil(10, [&] { return Answered(opener, "event", kSystemEventPositionFix); }));
   ui::screens::tFixSnapshot fix;

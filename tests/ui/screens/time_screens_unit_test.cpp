@@ -123,8 +123,18 @@ bool StartUnit(tUnitRun& unit) {
   return unit.Start() && app::testing::AwaitNavigationStart(unit);
 }
 
+// A unit last seen at the place (degrees), where its GPS service's own
+// fixes keep it (SeedLastPosition): the screens' position without a fix,
+// and a fix published there is neither refused as a jump nor moved away a
+// second later.
+bool StartUnitAt(tUnitRun& unit, double latitude, double longitude) {
+  return SeedLastPosition(unit, {Radians(latitude), Radians(longitude)}) && StartUnit(unit);
+}
+
 // The GPS clock set from a fix time (UTC), once the navigation state's
-// present time has it.
+// present time has it: the next second's notice brings it there. The whole
+// date and the hour are compared, the year alone being the host clock's
+// own until then in that year.
 bool SetGpsTime(tUnitRun& unit, const kernel::tDateTime& utc) {
   if (!RunOnUnitTask(unit, [utc] {
         if (positioning::gGps.Built()) positioning::gGps->DisciplineClock(utc, 1, 1);
@@ -132,9 +142,10 @@ bool SetGpsTime(tUnitRun& unit, const kernel::tDateTime& utc) {
     return false;
   }
   return unit.RunUntil(10, [&] {
-    int16_t year = 0;
-    RunOnUnitTask(unit, [&year] { year = ui::screens::ClockSnapshot().gps.year; });
-    return year == utc.year;
+    kernel::tDateTime gps;
+    RunOnUnitTask(unit, [&gps] { gps = ui::screens::ClockSnapshot().gps; });
+    return gps.year == utc.year && gps.month == utc.month && gps.day == utc.day &&
+           gps.hours == utc.hours;
   });
 }
 
@@ -231,9 +242,8 @@ constexpr int32_t kTimeSettings = ui::screens::kTimeSettingsWindow;
 TEST(TimeSettingsUnitTest, AFirstOpenSetsTheClockFromTheGpsTimeAndTheLongitude) {
   tUnitRun unit;
   SeedTimeFormat(unit, 0);
-  ASSERT_TRUE(StartUnit(unit));
+  ASSERT_TRUE(StartUnitAt(unit, 30.0, -95.8));
   ASSERT_TRUE(SetGpsTime(unit, Utc(2026, 1, 15, 18)));
-  ASSERT_TRUE(PublishFix(unit, Radians(30.0), Radians(-95.8), 0));
   ASSERT_TRUE(OpenById(unit, 1, kTimeSettings));
   const tWindowProbe w = ProbeFront(unit);
   ASSERT_EQ(w.id, kTimeSettings);
@@ -264,7 +274,7 @@ TEST(TimeSettingsUnitTest, AFirstOpenSetsTheClockFromTheGpsTimeAndTheLongitude) 
 TEST(TimeSettingsUnitTest, TheMenuOpensTheScreenOnceAPositionIsKnown) {
   tUnitRun unit;
   SeedHandSetTime(unit, 3600);
-  ASSERT_TRUE(StartUnit(unit));
+  ASSERT_TRUE(StartUnitAt(unit, 47.0, 8.0));
   ASSERT_TRUE(SetGpsTime(unit, Utc(2026, 3, 1, 9)));
   ASSERT_TRUE(PublishFix(unit, Radians(47.0), Radians(8.0), 0));
   AcknowledgeAlarms(unit);
@@ -289,9 +299,8 @@ TEST(TimeSettingsUnitTest, TheMenuOpensTheScreenOnceAPositionIsKnown) {
 
 TEST(TimeSettingsUnitTest, WithoutAGpsYearFrom2005AndNoHandSetTimeItClosesAtOnce) {
   tUnitRun unit;
-  ASSERT_TRUE(StartUnit(unit));
+  ASSERT_TRUE(StartUnitAt(unit, 30.0, -95.8));
   ASSERT_TRUE(SetGpsTime(unit, Utc(2003, 6, 1, 12)));
-  ASSERT_TRUE(PublishFix(unit, Radians(30.0), Radians(-95.8), 0));
   ASSERT_TRUE(OpenById(unit, 1, kTimeSettings));
   ASSERT_TRUE(unit.RunUntil(10, [&] { return ProbeFront(unit).id != kTimeSettings; }));
   bool handSet = true;
@@ -437,9 +446,8 @@ TEST(TimeSettingsUnitTest, FirstUseTakesTheRegionOfThePosition) {
   for (const tCase& c : cases) {
     SCOPED_TRACE(c.place);
     tUnitRun unit;
-    ASSERT_TRUE(StartUnit(unit));
+    ASSERT_TRUE(StartUnitAt(unit, c.latitude, c.longitude));
     ASSERT_TRUE(SetGpsTime(unit, Utc(2026, 1, 10, 12)));
-    ASSERT_TRUE(PublishFix(unit, Radians(c.latitude), Radians(c.longitude), 0));
     ASSERT_TRUE(OpenById(unit, 1, kTimeSettings));
     const tWindowProbe w = ProbeFront(unit);
     ASSERT_EQ(w.id, kTimeSettings);
@@ -549,9 +557,8 @@ TEST(DaylightSavingUnitTest, TimeSettingsNamesTheStoredRegion) {
     SCOPED_TRACE(c.stored);
     tUnitRun unit;
     SeedRegion(unit, c.stored);
-    ASSERT_TRUE(StartUnit(unit));
+    ASSERT_TRUE(StartUnitAt(unit, 51.5, 0.0));
     ASSERT_TRUE(SetGpsTime(unit, Utc(2026, 1, 10, 12)));
-    ASSERT_TRUE(PublishFix(unit, Radians(51.5), Radians(0.0), 0));
     ASSERT_TRUE(OpenById(unit, 1, kTimeSettings));
     EXPECT_EQ(Label(ProbeFront(unit), TS::kRegionStatus), c.status);
     EXPECT_EQ(unit.Close(), 0);
@@ -870,12 +877,22 @@ TEST(TripCalculatorUnitTest, StatisticsShownAndResetTripClearsThemAtOnceButNotTh
   SeedHandSetTime(unit, 0);
   SeedDistanceUnits(unit, 1);
   SeedTrip(unit);
-  ASSERT_TRUE(StartUnit(unit));
+  ASSERT_TRUE(StartUnitAt(unit, 40.0, -100.0));
   ASSERT_TRUE(PublishMovingFix(unit, Radians(40.0), Radians(-100.0), 3.0));
   ASSERT_TRUE(OpenById(unit, 1, kTripCalculator));
   AcknowledgeAlarms(unit);
-  tWindowProbe w = ProbeFront(unit);
+  // The fix's speed shows until the next second, when the GPS service's own
+  // fix (no receiver: standing) replaces it: the fix comes again before
+  // each look.
+  tWindowProbe w;
+  EXPECT_TRUE(unit.RunUntil(10, [&] {
+    if (!PublishMovingFix(unit, Radians(40.0), Radians(-100.0), 3.0) || !unit.Settle()) return false;
+    w = ProbeFront(unit);
+    const tControlProbe* statistics = w.Control(TC::kStatistics);
+    return statistics && !statistics->lines.empty() && statistics->lines[0] == "Speed: 3.00 kt";
+  }));
   ASSERT_EQ(w.id, kTripCalculator);
+  ASSERT_NE(w.Control(TC::kStatistics), nullptr);
   const std::vector<std::string>& lines = w.Control(TC::kStatistics)->lines;
   ASSERT_EQ(lines.size(), 5u);
   EXPECT_EQ(lines[0], "Speed: 3.00 kt");

@@ -10,6 +10,7 @@
 #include "unit_store.h"
 #include "userdata/data_storage_client.h"
 #include "userdata/point_list.h"
+#include "userdata/settings_groups.h"
 #include "userdata/store_limits.h"
 
 namespace screens_kit {
@@ -110,6 +111,14 @@ bool SeedSettingsRecord(const tUnitRun& unit, int32_t id, int16_t entry, const s
   kernel::tMemoryStream stream;
   for (uint8_t b : bytes) stream.WriteByte(b);
   return kernel::SaveSettingsRecord(id, entry, stream) == 0;
+}
+
+bool SeedLastPosition(const tUnitRun& unit, const tGeoPos& position) {
+  tOpenStore store(unit.MemoryFile());
+  userdata::SaveLastPosition({position.latitude, position.longitude, 0.0, 0.0});
+  userdata::tLastPosition stored;
+  userdata::LoadLastPosition(stored);
+  return stored.latitude == position.latitude && stored.longitude == position.longitude;
 }
 
 namespace {

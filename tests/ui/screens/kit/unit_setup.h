@@ -52,6 +52,13 @@ int16_t SeedTrail(const app::testing::tUnitRun& unit, const std::string& name,
 // Raw settings record (id, entry) of the stream's bytes.
 bool SeedSettingsRecord(const app::testing::tUnitRun& unit, int32_t id, int16_t entry,
                         const std::vector<uint8_t>& bytes);
+// Record 25, the last position (radians): where the unit stands until a
+// fix comes. With no receiver on its line the GPS service publishes a fix
+// of its own each second, invalid, at that position, and the navigation
+// takes it in place of a test's published fix; a fix far from the one
+// published before it is refused as a jump. A test whose fixes are at this
+// place keeps their position, and their validity, whenever a second falls.
+bool SeedLastPosition(const app::testing::tUnitRun& unit, const tGeoPos& position);
 // Every slot used: 1000 waypoints, 100 routes, 100 trails (each made with
 // the store's own names).
 void FillWaypoints(const app::testing::tUnitRun& unit);
