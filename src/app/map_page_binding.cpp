@@ -2,7 +2,9 @@
 
 #include <cstring>
 
+#include "app/navigation_binding.h"
 #include "ui/pages/map_page_settings.h"
+#include "ui/pages/runway_diagram.h"
 
 namespace app {
 
@@ -114,6 +116,14 @@ void WriteEveryMapPageSettings() {
     ui::pages::LoadMapPageSettings(entry, s);
     ui::pages::SaveMapPageSettings(entry, s, false);
   }
+}
+
+bool tMapPageSettingsLinks::MeasureRunwayBox(const tSharedObjectRef& info, tMercatorPos& corner,
+                                             tMercatorPos& size) {
+  const auto* held = dynamic_cast<const tMapItemInfoObject*>(info.Get());
+  if (!held) return false;
+  ui::pages::GetRunwayBounds(held->info.airport, size, corner, false);
+  return true;
 }
 
 }  // namespace app

@@ -19,11 +19,11 @@ class tMapPageSettingsLinks final : public navigation::tMapPagePort, public map:
  public:
   // ---- navigation::tMapPagePort ------------------------------------------
   bool LoadRouteDisplay(int16_t page, int32_t& mode, int16_t& routeSlot) override;
-  // The runway box is measured by the aviation screens, not built yet.
+  // The box around the runway ends of the airport's information (the
+  // Database's item information the navigation binding holds); false for
+  // anything else.
   bool MeasureRunwayBox(const tSharedObjectRef& info, tMercatorPos& corner,
-                        tMercatorPos& size) override {
-    return false;
-  }
+                        tMercatorPos& size) override;
   // The mode, and on request the pick flag, cleared.
   void ResetOnReload(int16_t page, bool clearFlag) override;
   // The range, the cursor taken down and the centre.

@@ -13,8 +13,10 @@
 #include "positioning/gps_simulator.h"
 #include "search/data_search_client.h"
 #include "ui/pages/map_page_settings.h"
+#include "ui/pages/point_info_dialog.h"
 #include "userdata/data_storage_client.h"
 #include "userdata/settings_groups.h"
+#include "userdata/store_limits.h"
 
 namespace app {
 
@@ -27,6 +29,30 @@ namespace {
 navigation::tNavTarget LiveTarget() {
   if (!navigation::gEventGenerator.Built()) return navigation::tNavTarget();
   return navigation::gEventGenerator->Navigation().Route().Target();
+}
+
+// The map item the search service finds by the target's name (line breaks
+// as blanks) at the target's position; false for none.
+bool FindTargetItem(const navigation::tNavTarget& target, tMercatorPos& position, tString& name,
+                    tHandle& item) {
+  name = target.name;
+  name.ReplaceUnit(CharUnit('\r'), CharUnit(' '));
+  name.ReplaceUnit(CharUnit('\n'), CharUnit(' '));
+  position = GeoToMercator(target.to);
+  return search::tDataSearchClient::FindMapItemByName(position, name, item) == 0 && item;
+}
+
+// The map item the find runner selected on the pane; empty for none.
+tHandle SelectedFeature(int16_t pane) {
+  if (!navigation::gEventGenerator.Built()) return tHandle();
+  navigation::tEventGenerator& events = *navigation::gEventGenerator;
+  tMutexGuard guard(events.Lock());
+  navigation::tFindResult found;
+  if (!events.Finds().GetResult(navigation::tFindChannel::kObjectInfo, pane, found) ||
+      found.status == 0) {
+    return tHandle();
+  }
+  return found.item;
 }
 
 // The map pages' published cursor, under the EventGenerator lock; nothing
@@ -234,16 +260,39 @@ void tMenuServicesBinding::ResolveDestination(ui::framework::tMenuDestination& d
     destination.waypointSlot = target.waypointSlot;
     return;
   }
-  tString name = target.name;
-  name.ReplaceUnit(CharUnit('\r'), CharUnit(' '));
-  name.ReplaceUnit(CharUnit('\n'), CharUnit(' '));
-  destination.position = GeoToMercator(target.to);
-  destination.name = name;
-  destination.anchor = target.anchor != 0;
   tHandle item;
-  destination.kind = search::tDataSearchClient::FindMapItemByName(destination.position, name, item) == 0
+  destination.anchor = target.anchor != 0;
+  destination.kind = FindTargetItem(target, destination.position, destination.name, item)
                          ? tMenuDestination::kMapItem
                          : tMenuDestination::kPlace;
+}
+
+bool tMenuServicesBinding::OpenScreen(ui::framework::tMenuScreen screen,
+                                      ui::framework::tDialog& parent, int32_t value,
+                                      int32_t value2, const tString& text) {
+  using ui::framework::tMenuScreen;
+  const ui::framework::tDialogRequest standard;
+  switch (screen) {
+    case tMenuScreen::kPointInformation:
+      if (value < 0 || value >= userdata::kMaxWaypoints) return false;
+      return ui::pages::OpenPointInfo(parent, true, static_cast<int16_t>(value), tHandle(), false,
+                                      standard, value2 != 0);
+    case tMenuScreen::kDestinationItem: {
+      const navigation::tNavTarget target = LiveTarget();
+      tMercatorPos position;
+      tString name;
+      tHandle item;
+      if (!target.navigating || !FindTargetItem(target, position, name, item)) return false;
+      return ui::pages::OpenPointInfo(parent, false, -1, item, false, standard, false);
+    }
+    case tMenuScreen::kSelectedFeature: {
+      const tHandle item = SelectedFeature(ActiveMapPane());
+      if (!item) return false;
+      return ui::pages::OpenPointInfo(parent, false, -1, item, false, standard, false);
+    }
+    default:
+      return false;
+  }
 }
 
 bool tMenuServicesBinding::SelectionIsAirspace() {

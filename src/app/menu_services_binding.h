@@ -53,6 +53,11 @@ class tMenuServicesBinding : public ui::framework::tMenuServices {
   // EventGenerator lock is left.
   void ResolveDestination(ui::framework::tMenuDestination& destination) override;
   bool SelectionIsAirspace() override;
+  // The point information screen: of a stored waypoint (value2 non-zero:
+  // going to it also closes the screens that led there), of the map item
+  // behind the navigation target, of the active pane's selected feature.
+  bool OpenScreen(ui::framework::tMenuScreen screen, ui::framework::tDialog& parent,
+                  int32_t value, int32_t value2, const tString& text) override;
 
   bool LoadSetting(ui::framework::tMenuSetting setting, int16_t pane) override;
   void SaveSetting(ui::framework::tMenuSetting setting, int16_t pane, bool on) override;

@@ -8,6 +8,7 @@
 #include "ui/pages/data_strip.h"
 #include "ui/pages/map_page.h"
 #include "ui/pages/navigation_page.h"
+#include "ui/pages/point_info_dialog.h"
 #include "ui/pages/satellite_page.h"
 #include "ui/screens/aviation/aviation_rows.h"
 #include "ui/screens/common/common_rows.h"
@@ -41,6 +42,8 @@ constexpr tWindowFactoryRow kPageRows[] = {
      &ui::pages::MakeSatellitePage},
     {kPageWindowKind, ui::pages::kNavigationPageWindow, ui::pages::kNavigationPageWindow,
      &ui::pages::MakeNavigationPage},
+    {kDialogWindowKind, ui::pages::kPointInfoWindow.id, ui::pages::kPointInfoWindow.id,
+     &ui::pages::MakePointInfoDialog},
 };
 
 // Room for the screens' and the framework's rows behind the pages'. No

@@ -5,6 +5,7 @@
 #include "navigation/event_generator.h"
 #include "navigation/event_generator_client.h"
 #include "positioning/gps_service.h"
+#include "ui/pages/point_info_dialog.h"
 #include "userdata/data_storage_client.h"
 #include "userdata/default_names.h"
 
@@ -42,16 +43,8 @@ bool tPageKeysBinding::BlinkPhase() {
 int32_t tPageKeysBinding::AddNewWaypoint(tMailAddress owner, int32_t language,
                                          const tMercatorPos& position, int32_t altitude,
                                          int16_t& slot, tString& name) {
-  userdata::tDataStorageClient store;
   userdata::tWaypoint waypoint;
-  waypoint.position = position;
-  waypoint.altitude = altitude;
-  store.MakeWaypointName(waypoint.name);
-  waypoint.symbol = navigation::gEventGenerator.Built()
-                        ? navigation::gEventGenerator->WaypointSymbol()
-                        : navigation::kNewWaypointSymbol;
-  waypoint.creationTime = PresentTime();
-  const int32_t result = store.AddWaypoint(waypoint, slot);
+  const int32_t result = ui::pages::AddNewWaypoint(position, altitude, slot, waypoint);
   name = result == 0 ? waypoint.name : tString();
   return result;
 }

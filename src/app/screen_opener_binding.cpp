@@ -22,6 +22,11 @@ bool OpenEditPosition(const tDialogRef& parent, uint8_t start, const kernel::tMe
          nullptr;
 }
 
+bool OpenEditAltitude(const tDialogRef& parent, int32_t altitude,
+                      ui::screens::tAltitudeResultFn result) {
+  return new (std::nothrow) ui::screens::tEditAltitudeDialog(parent, altitude, result) != nullptr;
+}
+
 bool OpenTrailStyle(const tDialogRef& parent, uint16_t* pattern, uint8_t* colour) {
   return new (std::nothrow) ui::screens::tTrailStyleDialog(parent, pattern, colour) != nullptr;
 }
@@ -35,6 +40,16 @@ ui::screens::tScreenOpener UnitScreenOpener() {
   opener.editPosition = &OpenEditPosition;
   opener.trailStyle = &OpenTrailStyle;
   return opener;
+}
+
+ui::pages::tPointInfoOpeners UnitPointInfoOpeners() {
+  // Select Symbol and the airport's runways and services screens are not
+  // built yet.
+  ui::pages::tPointInfoOpeners openers;
+  openers.editName = &OpenEditName;
+  openers.editPosition = &OpenEditPosition;
+  openers.editAltitude = &OpenEditAltitude;
+  return openers;
 }
 
 }  // namespace app

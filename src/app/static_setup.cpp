@@ -396,6 +396,7 @@ void StaticSetUp() {
   navigation::BindLaterPorts(laterPorts);
   ui::pages::BindPageSearchPort(&gPageSearchPort.Build());
   ui::screens::BindScreenOpener(UnitScreenOpener());
+  ui::pages::BindPointInfoOpeners(UnitPointInfoOpeners());
 
   // The search service: no cancel raised, its task's transfer commands over
   // the store and serial port 1.
@@ -458,6 +459,7 @@ void StaticTearDown() {
   navigation::BindLaterPorts({});
   ui::pages::BindPageSearchPort(nullptr);
   ui::screens::BindScreenOpener({});
+  ui::pages::BindPointInfoOpeners({});
   gPageSearchPort.Destroy();
   ui::pages::SetMapPageRequestPort(nullptr);
   gMapPageRequests.Destroy();

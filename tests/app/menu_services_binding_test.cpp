@@ -88,8 +88,8 @@ TEST(MenuServicesBinding, OnlyTheOperationsOfServicesNotBuiltYetKeepTheirUnbound
   const std::vector<std::string> expected = {
       // The search service: the route from a trail.
       "RequestRouteFromTrail", "RouteFromTrailResult",
-      // The find, route, waypoint, setup and tool screens.
-      "OpenScreen", "RenumberRoutePoints"};
+      // The route screens' renumbering.
+      "RenumberRoutePoints"};
   std::vector<std::string> unbound;
   for (const tOperation& operation : kOperations) {
     if (operation.unbound) unbound.push_back(operation.name);

@@ -27,8 +27,8 @@
 //   EXIT to the speedometer screen and the zoom keys;
 // - map_page_actions.cpp: what ENT does at the cursor in the modes, and
 //   the question about the cursor still being up.
-// The painting and overlays and the data strip have their own files; the
-// page's menu items come with a later one.
+// The painting and overlays, the data strip and the page's menu items and
+// item key (map_page_menu.cpp) have their own files.
 //
 // Lock: every operation runs under the page's lock (the page manager's
 // drawing lock), in the compositor's and the EventGenerator's tasks, but
@@ -137,6 +137,8 @@ class tMapPage : public ui::framework::tDialog {
   void OnZoomInKey(bool press) override;
   void OnZoomOutKey(bool press) override;
   void OnWaypointKey(bool press) override;
+  // Became the active page: the page's menu entries.
+  void OnActivate() override { AddMenuItems(); }
   // The key repeat of the arrows (50 ms) and the zoom keys (200 ms).
   void SetupKeyRepeat() override;
   void Init() override;
@@ -282,8 +284,12 @@ class tMapPage : public ui::framework::tDialog {
   bool DataStripHasArrow() const;
   bool DataStripIsBar() const;
   void DrawDataStrip();
-  // The page's menu items and its item key.
-  void OnItemKey(int32_t event, int32_t arg, int32_t third) {}
+  // The page's menu items and its item key (map_page_menu.cpp): the
+  // entries the page adds to the menu, and WAYPOINT, which opens the menu
+  // of the item under the cursor or, while a mode note shows, the point
+  // information screen of that item.
+  void AddMenuItems();
+  void OnItemKey(bool press);
 
   // ---- the page's state, in the order of the page's record ------------------------
   // 1. cursor drawing and key state

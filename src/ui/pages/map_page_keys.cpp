@@ -373,7 +373,7 @@ void tMapPage::OnExit(bool press) {
 
 void tMapPage::OnWaypointKey(bool press) {
   ClearKeyState();
-  tDialog::OnWaypointKey(press);
+  OnItemKey(press);
 }
 
 // ---- the zoom keys ----------------------------------------------------------------------------
