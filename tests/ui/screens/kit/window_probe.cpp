@@ -1,5 +1,6 @@
 #include "window_probe.h"
 
+#include "kernel/handle.h"
 #include "kernel/mutex.h"
 #include "ui/controls/buttons.h"
 #include "ui/controls/choice_field.h"
@@ -103,21 +104,29 @@ tControlProbe ReadControl(const tDialog& window, int16_t index, const tControl& 
   return out;
 }
 
-const tDialog* FrontDialog(int16_t& depth) {
+// The compositor closes windows on its own task, without the UI lock: the
+// front window is held while it is looked at, so that one closed meanwhile
+// is not freed under the look.
+tDialog* FrontDialog(int16_t& depth, kernel::tHandleTargetPtr& hold) {
   depth = 0;
   if (!gGroupManager.Built()) return nullptr;
   const tGroupManager& manager = *gGroupManager;
   depth = manager.StackCount();
-  if (depth > 0) return dynamic_cast<const tDialog*>(manager.StackWindow(depth - 1).ref.window.Get());
-  const int16_t active = manager.GetActiveWindow();
-  if (active < 0 || active >= manager.LayoutCount()) return nullptr;
-  return dynamic_cast<const tDialog*>(manager.LayoutWindow(active).ref.window.Get());
+  if (depth > 0) {
+    manager.StackWindow(depth - 1).ref.window.GetObject(hold);
+  } else {
+    const int16_t active = manager.GetActiveWindow();
+    if (active < 0 || active >= manager.LayoutCount()) return nullptr;
+    manager.LayoutWindow(active).ref.window.GetObject(hold);
+  }
+  return dynamic_cast<tDialog*>(hold.Get());
 }
 
 void Probe(tWindowProbe& out) {
   if (!gPageManager.Built()) return;
   tMutexGuard ui(gPageManager->UiLock());
-  const tDialog* window = FrontDialog(out.stackDepth);
+  kernel::tHandleTargetPtr hold;
+  const tDialog* window = FrontDialog(out.stackDepth, hold);
   if (!window) return;
   tMutexGuard own(*window->Lock());
   out.present = true;
@@ -171,11 +180,10 @@ bool WriteField(app::testing::tUnitRun& unit, int16_t index, const std::string& 
   bool written = false;
   RunOnUnitTask(unit, [&] {
     tMutexGuard ui(ui::framework::gPageManager->UiLock());
-    const auto& manager = *ui::framework::gGroupManager;
-    if (manager.StackCount() == 0) return;
-    auto* window = dynamic_cast<ui::framework::tDialog*>(
-        manager.StackWindow(static_cast<int16_t>(manager.StackCount() - 1)).ref.window.Get());
-    if (!window) return;
+    int16_t depth = 0;
+    kernel::tHandleTargetPtr hold;
+    ui::framework::tDialog* window = FrontDialog(depth, hold);
+    if (!window || depth == 0) return;
     tMutexGuard own(*window->Lock());
     auto* field = dynamic_cast<ui::controls::tEditField*>(window->ControlAt(index));
     if (!field) return;
