@@ -54,28 +54,34 @@ struct DrawKit {
   }
 };
 
-// Draws every layer of the map's cell; the first error ends the walk with
-// it. The end of a layer's objects counts as success.
+// Draws every layer of the map's cell, reading each into `layer`; the first
+// error ends the walk with it. The end of a layer's objects counts as
+// success.
 inline ChartStatus WalkChartLayers(ObjectPen& pen, const ChartDrawSettings& settings,
-                                   MapContext2& map, bool areaFilling = true) {
-  auto layer = std::make_unique<LayerContext>();
+                                   MapContext2& map, LayerContext* layer, bool areaFilling = true) {
   for (bool first = true;; first = false) {
-    ChartStatus s = ReadNextLayer(&map, layer.get(), first);
+    ChartStatus s = ReadNextLayer(&map, layer, first);
     if (s == kChart2EndOfLayers) return kChartOk;
     if (IsChartError(s)) return s;
     switch (layer->layerClass & 3) {
       case 1:
-        s = DrawLineObjects(pen, &settings, &map, layer.get());
+        s = DrawLineObjects(pen, &settings, &map, layer);
         break;
       case 2:
-        s = areaFilling ? DrawCellObjects(pen, &settings, &map, layer.get())
-                        : DrawLineObjects(pen, &settings, &map, layer.get());
+        s = areaFilling ? DrawCellObjects(pen, &settings, &map, layer)
+                        : DrawLineObjects(pen, &settings, &map, layer);
         break;
       default:
         continue;
     }
     if (IsChartError(s)) return s;
   }
+}
+
+inline ChartStatus WalkChartLayers(ObjectPen& pen, const ChartDrawSettings& settings,
+                                   MapContext2& map, bool areaFilling = true) {
+  auto layer = std::make_unique<LayerContext>();
+  return WalkChartLayers(pen, settings, map, layer.get(), areaFilling);
 }
 
 inline ChartStatus WalkChartLayers(ChartSurface* surface, const ChartDrawSettings& settings,
@@ -123,7 +129,8 @@ inline chart_fixture::tBytes ChartOfLayers(const chart_fixture::CellRecordFields
   using namespace chart_fixture;
   return WriteChartWithLayerList(cell, [&](ChartFixtureWriter& w) {
     std::vector<uint32_t> records;
-    for (const LayerObjects& l : layers) records.push_back(w.LayerRecord(l.layer, LengthWidth::kWord));
+    for (const LayerObjects& l : layers)
+      records.push_back(w.LayerRecord(l.layer, LengthWidth::kWord));
     w.Jump(chart_fixture::kEndOfChain);
     for (size_t i = 0; i < layers.size(); ++i) {
       const ObjectListLayout layout = WriteObjectList(w, layers[i].objects);

@@ -1,0 +1,141 @@
+#pragma once
+// The rules the chart kernel's targets check around every read of a
+// hostile chart, besides the sanitizers:
+// - one input takes at most a second: a watchdog thread reports an input
+//   that runs longer (its size and first bytes) and stops the run, so the
+//   fuzzer keeps it and a replay fails;
+// - the kernel allocates nothing while it reads: the program heap holds as
+//   many bytes after the read as before, and no C or C++ allocation is made
+//   on the reading thread (counted where a sanitizer runtime gives malloc
+//   hooks, that is in the fuzz and the sanitizer builds).
+//
+// A target allocates what it hands the kernel first, then reads inside a
+// tReadGuard's lifetime.
+
+#include <atomic>
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+#include "fuzz_support.h"
+#include "kernel/heap.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define FUZZ_COUNTS_ALLOCATIONS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define FUZZ_COUNTS_ALLOCATIONS 1
+#endif
+#endif
+
+#ifdef FUZZ_COUNTS_ALLOCATIONS
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*,
+                                                                             size_t),
+                                                         void (*free_hook)(const volatile void*));
+#endif
+
+namespace fuzz {
+
+inline constexpr std::chrono::milliseconds kInputTimeBound{1000};
+
+namespace read_guard {
+
+// Allocations made by this thread since it started.
+inline thread_local uint64_t threadAllocations = 0;
+
+#ifdef FUZZ_COUNTS_ALLOCATIONS
+inline void CountMalloc(const volatile void*, size_t) {
+  ++threadAllocations;
+}
+inline void IgnoreFree(const volatile void*) {}
+#endif
+
+inline bool CountsAllocations() {
+#ifdef FUZZ_COUNTS_ALLOCATIONS
+  static const bool installed =
+      __sanitizer_install_malloc_and_free_hooks(CountMalloc, IgnoreFree) != 0;
+  return installed;
+#else
+  return false;
+#endif
+}
+
+// One thread for the process, started by the first guard; it never
+// allocates while it watches.
+class tWatchdog {
+ public:
+  static tWatchdog& The() {
+    static tWatchdog* const watchdog = new tWatchdog;
+    return *watchdog;
+  }
+  void Arm(const uint8_t* data, size_t size) {
+    data_ = data;
+    size_ = size;
+    started_.store(Now(), std::memory_order_release);
+  }
+  void Disarm() { started_.store(0, std::memory_order_release); }
+
+ private:
+  tWatchdog() {
+    std::thread([this] { Watch(); }).detach();
+  }
+
+  static int64_t Now() {
+    return std::chrono::duration_cast<std::chrono::microseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+               .count() +
+           1;
+  }
+
+  [[noreturn]] void Watch() {
+    const int64_t bound =
+        std::chrono::duration_cast<std::chrono::microseconds>(kInputTimeBound).count();
+    for (;;) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      const int64_t started = started_.load(std::memory_order_acquire);
+      if (started == 0 || Now() - started <= bound) continue;
+      std::fprintf(stderr, "an input of %zu bytes ran longer than %lld ms; its first bytes:\n",
+                   size_, static_cast<long long>(kInputTimeBound.count()));
+      for (size_t i = 0; i < size_ && i < 256; ++i) std::fprintf(stderr, "%02x", data_[i]);
+      std::fprintf(stderr, "\n");
+      std::abort();
+    }
+  }
+
+  std::atomic<int64_t> started_{0};
+  const uint8_t* data_ = nullptr;
+  size_t size_ = 0;
+};
+
+}  // namespace read_guard
+
+class tReadGuard {
+ public:
+  tReadGuard(const uint8_t* data, size_t size) : counting_(read_guard::CountsAllocations()) {
+    read_guard::tWatchdog::The().Arm(data, size);
+    heapBytes_ = GetHeapBytesInUse();
+    allocations_ = read_guard::threadAllocations;
+  }
+  ~tReadGuard() {
+    const uint64_t made = read_guard::threadAllocations - allocations_;
+    read_guard::tWatchdog::The().Disarm();
+    if (counting_ && made != 0) {
+      std::fprintf(stderr, "the kernel made %llu allocations while it read\n",
+                   static_cast<unsigned long long>(made));
+    }
+    FUZZ_CHECK(!counting_ || made == 0);
+    FUZZ_CHECK(GetHeapBytesInUse() == heapBytes_);
+  }
+  tReadGuard(const tReadGuard&) = delete;
+  tReadGuard& operator=(const tReadGuard&) = delete;
+
+ private:
+  bool counting_;
+  uint32_t heapBytes_ = 0;
+  uint64_t allocations_ = 0;
+};
+
+}  // namespace fuzz
