@@ -16,6 +16,7 @@
 #include "charts/chart_engine.h"
 #include "charts/chart_text_writer.h"
 #include "fuzz_support.h"
+#include "read_guard.h"
 
 using namespace charts::kernel;
 
@@ -53,6 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   f.depthKind = in.Byte();
   f.classValueA = static_cast<uint32_t>(in.Int());
   charts::glue::SetChartFileBuffers({in.Rest()});
+  fuzz::tReadGuard guard(data, size);
   f.attributeStart = 0;
   f.attributeLength = charts::glue::ChartFileSize(0);
   MapContext2 map{};
@@ -77,6 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     last = f.attributeIndex;
     if (s == kChartOk) CheckValue(info, f);
   }
+  guard.End();
   charts::glue::SetChartFileBuffers({});
   return 0;
 }
@@ -95,26 +98,24 @@ fuzz::tBytes Seed(uint8_t objectClass, uint8_t scale, uint8_t depthKind,
 
 void FuzzSeeds(fuzz::tSeeds& seeds) {
   using namespace chart_fixture;
-  seeds.emplace_back(
-      "light", Seed(71, 0x0F, 0,
-                    EncodeAttributes(71, {{"uniqid", 7},
-                                          {"CATLIT", tBytes{1, 5}},
-                                          {"HEIGHT", 125},
-                                          {"LITCHR", 2},
-                                          {"OBJNAM", 900},
-                                          {"ORIENT", 4500},
-                                          {"SIGGRP", tBytes{'(', '2', ')'}},
-                                          {"SIGPER", 0xFFFF},
-                                          {"atrb2", 77}})));
+  seeds.emplace_back("light", Seed(71, 0x0F, 0,
+                                   EncodeAttributes(71, {{"uniqid", 7},
+                                                         {"CATLIT", tBytes{1, 5}},
+                                                         {"HEIGHT", 125},
+                                                         {"LITCHR", 2},
+                                                         {"OBJNAM", 900},
+                                                         {"ORIENT", 4500},
+                                                         {"SIGGRP", tBytes{'(', '2', ')'}},
+                                                         {"SIGPER", 0xFFFF},
+                                                         {"atrb2", 77}})));
   seeds.emplace_back("depth_contour",
                      Seed(42, 0x0F, 3, EncodeAttributes(42, {{"VALDCO", 100}, {"sourid", 3}})));
   tBytes display = DisplayRecordBytes(0xB5, 0x3A2D, 7, 250);
   display.push_back(0xFF);
   const tBytes third = DisplayRecordBytes(0x42, 0x0203, 1, 2);
   display.insert(display.end(), third.begin(), third.end());
-  seeds.emplace_back("annotation_levels",
-                     Seed(201, 0x35, 0,
-                          EncodeAttributes(201, {{"dspcnt", display}, {"sourid", 1}})));
-  seeds.emplace_back("beacon_shape",
-                     Seed(7, 0x0F, 0, EncodeAttributes(7, {{"BCNSHP", 2}})));
+  seeds.emplace_back(
+      "annotation_levels",
+      Seed(201, 0x35, 0, EncodeAttributes(201, {{"dspcnt", display}, {"sourid", 1}})));
+  seeds.emplace_back("beacon_shape", Seed(7, 0x0F, 0, EncodeAttributes(7, {{"BCNSHP", 2}})));
 }

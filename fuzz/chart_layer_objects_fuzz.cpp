@@ -17,6 +17,7 @@
 #include "charts/chart_engine.h"
 #include "charts/chart_text_writer.h"
 #include "fuzz_support.h"
+#include "read_guard.h"
 
 using namespace charts::kernel;
 
@@ -31,6 +32,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const uint8_t options = in.Byte();
   charts::glue::SetChartFileBuffers({in.Rest()});
   auto table = std::make_unique<CellCatalogue2>();
+  auto layer = std::make_unique<LayerContext>();
+  std::vector<uint32_t> raster(static_cast<size_t>(kPixels / 8) * kPixels);
+  chart_layer_walker::DrawKit kit(kPixels, kPixels);
+  if (options & 4) {
+    ChartSetViewRotation(&kit.view, 30);
+    ChartSetViewOrigin(&kit.view, kPixels / 2, kPixels / 2);
+  }
+  kit.settings.palette = (options & 16) ? 2 : 1;
+  kit.settings.depthShading = (options >> 5) & 3;
+  kit.settings.safetyDepth = (options & 128) ? 10 : 255;
+  fuzz::tReadGuard guard(data, size);
   ClearCellCatalogue(table.get());
   int32_t count = 0;
   ReadCellList(0, kNoChartImage, table.get(), &count);
@@ -42,24 +54,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     EnableAllObjectClasses(&map);
     map.view.levelDifference = 3 + (options & 3);
     map.pixelWidth = map.pixelHeight = kPixels;
-    std::vector<uint32_t> raster(static_cast<size_t>(kPixels / 8) * kPixels);
     ChartSurface surface{};
     ChartInitDrawState(&surface, kPixels, kPixels, raster.data());
-    chart_layer_walker::DrawKit kit(kPixels, kPixels);
-    if (options & 4) {
-      ChartSetViewRotation(&kit.view, 30);
-      ChartSetViewOrigin(&kit.view, kPixels / 2, kPixels / 2);
-    }
-    kit.settings.palette = (options & 16) ? 2 : 1;
-    kit.settings.depthShading = (options >> 5) & 3;
-    kit.settings.safetyDepth = (options & 128) ? 10 : 255;
+    SurfaceObjectPen pen(&surface);
     ClearDrawPassFlag();
-    ChartStatus status = chart_layer_walker::WalkChartLayers(&surface, kit.settings, map,
+    ChartStatus status = chart_layer_walker::WalkChartLayers(pen, kit.settings, map, layer.get(),
                                                              (options & 8) == 0);
     FUZZ_CHECK(status == kChartOk || IsChartError(status));
     if (status == kChartOk && DrawPassFlag()) {
       // The driver's second walk over the area layers.
-      auto layer = std::make_unique<LayerContext>();
       for (bool first = true;; first = false) {
         status = ReadNextLayer(&map, layer.get(), first);
         if (status != kChartOk) break;
@@ -70,13 +73,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       }
     }
   }
+  guard.End();
   charts::glue::SetChartFileBuffers({});
   return 0;
 }
 
 void FuzzSeeds(fuzz::tSeeds& seeds) {
   using namespace chart_fixture;
-  const auto object = [](uint8_t objectClass, std::vector<PartSpec> parts, const tBytes& attributes) {
+  const auto object = [](uint8_t objectClass, std::vector<PartSpec> parts,
+                         const tBytes& attributes) {
     return chart_layer_walker::ObjectRecord(objectClass, std::move(parts), attributes);
   };
   auto part = [](std::vector<StoredPoint> points, bool newRing, bool flag) {
@@ -100,22 +105,23 @@ void FuzzSeeds(fuzz::tSeeds& seeds) {
   const EncodedAttributes restricted =
       EncodeAttributes(120, {{"CATREA", tBytes{4, 9, 14}}, {"RESTRN", tBytes{1, 3}}});
   const EncodedAttributes contour = EncodeAttributes(42, {{"VALDCO", 200}});
-  const PartSpec outer = part({{100, 100}, {3900, 100}, {3900, 3900}, {100, 3900}, {100, 100}}, true, false);
+  const PartSpec outer =
+      part({{100, 100}, {3900, 100}, {3900, 3900}, {100, 3900}, {100, 100}}, true, false);
   const PartSpec hole = part({{1000, 1000}, {2000, 1000}, {2000, 2000}, {1000, 1000}}, true, true);
   CellRecordFields cell;
   cell.left = cell.bottom = 1000000;
   cell.right = cell.top = 1100000;
   cell.width = cell.height = 4096;
   const tBytes chart = chart_layer_walker::ChartOfLayers(
-      cell,
-      {layer(38, {object(41, {outer, hole}, {})}, {}),
-       layer(14, {object(46, {outer}, {}), object(1, {outer, hole}, {})}, {}),
-       layer(118, {object(120, {outer}, restricted.block)}, {{120, restricted.presence, 0}}),
-       layer(37, {object(42, {part({{100, 200}, {3000, 3100}}, true, false)}, contour.block)},
-             {{42, contour.presence, 0}}),
-       layer(121, {object(208, {part({{100, 3000}, {3900, 200}}, true, false)}, road.block),
-                   object(26, {part({{100, 2000}, {3900, 2100}}, true, false)}, {})},
-             {{208, road.presence, 0}})});
+      cell, {layer(38, {object(41, {outer, hole}, {})}, {}),
+             layer(14, {object(46, {outer}, {}), object(1, {outer, hole}, {})}, {}),
+             layer(118, {object(120, {outer}, restricted.block)}, {{120, restricted.presence, 0}}),
+             layer(37, {object(42, {part({{100, 200}, {3000, 3100}}, true, false)}, contour.block)},
+                   {{42, contour.presence, 0}}),
+             layer(121,
+                   {object(208, {part({{100, 3000}, {3900, 200}}, true, false)}, road.block),
+                    object(26, {part({{100, 2000}, {3900, 2100}}, true, false)}, {})},
+                   {{208, road.presence, 0}})});
   for (uint8_t options : {0x00, 0x01, 0x07, 0x0A, 0x93, 0x32, 0x5C}) {
     fuzz::tBytes seed{options};
     seed.insert(seed.end(), chart.begin(), chart.end());

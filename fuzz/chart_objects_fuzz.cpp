@@ -17,6 +17,7 @@
 #include "charts/chart_object_writer.h"
 #include "charts/kernel/chart_objects.h"
 #include "fuzz_support.h"
+#include "read_guard.h"
 
 using namespace charts::kernel;
 
@@ -57,6 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const uint8_t options = in.Byte();
   const uint8_t scaleIndex = in.Byte();
   charts::glue::SetChartFileBuffers({in.Rest()});
+  auto layer = std::make_unique<LayerContext>();
+  fuzz::tReadGuard guard(data, size);
   const uint32_t fileSize = charts::glue::ChartFileSize(0);
 
   MapContext2 map{};
@@ -70,7 +73,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   map.window.viewBottom = -1000000;
   map.window.viewRight = (options & 0x40) ? -2000000 : 1000000;
   map.window.viewTop = 1000000;
-  auto layer = std::make_unique<LayerContext>();
   layer->state = kLayerRead;
   layer->objectsStart = 0;
 
@@ -85,6 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (HasGeometry(f.tag)) ReadAllGeometry(map, *layer, f);
   }
   FUZZ_CHECK(status == kChart2EndOfObjects || status == kChart2Damaged);
+  guard.End();
   charts::glue::SetChartFileBuffers({});
   return 0;
 }

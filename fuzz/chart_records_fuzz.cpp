@@ -19,6 +19,7 @@
 #include "charts/chart_engine.h"
 #include "charts/chart_fixture_writer.h"
 #include "fuzz_support.h"
+#include "read_guard.h"
 
 using namespace charts::kernel;
 
@@ -38,7 +39,8 @@ void CheckCell(const ChartCellEntry2& cell) {
   FUZZ_CHECK(cell.baseDistance > 0 && std::isfinite(cell.baseDistance));
 }
 
-void WalkCell(const ChartCellEntry2& cell, bool wholeWorld, uint32_t fileSize) {
+void WalkCell(const ChartCellEntry2& cell, bool wholeWorld, uint32_t fileSize,
+              LayerContext* layer) {
   MapContext2 map{};
   FUZZ_CHECK(LoadCellEntry(&map, &cell) == kChartOk);
   map.window.viewLeft = wholeWorld ? -kMaxChartX : cell.left;
@@ -49,11 +51,10 @@ void WalkCell(const ChartCellEntry2& cell, bool wholeWorld, uint32_t fileSize) {
   const ChartStatus scan = ScanChartLayers(&map);
   FUZZ_CHECK(scan == kChartOk || scan == kChart2EndOfLayers || scan == kChart2Damaged);
 
-  auto layer = std::make_unique<LayerContext>();
   uint64_t layers = 0;
   ChartStatus status = kChartOk;
   for (bool first = true; status == kChartOk; first = false) {
-    status = ReadNextLayer(&map, layer.get(), first);
+    status = ReadNextLayer(&map, layer, first);
     if (status == kChartOk) ++layers;
     FUZZ_CHECK(layers <= fileSize / 3 + 1);
   }
@@ -82,6 +83,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const uint8_t options = in.Byte();
   const fuzz::tBytes file = in.Rest();
   charts::glue::SetChartFileBuffers({file});
+  auto table = std::make_unique<CellCatalogue2>();
+  auto layer = std::make_unique<LayerContext>();
+  fuzz::tReadGuard guard(data, size);
   const uint32_t fileSize = charts::glue::ChartFileSize(0);
 
   for (uint32_t tag : {kCellListTag, kLanguageTableTag, kObjectDataTag, kChartInfoTag}) {
@@ -93,7 +97,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ChartInfo info{};
   ReadChartInfo(0, &info);
 
-  auto table = std::make_unique<CellCatalogue2>();
   ClearCellCatalogue(table.get());
   int32_t count = 0;
   ReadCellList(0, kNoChartImage, table.get(), &count);
@@ -101,8 +104,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(table->count >= 0 && table->count <= kCellCatalogue2Size);
   for (int32_t i = 0; i < table->count; ++i) CheckCell(table->entries[i]);
   for (int32_t i = 0; i < table->count && i < kMostWalked; ++i) {
-    WalkCell(table->entries[i], options & 1, fileSize);
+    WalkCell(table->entries[i], options & 1, fileSize, layer.get());
   }
+  guard.End();
   charts::glue::SetChartFileBuffers({});
   return 0;
 }

@@ -20,6 +20,7 @@
 #include "charts/chart_engine.h"
 #include "charts/chart_text_writer.h"
 #include "fuzz_support.h"
+#include "read_guard.h"
 
 using namespace charts::kernel;
 
@@ -35,11 +36,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int32_t px = in.Byte(), py = in.Byte();
   charts::glue::SetChartFileBuffers({in.Rest()});
   auto table = std::make_unique<CellCatalogue2>();
+  auto context = std::make_unique<charts::ChartKernelContext>();
+  auto result = std::make_unique<PickResult>();
+  fuzz::tReadGuard guard(data, size);
   ClearCellCatalogue(table.get());
   int32_t count = 0;
   ReadCellList(0, kNoChartImage, table.get(), &count);
   if (count > 0) {
-    auto context = std::make_unique<charts::ChartKernelContext>();
     MapContext2& map = context->map2;
     LoadCellEntry(&map, &table->entries[0]);
     map.window.viewLeft = map.window.viewBottom = -20000000;
@@ -49,7 +52,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     EnableAllObjectClasses(&map);
     context->text.file = charts::glue::kNoChartFile;
     context->depthUnit = 2 + ((options >> 4) & 3);
-    auto result = std::make_unique<PickResult>();
     result->entries.allAttributes = (options >> 6) & 1;
     result->entries.classDetail = (options >> 7) & 1;
     const ChartPoint cursor{map.cell.left + 10 * px, map.cell.bottom + 10 * py};
@@ -63,6 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FUZZ_CHECK(std::memchr(result->lines.lines[i], 0, kInfoLineBytes) != nullptr);
     }
   }
+  guard.End();
   charts::glue::SetChartFileBuffers({});
   return 0;
 }
@@ -83,7 +86,8 @@ void FuzzSeeds(fuzz::tSeeds& seeds) {
     l.objects = std::move(objects);
     return l;
   };
-  auto point = [](uint8_t tag, uint8_t objectClass, int32_t x, int32_t y, const tBytes& attributes) {
+  auto point = [](uint8_t tag, uint8_t objectClass, int32_t x, int32_t y,
+                  const tBytes& attributes) {
     ObjectRecordSpec r;
     r.tag = tag;
     ObjectSpec o;
@@ -104,25 +108,26 @@ void FuzzSeeds(fuzz::tSeeds& seeds) {
   cell.right = cell.top = 1100000;
   cell.width = cell.height = 4096;
   const tBytes chart = chart_layer_walker::ChartOfLayers(
-      cell,
-      {layer(42,
-             {chart_layer_walker::ObjectRecord(
-                  41,
-                  {part({{10, 10}, {200, 10}, {200, 200}, {10, 200}, {10, 10}}, true),
-                   part({{60, 60}, {120, 60}, {120, 120}, {60, 60}}, true)},
-                  depth.block),
-              chart_layer_walker::ObjectRecord(82, {part({{0, 0}, {250, 0}, {250, 250}}, true)}, {})},
-             {{41, depth.presence, 0}}),
-       layer(41,
-             {chart_layer_walker::ObjectRecord(29, {part({{20, 30}, {100, 110}, {100, 110}}, true)}, {}),
-              chart_layer_walker::ObjectRecord(26, {part({{0, 90}, {250, 100}}, true)}, {})},
-             {}),
-       layer(40,
-             {point(40, 7, 1000000 + 1000, 1000000 + 1000, beacon.block),
-              point(44, 129, 1000000 + 1010, 1000000 + 990, {}),
-              point(40, 7, 1000000 + 1000, 1000000 + 1000, beacon.block),
-              point(40, 37, 1000000 + 990, 1000000 + 1000, current.block)},
-             {{7, beacon.presence, 0}, {37, current.presence, 0}})});
+      cell, {layer(42,
+                   {chart_layer_walker::ObjectRecord(
+                        41,
+                        {part({{10, 10}, {200, 10}, {200, 200}, {10, 200}, {10, 10}}, true),
+                         part({{60, 60}, {120, 60}, {120, 120}, {60, 60}}, true)},
+                        depth.block),
+                    chart_layer_walker::ObjectRecord(
+                        82, {part({{0, 0}, {250, 0}, {250, 250}}, true)}, {})},
+                   {{41, depth.presence, 0}}),
+             layer(41,
+                   {chart_layer_walker::ObjectRecord(
+                        29, {part({{20, 30}, {100, 110}, {100, 110}}, true)}, {}),
+                    chart_layer_walker::ObjectRecord(26, {part({{0, 90}, {250, 100}}, true)}, {})},
+                   {}),
+             layer(40,
+                   {point(40, 7, 1000000 + 1000, 1000000 + 1000, beacon.block),
+                    point(44, 129, 1000000 + 1010, 1000000 + 990, {}),
+                    point(40, 7, 1000000 + 1000, 1000000 + 1000, beacon.block),
+                    point(40, 37, 1000000 + 990, 1000000 + 1000, current.block)},
+                   {{7, beacon.presence, 0}, {37, current.presence, 0}})});
   for (uint8_t options : {0x00, 0x01, 0x4C, 0x9F, 0x58, 0x22}) {
     for (uint8_t cursor : {100, 90, 10}) {
       fuzz::tBytes seed{options, cursor, cursor};

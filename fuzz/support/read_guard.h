@@ -10,7 +10,8 @@
 //   hooks, that is in the fuzz and the sanitizer builds).
 //
 // A target allocates what it hands the kernel first, then reads inside a
-// tReadGuard's lifetime.
+// tReadGuard's lifetime, and ends the guard before it lets go of the chart
+// (the data port keeps the chart's bytes on the program heap).
 
 #include <atomic>
 #include <chrono>
@@ -119,7 +120,11 @@ class tReadGuard {
     heapBytes_ = GetHeapBytesInUse();
     allocations_ = read_guard::threadAllocations;
   }
-  ~tReadGuard() {
+  ~tReadGuard() { End(); }
+  // Checks the rules and stops watching; the destructor does it otherwise.
+  void End() {
+    if (ended_) return;
+    ended_ = true;
     const uint64_t made = read_guard::threadAllocations - allocations_;
     read_guard::tWatchdog::The().Disarm();
     if (counting_ && made != 0) {
@@ -134,6 +139,7 @@ class tReadGuard {
 
  private:
   bool counting_;
+  bool ended_ = false;
   uint32_t heapBytes_ = 0;
   uint64_t allocations_ = 0;
 };
