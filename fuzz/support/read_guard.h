@@ -1,9 +1,10 @@
 #pragma once
 // The rules the chart kernel's targets check around every read of a
 // hostile chart, besides the sanitizers:
-// - one input takes at most a second: a watchdog thread reports an input
-//   that runs longer (its size and first bytes) and stops the run, so the
-//   fuzzer keeps it and a replay fails;
+// - one input takes at most a second of the reading thread's processor
+//   time (not of the clock: the machine may be busy with other work): a
+//   watchdog thread reports an input that runs longer (its size and first
+//   bytes) and stops the run, so the fuzzer keeps it and a replay fails;
 // - the kernel allocates nothing while it reads: the program heap holds as
 //   many bytes after the read as before, and no C or C++ allocation is made
 //   on the reading thread (counted where a sanitizer runtime gives malloc
@@ -13,8 +14,11 @@
 // tReadGuard's lifetime, and ends the guard before it lets go of the chart
 // (the data port keeps the chart's bytes on the program heap).
 
+#include <pthread.h>
+
 #include <atomic>
 #include <chrono>
+#include <ctime>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -40,7 +44,15 @@ extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(con
 
 namespace fuzz {
 
+// The fuzz build (UNIT_HEAP_POISON) also counts every edge and comparison
+// for the fuzzer, which makes the kernel's drawing four to five times
+// slower than the sanitizer build the tests run: its bound is scaled by
+// that, so that it still tells a hang from work that grows with the file.
+#ifdef UNIT_HEAP_POISON
+inline constexpr std::chrono::milliseconds kInputTimeBound{4000};
+#else
 inline constexpr std::chrono::milliseconds kInputTimeBound{1000};
+#endif
 
 namespace read_guard {
 
@@ -75,7 +87,10 @@ class tWatchdog {
   void Arm(const uint8_t* data, size_t size) {
     data_ = data;
     size_ = size;
-    started_.store(Now(), std::memory_order_release);
+    clockid_t clock{};
+    if (pthread_getcpuclockid(pthread_self(), &clock) != 0) clock = CLOCK_MONOTONIC;
+    clock_ = clock;
+    started_.store(Now(clock), std::memory_order_release);
   }
   void Disarm() { started_.store(0, std::memory_order_release); }
 
@@ -84,11 +99,11 @@ class tWatchdog {
     std::thread([this] { Watch(); }).detach();
   }
 
-  static int64_t Now() {
-    return std::chrono::duration_cast<std::chrono::microseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-               .count() +
-           1;
+  // Microseconds on the clock, never 0 (0: not armed).
+  static int64_t Now(clockid_t clock) {
+    timespec t{};
+    clock_gettime(clock, &t);
+    return int64_t{t.tv_sec} * 1000000 + t.tv_nsec / 1000 + 1;
   }
 
   [[noreturn]] void Watch() {
@@ -97,7 +112,7 @@ class tWatchdog {
     for (;;) {
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
       const int64_t started = started_.load(std::memory_order_acquire);
-      if (started == 0 || Now() - started <= bound) continue;
+      if (started == 0 || Now(clock_) - started <= bound) continue;
       std::fprintf(stderr, "an input of %zu bytes ran longer than %lld ms; its first bytes:\n",
                    size_, static_cast<long long>(kInputTimeBound.count()));
       for (size_t i = 0; i < size_ && i < 256; ++i) std::fprintf(stderr, "%02x", data_[i]);
@@ -107,6 +122,7 @@ class tWatchdog {
   }
 
   std::atomic<int64_t> started_{0};
+  clockid_t clock_ = CLOCK_MONOTONIC;
   const uint8_t* data_ = nullptr;
   size_t size_ = 0;
 };

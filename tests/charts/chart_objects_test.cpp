@@ -641,4 +641,22 @@ TEST(ChartObjectHostileLists, BackwardJumpToEarlierObjectsIsFollowed) {
   EXPECT_EQ(d.objects[2].objectClass, 4);
 }
 
+
+TEST(ChartObjectHostileLists, PartTableRunningPastTheFileEndReadsOnlyTheEntriesItHolds) {
+  // Past the end the port gives zeros: each missing entry would be one more
+  // part at position 0, 65535 of them.
+  ObjectSpec o = LineObject({{0, 0}, {5, 0}});
+  o.partCountOverride = 0xFFFF;
+  const ObjectChart chart = ChartWithObjects({Record(24, {o})});
+  InstalledCharts charts({chart.bytes});
+  LayerOnView v = ReadLayer({});
+  FeatureContext f{};
+  ASSERT_EQ(DecodeChartObject(&v.map, v.layer.get(), &f, 0), kChartOk);
+  const auto pieces = EndsWithin(kWalkDeadline, [&] { return ReadGeometry(v, f); });
+  EXPECT_EQ(v.layer->state, static_cast<uint32_t>(kGeometryFinished));
+  EXPECT_LT(pieces.size(), chart.bytes.size() / 4);
+  ASSERT_FALSE(pieces.empty());
+  EXPECT_EQ(pieces[0].points, (std::vector<std::pair<int32_t, int32_t>>{{0, 0}, {5, 0}}));
+}
+
 }  // namespace chart_objects_test

@@ -481,6 +481,15 @@ ChartStatus ReadObjectGeometry(MapContext2* map, LayerContext* layer, FeatureCon
       v.partCount = ReadCount(context, feature->countWidth);
       v.partIndex = 0;
       v.partTablePosition = context.position;
+      {
+        // The port reads zeros past the file's end, so every entry of a
+        // table that runs past it would be one more part at position 0: a
+        // few bytes could ask for 65535 parts. Only the entries the file
+        // holds are parts.
+        const uint32_t size = glue::ChartFileSize(context.file);
+        const uint32_t room = context.position < size ? (size - context.position) / 4 : 0;
+        if (v.partCount > room) v.partCount = static_cast<uint16_t>(room);
+      }
       if (v.partCount == 0) {
         // An object without parts has no geometry: finished at once.
         data->count = 0;
