@@ -27,6 +27,7 @@
 #include "charts/kernel/chart_draw_state.h"
 #include "charts/kernel/chart_labels.h"
 #include "charts/kernel/map_conversions.h"
+#include "charts/kernel/object_catalogue.h"
 #include "charts/kernel/point_drawing.h"
 #include "charts/kernel/point_objects.h"
 #include "object_fixture.h"
@@ -226,6 +227,36 @@ void CheckRows(const std::vector<Row>& rows) {
 }
 
 constexpr uint8_t N = kNoGlyph;
+
+TEST(ChoosePointSymbol, TheClassCodesAreTheCataloguesAndThePointClassTableIsThePartsList) {
+  const std::pair<uint8_t, const char*> codes[] = {
+      {BCNLAT, "BCNLAT"}, {BOYLAT, "BOYLAT"}, {BUISGL, "BUISGL"}, {CGUSTA, "CGUSTA"},
+      {CTRPNT, "CTRPNT"}, {FORSTC, "FORSTC"}, {LIGHTS, "LIGHTS"}, {LNDMRK, "LNDMRK"},
+      {MARCUL, "MARCUL"}, {MORFAC, "MORFAC"}, {PILBOP, "PILBOP"}, {PRDARE, "PRDARE"},
+      {PYLONS, "PYLONS"}, {RDOCAL, "RDOCAL"}, {RSCSTA, "RSCSTA"}, {SBDARE, "SBDARE"},
+      {SILTNK, "SILTNK"}, {SISTAT, "SISTAT"}, {SISTAW, "SISTAW"}, {SLCONS, "SLCONS"},
+      {UWTROC, "UWTROC"}, {WEDKLP, "WEDKLP"}, {WRECKS, "WRECKS"}, {ANNOTA, "annota"},
+      {POIWRK, "poiwrk"}, {kBridge, "BRIDGE"}, {136, "SOUNDG"}};
+  for (const auto& [code, acronym] : codes)
+    EXPECT_STREQ(GetClassRecord(code)->acronym, acronym) << int{code};
+  // Class index: glyph of set 22 for the classes of kind 1.
+  const std::pair<int, int> fixed[] = {
+      {3, 0},   {4, 10},  {5, 2},   {7, 8},   {8, 9},   {12, 16}, {13, 10}, {15, 20},
+      {16, 21}, {17, 22}, {18, 10}, {20, 18}, {21, 37}, {22, 17}, {23, 0},  {24, 32},
+      {26, 10}, {28, 10}, {31, 1},  {32, 38}, {33, 10}, {34, 27}, {36, 49}, {37, 25},
+      {38, 10}, {40, 8},  {41, 10}, {42, 19}, {43, 12}};
+  int kindOne = 0;
+  for (int index = 0; index < 64; ++index) {
+    const PointClassEntry& e = PointClassEntryOf(static_cast<uint8_t>(index << 2));
+    kindOne += e.kind == 1;
+    for (const auto& [i, glyph] : fixed)
+      if (i == index) {
+        EXPECT_EQ(e.kind, 1) << index;
+        EXPECT_EQ(e.glyph, glyph) << index;
+      }
+  }
+  EXPECT_EQ(kindOne, 29);
+}
 
 TEST(ChoosePointSymbol, LandmarksBuildingsProductionAreasAndSilos) {
   const auto lm = [](const char* what, std::vector<AttributeValue> v, uint8_t set, uint8_t glyph) {
@@ -459,7 +490,7 @@ using pick_fixture::ChartAt;
 // The layer's objects decoded one by one, each given its symbol.
 struct GroupWalk {
   explicit GroupWalk(const std::vector<GroupObject>& objects, int32_t symbolSet = 2,
-                     uint8_t classByte = 88)
+                     uint8_t classByte = 88, double rotation = 0)
       : charts({chart_layer_walker::ChartOfLayers(chart_files::PlainCell(),
                                                   {PointLayer(classByte, objects)}),
                 TextChart()}),
@@ -467,6 +498,9 @@ struct GroupWalk {
         classByte(classByte) {
     chart = world.Context();
     ChartInitViewTransform(&view);
+    // Turned about the middle of the surface.
+    ChartSetViewOrigin(&view, 160, 160);
+    ChartSetViewRotation(&view, rotation);
     settings = Settings(symbolSet, kLight, &view);
     EXPECT_EQ(ReadNextLayer(&map, layer.get(), true), kChartOk);
     BeginPointLayer(context.get(), chart, surface.get(), settings, *layer);
@@ -588,10 +622,10 @@ bool HasInk(const std::vector<Ink>& ink, double radius, double angle, double sla
 // Draws the group's objects (a light layer) and answers the surface with the
 // group's end position.
 struct DrawnGroup {
-  explicit DrawnGroup(std::vector<GroupObject> objects) {
+  explicit DrawnGroup(std::vector<GroupObject> objects, double rotation = 0) {
     const ChartPoint centre = ChartAt(160, 160);
     for (GroupObject& o : objects) o.x = centre.x, o.y = centre.y;
-    walk = std::make_unique<GroupWalk>(objects);
+    walk = std::make_unique<GroupWalk>(objects, 2, 88, rotation);
     PointLayerData d{};
     while (walk->Next(d)) {
     }
@@ -681,6 +715,17 @@ TEST(LightSectors, TheNarrowerOfTwoOverlappingSectorsIsDrawnAtNinety) {
   EXPECT_FALSE(HasInk(g.ink, 60, 250, 3));
   EXPECT_TRUE(HasInk(g.ink, 60, 180));
   EXPECT_FALSE(HasInk(g.ink, 90, 180, 3));
+}
+
+TEST(LightSectors, TheViewRotationTurnsTheSector) {
+  // Turned by 90 degrees: screen 310..350 instead of 220..260.
+  DrawnGroup g({{LIGHTS, Light(1, 1000, 5000), 0, 0, false}}, 90);
+  ASSERT_EQ(g.at.x, 160);
+  ASSERT_EQ(g.at.y, 160);
+  EXPECT_TRUE(HasInk(g.ink, 60, 330));
+  EXPECT_TRUE(HasInk(g.ink, 143, 310, 1.5));
+  EXPECT_TRUE(HasInk(g.ink, 143, 350, 1.5));
+  EXPECT_FALSE(HasInk(g.ink, 60, 240, 20));
 }
 
 TEST(LightSectors, TheSectorSwitchOffCollectsNoLimits) {
