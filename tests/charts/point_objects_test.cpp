@@ -10,12 +10,9 @@
 
 #include <array>
 #include <cmath>
-#include <cstdlib>
 #include <functional>
-#include <fstream>
 #include <memory>
 #include <numbers>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -681,16 +678,8 @@ TEST(LightSectors, OneSectorIsADottedArcOfSixtyWithDashedLegs) {
   // The picture itself, cut to the quarter the sector lies in.
   const std::string picture =
       g.walk->surface.Picture(g.at.x - 146, 319 - g.at.y, g.at.x, 319 - g.at.y + 146);
-  const std::string path = std::string(UNIT_SOURCE_DIR) + "/tests/charts/golden/light_sector.txt";
-  if (std::getenv("UNIT_WRITE_GOLDEN")) {
-    std::ofstream(path) << picture;
-    GTEST_SKIP() << "golden written to " << path;
-  }
-  std::ifstream in(path);
-  ASSERT_TRUE(in) << path;
-  std::stringstream golden;
-  golden << in.rdbuf();
-  EXPECT_EQ(picture, golden.str());
+  if (chart_surface_fixture::WriteGoldenIfAsked("light_sector.txt", picture)) GTEST_SKIP() << "golden written";
+  EXPECT_EQ(picture, chart_surface_fixture::ReadGolden("light_sector.txt"));
 }
 
 TEST(LightSectors, EqualOrMissingLimitsDrawACircleOfThirty) {
@@ -1027,16 +1016,8 @@ TEST(ChartLayerWalker, GoldenPointCell) {
   EXPECT_TRUE(cell.InkNear(100, 100));
   EXPECT_TRUE(cell.InkNear(60, 70, 6));
   const std::string picture = cell.surface.Picture();
-  const std::string path = std::string(UNIT_SOURCE_DIR) + "/tests/charts/golden/point_cell.txt";
-  if (std::getenv("UNIT_WRITE_GOLDEN")) {
-    std::ofstream(path) << picture;
-    GTEST_SKIP() << "golden written to " << path;
-  }
-  std::ifstream in(path);
-  ASSERT_TRUE(in) << path;
-  std::stringstream golden;
-  golden << in.rdbuf();
-  EXPECT_EQ(picture, golden.str());
+  if (chart_surface_fixture::WriteGoldenIfAsked("point_cell.txt", picture)) GTEST_SKIP() << "golden written";
+  EXPECT_EQ(picture, chart_surface_fixture::ReadGolden("point_cell.txt"));
 }
 
 }  // namespace point_objects_test
