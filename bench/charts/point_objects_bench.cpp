@@ -125,9 +125,9 @@ void BM_RedrawDensePoints(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(raster.data());
   }
-  state.counters["objects_per_s"] = benchmark::Counter(
-      static_cast<double>(kObjects) * static_cast<double>(state.iterations()),
-      benchmark::Counter::kIsRate);
+  state.counters["objects_per_s"] =
+      benchmark::Counter(static_cast<double>(kObjects) * static_cast<double>(state.iterations()),
+                         benchmark::Counter::kIsRate);
   ClearChartDrawTables();
   charts::glue::SetChartFileBuffers({});
 }

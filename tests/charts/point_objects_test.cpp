@@ -46,11 +46,11 @@ constexpr double kLarge = 1.5, kSmall = 3.0;
 constexpr int kLight = 1, kDark = 2;
 
 // Object class codes.
-constexpr uint8_t BCNLAT = 7, BOYLAT = 14, BUISGL = 19, CGUSTA = 27, CTRPNT = 35,
-                  FORSTC = 57, LIGHTS = 71, LNDMRK = 76, MARCUL = 92, MORFAC = 94, PILBOP = 100,
-                  PRDARE = 107, PYLONS = 108, RDOCAL = 117, RSCSTA = 123, SBDARE = 126,
-                  SILTNK = 128, SISTAT = 129, SISTAW = 130, SLCONS = 131, UWTROC = 154,
-                  WEDKLP = 158, WRECKS = 159, ANNOTA = 201, POIWRK = 213;
+constexpr uint8_t BCNLAT = 7, BOYLAT = 14, BUISGL = 19, CGUSTA = 27, CTRPNT = 35, FORSTC = 57,
+                  LIGHTS = 71, LNDMRK = 76, MARCUL = 92, MORFAC = 94, PILBOP = 100, PRDARE = 107,
+                  PYLONS = 108, RDOCAL = 117, RSCSTA = 123, SBDARE = 126, SILTNK = 128,
+                  SISTAT = 129, SISTAW = 130, SLCONS = 131, UWTROC = 154, WEDKLP = 158,
+                  WRECKS = 159, ANNOTA = 201, POIWRK = 213;
 // A class code no special rule names.
 constexpr uint8_t kBridge = 17;
 
@@ -60,13 +60,20 @@ constexpr uint8_t kBridge = 17;
 // transparent colour 7.
 int SetColour(int set) {
   switch (set) {
-    case 20: return 9;
-    case 22: return 10;
-    case 23: return 11;
-    case 24: return 12;
-    case 25: return 13;
-    case 26: return 14;
-    default: return 5;
+    case 20:
+      return 9;
+    case 22:
+      return 10;
+    case 23:
+      return 11;
+    case 24:
+      return 12;
+    case 25:
+      return 13;
+    case 26:
+      return 14;
+    default:
+      return 5;
   }
 }
 
@@ -126,8 +133,8 @@ class PointWorld {
         image[4] = pair, image[5] = static_cast<uint8_t>(c << 4);
         anchors[g] = AnchorOf(set, g);
       }
-      EXPECT_EQ(ChartRegisterMarkerSet(registrar.get(), data.data(), kImages * kImageBytes, set,
-                                       3, 3, kImageBytes, anchors.data(), kImages),
+      EXPECT_EQ(ChartRegisterMarkerSet(registrar.get(), data.data(), kImages * kImageBytes, set, 3,
+                                       3, kImageBytes, anchors.data(), kImages),
                 kChartOk);
     }
     chart_surface_fixture::RegisterDashZero();
@@ -227,21 +234,21 @@ constexpr uint8_t N = kNoGlyph;
 
 TEST(ChoosePointSymbol, TheClassCodesAreTheCataloguesAndThePointClassTableIsThePartsList) {
   const std::pair<uint8_t, const char*> codes[] = {
-      {BCNLAT, "BCNLAT"}, {BOYLAT, "BOYLAT"}, {BUISGL, "BUISGL"}, {CGUSTA, "CGUSTA"},
-      {CTRPNT, "CTRPNT"}, {FORSTC, "FORSTC"}, {LIGHTS, "LIGHTS"}, {LNDMRK, "LNDMRK"},
-      {MARCUL, "MARCUL"}, {MORFAC, "MORFAC"}, {PILBOP, "PILBOP"}, {PRDARE, "PRDARE"},
-      {PYLONS, "PYLONS"}, {RDOCAL, "RDOCAL"}, {RSCSTA, "RSCSTA"}, {SBDARE, "SBDARE"},
-      {SILTNK, "SILTNK"}, {SISTAT, "SISTAT"}, {SISTAW, "SISTAW"}, {SLCONS, "SLCONS"},
-      {UWTROC, "UWTROC"}, {WEDKLP, "WEDKLP"}, {WRECKS, "WRECKS"}, {ANNOTA, "annota"},
+      {BCNLAT, "BCNLAT"}, {BOYLAT, "BOYLAT"},  {BUISGL, "BUISGL"}, {CGUSTA, "CGUSTA"},
+      {CTRPNT, "CTRPNT"}, {FORSTC, "FORSTC"},  {LIGHTS, "LIGHTS"}, {LNDMRK, "LNDMRK"},
+      {MARCUL, "MARCUL"}, {MORFAC, "MORFAC"},  {PILBOP, "PILBOP"}, {PRDARE, "PRDARE"},
+      {PYLONS, "PYLONS"}, {RDOCAL, "RDOCAL"},  {RSCSTA, "RSCSTA"}, {SBDARE, "SBDARE"},
+      {SILTNK, "SILTNK"}, {SISTAT, "SISTAT"},  {SISTAW, "SISTAW"}, {SLCONS, "SLCONS"},
+      {UWTROC, "UWTROC"}, {WEDKLP, "WEDKLP"},  {WRECKS, "WRECKS"}, {ANNOTA, "annota"},
       {POIWRK, "poiwrk"}, {kBridge, "BRIDGE"}, {136, "SOUNDG"}};
   for (const auto& [code, acronym] : codes)
     EXPECT_STREQ(GetClassRecord(code)->acronym, acronym) << int{code};
   // Class index: glyph of set 22 for the classes of kind 1.
-  const std::pair<int, int> fixed[] = {
-      {3, 0},   {4, 10},  {5, 2},   {7, 8},   {8, 9},   {12, 16}, {13, 10}, {15, 20},
-      {16, 21}, {17, 22}, {18, 10}, {20, 18}, {21, 37}, {22, 17}, {23, 0},  {24, 32},
-      {26, 10}, {28, 10}, {31, 1},  {32, 38}, {33, 10}, {34, 27}, {36, 49}, {37, 25},
-      {38, 10}, {40, 8},  {41, 10}, {42, 19}, {43, 12}};
+  const std::pair<int, int> fixed[] = {{3, 0},   {4, 10},  {5, 2},   {7, 8},   {8, 9},   {12, 16},
+                                       {13, 10}, {15, 20}, {16, 21}, {17, 22}, {18, 10}, {20, 18},
+                                       {21, 37}, {22, 17}, {23, 0},  {24, 32}, {26, 10}, {28, 10},
+                                       {31, 1},  {32, 38}, {33, 10}, {34, 27}, {36, 49}, {37, 25},
+                                       {38, 10}, {40, 8},  {41, 10}, {42, 19}, {43, 12}};
   int kindOne = 0;
   for (int index = 0; index < 64; ++index) {
     const PointClassEntry& e = PointClassEntryOf(static_cast<uint8_t>(index << 2));
@@ -295,11 +302,11 @@ TEST(ChoosePointSymbol, LandmarksBuildingsProductionAreasAndSilos) {
 }
 
 TEST(ChoosePointSymbol, MooringBuoysByShapeAndColourAtBothScales) {
-  const auto buoy = [](const char* what, uint8_t shape, uint8_t colour, double scale,
-                       uint8_t set, uint8_t glyph) {
-    return Row{what, 104, MORFAC,
-               {{"CATMOR", 7}, {"BOYSHP", shape}, {"COLOUR", tBytes{colour}}},
-               2, scale, kLight, set, glyph};
+  const auto buoy = [](const char* what, uint8_t shape, uint8_t colour, double scale, uint8_t set,
+                       uint8_t glyph) {
+    return Row{what, 104,   MORFAC, {{"CATMOR", 7}, {"BOYSHP", shape}, {"COLOUR", tBytes{colour}}},
+               2,    scale, kLight, set,
+               glyph};
   };
   CheckRows({
       buoy("can, black", 2, 2, kLarge, 20, 21),
@@ -312,10 +319,24 @@ TEST(ChoosePointSymbol, MooringBuoysByShapeAndColourAtBothScales) {
       buoy("super-buoy, grey, small", 7, 7, kSmall, 27, 61),
       buoy("can, white: other colour", 2, 1, kLarge, 20, 65),
       buoy("spherical: other shape", 3, 3, kSmall, 27, 61),
-      {"dolphin", 104, MORFAC, {{"CATMOR", 1}, {"BOYSHP", 2}, {"COLOUR", tBytes{3}}}, 2, kLarge,
-       kLight, 20, 65},
-      {"dolphin, small", 104, MORFAC, {{"CATMOR", 1}, {"BOYSHP", 2}, {"COLOUR", tBytes{3}}}, 2,
-       kSmall, kLight, 27, 61},
+      {"dolphin",
+       104,
+       MORFAC,
+       {{"CATMOR", 1}, {"BOYSHP", 2}, {"COLOUR", tBytes{3}}},
+       2,
+       kLarge,
+       kLight,
+       20,
+       65},
+      {"dolphin, small",
+       104,
+       MORFAC,
+       {{"CATMOR", 1}, {"BOYSHP", 2}, {"COLOUR", tBytes{3}}},
+       2,
+       kSmall,
+       kLight,
+       27,
+       61},
       {"mooring facility in set 1", 104, MORFAC, {{"CATMOR", 7}}, 1, kLarge, kLight, 22, 26},
       {"other class in set 1", 104, kBridge, {}, 1, kLarge, kLight, 22, 10},
       {"other class in set 2", 104, kBridge, {}, 2, kSmall, kLight, 22, 10},
@@ -329,11 +350,18 @@ TEST(ChoosePointSymbol, RocksWrecksAndScaleMarksByScaleAndPalette) {
     int palette;
     uint8_t small;
   };
-  for (const Rock& k : {Rock{3, kLight, 2}, Rock{3, kDark, 9}, Rock{4, kLight, 3},
-                        Rock{4, kDark, 3}, Rock{5, kLight, 4}, Rock{5, kDark, 10},
-                        Rock{1, kDark, 1}}) {
+  for (const Rock& k :
+       {Rock{3, kLight, 2}, Rock{3, kDark, 9}, Rock{4, kLight, 3}, Rock{4, kDark, 3},
+        Rock{5, kLight, 4}, Rock{5, kDark, 10}, Rock{1, kDark, 1}}) {
     rows.push_back({"rock", 124, UWTROC, {{"WATLEV", k.level}}, 2, kSmall, k.palette, 23, k.small});
-    rows.push_back({"rock, large", 124, UWTROC, {{"WATLEV", k.level}}, 1, kLarge, k.palette, 25,
+    rows.push_back({"rock, large",
+                    124,
+                    UWTROC,
+                    {{"WATLEV", k.level}},
+                    1,
+                    kLarge,
+                    k.palette,
+                    25,
                     static_cast<uint8_t>(k.small + 1)});
   }
   rows.push_back({"rock without WATLEV", 124, UWTROC, {}, 2, kLarge, kLight, 25, 2});
@@ -344,9 +372,17 @@ TEST(ChoosePointSymbol, RocksWrecksAndScaleMarksByScaleAndPalette) {
   };
   for (const Wreck& k : {Wreck{2, kLight, 7}, Wreck{2, kDark, 12}, Wreck{5, kLight, 8},
                          Wreck{5, kDark, 8}, Wreck{1, kLight, 6}}) {
-    rows.push_back({"wreck", 176, WRECKS, {{"CATWRK", k.category}}, 2, kLarge, k.palette, 25, k.large});
-    rows.push_back({"wreck, small", 176, WRECKS, {{"CATWRK", k.category}}, 2, kSmall, k.palette,
-                    23, static_cast<uint8_t>(k.large - 1)});
+    rows.push_back(
+        {"wreck", 176, WRECKS, {{"CATWRK", k.category}}, 2, kLarge, k.palette, 25, k.large});
+    rows.push_back({"wreck, small",
+                    176,
+                    WRECKS,
+                    {{"CATWRK", k.category}},
+                    2,
+                    kSmall,
+                    k.palette,
+                    23,
+                    static_cast<uint8_t>(k.large - 1)});
   }
   rows.push_back({"point of work", 176, POIWRK, {}, 2, kSmall, kLight, 25, 1});
   rows.push_back({"other wreck class", 176, kBridge, {}, 2, kLarge, kLight, 22, N});
@@ -363,21 +399,30 @@ TEST(ChoosePointSymbol, StationsShorelinesControlPointsPylonsAndFarms) {
     uint8_t code;
     uint8_t set2, set1;
   };
-  for (const Station& k : {Station{CGUSTA, 3, 38}, Station{PILBOP, 33, 33}, Station{RSCSTA, 36, 38},
-                           Station{SISTAT, 38, 38}, Station{SISTAW, 38, 38},
-                           Station{kBridge, 17, 38}}) {
+  for (const Station& k :
+       {Station{CGUSTA, 3, 38}, Station{PILBOP, 33, 33}, Station{RSCSTA, 36, 38},
+        Station{SISTAT, 38, 38}, Station{SISTAW, 38, 38}, Station{kBridge, 17, 38}}) {
     rows.push_back({"station", 128, k.code, {}, 2, kLarge, kLight, 22, k.set2});
     rows.push_back({"station in set 1", 128, k.code, {}, 1, kLarge, kLight, 22, k.set1});
   }
-  rows.push_back({"shoreline construction 12", 136, SLCONS, {{"CATSLC", 12}}, 2, kLarge, kLight, 22, 34});
-  rows.push_back({"shoreline construction 1", 136, SLCONS, {{"CATSLC", 1}}, 2, kLarge, kLight, 22, N});
+  rows.push_back(
+      {"shoreline construction 12", 136, SLCONS, {{"CATSLC", 12}}, 2, kLarge, kLight, 22, 34});
+  rows.push_back(
+      {"shoreline construction 1", 136, SLCONS, {{"CATSLC", 1}}, 2, kLarge, kLight, 22, N});
   rows.push_back({"other shoreline class", 136, kBridge, {}, 1, kLarge, kLight, 22, 27});
   const uint8_t kControl[5] = {N, 45, 31, 17, 1};
   for (uint8_t category = 1; category <= 5; ++category) {
-    rows.push_back({"control point", 28, CTRPNT, {{"CATCTR", category}}, 2, kLarge, kLight, 22,
+    rows.push_back({"control point",
+                    28,
+                    CTRPNT,
+                    {{"CATCTR", category}},
+                    2,
+                    kLarge,
+                    kLight,
+                    22,
                     category <= 4 ? kControl[category] : N});
-    rows.push_back({"control point in set 1", 28, CTRPNT, {{"CATCTR", category}}, 1, kLarge,
-                    kLight, 22, 8});
+    rows.push_back(
+        {"control point in set 1", 28, CTRPNT, {{"CATCTR", category}}, 1, kLarge, kLight, 22, 8});
   }
   rows.push_back({"other control class", 28, kBridge, {}, 2, kLarge, kLight, 22, 8});
   rows.push_back({"pylon", 32, PYLONS, {}, 2, kLarge, kLight, 22, 17});
@@ -394,26 +439,66 @@ TEST(ChoosePointSymbol, SeabedTrafficNamesAndTheDefault) {
       {"sand", 84, SBDARE, {{"NATSUR", tBytes{4, 1}}}, 2, kLarge, kLight, 22, N, "S"},
       {"rock bottom", 84, SBDARE, {{"NATSUR", tBytes{18}}}, 2, kLarge, kLight, 22, N, "R"},
       {"shells", 84, SBDARE, {{"NATSUR", tBytes{17}}}, 1, kLarge, kLight, 22, N, "Sh"},
-      {"a surface without abbreviation", 84, SBDARE, {{"NATSUR", tBytes{10}}}, 2, kLarge, kLight,
-       22, N, ""},
+      {"a surface without abbreviation",
+       84,
+       SBDARE,
+       {{"NATSUR", tBytes{10}}},
+       2,
+       kLarge,
+       kLight,
+       22,
+       N,
+       ""},
       {"seabed without NATSUR", 84, SBDARE, {}, 2, kLarge, kLight, 22, N, ""},
       {"weed", 84, WEDKLP, {}, 2, kLarge, kLight, 22, N, "Wd"},
       {"rock with NATSUR", 84, UWTROC, {{"NATSUR", tBytes{9}}}, 2, kLarge, kLight, 22, 37},
       {"one-way, 95", 148, RDOCAL, {{"TRAFIC", 3}, {"ORIENT", 9500}}, 2, kLarge, kLight, 26, 5},
       {"one-way, 0", 148, RDOCAL, {{"TRAFIC", 3}, {"ORIENT", 0}}, 2, kLarge, kLight, 26, 1},
-      {"one-way, 359.99", 148, RDOCAL, {{"TRAFIC", 3}, {"ORIENT", 35999}}, 2, kLarge, kLight, 26, 16},
+      {"one-way, 359.99",
+       148,
+       RDOCAL,
+       {{"TRAFIC", 3}, {"ORIENT", 35999}},
+       2,
+       kLarge,
+       kLight,
+       26,
+       16},
       {"one-way, 360", 148, RDOCAL, {{"TRAFIC", 3}, {"ORIENT", 36000}}, 2, kLarge, kLight, 26, N},
       {"two-way, 200", 148, RDOCAL, {{"TRAFIC", 4}, {"ORIENT", 20000}}, 2, kLarge, kLight, 26, 17},
       {"two-way, 170", 148, RDOCAL, {{"TRAFIC", 4}, {"ORIENT", 17000}}, 2, kLarge, kLight, 26, 24},
-      {"two-way, 337.5", 148, RDOCAL, {{"TRAFIC", 4}, {"ORIENT", 33750}}, 2, kLarge, kLight, 26, 24},
+      {"two-way, 337.5",
+       148,
+       RDOCAL,
+       {{"TRAFIC", 4}, {"ORIENT", 33750}},
+       2,
+       kLarge,
+       kLight,
+       26,
+       24},
       {"one-way without ORIENT", 148, RDOCAL, {{"TRAFIC", 3}}, 2, kLarge, kLight, 26, 1},
       {"other traffic", 148, RDOCAL, {{"TRAFIC", 1}, {"ORIENT", 9500}}, 2, kLarge, kLight, 26, 0},
-      {"calling-in point with its channel", 148, RDOCAL, {{"TRAFIC", 1}, {"COMCHA", 13}}, 2,
-       kLarge, kLight, 26, 0, "VHF16"},
+      {"calling-in point with its channel",
+       148,
+       RDOCAL,
+       {{"TRAFIC", 1}, {"COMCHA", 13}},
+       2,
+       kLarge,
+       kLight,
+       26,
+       0,
+       "VHF16"},
       {"other traffic class", 148, kBridge, {}, 2, kLarge, kLight, 26, 25},
       {"a name", 16, kBridge, {{"OBJNAM", 12}}, 2, kLarge, kLight, 22, 10, "Ness"},
-      {"an annotation outside a road layer", 16, ANNOTA, {{"OBJNAM", 14}}, 2, kLarge, kLight, 22,
-       N, "Bay"},
+      {"an annotation outside a road layer",
+       16,
+       ANNOTA,
+       {{"OBJNAM", 14}},
+       2,
+       kLarge,
+       kLight,
+       22,
+       N,
+       "Bay"},
       {"a fixed symbol", 12, kBridge, {}, 2, kLarge, kLight, 22, 0},
       {"class index 43", 172, kBridge, {}, 1, kSmall, kLight, 22, 12},
       {"no fixed symbol", 8, kBridge, {}, 2, kLarge, kLight, 22, N},
@@ -538,17 +623,27 @@ TEST(AidGroups, ALightOnAFloatingAidOfItsGroupTakesTheFloatingSymbol) {
     uint8_t glyph;
   };
   const std::vector<Case> cases = {
-      {"green light on a buoy", {{BOYLAT, buoy, 0, 0, true}, {LIGHTS, Light(kGreen), 0, 0, false}},
-       2, 2},
-      {"red light on a buoy", {{BOYLAT, buoy, 0, 0, true}, {LIGHTS, Light(kRed), 0, 0, false}}, 2,
+      {"green light on a buoy",
+       {{BOYLAT, buoy, 0, 0, true}, {LIGHTS, Light(kGreen), 0, 0, false}},
+       2,
+       2},
+      {"red light on a buoy",
+       {{BOYLAT, buoy, 0, 0, true}, {LIGHTS, Light(kRed), 0, 0, false}},
+       2,
        1},
       {"green light alone", {{LIGHTS, Light(kGreen), 0, 0, false}}, 2, 4},
       {"a buoy of the group before ends its group",
-       {{BOYLAT, buoy, 0, 0, false}, {LIGHTS, Light(kGreen), 0, 0, false}}, 2, 4},
-      {"green light on a beacon", {{BCNLAT, {}, 0, 0, true}, {LIGHTS, Light(kGreen), 0, 0, false}},
-       2, 2},
+       {{BOYLAT, buoy, 0, 0, false}, {LIGHTS, Light(kGreen), 0, 0, false}},
+       2,
+       4},
+      {"green light on a beacon",
+       {{BCNLAT, {}, 0, 0, true}, {LIGHTS, Light(kGreen), 0, 0, false}},
+       2,
+       2},
       {"a beacon does not float in set 1",
-       {{BCNLAT, {}, 0, 0, true}, {LIGHTS, Light(kGreen), 0, 0, false}}, 1, 7},
+       {{BCNLAT, {}, 0, 0, true}, {LIGHTS, Light(kGreen), 0, 0, false}},
+       1,
+       7},
   };
   for (const Case& c : cases) {
     std::vector<GroupObject> objects = c.objects;
@@ -678,7 +773,8 @@ TEST(LightSectors, OneSectorIsADottedArcOfSixtyWithDashedLegs) {
   // The picture itself, cut to the quarter the sector lies in.
   const std::string picture =
       g.walk->surface.Picture(g.at.x - 146, 319 - g.at.y, g.at.x, 319 - g.at.y + 146);
-  if (chart_surface_fixture::WriteGoldenIfAsked("light_sector.txt", picture)) GTEST_SKIP() << "golden written";
+  if (chart_surface_fixture::WriteGoldenIfAsked("light_sector.txt", picture))
+    GTEST_SKIP() << "golden written";
   EXPECT_EQ(picture, chart_surface_fixture::ReadGolden("light_sector.txt"));
 }
 
@@ -687,7 +783,8 @@ TEST(LightSectors, EqualOrMissingLimitsDrawACircleOfThirty) {
     DrawnGroup g({{LIGHTS, light, 0, 0, false}});
     ASSERT_FALSE(g.ink.empty());
     for (const Ink& i : g.ink) EXPECT_NEAR(i.radius, 30, 1.5);
-    for (double angle : {0.0, 90.0, 180.0, 270.0}) EXPECT_TRUE(HasInk(g.ink, 30, angle, 6)) << angle;
+    for (double angle : {0.0, 90.0, 180.0, 270.0})
+      EXPECT_TRUE(HasInk(g.ink, 30, angle, 6)) << angle;
   }
   // A light without sector limits draws no sector at all.
   const std::vector<AttributeValue> plain = {{"COLOUR", tBytes{1}}};
@@ -698,8 +795,8 @@ TEST(LightSectors, EqualOrMissingLimitsDrawACircleOfThirty) {
 TEST(LightSectors, TheNarrowerOfTwoOverlappingSectorsIsDrawnAtNinety) {
   // 10..50 (screen 220..260 degrees) within a group that holds 30..120
   // (screen 150..240).
-  DrawnGroup g({{LIGHTS, Light(1, 1000, 5000), 0, 0, true},
-                {LIGHTS, Light(3, 3000, 12000), 0, 0, false}});
+  DrawnGroup g(
+      {{LIGHTS, Light(1, 1000, 5000), 0, 0, true}, {LIGHTS, Light(3, 3000, 12000), 0, 0, false}});
   EXPECT_TRUE(HasInk(g.ink, 90, 250));
   EXPECT_FALSE(HasInk(g.ink, 60, 250, 3));
   EXPECT_TRUE(HasInk(g.ink, 60, 180));
@@ -796,6 +893,7 @@ TEST(Soundings, TheDigitsWithAndWithoutTheDryingMark) {
     int32_t tenths;
     std::string golden;
   };
+  // clang-format off
   const Case cases[] = {
       {false, 3, Rows({".F..FFF..........",
                        "FF....F..........",
@@ -816,6 +914,7 @@ TEST(Soundings, TheDigitsWithAndWithoutTheDryingMark) {
                                     ".................",
                                     "................."})},
   };
+  // clang-format on
   for (const Case& c : cases) {
     TestSurface t(17, 9);
     ChartSetTextBackground(t.get(), 1, 7);
@@ -836,10 +935,18 @@ TEST(PlaceText, OriginsOfEveryPlacementCode) {
   constexpr int32_t w = 16, h = 5, s = 2;
   const ChartPoint at{100, 50};
   const ChartPoint expected[] = {
-      {100, 50 - h},           {100 - w / 2, 50 - h},           {100 - w, 50 - h},
-      {100, 50 - s - (h - s) / 2}, {100 - w / 2, 50 - s - (h - s) / 2}, {100 - w, 50 - s - (h - s) / 2},
-      {100, 50},               {100 - w / 2, 50},               {100 - w, 50},
-      {100, 50 - s},           {100 - w / 2, 50 - s},           {100 - w, 50 - s},
+      {100, 50 - h},
+      {100 - w / 2, 50 - h},
+      {100 - w, 50 - h},
+      {100, 50 - s - (h - s) / 2},
+      {100 - w / 2, 50 - s - (h - s) / 2},
+      {100 - w, 50 - s - (h - s) / 2},
+      {100, 50},
+      {100 - w / 2, 50},
+      {100 - w, 50},
+      {100, 50 - s},
+      {100 - w / 2, 50 - s},
+      {100 - w, 50 - s},
       {100, 50},
   };
   for (int32_t code = 0; code <= 12; ++code) {
@@ -963,8 +1070,8 @@ TEST(DrawPointObjects, AHiddenPlacementOrALevelWithoutARecordDrawsNoName) {
     InstalledCharts charts(
         {chart_layer_walker::ChartOfLayers(
              chart_files::PlainCell(),
-             {CellLayer(16, {{ANNOTA, {{"OBJNAM", 14}, {"dspcnt", display}}, 20, 30, false, -1,
-                              0x00}})}),
+             {CellLayer(
+                 16, {{ANNOTA, {{"OBJNAM", 14}, {"dspcnt", display}}, 20, 30, false, -1, 0x00}})}),
          TextChart()});
     PointWorld world;
     charts::ChartKernelContext* chart = world.Context();
@@ -989,10 +1096,10 @@ TEST(DrawPointObjects, AHiddenPlacementOrALevelWithoutARecordDrawsNoName) {
 }
 
 TEST(DrawPointObjects, AClosedSurfaceOrAMissingArgumentEndsTheLayer) {
-  InstalledCharts charts({chart_layer_walker::ChartOfLayers(
-                              chart_files::PlainCell(),
-                              {CellLayer(124, {{UWTROC, {{"WATLEV", 3}}, 20, 30}})}),
-                          TextChart()});
+  InstalledCharts charts(
+      {chart_layer_walker::ChartOfLayers(chart_files::PlainCell(),
+                                         {CellLayer(124, {{UWTROC, {{"WATLEV", 3}}, 20, 30}})}),
+       TextChart()});
   PointWorld world;
   charts::ChartKernelContext* chart = world.Context();
   ChartViewTransform view{};
@@ -1002,7 +1109,8 @@ TEST(DrawPointObjects, AClosedSurfaceOrAMissingArgumentEndsTheLayer) {
   auto layer = std::make_unique<LayerContext>();
   ASSERT_EQ(ReadNextLayer(&map, layer.get(), true), kChartOk);
   TestSurface t(64, 64);
-  EXPECT_EQ(DrawPointObjects(nullptr, t.get(), &settings, &map, layer.get()), kChart2MissingArgument);
+  EXPECT_EQ(DrawPointObjects(nullptr, t.get(), &settings, &map, layer.get()),
+            kChart2MissingArgument);
   EXPECT_EQ(DrawPointObjects(chart, t.get(), nullptr, &map, layer.get()), kChart2MissingArgument);
   ChartMarkReadOnly(t.get());
   EXPECT_EQ(DrawPointObjects(chart, t.get(), &settings, &map, layer.get()), kDrawClosed);
@@ -1016,7 +1124,8 @@ TEST(ChartLayerWalker, GoldenPointCell) {
   EXPECT_TRUE(cell.InkNear(100, 100));
   EXPECT_TRUE(cell.InkNear(60, 70, 6));
   const std::string picture = cell.surface.Picture();
-  if (chart_surface_fixture::WriteGoldenIfAsked("point_cell.txt", picture)) GTEST_SKIP() << "golden written";
+  if (chart_surface_fixture::WriteGoldenIfAsked("point_cell.txt", picture))
+    GTEST_SKIP() << "golden written";
   EXPECT_EQ(picture, chart_surface_fixture::ReadGolden("point_cell.txt"));
 }
 

@@ -123,15 +123,39 @@ ChartPoint PlaceText(ChartPoint position, int32_t length, int32_t slot, int32_t 
   const int32_t spacing = GetChartFontSpacing(slot);
   ChartPoint p = position;
   switch (code) {
-    case 1: case 4: case 7: case 10: p.x -= w / 2; break;
-    case 2: case 5: case 8: case 11: p.x -= w; break;
-    default: break;
+    case 1:
+    case 4:
+    case 7:
+    case 10:
+      p.x -= w / 2;
+      break;
+    case 2:
+    case 5:
+    case 8:
+    case 11:
+      p.x -= w;
+      break;
+    default:
+      break;
   }
   switch (code) {
-    case 0: case 1: case 2: p.y -= h; break;
-    case 3: case 4: case 5: p.y -= spacing + (h - spacing) / 2; break;
-    case 9: case 10: case 11: p.y -= spacing; break;
-    default: break;
+    case 0:
+    case 1:
+    case 2:
+      p.y -= h;
+      break;
+    case 3:
+    case 4:
+    case 5:
+      p.y -= spacing + (h - spacing) / 2;
+      break;
+    case 9:
+    case 10:
+    case 11:
+      p.y -= spacing;
+      break;
+    default:
+      break;
   }
   return p;
 }

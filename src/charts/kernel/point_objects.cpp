@@ -213,11 +213,21 @@ ChartStatus NameRule(Choice& c) {
     uint8_t road = 0;
     if (const ChartStatus s = c.Value(kRoadCategory, road); IsChartError(s)) return s;
     switch (road) {
-      case 1: c.Use(40); break;
-      case 2: c.Use(39); break;
-      case 3: c.Use(35); break;
-      case 5: c.Use(6); break;
-      default: c.None(); break;
+      case 1:
+        c.Use(40);
+        break;
+      case 2:
+        c.Use(39);
+        break;
+      case 3:
+        c.Use(35);
+        break;
+      case 5:
+        c.Use(6);
+        break;
+      default:
+        c.None();
+        break;
     }
   } else {
     c.None();
@@ -253,68 +263,110 @@ ChartStatus LandmarkRule(Choice& c) {
       if (function == 26 || function == 27) return c.Use(28);
       if (function == 35) return c.Use(43);
       return c.Use(2);
-    case kFortifiedStructure: return c.Use(15);
+    case kFortifiedStructure:
+      return c.Use(15);
     case kLandmark: {
       uint8_t category = 0;
       if (const ChartStatus s = c.Value(kLandmarkCategory, category); IsChartError(s)) return s;
       switch (category) {
-        case 1: return c.Use(kLargeAidSet, 74);
-        case 2: return c.Use(7);
-        case 3: return c.Use(5);
-        case 4: return c.Use(11);
-        case 5: return c.Use(14);
-        case 6: return c.Use(13);
-        case 7: return c.Use(IsTemple(function) ? 29 : 30);
-        case 9: case 10: case 12: case 13: return c.Use(25);
-        case 15: return c.Use(IsChurch(function) ? 4 : 21);
-        case 17: return c.Use(IsChurch(function) ? 4 : IsTemple(function) ? 46 : 47);
-        case 18: return c.Use(51);
-        case 19: return c.Use(50);
+        case 1:
+          return c.Use(kLargeAidSet, 74);
+        case 2:
+          return c.Use(7);
+        case 3:
+          return c.Use(5);
+        case 4:
+          return c.Use(11);
+        case 5:
+          return c.Use(14);
+        case 6:
+          return c.Use(13);
+        case 7:
+          return c.Use(IsTemple(function) ? 29 : 30);
+        case 9:
+        case 10:
+        case 12:
+        case 13:
+          return c.Use(25);
+        case 15:
+          return c.Use(IsChurch(function) ? 4 : 21);
+        case 17:
+          return c.Use(IsChurch(function) ? 4 : IsTemple(function) ? 46 : 47);
+        case 18:
+          return c.Use(51);
+        case 19:
+          return c.Use(50);
         case 20:
           return c.Use(IsChurch(function) ? 4 : (function == 26 || function == 27) ? 28 : 21);
-        default: return c.Use(21);
+        default:
+          return c.Use(21);
       }
     }
     case kProductionArea: {
       uint8_t category = 0;
       if (const ChartStatus s = c.Value(kProductionCategory, category); IsChartError(s)) return s;
       switch (category) {
-        case 1: case 2: return c.Use(24);
-        case 5: return c.Use(13);
-        case 8: return c.Use(43);
-        case 9: return c.Use(50);
-        default: return c.Use(41);
+        case 1:
+        case 2:
+          return c.Use(24);
+        case 5:
+          return c.Use(13);
+        case 8:
+          return c.Use(43);
+        case 9:
+          return c.Use(50);
+        default:
+          return c.Use(41);
       }
     }
     case kSiloTank: {
       uint8_t category = 0;
       if (const ChartStatus s = c.Value(kSiloCategory, category); IsChartError(s)) return s;
       switch (category) {
-        case 2: return c.Use(44);
-        case 3: return c.Use(47);
-        case 4: return c.Use(48);
-        default: return c.Use(43);
+        case 2:
+          return c.Use(44);
+        case 3:
+          return c.Use(47);
+        case 4:
+          return c.Use(48);
+        default:
+          return c.Use(43);
       }
     }
-    default: return c.Use(21);
+    default:
+      return c.Use(21);
   }
 }
 
 // The abbreviation of a NATSUR value; null for none.
 const char* SurfaceAbbreviation(uint8_t value) {
   switch (value) {
-    case 1: return "M";
-    case 2: return "Cy";
-    case 3: return "Si";
-    case 4: return "S";
-    case 5: return "St";
-    case 6: return "G";
-    case 7: return "P";
-    case 8: return "Cb";
-    case 9: case 11: case 18: return "R";
-    case 14: return "Co";
-    case 17: return "Sh";
-    default: return nullptr;
+    case 1:
+      return "M";
+    case 2:
+      return "Cy";
+    case 3:
+      return "Si";
+    case 4:
+      return "S";
+    case 5:
+      return "St";
+    case 6:
+      return "G";
+    case 7:
+      return "P";
+    case 8:
+      return "Cb";
+    case 9:
+    case 11:
+    case 18:
+      return "R";
+    case 14:
+      return "Co";
+    case 17:
+      return "Sh";
+    default:
+      return nullptr;
   }
 }
 
@@ -381,10 +433,18 @@ ChartStatus RockRule(Choice& c) {
   const bool large = LargeScale(c.context.chart);
   int small;
   switch (level) {
-    case 3: small = c.Dark() ? 9 : 2; break;
-    case 4: small = 3; break;
-    case 5: small = c.Dark() ? 10 : 4; break;
-    default: small = 1; break;
+    case 3:
+      small = c.Dark() ? 9 : 2;
+      break;
+    case 4:
+      small = 3;
+      break;
+    case 5:
+      small = c.Dark() ? 10 : 4;
+      break;
+    default:
+      small = 1;
+      break;
   }
   // Each large-scale image follows its small-scale one.
   return c.Use(large ? kLargeMarkSet : kSmallMarkSet, large ? small + 1 : small);
@@ -393,12 +453,17 @@ ChartStatus RockRule(Choice& c) {
 ChartStatus StationRule(Choice& c) {
   if (!c.Full()) return c.Use(c.Code() == kPilotBoarding ? 33 : 38);
   switch (c.Code()) {
-    case kCoastguardStation: return c.Use(3);
-    case kPilotBoarding: return c.Use(33);
-    case kRescueStation: return c.Use(36);
+    case kCoastguardStation:
+      return c.Use(3);
+    case kPilotBoarding:
+      return c.Use(33);
+    case kRescueStation:
+      return c.Use(36);
     case kSignalStationTraffic:
-    case kSignalStationWarning: return c.Use(38);
-    default: return c.Use(17);
+    case kSignalStationWarning:
+      return c.Use(38);
+    default:
+      return c.Use(17);
   }
 }
 
@@ -445,9 +510,15 @@ ChartStatus WreckRule(Choice& c) {
   if (const ChartStatus s = c.Value(kWreckCategory, category); IsChartError(s)) return s;
   int glyph;
   switch (category) {
-    case 2: glyph = c.Dark() ? 12 : 7; break;
-    case 5: glyph = 8; break;
-    default: glyph = 6; break;
+    case 2:
+      glyph = c.Dark() ? 12 : 7;
+      break;
+    case 5:
+      glyph = 8;
+      break;
+    default:
+      glyph = 6;
+      break;
   }
   // Each small-scale image comes just before its large-scale one.
   return c.Use(set, large ? glyph : glyph - 1);
@@ -465,8 +536,9 @@ ChartStatus DefaultRule(Choice& c, uint8_t classByte) {
 uint8_t FloatingFlag(const PointDrawContext& context) {
   for (int32_t i = 0; i <= context.aids.last; ++i) {
     const uint8_t code = context.aids.aids[i].classCode;
-    const bool floating = context.symbolSet == 2 ? (code >= 5 && code <= 9) || (code >= 11 && code <= 16)
-                                                 : code >= 12 && code <= 16;
+    const bool floating = context.symbolSet == 2
+                              ? (code >= 5 && code <= 9) || (code >= 11 && code <= 16)
+                              : code >= 12 && code <= 16;
     if (floating) return kLightFloating;
   }
   return kLightsClass;
@@ -499,10 +571,12 @@ ChartStatus CollectAid(Choice& c) {
   AidEntry& aid = context.aids.aids[++context.aids.last];
   InitAidEntry(&aid, c.Code());
   ChartStatus s = ListValues(c.map, c.feature, kColour, aid.colours, &aid.colourCount);
-  const std::pair<int32_t, uint8_t*> singles[] = {
-      {kRadarCategory, &aid.radarStationCategory}, {kTopmarkShape, &aid.topmarkShape},
-      {kMarkingSystem, &aid.markingSystem},        {kBuoyShape, &aid.buoyShape},
-      {kBeaconShape, &aid.beaconShape},            {kCardinalCategory, &aid.cardinalCategory}};
+  const std::pair<int32_t, uint8_t*> singles[] = {{kRadarCategory, &aid.radarStationCategory},
+                                                  {kTopmarkShape, &aid.topmarkShape},
+                                                  {kMarkingSystem, &aid.markingSystem},
+                                                  {kBuoyShape, &aid.buoyShape},
+                                                  {kBeaconShape, &aid.beaconShape},
+                                                  {kCardinalCategory, &aid.cardinalCategory}};
   for (const auto& [code, value] : singles)
     if (!IsChartError(s)) s = c.Value(code, *value);
   if (IsChartError(s)) return s;
@@ -607,8 +681,7 @@ ChartStatus DrawName(PointDrawContext& context, MapContext2* map, FeatureContext
   // top level down.
   int32_t label = static_cast<int8_t>(feature->maxLevel) - map->scaleIndex;
   if (map->view.levelDifference < 0) label += map->view.levelDifference;
-  const int32_t records =
-      std::min(info.integer, kAttributeDataBytes / kDisplayRecordBytes);
+  const int32_t records = std::min(info.integer, kAttributeDataBytes / kDisplayRecordBytes);
   if (label < 0 || label >= records) return kChartOk;
   const TextPlacement placement =
       PlacementOfDisplayRecord(info.data + label * kDisplayRecordBytes, feature->x, feature->y);
@@ -676,13 +749,13 @@ ChartStatus DrawObjectName(PointDrawContext* context, const MapContext2* map, co
   MapCellToPixel2(map, &cell, &pixel);
   int32_t point[2] = {pixel.x, pixel.y};
   RotateMapData(context->view, point, 1, 1);
-  const ChartPoint origin = PlaceText({point[0], point[1]}, ChartTextLength(text), slot,
-                                      placement.code);
+  const ChartPoint origin =
+      PlaceText({point[0], point[1]}, ChartTextLength(text), slot, placement.code);
   return DrawPointText(context->surface, text, slot, origin.x, origin.y);
 }
 
-ChartStatus ChoosePointSymbol(PointDrawContext* context, MapContext2* map,
-                              FeatureContext* feature, uint8_t classByte, PointLayerData* out) {
+ChartStatus ChoosePointSymbol(PointDrawContext* context, MapContext2* map, FeatureContext* feature,
+                              uint8_t classByte, PointLayerData* out) {
   if (!context || !map || !feature || !out) return kChart2MissingArgument;
   out->text[0] = '\0';
   Choice c{*context, map, feature, *out};
@@ -691,21 +764,36 @@ ChartStatus ChoosePointSymbol(PointDrawContext* context, MapContext2* map,
   const ChartStatus label = RecordObjectLabel(context->chart, map, feature, at.x, at.y);
   if (IsChartError(label)) return label;
   switch (classByte) {
-    case kNameClass: return NameRule(c);
-    case kControlPointClass: return ControlPointRule(c);
-    case kPylonClass: return c.Use(c.Full() && c.Code() == kPylon ? 17 : 9);
-    case kMarineFarmClass: return c.Use(c.Full() && c.Code() == kMarineFarm ? 23 : 16);
-    case kLandmarkClass: return LandmarkRule(c);
-    case kSeabedClass: return SeabedRule(c);
-    case kAidClass: return AidAndLightRule(c, at);
-    case kScaleMarkClass: return ScaleRule(c);
-    case kMooringClass: return MooringRule(c);
-    case kRockClass: return RockRule(c);
-    case kStationClass: return StationRule(c);
-    case kShorelineClass: return ShorelineRule(c);
-    case kTrafficClass: return TrafficRule(c);
-    case kWreckClass: return WreckRule(c);
-    default: return DefaultRule(c, classByte);
+    case kNameClass:
+      return NameRule(c);
+    case kControlPointClass:
+      return ControlPointRule(c);
+    case kPylonClass:
+      return c.Use(c.Full() && c.Code() == kPylon ? 17 : 9);
+    case kMarineFarmClass:
+      return c.Use(c.Full() && c.Code() == kMarineFarm ? 23 : 16);
+    case kLandmarkClass:
+      return LandmarkRule(c);
+    case kSeabedClass:
+      return SeabedRule(c);
+    case kAidClass:
+      return AidAndLightRule(c, at);
+    case kScaleMarkClass:
+      return ScaleRule(c);
+    case kMooringClass:
+      return MooringRule(c);
+    case kRockClass:
+      return RockRule(c);
+    case kStationClass:
+      return StationRule(c);
+    case kShorelineClass:
+      return ShorelineRule(c);
+    case kTrafficClass:
+      return TrafficRule(c);
+    case kWreckClass:
+      return WreckRule(c);
+    default:
+      return DefaultRule(c, classByte);
   }
 }
 
@@ -713,7 +801,8 @@ ChartStatus DrawPointObjects(ChartKernelContext* chart, ChartSurface* surface,
                              const ChartDrawSettings* settings, MapContext2* map,
                              LayerContext* layer) {
   if (!chart || !surface || !settings || !map || !layer) return kChart2MissingArgument;
-  if (const ChartStatus drawable = raster::CheckDrawable(surface); drawable != kChartOk) return drawable;
+  if (const ChartStatus drawable = raster::CheckDrawable(surface); drawable != kChartOk)
+    return drawable;
   ChartSetRasterOp(surface, kRasterCopy);
   // Kept off the task's stack: the group tables and the text are a few KB.
   auto context = std::make_unique<PointDrawContext>();

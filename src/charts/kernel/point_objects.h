@@ -120,8 +120,8 @@ ChartStatus DrawPointObjects(ChartKernelContext* chart, ChartSurface* surface,
 // The symbol rules: records the object's label, then chooses by the class
 // byte. For class byte 88 it collects the light or aid and, at the end of
 // a group, draws the group's sectors on the context's surface.
-ChartStatus ChoosePointSymbol(PointDrawContext* context, MapContext2* map,
-                              FeatureContext* feature, uint8_t classByte, PointLayerData* out);
+ChartStatus ChoosePointSymbol(PointDrawContext* context, MapContext2* map, FeatureContext* feature,
+                              uint8_t classByte, PointLayerData* out);
 
 // Where and how a name is drawn: read from the object's display record of
 // the level shown.
