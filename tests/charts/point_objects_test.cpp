@@ -29,6 +29,7 @@
 #include "charts/kernel/point_objects.h"
 #include "object_fixture.h"
 #include "pick_fixture.h"
+#include "read_guard.h"
 #include "surface_fixture.h"
 #include "test_font.h"
 
@@ -1127,6 +1128,27 @@ TEST(ChartLayerWalker, GoldenPointCell) {
   if (chart_surface_fixture::WriteGoldenIfAsked("point_cell.txt", picture))
     GTEST_SKIP() << "golden written";
   EXPECT_EQ(picture, chart_surface_fixture::ReadGolden("point_cell.txt"));
+}
+
+TEST(DrawPointObjects, DrawsACellWithoutAllocating) {
+  if (!fuzz::read_guard::CountsAllocations())
+    GTEST_SKIP() << "allocations are counted only with a sanitizer";
+  InstalledCharts charts(
+      {chart_layer_walker::ChartOfLayers(chart_files::PlainCell(), CellLayers()), TextChart()});
+  PointWorld world;
+  charts::ChartKernelContext* chart = world.Context();
+  chart_layer_walker::DrawKit kit(128, 128);
+  kit.settings = Settings(2, kLight, &kit.view);
+  kit.settings.areaMask = kit.mask.get();
+  TestSurface surface{128, 128};
+  SurfaceObjectPen pen(surface.get());
+  auto layer = std::make_unique<LayerContext>();
+  MapContext2 map = PlainMap(128);
+  const uint64_t before = fuzz::read_guard::threadAllocations;
+  EXPECT_EQ(chart_layer_walker::WalkChartLayers(pen, kit.settings, map, layer.get(), true, chart,
+                                                surface.get()),
+            kChartOk);
+  EXPECT_EQ(fuzz::read_guard::threadAllocations - before, 0u);
 }
 
 }  // namespace point_objects_test

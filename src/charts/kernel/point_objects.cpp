@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <type_traits>
 
 #include "charts/chart_context.h"
 #include "charts/glue/chart_catalogue.h"
@@ -804,10 +805,18 @@ ChartStatus DrawPointObjects(ChartKernelContext* chart, ChartSurface* surface,
   if (const ChartStatus drawable = raster::CheckDrawable(surface); drawable != kChartOk)
     return drawable;
   ChartSetRasterOp(surface, kRasterCopy);
-  // Kept off the task's stack: the group tables and the text are a few KB.
-  auto context = std::make_unique<PointDrawContext>();
-  auto choice = std::make_unique<PointLayerData>();
-  BeginPointLayer(context.get(), chart, surface, *settings, *layer);
+  // Kept off the task's stack (the group tables and the text are a few KB)
+  // and off the heap: drawing a chart must not allocate, and the kernel
+  // draws one layer at a time under the engine-wide mutex.
+  static PointDrawContext contextStore;
+  static PointLayerData choiceStore;
+  static_assert(std::is_trivially_copyable_v<PointDrawContext> &&
+                std::is_trivially_copyable_v<PointLayerData>);
+  std::memset(static_cast<void*>(&contextStore), 0, sizeof contextStore);
+  std::memset(static_cast<void*>(&choiceStore), 0, sizeof choiceStore);
+  PointDrawContext* const context = &contextStore;
+  PointLayerData* const choice = &choiceStore;
+  BeginPointLayer(context, chart, surface, *settings, *layer);
   const uint8_t classByte = layer->layerClass;
   const int32_t textColour = settings->palette == kDarkPalette ? 15 : 0;
   if (classByte == kSoundingClass || classByte == kNameClass || classByte == kSeabedClass)
@@ -832,7 +841,7 @@ ChartStatus DrawPointObjects(ChartKernelContext* chart, ChartSurface* surface,
       if (IsChartError(s)) return s;
       continue;
     }
-    s = ChoosePointSymbol(context.get(), map, &feature, classByte, choice.get());
+    s = ChoosePointSymbol(context, map, &feature, classByte, choice);
     if (IsChartError(s)) return s;
     const PointLayerData& d = *choice;
     const bool hasSymbol = d.head.glyph != kNoGlyph;
