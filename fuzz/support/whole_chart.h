@@ -10,7 +10,8 @@
 //
 // Input: a cell byte (the cell, modulo the count, whose area holds the
 // place), u16 x and y fractions of that cell's width and height, a scale
-// byte (the level-0 scale times 2^(n % 24 - 4)), an options byte (bit 0:
+// byte (the level-0 scale times 2^(n % 24 - 4); bit 7: the simple symbol
+// set), an options byte (bit 0:
 // the chooser's finer mode; bit 1: a view turned by 30 degrees; bit 2: the
 // dark palette; bits 3..4: the depth shading; bit 5: area filling off; bits
 // 6..7: the depth unit 2 + n, at most 4), then the chart file's bytes.
@@ -30,6 +31,7 @@
 #include "charts/chart_engine.h"
 #include "charts/chart_port_writer.h"
 #include "charts/chart_text_writer.h"
+#include "charts/glue/chart_symbols.h"
 #include "fuzz_support.h"
 #include "read_guard.h"
 #include "tides/chart/port_directory.h"
@@ -51,6 +53,7 @@ struct Workspace {
   std::unique_ptr<PickResult> pick = std::make_unique<PickResult>();
   std::vector<uint32_t> raster = std::vector<uint32_t>(kPixels / 8 * kPixels);
   chart_layer_walker::DrawKit kit{kPixels, kPixels};
+  ChartSurface surface{};
 };
 
 inline bool IsChoiceResult(ChartStatus s) {
@@ -110,12 +113,10 @@ inline void ShowCell(Workspace& w, const ChartPoint& place, double scale, uint8_
 
   ReadPorts(w);
 
-  ChartSurface surface{};
-  ChartInitDrawState(&surface, kPixels, kPixels, w.raster.data());
-  SurfaceObjectPen pen(&surface);
+  SurfaceObjectPen pen(&w.surface);
   ClearDrawPassFlag();
-  const ChartStatus drawn = chart_layer_walker::WalkChartLayers(pen, w.kit.settings, map,
-                                                                w.layer.get(), (options & 32) == 0);
+  const ChartStatus drawn = chart_layer_walker::WalkChartLayers(
+      pen, w.kit.settings, map, w.layer.get(), (options & 32) == 0, &c, &w.surface);
   FUZZ_CHECK(drawn == kChartOk || IsChartError(drawn));
 
   const ChartPoint centre{map.window.centreX, map.window.centreY};
@@ -137,6 +138,14 @@ inline void Run(const uint8_t* data, size_t size) {
   charts::glue::SetChartFileBuffers({in.Rest()});
   Workspace w;
   ClearCellCatalogue(w.cells.get());
+  // What the glue's mount and view set-up register for the drawing.
+  charts::glue::LoadChartFonts();
+  ChartInitDrawState(&w.surface, kPixels, kPixels, w.raster.data());
+  charts::glue::RegisterChartViewData(&w.surface, 0);
+  ResetChartLabelList();
+  w.kit.settings.aidSwitch = w.kit.settings.nameSwitch = w.kit.settings.soundingSwitch =
+      kPointSwitchOn;
+  w.kit.settings.symbolSetSwitch = (scaleByte & 0x80) ? 1 : kPointSwitchOn;
   w.kit.settings.palette = (options & 4) ? 2 : 1;
   w.kit.settings.depthShading = (options >> 3) & 3;
   if (options & 2) {
@@ -170,6 +179,8 @@ inline void Run(const uint8_t* data, size_t size) {
   }
   charts::glue::ChartSetPortGeneration(1, 0);
   charts::glue::SetChartFileBuffers({});
+  ResetChartLabelList();
+  ClearChartDrawTables();
 }
 
 // ---- the complete fixture chart ----
@@ -205,7 +216,9 @@ struct ChartParts {
 // One cell with a layer of every kind: depth areas with DRVAL1/DRVAL2 and a
 // hole, every geometry tag and group form, a skip record left of the view,
 // a 100-point contour, aids, lights with sectors, a current, a tag-45 group
-// beyond the cell's right edge and 12 equidistant points; a language table
+// beyond the cell's right edge and 12 equidistant points, the point layers
+// with drawing of their own (names, soundings, an aid group with a sectored
+// light) and a rock; a language table
 // of an 8-bit and a 16-bit language (a text missing in the second); a port
 // directory of a harbour, a tide and a current station.
 inline chart_fixture::tBytes CompleteChart(const ChartParts& parts = {}) {
@@ -361,6 +374,32 @@ inline chart_fixture::tBytes CompleteChart(const ChartParts& parts = {}) {
                          {{42, contour.presence, 0}}));
   layers.push_back(layer(
       40, points, {{7, beacon.presence, 0}, {71, light.presence, 0}, {37, current.presence, 0}}));
+
+  // The point layers the point drawing treats apart.
+  const EncodedAttributes name =
+      EncodeAttributes(201, {{"OBJNAM", 20}, {"dspcnt", DisplayRecordBytes(0, 0, 0, 0)}});
+  const EncodedAttributes rock = EncodeAttributes(154, {{"WATLEV", 3}});
+  const EncodedAttributes buoy = EncodeAttributes(14, {{"COLOUR", tBytes{4}}, {"BOYSHP", 2}});
+  const EncodedAttributes sectored =
+      EncodeAttributes(71, {{"COLOUR", tBytes{3}}, {"SECTR1", 1000}, {"SECTR2", 5000}});
+  ObjectRecordSpec floating = point(40, 14, mid + 40, mid + 40, buoy.block);
+  floating.flags = kPrimary | kObjectFlag;
+  ObjectRecordSpec soundings = group(45, 136, mid - 2000, mid - 2000, {member, member, member});
+  for (size_t i = 0; i < soundings.objects.size(); ++i) {
+    soundings.objects[i].coded =
+        static_cast<uint16_t>(i == 1 ? 0x2000 | (4096 - 12) : 123 + 40 * i);
+    soundings.objects[i].x = 300 * static_cast<int32_t>(i);
+  }
+  layers.push_back(
+      layer(16, {point(40, 201, mid - 30, mid + 30, name.block)}, {{201, name.presence, 0}}));
+  layers.push_back(layer(140, {point(44, 136, mid + 60, mid - 60, {}), soundings}));
+  layers.push_back(
+      layer(124, {point(40, 154, mid - 60, mid - 60, rock.block)}, {{154, rock.presence, 0}}));
+  layers.push_back(
+      layer(88,
+            {floating, point(40, 71, mid + 40, mid + 40, sectored.block),
+             point(40, 7, mid - 40, mid + 50, beacon.block)},
+            {{14, buoy.presence, 0}, {71, sectored.presence, 0}, {7, beacon.presence, 0}}));
 
   ChartFixtureWriter w;
   ChartInfoFields info;
