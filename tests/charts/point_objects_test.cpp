@@ -926,6 +926,13 @@ TEST(Soundings, TheDigitsWithAndWithoutTheDryingMark) {
   TestSurface closed(17, 9);
   ChartMarkReadOnly(closed.get());
   EXPECT_EQ(charts::glue::ChartDrawSounding(closed.get(), 0, 4, false, 12, 3), kDrawClosed);
+  // A sounding far outside the view, at the ends of the range: its digits
+  // land outside too, and nothing is drawn.
+  TestSurface far(17, 9);
+  for (const int32_t edge : {INT32_MAX, INT32_MIN}) {
+    EXPECT_EQ(charts::glue::ChartDrawSounding(far.get(), edge, edge, true, 12, 3), kChartOk);
+  }
+  EXPECT_EQ(far.Picture(), TestSurface(17, 9).Picture());
 }
 
 // ---- text placement ----

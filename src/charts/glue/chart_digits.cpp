@@ -3,6 +3,7 @@
 #include "charts/kernel/chart_copy.h"
 #include "charts/kernel/chart_draw_state.h"
 #include "charts/kernel/chart_glyphs.h"
+#include "charts/kernel/chart_numeric.h"
 
 namespace charts::glue {
 
@@ -23,6 +24,12 @@ ChartStatus TextAt(kernel::ChartSurface* s, int32_t slot, int32_t x, int32_t y, 
   return kernel::ChartDrawText(s, text);
 }
 
+// A sounding far outside the view comes with a position at the end of the
+// range: the digits' offsets from it stay there.
+int32_t Below(int32_t y, int32_t rows) {
+  return kernel::SaturateToInt32(int64_t{y} - rows);
+}
+
 }  // namespace
 
 ChartStatus ChartDrawSounding(kernel::ChartSurface* s, int32_t x, int32_t y, bool negative,
@@ -32,12 +39,14 @@ ChartStatus ChartDrawSounding(kernel::ChartSurface* s, int32_t x, int32_t y, boo
   ChartStatus status = TextAt(s, kSoundingWholeFont, x, y, digits);
   if (IsChartError(status)) return status;
   if (negative) {
-    status = TextAt(s, kSoundingWholeFont, x, y - 1, "_");
+    status = TextAt(s, kSoundingWholeFont, x, Below(y, 1), "_");
     if (IsChartError(status)) return status;
   }
   if (tenths >= 0 && tenths <= 9) {
     const char digit[2] = {static_cast<char>('0' + tenths), '\0'};
-    status = TextAt(s, kSoundingTenthsFont, x + kDigitAdvance * count, y - 2, digit);
+    status = TextAt(s, kSoundingTenthsFont,
+                    kernel::SaturateToInt32(int64_t{x} + int64_t{kDigitAdvance} * count),
+                    Below(y, 2), digit);
     if (IsChartError(status)) return status;
   }
   return kChartOk;
