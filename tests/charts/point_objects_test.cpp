@@ -967,6 +967,11 @@ TEST(PlaceText, OriginsOfEveryPlacementCode) {
   EXPECT_EQ(PlaceText(at, 4, 1, 4).y, 47);
   // The large font's slot: the same font here, so the same origin.
   EXPECT_EQ(PlaceText(at, 4, 3, 2).x, 84);
+  // A name far outside the view, at the ends of the range, stays there.
+  const ChartPoint low = PlaceText({INT32_MIN, INT32_MIN}, 4, 1, 2);
+  EXPECT_EQ(low.x, INT32_MIN);
+  EXPECT_EQ(low.y, INT32_MIN);
+  EXPECT_EQ(PlaceText({INT32_MAX, INT32_MAX}, 4, 1, 6).x, INT32_MAX);
 }
 
 // ---- the point switches and the golden cell ----

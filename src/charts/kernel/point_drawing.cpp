@@ -9,6 +9,7 @@
 #include "charts/kernel/chart_draw_state.h"
 #include "charts/kernel/chart_glyphs.h"
 #include "charts/kernel/chart_layers.h"
+#include "charts/kernel/chart_numeric.h"
 
 namespace charts::kernel {
 
@@ -118,22 +119,24 @@ ChartStatus DrawSectorLeg(ChartSurface* s, int32_t x, int32_t y, int32_t colour,
 }
 
 ChartPoint PlaceText(ChartPoint position, int32_t length, int32_t slot, int32_t code) {
-  const int32_t w = length * GetChartFontWidth(slot);
-  const int32_t h = GetChartFontHeight(slot);
-  const int32_t spacing = GetChartFontSpacing(slot);
-  ChartPoint p = position;
+  // A position far outside the view sits at the end of the range: the
+  // offsets are taken in 64 bits and the origin kept at that end.
+  const int64_t w = int64_t{length} * GetChartFontWidth(slot);
+  const int64_t h = GetChartFontHeight(slot);
+  const int64_t spacing = GetChartFontSpacing(slot);
+  int64_t x = position.x, y = position.y;
   switch (code) {
     case 1:
     case 4:
     case 7:
     case 10:
-      p.x -= w / 2;
+      x -= w / 2;
       break;
     case 2:
     case 5:
     case 8:
     case 11:
-      p.x -= w;
+      x -= w;
       break;
     default:
       break;
@@ -142,22 +145,22 @@ ChartPoint PlaceText(ChartPoint position, int32_t length, int32_t slot, int32_t 
     case 0:
     case 1:
     case 2:
-      p.y -= h;
+      y -= h;
       break;
     case 3:
     case 4:
     case 5:
-      p.y -= spacing + (h - spacing) / 2;
+      y -= spacing + (h - spacing) / 2;
       break;
     case 9:
     case 10:
     case 11:
-      p.y -= spacing;
+      y -= spacing;
       break;
     default:
       break;
   }
-  return p;
+  return {SaturateToInt32(x), SaturateToInt32(y)};
 }
 
 }  // namespace charts::kernel
