@@ -18,6 +18,7 @@
 
 #include <memory>
 
+#include "chart_object_tags.h"
 #include "charts/chart_context.h"
 #include "charts/chart_engine.h"
 #include "charts/chart_text_writer.h"
@@ -30,20 +31,6 @@ using namespace charts::kernel;
 namespace {
 
 constexpr uint32_t kFlagSets[] = {0, kTestView | kTestScale};
-
-bool HasGeometry(uint16_t tag) {
-  switch (tag) {
-    case 24:
-    case 25:
-    case 26:
-    case 32:
-    case 33:
-    case 34:
-      return true;
-    default:
-      return false;
-  }
-}
 
 bool IsValueResult(ChartStatus s) {
   return s == kChartOk || s == kChart2ValueNotAvailable || s == kChart2ValueUnknown ||
@@ -97,7 +84,7 @@ void ReadLayer(Walk& w, LayerContext& layer, uint32_t flags) {
   ChartStatus s = kChartOk;
   while ((s = DecodeChartObject(&w.map, &layer, &f, flags)) == kChartOk) {
     FUZZ_CHECK(++objects <= w.bound * (w.bound + 1));
-    if (HasGeometry(f.tag)) ReadGeometry(w, layer, f);
+    if (fuzz::HasGeometry(f.tag)) ReadGeometry(w, layer, f);
     ReadAttributes(w, f);
   }
   FUZZ_CHECK(s == kChart2EndOfObjects || s == kChart2Damaged);

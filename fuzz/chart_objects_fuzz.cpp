@@ -13,6 +13,7 @@
 
 #include <memory>
 
+#include "chart_object_tags.h"
 #include "charts/chart_engine.h"
 #include "charts/chart_object_writer.h"
 #include "charts/kernel/chart_objects.h"
@@ -22,20 +23,6 @@
 using namespace charts::kernel;
 
 namespace {
-
-bool HasGeometry(uint16_t tag) {
-  switch (tag) {
-    case 24:
-    case 25:
-    case 26:
-    case 32:
-    case 33:
-    case 34:
-      return true;
-    default:
-      return false;
-  }
-}
 
 void ReadAllGeometry(MapContext2& map, LayerContext& layer, FeatureContext& f) {
   VectorContext vector{};
@@ -84,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // A record visit reads at least three bytes, and an object of a group
     // at least one more; the walk visits at most fileSize / 3 + 1 records.
     FUZZ_CHECK(objects <= (uint64_t{fileSize} / 3 + 2) * (uint64_t{fileSize} + 1));
-    if (HasGeometry(f.tag)) ReadAllGeometry(map, *layer, f);
+    if (fuzz::HasGeometry(f.tag)) ReadAllGeometry(map, *layer, f);
   }
   FUZZ_CHECK(status == kChart2EndOfObjects || status == kChart2Damaged);
   guard.End();
