@@ -80,6 +80,8 @@
 #include "ui/framework/page_manager.h"
 #include "ui/framework/pages_dialog.h"
 #include "ui/framework/window_calculation.h"
+#include "ui/pages/item_screen_opener.h"
+#include "ui/screens/tools/station_screens.h"
 #include "userdata/data_storage_task.h"
 #include "userdata/transfer_image.h"
 #include "userdata/settings_groups.h"
@@ -397,6 +399,7 @@ void StaticSetUp() {
   ui::pages::BindPageSearchPort(&gPageSearchPort.Build());
   ui::screens::BindScreenOpener(UnitScreenOpener());
   ui::pages::BindPointInfoOpeners(UnitPointInfoOpeners());
+  ui::pages::BindItemScreenOpener(&ui::screens::OpenStationOrChartScreen);
 
   // The search service: no cancel raised, its task's transfer commands over
   // the store and serial port 1.
@@ -460,6 +463,7 @@ void StaticTearDown() {
   ui::pages::BindPageSearchPort(nullptr);
   ui::screens::BindScreenOpener({});
   ui::pages::BindPointInfoOpeners({});
+  ui::pages::BindItemScreenOpener(nullptr);
   gPageSearchPort.Destroy();
   ui::pages::SetMapPageRequestPort(nullptr);
   gMapPageRequests.Destroy();
