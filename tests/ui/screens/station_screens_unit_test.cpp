@@ -756,38 +756,57 @@ TEST(TideStationUnitTest, OnlyTheReplyToTheLatestRequestShows) {
 }
 
 // The moon's times come with event 21, in the unit's time format, and agree
-// with PyEphem's within four minutes.
+// with PyEphem's within four minutes; a day the moon does not set on shows
+// no time.
 TEST(TideStationUnitTest, MoonTimesAgreeWithEphem) {
   tUnitRun unit;
   tRecordingOpener* opener = StartUnit(unit);
   ASSERT_TRUE(opener);
   ScriptTide(Tide("Alki Point", kFiveEvents, 98, Wave));
   ASSERT_TRUE(Open(unit, opener, 10, MakeItem(unit, 10)));
-  ASSERT_TRUE(unit.RunUntil(10, [&] { return !Shown(ProbeFront(unit), TD::kRisesTime).empty(); }));
-  const tWindowProbe w = ProbeFront(unit);
-  EXPECT_EQ(Shown(w, TD::kRisesLabel), "Rises:");
-  EXPECT_EQ(Shown(w, TD::kSetsLabel), "Sets:");
-
-  const std::string command = "echo '" + std::to_string(kLatitude) + " " + std::to_string(kLongitude) +
-                              " 0 2007 2 15' | /usr/bin/python3 " + std::string(UNIT_SOURCE_DIR) +
-                              "/tests/navigation/oracles/ephem_sun_moon.py";
+  // Rise and set by PyEphem, as seconds of the day: the 15th has both, the
+  // 16th no moonset.
+  const std::string command = "printf '" + std::to_string(kLatitude) + " " + std::to_string(kLongitude) +
+                              " 0 2007 2 15\n" + std::to_string(kLatitude) + " " +
+                              std::to_string(kLongitude) + " 0 2007 2 16\n' | /usr/bin/python3 " +
+                              std::string(UNIT_SOURCE_DIR) + "/tests/navigation/oracles/ephem_sun_moon.py";
   FILE* pipe = popen(command.c_str(), "r");
   ASSERT_TRUE(pipe);
-  double sunrise = 0, sunset = 0, moonrise = 0, moonset = 0;
-  const int read = std::fscanf(pipe, "%lf %lf %lf %lf", &sunrise, &sunset, &moonrise, &moonset);
+  double events[2][4] = {};
+  char rest[128];
+  int read = 0;
+  for (auto& day : events) {
+    read += std::fscanf(pipe, "%lf %lf %lf %lf", &day[0], &day[1], &day[2], &day[3]);
+    if (!std::fgets(rest, sizeof rest, pipe)) break;
+  }
   pclose(pipe);
-  ASSERT_EQ(read, 4);
-  const int32_t midnight = At(0, 0);
+  ASSERT_EQ(read, 8);
   // "hh:mm" on the 24-hour clock, as minutes of the day.
   auto minutes = [](const std::string& text) {
     int h = -1, m = -1;
     std::sscanf(text.c_str(), "%d:%d", &h, &m);
     return h * 60 + m;
   };
-  ASSERT_FALSE(std::isnan(moonrise));
-  ASSERT_FALSE(std::isnan(moonset));
-  EXPECT_NEAR(minutes(Shown(w, TD::kRisesTime)), (moonrise - midnight) / 60.0, 4.0);
-  EXPECT_NEAR(minutes(Shown(w, TD::kSetsTime)), (moonset - midnight) / 60.0, 4.0);
+  for (int16_t day = 15; day <= 16; ++day) {
+    if (day == 16) {
+      Press(unit, tUnitRun::kEnter);
+      Press(unit, tUnitRun::kDown);
+      Press(unit, tUnitRun::kEnter);
+    }
+    ASSERT_TRUE(unit.RunUntil(10, [&] { return !Shown(ProbeFront(unit), TD::kRisesTime).empty(); }));
+    const tWindowProbe w = ProbeFront(unit);
+    EXPECT_EQ(Shown(w, TD::kRisesLabel), "Rises:");
+    EXPECT_EQ(Shown(w, TD::kSetsLabel), "Sets:");
+    const double midnight = At(0, 0, day);
+    const double moonrise = events[day - 15][2], moonset = events[day - 15][3];
+    ASSERT_FALSE(std::isnan(moonrise));
+    EXPECT_NEAR(minutes(Shown(w, TD::kRisesTime)), (moonrise - midnight) / 60.0, 4.0) << day;
+    if (std::isnan(moonset)) {
+      EXPECT_EQ(Shown(w, TD::kSetsTime), "--:--") << day;
+    } else {
+      EXPECT_NEAR(minutes(Shown(w, TD::kSetsTime)), (moonset - midnight) / 60.0, 4.0) << day;
+    }
+  }
   EXPECT_EQ(unit.Close(), 0);
 }
 

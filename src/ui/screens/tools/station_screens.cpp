@@ -12,6 +12,7 @@
 #include "map/map_unit_texts.h"
 #include "navigation/event_generator.h"
 #include "navigation/find_runner.h"
+#include "navigation/sun_moon_math.h"
 #include "search/data_search_messages.h"
 #include "ui/controls/combo_box.h"
 #include "ui/controls/frames.h"
@@ -64,6 +65,9 @@ constexpr uint32_t kDottedBits = 3;
 constexpr int kDottedLength = 4;
 
 constexpr int32_t kMinutesPerDay = 1440;
+// The moon's time on a day it does not rise (or set), as the Sun/Moon
+// screen shows it.
+constexpr const char* kNoMoonTime = "--:--";
 constexpr int32_t kNoon = 12 * 3600;
 
 constexpr tDialogItem Fixed(int8_t kind, int8_t index, int16_t x, int16_t y, int16_t width,
@@ -401,11 +405,15 @@ void tTideDialog::ShowMoonTimes() {
     moon = gEventGenerator->SunMoon().MoonResults();
   }
   if (!moon.valid) return;
-  tString text;
-  FormatTime(moon.moonset, text, format_.timeFormat, ' ', false);
-  SetText(kSetsTime, text);
-  FormatTime(moon.moonrise, text, format_.timeFormat, ' ', false);
-  SetText(kRisesTime, text);
+  // A day the moon does not rise or set on has no time to show.
+  auto moonTime = [&](const tDateTime& time, int16_t none) {
+    if (moon.flags & none) return tString::FromText(kNoMoonTime);
+    tString text;
+    FormatTime(time, text, format_.timeFormat, ' ', false);
+    return text;
+  };
+  SetText(kSetsTime, moonTime(moon.moonset, navigation::kNoSetFlag));
+  SetText(kRisesTime, moonTime(moon.moonrise, navigation::kNoRiseFlag));
   SetText(kSetsLabel, UiTextIn(kMoonSetsLabel, Language()));
   SetText(kRisesLabel, UiTextIn(kMoonRisesLabel, Language()));
   UpdateWindow();
