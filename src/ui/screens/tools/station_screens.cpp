@@ -174,14 +174,12 @@ void RequestStation(tFindChannel channel, const tHandle& station, int32_t second
                     int16_t samples) {
   navigation::tFindRunner* finds = Finds();
   auto* request = new (std::nothrow) tRequest();
-  if (!finds || !request) {
-    delete request;
-    return;
-  }
+  const tSharedObjectRef arguments(request);
+  if (!finds || !request) return;
   request->payload.station = station;
   request->payload.time = seconds;
   request->payload.value = samples;
-  finds->Request(channel, kStationSlot, tSharedObjectRef(request));
+  finds->Request(channel, kStationSlot, arguments);
 }
 
 // The runner's prediction of the channel, copied out under the
@@ -212,9 +210,13 @@ tString OneDecimal(double value) {
   return tString::FromDouble(value, 1);
 }
 
-// Truncated toward zero, as the graphs' integer steps are.
+// Truncated toward zero, as the graphs' integer steps are; a value that is
+// no number counts as 0 and a huge one is held where the steps cannot
+// overflow.
 int64_t Truncate(double value) {
-  return static_cast<int64_t>(value);
+  constexpr double kLimit = 1e9;
+  if (!std::isfinite(value)) return 0;
+  return static_cast<int64_t>(std::clamp(value, -kLimit, kLimit));
 }
 
 // The shown events of a reply: the record's slots, at most.
@@ -226,10 +228,21 @@ int32_t SlotsOf(int32_t count, int32_t slots) {
 
 // ---- both station screens ----------------------------------------------------------------
 
-tStationDialog::tStationDialog(const tDialogRef& parent, int32_t windowId, const tHandle& station)
+tStationDialog::tStationDialog(const tDialogRef& parent, int32_t windowId, const tHandle& station,
+                               tFindChannel channel)
     : tDialog(parent, tWindowId{kDialogWindowKind, windowId}, 0, 0, 180, 240, false),
-      station_(station) {
+      station_(station),
+      channel_(channel) {
   SetFocusable(true);
+}
+
+void tStationDialog::OnControlChanged(int16_t index) {
+  if (index != kDayBox && index != kMonthBox && index != kYearBox) return;
+  if (TakeDateBoxes()) Request();
+}
+
+void tStationDialog::OnHide() {
+  if (navigation::tFindRunner* finds = Finds()) finds->ClearResult(channel_, kStationSlot);
 }
 
 tDateTime tStationDialog::PresentLocalTime() {
@@ -337,7 +350,7 @@ void tStationDialog::DrawBoxSides(const tGraphBox& box) {
 // ---- the tide station screen --------------------------------------------------------------
 
 tTideDialog::tTideDialog(const tDialogRef& parent, const tHandle& station)
-    : tStationDialog(parent, kTideStationWindow, station) {
+    : tStationDialog(parent, kTideStationWindow, station, tFindChannel::kTideStations) {
   SetEventTypes(kTideEvents, 2);
   prediction_.eventCount = 0;
   prediction_.sampleCount = -1;
@@ -358,17 +371,11 @@ void tTideDialog::OnUpdate() {
   Request();
 }
 
-void tTideDialog::OnControlChanged(int16_t index) {
-  if (index != kDayBox && index != kMonthBox && index != kYearBox) return;
-  if (TakeDateBoxes()) Request();
-}
-
 void tTideDialog::Request() {
   prediction_.sampleCount = -1;
   prediction_.eventCount = 0;
   const int32_t day = chosen_.ToSeconds();
-  RequestStation<search::tFindTideStationsRequest>(tFindChannel::kTideStations, station_, day,
-                                                   kTideGraphColumns);
+  RequestStation<search::tFindTideStationsRequest>(channel_, station_, day, kTideGraphColumns);
   // The moon of the chosen day, at noon, in the unit's zone.
   const tClockSnapshot clock = ClockSnapshot();
   const tFixSnapshot fix = FixSnapshot();
@@ -387,8 +394,7 @@ void tTideDialog::Request() {
 
 void tTideDialog::OnSystemEvent(int32_t type) {
   if (type == kSystemEventTideStations) {
-    if (!TakePrediction<navigation::tTidePredictionHolder>(tFindChannel::kTideStations,
-                                                           prediction_)) {
+    if (!TakePrediction<navigation::tTidePredictionHolder>(channel_, prediction_)) {
       return;
     }
     ShowPrediction();
@@ -604,10 +610,6 @@ void tTideDialog::Paint() {
   DrawBoxSides(box);
 }
 
-void tTideDialog::OnHide() {
-  if (navigation::tFindRunner* finds = Finds()) finds->ClearResult(tFindChannel::kTideStations, 0);
-}
-
 // ---- the current station screen ------------------------------------------------------------
 
 namespace {
@@ -654,7 +656,7 @@ int32_t CurrentColumns(const tCurrentPrediction& p) {
 }  // namespace
 
 tCurrentStationDialog::tCurrentStationDialog(const tDialogRef& parent, const tHandle& station)
-    : tStationDialog(parent, kCurrentStationWindow, station) {
+    : tStationDialog(parent, kCurrentStationWindow, station, tFindChannel::kCurrentStations) {
   SetEventTypes(kCurrentEvents, 1);
   prediction_.eventCount = 0;
   prediction_.sampleCount = -1;
@@ -677,17 +679,12 @@ void tCurrentStationDialog::OnUpdate() {
   LoadDateTimeFormat(format_);
 }
 
-void tCurrentStationDialog::OnControlChanged(int16_t index) {
-  if (index != kDayBox && index != kMonthBox && index != kYearBox) return;
-  if (TakeDateBoxes()) Request();
-}
-
 void tCurrentStationDialog::Request() {
   prediction_.sampleCount = -1;
   prediction_.eventCount = 0;
   const int32_t day = chosen_.ToSeconds();
-  RequestStation<search::tFindCurrentStationsRequest>(tFindChannel::kCurrentStations, station_,
-                                                      day, kCurrentGraphColumns);
+  RequestStation<search::tFindCurrentStationsRequest>(channel_, station_, day,
+                                                      kCurrentGraphColumns);
   const tFixSnapshot fix = FixSnapshot();
   magnetic_.SetTime(day);
   magnetic_.SetPosition({fix.latitude, fix.longitude});
@@ -697,8 +694,7 @@ void tCurrentStationDialog::Request() {
 
 void tCurrentStationDialog::OnSystemEvent(int32_t type) {
   if (type != kSystemEventCurrentStations) return;
-  if (!TakePrediction<navigation::tCurrentPredictionHolder>(tFindChannel::kCurrentStations,
-                                                            prediction_)) {
+  if (!TakePrediction<navigation::tCurrentPredictionHolder>(channel_, prediction_)) {
     return;
   }
   ShowPrediction();
@@ -835,12 +831,6 @@ void tCurrentStationDialog::Paint() {
     DrawGraphLine(box.left, box.bottom, box.right, box.bottom, kDottedEdgeColour, true);
   }
   DrawBoxSides(box);
-}
-
-void tCurrentStationDialog::OnHide() {
-  if (navigation::tFindRunner* finds = Finds()) {
-    finds->ClearResult(tFindChannel::kCurrentStations, 0);
-  }
 }
 
 // ---- opening -----------------------------------------------------------------------------

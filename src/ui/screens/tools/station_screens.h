@@ -32,6 +32,7 @@
 #include "kernel/handle.h"
 #include "kernel/time_settings.h"
 #include "navigation/current_prediction.h"
+#include "navigation/find_runner.h"
 #include "navigation/magnetic_model.h"
 #include "navigation/tide_prediction.h"
 #include "ui/framework/dialog.h"
@@ -63,8 +64,17 @@ class tStationDialog : public tDialog {
 
   const tDateTime& ChosenDate() const { return chosen_; }
 
+  // A changed day asks again.
+  void OnControlChanged(int16_t index) override;
+  // The screen's search at the find runner goes with it.
+  void OnHide() override;
+
  protected:
-  tStationDialog(const tDialogRef& parent, int32_t windowId, const tHandle& station);
+  tStationDialog(const tDialogRef& parent, int32_t windowId, const tHandle& station,
+                 navigation::tFindChannel channel);
+
+  // Asks for the chosen day's prediction.
+  virtual void Request() = 0;
 
   // The present local date and time becomes the chosen day; the boxes are
   // filled and set to it.
@@ -95,6 +105,7 @@ class tStationDialog : public tDialog {
   static tDateTime PresentLocalTime();
 
   tHandle station_;
+  navigation::tFindChannel channel_;
   tDateTime chosen_;
   tUnitsSettings units_;
   tDateTimeFormat format_;
@@ -124,15 +135,13 @@ class tTideDialog : public tStationDialog {
   void Create() override;
   void Init() override;
   void OnUpdate() override;
-  void OnControlChanged(int16_t index) override;
   void OnSystemEvent(int32_t type) override;
   void Paint() override;
-  void OnHide() override;
 
   const navigation::tTidePrediction& Prediction() const { return prediction_; }
 
  private:
-  void Request();
+  void Request() override;
   void ShowPrediction();
   void ShowMoonTimes();
 
@@ -168,16 +177,14 @@ class tCurrentStationDialog : public tStationDialog {
   void Create() override;
   void Init() override;
   void OnUpdate() override;
-  void OnControlChanged(int16_t index) override;
   void OnSystemEvent(int32_t type) override;
   void Paint() override;
-  void OnHide() override;
 
   const navigation::tCurrentPrediction& Prediction() const { return prediction_; }
   int32_t GraphScale() const { return graphScale_; }
 
  private:
-  void Request();
+  void Request() override;
   void ShowPrediction();
   void ShowRow(int16_t row, const tString& time, const tString& speed, const tString& direction,
                const tString& label);
