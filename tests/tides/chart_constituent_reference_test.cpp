@@ -102,6 +102,28 @@ std::map<std::string, std::vector<std::map<std::string, std::string>>> ByDate(co
   return out;
 }
 
+// The day's high and low waters against the reference's minute scan of
+// the local day: the kinds in order, minutes +/-1, heights.
+void ExpectTheDaysScan(const TideValue (&records)[kTideEventCount],
+                       const std::vector<std::map<std::string, std::string>>& rows,
+                       double tolerance) {
+  std::vector<const TideValue*> day;
+  for (const TideValue& r : records) {
+    if (r.kind != kNoTideEvent) day.push_back(&r);
+  }
+  std::vector<std::map<std::string, std::string>> scanned;
+  for (const auto& row : rows) {
+    const int32_t minute = std::stoi(row.at("minute"));
+    if (minute >= 0 && minute < 1440) scanned.push_back(row);
+  }
+  ASSERT_EQ(day.size(), scanned.size());
+  for (size_t i = 0; i < day.size(); ++i) {
+    EXPECT_EQ(day[i]->kind, scanned[i].at("kind") == "HW" ? kHighWater : kLowWater) << i;
+    EXPECT_NEAR(Minutes(day[i]->time), std::stoi(scanned[i].at("minute")), 1) << i;
+    EXPECT_NEAR(day[i]->height, std::stod(scanned[i].at("value")), tolerance) << i;
+  }
+}
+
 TEST(ChartConstituentReference, BostonHeightsAgreeWithTheReferenceSum) {
   LOAD("", 0, boston);
   const tCsv values(boston.prefix + "chart_values.csv");
@@ -139,21 +161,7 @@ TEST(ChartConstituentReference, BostonHighAndLowWatersAreTheMinuteScans) {
     ASSERT_EQ(boston.port->Decode(13, boston.at, Packed(date), kEst), kChartOk);
     TideValue records[kTideEventCount];
     ASSERT_EQ(TideEvents(&boston.port->State(), true, Packed(date), records), kChartOk);
-    std::vector<const TideValue*> day;
-    for (const TideValue& r : records) {
-      if (r.kind != kNoTideEvent) day.push_back(&r);
-    }
-    std::vector<std::map<std::string, std::string>> scanned;
-    for (const auto& row : rows) {
-      const int32_t minute = std::stoi(row.at("minute"));
-      if (minute >= 0 && minute < 1440) scanned.push_back(row);
-    }
-    ASSERT_EQ(day.size(), scanned.size());
-    for (size_t i = 0; i < day.size(); ++i) {
-      EXPECT_EQ(day[i]->kind, scanned[i].at("kind") == "HW" ? kHighWater : kLowWater) << i;
-      EXPECT_NEAR(Minutes(day[i]->time), std::stoi(scanned[i].at("minute")), 1) << i;
-      EXPECT_NEAR(day[i]->height, std::stod(scanned[i].at("value")), 1e-3) << i;
-    }
+    ExpectTheDaysScan(records, rows, 1e-3);
   }
 }
 
@@ -169,21 +177,7 @@ TEST(ChartConstituentReference, BostonThroughThePublicQueriesIsTheReference) {
     SCOPED_TRACE(date);
     TideValue records[kTideEventCount];
     ASSERT_EQ(ChartTideEvents(&c, 1, Packed(date), records), kChartOk);
-    std::vector<const TideValue*> day;
-    for (const TideValue& r : records) {
-      if (r.kind != kNoTideEvent) day.push_back(&r);
-    }
-    std::vector<std::map<std::string, std::string>> scanned;
-    for (const auto& row : rows) {
-      const int32_t minute = std::stoi(row.at("minute"));
-      if (minute >= 0 && minute < 1440) scanned.push_back(row);
-    }
-    ASSERT_EQ(day.size(), scanned.size());
-    for (size_t i = 0; i < day.size(); ++i) {
-      EXPECT_EQ(day[i]->kind, scanned[i].at("kind") == "HW" ? kHighWater : kLowWater) << i;
-      EXPECT_NEAR(Minutes(day[i]->time), std::stoi(scanned[i].at("minute")), 1) << i;
-      EXPECT_NEAR(day[i]->height, std::stod(scanned[i].at("value")), 5e-4) << i;
-    }
+    ExpectTheDaysScan(records, rows, 5e-4);
   }
   int compared = 0;
   for (const auto& [date, rows] : ByDate(values)) {

@@ -114,6 +114,47 @@ void AbsoluteSpeeds(ChartStatus status, CurrentValue* out, int64_t count) {
   }
 }
 
+// Finds the port's tide station, decodes it by its form and hands it to
+// the worker of the form.
+template <class OnConstituents, class OnGroups>
+ChartStatus AskTide(ChartPortContext* context, uint32_t port, int32_t date, Query query,
+                    OnConstituents constituents, OnGroups groups) {
+  Station station;
+  ChartStatus status = FindStation(context, true, port, date, &station);
+  if (status != kChartOk) return status;
+  if (IsConstituentForm(station.Form())) {
+    status = DecodeConstituents(context, query, true, station, date);
+    if (status != kChartOk) return status;
+    return constituents(&gStates[query], station.Reference());
+  }
+  if (!IsTideGroupForm(station.Form())) return kTideUnknownForm;
+  GroupStation g;
+  status = DecodeGroups(context, station, &g);
+  if (status != kChartOk) return status;
+  return groups(g, station.Reference());
+}
+
+// The same for a current station; `turned` is the query's answer to the
+// axis form 0x04.
+template <class OnStreams, class OnConstituents>
+ChartStatus AskCurrent(ChartPortContext* context, uint32_t port, int32_t date, Query query,
+                       ChartStatus turned, OnStreams streams, OnConstituents constituents) {
+  Station station;
+  ChartStatus status = FindStation(context, false, port, date, &station);
+  if (status != kChartOk) return status;
+  if (station.Form() == kHourlyStreamForm) {
+    GroupStation g;
+    status = DecodeStreams(context, station, &g);
+    if (status != kChartOk) return status;
+    return streams(g);
+  }
+  if (!IsConstituentForm(station.Form())) return kTideUnknownForm;
+  if (station.Axes() == kOneAxisTurned) return turned;
+  status = DecodeConstituents(context, query, false, station, date);
+  if (status != kChartOk) return status;
+  return constituents(&gStates[query], station);
+}
+
 }  // namespace
 
 ChartStatus ChartSetLocalTimeOffset(ChartPortContext* context, int32_t hhmmss) {
@@ -127,120 +168,85 @@ ChartStatus ChartSetLocalTimeOffset(ChartPortContext* context, int32_t hhmmss) {
 ChartStatus ChartTideAtTime(ChartPortContext* context, uint32_t port, int32_t date, int32_t time,
                             TideValue* out) {
   if (!context || !out) return kPortNoContext;
-  Station station;
-  ChartStatus status = FindStation(context, true, port, date, &station);
-  if (status != kChartOk) return status;
-  if (IsConstituentForm(station.Form())) {
-    status = DecodeConstituents(context, kTideAt, true, station, date);
-    if (status != kChartOk) return status;
-    return TideAtTime(&gStates[kTideAt], station.Reference(), date, time, out);
-  }
-  if (!IsTideGroupForm(station.Form())) return kTideUnknownForm;
-  GroupStation g;
-  status = DecodeGroups(context, station, &g);
-  if (status != kChartOk) return status;
-  status = LoadTideStructForDate(&g.port, date, time, &g.day);
-  if (status != kChartOk) return status;
-  return GroupTideAtTime(&g.port, station.Reference(), date, time, out);
+  return AskTide(
+      context, port, date, kTideAt,
+      [&](StationCalcState* state, bool reference) {
+        return TideAtTime(state, reference, date, time, out);
+      },
+      [&](GroupStation& g, bool reference) {
+        const ChartStatus loaded = LoadTideStructForDate(&g.port, date, time, &g.day);
+        if (loaded != kChartOk) return loaded;
+        return GroupTideAtTime(&g.port, reference, date, time, out);
+      });
 }
 
 ChartStatus ChartTideCurve(ChartPortContext* context, uint32_t port, int32_t date, int32_t time,
                            int32_t hours, uint16_t step, TideValue* out) {
   if (!context || !out) return kPortNoContext;
   if (step == 0) return kTideZeroStep;
-  Station station;
-  ChartStatus status = FindStation(context, true, port, date, &station);
-  if (status != kChartOk) return status;
-  if (IsConstituentForm(station.Form())) {
-    status = DecodeConstituents(context, kTideCurveQuery, true, station, date);
-    if (status != kChartOk) return status;
-    return TideCurve(&gStates[kTideCurveQuery], station.Reference(), date, time, hours, step,
-                     out);
-  }
-  if (!IsTideGroupForm(station.Form())) return kTideUnknownForm;
-  GroupStation g;
-  status = DecodeGroups(context, station, &g);
-  if (status != kChartOk) return status;
-  return GroupTideCurve(&g.port, station.Reference(), date, time, hours, step, out);
+  return AskTide(
+      context, port, date, kTideCurveQuery,
+      [&](StationCalcState* state, bool reference) {
+        return TideCurve(state, reference, date, time, hours, step, out);
+      },
+      [&](GroupStation& g, bool reference) {
+        return GroupTideCurve(&g.port, reference, date, time, hours, step, out);
+      });
 }
 
 ChartStatus ChartTideEvents(ChartPortContext* context, uint32_t port, int32_t date,
                             TideValue out[5]) {
   if (!context || !out) return kPortNoContext;
-  Station station;
-  ChartStatus status = FindStation(context, true, port, date, &station);
-  if (status != kChartOk) return status;
-  if (IsConstituentForm(station.Form())) {
-    status = DecodeConstituents(context, kTideDay, true, station, date);
-    if (status != kChartOk) return status;
-    return TideEvents(&gStates[kTideDay], station.Reference(), date, out);
-  }
-  if (!IsTideGroupForm(station.Form())) return kTideUnknownForm;
-  GroupStation g;
-  status = DecodeGroups(context, station, &g);
-  if (status != kChartOk) return status;
-  status = LoadTideStructForDate(&g.port, date, 0, &g.day);
-  if (status != kChartOk) return status;
-  return ListDayHighsAndLows(&g.port, station.Reference(), date, out);
+  return AskTide(
+      context, port, date, kTideDay,
+      [&](StationCalcState* state, bool reference) {
+        return TideEvents(state, reference, date, out);
+      },
+      [&](GroupStation& g, bool reference) {
+        const ChartStatus loaded = LoadTideStructForDate(&g.port, date, 0, &g.day);
+        if (loaded != kChartOk) return loaded;
+        return ListDayHighsAndLows(&g.port, reference, date, out);
+      });
 }
 
 ChartStatus ChartCurrentAtTime(ChartPortContext* context, uint32_t port, int32_t date,
                                int32_t time, CurrentValue* out) {
   if (!context || !out) return kPortNoContext;
   out->kind = kNoCurrentEvent;
-  Station station;
-  ChartStatus status = FindStation(context, false, port, date, &station);
-  if (status != kChartOk) return status;
-  if (station.Form() == kHourlyStreamForm) {
-    GroupStation g;
-    status = DecodeStreams(context, station, &g);
-    if (status != kChartOk) return status;
-    return HourlyStreamAtTime(&g.port, g.streams, date, time, out);
-  }
-  if (!IsConstituentForm(station.Form())) return kTideUnknownForm;
-  if (station.Axes() == kOneAxisTurned) return kTideUnknownForm;
-  status = DecodeConstituents(context, kCurrentAt, false, station, date);
-  if (status != kChartOk) return status;
-  StationCalcState* state = &gStates[kCurrentAt];
-  const uint32_t source = station.header.source;
-  if (station.Axes() == 0) return CurrentAtTime(state, station.Reference(), date, time, out);
-  if (!station.Reference()) return SecondaryTwoAxisCurrentAt(state, source, date, time, out);
-  int64_t t = 0;
-  status = DaySeconds(state->referenceZoneOffset, date, time, &t);
-  if (status != kChartOk) return status;
-  return CurrentVector(state, source, t, out);
+  return AskCurrent(
+      context, port, date, kCurrentAt, kTideUnknownForm,
+      [&](GroupStation& g) { return HourlyStreamAtTime(&g.port, g.streams, date, time, out); },
+      [&](StationCalcState* state, const Station& station) {
+        const uint32_t source = station.header.source;
+        if (station.Axes() == 0) return CurrentAtTime(state, station.Reference(), date, time, out);
+        if (!station.Reference()) return SecondaryTwoAxisCurrentAt(state, source, date, time, out);
+        int64_t t = 0;
+        const ChartStatus seconds = DaySeconds(state->referenceZoneOffset, date, time, &t);
+        if (seconds != kChartOk) return seconds;
+        return CurrentVector(state, source, t, out);
+      });
 }
 
 ChartStatus ChartCurrentCurve(ChartPortContext* context, uint32_t port, int32_t date,
                               int32_t time, int32_t hours, uint16_t step, CurrentValue* out) {
   if (!context || !out) return kPortNoContext;
   if (step == 0) return kTideZeroStep;
-  Station station;
-  ChartStatus status = FindStation(context, false, port, date, &station);
-  if (status != kChartOk) return status;
-  const int64_t count = hours > 0 ? int64_t{hours} * 20 / step : 0;
-  if (station.Form() == kHourlyStreamForm) {
-    GroupStation g;
-    status = DecodeStreams(context, station, &g);
-    if (status != kChartOk) return status;
-    status = HourlyStreamCurve(&g.port, g.streams, date, time, hours, step, out);
-    AbsoluteSpeeds(status, out, count);
-    return status;
-  }
-  if (!IsConstituentForm(station.Form())) return kTideUnknownForm;
-  if (station.Axes() == kOneAxisTurned) return kCurrentCurveOneAxisTurned;
-  status = DecodeConstituents(context, kCurrentCurveQuery, false, station, date);
-  if (status != kChartOk) return status;
-  StationCalcState* state = &gStates[kCurrentCurveQuery];
-  const uint32_t source = station.header.source;
-  if (station.Axes() == 0) {
-    status = CurrentCurve(state, station.Reference(), date, time, hours, step, out);
-  } else if (station.Reference()) {
-    status = TwoAxisCurrentCurve(state, source, date, time, hours, step, out);
-  } else {
-    status = SecondaryTwoAxisCurrentCurve(state, source, date, time, hours, step, out);
-  }
-  AbsoluteSpeeds(status, out, count);
+  const ChartStatus status = AskCurrent(
+      context, port, date, kCurrentCurveQuery, kCurrentCurveOneAxisTurned,
+      [&](GroupStation& g) {
+        return HourlyStreamCurve(&g.port, g.streams, date, time, hours, step, out);
+      },
+      [&](StationCalcState* state, const Station& station) {
+        const uint32_t source = station.header.source;
+        if (station.Axes() == 0) {
+          return CurrentCurve(state, station.Reference(), date, time, hours, step, out);
+        }
+        if (station.Reference()) {
+          return TwoAxisCurrentCurve(state, source, date, time, hours, step, out);
+        }
+        return SecondaryTwoAxisCurrentCurve(state, source, date, time, hours, step, out);
+      });
+  AbsoluteSpeeds(status, out, hours > 0 ? int64_t{hours} * 20 / step : 0);
   return status;
 }
 
@@ -248,30 +254,17 @@ ChartStatus ChartCurrentEvents(ChartPortContext* context, uint32_t port, int32_t
                                CurrentValue out[11]) {
   if (!context || !out) return kPortNoContext;
   for (int32_t i = 0; i < kCurrentEventCount; ++i) out[i].kind = kNoCurrentEvent;
-  Station station;
-  ChartStatus status = FindStation(context, false, port, date, &station);
-  if (status != kChartOk) return status;
-  if (station.Form() == kHourlyStreamForm) {
-    GroupStation g;
-    status = DecodeStreams(context, station, &g);
-    if (status != kChartOk) return status;
-    status = HourlyStreamEvents(&g.port, g.streams, date, out);
-    AbsoluteSpeeds(status, out, kCurrentEventCount);
-    return status;
-  }
-  if (!IsConstituentForm(station.Form())) return kTideUnknownForm;
-  if (station.Axes() == kOneAxisTurned) return kCurrentEventsOneAxisTurned;
-  status = DecodeConstituents(context, kCurrentDay, false, station, date);
-  if (status != kChartOk) return status;
-  StationCalcState* state = &gStates[kCurrentDay];
-  if (station.Axes() == 0) {
-    status = CurrentEvents(state, station.Reference(), date, out);
-  } else {
-    const bool reference = station.Reference();
-    status = DailyCurrentEvents(state, station.header.source, date, 0, kDayEvents,
-                                reference ? 0 : kSecondaryEventLead, out);
-    if (status == kChartOk && !reference) status = ApplySecondaryCurrentEvents(state, date, out);
-  }
+  const ChartStatus status = AskCurrent(
+      context, port, date, kCurrentDay, kCurrentEventsOneAxisTurned,
+      [&](GroupStation& g) { return HourlyStreamEvents(&g.port, g.streams, date, out); },
+      [&](StationCalcState* state, const Station& station) {
+        if (station.Axes() == 0) return CurrentEvents(state, station.Reference(), date, out);
+        const bool reference = station.Reference();
+        ChartStatus s = DailyCurrentEvents(state, station.header.source, date, 0, kDayEvents,
+                                           reference ? 0 : kSecondaryEventLead, out);
+        if (s == kChartOk && !reference) s = ApplySecondaryCurrentEvents(state, date, out);
+        return s;
+      });
   AbsoluteSpeeds(status, out, kCurrentEventCount);
   return status;
 }
