@@ -518,7 +518,11 @@ ChartStatus HourlyStreamCurve(GlobalTideStruct* port, const CurrentStruct& table
   int64_t first = -1, last = -1;
   int32_t clockDate = date, clockTime = 0;
   const int64_t end = ts + int64_t{hours} * kHour;
+  // Each pass runs through a cycle of the table; high waters that keep the
+  // walk from moving on (a hostile standard port) end it instead.
+  int64_t passes = 2 * (int64_t{hours} + 2);
   while (at < end && k < n) {
+    if (--passes < 0) return kStreamHourOutsideTable;
     while (InTable(h) && k < n) {
       if (k >= 0) {
         CurrentValue& r = out[k];
