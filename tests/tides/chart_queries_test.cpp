@@ -206,6 +206,25 @@ TEST_F(ChartQueries, EventsAreReportedInTheUnitsLocalTime) {
     ASSERT_EQ(ChartTideAtTime(&c, chart.tide, kDay, expected, &at), kChartOk);
     EXPECT_NEAR(at.height, high, 1e-3) << offset;
   }
+  // The group forms the same: every high water an hour later.
+  for (uint32_t port : {chart.group, chart.monthly, chart.secondaryGroup}) {
+    TideValue utc[5], local[5];
+    ASSERT_EQ(ChartSetLocalTimeOffset(&c, 0), kChartOk);
+    ASSERT_EQ(ChartTideEvents(&c, port, kDay, utc), kChartOk);
+    ASSERT_EQ(ChartSetLocalTimeOffset(&c, 10000), kChartOk);
+    ASSERT_EQ(ChartTideEvents(&c, port, kDay, local), kChartOk);
+    int shifted = 0;
+    for (const TideValue& u : utc) {
+      for (const TideValue& l : local) {
+        if (u.kind == kHighWater && l.kind == kHighWater &&
+            std::abs(Seconds(l.time) - Seconds(u.time) - 3600) <= 120) {
+          ++shifted;
+          EXPECT_NEAR(l.height, u.height, 1e-2) << port;
+        }
+      }
+    }
+    EXPECT_GE(shifted, 1) << port;
+  }
 }
 
 TEST(ChartQueryYears, TheFirstHourOfJanuaryBlendsThePreviousYear) {

@@ -392,4 +392,53 @@ TEST_F(ChartStreams, CoincidingEventHoursListOnlyTheFloodSideAndCurveStatesSix) 
   for (const CurrentValue& v : curve) EXPECT_EQ(v.kind, kStreamValue);
 }
 
+TEST_F(ChartStreams, ACurveStartingInTheGapBetweenCyclesStaysInTheTable) {
+  // A day whose last high water comes before 17:00 and the next day's
+  // first more than 12 h 6 min later: 6 h 5 min after the last one the
+  // hour counted back from the next is -7, which the table has no row for.
+  for (int32_t month = 7; month <= 12; ++month) {
+    for (int32_t day = 1; day <= 27; ++day) {
+      const int32_t date = day * 10000 + month * 100 + 6;
+      const std::vector<int64_t> hw = standard.HighWaters(date);
+      const std::vector<int64_t> next = standard.HighWaters(date + 10000);
+      const int64_t last = hw.back();
+      if (Clock(last) >= 170000 || next.front() - last <= 43560) continue;
+      const int64_t start = last + 6 * 3600 + 300;
+      std::vector<CurrentValue> curve(21);
+      curve[20].kind = 99;
+      ASSERT_EQ(
+          HourlyStreamCurve(&standard.port, table, date, Clock(start), 1, 1, curve.data()),
+          kChartOk);
+      EXPECT_EQ(curve[20].kind, 99);
+      EXPECT_EQ(curve[0].time, Clock(start));
+      for (int32_t k = 0; k < 20; ++k) {
+        EXPECT_TRUE(curve[k].kind == kFlooding || curve[k].kind == kEbbing) << k;
+        EXPECT_TRUE(std::isfinite(curve[k].speed) && curve[k].speed >= 0) << k;
+      }
+      return;
+    }
+  }
+  FAIL() << "no such day";
+}
+
+TEST_F(ChartStreams, EventsMoveWithTheUnitsLocalTime) {
+  // The standard port's high waters, and the streams with them, come an
+  // hour later on a clock an hour ahead of UTC.
+  CurrentValue utc[kStreamEventSlots], local[kStreamEventSlots];
+  ASSERT_EQ(ChartSetLocalTimeOffset(&c, 0), kChartOk);
+  ASSERT_EQ(ChartCurrentEvents(&c, chart.streams, 150706, utc), kChartOk);
+  ASSERT_EQ(ChartSetLocalTimeOffset(&c, 10000), kChartOk);
+  ASSERT_EQ(ChartCurrentEvents(&c, chart.streams, 150706, local), kChartOk);
+  int compared = 0;
+  for (const CurrentValue& u : utc) {
+    if (u.kind != kSlackBeforeEbb) continue;
+    for (const CurrentValue& l : local) {
+      if (l.kind != kSlackBeforeEbb) continue;
+      const int32_t shift = HhmmssToSeconds(l.time) - HhmmssToSeconds(u.time);
+      if (std::abs(shift - 3600) <= 120) ++compared;
+    }
+  }
+  EXPECT_GE(compared, 1);
+}
+
 }  // namespace chart_streams_test

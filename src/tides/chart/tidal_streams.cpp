@@ -619,8 +619,11 @@ ChartStatus HourlyStreamCurve(GlobalTideStruct* port, const CurrentStruct& table
   // record before the start to the first and from the last to the record
   // after the end. A curve shorter than its first anchor runs from the one
   // to the other.
-  const int64_t beforeSlot = HhmmssToSeconds(before.time) / s;
-  const int64_t afterSlot = HhmmssToSeconds(after.time) / s;
+  // Slots count from the start, record times from midnight: a curve that
+  // starts later places the two records by their distance from its start.
+  const int64_t start = ts - midnight;
+  const int64_t beforeSlot = (HhmmssToSeconds(before.time) - start) / s;
+  const int64_t afterSlot = (HhmmssToSeconds(after.time) - start) / s;
   const int64_t f1 = first >= 0 ? first : afterSlot;
   const CurrentValue& firstAnchor = first >= 0 ? out[first] : after;
   const int64_t d0 = f1 - beforeSlot;
@@ -628,7 +631,7 @@ ChartStatus HourlyStreamCurve(GlobalTideStruct* port, const CurrentStruct& table
     for (int64_t e = 0; e < f1 && e < n; ++e) {
       const double w = static_cast<double>(f1 - e) / d0;
       BlendRecord(firstAnchor, before, w, &out[e]);
-      out[e].time = Hhmmss(s * e);
+      out[e].time = Hhmmss(start + s * e);
       out[e].kind = before.kind;
     }
   }
