@@ -14,6 +14,7 @@
 #include "search/data_search_client.h"
 #include "ui/pages/map_page_settings.h"
 #include "ui/pages/point_info_dialog.h"
+#include "ui/screens/find/find_by_nearest.h"
 #include "userdata/data_storage_client.h"
 #include "userdata/settings_groups.h"
 #include "userdata/store_limits.h"
@@ -290,6 +291,9 @@ bool tMenuServicesBinding::OpenScreen(ui::framework::tMenuScreen screen,
       if (!item) return false;
       return ui::pages::OpenPointInfo(parent, false, -1, item, false, standard, false);
     }
+    case tMenuScreen::kRecentFinds:
+      return ui::screens::OpenFindByNearest(parent, true, true, 0, tString(), tString(), false,
+                                            tString(), false, standard, true);
     default:
       return false;
   }
