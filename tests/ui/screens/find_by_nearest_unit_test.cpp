@@ -920,6 +920,66 @@ TEST(FindByNearestUnit, RealNearestWaypointsAgreeWithGeodSolve) {
   ASSERT_EQ(unit.Close(), 0);
 }
 
+// The nearest gas stations of the scenario maps, found by the real search:
+// nearest first, the chosen one described; a recent find of its name and
+// place shown as that map item, not stored again.
+TEST(FindByNearestUnit, RealCategorySearchListsTheNearestItemsAndFindsThemAgain) {
+  tUnitRun unit;
+  const tMercatorPos reference{search_test::kNearReference.northing,
+                               search_test::kNearReference.easting};
+  StorePageSettings(unit, false, 0);
+  ASSERT_GT(PutScenariosOnCard(unit, {search_test::NearestScenario()}), 0);
+  ASSERT_TRUE(unit.Start());
+  ASSERT_TRUE(app::testing::AwaitNavigationStart(unit));
+  ASSERT_TRUE(SetMapCursor(unit, true, reference, 0));
+  ASSERT_TRUE(StoreUnits(unit, [](kernel::tUnitsSettings& u) { u.distance = 1; }));
+  tRecordingOpener* opener = OpenRecorder(unit);
+  ASSERT_NE(opener, nullptr);
+  ASSERT_TRUE(OpenFinder(unit, opener, Category("Fuel", "Gas Stations")));
+  ASSERT_TRUE(unit.RunUntil(20, [&] {
+    const tWindowProbe w = ProbeFront(unit);
+    return w.messageBox || (w.id == kFindByNearestId && w.Control(kList)->rowCount > 1 &&
+                            ColumnOf(*w.Control(kList), 1).at(0) != "(Calculating nearest)");
+  }));
+  ASSERT_FALSE(ProbeFront(unit).messageBox) << ProbeFront(unit).boxText;
+  const std::vector<std::string> names = ColumnOf(ListOf(unit), 1);
+  double last = 0;
+  for (size_t i = 0; i < names.size(); ++i) {
+    const std::string distance = LineOf(unit, kDistanceLine);
+    ASSERT_EQ(distance.rfind("Dst: ", 0), 0u) << distance;
+    EXPECT_GE(std::stod(distance.substr(5)), last) << "nearest first: " << names[i];
+    last = std::stod(distance.substr(5));
+    Keys(unit, {tUnitRun::kDown});
+  }
+  for (size_t i = 0; i < names.size(); ++i) Keys(unit, {tUnitRun::kUp});
+  ASSERT_EQ(ListOf(unit).selected, 0);
+
+  Keys(unit, {tUnitRun::kEnter});
+  ASSERT_EQ(ProbeFront(unit).id, kPointInfoId);
+  const std::vector<std::string> described = ProbeFront(unit).Control(1)->lines;
+  ASSERT_FALSE(described.empty());
+  EXPECT_EQ(described[0], names[0]);
+  Keys(unit, {tUnitRun::kExit});
+  ASSERT_EQ(ProbeFront(unit).id, kFindByNearestId);
+
+  // Going there makes it the most recent find.
+  Keys(unit, {tUnitRun::kWaypoint});
+  EXPECT_EQ(Target(unit).name.ToUtf8(), names[0]);
+  opener = OpenRecorder(unit);
+  ASSERT_NE(opener, nullptr);
+  ASSERT_TRUE(OpenFinder(unit, opener, kRecentFinds));
+  ASSERT_EQ(ColumnOf(ListOf(unit), 0).at(0), names[0]);
+  int16_t before = 0;
+  RunOnUnitTask(unit, [&] { userdata::tDataStorageClient().GetWaypointCount(before); });
+  Keys(unit, {tUnitRun::kEnter});
+  ASSERT_EQ(ProbeFront(unit).id, kPointInfoId);
+  EXPECT_EQ(ProbeFront(unit).Control(1)->lines, described) << "the map item again";
+  int16_t count = 0;
+  RunOnUnitTask(unit, [&] { userdata::tDataStorageClient().GetWaypointCount(count); });
+  EXPECT_EQ(count, before) << "the map item, not a new waypoint";
+  ASSERT_EQ(unit.Close(), 0);
+}
+
 }  // namespace
 }  // namespace find_by_nearest_test
 }  // namespace screens_kit
