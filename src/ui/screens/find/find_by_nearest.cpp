@@ -674,6 +674,7 @@ void tFindByNearestDialog::Paint() {
   if (!busy_) return;
   tCanvas* canvas = Canvas();
   if (!canvas) return;
+  const tCanvasStateSaver saved(*canvas);
   canvas->SetClipRect(0, 0, kScreenRight, kScreenBottom);
   canvas->SelectFont(kListFont);
   canvas->DrawText(kBusyX, kBusyY, Text(kBusyText), kBusyTextFlags, 0);
