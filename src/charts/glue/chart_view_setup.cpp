@@ -21,8 +21,8 @@ namespace {
 
 constexpr int64_t kDegreeUnits = 10000000;  // degrees x 10^7
 constexpr int64_t kCoarseStep = 10000;      // the centre is kept in 10^-3 degree
-constexpr int64_t kCoarseTurn = 3600000;    // 360 degrees in 10^-3 degree
-constexpr int64_t kCoarseHalfTurn = 1800000;
+constexpr int64_t kCoarseTurn = 360000;     // 360 degrees in 10^-3 degree
+constexpr int64_t kCoarseHalfTurn = 180000;
 // The view symbol sets of the mode the drawing passes set.
 constexpr int32_t kViewColourMode = 0;
 
