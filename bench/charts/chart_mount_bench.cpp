@@ -93,11 +93,7 @@ void BM_MountCardOf500Files(benchmark::State& state) {
   files.push_back({"last.nv2", GridChart()});
   chart_fixture::PlaceOnCard(home / "Maps0", files);
   std::optional<storage_test::tFlashKernel> k;
-  k.emplace([] {
-    storage::tStorageDeviceRef devices[] = {
-        storage::tStorageDeviceRef(new storage::tDriveDevice(0, 0))};
-    storage::gFlash.Build(devices, 1);
-  });
+  k.emplace([] { storage_test::BuildManager({new storage::tDriveDevice(0, 0)}); });
   k->StartFlash();
   bool mounted = false;
   // The whole timed loop runs on the task: the mount is a storage client.

@@ -116,11 +116,7 @@ class ChartMount : public ::testing::Test {
     chart_fixture::PlaceOnCard(home / "Maps0", files);
     MountRecord r;
     std::optional<storage_test::tFlashKernel> k;
-    k.emplace([] {
-      storage::tStorageDeviceRef devices[] = {
-          storage::tStorageDeviceRef(new storage::tDriveDevice(0, 0))};
-      storage::gFlash.Build(devices, 1);
-    });
+    k.emplace([] { storage_test::BuildManager({new storage::tDriveDevice(0, 0)}); });
     k->StartFlash();
     const kernel::tString chosenText = kernel::tString::FromText(chosen.c_str());
     k->OnTask([&] {
