@@ -17,6 +17,7 @@
 #include "app/test_switches.h"
 #include "app/tide_binding.h"
 #include "charts/glue/chart_glue.h"
+#include "charts/glue/chart_workspace.h"
 #include "graphics/graphics_service.h"
 #include "host/model_table.h"
 #include "host/screen_image.h"
@@ -482,7 +483,9 @@ void StaticTearDown() {
     navigation::gEventGenerator->Finds().SetTargetSource(nullptr);
   }
   map::gDatabaseMailbox.Reset();
-  map::ReleaseChartWorkspace();
+  // The chart slots and the workspace go before the glue that holds them.
+  if (charts::glue::gChartGlue.Built()) charts::glue::ChartStreamResetAll();
+  charts::glue::ReleaseChartMemory();
   charts::glue::gChartGlue.Destroy();
   map::gMapDatabase.Destroy();
   gMapDatabaseLinks.Destroy();

@@ -251,6 +251,9 @@ class tMapDatabasePorts {
   // workspace of the drawing.
   virtual void RemountChartCard() {}
   virtual void ReleaseChartWorkspace() {}
+  // The chart state flag of chart kernel context `context` (the drawing
+  // reads it under the job's slot mutex); false unbound.
+  virtual bool ChartStateFlag(int32_t context) { return false; }
   // The chart engine's queries; 1 (no answer) unbound.
   virtual int32_t ChartPositionQuery(const tMercatorPos& position, double a, double b, int32_t c,
                                      uint8_t& outByte, double& outValue) {
