@@ -1022,8 +1022,9 @@ std::vector<LayerObjects> CellLayers() {
 
 // Draws the cell's layers on a 128 x 128 surface through the layer walker.
 struct DrawnCell {
-  explicit DrawnCell(const std::function<void(ChartDrawSettings&)>& adjust = {})
-      : charts({chart_layer_walker::ChartOfLayers(chart_files::PlainCell(), CellLayers()),
+  explicit DrawnCell(const std::function<void(ChartDrawSettings&)>& adjust = {},
+                     const std::vector<LayerObjects>& layers = CellLayers())
+      : charts({chart_layer_walker::ChartOfLayers(chart_files::PlainCell(), layers),
                 TextChart()}),
         kit(128, 128) {
     charts::ChartKernelContext* chart = world.Context();
@@ -1075,6 +1076,16 @@ TEST(DrawPointObjects, TheSwitchesChooseWhatIsDrawn) {
     EXPECT_EQ(cell.InkNear(22, 97), c.name_) << c.what;
     EXPECT_EQ(cell.InkNear(32, 30), c.sounding_) << c.what;
   }
+}
+
+TEST(DrawPointObjects, ASoundingClassRecordWithoutADepthDrawsNothing) {
+  // The plain point record after a sounding must not show that sounding's
+  // depth again.
+  const DrawnCell cell({}, {CellLayer(140, {{kSoundingCode, {}, 30, 30, false, 123},
+                                            {kSoundingCode, {}, 90, 90, false, -1}})});
+  ASSERT_EQ(cell.status, kChartOk);
+  EXPECT_TRUE(cell.InkNear(32, 30));
+  EXPECT_FALSE(cell.InkNear(92, 90, 8));
 }
 
 TEST(DrawPointObjects, AHiddenPlacementOrALevelWithoutARecordDrawsNoName) {

@@ -833,6 +833,9 @@ ChartStatus DrawPointObjects(ChartKernelContext* chart, ChartSurface* surface,
     if (classByte == kSoundingClass) {
       // Soundings never take a symbol, whether or not they are drawn.
       if (settings->soundingSwitch != kPointSwitchOn) continue;
+      // Only the sounding records (44, 45) carry a depth: any other record of
+      // the class would show the depth left by the object read before it.
+      if (feature.tag != 44 && feature.tag != 45) continue;
       ChartSetColor(surface, 15);
       ChartSetRasterOp(surface, kRasterXor);
       s = DrawSounding(surface, at.x, at.y, feature.value, valueUnit, displayUnit);
