@@ -281,7 +281,8 @@ TEST(MapPageKeysUnit, InitializeGpsOpensTheMapWhoseEnterInitialisesTheReceiverAt
   ASSERT_NO_FATAL_FAILURE(OpenMainMenu(unit));
   ASSERT_TRUE(ChooseMenuItem(unit, kGpsSetupItem));
   ASSERT_TRUE(ChooseMenuItem(unit, kInitializeGpsItem));
-  EXPECT_EQ(TopBoxText(unit), "Instructions: Move the cursor near your location and press the ENT key.");
+  EXPECT_EQ(TopBoxText(unit),
+            "Instructions: Move the cursor near your location and press the ENT key.");
   PressSettled(unit, tUnitRun::kExit);
   ASSERT_TRUE(unit.RunUntil(20, [] {
     const tSeen seen = SeePage();
