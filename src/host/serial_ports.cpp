@@ -596,6 +596,13 @@ bool tSerialPorts::IsOpen(int16_t port) const {
   return p && !p->Closing;
 }
 
+bool tSerialPorts::IsOpenWith(int16_t port, tSerialReceiveFn callback, const void* context) const {
+  if (!ValidPort(port)) return false;
+  tSystemLockGuard g;
+  const tSerialPort* p = ports_[port].Get();
+  return p && !p->Closing && p->Callback == callback && p->Context == context;
+}
+
 int32_t tSerialPorts::QueuedBlocks(int16_t port) const {
   if (!ValidPort(port)) return -1;
   tSystemLockGuard g;

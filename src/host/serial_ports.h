@@ -95,6 +95,9 @@ class tSerialPorts {
   void CloseAll();
 
   bool IsOpen(int16_t port) const;
+  // Whether the port is open and hands what it receives to callback with
+  // context (null for an output-only port).
+  bool IsOpenWith(int16_t port, tSerialReceiveFn callback, const void* context) const;
   // Blocks waiting in the output queue (the one being written included), or
   // -1 when the port is not open.
   int32_t QueuedBlocks(int16_t port) const;

@@ -54,7 +54,7 @@ void PostEvent(tMailAddress address, int16_t code, int32_t value) {
 // The components whose ready notices drive the start-up sequence.
 constexpr int32_t kWatchedComponents[] = {kAudioId,    kDatabaseId,     kDataSearchId, kDataStorageId,
                                           kFlashId,    kGpsId,          kGraphicsId,   kNavigationId,
-                                          kSerialServerId, kEventGeneratorId};
+                                          kSerialServerId, kEventGeneratorId, kGroupManagerId};
 
 // Blink phases in ticks, counted down to -1 (so each lasts one tick more).
 constexpr int32_t kBlinkOnCountdown = 8;

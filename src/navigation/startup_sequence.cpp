@@ -112,7 +112,12 @@ void tStartupSequence::OnComponentReady(int32_t componentId) {
       dataStorageReady_ = true;
       break;
     case kFlashId:
-      if (ports_) ports_->RegisterMediaWatcher();
+      flashReady_ = true;
+      if (windowsReady_ && ports_) ports_->RegisterMediaWatcher();
+      break;
+    case kGroupManagerId:
+      windowsReady_ = true;
+      if (flashReady_ && ports_) ports_->RegisterMediaWatcher();
       break;
     case kGpsId:
       gpsReady_ = true;

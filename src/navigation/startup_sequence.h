@@ -11,7 +11,11 @@
 //   4 navigation start, the runway-guidance airport forgotten and, in demo
 //     mode, the demo route built (GPS, Navigation and DataSearch);
 //   5 the find runner's route airports rebuilt (DataSearch).
-// The disclaimer is shown as soon as the Database is up.
+// The disclaimer is shown as soon as the Database is up. The media watcher
+// registers once both the storage server (Flash) and the window compositor
+// (GroupManager) are up: the storage server answers the registration with a
+// notice per card already present, and the prompt such a notice may open
+// would be lost if the compositor had no mailbox yet.
 //
 // Demo mode (settings record 85): switching it off wipes routes, waypoints
 // and settings; while on, every start-up and every request of the per-tick
@@ -149,6 +153,8 @@ class tStartupSequence {
   bool navigationReady_ = false;
   bool serialServerReady_ = false;
   bool selfReady_ = false;
+  bool flashReady_ = false;
+  bool windowsReady_ = false;
   bool soundPending_ = false;
   bool findRunnerStartPending_ = false;
   bool demoMode_ = false;

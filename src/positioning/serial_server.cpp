@@ -208,13 +208,19 @@ void tSerialServer::ApplyCommSettings(const tCommSettings& settings) {
   }
 
   if (!reserved) {
-    if (!bridge) ports_.Close(kCommPort);
     host::tSerialReceiveFn receive = nullptr;
     if (settings.BeaconOnCommPort()) {
       receive = &BeaconPortReceive;
     } else if (settings.nmeaInput || settings.nmeaGpsInput || settings.nmeaOutput) {
       receive = &NmeaPortReceive;
     }
+    // A port that keeps its reader stays open: closing it would drop the
+    // output it still holds (the key echo, NMEA sentences) and refuse more
+    // until it is open again. Only its bit rate follows the settings.
+    const bool keeps = receive ? ports_.IsOpenWith(kCommPort, receive, &contexts_[1])
+                               : DiagnosticsWantCommPort() &&
+                                     ports_.IsOpenWith(kCommPort, nullptr, nullptr);
+    if (!bridge && !keeps) ports_.Close(kCommPort);
     if (receive) {
       if (OpenPort(kCommPort, rate, receive, &contexts_[1])) timerWanted_ = 1;
     } else if (!bridge && DiagnosticsWantCommPort()) {

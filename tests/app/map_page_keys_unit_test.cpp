@@ -281,7 +281,8 @@ TEST(MapPageKeysUnit, InitializeGpsOpensTheMapWhoseEnterInitialisesTheReceiverAt
   ASSERT_NO_FATAL_FAILURE(OpenMainMenu(unit));
   ASSERT_TRUE(ChooseMenuItem(unit, kGpsSetupItem));
   ASSERT_TRUE(ChooseMenuItem(unit, kInitializeGpsItem));
-  EXPECT_EQ(TopBoxText(), "Instructions: Move the cursor near your location and press the ENT key.");
+  EXPECT_EQ(TopBoxText(unit),
+            "Instructions: Move the cursor near your location and press the ENT key.");
   PressSettled(unit, tUnitRun::kExit);
   ASSERT_TRUE(unit.RunUntil(20, [] {
     const tSeen seen = SeePage();
@@ -318,7 +319,7 @@ TEST(MapPageKeysUnit, EnterInTheRouteModeAddsTheCursorPointAndMapsItsRange) {
   const int16_t waypointsBefore = gWaypoints;
 
   PressSettled(unit, tUnitRun::kEnter);
-  EXPECT_EQ(TopBoxText(), "Notice: Waypoint Added");
+  EXPECT_EQ(TopBoxText(unit), "Notice: Waypoint Added");
   ASSERT_TRUE(unit.RunOnTask(&ReadRoute));
   EXPECT_EQ(gRoutePoints, 3);
   EXPECT_EQ(gWaypoints, waypointsBefore + 1);
@@ -367,7 +368,7 @@ TEST(MapPageKeysUnit, EnterOnAWaypointInsertsAUsersOwnAndCopiesAnEarlierPoint) {
     const int16_t waypointsBefore = gWaypoints;
 
     PressSettled(unit, tUnitRun::kEnter);
-    EXPECT_EQ(TopBoxText(), "Notice: Waypoint Added");
+    EXPECT_EQ(TopBoxText(unit), "Notice: Waypoint Added");
     ASSERT_TRUE(unit.RunOnTask(&ReadRoute));
     EXPECT_EQ(gRoutePoints, 3);
     EXPECT_EQ(gLastPoint.name.ToUtf8(), "HERE");
@@ -394,7 +395,7 @@ TEST(MapPageKeysUnit, TheHundredAndFirstPointEndsTheRouteModeAndLeavesNoWaypoint
   const int16_t waypointsBefore = gWaypoints;
 
   PressSettled(unit, tUnitRun::kEnter);
-  EXPECT_EQ(TopBoxText(),
+  EXPECT_EQ(TopBoxText(unit),
             "Error: This route is full. You must remove a waypoint from the route before another "
             "can be added.");
   ASSERT_TRUE(unit.RunOnTask(&ReadRoute));
@@ -425,7 +426,7 @@ TEST(MapPageKeysUnit, AFullWaypointStoreRefusesThePointAndChangesNothing) {
   const int16_t waypointsBefore = gWaypoints;
 
   PressSettled(unit, tUnitRun::kEnter);
-  EXPECT_EQ(TopBoxText(),
+  EXPECT_EQ(TopBoxText(unit),
             "Error: No more waypoints are allowed. You must delete an existing waypoint before "
             "another can be added.");
   ASSERT_TRUE(unit.RunOnTask(&ReadRoute));
@@ -447,9 +448,10 @@ TEST(MapPageKeysUnit, EnterWithNoIconUnderTheCursorSaysSoForFiveSecondsAndKeepsT
   ASSERT_TRUE(OpenInMode(unit, ModeView(ui::pages::kMapModeDeleteIcon, true)));
   ASSERT_TRUE(AwaitCursorSearched(unit));
   PressSettled(unit, tUnitRun::kEnter);
-  EXPECT_EQ(TopBoxText(), "Notice: No icon found to delete.");
-  ASSERT_NE(TopBox(), nullptr);
-  EXPECT_EQ(TopBox()->TimeoutMs(), 5000);
+  EXPECT_EQ(TopBoxText(unit), "Notice: No icon found to delete.");
+  const tTopBox box = TopBox(unit);
+  ASSERT_TRUE(box.shown);
+  EXPECT_EQ(box.timeoutMs, 5000);
   EXPECT_EQ(SeePage().settings.mode, ui::pages::kMapModeDeleteIcon);
   ASSERT_EQ(unit.Close(), 0);
 }
@@ -484,22 +486,22 @@ TEST(MapPageKeysUnit, TheCursorLeftUpFiveMinutesWithAFixIsQuestionedOnce) {
   ASSERT_GT(left, 2000);
   ASSERT_TRUE(unit.AdvanceClock(static_cast<uint32_t>(left - 1000)));
   ASSERT_TRUE(unit.Settle());
-  EXPECT_EQ(TopBoxText(), "");
+  EXPECT_EQ(TopBoxText(unit), "");
   EXPECT_EQ(SeePage().questionOpen, 0);
 
   ASSERT_TRUE(unit.AdvanceClock(2000));
-  ASSERT_TRUE(unit.RunUntil(20, [] { return !TopBoxText().empty(); }));
-  EXPECT_EQ(TopBoxText(),
+  ASSERT_TRUE(unit.RunUntil(20, [&] { return !TopBoxText(unit).empty(); }));
+  EXPECT_EQ(TopBoxText(unit),
             "Question: The cursor is still up so you are not seeing your present position. Would "
             "you like to see your present position?");
   // "No": the cursor stays up, and the page does not ask again.
   PressSettled(unit, tUnitRun::kRight);
   PressSettled(unit, tUnitRun::kEnter);
-  EXPECT_EQ(TopBoxText(), "");
+  EXPECT_EQ(TopBoxText(unit), "");
   EXPECT_EQ(SeePage().cursorUp, 1);
   ASSERT_TRUE(unit.AdvanceClock(400000));
   ASSERT_TRUE(unit.Settle());
-  EXPECT_EQ(TopBoxText(), "");
+  EXPECT_EQ(TopBoxText(unit), "");
   EXPECT_EQ(SeePage().cursorUp, 1);
   ASSERT_EQ(unit.Close(), 0);
 }

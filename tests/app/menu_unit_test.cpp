@@ -200,7 +200,7 @@ TEST(MenuUnit, NavigateTrailWithNothingToBuildTheRouteLeavesTheKeysAndTheHomeRou
   ASSERT_TRUE(unit.Settle());
   ASSERT_TRUE(ChooseMenuItem(unit, kNavigateTrailItem));
   EXPECT_EQ(BoxesShown(), 1);
-  EXPECT_EQ(TopBoxText(), "Error: The route could not be created from the trail.");
+  EXPECT_EQ(TopBoxText(unit), "Error: The route could not be created from the trail.");
   EXPECT_EQ(MenuDepth(), 1);
   // EXIT closes the error box, then the menu; MENU opens it again.
   unit.Press(tUnitRun::kExit);

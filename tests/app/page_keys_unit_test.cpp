@@ -20,6 +20,7 @@
 #include "kernel/alarms.h"
 #include "ui/framework/alarm_dialog.h"
 #include "ui/framework/group_manager.h"
+#include "unit_boxes.h"
 #include "unit_fixture.h"
 #include "unit_store.h"
 #include "userdata/data_storage_task.h"
@@ -40,17 +41,6 @@ bool WaitFor(tUnitRun& unit, tDone done) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   return true;
-}
-
-// The kind of the alarm the alarm window shows; -1 without one.
-int32_t ShownAlarmKind() {
-  for (int16_t i = 0; i < ui::framework::gGroupManager->StackCount(); ++i) {
-    const ui::framework::tWindowEntry& entry = ui::framework::gGroupManager->StackWindow(i);
-    if (entry.id != ui::framework::kAlarmWindow) continue;
-    const auto* dialog = dynamic_cast<const ui::framework::tAlarmDialog*>(entry.ref.window.Get());
-    return dialog ? dialog->ShownKind() : -1;
-  }
-  return -1;
 }
 
 TEST(PageKeysUnit, AShortEnterSavesTheHomeWaypointAtTheFixForTheNextStart) {
@@ -78,7 +68,7 @@ TEST(PageKeysUnit, AShortEnterSavesTheHomeWaypointAtTheFixForTheNextStart) {
     positioning::tGpsClient().NmeaReceived(rmc, 0);
   }
   // The navigation tells of the fix; the alarm goes with EXIT.
-  ASSERT_TRUE(WaitFor(unit, [] { return ShownAlarmKind() == kAlarmPositionAcquired; }));
+  ASSERT_TRUE(WaitFor(unit, [&] { return ShownAlarmKind(unit) == kAlarmPositionAcquired; }));
   unit.Press(tUnitRun::kExit);
   ASSERT_TRUE(WaitFor(unit, [&] { return !unit.AlarmShown(); }));
   ASSERT_TRUE(unit.Settle());

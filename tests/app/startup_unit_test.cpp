@@ -32,6 +32,7 @@
 #include "ui/framework/alarm_dialog.h"
 #include "ui/framework/group_manager.h"
 #include "support/pty_peer.h"
+#include "unit_boxes.h"
 #include "unit_fixture.h"
 #include "unit_store.h"
 #include "userdata/data_storage_client.h"
@@ -93,17 +94,6 @@ bool StoredNavigationTarget(const std::string& file, navigation::tNavTarget& tar
   return found;
 }
 
-// The kind of the alarm the alarm window shows; -1 without one.
-int32_t ShownAlarmKind() {
-  for (int16_t i = 0; i < gGroupManager->StackCount(); ++i) {
-    const ui::framework::tWindowEntry& entry = gGroupManager->StackWindow(i);
-    if (entry.id.kind != kAlarmWindowKind || entry.id.id != kAlarmWindowId) continue;
-    const auto* dialog = dynamic_cast<const ui::framework::tAlarmDialog*>(entry.ref.window.Get());
-    return dialog ? dialog->ShownKind() : -1;
-  }
-  return -1;
-}
-
 // Runs the window until done() holds; false after the time given.
 template <class tDone>
 bool WaitFor(tUnitRun& unit, tDone done, std::chrono::milliseconds limit = std::chrono::seconds(15)) {
@@ -128,7 +118,7 @@ TEST(StartupUnit, BuildsTheStoredDemoRouteClosingTheDisclaimerFollowsItAndShowsT
   // The Database reports ready before DataSearch (a task of lower priority)
   // does; the demo route built then takes the disclaimer away, and the route
   // builder's countdown gives the first "Demo Mode" alarm, alone.
-  EXPECT_TRUE(WaitFor(unit, [] { return ShownAlarmKind() == kAlarmDemoMode; }));
+  EXPECT_TRUE(WaitFor(unit, [&] { return ShownAlarmKind(unit) == kAlarmDemoMode; }));
   ASSERT_EQ(unit.Close(), 0);
 
   // Demo mode clears the user data at every start, so the memory file is

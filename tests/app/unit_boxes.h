@@ -1,31 +1,63 @@
 #pragma once
-// The message boxes of the running unit, read while it is settled.
+// The message boxes and the alarm window of the running unit, read on a
+// task of the unit (unit_windows.h).
 
 #include <algorithm>
 #include <string>
 
-#include "ui/framework/group_manager.h"
+#include "kernel/mutex.h"
+#include "ui/framework/alarm_dialog.h"
 #include "ui/framework/message_box.h"
+#include "unit_fixture.h"
+#include "unit_windows.h"
 
 namespace app::testing {
 
-// The message box on top of the window stack, null for none.
-inline const ui::framework::tMessageBox* TopBox() {
-  const ui::framework::tGroupManager& manager = *ui::framework::gGroupManager;
-  const int16_t top = static_cast<int16_t>(manager.StackCount() - 1);
-  if (top < 0 || manager.StackWindow(top).id != ui::framework::kMessageBoxWindow) return nullptr;
-  return dynamic_cast<const ui::framework::tMessageBox*>(manager.StackWindow(top).ref.window.Get());
+struct tTopBox {
+  bool shown = false;
+  // "Title: text", the text on one line ("" for no box).
+  std::string text;
+  int32_t timeoutMs = 0;
+};
+inline tTopBox gTopBoxSeen;
+
+// The message box on top of the window stack.
+inline tTopBox TopBox(tUnitRun& unit) {
+  gTopBoxSeen = tTopBox();
+  unit.RunOnTask([] {
+    int16_t depth = 0;
+    kernel::tHandleTargetPtr hold;
+    const auto* box = dynamic_cast<const ui::framework::tMessageBox*>(HoldFrontWindow(depth, hold));
+    if (depth == 0 || !box || box->Id() != ui::framework::kMessageBoxWindow) return;
+    kernel::tMutexGuard own(*box->Lock());
+    // The box keeps its text as wrapped to its width.
+    std::string text = box->Text().ToUtf8();
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    gTopBoxSeen.shown = true;
+    gTopBoxSeen.text = box->Title().ToUtf8() + ": " + text;
+    gTopBoxSeen.timeoutMs = box->TimeoutMs();
+  });
+  return gTopBoxSeen;
 }
 
-// The title and text of the message box on top of the window stack (""
-// for none).
-inline std::string TopBoxText() {
-  const ui::framework::tMessageBox* box = TopBox();
-  if (!box) return std::string();
-  // The box keeps its text as wrapped to its width.
-  std::string text = box->Text().ToUtf8();
-  std::replace(text.begin(), text.end(), '\n', ' ');
-  return box->Title().ToUtf8() + ": " + text;
+inline std::string TopBoxText(tUnitRun& unit) {
+  return TopBox(unit).text;
+}
+
+inline int32_t gShownAlarmKind = -1;
+
+// The kind of the alarm the alarm window shows; -1 without one.
+inline int32_t ShownAlarmKind(tUnitRun& unit) {
+  gShownAlarmKind = -1;
+  unit.RunOnTask([] {
+    kernel::tHandleTargetPtr hold;
+    if (const auto* dialog =
+            HoldStackWindow<ui::framework::tAlarmDialog>(ui::framework::kAlarmWindow, hold)) {
+      kernel::tMutexGuard own(*dialog->Lock());
+      gShownAlarmKind = dialog->ShownKind();
+    }
+  });
+  return gShownAlarmKind;
 }
 
 }  // namespace app::testing

@@ -24,6 +24,7 @@
 #include "kernel/component_registry.h"
 #include "kernel/interrupt.h"
 #include "kernel/mailbox.h"
+#include "kernel/mutex.h"
 #include "kernel/system_lock.h"
 #include "kernel/task.h"
 #include "navigation/event_generator.h"
@@ -32,6 +33,7 @@
 #include "ui/framework/group_manager.h"
 #include "ui/framework/key_server.h"
 #include "ui/framework/menu_dialog.h"
+#include "unit_windows.h"
 
 namespace app::testing {
 
@@ -51,21 +53,37 @@ bool CompositorIdle() {
          !gGroupManager->UpdatePending();
 }
 
-// The topmost menu window of the stack, or null.
-const ui::framework::tMenuDialog* TopMenu() {
-  if (!gGroupManager.Built()) return nullptr;
-  for (int16_t i = static_cast<int16_t>(gGroupManager->StackCount() - 1); i >= 0; --i) {
-    const ui::framework::tWindowEntry& entry = gGroupManager->StackWindow(i);
-    if (entry.id == ui::framework::kMenuWindowId) {
-      return dynamic_cast<const ui::framework::tMenuDialog*>(entry.ref.window.Get());
-    }
-  }
-  return nullptr;
-}
+// The unit started in this process (only one at a time), for the readers
+// that are not handed it.
+tUnitRun* gStartedUnit = nullptr;
+
+// The topmost menu window of the stack as a task of the unit sees it.
+struct tMenuView {
+  std::vector<int32_t> rows;
+  int32_t selected = -1;
+  std::string title;
+};
+tMenuView gMenuSeen;
 
 int32_t RowItem(const ui::framework::tMenuDialog& menu, int16_t row) {
   const auto* window = dynamic_cast<const ui::framework::tDialog*>(menu.RowAt(row).window.Get());
   return window ? window->Id().id : -1;
+}
+
+tMenuView TopMenu() {
+  gMenuSeen = tMenuView();
+  if (!gStartedUnit) return gMenuSeen;
+  gStartedUnit->RunOnTask([] {
+    kernel::tHandleTargetPtr hold;
+    using ui::framework::tMenuDialog;
+    const auto* menu = HoldStackWindow<tMenuDialog>(ui::framework::kMenuWindowId, hold);
+    if (!menu) return;
+    kernel::tMutexGuard own(*menu->Lock());
+    for (int16_t i = 0; i < menu->RowCount(); ++i) gMenuSeen.rows.push_back(RowItem(*menu, i));
+    if (menu->RowCount() > 0) gMenuSeen.selected = RowItem(*menu, menu->Selected());
+    gMenuSeen.title = menu->Title().ToUtf8();
+  });
+  return gMenuSeen;
 }
 
 }  // namespace
@@ -134,6 +152,7 @@ bool tUnitRun::Start(const std::vector<std::string>& arguments) {
     return false;
   }
   running_ = true;
+  gStartedUnit = this;
   stepping_ = true;
   backend_ = std::make_unique<host::tHeadlessBackend>();
   window_ = std::make_unique<tUnitWindow>(*backend_, host::TheScreenImage(),
@@ -307,6 +326,7 @@ void tUnitRun::Stop() {
   gProbeReady = false;
   gProbeBody = nullptr;
   probeStarted_ = false;
+  gStartedUnit = nullptr;
   StaticTearDown();
   EnableSystemLock(false);
   host::ClearHostExit();
@@ -341,21 +361,15 @@ bool tUnitRun::AdvanceClock(uint32_t ms) {
 }
 
 std::vector<int32_t> MenuRows() {
-  std::vector<int32_t> items;
-  if (const ui::framework::tMenuDialog* menu = TopMenu()) {
-    for (int16_t i = 0; i < menu->RowCount(); ++i) items.push_back(RowItem(*menu, i));
-  }
-  return items;
+  return TopMenu().rows;
 }
 
 int32_t SelectedMenuItem() {
-  const ui::framework::tMenuDialog* menu = TopMenu();
-  return menu && menu->RowCount() > 0 ? RowItem(*menu, menu->Selected()) : -1;
+  return TopMenu().selected;
 }
 
 std::string MenuTitle() {
-  const ui::framework::tMenuDialog* menu = TopMenu();
-  return menu ? menu->Title().ToUtf8() : std::string();
+  return TopMenu().title;
 }
 
 int MenuDepth() {

@@ -163,10 +163,10 @@ class tUnitRun {
 // Call after Start.
 bool AwaitNavigationStart(tUnitRun& unit);
 
-// The menu window on top of the window stack, read while the unit is
-// settled: the item ids of its rows, top to bottom (empty while no menu is
-// open), the item of the selected row (-1 for none), its title, and how
-// many menu windows are stacked.
+// The menu window on top of the window stack, read on a task of the unit
+// started in this process: the item ids of its rows, top to bottom (empty
+// while no menu is open), the item of the selected row (-1 for none), its
+// title, and how many menu windows are stacked.
 std::vector<int32_t> MenuRows();
 int32_t SelectedMenuItem();
 std::string MenuTitle();

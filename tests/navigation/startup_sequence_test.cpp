@@ -211,6 +211,25 @@ TEST_F(StartupSequenceTest, UnwatchedNoticesAndGraphicsCanvas) {
   EXPECT_EQ(ports.log, std::vector<std::string>{"canvas"});
 }
 
+// The storage server answers the watcher's registration with the cards
+// already present, whose prompt goes to the compositor: the registration
+// waits for both, in either order, and comes once.
+TEST_F(StartupSequenceTest, MediaWatcherRegistersOnceStorageAndCompositorAreBothUp) {
+  const std::vector<int32_t> orders[] = {{kFlashId, kGroupManagerId}, {kGroupManagerId, kFlashId}};
+  for (const std::vector<int32_t>& order : orders) {
+    tMutex orderLock;
+    tRecordingStartup rec;
+    tStartupSequence s(orderLock);
+    s.SetPorts(&rec);
+    s.OnComponentReady(order[0]);
+    EXPECT_EQ(rec.Count("media"), 0) << order[0];
+    s.OnComponentReady(order[1]);
+    EXPECT_EQ(rec.Count("media"), 1) << order[0];
+    for (int32_t id : order) s.OnComponentReady(id);
+    EXPECT_EQ(rec.Count("media"), 1) << order[0];
+  }
+}
+
 TEST_F(StartupSequenceTest, ReloadKeepsTemporaryWaypointsARouteUsesOrThatCannotBeChecked) {
   ports.waypoints = {{2, {1, 0}}, {5, {1, 2}}, {7, {0, 0}}, {9, {1, -1}}, {11, {4, 0}}};
   sequence.ReloadSettings();

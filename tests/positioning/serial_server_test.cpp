@@ -217,6 +217,11 @@ TEST_F(SerialServerPortsTest, TheCommunicationPortStaysOpenForTheDiagnosticOutpu
   ASSERT_TRUE(peer_->Write(1, kRmc));
   EXPECT_TRUE(peer_->ReadFor(0, SerialServerTest::kQuietMs).empty());
   EXPECT_TRUE(Posts(0).empty());
+  // Applied again (as the start-up does twice), the port is kept as it is,
+  // with what it holds to send: a key echo written meanwhile goes out.
+  Apply(tCommSettings{}, false);
+  ASSERT_TRUE(ports_->Write(kCommPort, "echo", 4));
+  EXPECT_EQ(peer_->Read(1, 4, kReadMs), Text("echo"));
 }
 
 TEST_F(SerialServerPortsTest, APortThatDoesNotOpenIsTracedAndWantsNoTimer) {
@@ -308,9 +313,12 @@ TEST_F(SerialServerPortsTest, OutputSentencesGoOutOnlyWithNmeaOutputOnAndNothing
   const tString sentence = tString::FromText("$") + body;
   EXPECT_FALSE(tSerialServerClient().OutputSentence(sentence));
 
+  // The port keeps its reader: it is not opened again (no zero byte), so
+  // nothing it still had to send is dropped.
   tCommSettings output;
   output.nmeaOutput = 1;
-  Apply(output);
+  Apply(output, false);
+  EXPECT_TRUE(peer_->ReadFor(1, kQuietMs).empty());
   EXPECT_TRUE(tSerialServerClient().OutputSentence(sentence));
   const std::string expected = WireSentence(body.ToUtf8());
   EXPECT_EQ(peer_->Read(1, expected.size(), kReadMs), Text(expected));

@@ -447,21 +447,27 @@ bool StackHolds(tUnitRun& unit, int32_t id) {
 
 // A card the unit cannot read, in the reader at power-on: the media watcher
 // asks for the notice before the compositor has started, and it comes up
-// with the first screen (under the power-on warning).
-// Disabled: in about one run in three no request for the notice reaches
-// the compositor at all, though the card shows present and unformatted;
-// to be found: whether the media watcher hears of the card in those runs.
-TEST(CardFormatNotice, DISABLED_OpensForACardInTheReaderThatIsNotFormatted) {
+// with the first screen (under the power-on warning). The storage server
+// may well be up before the compositor has a mailbox: run repeatedly, this
+// fails whenever the request can be lost on the way.
+TEST(CardFormatNotice, OpensForACardInTheReaderThatIsNotFormatted) {
   tUnitRun unit;
   unit.KeepWarning();
   ASSERT_TRUE(StartWithCards(unit, {tCardSetup::kBlank, {}, {}, false}));
   ASSERT_TRUE(unit.RunUntil(20, [&] {
     unit.Settle();
-    return StackHolds(unit, ui::screens::kCardFormatErrorWindow);
+    return StackHolds(unit, ui::screens::kCardFormatErrorWindow) && unit.AlarmShown();
   }));
-  // EXIT acknowledges the warning; the notice is in front, and EXIT closes it.
-  unit.Press(tUnitRun::kExit);
+  // EXIT acknowledges the warning on its release; the window taken down is
+  // the warning alone, even with the release apart from the press.
+  unit.KeyDown(tUnitRun::kExit);
   unit.Settle();
+  EXPECT_TRUE(unit.AlarmShown());
+  unit.KeyUp(tUnitRun::kExit);
+  ASSERT_TRUE(unit.RunUntil(10, [&] {
+    unit.Settle();
+    return !unit.AlarmShown();
+  }));
   const tWindowProbe w = ProbeFront(unit);
   EXPECT_EQ(w.id, ui::screens::kCardFormatErrorWindow);
   EXPECT_EQ(w.title, "Error");

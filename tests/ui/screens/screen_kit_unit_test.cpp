@@ -85,10 +85,10 @@ tRecordingOpener* StartScripted(tUnitRun& unit, std::vector<int32_t> types = {},
 bool SetTopButtons(tUnitRun& unit, bool firstEnabled, bool secondShown) {
   return RunOnUnitTask(unit, [=] {
     tMutexGuard ui(ui::framework::gPageManager->UiLock());
-    const auto& top = ui::framework::gGroupManager->StackWindow(
-        static_cast<int16_t>(ui::framework::gGroupManager->StackCount() - 1));
-    auto* window = dynamic_cast<ui::framework::tDialog*>(top.ref.window.Get());
-    if (!window) return;
+    int16_t depth = 0;
+    kernel::tHandleTargetPtr hold;
+    ui::framework::tDialog* window = app::testing::HoldFrontWindow(depth, hold);
+    if (!window || depth == 0) return;
     tMutexGuard own(*window->Lock());
     window->ControlAt(0)->SetEnabled(firstEnabled);
     window->ControlAt(1)->SetVisible(secondShown);

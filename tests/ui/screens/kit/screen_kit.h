@@ -25,6 +25,8 @@
 // - window_probe.h: the front window, its controls, lists and message box,
 //   read on a task under the UI lock. Goldens (tUnitScreen::Coarse) only for
 //   what is painted and has no control to read.
+// - unit_windows.h (tests/app): a window held while a task of the unit
+//   looks at it, for what the probe does not read.
 // - ui_task.h: code run on a task of the unit; opening (kind, id) through
 //   the compositor; the recording opener, a parent dialog that keeps the
 //   answers (child results, result functions, request callbacks) with the
@@ -48,4 +50,5 @@
 #include "ui_task.h"
 #include "unit_fixture.h"
 #include "unit_setup.h"
+#include "unit_windows.h"
 #include "window_probe.h"

@@ -9,6 +9,7 @@
 #include "ui/framework/group_manager_client.h"
 #include "ui/framework/page_manager.h"
 #include "ui/screens/common/snapshots.h"
+#include "unit_windows.h"
 
 namespace screens_kit {
 
@@ -18,17 +19,6 @@ namespace {
 
 std::function<void()> gBody;
 std::atomic<tRecordingOpener*> gCurrent{nullptr};
-
-tDialog* FrontWindow() {
-  if (!gGroupManager.Built()) return nullptr;
-  tGroupManager& manager = *gGroupManager;
-  if (manager.StackCount() > 0) {
-    return dynamic_cast<tDialog*>(manager.StackWindow(manager.StackCount() - 1).ref.window.Get());
-  }
-  const int16_t active = manager.GetActiveWindow();
-  if (active < 0 || active >= manager.LayoutCount()) return nullptr;
-  return dynamic_cast<tDialog*>(manager.LayoutWindow(active).ref.window.Get());
-}
 
 }  // namespace
 
@@ -55,7 +45,9 @@ tRecordingOpener* tRecordingOpener::Open(const std::vector<int32_t>& eventTypes)
   // Under the UI lock the compositor cannot open the new window before its
   // event types are set: the window joins the event registry as it opens.
   tMutexGuard ui(gPageManager->UiLock());
-  tDialog* front = FrontWindow();
+  int16_t depth = 0;
+  kernel::tHandleTargetPtr hold;
+  tDialog* front = app::testing::HoldFrontWindow(depth, hold);
   if (!front) return nullptr;
   auto* opener = new (std::nothrow) tRecordingOpener(tDialogRef(front), eventTypes);
   if (!opener) return nullptr;

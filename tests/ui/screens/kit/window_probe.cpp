@@ -15,6 +15,7 @@
 #include "ui/framework/message_box.h"
 #include "ui/framework/page_manager.h"
 #include "ui_task.h"
+#include "unit_windows.h"
 
 namespace screens_kit {
 
@@ -104,29 +105,11 @@ tControlProbe ReadControl(const tDialog& window, int16_t index, const tControl& 
   return out;
 }
 
-// The compositor closes windows on its own task, without the UI lock: the
-// front window is held while it is looked at, so that one closed meanwhile
-// is not freed under the look.
-tDialog* FrontDialog(int16_t& depth, kernel::tHandleTargetPtr& hold) {
-  depth = 0;
-  if (!gGroupManager.Built()) return nullptr;
-  const tGroupManager& manager = *gGroupManager;
-  depth = manager.StackCount();
-  if (depth > 0) {
-    manager.StackWindow(depth - 1).ref.window.GetObject(hold);
-  } else {
-    const int16_t active = manager.GetActiveWindow();
-    if (active < 0 || active >= manager.LayoutCount()) return nullptr;
-    manager.LayoutWindow(active).ref.window.GetObject(hold);
-  }
-  return dynamic_cast<tDialog*>(hold.Get());
-}
-
 void Probe(tWindowProbe& out) {
   if (!gPageManager.Built()) return;
   tMutexGuard ui(gPageManager->UiLock());
   kernel::tHandleTargetPtr hold;
-  const tDialog* window = FrontDialog(out.stackDepth, hold);
+  const tDialog* window = app::testing::HoldFrontWindow(out.stackDepth, hold);
   if (!window) return;
   tMutexGuard own(*window->Lock());
   out.present = true;
@@ -182,7 +165,7 @@ bool WriteField(app::testing::tUnitRun& unit, int16_t index, const std::string& 
     tMutexGuard ui(ui::framework::gPageManager->UiLock());
     int16_t depth = 0;
     kernel::tHandleTargetPtr hold;
-    ui::framework::tDialog* window = FrontDialog(depth, hold);
+    ui::framework::tDialog* window = app::testing::HoldFrontWindow(depth, hold);
     if (!window || depth == 0) return;
     tMutexGuard own(*window->Lock());
     auto* field = dynamic_cast<ui::controls::tEditField*>(window->ControlAt(index));
