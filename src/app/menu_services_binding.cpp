@@ -14,6 +14,7 @@
 #include "search/data_search_client.h"
 #include "ui/pages/map_page_settings.h"
 #include "ui/pages/point_info_dialog.h"
+#include "ui/screens/find/find_by.h"
 #include "userdata/data_storage_client.h"
 #include "userdata/settings_groups.h"
 #include "userdata/store_limits.h"
@@ -290,6 +291,12 @@ bool tMenuServicesBinding::OpenScreen(ui::framework::tMenuScreen screen,
       if (!item) return false;
       return ui::pages::OpenPointInfo(parent, false, -1, item, false, standard, false);
     }
+    case tMenuScreen::kFindBy:
+      // The aviation finds: the category "Aviation" and the item's second
+      // text as its subcategory (none for the empty text).
+      return ui::screens::OpenFindBy(parent, ui::screens::kMapCategory,
+                                     tString::FromText(ui::screens::kAviationCategory), text,
+                                     text.IsEmpty() ? 0 : 1, &standard);
     default:
       return false;
   }
