@@ -2,6 +2,7 @@
 
 #include "map/database_service.h"
 #include "map/plotter.h"
+#include "navigation/event_generator_client.h"
 #include "navigation/nav_target.h"
 #include "navigation/plot_request_tracker.h"
 
@@ -114,6 +115,18 @@ navigation::tAirportTarget tNavigationTargets::CurrentTarget() {
   out.name = t.name;
   out.flags = t.kind;
   return out;
+}
+
+void tWindowGoTos::GoToWaypoint(int16_t slot) {
+  navigation::tEventGeneratorClient().GoToWaypoint(slot);
+}
+
+void tWindowGoTos::GoToPosition(const tGeoPos& position, const tString& name) {
+  navigation::tEventGeneratorClient().GoToPosition(position, name);
+}
+
+void tWindowGoTos::GoToMapItem(const tHandle& item) {
+  navigation::tEventGeneratorClient().GoToMapItem(item);
 }
 
 }  // namespace app

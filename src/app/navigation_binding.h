@@ -16,6 +16,7 @@
 #include "map/plotter_ports.h"
 #include "navigation/find_runner.h"
 #include "navigation/later_ports.h"
+#include "ui/framework/window_ports.h"
 
 namespace app {
 
@@ -62,6 +63,16 @@ class tNavigationTargets final : public map::tNavigationTargetPort,
  public:
   void LoadNavigationTarget(map::tPlotNavTarget& target) override;
   navigation::tAirportTarget CurrentTarget() override;
+};
+
+// The windows' go-to operations (tDialog::GoToWaypoint, GoToPosition,
+// GoToMapItem) as the navigation state's, through the EventGenerator's
+// client.
+class tWindowGoTos final : public ui::framework::tNavigationTargetPort {
+ public:
+  void GoToWaypoint(int16_t slot) override;
+  void GoToPosition(const tGeoPos& position, const tString& name) override;
+  void GoToMapItem(const tHandle& item) override;
 };
 
 }  // namespace app

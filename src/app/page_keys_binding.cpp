@@ -6,6 +6,7 @@
 #include "navigation/event_generator_client.h"
 #include "positioning/gps_service.h"
 #include "ui/pages/point_info_dialog.h"
+#include "ui/screens/find/find_by_nearest.h"
 #include "userdata/data_storage_client.h"
 #include "userdata/default_names.h"
 
@@ -89,6 +90,14 @@ int32_t tPageKeysBinding::AddIcon(const tMercatorPos& position, int32_t symbol) 
 
 void tPageKeysBinding::CommitMapPageSettings() {
   WriteEveryMapPageSettings();
+}
+
+bool tPageKeysBinding::OpenNearestFinder(const ui::framework::tDialogRef& parent,
+                                         const tString& category, const tString& group) {
+  if (!parent) return false;
+  return ui::screens::OpenFindByNearest(*parent, false, false, 0, tString::FromText("Aviation"),
+                                        tString::FromText("Airports"), true, tString(), false,
+                                        ui::framework::tDialogRequest(), false);
 }
 
 }  // namespace app

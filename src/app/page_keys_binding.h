@@ -12,8 +12,9 @@
 //   EventGenerator's client.
 // - Every map page's settings record is written (the defaults of a missing
 //   one stored) before the windows close.
-// - The symbol chooser and the nearest finder belong to subsystems not
-//   built yet: the screens answer that they are not there.
+// - The symbol chooser belongs to a subsystem not built yet: the screens
+//   answer that it is not there. The zoom chord's nearest finder is Find By
+//   Nearest on the nearest airports.
 
 #include "app/layer.h"
 #include "ui/framework/page_key_ports.h"
@@ -36,10 +37,10 @@ class tPageKeysBinding final : public ui::framework::tPageKeyNeighbours {
                          ui::framework::tSymbolChosenFn chosen) override {
     return false;
   }
+  // The nearest airports; the translated texts the keys hand over are not
+  // used, since the finders compare the categories' English keys.
   bool OpenNearestFinder(const ui::framework::tDialogRef& parent, const tString& category,
-                         const tString& group) override {
-    return false;
-  }
+                         const tString& group) override;
 };
 
 }  // namespace app

@@ -144,6 +144,8 @@ tStaticObject<tEventGeneratorDuties> gEventGeneratorDuties;
 tStaticObject<tMapDatabaseItems> gMapDatabaseItems;
 tStaticObject<tPlotterLinks> gPlotterLinks;
 tStaticObject<tNavigationTargets> gNavigationTargets;
+// The windows' go-tos, to the navigation state.
+tStaticObject<tWindowGoTos> gWindowGoTos;
 // The map pages' settings records, for the navigation side and the Plotter.
 tStaticObject<tMapPageSettingsLinks> gMapPageSettingsLinks;
 
@@ -387,6 +389,7 @@ void StaticSetUp() {
   plotterPorts.navigation = &gNavigationTargets.Build();
   plotterPorts.mapPages = &gMapPageSettingsLinks.Build();
   map::SetPlotterPorts(plotterPorts);
+  ui::framework::SetNavigationTargetPort(&gWindowGoTos.Build());
   navigation::tLaterPorts laterPorts = navigation::LaterPorts();
   laterPorts.mapPages = gMapPageSettingsLinks.Get();
   laterPorts.database = &gMapDatabaseItems.Build();
@@ -533,6 +536,8 @@ void StaticTearDown() {
   map::gPlotter.Destroy();
   gMapDatabaseItems.Destroy();
   gPlotterLinks.Destroy();
+  ui::framework::SetNavigationTargetPort(nullptr);
+  gWindowGoTos.Destroy();
   gNavigationTargets.Destroy();
   gMapPageSettingsLinks.Destroy();
   navigation::ReleaseEventGeneratorMailbox();

@@ -79,6 +79,10 @@ void tEventGeneratorClient::GoToCursor(const tGeoPos& cursor) {
   WithNavigation([&](tNavigationState& n) { n.GoToCursor(cursor); });
 }
 
+void tEventGeneratorClient::GoToPosition(const tGeoPos& destination, const tString& name) {
+  WithNavigation([&](tNavigationState& n) { n.GoToPosition(destination, name); });
+}
+
 void tEventGeneratorClient::GoToMapItem(const tHandle& item) {
   WithNavigation([&](tNavigationState& n) { n.GoToMapItem(item); });
 }

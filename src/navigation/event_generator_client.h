@@ -58,6 +58,7 @@ class tEventGeneratorClient : public tComponentClient {
   void GoToWaypoint(int16_t slot);
   void GoToStoredPosition();
   void GoToCursor(const tGeoPos& cursor);
+  void GoToPosition(const tGeoPos& destination, const tString& name);
   void GoToMapItem(const tHandle& item);
   // Drops the anchor at the present position.
   void SetAnchor();

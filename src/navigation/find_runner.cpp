@@ -352,7 +352,9 @@ int32_t tFindRunner::AcceptLocked(tFindChannel channel, const tDataSearchReply& 
   for (int16_t slot = 0; slot < slots; ++slot) {
     tChannelState* state = StateOf(channel, slot);
     if (!state->pending || state->sequence != reply.sequence) continue;
-    state->pending = false;
+    // The map searches send their rows so far before their final reply
+    // (status 0 until then): the channel waits for that one too.
+    state->pending = channel == tFindChannel::kMapResults && reply.status == 0;
     state->result = ResultOf(reply);
     state->haveResult = true;
     return InfoOf(channel).event;

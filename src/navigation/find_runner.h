@@ -17,7 +17,8 @@
 //   nearest 22 -> 23, 22; map results 24 -> 25, 23; route from trail
 //   20 -> 21, 24; lists 35 -> 36, 25 and 37 -> 38, 26; addresses 45 -> 46,
 //   33; user-data search 8 -> 9, 34; tide stations 69 -> 70, 38; current
-//   stations 72 -> 73, 39.
+//   stations 72 -> 73, 39. The map results channel keeps accepting its
+//   search's interim replies (status 0) until the final one (status 1).
 // The slots of a channel (one per map pane or screen) share one 16-bit
 // sequence counter, so a reply finds its slot by its number. Export (61,
 // serial 16) and import (62, serial 15) report progress (12, 17) and their

@@ -60,7 +60,7 @@ constexpr bool IsKeptSetting(int32_t id) {
          id == 102;
 }
 
-tString Text(const char* const* text, const tMenuEntryDialog& entry) {
+tString Text(const char* const* text, const tDialog& entry) {
   return UiTextIn(text, entry.Language());
 }
 
@@ -68,7 +68,7 @@ tString Plain(const char* text) {
   return tString::FromText(text);
 }
 
-void OpenBox(tMenuEntryDialog& entry, const tString& title, const tString& text, int32_t icon,
+void OpenBox(tDialog& entry, const tString& title, const tString& text, int32_t icon,
              int32_t timeoutMs, int32_t exitCloses, int32_t defaultButton, const tString& yes,
              const tString& no) {
   // A box that cannot be had is skipped: the command shows nothing.
@@ -81,13 +81,13 @@ void Ask(tMenuEntryDialog& entry, const tString& question) {
           kExitCloses, kDefaultNo, Text(kYesButton, entry), Text(kNoButton, entry));
 }
 
-void ShowError(tMenuEntryDialog& entry, const tString& text) {
+void ShowError(tDialog& entry, const tString& text) {
   OpenBox(entry, Text(kErrorTitle, entry), text, tMessageBox::kErrorIcon, 0, kExitCloses,
           kNoDefaultButton, tString(), tString());
 }
 
 // The error box for a store answer of the route and waypoint operations.
-void ShowStoreError(tMenuEntryDialog& entry, int32_t result, const char* const* noSlotText) {
+void ShowStoreError(tDialog& entry, int32_t result, const char* const* noSlotText) {
   if (result == kMenuStoreNoSlot) ShowError(entry, Text(noSlotText, entry));
   if (result == kMenuStoreNoRoom) ShowError(entry, Text(kOutOfStorageError, entry));
 }
@@ -495,7 +495,7 @@ void AskSkyvane(tMenuEntryDialog& entry, int32_t code) {
                   entry));
 }
 
-int32_t ShowItemAsWaypoint(tMenuEntryDialog& parent, const tMercatorPos& position, bool anchor,
+int32_t ShowItemAsWaypoint(tDialog& parent, const tMercatorPos& position, bool anchor,
                            const tString& name, int32_t passedOn, int32_t altitude,
                            uint32_t created) {
   int16_t slot = -1;

@@ -17,6 +17,7 @@
 
 namespace ui::framework {
 
+class tDialog;
 class tMenuEntryDialog;
 class tPageManager;
 
@@ -144,7 +145,7 @@ void ContinueNavigateTrail(tMenuEntryDialog& entry);
 // Stores a hidden waypoint at the position ("Anchor" when anchor is set,
 // else the name) and opens the point information screen on it. Returns the
 // store's result: on a failure the error box is shown instead.
-int32_t ShowItemAsWaypoint(tMenuEntryDialog& parent, const tMercatorPos& position, bool anchor,
+int32_t ShowItemAsWaypoint(tDialog& parent, const tMercatorPos& position, bool anchor,
                            const tString& name, int32_t passedOn, int32_t altitude,
                            uint32_t created);
 

@@ -56,6 +56,10 @@ bool ShowNoticeBox(tDialog& parent, const tString& text, int32_t timeoutMs) {
               timeoutMs);
 }
 
+bool ShowNoticeBox(tDialog& parent, const tString& title, const tString& text, int32_t timeoutMs) {
+  return Show(parent, title, text, kNoticeShape, timeoutMs);
+}
+
 bool ShowQuestionBox(tDialog& parent, const tString& text) {
   return Show(parent, PageKeyText(tPageKeyText::kQuestion, parent.Language()), text,
               kQuestionShape, 0);

@@ -36,6 +36,8 @@ enum : int16_t { kAnswerChange = 1, kAnswerCancel = 2 };
 
 bool ShowErrorBox(tDialog& parent, const tString& text);
 bool ShowNoticeBox(tDialog& parent, const tString& text, int32_t timeoutMs);
+// The notice under a title of the screen's own.
+bool ShowNoticeBox(tDialog& parent, const tString& title, const tString& text, int32_t timeoutMs);
 bool ShowQuestionBox(tDialog& parent, const tString& text);
 bool ShowWarningBox(tDialog& parent, const tString& text);
 bool ShowWorkingBox(tDialog& parent, const tString& text);

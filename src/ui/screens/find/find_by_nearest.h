@@ -20,10 +20,17 @@
 // channels, so no late reply reaches a closed screen.
 
 #include <cstdint>
+#include <vector>
 
 #include "kernel/string.h"
+#include "kernel/time_settings.h"
+#include "map/map_items.h"
+#include "navigation/magnetic_model.h"
+#include "navigation/recent_finds.h"
+#include "search/search_records.h"
 #include "ui/framework/dialog.h"
 #include "ui/framework/dialog_request.h"
+#include "ui/framework/dialog_template.h"
 #include "ui/screens/find/layer.h"
 
 namespace ui::screens {
@@ -42,7 +49,101 @@ class tFindByNearestDialog : public tDialog {
                        bool subcategoryFlag, const tString& itemName, bool exactName,
                        const tDialogRequest& request, bool closeOpener);
   ~tFindByNearestDialog() override;
+
+  enum : int16_t {
+    kNameFilter = 0,
+    kSubCategory = 1,
+    kList = 2,
+    kTitle = 3,
+    kDistanceLine = 4,
+    kBearingLine = 5,
+    kRunwayLine = 6,
+    kControlCount = 7
+  };
+
+  void Close() override;
+  void OnUp(bool press) override;
+  void OnDown(bool press) override;
+  void OnLeft(bool press) override;
+  void OnRight(bool press) override;
+  void OnEnter(bool press) override;
+  void OnExit(bool press) override;
+  void OnWaypointKey(bool press) override;
+  void OnUpdate() override {}
+  void OnControlChanged(int16_t index) override;
+  void OnButtonPressed(int16_t index) override {}
+  void OnListItemChosen(int16_t index) override;
+  void Create() override;
+  void Init() override;
+  void OnHide() override {}
+  void Paint() override;
+  void OnSystemEvent(int32_t type) override;
+
+ private:
+  bool InRecentFindsMode() const { return userData_ && recentFinds_; }
+  bool InNearestMode() const { return userData_ && !recentFinds_; }
+  void StartSearch();
+  // The arrows go to the list while it has the focus.
+  void ListKey(bool press, tFocusDirection direction);
+  void FillList();
+  // The rows of the valid result of the mode; -1 without one.
+  int32_t ResultRowCount() const;
+  // The highlighted row of the valid result; -1 for none.
+  int32_t HighlightedRow() const;
+  void ComputeRegionTexts();
+  void ShowNoItemsError();
+  void ShowRunwayLine(const tHandle& item);
+  void ChooseRecentFind(const tRecentFind& find);
+  tString DistanceText(float distanceNm) const;
+  tString BearingText(float bearing) const;
+  tString Text(tUiText text) const;
+  void SetLine(int16_t index, const tString& text);
+  template <class T>
+  T* ControlAs(int16_t index) const {
+    return static_cast<T*>(ControlAt(index));
+  }
+
+  tDialogControls<kControlCount> controls_;
+  uint8_t userData_ = 0;
+  uint8_t recentFinds_ = 0;
+  int32_t findMode_ = 0;
+  tString category_;
+  tString subcategory_;
+  uint8_t subcategoryFlag_ = 0;
+  tString itemName_;
+  uint8_t exactName_ = 0;
+  tDialogRequest request_;
+  uint8_t closeOpener_ = 0;
+
+  uint8_t nearestValid_ = 0;
+  search::tNearestList nearest_;
+  uint8_t mapValid_ = 0;
+  uint8_t mapFinished_ = 0;
+  search::tMapResultList mapResults_;
+  tRecentFindList recent_;
+  uint8_t recentValid_ = 0;
+  // "Cities": one region text per map result row.
+  std::vector<tString> regions_;
+  tGeoPos centre_;
+  tUnitsSettings units_;
+  int32_t unitMode_ = 0;
+  tMagneticModel magnetic_;
+  uint8_t busy_ = 0;
+  uint8_t aviationColumns_ = 0;
+  uint8_t symbolColumn_ = 0;
+  uint8_t closing_ = 0;
 };
+
+// The texts of the bottom lines and list columns, as the screen makes them
+// (exposed for the tests' tables).
+// Nautical miles in the distance unit of record 4 (field 1), 4 digits and
+// 2 decimals, no unit word.
+tString NearestDistanceText(double distanceNm, int32_t distanceUnit);
+// "Longest Runway: " and the greatest runway length (feet as stored) in the
+// altitude unit (0 feet, 1 metres, truncated) with its word; empty when no
+// runway is longer than 0.
+tString LongestRunwayText(const map::tAirportDetails& airport, int32_t altitudeUnit,
+                          int32_t language);
 
 // Opens the screen over parent with the values of the constructor; false
 // when it could not be made.
