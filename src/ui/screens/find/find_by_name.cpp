@@ -162,7 +162,7 @@ bool tFindByNameDialog::IsMergedKind() const {
          find_.kind == tFindKind::kHighway;
 }
 
-void tFindByNameDialog::Redraw() {
+void tFindByNameDialog::ShowChanges() {
   UpdateWindow();
 }
 
@@ -196,14 +196,21 @@ void tFindByNameDialog::Refresh() {
 void tFindByNameDialog::OnHide() {
   if (find_.kind != tFindKind::kMapPoints) return;
   if (navigation::tFindRunner* finds = Finds()) finds->CancelSearch();
+}
+
+// The text is kept when the screen closes rather than when its window goes:
+// at power-off the windows go after the store has stopped.
+void tFindByNameDialog::Close() {
   const tTextField* field = Field();
-  if (!field) return;
-  tMemoryStream text;
-  text.WriteString(field->GetText());
-  userdata::tDataStorageClient store;
-  if (store.SaveSettingsRecord(kLastFindTextRecord, 0, text) == 0) {
-    store.CommitSettingsRecord(kLastFindTextRecord, 0);
+  if (!IsClosed() && find_.kind == tFindKind::kMapPoints && field) {
+    tMemoryStream text;
+    text.WriteString(field->GetText());
+    userdata::tDataStorageClient store;
+    if (store.SaveSettingsRecord(kLastFindTextRecord, 0, text) == 0) {
+      store.CommitSettingsRecord(kLastFindTextRecord, 0);
+    }
   }
+  tDialog::Close();
 }
 
 void tFindByNameDialog::OnSystemEvent(int32_t type) {
@@ -211,7 +218,7 @@ void tFindByNameDialog::OnSystemEvent(int32_t type) {
   // building them again would only lose the user's place.
   if (type == kSystemEventUserData && find_.kind == tFindKind::kUserWaypoints) {
     BuildList();
-    Redraw();
+    ShowChanges();
   } else if (type == kSystemEventCategories && find_.kind == tFindKind::kMapPoints) {
     TakeSearchResult();
   }
@@ -409,7 +416,7 @@ void tFindByNameDialog::TakeSearchResult() {
   list->Select(paging_.first + bestMatch_, false);
   list->ScrollTo(top);
   ReadRegionTexts();
-  Redraw();
+  ShowChanges();
 }
 
 void tFindByNameDialog::ReadRegionTexts() {
@@ -584,7 +591,7 @@ void tFindByNameDialog::MoveInMerged(bool down) {
   list->Select(target, false);
   list->ScrollTo(keepTop);
   ShowHighlightedInField();
-  Redraw();
+  ShowChanges();
 }
 
 void tFindByNameDialog::MoveInMapPoints(bool down) {
@@ -631,7 +638,7 @@ void tFindByNameDialog::MoveInMapPoints(bool down) {
     ReadRegionTexts();
   }
   ShowHighlightedInField();
-  Redraw();
+  ShowChanges();
 }
 
 void tFindByNameDialog::ResetToA() {
@@ -647,7 +654,7 @@ void tFindByNameDialog::ResetToA() {
   }
   cursorCount_ = 0;
   BuildList();
-  Redraw();
+  ShowChanges();
 }
 
 // ---- the name field ------------------------------------------------------------------
@@ -701,7 +708,7 @@ void tFindByNameDialog::StepLetter(bool up) {
     ShowEntry(to);
   }
   ShowHighlightedInField();
-  Redraw();
+  ShowChanges();
 }
 
 void tFindByNameDialog::TakeNextLetter() {
@@ -712,7 +719,7 @@ void tFindByNameDialog::TakeNextLetter() {
   if (HighlightedName().Length() > cursorCount_) {
     field->OnRight(true);
     field->OnRight(false);
-    Redraw();
+    ShowChanges();
     return;
   }
   bool found = false;
@@ -741,7 +748,7 @@ void tFindByNameDialog::TakeNextLetter() {
   ShowHighlightedInField();
   field->OnRight(true);
   field->OnRight(false);
-  Redraw();
+  ShowChanges();
 }
 
 void tFindByNameDialog::GiveBackLetter() {
@@ -752,7 +759,7 @@ void tFindByNameDialog::GiveBackLetter() {
   } else {
     field->OnLeft(true);
     field->OnLeft(false);
-    Redraw();
+    ShowChanges();
   }
   cursorCount_ = field->GetCursor();
 }
@@ -810,7 +817,7 @@ void tFindByNameDialog::OnLeft(bool press) {
   if (press && field->GetCursor() == 0) {
     field->SetText(tString::FromText(" "));
     StartNameSearch();
-    Redraw();
+    ShowChanges();
   } else {
     tDialog::OnLeft(press);
   }
@@ -925,7 +932,7 @@ void tFindByNameDialog::OnWaypointKey(bool press) {
   if (find_.kind == tFindKind::kMapPoints && p >= 0 && p < results_.count &&
       IsSingleItem(*results_.At(p))) {
     const tHandle item = results_.At(p)->item;
-    CloseWithParents(true);
+    CloseWithParents(false);
     GoToMapItem(item);
     return;
   }

@@ -68,7 +68,9 @@ class tFindByNameDialog : public tDialog {
   void Init() override;
   // Builds the list, then starts editing the name field.
   void Refresh() override;
-  // Cancels the name search; the map point list keeps its text (record 82).
+  // The map point list keeps its text (record 82).
+  void Close() override;
+  // Cancels the name search.
   void OnHide() override;
   void OnSystemEvent(int32_t type) override;
 
@@ -99,7 +101,7 @@ class tFindByNameDialog : public tDialog {
   bool ListActive() const;
   bool IsMergedKind() const;
   bool HasRows() const;
-  void Redraw();
+  void ShowChanges();
 
   // ---- building ----
   void BuildList();
