@@ -126,10 +126,10 @@ bool OpenFindByName(tDialog& parent, const tFindRequest& request) {
   return new (std::nothrow) tFindByNameDialog(tDialogRef(&parent), request) != nullptr;
 }
 
-bool ReadLastFindText(tMemoryStream& stream, tString& text) {
+bool ReadLastFindText(tStream& stream, tString& text) {
   tString read;
   stream.ReadString(read);
-  if (stream.ReadPastEnd()) return false;
+  if (stream.DataLost()) return false;
   text = read;
   return true;
 }

@@ -160,8 +160,8 @@ class tFindByNameDialog : public tDialog {
 // could not be made.
 bool OpenFindByName(tDialog& parent, const tFindRequest& request);
 
-// Record 82's text from its stream: one tStream string; false when the
-// stream holds none.
-bool ReadLastFindText(tMemoryStream& stream, tString& text);
+// Record 82's text from its stream: one tStream string; false, and text
+// as it was, when the stream ends before it.
+bool ReadLastFindText(tStream& stream, tString& text);
 
 }  // namespace ui::screens
