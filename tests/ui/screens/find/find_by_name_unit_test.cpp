@@ -222,9 +222,10 @@ int StepLetter(const std::vector<tRow>& rows, int i, size_t cursor, bool up) {
 
 // ---- the unit -----------------------------------------------------------------------------
 
-tRecordingOpener* StartWith(tUnitRun& unit, const std::vector<search_test::tCardSpec>& cards) {
+tRecordingOpener* StartWith(tUnitRun& unit, const std::vector<search_test::tCardSpec>& cards,
+                            bool scripted = true) {
   if (!cards.empty() && PutScenariosOnCard(unit, cards) <= 0) return nullptr;
-  UseScriptedSearch(unit);
+  if (scripted) UseScriptedSearch(unit);
   if (!unit.Start()) return nullptr;
   tRecordingOpener* opener = nullptr;
   RunOnUnitTask(unit, [&opener] { opener = tRecordingOpener::Open(); });
@@ -824,7 +825,17 @@ TEST(FindByNameUnit, MapPointPagesSitAtRow100OrAtTheEnd) {
   EXPECT_EQ(seen.top, 100);
   EXPECT_EQ(seen.selected, 102);
   EXPECT_EQ(Highlighted(seen), "PLACE C");
-  Keys(unit, {tUnitRun::kExit});
+  // Up past the page's top asks for the names before it; there are none
+  // (no maps): the page is the start of the list, from row 0.
+  Keys(unit, {tUnitRun::kEnter, tUnitRun::kUp, tUnitRun::kUp});
+  seen = Look(unit);
+  EXPECT_EQ(seen.selected, 0);
+  EXPECT_EQ(seen.top, 0);
+  EXPECT_EQ(Highlighted(seen), "PLACE A");
+  EXPECT_EQ(seen.field, "PLACE A");
+  Keys(unit, {tUnitRun::kUp});
+  EXPECT_EQ(Look(unit).selected, 0);
+  Keys(unit, {tUnitRun::kExit, tUnitRun::kExit});
 
   // A best match below the third row: the names end there; the last shows.
   AnswerNameSearch(Names(pageSize), 5);
@@ -924,6 +935,32 @@ TEST(FindByNameUnit, MapPointTextSearchesAgainAndIsRememberedForTheNextOpening) 
   const std::vector<tRecordedCommand> again = Script().CommandsOf(search::kSearchByName);
   ASSERT_EQ(again.size(), 1u);
   EXPECT_EQ(SearchedText(again[0]), typed);
+  ASSERT_EQ(unit.Close(), 0);
+}
+
+// On the real search over the names scenario's maps: the category's
+// distinct names from the start, a chain once with its count of branches,
+// which opens Find By Nearest.
+TEST(FindByNameUnit, MapPointsComeFromTheScenarioMaps) {
+  tUnitRun unit;
+  tRecordingOpener* opener = StartWith(unit, {search_test::NamesScenario()}, false);
+  ASSERT_NE(opener, nullptr);
+  ASSERT_TRUE(app::testing::AwaitNavigationStart(unit));
+  tAsk ask = MapPoints();
+  ask.subcategory = "Fast Food";
+  ask.subcategoryFlag = true;
+  ASSERT_TRUE(OpenFinder(unit, opener, ask));
+  std::vector<std::string> rows;
+  unit.RunUntil(20, [&] {
+    rows = Look(unit).rows;
+    return !rows.empty() && rows[0] != "Working...";
+  });
+  ASSERT_EQ(rows.size(), 4u) << "four names: the list is those rows";
+  EXPECT_EQ(rows[0], "BURGER PALACE (7 items)");
+  EXPECT_EQ(rows[2], "PIZZA CORNER EXPRESS");
+  EXPECT_EQ(rows[3], "THE LONGEST NAMED RESTAURANT OF THE TOWN");
+  Keys(unit, {tUnitRun::kEnter, tUnitRun::kEnter});
+  EXPECT_EQ(ProbeFront(unit).id, kFindByNearestId);
   ASSERT_EQ(unit.Close(), 0);
 }
 
