@@ -7,9 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -479,16 +476,8 @@ TEST(ChartLayerWalker, GoldenCell) {
   EXPECT_EQ(at(120, 95), 15);  // land over the depth area
 
   const std::string picture = surface.Picture();
-  const std::string path = std::string(UNIT_SOURCE_DIR) + "/tests/charts/golden/area_line_cell.txt";
-  if (std::getenv("UNIT_WRITE_GOLDEN")) {
-    std::ofstream(path) << picture;
-    GTEST_SKIP() << "golden written to " << path;
-  }
-  std::ifstream in(path);
-  ASSERT_TRUE(in) << path;
-  std::stringstream golden;
-  golden << in.rdbuf();
-  EXPECT_EQ(picture, golden.str());
+  if (chart_surface_fixture::WriteGoldenIfAsked("area_line_cell.txt", picture)) GTEST_SKIP() << "golden written";
+  EXPECT_EQ(picture, chart_surface_fixture::ReadGolden("area_line_cell.txt"));
 }
 
 }  // namespace chart_layer_objects_test

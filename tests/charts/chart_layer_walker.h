@@ -3,9 +3,10 @@
 // and fuzz targets: walks the layers of the map context's cell with
 // ReadNextLayer and hands each one, by its geometry, to the object drawing
 // (areas to DrawCellObjects, or to DrawLineObjects with area filling off;
-// lines to DrawLineObjects). Point layers are passed over. Also the drawing
-// settings and the fill mask a walk needs, and charts of several layers,
-// each with its own object list.
+// lines to DrawLineObjects). Point layers go to DrawPointObjects when the
+// walk has a kernel context and a surface, and are passed over otherwise.
+// Also the drawing settings and the fill mask a walk needs, and charts of
+// several layers, each with its own object list.
 
 #include <algorithm>
 #include <cstdint>
@@ -17,6 +18,7 @@
 #include "charts/kernel/chart_layer_objects.h"
 #include "charts/kernel/chart_layers.h"
 #include "charts/kernel/chart_view.h"
+#include "charts/kernel/point_objects.h"
 
 namespace chart_layer_walker {
 
@@ -55,15 +57,22 @@ struct DrawKit {
 };
 
 // Draws every layer of the map's cell; the first error ends the walk with
-// it. The end of a layer's objects counts as success.
+// it. The end of a layer's objects counts as success. Point layers are
+// drawn when the walk has a kernel context and a surface.
 inline ChartStatus WalkChartLayers(ObjectPen& pen, const ChartDrawSettings& settings,
-                                   MapContext2& map, bool areaFilling = true) {
+                                   MapContext2& map, bool areaFilling = true,
+                                   charts::ChartKernelContext* chart = nullptr,
+                                   ChartSurface* surface = nullptr) {
   auto layer = std::make_unique<LayerContext>();
   for (bool first = true;; first = false) {
     ChartStatus s = ReadNextLayer(&map, layer.get(), first);
     if (s == kChart2EndOfLayers) return kChartOk;
     if (IsChartError(s)) return s;
     switch (layer->layerClass & 3) {
+      case 0:
+        if (!chart || !surface) continue;
+        s = charts::kernel::DrawPointObjects(chart, surface, &settings, &map, layer.get());
+        break;
       case 1:
         s = DrawLineObjects(pen, &settings, &map, layer.get());
         break;
@@ -79,9 +88,10 @@ inline ChartStatus WalkChartLayers(ObjectPen& pen, const ChartDrawSettings& sett
 }
 
 inline ChartStatus WalkChartLayers(ChartSurface* surface, const ChartDrawSettings& settings,
-                                   MapContext2& map, bool areaFilling = true) {
+                                   MapContext2& map, bool areaFilling = true,
+                                   charts::ChartKernelContext* chart = nullptr) {
   SurfaceObjectPen pen(surface);
-  return WalkChartLayers(pen, settings, map, areaFilling);
+  return WalkChartLayers(pen, settings, map, areaFilling, chart, surface);
 }
 
 // A tag 24 record of one line or area object whose box bounds its parts.

@@ -4,6 +4,9 @@
 // that a golden raster is a small table and a mismatch shows as a line diff.
 
 #include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -64,6 +67,25 @@ inline std::string Rows(std::initializer_list<const char*> rows) {
     out += '\n';
   }
   return out;
+}
+
+// Golden pictures live in tests/charts/golden. With UNIT_WRITE_GOLDEN set in
+// the environment a test writes its picture there instead (and skips).
+inline std::string GoldenPath(const std::string& name) {
+  return std::string(UNIT_SOURCE_DIR) + "/tests/charts/golden/" + name;
+}
+inline bool WriteGoldenIfAsked(const std::string& name, const std::string& picture) {
+  if (!std::getenv("UNIT_WRITE_GOLDEN")) return false;
+  std::ofstream(GoldenPath(name)) << picture;
+  return true;
+}
+// The golden picture; a note naming the file when it cannot be read.
+inline std::string ReadGolden(const std::string& name) {
+  std::ifstream in(GoldenPath(name));
+  if (!in) return "(no golden picture " + GoldenPath(name) + ")";
+  std::stringstream golden;
+  golden << in.rdbuf();
+  return golden.str();
 }
 
 }  // namespace chart_surface_fixture

@@ -501,8 +501,12 @@ PointSymbol Set1Symbol(uint8_t classCode, const AidEntry& e, bool large) {
   }
 }
 
-// The anchor of a glyph in the anchor table registered with an image set;
-// false when the set has none or the table does not reach the glyph.
+bool HasAidAnchor(uint8_t set) {
+  return set == kLargeAidSet || set == kSmallAidSet || set == kGeneralPointSet;
+}
+
+}  // namespace
+
 bool RegisteredAnchor(uint8_t set, uint8_t glyph, ChartImageAnchor& out) {
   if (set >= kChartImageSetSlots) return false;
   const ChartImageSet& images = ChartFontTable()[set];
@@ -510,12 +514,6 @@ bool RegisteredAnchor(uint8_t set, uint8_t glyph, ChartImageAnchor& out) {
   out = images.anchors[glyph];
   return true;
 }
-
-bool HasAidAnchor(uint8_t set) {
-  return set == kLargeAidSet || set == kSmallAidSet || set == kGeneralPointSet;
-}
-
-}  // namespace
 
 void InitAidEntry(AidEntry* entry, uint8_t classCode) {
   if (entry == nullptr) return;

@@ -89,6 +89,11 @@ struct LightEntry {
   uint8_t sectorFlag;
 };
 
+// The anchor of a glyph in the anchor table registered with an image set;
+// false (out left) when the set has none or the table does not reach the
+// glyph.
+bool RegisteredAnchor(uint8_t set, uint8_t glyph, ChartImageAnchor& out);
+
 // The class code and no attribute: no colours, every single value and list
 // value kNoPointValue.
 void InitAidEntry(AidEntry* entry, uint8_t classCode);

@@ -11,9 +11,6 @@ namespace charts::kernel {
 namespace {
 
 constexpr int kClassIndexCount = 64;
-// At most this many values of a list attribute are looked at.
-constexpr int kListValuesRead = 15;
-
 constexpr uint8_t kDarkPalette = 2;
 constexpr uint8_t kNoSafetyDepth = 255;
 
@@ -130,30 +127,6 @@ void AddLine(LineLayerData& out, uint8_t colour, uint8_t subPattern, uint8_t wid
   out.lines[out.count++] = {colour, subPattern, width, rasterOp};
 }
 
-// The values of an enumerated or list attribute, at most kListValuesRead of
-// them; an attribute the object lacks, or one not available, gives none.
-struct AttributeValues {
-  int count = 0;
-  uint8_t values[kListValuesRead] = {};
-};
-
-ChartStatus ReadAttributeValues(MapContext2* map, FeatureContext* feature, int32_t code,
-                                AttributeValues& out) {
-  out.count = 0;
-  AttributeInfo info{};
-  const ChartStatus status = GetObjectAttribute(map, feature, &info, code);
-  if (IsChartError(status)) return status;
-  if (status != kChartOk) return kChartOk;
-  if (info.kind == kAttributeList || info.kind == kAttributeBytes) {
-    out.count = std::clamp(info.integer, 0, kListValuesRead);
-    std::copy_n(info.data, out.count, out.values);
-  } else {
-    out.count = 1;
-    out.values[0] = static_cast<uint8_t>(info.integer);
-  }
-  return kChartOk;
-}
-
 // One fill through the hatch pattern per value that has a sub-pattern.
 struct HatchOfValue {
   uint8_t value;
@@ -231,6 +204,23 @@ ChartStatus RoadLines(MapContext2* map, FeatureContext* feature, LineLayerData& 
 }
 
 }  // namespace
+
+ChartStatus ReadAttributeValues(MapContext2* map, FeatureContext* feature, int32_t code,
+                                AttributeValues& out) {
+  out.count = 0;
+  AttributeInfo info{};
+  const ChartStatus status = GetObjectAttribute(map, feature, &info, code);
+  if (IsChartError(status)) return status;
+  if (status != kChartOk) return kChartOk;
+  if (info.kind == kAttributeList || info.kind == kAttributeBytes) {
+    out.count = std::clamp(info.integer, 0, kListValuesRead);
+    std::copy_n(info.data, out.count, out.values);
+  } else {
+    out.count = 1;
+    out.values[0] = static_cast<uint8_t>(info.integer);
+  }
+  return kChartOk;
+}
 
 const AreaClassEntry& AreaClassEntryOf(uint8_t classByte) {
   return kAreaClassTable[ClassIndex(classByte)];

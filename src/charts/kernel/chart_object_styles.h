@@ -89,6 +89,21 @@ struct AreaClassEntry {
   int8_t fillStyle;
 };
 
+// At most this many values of a list attribute are looked at.
+inline constexpr int kListValuesRead = 15;
+
+// The values of an enumerated or list attribute, at most kListValuesRead of
+// them; an attribute the object lacks, or one not available, gives none.
+struct AttributeValues {
+  int count = 0;
+  uint8_t values[kListValuesRead] = {};
+};
+
+// Reads them; an error of the attribute reader is passed up, a warning
+// (absent, not available, unknown) gives no values and kChartOk.
+ChartStatus ReadAttributeValues(MapContext2* map, FeatureContext* feature, int32_t code,
+                                AttributeValues& out);
+
 // The entry of the class byte's class index (kind 1 for unlisted ones).
 const AreaClassEntry& AreaClassEntryOf(uint8_t classByte);
 // The line class table's sub-pattern and width of the class byte's index.

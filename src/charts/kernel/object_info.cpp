@@ -66,23 +66,6 @@ const char* ValueTextOrUnavailable(int32_t code, int32_t value) {
   return text ? text : kUnavailable;
 }
 
-// Chart text `index` into a buffer of kInfoTextBytes, zero-terminated; a
-// text that cannot be read is empty. Returns its length.
-int32_t ReadEntryText(ChartKernelContext& context, int32_t index, char* buffer) {
-  buffer[0] = 0;
-  TextContext* texts = nullptr;
-  if (glue::GetOpenChart(&context, &texts) != kChartOk) return 0;
-  int32_t length = kInfoTextBytes - 1;
-  const ChartStatus s = GetChartText(index, texts, buffer, &length);
-  if (s != kChartOk && s != kChart2BuiltinText) {
-    buffer[0] = 0;
-    return 0;
-  }
-  length = std::clamp(length, 0, kInfoTextBytes - 1);
-  buffer[length] = 0;
-  return Length(buffer);
-}
-
 bool AddEntry(InfoEntries& entries, uint16_t code, uint8_t kind, const void* value, size_t bytes,
               int32_t length) {
   if (entries.count < 0 || entries.count >= kMaxInfoEntries) return false;
@@ -125,6 +108,21 @@ double IntegerValue(const AttributeInfo& info) {
 }
 
 }  // namespace
+
+int32_t ReadEntryText(ChartKernelContext& context, int32_t index, char* buffer) {
+  buffer[0] = 0;
+  TextContext* texts = nullptr;
+  if (glue::GetOpenChart(&context, &texts) != kChartOk) return 0;
+  int32_t length = kInfoTextBytes - 1;
+  const ChartStatus s = GetChartText(index, texts, buffer, &length);
+  if (s != kChartOk && s != kChart2BuiltinText) {
+    buffer[0] = 0;
+    return 0;
+  }
+  length = std::clamp(length, 0, kInfoTextBytes - 1);
+  buffer[length] = 0;
+  return Length(buffer);
+}
 
 int32_t EntryInteger(const InfoEntry& e) {
   int32_t v;

@@ -39,6 +39,11 @@ inline constexpr int32_t kInfoLineBytes = 128;
 // text read for an entry (1023 bytes and the terminating zero).
 inline constexpr int32_t kInfoTextBytes = 1024;
 
+// Chart text `index` of the open chart into a buffer of kInfoTextBytes,
+// zero-terminated; a text that cannot be read (no open chart, no such text)
+// is empty. Returns its length.
+int32_t ReadEntryText(ChartKernelContext& context, int32_t index, char* buffer);
+
 // Line list states.
 inline constexpr uint32_t kInfoLinesBusy = 1;
 inline constexpr uint32_t kInfoLinesBuilt = 2;
