@@ -264,6 +264,33 @@ TEST_F(FindRunnerTest, MapResultsByNameOrNamedNearby) {
   EXPECT_EQ(search_.last.radius, 48204);
 }
 
+// A map search sends its rows so far before its last reply (status 1):
+// every one is kept and announced, and nothing after the last.
+TEST_F(FindRunnerTest, MapResultsTakeInterimRepliesUntilTheFinalOne) {
+  Ready();
+  Finds().RequestMapResults(true, tString(), {});
+  TakeLog();
+  tFindResult result;
+  Reply(25, 1, 0, 0, 11);
+  Reply(25, 1, 0, 0, 12);
+  EXPECT_EQ(TakeEvents(), (std::vector<std::string>{"w:23", "w:23"}));
+  ASSERT_TRUE(Finds().GetResult(tFindChannel::kMapResults, 0, result));
+  EXPECT_EQ(IdOf(result.item), 12);
+  EXPECT_TRUE(Finds().IsPending(tFindChannel::kMapResults, 0));
+  Reply(25, 1, 1, 0, 13);
+  EXPECT_EQ(TakeEvents(), std::vector<std::string>{"w:23"});
+  EXPECT_FALSE(Finds().IsPending(tFindChannel::kMapResults, 0));
+  Reply(25, 1, 0, 0, 14);
+  EXPECT_TRUE(TakeEvents().empty());
+  ASSERT_TRUE(Finds().GetResult(tFindChannel::kMapResults, 0, result));
+  EXPECT_EQ(IdOf(result.item), 13);
+  // The other channels still take one reply.
+  Finds().RequestNearest({});
+  Reply(23, 1);
+  Reply(23, 1);
+  EXPECT_EQ(TakeEvents(), std::vector<std::string>{"w:22"});
+}
+
 // A screen that cancels its category search stops DataSearch's map search
 // with it; clearing another channel leaves the map search alone.
 TEST_F(FindRunnerTest, ClearingTheMapResultsStopsTheMapSearch) {

@@ -343,7 +343,10 @@ void tFindByNearestDialog::ComputeRegionTexts() {
 int32_t tFindByNearestDialog::ResultRowCount() const {
   if (InRecentFindsMode()) return recentValid_ ? recent_.Count() : -1;
   if (InNearestMode()) return nearestValid_ ? nearest_.count : -1;
-  return mapValid_ ? mapResults_.count : -1;
+  // An interim reply without rows says nothing yet of what the search
+  // will find.
+  if (!mapValid_ || (mapResults_.count <= 0 && !mapFinished_)) return -1;
+  return mapResults_.count;
 }
 
 int32_t tFindByNearestDialog::HighlightedRow() const {
@@ -362,7 +365,7 @@ void tFindByNearestDialog::FillList() {
   list->Clear();
   list->AllowVScroll(false);
 
-  const bool valid = userData_ ? (nearestValid_ || recentValid_) : mapValid_ != 0;
+  const bool valid = userData_ ? (nearestValid_ || recentValid_) : ResultRowCount() >= 0;
   int32_t nameColumn = 0;
   if (valid) {
     int16_t nameLeft = 0;
@@ -413,9 +416,7 @@ void tFindByNearestDialog::FillList() {
         }
       }
     }
-  } else if (!mapValid_ || (mapResults_.count <= 0 && !mapFinished_)) {
-    // An interim reply without rows says nothing yet of what the search
-    // will find.
+  } else if (ResultRowCount() < 0) {
     list->AddTextCell(0, Text(kCalculatingRow));
     list->Select(0, false);
   } else if (mapResults_.count <= 0) {
@@ -673,6 +674,7 @@ void tFindByNearestDialog::Paint() {
   if (!busy_) return;
   tCanvas* canvas = Canvas();
   if (!canvas) return;
+  const tCanvasStateSaver saved(*canvas);
   canvas->SetClipRect(0, 0, kScreenRight, kScreenBottom);
   canvas->SelectFont(kListFont);
   canvas->DrawText(kBusyX, kBusyY, Text(kBusyText), kBusyTextFlags, 0);

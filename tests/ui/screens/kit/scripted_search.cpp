@@ -160,6 +160,14 @@ std::vector<tSearchScript::tHeld> tSearchScript::Replies(const tRecordedCommand&
     case tReplyMode::kPartialFirst:
       return {{make(command.sequence, false), command.replyTo, now, false},
               {make(command.sequence, true), command.replyTo, now, false}};
+    case tReplyMode::kPartialsThenFinal: {
+      std::vector<tHeld> replies;
+      replies.push_back({make(command.sequence, false), command.replyTo, now, false});
+      replies.push_back({make(command.sequence, false), command.replyTo, now, false});
+      replies.push_back({make(command.sequence, true), command.replyTo,
+                         now + static_cast<uint32_t>(rule.delayMs), false});
+      return replies;
+    }
     case tReplyMode::kOlderSequence:
       return {{make(static_cast<int16_t>(command.sequence - 1), true), command.replyTo, now, false}};
     case tReplyMode::kAfterClose:

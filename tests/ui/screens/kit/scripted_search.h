@@ -12,7 +12,8 @@
 //
 // Modes, per command: at once; after n ms (of the unit's tick count, so the
 // steered clock moves it); never; partial replies first (the map item
-// searches: an interim reply, then the final one); an older sequence (the
+// searches: an interim reply, then the final one; or two interim replies
+// and the final one later); an older sequence (the
 // reply names the sequence before the request's, which the runner drops);
 // after the screen closed (held until ReleaseHeld). A command that has no
 // script is recorded and not answered.
@@ -29,7 +30,17 @@ namespace screens_kit {
 
 using namespace kernel;
 
-enum class tReplyMode { kAtOnce, kAfter, kNever, kPartialFirst, kOlderSequence, kAfterClose };
+enum class tReplyMode {
+  kAtOnce,
+  kAfter,
+  kNever,
+  kPartialFirst,
+  kOlderSequence,
+  kAfterClose,
+  // Two interim replies at once, the final one after the delay (the maker
+  // is asked in that order).
+  kPartialsThenFinal,
+};
 
 struct tRecordedCommand {
   int16_t code = 0;
