@@ -766,42 +766,32 @@ void tFindByNameDialog::GiveBackLetter() {
 
 // ---- keys --------------------------------------------------------------------------
 
-void tFindByNameDialog::OnUp(bool press) {
+void tFindByNameDialog::VerticalKey(bool up, bool press) {
+  auto base = [this, up](bool pressed) { up ? tDialog::OnUp(pressed) : tDialog::OnDown(pressed); };
   if (FieldEditing() && find_.kind != tFindKind::kMapPoints) {
-    if (press) StepLetter(true);
+    if (press) StepLetter(up);
   } else if (FieldEditing()) {
-    tDialog::OnUp(press);
+    base(press);
     if (press) {
       StartNameSearch();
       RequestFullRedraw();
     }
   } else if (ListActive() && press && find_.kind == tFindKind::kMapPoints) {
-    MoveInMapPoints(false);
+    MoveInMapPoints(!up);
   } else if (ListActive() && press && IsMergedKind()) {
-    MoveInMerged(false);
+    MoveInMerged(!up);
   } else {
-    tDialog::OnUp(press);
+    base(press);
     if (press && ListActive()) ShowHighlightedInField();
   }
 }
 
+void tFindByNameDialog::OnUp(bool press) {
+  VerticalKey(true, press);
+}
+
 void tFindByNameDialog::OnDown(bool press) {
-  if (FieldEditing() && find_.kind != tFindKind::kMapPoints) {
-    if (press) StepLetter(false);
-  } else if (FieldEditing()) {
-    tDialog::OnDown(press);
-    if (press) {
-      StartNameSearch();
-      RequestFullRedraw();
-    }
-  } else if (ListActive() && press && find_.kind == tFindKind::kMapPoints) {
-    MoveInMapPoints(true);
-  } else if (ListActive() && press && IsMergedKind()) {
-    MoveInMerged(true);
-  } else {
-    tDialog::OnDown(press);
-    if (press && ListActive()) ShowHighlightedInField();
-  }
+  VerticalKey(false, press);
 }
 
 void tFindByNameDialog::OnLeft(bool press) {

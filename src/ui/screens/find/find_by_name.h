@@ -132,6 +132,9 @@ class tFindByNameDialog : public tDialog {
   void ResetToA();
 
   // ---- keys ----
+  // UP and DOWN: a letter step in the field (map points: the field's own
+  // step and a new search), a move in the active list, else the base's.
+  void VerticalKey(bool up, bool press);
   void StepLetter(bool up);
   void TakeNextLetter();
   void GiveBackLetter();

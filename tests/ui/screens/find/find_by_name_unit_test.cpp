@@ -33,6 +33,7 @@ namespace {
 using app::testing::tUnitRun;
 using search_test::CollateNames;
 using ui::screens::tFindKind;
+using ui::framework::tDialogRef;
 using ui::screens::tFindRequest;
 
 constexpr int32_t kFindByNameId = 2039;
@@ -247,6 +248,18 @@ struct tAsk {
   bool anyCity = true;
   std::string city, county, state, country;
 };
+
+// A street request starting at the street given.
+tAsk StreetAt(const std::string& name, const std::string& type = "", int32_t prefix = 0,
+              int32_t suffix = 0) {
+  tAsk ask;
+  ask.streetChosen = true;
+  ask.street = name;
+  ask.type = type;
+  ask.prefix = prefix;
+  ask.suffix = suffix;
+  return ask;
+}
 
 void StreetPicked(const tDialogRef& owner, const search::tFindEntry& street) {
   auto* opener = dynamic_cast<tRecordingOpener*>(owner.Get());
@@ -478,10 +491,7 @@ TEST(FindByNameUnit, LettersStepOnlyToBeginningsThatExist) {
   tUnitRun unit;
   tRecordingOpener* opener = StartWith(unit, {card});
   ASSERT_NE(opener, nullptr);
-  tAsk ask;
-  ask.streetChosen = true;
-  ask.street = "PARK AVE";
-  ASSERT_TRUE(OpenFinder(unit, opener, ask));
+  ASSERT_TRUE(OpenFinder(unit, opener, StreetAt("PARK AVE")));
   EXPECT_EQ(Look(unit).field, "PARK AVE");
   // P -> Q -> R, each to the first name of the letter; back down to the
   // first name of P.
@@ -503,8 +513,7 @@ TEST(FindByNameUnit, LettersStepOnlyToBeginningsThatExist) {
 
   // "X" begins XRAY HWY alone: its second letter has no other, and only the
   // key click sounds.
-  ask.street = "XRAY HWY";
-  ASSERT_TRUE(OpenFinder(unit, opener, ask));
+  ASSERT_TRUE(OpenFinder(unit, opener, StreetAt("XRAY HWY")));
   Keys(unit, {tUnitRun::kRight});
   for (int32_t key : {tUnitRun::kUp, tUnitRun::kDown}) {
     Keys(unit, {key});
@@ -519,10 +528,7 @@ TEST(FindByNameUnit, RightPastTheNameTakesTheNextNameThatGoesOn) {
   tUnitRun unit;
   tRecordingOpener* opener = StartWith(unit, {InterleavedCard()});
   ASSERT_NE(opener, nullptr);
-  tAsk ask;
-  ask.streetChosen = true;
-  ask.street = "OAK";
-  ASSERT_TRUE(OpenFinder(unit, opener, ask));
+  ASSERT_TRUE(OpenFinder(unit, opener, StreetAt("OAK")));
   EXPECT_EQ(Look(unit).field, "OAK");
   Keys(unit, {tUnitRun::kRight, tUnitRun::kRight, tUnitRun::kRight});
   EXPECT_EQ(Look(unit).field, "OAK AVE");
@@ -540,13 +546,7 @@ TEST(FindByNameUnit, StartsOnTheRequestedStreetAndLeftAtTheFirstLetterRestartsAt
   tUnitRun unit;
   tRecordingOpener* opener = StartWith(unit, {search_test::NamesScenario()});
   ASSERT_NE(opener, nullptr);
-  tAsk ask;
-  ask.streetChosen = true;
-  ask.street = "OAK AVE";
-  ask.type = "NORTH";
-  ask.prefix = 1;
-  ask.suffix = 2;
-  ASSERT_TRUE(OpenFinder(unit, opener, ask));
+  ASSERT_TRUE(OpenFinder(unit, opener, StreetAt("OAK AVE", "NORTH", 1, 2)));
   tSeen seen = Look(unit);
   EXPECT_EQ(Highlighted(seen), "N OAK AVE NORTH NE");
   EXPECT_EQ(seen.field, "OAK AVE");
@@ -559,10 +559,7 @@ TEST(FindByNameUnit, StartsOnTheRequestedStreetAndLeftAtTheFirstLetterRestartsAt
   ASSERT_EQ(ProbeFront(unit).id, tRecordingOpener::kRecordingOpenerId);
 
   // A street the maps do not hold: the first name after its text.
-  ask = tAsk();
-  ask.streetChosen = true;
-  ask.street = "MAPLE";
-  ASSERT_TRUE(OpenFinder(unit, opener, ask));
+  ASSERT_TRUE(OpenFinder(unit, opener, StreetAt("MAPLE")));
   EXPECT_EQ(Look(unit).field, "OAK AVE");
   ASSERT_EQ(unit.Close(), 0);
 }
@@ -612,10 +609,8 @@ TEST(FindByNameUnit, RowTextsOfStreetsAndCities) {
       {tFindKind::kCity, "TORONTO", "TORONTO"},
   };
   for (const tCase& c : cases) {
-    tAsk ask;
+    tAsk ask = StreetAt(c.start);
     ask.kind = c.kind;
-    ask.streetChosen = true;
-    ask.street = c.start;
     ask.anyCity = false;
     ask.city = c.start;
     ASSERT_TRUE(OpenFinder(unit, opener, ask));
@@ -626,16 +621,11 @@ TEST(FindByNameUnit, RowTextsOfStreetsAndCities) {
   ASSERT_EQ(unit.Close(), 0);
 }
 
-TEST(FindByNameUnit, StreetPickGoesToTheOpenerAndEmptyIndexesEndWithTheirMessage) {
+TEST(FindByNameUnit, StreetPickGoesToTheOpener) {
   tUnitRun unit;
   tRecordingOpener* opener = StartWith(unit, {InterleavedCard()});
   ASSERT_NE(opener, nullptr);
-  tAsk ask;
-  ask.streetChosen = true;
-  ask.street = "ELM";
-  ask.type = "ST";
-  ask.prefix = 1;
-  ASSERT_TRUE(OpenFinder(unit, opener, ask));
+  ASSERT_TRUE(OpenFinder(unit, opener, StreetAt("ELM", "ST", 1)));
   Keys(unit, {tUnitRun::kEnter, tUnitRun::kEnter});
   EXPECT_EQ(ProbeFront(unit).id, tRecordingOpener::kRecordingOpenerId);
   const std::vector<tRecordedAnswer> answers = opener->Answers();

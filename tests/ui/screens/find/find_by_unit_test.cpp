@@ -56,6 +56,26 @@ bool OpenAviationFind(tUnitRun& unit, tRecordingOpener* opener, const std::strin
   return unit.Settle() && opened;
 }
 
+// The one category search asked, as plain values; sortList -1 when there
+// is not exactly one.
+struct tAskedSearch {
+  int32_t sortList = -1;
+  std::string category, subcategory;
+  int32_t useSubcategory = -1;
+};
+tAskedSearch TheNameSearch() {
+  tAskedSearch out;
+  const std::vector<tRecordedCommand> asked = Script().CommandsOf(search::kSearchByName);
+  if (asked.size() != 1) return out;
+  const auto* request = dynamic_cast<const search::tSearchByNameRequest*>(asked[0].request.Get());
+  if (!request) return out;
+  out.sortList = request->payload.sortList;
+  out.category = request->payload.category.ToUtf8();
+  out.subcategory = request->payload.subcategory.ToUtf8();
+  out.useSubcategory = request->payload.useSubcategory;
+  return out;
+}
+
 std::vector<std::string> VisibleButtons(const tWindowProbe& w) {
   std::vector<std::string> shown;
   for (int i = 0; i < 4; ++i) {
@@ -132,14 +152,11 @@ TEST(FindByUnit, IntersectionsOfferNearestAndIdentifierWhichSearchesByIdentifier
   const tWindowProbe finder = ProbeFront(unit);
   ASSERT_EQ(finder.id, kFindByNameId);
   EXPECT_EQ(finder.Control(0)->label, "Find By Identifier");
-  const std::vector<tRecordedCommand> asked = Script().CommandsOf(search::kSearchByName);
-  ASSERT_EQ(asked.size(), 1u);
-  const auto* request = dynamic_cast<const search::tSearchByNameRequest*>(asked[0].request.Get());
-  ASSERT_NE(request, nullptr);
-  EXPECT_EQ(request->payload.sortList, 1) << "by identifier";
-  EXPECT_EQ(request->payload.category.ToUtf8(), "Aviation");
-  EXPECT_EQ(request->payload.subcategory.ToUtf8(), "Intersections");
-  EXPECT_EQ(request->payload.useSubcategory, 1);
+  const tAskedSearch search = TheNameSearch();
+  EXPECT_EQ(search.sortList, 1) << "by identifier";
+  EXPECT_EQ(search.category, "Aviation");
+  EXPECT_EQ(search.subcategory, "Intersections");
+  EXPECT_EQ(search.useSubcategory, 1);
   ASSERT_EQ(unit.Close(), 0);
 }
 
@@ -153,12 +170,9 @@ TEST(FindByUnit, CityButtonSearchesByCityAndTheEmptyAviationItemHasNoSubcategory
   Press(unit, {tUnitRun::kDown, tUnitRun::kDown, tUnitRun::kDown, tUnitRun::kEnter});
   ASSERT_EQ(ProbeFront(unit).id, kFindByNameId);
   EXPECT_EQ(ProbeFront(unit).Control(0)->label, "Find By City");
-  const std::vector<tRecordedCommand> asked = Script().CommandsOf(search::kSearchByName);
-  ASSERT_EQ(asked.size(), 1u);
-  const auto* request = dynamic_cast<const search::tSearchByNameRequest*>(asked[0].request.Get());
-  ASSERT_NE(request, nullptr);
-  EXPECT_EQ(request->payload.sortList, 2);
-  EXPECT_EQ(request->payload.useSubcategory, 0);
+  const tAskedSearch search = TheNameSearch();
+  EXPECT_EQ(search.sortList, 2) << "by city";
+  EXPECT_EQ(search.useSubcategory, 0);
   ASSERT_EQ(unit.Close(), 0);
 }
 
