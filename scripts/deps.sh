@@ -20,6 +20,9 @@ packages=(
   python3-ephem
   # Test-only: the CRC catalogue's own implementation, oracle of the name keys.
   python3-crcmod
+  # Test-only: PROJ's Mercator on the unit's sphere, oracle of the chart scale
+  # answer's northings.
+  python3-pyproj
   # Test-only oracle of the NMEA codec and sentence builders: gpsdecode.
   gpsd-clients
   # Test-only: the time zone database Python's zoneinfo reads, oracle of the

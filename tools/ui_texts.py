@@ -97,3 +97,16 @@ def write_text_tables(path, header, tables):
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, 'w') as f:
         f.write(''.join(out))
+
+
+def write_text_declarations(path, comment, layer, tables):
+    """Writes the header that declares each table of write_text_tables as
+    `extern const char* const name[kLanguageCount]` in ui::screens: the
+    comment lines, then the includes (the screen folder's layer header)."""
+    out = ['#pragma once\n', comment, '\n#include "kernel/date_time.h"\n',
+           '#include "%s"\n\nnamespace ui::screens {\n\n' % layer]
+    for name, _ in tables:
+        out.append('extern const char* const %s[kLanguageCount];\n' % name)
+    out.append('\n}  // namespace ui::screens\n')
+    with open(path, 'w') as f:
+        f.write(''.join(out))

@@ -67,6 +67,13 @@ class tInput {
     const uint32_t low = Word();
     return static_cast<int32_t>(low | uint32_t{Word()} << 16);
   }
+  // The next n bytes, fewer where the input ends.
+  std::vector<uint8_t> Take(size_t n) {
+    const size_t count = n < RestSize() ? n : RestSize();
+    std::vector<uint8_t> out(data_ + at_, data_ + at_ + count);
+    at_ += count;
+    return out;
+  }
   // The bytes not taken yet.
   const uint8_t* RestData() const { return data_ + at_; }
   size_t RestSize() const { return size_ - at_; }

@@ -1,7 +1,10 @@
 #include "app/map_database_binding.h"
 
+#include "charts/glue/chart_choice.h"
+#include "charts/glue/chart_mount.h"
+#include "charts/glue/chart_workspace.h"
 #include "map/airport_cache.h"
-#include "map/database_drawing.h"
+#include "map/map_settings.h"
 #include "navigation/event_generator_client.h"
 #include "navigation/nav_target.h"
 #include "search/search_cancel.h"
@@ -56,8 +59,28 @@ void tMapDatabaseLinks::RefreshRunwayGuidance() {
   map::gMapDatabase->SetupRunwayGuidance(routeGone);
 }
 
+uint8_t tMapDatabaseLinks::ChartChoice() {
+  map::tMapSettings entry0;
+  map::LoadMapSettings(0, entry0);
+  return static_cast<uint8_t>(entry0.chartChoice);
+}
+
+void tMapDatabaseLinks::RemountChartCard() {
+  charts::glue::RemountCharts();
+}
+
 void tMapDatabaseLinks::ReleaseChartWorkspace() {
-  map::ReleaseChartWorkspace();
+  charts::glue::ReleaseChartMemory();
+}
+
+bool tMapDatabaseLinks::ChartStateFlag(int32_t context) {
+  return charts::glue::ChartGenerationFlag(context) != 0;
+}
+
+int32_t tMapDatabaseLinks::ChartPositionQuery(const tMercatorPos& position, double a, double b,
+                                              int32_t c, uint8_t& outByte, double& outValue) {
+  charts::glue::ChartFindScale(position, a, b, c, &outByte, &outValue);
+  return 0;
 }
 
 }  // namespace app

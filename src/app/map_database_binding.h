@@ -3,10 +3,11 @@
 // mode, the window system's requests, the EventGenerator's system events,
 // the search service's cancels and the search caches the map layer keeps
 // (the airport records), runway guidance after a reload and the release of
-// the drawing's chart workspace. The static set-up binds one with
-// tMapDatabase::SetPorts, for the program's database; what the later
-// subsystems answer (the chart engine, the map settings) keeps the map
-// database's unbound defaults until they are built.
+// the drawing's chart workspace, and the chart engine: the chart choice of
+// map settings entry 0, the card mount, the chart state flag and the chart
+// scale question. The static set-up binds one with tMapDatabase::SetPorts,
+// for the program's database; what the later subsystems answer keeps the
+// map database's unbound defaults until they are built.
 
 #include "app/layer.h"
 #include "map/map_database.h"
@@ -26,7 +27,15 @@ class tMapDatabaseLinks : public map::tMapDatabasePorts {
   void ClearSearchCaches() override;
   // Rebuilds the guidance route only when the followed route is gone.
   void RefreshRunwayGuidance() override;
+  uint8_t ChartChoice() override;
+  void RemountChartCard() override;
   void ReleaseChartWorkspace() override;
+  bool ChartStateFlag(int32_t context) override;
+  // Database request 10008: a = the map's metres per pixel, b = the limit,
+  // c = the request type; found and the chart's metres per pixel. Always
+  // answered (0).
+  int32_t ChartPositionQuery(const tMercatorPos& position, double a, double b, int32_t c,
+                             uint8_t& outByte, double& outValue) override;
 };
 
 }  // namespace app

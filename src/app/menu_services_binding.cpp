@@ -12,6 +12,7 @@
 #include "positioning/gps_settings.h"
 #include "positioning/gps_simulator.h"
 #include "search/data_search_client.h"
+#include "ui/pages/item_screen_opener.h"
 #include "ui/pages/map_page_settings.h"
 #include "ui/pages/point_info_dialog.h"
 #include "ui/screens/find/find_by.h"
@@ -290,6 +291,9 @@ bool tMenuServicesBinding::OpenScreen(ui::framework::tMenuScreen screen,
     case tMenuScreen::kSelectedFeature: {
       const tHandle item = SelectedFeature(ActiveMapPane());
       if (!item) return false;
+      // Chart ports and objects, tide and current stations have screens of
+      // their own; value is the feature type.
+      if (ui::pages::HasItemScreen(value)) return ui::pages::OpenItemScreen(parent, value, item);
       return ui::pages::OpenPointInfo(parent, false, -1, item, false, standard, false);
     }
     case tMenuScreen::kFindBy:

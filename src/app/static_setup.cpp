@@ -17,6 +17,7 @@
 #include "app/test_switches.h"
 #include "app/tide_binding.h"
 #include "charts/glue/chart_glue.h"
+#include "charts/glue/chart_workspace.h"
 #include "graphics/graphics_service.h"
 #include "host/model_table.h"
 #include "host/screen_image.h"
@@ -80,6 +81,8 @@
 #include "ui/framework/page_manager.h"
 #include "ui/framework/pages_dialog.h"
 #include "ui/framework/window_calculation.h"
+#include "ui/pages/item_screen_opener.h"
+#include "ui/screens/tools/station_screens.h"
 #include "userdata/data_storage_task.h"
 #include "userdata/transfer_image.h"
 #include "userdata/settings_groups.h"
@@ -400,6 +403,7 @@ void StaticSetUp() {
   ui::pages::BindPageSearchPort(&gPageSearchPort.Build());
   ui::screens::BindScreenOpener(UnitScreenOpener());
   ui::pages::BindPointInfoOpeners(UnitPointInfoOpeners());
+  ui::pages::BindItemScreenOpener(&ui::screens::OpenStationOrChartScreen);
 
   // The search service: no cancel raised, its task's transfer commands over
   // the store and serial port 1.
@@ -463,6 +467,7 @@ void StaticTearDown() {
   ui::pages::BindPageSearchPort(nullptr);
   ui::screens::BindScreenOpener({});
   ui::pages::BindPointInfoOpeners({});
+  ui::pages::BindItemScreenOpener(nullptr);
   gPageSearchPort.Destroy();
   ui::pages::SetMapPageRequestPort(nullptr);
   gMapPageRequests.Destroy();
@@ -478,7 +483,9 @@ void StaticTearDown() {
     navigation::gEventGenerator->Finds().SetTargetSource(nullptr);
   }
   map::gDatabaseMailbox.Reset();
-  map::ReleaseChartWorkspace();
+  // The chart slots and the workspace go before the glue that holds them.
+  if (charts::glue::gChartGlue.Built()) charts::glue::ChartStreamResetAll();
+  charts::glue::ReleaseChartMemory();
   charts::glue::gChartGlue.Destroy();
   map::gMapDatabase.Destroy();
   gMapDatabaseLinks.Destroy();

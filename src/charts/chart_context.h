@@ -25,6 +25,9 @@ inline constexpr int32_t kDepthUnitMetres = 2;
 inline constexpr int32_t kDepthUnitFeet = 3;
 inline constexpr int32_t kDepthUnitFathoms = 4;
 
+// The context's generation flag for a second-generation chart.
+inline constexpr int32_t kChartGeneration2 = 1;
+
 struct ChartKernelContext {
   // First generation: the view, its catalogue and the view's pixel size.
   kernel::MapContext map1;
@@ -41,6 +44,13 @@ struct ChartKernelContext {
   // Set by the glue before a pick: kDepthUnitMetres, kDepthUnitFeet or
   // kDepthUnitFathoms.
   int32_t depthUnit;
+  // The mount's: kChartGeneration2 while the mounted chart is of the second
+  // generation, else 0 (also with nothing mounted). The drawing reads it as
+  // the chart state flag.
+  int32_t generation;
+  // 1 once the second-generation view was set up for this context's
+  // drawing; cleared by the mount and by a choice that finds no chart.
+  int32_t viewInitialised;
   // How drawn points are rotated, with the surface's tile origin.
   kernel::ChartViewTransform view;
   // The open chart's languages and the selected language's text blocks.

@@ -239,7 +239,7 @@ void DrawQueuedJob(tMapDatabase& database, tDrawJob& job, tDrawLayerHandlers& ha
     // A job cancelled while it waited is out of the queue now, so the mark
     // no longer changes: the feature drawing stops at its next check.
     job.cancel = job.cancelled;
-    const bool chartFlag = chartChoice == kChartChoiceCharts && ChartStateFlag(job.chartIndex);
+    const bool chartFlag = chartChoice == kChartChoiceCharts && database.BoundPorts().ChartStateFlag(job.chartIndex);
     if (!database.prepared[job.slot] && job.layerNumber != kPrepareViewLayer) {
       int16_t width = 0, height = 0;
       if (job.canvas.GetSize(&width, &height) == 0) {
@@ -285,65 +285,6 @@ int32_t tMapDatabase::DrawItemNow(tMailAddress client, int16_t pane, const tHand
                               static_cast<int16_t>(offset.y), item,
                               flags ? tImageHalo::kRing : tImageHalo::kNone);
   return 0;
-}
-
-// ---- the chart workspace ------------------------------------------------------------------
-
-namespace {
-
-struct tChartWorkspace {
-  tSharedPtr contexts;
-  tSharedPtr sineTable;
-  tSharedPtr workA;
-  tSharedPtr workB;
-};
-
-tChartWorkspace gWorkspace;
-tChartKernelBlocks gKernelBlocks;
-
-tSharedPtr AllocateBlock(int32_t bytes) {
-  return tSharedPtr(AllocArrayBlock(bytes, 1));
-}
-
-}  // namespace
-
-const tChartKernelBlocks& ChartKernelBlocks() {
-  return gKernelBlocks;
-}
-
-bool ChartWorkspaceMade() {
-  return static_cast<bool>(gWorkspace.contexts);
-}
-
-uint8_t* GetChartContext(int32_t index) {
-  if (index < 0 || index >= kChartContextCount) return nullptr;
-  if (!gWorkspace.contexts) {
-    tChartWorkspace made;
-    made.contexts = AllocateBlock(kChartContextCount * kChartContextBytes);
-    made.sineTable = AllocateBlock(kChartSineEntries * static_cast<int32_t>(sizeof(double)));
-    made.workA = AllocateBlock(kChartWorkABytes);
-    made.workB = AllocateBlock(kChartWorkBBytes);
-    if (!made.contexts || !made.sineTable || !made.workA || !made.workB) return nullptr;
-    // Array blocks come zero-filled: the contexts start cleared.
-    double* sine = made.sineTable.AtDouble(0);
-    for (int32_t i = 0; i < kChartSineEntries; ++i) sine[i] = std::sin(i * kChartSineStep);
-    gWorkspace = made;
-    gKernelBlocks = {sine, gWorkspace.workA.AtByte(0), gWorkspace.workB.AtByte(0)};
-  }
-  return gWorkspace.contexts.AtByte(index * kChartContextBytes);
-}
-
-bool ChartStateFlag(int32_t index) {
-  const uint8_t* context = GetChartContext(index);
-  if (!context) return false;
-  int32_t flag = 0;
-  std::memcpy(&flag, context + kChartStateFlagOffset, sizeof flag);
-  return flag != 0;
-}
-
-void ReleaseChartWorkspace() {
-  gKernelBlocks = {};
-  gWorkspace = {};
 }
 
 }  // namespace map

@@ -142,34 +142,4 @@ void DatabaseDrawingTask();
 void SetMapFeatureDrawing(tMapFeatureDrawing* drawing);
 tMapFeatureDrawing* MapFeatureDrawing();
 
-// ---- the chart workspace -------------------------------------------------------------
-
-inline constexpr int32_t kChartContextCount = 3;
-inline constexpr int32_t kChartContextBytes = 82608;
-inline constexpr int32_t kChartSineEntries = 15709;
-inline constexpr double kChartSineStep = 0.0001;
-inline constexpr int32_t kChartWorkABytes = 163840;
-inline constexpr int32_t kChartWorkBBytes = 160068;
-// The chart state flag: the int32 at this offset of a chart context.
-inline constexpr int32_t kChartStateFlagOffset = 0;
-
-// Where the chart engine reads the workspace; set when the workspace is
-// made, null again when it is released.
-struct tChartKernelBlocks {
-  const double* sineTable = nullptr;
-  uint8_t* workA = nullptr;
-  uint8_t* workB = nullptr;
-};
-const tChartKernelBlocks& ChartKernelBlocks();
-
-// Chart context 0..2; the first call makes the workspace (the contexts
-// zeroed, the sine table filled). Null for another index, or when the
-// heap cannot hold the workspace.
-uint8_t* GetChartContext(int32_t index);
-// The chart state flag of a context (false without a workspace).
-bool ChartStateFlag(int32_t index);
-// Releases the workspace (a reload that finds no chart chosen).
-void ReleaseChartWorkspace();
-bool ChartWorkspaceMade();
-
 }  // namespace map

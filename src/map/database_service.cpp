@@ -204,10 +204,8 @@ int32_t tDatabaseClient::QueryChartAt(const tMercatorPos& position, double a, do
 }
 
 int32_t tDatabaseClient::ChartItemRequest(int16_t code, const tHandle& item,
-                                          tChartDescription& out) {
-  out.first = 0;
-  out.second = 0;
-  out.third = 0;
+                                          tChartDetailsList& out) {
+  out = tChartDetailsList();
   const int16_t replyCode =
       code == kChartDetailsRequest ? kChartDetailsReplyCode : kChartListReplyCode;
   tMessageRef reply;
@@ -221,11 +219,11 @@ int32_t tDatabaseClient::ChartItemRequest(int16_t code, const tHandle& item,
   return 0;
 }
 
-int32_t tDatabaseClient::GetChartObjectDetails(const tHandle& item, tChartDescription& out) {
+int32_t tDatabaseClient::GetChartObjectDetails(const tHandle& item, tChartDetailsList& out) {
   return ChartItemRequest(kChartDetailsRequest, item, out);
 }
 
-int32_t tDatabaseClient::GetChartObjectList(const tHandle& item, tChartDescription& out) {
+int32_t tDatabaseClient::GetChartObjectList(const tHandle& item, tChartDetailsList& out) {
   return ChartItemRequest(kChartListRequest, item, out);
 }
 

@@ -85,7 +85,7 @@ class tChartItemMessage : public tMessage {
 class tChartItemReply : public tMessage {
  public:
   explicit tChartItemReply(int16_t code) : tMessage(kDatabaseId, code) {}
-  tChartDescription record;
+  tChartDetailsList record;
   int32_t extra = 0;
   int32_t status = 0;
 };
@@ -152,8 +152,10 @@ class tDatabaseClient : public tComponentClient {
   // cleared.
   int32_t QueryChartAt(const tMercatorPos& position, double a, double b, int32_t c,
                        uint8_t& outByte, double& outValue);
-  int32_t GetChartObjectDetails(const tHandle& item, tChartDescription& out);
-  int32_t GetChartObjectList(const tHandle& item, tChartDescription& out);
+  // A chart port's services (10009) and the chart objects of a picked item
+  // (10010); on failure the list is empty.
+  int32_t GetChartObjectDetails(const tHandle& item, tChartDetailsList& out);
+  int32_t GetChartObjectList(const tHandle& item, tChartDetailsList& out);
 
   // Direct calls, in the caller's task.
   // No lock of the database: the item drawing takes no slot mutex.
@@ -172,7 +174,7 @@ class tDatabaseClient : public tComponentClient {
 
  private:
   int32_t Post(tMessage* message);
-  int32_t ChartItemRequest(int16_t code, const tHandle& item, tChartDescription& out);
+  int32_t ChartItemRequest(int16_t code, const tHandle& item, tChartDetailsList& out);
 
   tMapDatabase* database_;
 };

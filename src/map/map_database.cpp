@@ -258,11 +258,11 @@ int32_t tMapDatabase::ChartQueryAt(const tMercatorPos& position, double a, doubl
   return Ports().ChartPositionQuery(position, a, b, c, outByte, outValue);
 }
 
-int32_t tMapDatabase::ChartItemDetails(const tHandle& item, tChartDescription& out) {
+int32_t tMapDatabase::ChartItemDetails(const tHandle& item, tChartDetailsList& out) {
   return Ports().ChartItemDetails(item, out) == 0 ? 0 : 1;
 }
 
-int32_t tMapDatabase::ChartItemList(const tHandle& item, tChartDescription& out) {
+int32_t tMapDatabase::ChartItemList(const tHandle& item, tChartDetailsList& out) {
   return Ports().ChartItemList(item, out) == 0 ? 0 : 1;
 }
 

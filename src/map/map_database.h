@@ -176,18 +176,22 @@ struct tMapItemInfo {
   tAirportDetails airport;
 };
 
-// The chart engine's description of a chart object (Database requests
-// 10009 and 10010).
-struct tChartDescriptionLine {
-  tString text;
-  int32_t lineCount = 0;
+// The chart engine's details list of a chart item, the answer of Database
+// requests 10009 (a port's services) and 10010 (the objects picked at a
+// point): a title (the port's name, or "Point Objects"), the port's
+// position, and count entries, each a heading (a service category, an
+// object) with its lines (the services, the object's attributes). An empty
+// list has count 0.
+struct tChartDetailsEntry {
+  tString heading;
+  int16_t lineCount = 0;
+  tKy5Array<tString> lines;
 };
-struct tChartDescription {
+struct tChartDetailsList {
   tString title;
-  int32_t first = 0;
-  int32_t second = 0;
-  int16_t third = 0;
-  tKy5Array<tChartDescriptionLine> lines;
+  tMercatorPos position;
+  int16_t count = 0;
+  tKy5Array<tChartDetailsEntry> entries;
 };
 
 // The map set notice to subscribers (component 4, code 20).
@@ -247,13 +251,16 @@ class tMapDatabasePorts {
   // workspace of the drawing.
   virtual void RemountChartCard() {}
   virtual void ReleaseChartWorkspace() {}
+  // The chart state flag of chart kernel context `context` (the drawing
+  // reads it under the job's slot mutex); false unbound.
+  virtual bool ChartStateFlag(int32_t context) { return false; }
   // The chart engine's queries; 1 (no answer) unbound.
   virtual int32_t ChartPositionQuery(const tMercatorPos& position, double a, double b, int32_t c,
                                      uint8_t& outByte, double& outValue) {
     return 1;
   }
-  virtual int32_t ChartItemDetails(const tHandle& item, tChartDescription& out) { return 1; }
-  virtual int32_t ChartItemList(const tHandle& item, tChartDescription& out) { return 1; }
+  virtual int32_t ChartItemDetails(const tHandle& item, tChartDetailsList& out) { return 1; }
+  virtual int32_t ChartItemList(const tHandle& item, tChartDetailsList& out) { return 1; }
   // The chart drawing of a draw job: whether the vector chart covers the
   // renderer's view (it then draws instead of the maps), and one of its
   // passes (tMapRenderer's kChart... hooks). Unbound, no chart covers a
@@ -341,8 +348,8 @@ class tMapDatabase : public tMapStrings {
                      tMercatorPos& corner1, tMercatorPos& corner2, uint16_t& unit);
   int32_t ChartQueryAt(const tMercatorPos& position, double a, double b, int32_t c,
                        uint8_t& outByte, double& outValue);
-  int32_t ChartItemDetails(const tHandle& item, tChartDescription& out);
-  int32_t ChartItemList(const tHandle& item, tChartDescription& out);
+  int32_t ChartItemDetails(const tHandle& item, tChartDetailsList& out);
+  int32_t ChartItemList(const tHandle& item, tChartDetailsList& out);
   // 1 and kind 0 for an empty handle.
   int32_t GetItemKind(const tHandle& item, int32_t& kind);
   // 1 empty handle, 2 not a line (area), 0 the name.

@@ -1,6 +1,7 @@
 // The DatabaseDrawing side: the job queue, the dispatch of layer numbers to
 // the renderer's steps (recorded), the plain picture of an unprepared slot,
-// cancelling, the answers, the loop's pacing and the chart workspace.
+// cancelling, the answers, the loop's pacing and the chart state flag the
+// draw loop asks the chart port for.
 #include "map/database_drawing.h"
 
 #include <gtest/gtest.h>
@@ -63,23 +64,30 @@ struct tAnswer {
   bool operator==(const tAnswer&) const = default;
 };
 
+// The chart port's state flag per chart context, and the contexts asked.
+class tChartFlagPorts : public tMapDatabasePorts {
+ public:
+  bool flag = false;
+  std::vector<int32_t> asked;
+  bool ChartStateFlag(int32_t context) override {
+    asked.push_back(context);
+    return flag;
+  }
+};
+
 class DatabaseDrawing : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_EQ(TheDisplay().CreateSurface(12, 8, false, 0, surface), 0);
+    db.SetPorts(&chartPorts);
     SetCharts(0, false);
   }
-  void TearDown() override { ReleaseChartWorkspace(); }
 
   void SetCharts(int32_t choice, bool flag) {
     tMapSettings settings;
     settings.chartChoice = choice;
     SaveMapSettings(0, settings);
-    if (choice != kChartChoiceCharts) return;
-    uint8_t* context = GetChartContext(kJobChartContext);
-    ASSERT_NE(context, nullptr);
-    const int32_t value = flag ? 1 : 0;
-    std::memcpy(context + kChartStateFlagOffset, &value, sizeof value);
+    chartPorts.flag = flag;
   }
 
   void Queue(int16_t job, int16_t layer, int16_t pane = 0) {
@@ -120,6 +128,7 @@ class DatabaseDrawing : public ::testing::Test {
   }
 
   tFakeSettingsStore store;
+  tChartFlagPorts chartPorts;
   tMapDatabase db;
   tMailbox replies;
   tHandle surface;
@@ -168,6 +177,12 @@ TEST_F(DatabaseDrawing, LayerNumbersRunTheirStepsByChartChoiceAndChartState) {
     EXPECT_EQ(steps.steps, c.steps);
     // Every job is answered exactly once, drawn or not.
     EXPECT_EQ(Answers(), (std::vector<tAnswer>{{job, c.layer, 0}}));
+    // The flag is asked of the job's chart context, and only with charts.
+    const std::vector<int32_t> asked =
+        c.choice == kChartChoiceCharts ? std::vector<int32_t>{kJobChartContext}
+                                       : std::vector<int32_t>{};
+    EXPECT_EQ(chartPorts.asked, asked);
+    chartPorts.asked.clear();
     ++job;
   }
   EXPECT_EQ(db.pendingJobs, 0);
@@ -343,28 +358,6 @@ TEST_F(DatabaseDrawing, AnItemDrawnAtOnceGoesThroughTheFeatureDrawingForAPaneOfT
   SetMapFeatureDrawing(nullptr);
   EXPECT_EQ(db.DrawItemNow(tMailAddress{6, 1}, 1, surface, {3, 4}, view, surface, true), 0);
   EXPECT_EQ(drawing.items, (std::vector<std::string>{"slot 1 at 3,4 from 6 item"}));
-}
-
-TEST(ChartWorkspace, ContextsAreZeroedTheSineTableFilledAndTheKernelToldUntilRelease) {
-  ReleaseChartWorkspace();
-  EXPECT_FALSE(ChartWorkspaceMade());
-  EXPECT_EQ(GetChartContext(3), nullptr);
-  EXPECT_EQ(GetChartContext(-1), nullptr);
-  uint8_t* c0 = GetChartContext(0);
-  ASSERT_NE(c0, nullptr);
-  EXPECT_EQ(GetChartContext(2), c0 + 2 * kChartContextBytes);
-  for (int32_t i = 0; i < kChartContextCount * kChartContextBytes; i += 997) EXPECT_EQ(c0[i], 0);
-  const tChartKernelBlocks& blocks = ChartKernelBlocks();
-  ASSERT_NE(blocks.sineTable, nullptr);
-  ASSERT_NE(blocks.workA, nullptr);
-  ASSERT_NE(blocks.workB, nullptr);
-  EXPECT_EQ(blocks.sineTable[0], 0.0);
-  EXPECT_EQ(blocks.sineTable[5000], std::sin(0.5));
-  EXPECT_GT(blocks.sineTable[kChartSineEntries - 1], 0.9999999);
-  EXPECT_FALSE(ChartStateFlag(1));
-  ReleaseChartWorkspace();
-  EXPECT_FALSE(ChartWorkspaceMade());
-  EXPECT_EQ(ChartKernelBlocks().sineTable, nullptr);
 }
 
 }  // namespace database_drawing_test

@@ -203,15 +203,18 @@ TEST_F(DatabaseService, ARequestWithoutAReplyReturnsTheTransportErrorWithOutputs
   EXPECT_EQ(client.QueryChartAt({1, 2}, 1.0, 2.0, 3, byte, value), kMailBadAddress);
   EXPECT_EQ(byte, 0);
   EXPECT_EQ(value, 0.0);
-  tChartDescription record;
-  record.first = 4, record.second = 5, record.third = 6;
+  tChartDetailsList record;
+  record.title = tString::FromText("Port");
+  record.position = {4, 5};
+  record.count = 6;
   EXPECT_EQ(client.GetChartObjectDetails(tHandle(), record), kMailBadAddress);
-  EXPECT_EQ(record.first, 0);
-  EXPECT_EQ(record.second, 0);
-  EXPECT_EQ(record.third, 0);
-  record.first = 4;
+  EXPECT_TRUE(record.title.IsEmpty());
+  EXPECT_EQ(record.position.northing, 0);
+  EXPECT_EQ(record.position.easting, 0);
+  EXPECT_EQ(record.count, 0);
+  record.count = 4;
   EXPECT_EQ(client.GetChartObjectList(tHandle(), record), kMailBadAddress);
-  EXPECT_EQ(record.first, 0);
+  EXPECT_EQ(record.count, 0);
 }
 
 TEST_F(DatabaseService, DirectCallsOnAnEmptyHandleAnswerFailureWithTheirOutputsReset) {

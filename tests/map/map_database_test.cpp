@@ -456,7 +456,7 @@ TEST_F(MapDatabase, ItemQueriesTellKindsNamesAndInformation) {
   EXPECT_EQ(lineInfo.value, kMapItemNoValue);
 
   // The chart engine is not there: its queries answer 1.
-  tChartDescription d;
+  tChartDetailsList d;
   EXPECT_EQ(db.ChartItemDetails(line, d), 1);
   EXPECT_EQ(db.ChartItemList(line, d), 1);
   uint8_t b = 0;

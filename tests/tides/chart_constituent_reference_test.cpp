@@ -17,6 +17,7 @@
 
 #include "constituent_ports.h"
 #include "tide_fixture.h"
+#include "tides/chart/chart_queries.h"
 #include "tides/chart/constituent_events.h"
 #include "tides/chart/tide_calendar.h"
 
@@ -101,6 +102,28 @@ std::map<std::string, std::vector<std::map<std::string, std::string>>> ByDate(co
   return out;
 }
 
+// The day's high and low waters against the reference's minute scan of
+// the local day: the kinds in order, minutes +/-1, heights.
+void ExpectTheDaysScan(const TideValue (&records)[kTideEventCount],
+                       const std::vector<std::map<std::string, std::string>>& rows,
+                       double tolerance) {
+  std::vector<const TideValue*> day;
+  for (const TideValue& r : records) {
+    if (r.kind != kNoTideEvent) day.push_back(&r);
+  }
+  std::vector<std::map<std::string, std::string>> scanned;
+  for (const auto& row : rows) {
+    const int32_t minute = std::stoi(row.at("minute"));
+    if (minute >= 0 && minute < 1440) scanned.push_back(row);
+  }
+  ASSERT_EQ(day.size(), scanned.size());
+  for (size_t i = 0; i < day.size(); ++i) {
+    EXPECT_EQ(day[i]->kind, scanned[i].at("kind") == "HW" ? kHighWater : kLowWater) << i;
+    EXPECT_NEAR(Minutes(day[i]->time), std::stoi(scanned[i].at("minute")), 1) << i;
+    EXPECT_NEAR(day[i]->height, std::stod(scanned[i].at("value")), tolerance) << i;
+  }
+}
+
 TEST(ChartConstituentReference, BostonHeightsAgreeWithTheReferenceSum) {
   LOAD("", 0, boston);
   const tCsv values(boston.prefix + "chart_values.csv");
@@ -138,22 +161,38 @@ TEST(ChartConstituentReference, BostonHighAndLowWatersAreTheMinuteScans) {
     ASSERT_EQ(boston.port->Decode(13, boston.at, Packed(date), kEst), kChartOk);
     TideValue records[kTideEventCount];
     ASSERT_EQ(TideEvents(&boston.port->State(), true, Packed(date), records), kChartOk);
-    std::vector<const TideValue*> day;
-    for (const TideValue& r : records) {
-      if (r.kind != kNoTideEvent) day.push_back(&r);
-    }
-    std::vector<std::map<std::string, std::string>> scanned;
-    for (const auto& row : rows) {
-      const int32_t minute = std::stoi(row.at("minute"));
-      if (minute >= 0 && minute < 1440) scanned.push_back(row);
-    }
-    ASSERT_EQ(day.size(), scanned.size());
-    for (size_t i = 0; i < day.size(); ++i) {
-      EXPECT_EQ(day[i]->kind, scanned[i].at("kind") == "HW" ? kHighWater : kLowWater) << i;
-      EXPECT_NEAR(Minutes(day[i]->time), std::stoi(scanned[i].at("minute")), 1) << i;
-      EXPECT_NEAR(day[i]->height, std::stod(scanned[i].at("value")), 1e-3) << i;
+    ExpectTheDaysScan(records, rows, 1e-3);
+  }
+}
+
+// The same through the public queries, as the chart glue asks them: the
+// port by its number, the unit's local time offset of -5 h as packed time.
+TEST(ChartConstituentReference, BostonThroughThePublicQueriesIsTheReference) {
+  LOAD("", 0, boston);
+  const tCsv events(boston.prefix + "chart_events.csv"), values(boston.prefix + "chart_values.csv");
+  ASSERT_TRUE(events.Ok() && values.Ok());
+  ChartPortContext& c = boston.port->Context();
+  ASSERT_EQ(ChartSetLocalTimeOffset(&c, -50000), kChartOk);
+  for (const auto& [date, rows] : ByDate(events)) {
+    SCOPED_TRACE(date);
+    TideValue records[kTideEventCount];
+    ASSERT_EQ(ChartTideEvents(&c, 1, Packed(date), records), kChartOk);
+    ExpectTheDaysScan(records, rows, 5e-4);
+  }
+  int compared = 0;
+  for (const auto& [date, rows] : ByDate(values)) {
+    SCOPED_TRACE(date);
+    std::vector<TideValue> curve(480);
+    ASSERT_EQ(ChartTideCurve(&c, 1, Packed(date), 0, 24, 1, curve.data()), kChartOk);
+    for (int32_t k = 0; k < 480; ++k) {
+      const auto& row = rows.at(3 * k + 1);
+      if (row.at("near_new_year") == "1") continue;
+      ASSERT_EQ(Minutes(curve[k].time), 3 * k);
+      ASSERT_NEAR(curve[k].height, std::stod(row.at("value")), 5e-4) << 3 * k;
+      ++compared;
     }
   }
+  EXPECT_GT(compared, 2000);
 }
 
 TEST(ChartConstituentReference, SandyPointCurrentEventsAreTheMinuteScans) {

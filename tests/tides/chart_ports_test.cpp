@@ -13,7 +13,9 @@
 #include "charts/port_charts.h"
 #include "tides/chart/port_directory.h"
 
-namespace {
+// Named: a using-directive in an unnamed namespace reaches every file of
+// the same unity build.
+namespace chart_ports_test {
 
 using namespace tides::chart;
 using charts::glue::ChartInitPortContext;
@@ -717,4 +719,4 @@ TEST_F(SecondGenerationPorts, ReadLikeTheFirst) {
   EXPECT_EQ(found, (std::vector<uint32_t>{1, 3, 2}));
 }
 
-}  // namespace
+}  // namespace chart_ports_test

@@ -80,6 +80,14 @@ class Port {
                                            h.dataLength, h.source);
   }
 
+  // The chart, opened on first use; the stations' ports are numbered from
+  // 1 in the order they were added.
+  charts::glue::ChartPortContext& Context() {
+    if (!context_) context_ = &chart_.Open();
+    return *context_;
+  }
+  station_charts::StationChart& Chart() { return chart_; }
+
   StationCalcState& State() { return *state_; }
   StationCalcState* operator->() { return state_.get(); }
   uint32_t Source() const { return source_; }

@@ -69,6 +69,15 @@ class StationChart {
     return at;
   }
 
+  // Adds a port as given (its services name what they like); returns its
+  // number.
+  uint32_t AddPort(const chart_fixture::Port& port) {
+    ports_.push_back(port);
+    return static_cast<uint32_t>(ports_.size());
+  }
+  // The number of the last port added.
+  uint32_t LastPort() const { return static_cast<uint32_t>(ports_.size()); }
+
   // Writes and installs the chart and opens a context on it.
   charts::glue::ChartPortContext& Open() {
     chart_fixture::PortDirectory d;

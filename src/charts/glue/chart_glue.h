@@ -16,6 +16,7 @@
 #include "charts/glue/chart_data_port.h"
 #include "charts/glue/chart_window.h"
 #include "charts/glue/layer.h"
+#include "charts/kernel/chart_view.h"
 #include "kernel/mutex.h"
 #include "kernel/shared_ptr.h"
 #include "kernel/static_object.h"
@@ -54,6 +55,16 @@ struct ChartStreamSlot {
   uint32_t bufferAt = 0;
 };
 
+// The second-generation chart view: the mounted chart's centre and range.
+struct ChartGlobalView {
+  double latitudeDegrees, latitudeMinutes, latitudeSeconds;
+  double longitudeDegrees, longitudeMinutes, longitudeSeconds;
+  // Minutes of latitude from the centre to the top.
+  double range;
+  int32_t value1;
+  int32_t value2;
+};
+
 struct tChartGlue {
   tChartGlue() = default;
   tChartGlue(const tChartGlue&) = delete;
@@ -70,6 +81,9 @@ struct tChartGlue {
   std::vector<std::vector<uint8_t>> testBytes;
   // The chart raster and the current pass's surfaces.
   ChartPassSurface pass;
+  // The second-generation view and its transform (chart_view_setup.h).
+  ChartGlobalView view{};
+  kernel::ChartViewTransform viewTransform{};
 };
 
 extern ::kernel::tStaticObject<tChartGlue> gChartGlue;

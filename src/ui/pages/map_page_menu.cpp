@@ -3,6 +3,7 @@
 // note shows, the point information screen of that item.
 #include "ui/framework/dialog_request.h"
 #include "ui/framework/menu_server.h"
+#include "ui/pages/item_screen_opener.h"
 #include "ui/pages/map_page.h"
 #include "ui/pages/map_page_neighbours.h"
 #include "ui/pages/map_page_services.h"
@@ -107,6 +108,12 @@ void tMapPage::OnItemKey(bool press) {
         item = foundItem;
       }
       OpenPointInfo(*this, false, -1, item, false, tDialogRequest(), false);
+      return;
+    }
+    // Chart ports and objects, tide and current stations have screens of
+    // their own.
+    if (itemFound && foundItem && HasItemScreen(itemKind) &&
+        OpenItemScreen(*this, itemKind, foundItem)) {
       return;
     }
     PlayKeyClick();

@@ -68,8 +68,12 @@ class tUnitMapPageServices final : public tMapPageServices {
     if (!events) return false;
     navigation::tFindRunner& finds = events->Finds();
     navigation::tFindResult result;
-    if (!finds.GetResult(ChannelOf(search), slot, result)) return false;
-    finds.ClearResult(ChannelOf(search), slot);
+    const navigation::tFindChannel channel = ChannelOf(search);
+    // An answer older than the search now running is not the cursor's.
+    if (finds.IsPending(channel, slot) || !finds.GetResult(channel, slot, result)) return false;
+    // The map item stays with the runner: the menu's "Selected Item" reads
+    // it there.
+    if (search != tCursorSearch::kMapItem) finds.ClearResult(channel, slot);
     out = tCursorAnswer();
     out.found = result.status != 0;
     out.index = result.extra[0];

@@ -108,8 +108,9 @@ class tMapPageServices {
   // ---- the find runner -----------------------------------------------------------
   // False when the search could not be asked (no answer will come).
   virtual bool StartCursorSearch(tCursorSearch search, const tCursorQuery& query) = 0;
-  // Takes the slot's new answer of the search, clearing it; false when
-  // there is none.
+  // Takes the slot's answer of the search, clearing it (the map item's
+  // stays for the menu's "Selected Item"); false when there is none or a
+  // newer search of the slot is still out.
   virtual bool TakeCursorAnswer(tCursorSearch search, int16_t slot, tCursorAnswer& out) = 0;
   // Drops the slot's pending searches and answers; no answer is announced
   // for a search dropped this way.

@@ -65,13 +65,12 @@ tRecordingOpener* Start(tUnitRun& unit) {
 
 // Changes the stored units settings (record 4) before the unit starts.
 bool StoreUnits(const tUnitRun& unit, const std::function<void(kernel::tUnitsSettings&)>& change) {
-  app::testing::tOpenStore store(unit.MemoryFile());
-  if (!store.started) return false;
-  kernel::tUnitsSettings units;
-  kernel::LoadUnitsSettings(units);
-  change(units);
-  kernel::SaveUnitsSettings(units);
-  return true;
+  return StoreSettings(unit, [&] {
+    kernel::tUnitsSettings units;
+    kernel::LoadUnitsSettings(units);
+    change(units);
+    kernel::SaveUnitsSettings(units);
+  });
 }
 
 bool OpenOver(tUnitRun& unit, tRecordingOpener* opener, std::function<bool(tDialog&)> open) {

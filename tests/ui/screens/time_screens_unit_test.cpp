@@ -131,38 +131,11 @@ bool StartUnitAt(tUnitRun& unit, double latitude, double longitude) {
   return SeedLastPosition(unit, {Radians(latitude), Radians(longitude)}) && StartUnit(unit);
 }
 
-// The GPS clock set from a fix time (UTC), once the navigation state's
-// present time has it: the next second's notice brings it there. The whole
-// date and the hour are compared, the year alone being the host clock's
-// own until then in that year.
-bool SetGpsTime(tUnitRun& unit, const kernel::tDateTime& utc) {
-  if (!RunOnUnitTask(unit, [utc] {
-        if (positioning::gGps.Built()) positioning::gGps->DisciplineClock(utc, 1, 1);
-      })) {
-    return false;
-  }
-  return unit.RunUntil(10, [&] {
-    kernel::tDateTime gps;
-    RunOnUnitTask(unit, [&gps] { gps = ui::screens::ClockSnapshot().gps; });
-    return gps.year == utc.year && gps.month == utc.month && gps.day == utc.day &&
-           gps.hours == utc.hours;
-  });
-}
-
 // Moves the GPS clock on, as its tick does, by seconds.
 bool AdvanceGpsClock(tUnitRun& unit, int32_t seconds) {
   return RunOnUnitTask(unit, [seconds] {
     if (positioning::gGps.Built()) positioning::gGps->AdvanceClock(seconds * 1000);
   });
-}
-
-kernel::tDateTime Utc(int16_t year, int16_t month, int16_t day, int16_t hours) {
-  kernel::tDateTime utc;
-  utc.year = year;
-  utc.month = month;
-  utc.day = day;
-  utc.hours = hours;
-  return utc;
 }
 
 kernel::tDateTime UnitLocalTime(tUnitRun& unit) {

@@ -3,9 +3,34 @@
 #include "navigation/event_generator.h"
 #include "positioning/gps_records.h"
 #include "positioning/gps_service.h"
+#include "ui/screens/common/snapshots.h"
 #include "ui_task.h"
 
 namespace screens_kit {
+
+bool SetGpsTime(app::testing::tUnitRun& unit, const tDateTime& utc) {
+  if (!RunOnUnitTask(unit, [utc] {
+        if (positioning::gGps.Built()) positioning::gGps->DisciplineClock(utc, 1, 1);
+      })) {
+    return false;
+  }
+  return unit.RunUntil(10, [&] {
+    tDateTime gps;
+    RunOnUnitTask(unit, [&gps] { gps = ui::screens::ClockSnapshot().gps; });
+    return gps.year == utc.year && gps.month == utc.month && gps.day == utc.day &&
+           gps.hours == utc.hours;
+  });
+}
+
+tDateTime Utc(int16_t year, int16_t month, int16_t day, int16_t hours, int16_t minutes) {
+  tDateTime utc;
+  utc.year = year;
+  utc.month = month;
+  utc.day = day;
+  utc.hours = hours;
+  utc.minutes = minutes;
+  return utc;
+}
 
 bool PublishFix(app::testing::tUnitRun& unit, double latitude, double longitude, double altitudeFeet) {
   return RunOnUnitTask(unit, [=] {

@@ -1,5 +1,5 @@
 #pragma once
-// Putting the unit somewhere: fixes through the GPS service's publication
+// Putting the unit somewhere, and somewhen: the GPS clock, fixes through the GPS service's publication
 // (the navigation state and event 9 follow as for a receiver's fix), the
 // map cursor and page as the map page sets them, go-tos and routes through
 // the navigation state. NMEA over a pseudo-terminal: see
@@ -8,12 +8,21 @@
 
 #include <cstdint>
 
+#include "kernel/date_time.h"
 #include "kernel/position.h"
 #include "unit_fixture.h"
 
 namespace screens_kit {
 
 using namespace kernel;
+
+// The GPS clock set from a fix time (UTC), once the navigation state's
+// present time has it: the next second's notice brings it there. The whole
+// date and the hour are compared, the year alone being the host clock's
+// own until then in that year. Call after app::testing::AwaitNavigationStart.
+bool SetGpsTime(app::testing::tUnitRun& unit, const tDateTime& utc);
+// A UTC time of day on a date.
+tDateTime Utc(int16_t year, int16_t month, int16_t day, int16_t hours, int16_t minutes = 0);
 
 // A valid 3D fix at the position (radians) and altitude (feet), published
 // by the GPS service on a task of the unit. Call after

@@ -48,7 +48,8 @@ bool ReadRequest(const tMessage& message, tRecordedCommand& out) {
                  tFindNearestWaypointsRequest, tFindMapItemsNearRequest,
                  tFindStreetIntersectionsRequest, tFindCrossingStreetsRequest, tFindAddressRequest,
                  tGetExitInfoRequest, tGetExitOfItemRequest, tSearchByNameRequest,
-                 tFindMapItemsByNameRequest>(message, out);
+                 tFindMapItemsByNameRequest, tFindTrailAtPointRequest, tFindTideStationsRequest,
+                 tFindCurrentStationsRequest>(message, out);
 }
 
 template <class tReply>
@@ -83,6 +84,18 @@ tMessageRef DefaultReply(int16_t command, int16_t sequence, bool final) {
       return EmptyReply<tFindCrossingStreetsReply>(sequence, final);
     case kFindAddress:
       return EmptyReply<tFindAddressReply>(sequence, final);
+    // The map page's cursor searches: nothing there.
+    case kFindWaypointAtPoint:
+      return EmptyReply<tFindWaypointAtPointReply>(sequence, final);
+    case kFindTrailAtPoint:
+      return EmptyReply<tFindTrailAtPointReply>(sequence, final);
+    case kFindIconAtPoint:
+      return EmptyReply<tFindIconAtPointReply>(sequence, final);
+    // A station as constructed: no curve, no event.
+    case kFindTideStations:
+      return EmptyReply<tTideStationsReply>(sequence, final);
+    case kFindCurrentStations:
+      return EmptyReply<tCurrentStationsReply>(sequence, final);
     default:
       return tMessageRef();
   }

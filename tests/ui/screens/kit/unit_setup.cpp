@@ -113,6 +113,13 @@ bool SeedSettingsRecord(const tUnitRun& unit, int32_t id, int16_t entry, const s
   return kernel::SaveSettingsRecord(id, entry, stream) == 0;
 }
 
+bool StoreSettings(const tUnitRun& unit, const std::function<void()>& save) {
+  tOpenStore store(unit.MemoryFile());
+  if (!store.started) return false;
+  save();
+  return true;
+}
+
 bool SeedLastPosition(const tUnitRun& unit, const tGeoPos& position) {
   tOpenStore store(unit.MemoryFile());
   userdata::SaveLastPosition({position.latitude, position.longitude, 0.0, 0.0});

@@ -10,6 +10,7 @@
 // userdata::tDataStorageClient instead.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,10 @@ int16_t SeedTrail(const app::testing::tUnitRun& unit, const std::string& name,
 // Raw settings record (id, entry) of the stream's bytes.
 bool SeedSettingsRecord(const app::testing::tUnitRun& unit, int32_t id, int16_t entry,
                         const std::vector<uint8_t>& bytes);
+// Runs save with the unit's store open, as the settings helpers
+// (kernel::SaveUnitsSettings, SaveDateTimeFormat, ...) store a record; false
+// when the store could not be opened.
+bool StoreSettings(const app::testing::tUnitRun& unit, const std::function<void()>& save);
 // Record 25, the last position (radians): where the unit stands until a
 // fix comes. With no receiver on its line the GPS service publishes a fix
 // of its own each second, invalid, at that position, and the navigation
