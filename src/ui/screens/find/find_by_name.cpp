@@ -563,18 +563,24 @@ bool tFindByNameDialog::StepMerged(bool forward, int16_t cursor, tNamePos& to) {
   return !SamePosition(to, at);
 }
 
+bool tFindByNameDialog::MoveHighlight(bool down) {
+  tListControl* list = List();
+  if (!list || list->GetSelection() == (down ? paging_.rows - 1 : 0)) {
+    PlayKeyClick();
+    return false;
+  }
+  down ? tDialog::OnDown(true) : tDialog::OnUp(true);
+  return true;
+}
+
 void tFindByNameDialog::MoveInMerged(bool down) {
   tListControl* list = List();
   if (!list) return;
   const int32_t selected = list->GetSelection();
-  if (selected == (down ? paging_.rows - 1 : 0)) {
-    PlayKeyClick();
-    return;
-  }
   tNamePos anchor;
   const bool loaded = PagePosition(selected - paging_.first, anchor);
   const int32_t top = list->GetTop();
-  down ? tDialog::OnDown(true) : tDialog::OnUp(true);
+  if (!MoveHighlight(down)) return;
   const int32_t moved = list->GetSelection() - selected;
   const int32_t newTop = list->GetTop();
   if (!loaded || (newTop == top && PagePosition(list->GetSelection() - paging_.first, anchor))) {
@@ -597,13 +603,8 @@ void tFindByNameDialog::MoveInMerged(bool down) {
 void tFindByNameDialog::MoveInMapPoints(bool down) {
   tListControl* list = List();
   if (!list) return;
-  const int32_t selected = list->GetSelection();
-  if (selected == (down ? paging_.rows - 1 : 0)) {
-    PlayKeyClick();
-    return;
-  }
   const int32_t top = list->GetTop();
-  down ? tDialog::OnDown(true) : tDialog::OnUp(true);
+  if (!MoveHighlight(down)) return;
   const int32_t scrolled = list->GetTop() - top;
   if (scrolled != 0 && results_.count > 0) {
     const int32_t pageRow = list->GetSelection() - paging_.first;

@@ -127,6 +127,8 @@ class tFindByNameDialog : public tDialog {
   // Letter steps: the entry found shows as the second visible row.
   void ShowEntry(const tNamePos& at);
   bool StepMerged(bool forward, int16_t cursor, tNamePos& to);
+  // The list's own move by one row; false, with the key click, at its end.
+  bool MoveHighlight(bool down);
   void MoveInMerged(bool down);
   void MoveInMapPoints(bool down);
   void ResetToA();
