@@ -107,7 +107,9 @@ void Ranges(tStream& s, const tKY5Library& library, int32_t p, int32_t l, int32_
     const tCategoryChoice choice{l, entry.major, entry.minor, useMinor};
     if (CategoryEntryUsed(entry, p, choice, flags, flagCount)) {
       FUZZ_CHECK(l < entry.subListCount && entry.subLists[l].position != 0);
-      FUZZ_CHECK(entry.definition >= 0 && entry.definition < flagCount);
+      // An entry without a definition is one of the extra section's.
+      FUZZ_CHECK(entry.definition >= 0 ? entry.definition < flagCount
+                                       : entry.subListCount == 3 && p <= 3);
     }
   }
   const tCategoryChoice choice{l, entry.major, entry.minor, true};
