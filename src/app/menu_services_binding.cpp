@@ -15,6 +15,7 @@
 #include "ui/pages/item_screen_opener.h"
 #include "ui/pages/map_page_settings.h"
 #include "ui/pages/point_info_dialog.h"
+#include "ui/screens/find/find_by.h"
 #include "ui/screens/find/find_by_nearest.h"
 #include "userdata/data_storage_client.h"
 #include "userdata/settings_groups.h"
@@ -295,6 +296,12 @@ bool tMenuServicesBinding::OpenScreen(ui::framework::tMenuScreen screen,
       if (ui::pages::HasItemScreen(value)) return ui::pages::OpenItemScreen(parent, value, item);
       return ui::pages::OpenPointInfo(parent, false, -1, item, false, standard, false);
     }
+    case tMenuScreen::kFindBy:
+      // The aviation finds: the category "Aviation" and the item's second
+      // text as its subcategory (none for the empty text).
+      return ui::screens::OpenFindBy(parent, ui::screens::kMapCategory,
+                                     tString::FromText(ui::screens::kAviationCategory), text,
+                                     text.IsEmpty() ? 0 : 1, &standard);
     case tMenuScreen::kRecentFinds:
       return ui::screens::OpenFindByNearest(parent, true, true, 0, tString(), tString(), false,
                                             tString(), false, standard, true);

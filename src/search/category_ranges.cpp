@@ -14,10 +14,17 @@ bool CategoryEntryUsed(const map::tFeatureCategory& entry, int32_t p, const tCat
   if (choice.sortList < 0 || choice.sortList >= lists) return false;
   if (entry.subLists[choice.sortList].position == 0) return false;
   if (entry.subListCount == 3 && (p < 0 || p > 3)) return false;
-  if (entry.definition < 0 || entry.definition >= flagCount || !flags) return false;
-  const uint8_t f = flags[entry.definition];
-  if ((f & map::kEnableSearchable) == 0) return false;
-  if (!choice.useMinor && (f & map::kEnableLinkedHidden) != 0) return false;
+  if (entry.definition < 0) {
+    // The extra section's categories (airports, navaids, ...) carry no
+    // feature definition and so no enable flags; refusing them would leave
+    // every aviation find empty.
+    if (entry.subListCount != 3) return false;
+  } else {
+    if (entry.definition >= flagCount || !flags) return false;
+    const uint8_t f = flags[entry.definition];
+    if ((f & map::kEnableSearchable) == 0) return false;
+    if (!choice.useMinor && (f & map::kEnableLinkedHidden) != 0) return false;
+  }
   if (!entry.major.IsEqual(choice.major)) return false;
   return !choice.useMinor || entry.minor.IsEqual(choice.minor);
 }

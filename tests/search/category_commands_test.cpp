@@ -179,6 +179,37 @@ TEST_F(CategoryCommandsTest, Command24AnswersAsItsBodyOnBothPaths) {
   }
 }
 
+TEST_F(CategoryCommandsTest, TheAviationCategoriesOfTheExtraSectionAreFound) {
+  Start(search_test::AviationScenario());
+  const tGeoPos at = MercatorToGeo(
+      {search_test::kAviationReference.northing, search_test::kAviationReference.easting});
+  tMapItemsNearArgs a;
+  a.requestNumber = static_cast<int32_t>(NextRequestNumber());
+  a.sequence = 7;
+  a.category = tString::FromText("Aviation");
+  a.subcategory = tString::FromText("Airports");
+  a.useSubcategory = 1;
+  a.reference = at;
+  a.maxRows = 10;
+  run_->OnTask([&] { FindMapItemsNear(a, {&NoClock, &KeepDirect}); });
+  std::vector<std::string> names = Names(gDirect.list);
+  ASSERT_FALSE(names.empty());
+  // The airport at the reference comes first; both libraries' airports are
+  // listed.
+  EXPECT_EQ(names.front(), "WICHITA MID-CONTINENT");
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"AUGUSTA MUNI", "COLONEL JAMES JABARA",
+                                             "NEWTON CITY-COUNTY", "WICHITA MID-CONTINENT"}));
+
+  a.requestNumber = static_cast<int32_t>(NextRequestNumber());
+  const tReplies& r = Exchange(9, [&](tMailAddress to) {
+    tDataSearchClient().SearchByName(a.requestNumber, 0, a.category, a.subcategory, true,
+                                     tString::FromText("K"), 10, 2, to);
+  });
+  ASSERT_TRUE(r.pageCame);
+  EXPECT_GT(r.page.list.count, 0);
+}
+
 TEST_F(CategoryCommandsTest, Command88TakesTheNamesHoldingTheText) {
   Start(search_test::NearestScenario());
   const tGeoPos at = NearReference();

@@ -367,6 +367,13 @@ TEST(CategoryRanges, TheSelectionRuleTakesOnlyFittingEntries) {
   map::tFeatureCategory none = base;
   none.definition = -1;
   EXPECT_FALSE(CategoryEntryUsed(none, 0, food, searchable, 2));
+  // An extra-section category has no definition and no flags to consult.
+  map::tFeatureCategory extra = three;
+  extra.definition = -1;
+  EXPECT_TRUE(CategoryEntryUsed(extra, 0, food, nullptr, 0));
+  EXPECT_TRUE(CategoryEntryUsed(extra, 3, pizza, nullptr, 0));
+  EXPECT_FALSE(CategoryEntryUsed(extra, 4, food, nullptr, 0));
+  EXPECT_FALSE(CategoryEntryUsed(extra, 0, other, nullptr, 0));
 }
 
 }  // namespace

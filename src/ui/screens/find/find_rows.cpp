@@ -1,10 +1,20 @@
 #include "ui/screens/find/find_rows.h"
 
+#include "ui/screens/find/find_by.h"
+
 namespace ui::screens {
 
+namespace {
+
+// "My Waypoints" opens the Find By popup by id, for the user's waypoints.
+constexpr tWindowFactoryRow kFindRows[] = {
+    {kDialogWindowKind, kFindByWindow, kFindByWindow, &MakeFindByDialog},
+};
+
+}  // namespace
+
 std::span<const tWindowFactoryRow> FindWindowRows() {
-  // No screen of this folder is opened by id yet.
-  return {};
+  return kFindRows;
 }
 
 }  // namespace ui::screens

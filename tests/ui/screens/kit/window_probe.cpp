@@ -1,5 +1,7 @@
 #include "window_probe.h"
 
+#include <algorithm>
+
 #include "kernel/handle.h"
 #include "kernel/mutex.h"
 #include "ui/controls/buttons.h"
@@ -28,6 +30,25 @@ std::string Utf8(const tString& s) {
   return s.ToUtf8();
 }
 
+void ReadShownRows(const tListControl& list, tControlProbe& out) {
+  const tListColumn* column = nullptr;
+  for (int32_t c = 0; c < list.ColumnCount() && !column; ++c) {
+    if (list.Column(c)->kind == kTextColumn) column = list.Column(c);
+  }
+  if (!column) return;
+  const int32_t end = std::min(list.GetTop() + list.GetVisibleRows(), list.GetRowCount());
+  for (int32_t r = list.GetTop(); r < end; ++r) {
+    tString text;
+    uint8_t enabled = 1;
+    if (const tTextCell* cell = column->textCells.At(r)) {
+      text = cell->text;
+    } else if (column->textProvider) {
+      column->textProvider(column->context, r, &text, &enabled);
+    }
+    out.shownRows.push_back(Utf8(text));
+  }
+}
+
 void ReadLists(const tControl& control, tControlProbe& out) {
   if (const auto* list = dynamic_cast<const tListControl*>(&control)) {
     out.rowCount = list->GetRowCount();
@@ -48,6 +69,7 @@ void ReadLists(const tControl& control, tControlProbe& out) {
       out.cells.push_back(row);
       out.cellImages.push_back(images);
     }
+    ReadShownRows(*list, out);
   } else if (const auto* box = dynamic_cast<const tListBox*>(&control)) {
     out.rowCount = box->GetCount();
     out.firstVisible = box->GetTop();

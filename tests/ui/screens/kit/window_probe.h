@@ -32,6 +32,10 @@ struct tControlProbe {
   std::vector<std::string> columnTitles;
   std::vector<std::vector<std::string>> cells;      // list control: row, column
   std::vector<std::vector<int32_t>> cellImages;     // list control: row, column (-1 none)
+  // List control: the rows on the page (top .. top + visible rows - 1), the
+  // text of the first text column as drawn (a cell's, or the column's
+  // provider's for lists that keep no cells).
+  std::vector<std::string> shownRows;
   std::vector<std::string> entries;                 // list box, combo, choice
   std::vector<std::string> lines;                   // detail list
   // Tree list: entries are the items' texts in display order, selected the

@@ -1,0 +1,9 @@
+// The definitions of the texts declared in find_texts.h (generated tables;
+// see tools/find_texts.py).
+#include "ui/screens/find/generated/find_texts.h"
+
+namespace ui::screens {
+
+#include "ui/screens/find/generated/find_texts.inc"
+
+}  // namespace ui::screens

@@ -1,0 +1,201 @@
+# Generates src/ui/screens/find/generated/find_texts.{h,inc}: the texts of the
+# finders (the find-by-name screen and the Find By popup) and the street and
+# city texts the street screens share, in the eleven UI languages.
+# The highway designators ("I-", "US ", "SH ") name roads of the maps and are
+# the same in every language.
+# Run: python3 tools/find_texts.py
+import os
+import sys
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from ui_texts import write_text_tables  # noqa: E402
+
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..')
+
+
+def same(text):
+    return [text] * 11
+
+
+# (table name, texts in the order of LANG: English, French, German, Spanish,
+# Italian, Danish, Swedish, Russian, Czech, Dutch, Finnish)
+TEXTS = [
+    # ---- Find By popup
+    ('kFindByTitle', [
+        "Find By", "Rechercher par", "Suchen nach", "Buscar por", "Cerca per", "Søg efter",
+        "Sök efter", "Искать по", "Hledat podle", "Zoeken op", "Etsi"]),
+    ('kNearestButton', [
+        "Nearest", "Le plus proche", "Nächste", "Más cercano", "Più vicino", "Nærmeste",
+        "Närmaste", "Ближайшие", "Nejbližší", "Dichtstbijzijnde", "Lähimmät"]),
+    ('kNameButton', [
+        "Name", "Nom", "Name", "Nombre", "Nome", "Navn", "Namn", "Название", "Název", "Naam",
+        "Nimi"]),
+    ('kIdentifierButton', [
+        "Identifier", "Identifiant", "Kennung", "Identificador", "Identificativo", "Kendetegn",
+        "Identifierare", "Код", "Identifikátor", "Identificatie", "Tunnus"]),
+    ('kCityButton', [
+        "City", "Ville", "Stadt", "Ciudad", "Città", "By", "Stad", "Город", "Město", "Stad",
+        "Kaupunki"]),
+    ('kNoUserWaypointsError', [
+        "There are no user waypoints saved.", "Aucun waypoint utilisateur n'est enregistré.",
+        "Es sind keine Benutzer-Wegpunkte gespeichert.",
+        "No hay waypoints de usuario guardados.", "Non ci sono waypoint utente salvati.",
+        "Der er ingen gemte brugerwaypoints.", "Det finns inga sparade användarwaypoints.",
+        "Нет сохраненных точек пользователя.", "Nejsou uloženy žádné uživatelské body.",
+        "Er zijn geen gebruikerswaypoints opgeslagen.",
+        "Käyttäjän reittipisteitä ei ole tallennettu."]),
+    # ---- Find-by-name screen
+    ('kFindByNameLabel', [
+        "Find By Name", "Recherche par nom", "Nach Name suchen", "Buscar por nombre",
+        "Cerca per nome", "Søg efter navn", "Sök efter namn", "Поиск по названию",
+        "Hledat podle názvu", "Zoeken op naam", "Etsi nimellä"]),
+    ('kFindByIdentifierLabel', [
+        "Find By Identifier", "Recherche par identifiant", "Nach Kennung suchen",
+        "Buscar por identificador", "Cerca per identificativo", "Søg efter kendetegn",
+        "Sök efter identifierare", "Поиск по коду", "Hledat podle identifikátoru",
+        "Zoeken op identificatie", "Etsi tunnuksella"]),
+    ('kFindByCityLabel', [
+        "Find By City", "Recherche par ville", "Nach Stadt suchen", "Buscar por ciudad",
+        "Cerca per città", "Søg efter by", "Sök efter stad", "Поиск по городу",
+        "Hledat podle města", "Zoeken op stad", "Etsi kaupungilla"]),
+    ('kFindInListLabel', [
+        "Find In List", "Rechercher dans la liste", "In Liste suchen", "Buscar en lista",
+        "Cerca nell'elenco", "Søg i liste", "Sök i lista", "Поиск в списке",
+        "Hledat v seznamu", "Zoeken in lijst", "Etsi luettelosta"]),
+    ('kStreetKindsHint', [
+        " (St, Ave, Pl...)", " (Rue, Av, Pl...)", " (Str, Allee, Pl...)", " (C/, Av, Pl...)",
+        " (Via, V.le, P.za...)", " (Vej, Gade, Pl...)", " (Gata, Väg, Pl...)",
+        " (ул, пр, пл...)", " (Ul, Tř, Nám...)", " (Str, Ln, Pl...)", " (Katu, Tie, Tori...)"]),
+    ('kItemsText', [
+        " items)", " éléments)", " Elemente)", " elementos)", " elementi)", " elementer)",
+        " objekt)", " объектов)", " položek)", " items)", " kohdetta)"]),
+    ('kNoStreetDataError', [
+        "No street data is present.", "Aucune donnée de rue n'est présente.",
+        "Es sind keine Straßendaten vorhanden.", "No hay datos de calles.",
+        "Non sono presenti dati stradali.", "Der er ingen vejdata.", "Det finns inga gatudata.",
+        "Нет данных об улицах.", "Nejsou k dispozici žádná data ulic.",
+        "Er zijn geen straatgegevens aanwezig.", "Katutietoja ei ole."]),
+    ('kNoCityStreetsError', [
+        "You must load a map with city streets to search for streets in specific cities.",
+        "Chargez une carte avec les rues des villes pour chercher des rues dans une ville donnée.",
+        "Laden Sie eine Karte mit Stadtstraßen, um Straßen in bestimmten Städten zu suchen.",
+        "Cargue un mapa con calles urbanas para buscar calles en ciudades concretas.",
+        "Caricare una mappa con le vie cittadine per cercare vie in città specifiche.",
+        "Indlæs et kort med byveje for at søge efter veje i bestemte byer.",
+        "Läs in en karta med stadsgator för att söka gator i vissa städer.",
+        "Загрузите карту с улицами городов для поиска улиц в отдельных городах.",
+        "Pro hledání ulic v určitých městech nahrajte mapu s ulicemi měst.",
+        "Laad een kaart met stadsstraten om straten in bepaalde steden te zoeken.",
+        "Lataa kartta, jossa on kaupunkien kadut, etsiäksesi katuja tietyistä kaupungeista."]),
+    ('kNoText', [
+        "No", "Aucun", "Keine", "No se han", "Nessun", "Ingen", "Inga", "Не", "Žádné", "Geen",
+        "Ei"]),
+    ('kItemsFoundText', [
+        " items found in the ", " élément trouvé dans la catégorie ",
+        " Elemente gefunden in der Kategorie ", " encontrado elementos en la categoría ",
+        " elemento trovato nella categoria ", " elementer fundet i kategorien ",
+        " objekt hittades i kategorin ", " найдено объектов в категории ",
+        " položky nalezeny v kategorii ", " items gevonden in de categorie ",
+        " kohteita löytynyt luokasta "]),
+    ('kCategoryText', [
+        " category.", ".", ".", ".", ".", ".", ".", ".", ".", ".", "."]),
+    ('kNoMapDataError', [
+        "No map with the required data.", "Aucune carte ne contient les données requises.",
+        "Keine Karte mit den benötigten Daten.", "Ningún mapa con los datos necesarios.",
+        "Nessuna mappa con i dati richiesti.", "Intet kort med de nødvendige data.",
+        "Ingen karta med nödvändiga data.", "Нет карты с нужными данными.",
+        "Žádná mapa s potřebnými daty.", "Geen kaart met de vereiste gegevens.",
+        "Ei karttaa, jossa on tarvittavat tiedot."]),
+    # ---- the street and city texts of the street screens
+    ('kNoStreetText', [
+        "None", "Aucune", "Keine", "Ninguna", "Nessuna", "Ingen", "Ingen", "Нет", "Žádná",
+        "Geen", "Ei mitään"]),
+    ('kAnyCityText', [
+        "Any", "Toutes", "Alle", "Todas", "Tutte", "Alle", "Alla", "Любой", "Libovolné",
+        "Alle", "Kaikki"]),
+    # Direction prefixes 1 .. 8 (index 0 is empty), then the road designators.
+    ('kPrefixNorth', ["N ", "N ", "N ", "N ", "N ", "N ", "N ", "С ", "S ", "N ", "P "]),
+    ('kPrefixNorthEast', ["NE ", "NE ", "NO ", "NE ", "NE ", "NØ ", "NO ", "СВ ", "SV ", "NO ",
+                          "KO "]),
+    ('kPrefixEast', ["E ", "E ", "O ", "E ", "E ", "Ø ", "Ö ", "В ", "V ", "O ", "I "]),
+    ('kPrefixSouthEast', ["SE ", "SE ", "SO ", "SE ", "SE ", "SØ ", "SO ", "ЮВ ", "JV ", "ZO ",
+                          "KA "]),
+    ('kPrefixSouth', ["S ", "S ", "S ", "S ", "S ", "S ", "S ", "Ю ", "J ", "Z ", "E "]),
+    ('kPrefixSouthWest', ["SW ", "SO ", "SW ", "SO ", "SO ", "SV ", "SV ", "ЮЗ ", "JZ ", "ZW ",
+                          "LO "]),
+    ('kPrefixWest', ["W ", "O ", "W ", "O ", "O ", "V ", "V ", "З ", "Z ", "W ", "L "]),
+    ('kPrefixNorthWest', ["NW ", "NO ", "NW ", "NO ", "NO ", "NV ", "NV ", "СЗ ", "SZ ", "NW ",
+                          "LU "]),
+    ('kPrefixInterstate', same("I-")),
+    ('kPrefixUsRoute', same("US ")),
+    ('kPrefixStateRoute', same("SH ")),
+    ('kPrefixHighway', [
+        "Hwy ", "Rte ", "Str. ", "Ctra. ", "SS ", "Vej ", "Väg ", "Шоссе ", "Silnice ", "Weg ",
+        "Tie "]),
+    # Direction suffixes 1 .. 8.
+    ('kSuffixNorth', [" N", " N", " N", " N", " N", " N", " N", " С", " S", " N", " P"]),
+    ('kSuffixNorthEast', [" NE", " NE", " NO", " NE", " NE", " NØ", " NO", " СВ", " SV", " NO",
+                          " KO"]),
+    ('kSuffixEast', [" E", " E", " O", " E", " E", " Ø", " Ö", " В", " V", " O", " I"]),
+    ('kSuffixSouthEast', [" SE", " SE", " SO", " SE", " SE", " SØ", " SO", " ЮВ", " JV", " ZO",
+                          " KA"]),
+    ('kSuffixSouth', [" S", " S", " S", " S", " S", " S", " S", " Ю", " J", " Z", " E"]),
+    ('kSuffixSouthWest', [" SW", " SO", " SW", " SO", " SO", " SV", " SV", " ЮЗ", " JZ", " ZW",
+                          " LO"]),
+    ('kSuffixWest', [" W", " O", " W", " O", " O", " V", " V", " З", " Z", " W", " L"]),
+    ('kSuffixNorthWest', [" NW", " NO", " NW", " NO", " NO", " NV", " NV", " СЗ", " SZ", " NW",
+                          " LU"]),
+]
+
+
+def write_declarations(path):
+    out = ['''#pragma once
+// The texts of the finders and the street and city texts the street screens
+// share (find_texts.inc holds them), each a UI text of the eleven languages.
+// Generated by tools/find_texts.py from its readable source; edit that.
+
+#include "kernel/date_time.h"
+#include "ui/screens/find/layer.h"
+
+namespace ui::screens {
+
+''']
+    for name, _ in TEXTS:
+        out.append('extern const char* const %s[kLanguageCount];\n' % name)
+    out.append('\n}  // namespace ui::screens\n')
+    with open(path, 'w') as f:
+        f.write(''.join(out))
+
+
+def main():
+    folder = os.path.join(ROOT, 'src/ui/screens/find/generated')
+    write_text_tables(os.path.join(folder, 'find_texts.inc'),
+                      '''// The texts of the finders and the shared street and city texts, each in
+// the eleven UI languages as 8-bit text with bank escapes (see
+// tools/ui_texts.py).
+// Generated by tools/find_texts.py from its readable source; edit that.
+''', TEXTS)
+    write_declarations(os.path.join(folder, 'find_texts.h'))
+    with open(os.path.join(folder, 'README.md'), 'w') as f:
+        f.write('''# Generated: the finders' text tables
+
+`find_texts.inc` (declared in `find_texts.h`, defined through
+`find_texts.cpp`) holds the texts of the find-by-name screen, the Find By
+popup and the street and city texts of the street screens, in the eleven UI
+languages as 8-bit text with the character-bank escapes. Do not edit it by
+hand: change `tools/find_texts.py` and run `python3 tools/find_texts.py` (the
+encoding is in `tools/ui_texts.py`).
+''')
+    with open(os.path.join(folder, 'find_texts.cpp'), 'w') as f:
+        f.write('''// The definitions of the texts declared in find_texts.h (generated tables;
+// see tools/find_texts.py).
+#include "ui/screens/find/generated/find_texts.h"
+
+namespace ui::screens {
+
+#include "ui/screens/find/generated/find_texts.inc"
+
+}  // namespace ui::screens
+''')
+
+
+main()
