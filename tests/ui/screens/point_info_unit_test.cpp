@@ -25,7 +25,6 @@
 #include "navigation/recent_finds.h"
 #include "support/geo_oracle.h"
 #include "ui/framework/dialog_request.h"
-#include "ui/pages/map_page_neighbours.h"
 #include "ui/pages/map_page_settings.h"
 #include "ui/pages/point_info_dialog.h"
 #include "ui/pages/route_renumbering.h"
@@ -434,15 +433,15 @@ TEST(PointInfoUnit, TheUsaCountyLineAndTheAviationUsaLine) {
 
 // Distance, bearing and radial from the fix agree with GeodSolve's inverse
 // problem on the sphere of one arc minute to the nautical mile, to their
-// printed precision; the radial is the azimuth plus 180 degrees.
+// printed precision; the radial is the azimuth plus 180 degrees. Each case
+// starts the unit last seen at its fix: the GPS service's own fix of each
+// second, at the last position, would otherwise move the present position
+// off the published fix at any moment, the screen's measuring included.
 TEST(PointInfoUnit, InAviationModeAVorShowsBearingToAndRadialFrom) {
   tUnitRun unit;
   StorePageSettings(unit, false, 2);
   // True north: GeodSolve's azimuths are true.
   ASSERT_TRUE(StoreUnits(unit, [](kernel::tUnitsSettings& u) { u.heading = 0; }));
-  tRecordingOpener* opener = Start(unit);
-  ASSERT_NE(opener, nullptr);
-  ASSERT_TRUE(app::testing::AwaitNavigationStart(unit));
   struct tCase {
     double fixLat, fixLon, lat, lon;
   };
@@ -450,6 +449,14 @@ TEST(PointInfoUnit, InAviationModeAVorShowsBearingToAndRadialFrom) {
                          {10.0, 20.0, 10.3, 19.6}};
   constexpr double kDegree = 3.14159265358979323846 / 180.0;
   for (const tCase& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "fix " << c.fixLat << " " << c.fixLon);
+    if (unit.Running()) {
+      ASSERT_EQ(unit.Close(), 0);
+    }
+    ASSERT_TRUE(SeedLastPosition(unit, {c.fixLat * kDegree, c.fixLon * kDegree}));
+    tRecordingOpener* opener = Start(unit);
+    ASSERT_NE(opener, nullptr);
+    ASSERT_TRUE(app::testing::AwaitNavigationStart(unit));
     ASSERT_TRUE(PublishFix(unit, c.fixLat * kDegree, c.fixLon * kDegree, 100));
     unit.Settle();
     // The alarms a first fix may raise are acknowledged as a user would.
@@ -467,13 +474,8 @@ TEST(PointInfoUnit, InAviationModeAVorShowsBearingToAndRadialFrom) {
     ASSERT_TRUE(OpenItem(unit, opener, vor));
     ASSERT_EQ(ProbeFront(unit).id, kPointInfoId);
     const std::vector<std::string> lines = Lines(unit);
-    // The present position the screen measured from: the receiver's own
-    // state may have replaced the published fix meanwhile.
-    tGeoPos from;
-    RunOnUnitTask(unit, [&] { from = ui::pages::MapPageNeighbours().ReadFix().position; });
     char query[160];
-    std::snprintf(query, sizeof query, "%.12f %.12f %.9f %.9f", from.latitude / kDegree,
-                  from.longitude / kDegree, c.lat, c.lon);
+    std::snprintf(query, sizeof query, "%.9f %.9f %.9f %.9f", c.fixLat, c.fixLon, c.lat, c.lon);
     const std::vector<std::string> out =
         geo_oracle::Run("GeodSolve -i -e 6366707.0195 0", {query});
     ASSERT_EQ(out.size(), 1u);
