@@ -49,12 +49,6 @@ struct Input {
   fuzz::tBytes station, reference, table;
 };
 
-fuzz::tBytes Take(fuzz::tInput& in, size_t n) {
-  fuzz::tBytes out;
-  for (size_t i = 0; i < n && in.RestSize() > 0; ++i) out.push_back(in.Byte());
-  return out;
-}
-
 Input Read(const uint8_t* data, size_t size) {
   fuzz::tInput in(data, size);
   Input i;
@@ -65,8 +59,8 @@ Input Read(const uint8_t* data, size_t size) {
   i.loadedYear = in.Byte();
   i.evaluatedYear = in.Byte();
   i.tableRecords = in.Word();
-  i.station = Take(in, in.Word());
-  i.reference = Take(in, in.Word());
+  i.station = in.Take(in.Word());
+  i.reference = in.Take(in.Word());
   i.table = in.Rest();
   return i;
 }

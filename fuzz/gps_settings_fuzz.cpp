@@ -37,12 +37,6 @@ bool InsideTheWorld(const tGeoPos& p) {
          std::fabs(p.longitude) <= std::numbers::pi;
 }
 
-fuzz::tBytes Take(fuzz::tInput& input, size_t n) {
-  fuzz::tBytes out;
-  for (size_t i = 0; i < n && input.RestSize() > 0; ++i) out.push_back(input.Byte());
-  return out;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -50,8 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   EnableSystemLock(true);
   gMailboxRegistry.Clear();
   fuzz::tSettingsRecords records;
-  const fuzz::tBytes record23 = Take(input, input.Byte() % 64);
-  const fuzz::tBytes record81 = Take(input, input.Byte() % 32);
+  const fuzz::tBytes record23 = input.Take(input.Byte() % 64);
+  const fuzz::tBytes record81 = input.Take(input.Byte() % 32);
   const int seconds = input.Byte();
   records.records.emplace_back(kSimulatorSettingsRecord, record23);
   records.records.emplace_back(kGpsPowerRecord, record81);

@@ -24,12 +24,6 @@ using namespace navigation;
 
 void NoAlarm(int32_t) {}
 
-fuzz::tBytes Take(fuzz::tInput& input, size_t n) {
-  fuzz::tBytes out;
-  for (size_t i = 0; i < n && input.RestSize() > 0; ++i) out.push_back(input.Byte());
-  return out;
-}
-
 fuzz::tBytes Stored(const fuzz::tSettingsRecords& records) {
   for (const auto& [record, bytes] : records.records) {
     if (record == kVnavSettingsRecord) return bytes;
@@ -44,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   EnableSystemLock(true);
   gMailboxRegistry.Clear();
   fuzz::tSettingsRecords records;
-  records.records.emplace_back(kVnavSettingsRecord, Take(input, input.Byte() % 64));
+  records.records.emplace_back(kVnavSettingsRecord, input.Take(input.Byte() % 64));
   SetSettingsStore(&records);
   {
     tNavigationClient client;
