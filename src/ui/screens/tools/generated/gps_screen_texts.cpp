@@ -1,0 +1,9 @@
+// The definitions of the texts declared in gps_screen_texts.h (generated
+// tables; see tools/gps_screen_texts.py).
+#include "ui/screens/tools/generated/gps_screen_texts.h"
+
+namespace ui::screens {
+
+#include "ui/screens/tools/generated/gps_screen_texts.inc"
+
+}  // namespace ui::screens
