@@ -12,6 +12,7 @@
 #include "ui/controls/entry_fields.h"
 #include "ui/controls/list_box.h"
 #include "ui/controls/list_control.h"
+#include "ui/controls/slider.h"
 #include "ui/controls/tree_list.h"
 #include "ui/framework/group_manager.h"
 #include "ui/framework/message_box.h"
@@ -123,6 +124,7 @@ tControlProbe ReadControl(const tDialog& window, int16_t index, const tControl& 
   if (const auto* button = dynamic_cast<const tButton*>(&control)) out.pressed = button->IsPressed();
   if (const auto* edit = dynamic_cast<const tEditField*>(&control)) out.text = Utf8(edit->GetText());
   if (const auto* number = dynamic_cast<const tNumberField*>(&control)) out.value = number->GetValue();
+  if (const auto* slider = dynamic_cast<const tSlider*>(&control)) out.value = slider->GetValue();
   ReadLists(control, out);
   return out;
 }

@@ -17,7 +17,7 @@ struct tControlProbe {
   int kind = -1;         // ui::controls::tControlKind
   std::string label;     // the control's label (its caption or title)
   std::string text;      // the shown value: an entry's text, the chosen entry
-  int32_t value = 0;     // number fields' value, lists' and choices' selection
+  int32_t value = 0;     // number fields' and sliders' value, lists' and choices' selection
   bool visible = false;
   bool enabled = false;
   bool checked = false;  // check boxes and radio buttons
