@@ -37,11 +37,15 @@ double Rad(double degrees) {
   return degrees * kPi / 180.0;
 }
 
-// Record 22 with a zone of 0 and record 18 with the 24-hour clock; the unit
-// at home, easy mode as given.
-bool StartUnit(tUnitRun& unit, bool easyMode = false) {
+// Record 22 with a hand-set zone (seconds east of UT) and record 18 with the
+// 24-hour clock; the unit at home, easy mode as given.
+bool StartUnit(tUnitRun& unit, bool easyMode = false, int32_t zone = 0) {
   StorePageSettings(unit, easyMode, 0);
-  return SeedSettingsRecord(unit, 22, 0, {0, 0, 0, 0, 0}) &&
+  const auto z = static_cast<uint32_t>(zone);
+  const std::vector<uint8_t> handSet = {static_cast<uint8_t>(z), static_cast<uint8_t>(z >> 8),
+                                        static_cast<uint8_t>(z >> 16),
+                                        static_cast<uint8_t>(z >> 24), 0};
+  return SeedSettingsRecord(unit, 22, 0, handSet) &&
          SeedSettingsRecord(unit, 18, 0, {0, 0, 0, 0}) &&
          SeedLastPosition(unit, {Rad(kHomeLatitude), Rad(kHomeLongitude)}) && unit.Start() &&
          app::testing::AwaitNavigationStart(unit);
@@ -115,16 +119,21 @@ struct tEphemDay {
   int sunrise, sunset, moonrise, moonset;
 };
 
-std::vector<tEphemDay> Ephem(const std::vector<std::vector<double>>& requests) {
+// Each request: latitude, longitude, year, month, day; the events as local
+// minutes of the zone.
+std::vector<tEphemDay> Ephem(const std::vector<std::vector<double>>& requests, int32_t zone = 0) {
   std::vector<std::string> input;
-  for (const auto& r : requests) input.push_back(geo_oracle::Line({r[0], r[1], 0, r[2], r[3], r[4]}));
+  for (const auto& r : requests) {
+    input.push_back(geo_oracle::Line({r[0], r[1], double(zone), r[2], r[3], r[4]}));
+  }
   std::vector<tEphemDay> days;
   const std::string script =
       std::string(UNIT_SOURCE_DIR) + "/tests/navigation/oracles/ephem_sun_moon.py";
   for (const auto& row : geo_oracle::RunNumbers("/usr/bin/python3 " + script, input, 4)) {
-    const auto minutes = [](double seconds) {
-      return std::isnan(seconds) ? -1
-                                 : static_cast<int>(std::fmod(seconds, 86400.0) / 60.0 + 0.5) % 1440;
+    const auto minutes = [zone](double seconds) {
+      if (std::isnan(seconds)) return -1;
+      const double local = std::fmod(seconds + zone + 86400.0, 86400.0);
+      return static_cast<int>(local / 60.0 + 0.5) % 1440;
     };
     days.push_back({minutes(row[0]), minutes(row[1]), minutes(row[2]), minutes(row[3])});
   }
@@ -184,6 +193,26 @@ TEST(SunMoonUnit, TheTimesAgreeWithPyEphemOverATableOfPlacesAndDays) {
     Press(unit, tUnitRun::kExit);
     ASSERT_NE(ProbeFront(unit).id, ui::screens::kSunMoonWindow);
   }
+  ASSERT_EQ(unit.Close(), 0);
+}
+
+// The requests carry the zone the local clock runs ahead of UTC by: the
+// times shown are that zone's.
+TEST(SunMoonUnit, TheTimesAreTheLocalTimesOfTheUnitsZone) {
+  constexpr int32_t kZone = -5 * 3600;
+  const std::vector<tEphemDay> ephem = Ephem({{40.7, -74.0, 2008, 5, 10}}, kZone);
+  ASSERT_EQ(ephem.size(), 1u);
+  tUnitRun unit;
+  ASSERT_TRUE(StartUnit(unit, false, kZone));
+  tRecordedSelectPoint select;
+  // Noon UTC is 7:00 local: the same day.
+  ASSERT_NO_FATAL_FAILURE(OpenAt(unit, 2008, 5, 10));
+  ChoosePosition(unit, 40.7, -74.0);
+  const std::string text = FindRiseAndSet(unit);
+  EXPECT_TRUE(Agree(Minutes(text, "Sunrise"), ephem[0].sunrise, 2)) << text;
+  EXPECT_TRUE(Agree(Minutes(text, "Sunset"), ephem[0].sunset, 2)) << text;
+  EXPECT_TRUE(Agree(Minutes(text, "Moonrise"), ephem[0].moonrise, 4)) << text;
+  EXPECT_TRUE(Agree(Minutes(text, "Moonset"), ephem[0].moonset, 4)) << text;
   ASSERT_EQ(unit.Close(), 0);
 }
 
