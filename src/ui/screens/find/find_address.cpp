@@ -2,7 +2,6 @@
 
 #include <new>
 
-#include "kernel/mutex.h"
 #include "kernel/system_events.h"
 #include "search/data_search_messages.h"
 #include "ui/controls/entry_fields.h"
@@ -12,7 +11,6 @@
 #include "ui/screens/find/find_request.h"
 #include "ui/screens/find/generated/find_texts.h"
 #include "ui/screens/find/street_lists.h"
-#include "userdata/data_storage_client.h"
 
 namespace ui::screens {
 
@@ -21,8 +19,6 @@ namespace {
 using D = tFindAddressDialog;
 
 constexpr int8_t kNoLink = -1;
-constexpr int16_t kTextMaxLength = 100;
-constexpr int16_t kTextMode = 0;
 
 // clang-format off
 constexpr tDialogItem kFindAddressItems[D::kControlCount] = {
@@ -63,8 +59,7 @@ bool ReadAddressChoice(tStream& stream, tAddressChoice& choice) {
   return true;
 }
 
-tFindAddressDialog::tFindAddressDialog(const tWindowArgs& a)
-    : tDialog(a.id, 0, 0, 180, 240, false, a.owner, a.lock, a.canvas, a.manager, a.language) {
+tFindAddressDialog::tFindAddressDialog(const tWindowArgs& args) : tStreetSearchDialog(args) {
   SetEventTypes(kFindAddressEvents, 1);
 }
 
@@ -84,18 +79,8 @@ void tFindAddressDialog::Init() {
     number->SetBlankPadded(true);
     number->SetFormat(0, kMaxHouseNumber, 0, false);
   }
-  for (int16_t index : {kStreet, kCity}) {
-    if (auto* field = static_cast<tTextField*>(ControlAt(index))) {
-      field->SetMaxLength(kTextMode, kTextMaxLength);
-    }
-  }
-  tDataStorageClient store;
-  tMemoryStream stored;
-  if (store.LoadSettingsRecord(kAddressChoiceRecord, 0, stored) != 0 ||
-      !ReadAddressChoice(stored, choice_)) {
-    choice_ = tAddressChoice();
-    SaveChoice();
-  }
+  SetUpTextFields({kStreet, kCity});
+  LoadChoice(kAddressChoiceRecord, choice_, &ReadAddressChoice, &WriteAddressChoice);
   if (auto* number = static_cast<tNumberField*>(ControlAt(kAddress))) {
     number->SetValue(choice_.houseNumber);
   }
@@ -103,20 +88,13 @@ void tFindAddressDialog::Init() {
 }
 
 void tFindAddressDialog::ShowTexts() {
-  if (auto* street = static_cast<tTextField*>(ControlAt(kStreet))) {
-    street->SetText(StreetDisplayText(choice_.streetChosen != 0, choice_.street, Language()));
-  }
-  if (auto* city = static_cast<tTextField*>(ControlAt(kCity))) {
-    city->SetText(CityDisplayText(choice_.anyCity != 0, choice_.city, Language()));
-  }
+  SetFieldText(kStreet, StreetDisplayText(choice_.streetChosen != 0, choice_.street, Language()));
+  SetFieldText(kCity, CityDisplayText(choice_.anyCity != 0, choice_.city, Language()));
 }
 
-void tFindAddressDialog::SaveChoice() {
-  tMemoryStream record;
-  WriteAddressChoice(record, choice_);
-  tDataStorageClient store;
-  if (store.SaveSettingsRecord(kAddressChoiceRecord, 0, record) == 0) {
-    store.CommitSettingsRecord(kAddressChoiceRecord, 0);
+void tFindAddressDialog::TakeHouseNumber() {
+  if (const auto* number = static_cast<tNumberField*>(ControlAt(kAddress))) {
+    choice_.houseNumber = number->GetValue();
   }
 }
 
@@ -158,11 +136,8 @@ void tFindAddressDialog::OnChildResult(int16_t result) {
 
 void tFindAddressDialog::OnWaypointKey(bool press) {
   if (press) return;
-  if (IsEditing()) {
-    // The number being typed is taken as if ENT had ended the edit.
-    OnEnter(true);
-    OnEnter(false);
-  }
+  // The number being typed is taken as if ENT had ended the edit.
+  AcceptRunningEdit();
   FindAddress();
 }
 
@@ -171,21 +146,17 @@ void tFindAddressDialog::OnButtonPressed(int16_t index) {
 }
 
 void tFindAddressDialog::StreetPicked(const tDialogRef& owner, const tFindEntry& street) {
-  auto* self = dynamic_cast<tFindAddressDialog*>(owner.Get());
-  if (!self) return;
-  tMutexGuard guard(*self->Lock());
-  self->choice_.streetChosen = 1;
-  self->choice_.street = street;
-  self->ShowTexts();
+  ChangePicks<tFindAddressDialog>(owner, [&street](tFindAddressDialog& screen) {
+    screen.choice_.streetChosen = 1;
+    screen.choice_.street = street;
+  });
 }
 
 void tFindAddressDialog::CityPicked(const tDialogRef& owner, const tNameQuad& city) {
-  auto* self = dynamic_cast<tFindAddressDialog*>(owner.Get());
-  if (!self) return;
-  tMutexGuard guard(*self->Lock());
-  self->choice_.anyCity = 0;
-  self->choice_.city = city;
-  self->ShowTexts();
+  ChangePicks<tFindAddressDialog>(owner, [&city](tFindAddressDialog& screen) {
+    screen.choice_.anyCity = 0;
+    screen.choice_.city = city;
+  });
 }
 
 // ---- the search ---------------------------------------------------------------------------------
@@ -195,10 +166,7 @@ void tFindAddressDialog::FindAddress() {
     ShowErrorBox(*this, Text(kNoStreetChosenError));
     return;
   }
-  ShowWorkingBox(*this, Text(kFindingAddressText));
-  if (const auto* number = static_cast<tNumberField*>(ControlAt(kAddress))) {
-    choice_.houseNumber = number->GetValue();
-  }
+  TakeHouseNumber();
   auto* request = new (std::nothrow) tFindAddressRequest();
   tSharedObjectRef arguments(request);
   if (request) {
@@ -206,12 +174,7 @@ void tFindAddressDialog::FindAddress() {
     request->payload.street = choice_.street;
     if (!choice_.anyCity) request->payload.place = choice_.city;
   }
-  // The working box cannot be dismissed: a search that could not be asked
-  // must not leave it up.
-  if (!AskStreetSearch(tFindChannel::kAddress, arguments)) {
-    CloseWorkingBox();
-    PlayKeyClick();
-  }
+  StartSearch(tFindChannel::kAddress, kFindingAddressText, arguments);
 }
 
 void tFindAddressDialog::OnSystemEvent(int32_t type) {
@@ -233,10 +196,8 @@ void tFindAddressDialog::TakeAnswer() {
 
 void tFindAddressDialog::Close() {
   if (!IsClosed()) {
-    if (const auto* number = static_cast<tNumberField*>(ControlAt(kAddress))) {
-      choice_.houseNumber = number->GetValue();
-    }
-    SaveChoice();
+    TakeHouseNumber();
+    SaveChoice(kAddressChoiceRecord, choice_, &WriteAddressChoice);
   }
   tDialog::Close();
 }

@@ -18,10 +18,9 @@
 
 #include "kernel/stream.h"
 #include "search/search_records.h"
-#include "ui/framework/dialog.h"
-#include "ui/framework/dialog_template.h"
 #include "ui/framework/page_manager.h"
 #include "ui/screens/find/layer.h"
+#include "ui/screens/find/street_search_dialog.h"
 
 namespace ui::screens {
 
@@ -44,7 +43,7 @@ void WriteAddressChoice(tStream& stream, const tAddressChoice& choice);
 // False, and choice as it was, when the stream ends before the last field.
 bool ReadAddressChoice(tStream& stream, tAddressChoice& choice);
 
-class tFindAddressDialog : public tDialog {
+class tFindAddressDialog : public tStreetSearchDialog {
  public:
   enum : int16_t {
     kAddress = 0,
@@ -78,9 +77,8 @@ class tFindAddressDialog : public tDialog {
  private:
   void FindAddress();
   void TakeAnswer();
-  void ShowTexts();
-  void SaveChoice();
-  tString Text(tUiText text) const { return UiTextIn(text, Language()); }
+  void ShowTexts() override;
+  void TakeHouseNumber();
 
   tDialogControls<kControlCount> controls_;
   tAddressChoice choice_;

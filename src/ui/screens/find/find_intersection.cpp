@@ -2,7 +2,6 @@
 
 #include <new>
 
-#include "kernel/mutex.h"
 #include "kernel/system_events.h"
 #include "search/data_search_messages.h"
 #include "ui/controls/entry_fields.h"
@@ -12,7 +11,6 @@
 #include "ui/screens/find/find_request.h"
 #include "ui/screens/find/generated/find_texts.h"
 #include "ui/screens/find/street_lists.h"
-#include "userdata/data_storage_client.h"
 
 namespace ui::screens {
 
@@ -21,8 +19,6 @@ namespace {
 using D = tFindIntersectionDialog;
 
 constexpr int8_t kNoLink = -1;
-constexpr int16_t kTextMaxLength = 100;
-constexpr int16_t kTextMode = 0;
 constexpr int32_t kPostalCodeFlag = 1;
 constexpr const char* kAnyPostalCode = "00000";
 
@@ -75,8 +71,8 @@ tCityChoice tFindIntersectionDialog::DefaultCity() {
   return city;
 }
 
-tFindIntersectionDialog::tFindIntersectionDialog(const tWindowArgs& a)
-    : tDialog(a.id, 0, 0, 180, 240, false, a.owner, a.lock, a.canvas, a.manager, a.language) {
+tFindIntersectionDialog::tFindIntersectionDialog(const tWindowArgs& args)
+    : tStreetSearchDialog(args) {
   SetEventTypes(kFindIntersectionEvents, 2);
 }
 
@@ -92,38 +88,16 @@ void tFindIntersectionDialog::Create() {
 }
 
 void tFindIntersectionDialog::Init() {
-  for (int16_t index : {kFirstStreet, kSecondStreet, kCity}) {
-    if (auto* field = static_cast<tTextField*>(ControlAt(index))) {
-      field->SetMaxLength(kTextMode, kTextMaxLength);
-    }
-  }
-  tDataStorageClient store;
-  tMemoryStream stored;
-  if (store.LoadSettingsRecord(kIntersectionChoiceRecord, 0, stored) != 0 ||
-      !ReadStreetPairChoice(stored, choice_)) {
-    choice_ = tIntersectionChoice();
-    SaveChoice();
-  }
+  SetUpTextFields({kFirstStreet, kSecondStreet, kCity});
+  LoadChoice(kIntersectionChoiceRecord, choice_, &ReadStreetPairChoice, &WriteStreetPairChoice);
   ShowTexts();
 }
 
 void tFindIntersectionDialog::ShowTexts() {
   const int32_t language = Language();
-  auto show = [this](int16_t index, const tString& text) {
-    if (auto* field = static_cast<tTextField*>(ControlAt(index))) field->SetText(text);
-  };
-  show(kFirstStreet, StreetDisplayText(choice_.firstChosen != 0, choice_.first, language));
-  show(kSecondStreet, StreetDisplayText(choice_.secondChosen != 0, choice_.second, language));
-  show(kCity, CityDisplayText(choice_.city.kind != 0, choice_.city.place, language));
-}
-
-void tFindIntersectionDialog::SaveChoice() {
-  tMemoryStream record;
-  WriteStreetPairChoice(record, choice_);
-  tDataStorageClient store;
-  if (store.SaveSettingsRecord(kIntersectionChoiceRecord, 0, record) == 0) {
-    store.CommitSettingsRecord(kIntersectionChoiceRecord, 0);
-  }
+  SetFieldText(kFirstStreet, StreetDisplayText(choice_.firstChosen != 0, choice_.first, language));
+  SetFieldText(kSecondStreet, StreetDisplayText(choice_.secondChosen != 0, choice_.second, language));
+  SetFieldText(kCity, CityDisplayText(choice_.city.kind != 0, choice_.city.place, language));
 }
 
 // ---- keys and picks -----------------------------------------------------------------------------
@@ -172,10 +146,7 @@ void tFindIntersectionDialog::CityAnswer(int16_t answer) {
 
 void tFindIntersectionDialog::OnWaypointKey(bool press) {
   if (press) return;
-  if (IsEditing()) {
-    OnEnter(true);
-    OnEnter(false);
-  }
+  AcceptRunningEdit();
   if (choice_.secondChosen) {
     FindIntersection();
   } else {
@@ -191,35 +162,25 @@ void tFindIntersectionDialog::OnButtonPressed(int16_t index) {
   }
 }
 
-tFindIntersectionDialog* tFindIntersectionDialog::Owner(const tDialogRef& owner) {
-  return dynamic_cast<tFindIntersectionDialog*>(owner.Get());
-}
-
 void tFindIntersectionDialog::FirstStreetPicked(const tDialogRef& owner, const tFindEntry& street) {
-  tFindIntersectionDialog* self = Owner(owner);
-  if (!self) return;
-  tMutexGuard guard(*self->Lock());
-  self->choice_.firstChosen = 1;
-  self->choice_.first = street;
-  self->ShowTexts();
+  ChangePicks<tFindIntersectionDialog>(owner, [&street](tFindIntersectionDialog& screen) {
+    screen.choice_.firstChosen = 1;
+    screen.choice_.first = street;
+  });
 }
 
 void tFindIntersectionDialog::SecondStreetPicked(const tDialogRef& owner, const tFindEntry& street) {
-  tFindIntersectionDialog* self = Owner(owner);
-  if (!self) return;
-  tMutexGuard guard(*self->Lock());
-  self->choice_.secondChosen = 1;
-  self->choice_.second = street;
-  self->ShowTexts();
+  ChangePicks<tFindIntersectionDialog>(owner, [&street](tFindIntersectionDialog& screen) {
+    screen.choice_.secondChosen = 1;
+    screen.choice_.second = street;
+  });
 }
 
 void tFindIntersectionDialog::CityPicked(const tDialogRef& owner, const tNameQuad& city) {
-  tFindIntersectionDialog* self = Owner(owner);
-  if (!self) return;
-  tMutexGuard guard(*self->Lock());
-  self->choice_.city.kind = 0;
-  self->choice_.city.place = city;
-  self->ShowTexts();
+  ChangePicks<tFindIntersectionDialog>(owner, [&city](tFindIntersectionDialog& screen) {
+    screen.choice_.city.kind = 0;
+    screen.choice_.city.place = city;
+  });
 }
 
 // ---- the searches -------------------------------------------------------------------------------
@@ -235,7 +196,7 @@ void tFindIntersectionDialog::FindFirstStreet() {
     request->payload.street = choice_.first;
     request->payload.choice = choice_.city;
   }
-  Ask(tFindChannel::kListB, kFindingStreetText, arguments);
+  StartSearch(tFindChannel::kListB, kFindingStreetText, arguments);
 }
 
 void tFindIntersectionDialog::FindIntersection() {
@@ -254,18 +215,7 @@ void tFindIntersectionDialog::FindIntersection() {
     request->payload.second = choice_.second.name;
     request->payload.choice = choice_.city;
   }
-  Ask(tFindChannel::kListA, kFindingIntersectionText, arguments);
-}
-
-void tFindIntersectionDialog::Ask(tFindChannel channel, tUiText waiting,
-                                  const tSharedObjectRef& arguments) {
-  ShowWorkingBox(*this, Text(waiting));
-  // The working box cannot be dismissed: a search that could not be asked
-  // must not leave it up.
-  if (!AskStreetSearch(channel, arguments)) {
-    CloseWorkingBox();
-    PlayKeyClick();
-  }
+  StartSearch(tFindChannel::kListA, kFindingIntersectionText, arguments);
 }
 
 void tFindIntersectionDialog::OnSystemEvent(int32_t type) {
@@ -302,7 +252,7 @@ void tFindIntersectionDialog::TakeIntersections() {
 // ---- closing ------------------------------------------------------------------------------------
 
 void tFindIntersectionDialog::Close() {
-  if (!IsClosed()) SaveChoice();
+  if (!IsClosed()) SaveChoice(kIntersectionChoiceRecord, choice_, &WriteStreetPairChoice);
   tDialog::Close();
 }
 

@@ -18,14 +18,11 @@
 
 #include <cstdint>
 
-#include "kernel/shared_object.h"
 #include "kernel/stream.h"
-#include "navigation/find_runner.h"
 #include "search/search_records.h"
-#include "ui/framework/dialog.h"
-#include "ui/framework/dialog_template.h"
 #include "ui/framework/page_manager.h"
 #include "ui/screens/find/layer.h"
+#include "ui/screens/find/street_search_dialog.h"
 
 namespace ui::screens {
 
@@ -36,7 +33,7 @@ inline constexpr int32_t kIntersectionChoiceRecord = 69;
 // and the postal code (the search service's record).
 using tCityChoice = search::tIntersectionChoice;
 
-class tFindIntersectionDialog : public tDialog {
+class tFindIntersectionDialog : public tStreetSearchDialog {
  public:
   enum : int16_t {
     kFirstStreet = 0,
@@ -83,19 +80,13 @@ class tFindIntersectionDialog : public tDialog {
 
  private:
   using tAnswerHandler = void (tFindIntersectionDialog::*)(int16_t answer);
-  static tFindIntersectionDialog* Owner(const tDialogRef& owner);
   void CityAnswer(int16_t answer);
   void OpenStreetFinder(bool second);
   void FindFirstStreet();
   void FindIntersection();
-  // Shows the waiting text and asks the search; the box goes again when
-  // it could not be asked.
-  void Ask(tFindChannel channel, tUiText waiting, const tSharedObjectRef& arguments);
   void TakeStreets();
   void TakeIntersections();
-  void ShowTexts();
-  void SaveChoice();
-  tString Text(tUiText text) const { return UiTextIn(text, Language()); }
+  void ShowTexts() override;
 
   tDialogControls<kControlCount> controls_;
   tIntersectionChoice choice_;

@@ -161,19 +161,6 @@ void SortAddressesByDistance(tAddressResultList& rows, const tGeoPos& from) {
   }
 }
 
-// ---- the searches -------------------------------------------------------------------------------
-
-bool AskStreetSearch(tFindChannel channel, const tSharedObjectRef& arguments) {
-  if (!arguments || !gEventGenerator.Built()) return false;
-  tFindRunner& finds = gEventGenerator->Finds();
-  finds.ClearResult(channel, 0);
-  return finds.Request(channel, 0, arguments);
-}
-
-void CancelStreetSearch(tFindChannel channel) {
-  if (gEventGenerator.Built()) gEventGenerator->Finds().ClearResult(channel, 0);
-}
-
 // ---- what the lists share ------------------------------------------------------------------
 
 tStreetResultsDialog::tStreetResultsDialog(const tDialogRef& parent, int32_t windowId,

@@ -19,13 +19,8 @@
 
 #include <cstdint>
 
-#include "kernel/mutex.h"
 #include "kernel/position.h"
-#include "kernel/shared_object.h"
 #include "kernel/string.h"
-#include "navigation/event_generator.h"
-#include "navigation/find_runner.h"
-#include "search/data_search_messages.h"
 #include "search/search_records.h"
 #include "ui/controls/list_control.h"
 #include "ui/framework/dialog.h"
@@ -73,28 +68,6 @@ int32_t WholeMilesTo(const tGeoPos& from, const tMercatorPos& to);
 // later row j nearer than i is swapped with it. Not stable: rows at the same
 // whole-mile distance stay where the swaps leave them. In place.
 void SortAddressesByDistance(tAddressResultList& rows, const tGeoPos& from);
-
-// ---- the searches ------------------------------------------------------------------------
-
-// The answer of a street search's channel (slot 0) when it is ready: kept
-// by the runner and no newer search asked since. Under the runner's lock.
-template <class tAnswer>
-bool ReadReadyAnswer(tFindChannel channel, tAnswer& out) {
-  if (!gEventGenerator.Built()) return false;
-  tFindRunner& finds = gEventGenerator->Finds();
-  tMutexGuard guard(gEventGenerator->Lock());
-  tFindResult result;
-  if (finds.IsPending(channel, 0) || !finds.GetResult(channel, 0, result)) return false;
-  const auto* shared = dynamic_cast<const tSharedAnswer<tAnswer>*>(result.result.Get());
-  if (!shared) return false;
-  out = shared->value;
-  return true;
-}
-// Drops the channel's answer and asks the search anew; false when it could
-// not be asked (no arguments, no runner, a failed post).
-bool AskStreetSearch(tFindChannel channel, const tSharedObjectRef& arguments);
-// Drops the channel's answer and any reply still under way.
-void CancelStreetSearch(tFindChannel channel);
 
 // ---- the lists ---------------------------------------------------------------------------
 
