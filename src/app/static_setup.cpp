@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "app/chart_port_binding.h"
 #include "app/compositor_binding.h"
 #include "app/layout_store_binding.h"
 #include "app/map_database_binding.h"
@@ -377,6 +378,8 @@ void StaticSetUp() {
   map::gMapDatabase.Build();
   // The chart engine's globals: its chart file table, stream slots and lock.
   charts::glue::gChartGlue.Build();
+  // The glue reaches the chart port and tide queries above it through its port.
+  charts::glue::BindChartPortQueries(UnitChartPortQueries());
   map::gMapDatabase->SetPorts(&gMapDatabaseLinks.Build());
   search::tCategoryItemHooks& categoryItems = gCategoryItemHooks.Build();
   map::SetRendererSearchHooks(&categoryItems);
@@ -464,6 +467,7 @@ void StaticTearDown() {
   if (gDataLinkHost.Built()) gDataLinkHost->BindUpdatePage(nullptr, nullptr);
   gEventGeneratorDuties.Destroy();
   navigation::BindLaterPorts({});
+  charts::glue::BindChartPortQueries({});
   ui::pages::BindPageSearchPort(nullptr);
   ui::screens::BindScreenOpener({});
   ui::pages::BindPointInfoOpeners({});
