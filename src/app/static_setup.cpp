@@ -262,6 +262,10 @@ tStaticObject<search::tPageSearchPortBinding> gPageSearchPort;
 tStaticObject<tMapPageRequests> gMapPageRequests;
 // The map's live tide and current symbols ask the tide service's predictors.
 tStaticObject<tStationPredictors> gStationPredictors;
+// The search service's tide and current station commands; chart ports go to
+// the chart glue's station replies.
+tStaticObject<tChartStationReplyBinding> gChartStationReplies;
+tStaticObject<tides::tStationCommands> gStationCommands;
 tStaticObject<userdata::tPointDataKeepers> gTransferKeepers;
 tStaticObject<userdata::tSerialBlockSender> gTransferSender;
 
@@ -420,6 +424,7 @@ void StaticSetUp() {
   searchLinks.sender = &gTransferSender.Build(*gSerialPorts.Get());
   // A user data image received in transfer mode ends that mode.
   searchLinks.transferMode = userdata::TransferModePort();
+  searchLinks.tides = &gStationCommands.Build(&gChartStationReplies.Build());
   search::BindDataSearchLinks(searchLinks);
   navigation::gEventGenerator->Finds().SetTargetSource(gNavigationTargets.Get());
   BindEventGeneratorDuties(&gEventGeneratorDuties.Build());
@@ -478,6 +483,8 @@ void StaticTearDown() {
   gMapPageRequests.Destroy();
   gDataSearchPort.Destroy();
   search::BindDataSearchLinks({});
+  gStationCommands.Destroy();
+  gChartStationReplies.Destroy();
   gTransferSender.Destroy();
   gTransferKeepers.Destroy();
   search::ReleaseDataSearchMailbox();
