@@ -49,22 +49,9 @@ class TideBinding : public ::testing::Test {
   // The prediction of the records as the predictor computes it directly.
   bool Direct(int32_t number, const tDateTime& when, tTideEvent& state, tTideEvent& high,
               tTideEvent& low) {
-    map_test::tFileBytes f(bytes);
-    map::tTideStationRecord record;
-    map::tTideConstants constants;
-    map::tTideYearFactors year;
-    EXPECT_TRUE(map::ReadTideRecord(*f, tables[map::kTideStations], number,
-                                    map::ReadTideStationRecord, record));
-    EXPECT_TRUE(map::ReadTideRecord(*f, tables[map::kTideConstants], record.constants,
-                                    map::ReadTideConstants, constants));
-    EXPECT_TRUE(map::ReadYearFactors(*f, tables[map::kTideYears], when.year, year));
-    tTideConstituentTable table;
-    EXPECT_TRUE(LoadTideYearFactors(table, when.year, year));
-    tTideStation station;
-    LoadTideStation(station, record);
-    tTideHarmonics harmonics;
-    LoadTideHarmonics(harmonics, constants);
-    return GetStationTideStateWithHighLow(table, station, harmonics, when, state, high, low);
+    const tTideStationSource s = tDirectStations(bytes).Tide(number, when.year);
+    return GetStationTideStateWithHighLow(s.table, s.station, s.harmonics, when, state, high,
+                                          low);
   }
 
   bool Evaluate(int32_t number, const tDateTime& when, map::tTidePrediction& out) {
@@ -74,22 +61,8 @@ class TideBinding : public ::testing::Test {
 
   // The current of the records as the predictor computes it directly.
   bool DirectCurrent(int32_t number, const tDateTime& when, tCurrentEvent& out) {
-    map_test::tFileBytes f(bytes);
-    map::tCurrentStationRecord record;
-    map::tCurrentConstants constants;
-    map::tTideYearFactors year;
-    EXPECT_TRUE(map::ReadTideRecord(*f, tables[map::kCurrentStations], number,
-                                    map::ReadCurrentStationRecord, record));
-    EXPECT_TRUE(map::ReadTideRecord(*f, tables[map::kCurrentConstants], record.words[2],
-                                    map::ReadCurrentConstants, constants));
-    EXPECT_TRUE(map::ReadYearFactors(*f, tables[map::kTideYears], when.year, year));
-    tTideConstituentTable table;
-    EXPECT_TRUE(LoadTideYearFactors(table, when.year, year));
-    tCurrentStation station;
-    SetUpCurrentStation(station, record);
-    tCurrentHarmonics harmonics;
-    EXPECT_TRUE(LoadCurrentHarmonics(harmonics, constants));
-    return GetStationCurrentAt(table, station, harmonics, when, out);
+    const tCurrentStationSource s = tDirectStations(bytes).Current(number, when.year);
+    return GetStationCurrentAt(s.table, s.station, s.harmonics, when, out);
   }
 
   bool EvaluateCurrent(int32_t number, const tDateTime& when, map::tCurrentValue& out) {

@@ -131,11 +131,7 @@ TEST(TideTimeBase, TheGaugeIsThePagesCurveAtTheSameLocalMinute) {
     EXPECT_NEAR(nine.height, seen.now.now.height, 1e-4);
 
     // The page's events are the prediction's, an hour later.
-    map_test::tFileBytes f(bytes);
-    tides::tTideStationSource source;
-    map::tKY5Library plain;
-    plain.description.tideSectionOffset = TideSectionOffset(bytes);
-    ASSERT_TRUE(tides::ReadTideStationSource(*f, plain, station, 2006, source));
+    const tides::tTideStationSource source = tDirectStations(bytes).Tide(station, 2006);
     const int32_t midnight = Moment(2006, 7, 1).ToSeconds();
     const tides::tTideEventList events =
         tides::ListStationTideEvents(source.table, source.station, source.harmonics,

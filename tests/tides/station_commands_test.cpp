@@ -154,63 +154,23 @@ map::tChartPointItem* CurrentItem(const char* name, int32_t library, int32_t num
 
 // ---- the day computed directly from the records ------------------------------------------
 
-class tDirect {
- public:
-  explicit tDirect(const ky5::tBytes& bytes) : bytes_(bytes) {
-    map_test::tFileBytes f(bytes_);
-    EXPECT_TRUE(map::LocateTideTables(*f, TideSectionOffset(bytes_), tables_));
-  }
+navigation::tTidePrediction DirectTide(const tDirectStations& direct, int32_t number,
+                                       const tDateTime& day, uint16_t n, const char* name) {
+  const tTideStationSource s = direct.Tide(number, day.year);
+  navigation::tTidePrediction p;
+  FillTidePrediction(BuildStationTideDay(s.table, s.station, s.harmonics, day, 0, n),
+                     tString::FromText(name), p);
+  return p;
+}
 
-  navigation::tTidePrediction Tide(int32_t number, const tDateTime& day, uint16_t n,
-                                   const char* name) const {
-    map_test::tFileBytes f(bytes_);
-    map::tTideStationRecord record;
-    map::tTideConstants constants;
-    map::tTideYearFactors year;
-    EXPECT_TRUE(map::ReadTideRecord(*f, tables_[map::kTideStations], number,
-                                    map::ReadTideStationRecord, record));
-    EXPECT_TRUE(map::ReadTideRecord(*f, tables_[map::kTideConstants], record.constants,
-                                    map::ReadTideConstants, constants));
-    EXPECT_TRUE(map::ReadYearFactors(*f, tables_[map::kTideYears], day.year, year));
-    tTideConstituentTable table;
-    EXPECT_TRUE(LoadTideYearFactors(table, day.year, year));
-    tTideStation station;
-    LoadTideStation(station, record);
-    tTideHarmonics harmonics;
-    EXPECT_TRUE(LoadTideHarmonics(harmonics, constants));
-    navigation::tTidePrediction p;
-    FillTidePrediction(BuildStationTideDay(table, station, harmonics, day, 0, n),
-                       tString::FromText(name), p);
-    return p;
-  }
-
-  navigation::tCurrentPrediction Current(int32_t number, const tDateTime& day, uint16_t n,
-                                         const char* name) const {
-    map_test::tFileBytes f(bytes_);
-    map::tCurrentStationRecord record;
-    map::tCurrentConstants constants;
-    map::tTideYearFactors year;
-    EXPECT_TRUE(map::ReadTideRecord(*f, tables_[map::kCurrentStations], number,
-                                    map::ReadCurrentStationRecord, record));
-    EXPECT_TRUE(map::ReadTideRecord(*f, tables_[map::kCurrentConstants], record.words[2],
-                                    map::ReadCurrentConstants, constants));
-    EXPECT_TRUE(map::ReadYearFactors(*f, tables_[map::kTideYears], day.year, year));
-    tTideConstituentTable table;
-    EXPECT_TRUE(LoadTideYearFactors(table, day.year, year));
-    tCurrentStation station;
-    SetUpCurrentStation(station, record);
-    tCurrentHarmonics harmonics;
-    EXPECT_TRUE(LoadCurrentHarmonics(harmonics, constants));
-    navigation::tCurrentPrediction p;
-    FillCurrentPrediction(ComputeCurrentDay(table, station, harmonics, day, 0, n),
-                          tString::FromText(name), p);
-    return p;
-  }
-
- private:
-  const ky5::tBytes& bytes_;
-  map::tKy5RecordRun tables_[map::kTideLists];
-};
+navigation::tCurrentPrediction DirectCurrent(const tDirectStations& direct, int32_t number,
+                                             const tDateTime& day, uint16_t n, const char* name) {
+  const tCurrentStationSource s = direct.Current(number, day.year);
+  navigation::tCurrentPrediction p;
+  FillCurrentPrediction(ComputeCurrentDay(s.table, s.station, s.harmonics, day, 0, n),
+                        tString::FromText(name), p);
+  return p;
+}
 
 template <class tEvent>
 void ExpectSameEvents(const tEvent* got, const tEvent* want, int32_t count, const char* what) {
@@ -345,7 +305,7 @@ class StationCommands : public ::testing::Test {
 const tDateTime kDay = Moment(2007, 6, 12, 17, 45);
 
 TEST_F(StationCommands, TideStationsAnswerTheDayThePredictorGivesForTheirRecords) {
-  const tDirect direct(bytes_);
+  const tDirectStations direct(bytes_);
   struct tCase {
     const char* what;
     int32_t number;
@@ -364,12 +324,12 @@ TEST_F(StationCommands, TideStationsAnswerTheDayThePredictorGivesForTheirRecords
     EXPECT_EQ(r.tide.name.ToUtf8(), c.capitalised);
     EXPECT_GE(r.tide.eventCount, 3);
     EXPECT_EQ(r.tide.sampleCount, kTidePageSamples);
-    ExpectSamePrediction(r.tide, direct.Tide(c.number, kDay, kTidePageSamples, c.name));
+    ExpectSamePrediction(r.tide, DirectTide(direct, c.number, kDay, kTidePageSamples, c.name));
   }
 }
 
 TEST_F(StationCommands, CurrentStationsAnswerTheDayThePredictorGivesForTheirRecords) {
-  const tDirect direct(bytes_);
+  const tDirectStations direct(bytes_);
   struct tCase {
     const char* what;
     int32_t number;
@@ -386,19 +346,19 @@ TEST_F(StationCommands, CurrentStationsAnswerTheDayThePredictorGivesForTheirReco
     ExpectOneReply(r, ask);
     EXPECT_GE(r.current.eventCount, 3);
     EXPECT_EQ(r.current.sampleCount, kCurrentPageSamples);
-    ExpectSamePrediction(r.current, direct.Current(c.number, kDay, kCurrentPageSamples, c.name));
+    ExpectSamePrediction(r.current, DirectCurrent(direct, c.number, kDay, kCurrentPageSamples, c.name));
   }
 }
 
 TEST_F(StationCommands, ATideAndACurrentStationOfOneNumberReadTheirOwnTables) {
   // Tide station 2 is flat (no events), current station 2 a rotary current.
-  const tDirect direct(bytes_);
+  const tDirectStations direct(bytes_);
   const tReceived tide = Ask({search::kFindTideStations, TideItem("A", tides_, 2), kDay});
-  ExpectSamePrediction(tide.tide, direct.Tide(2, kDay, kTidePageSamples, "A"));
+  ExpectSamePrediction(tide.tide, DirectTide(direct, 2, kDay, kTidePageSamples, "A"));
   EXPECT_EQ(tide.tide.eventCount, 0);
   const tReceived current =
       Ask({search::kFindCurrentStations, CurrentItem("A", tides_, 2), kDay, kCurrentPageSamples});
-  ExpectSamePrediction(current.current, direct.Current(2, kDay, kCurrentPageSamples, "A"));
+  ExpectSamePrediction(current.current, DirectCurrent(direct, 2, kDay, kCurrentPageSamples, "A"));
   EXPECT_GT(current.current.eventCount, 0);
 }
 
@@ -441,15 +401,15 @@ TEST_F(StationCommands, AChartPortGoesToTheChartGlueOnceAndNoFileIsOpened) {
 }
 
 TEST_F(StationCommands, OnlyTheYearsOfTheYearTableArePredicted) {
-  const tDirect direct(bytes_);
+  const tDirectStations direct(bytes_);
   // 2008 is the table's last record.
   const tDateTime last = Moment(2008, 12, 31, 12);
   const tReceived r = Ask({search::kFindTideStations, TideItem("X", tides_, 0), last});
-  ExpectSamePrediction(r.tide, direct.Tide(0, last, kTidePageSamples, "X"));
+  ExpectSamePrediction(r.tide, DirectTide(direct, 0, last, kTidePageSamples, "X"));
   EXPECT_GT(r.tide.eventCount, 0);
   const tReceived c =
       Ask({search::kFindCurrentStations, CurrentItem("X", tides_, 0), last, kCurrentPageSamples});
-  ExpectSamePrediction(c.current, direct.Current(0, last, kCurrentPageSamples, "X"));
+  ExpectSamePrediction(c.current, DirectCurrent(direct, 0, last, kCurrentPageSamples, "X"));
   // The year before the first and the year N5 = 2 after it: no day.
   for (const tDateTime& day : {Moment(2006, 12, 31, 23), Moment(2009, 1, 1)}) {
     SCOPED_TRACE(day.year);

@@ -7,6 +7,9 @@
 #include <vector>
 
 #include "ky5/ky5_writer.h"
+#include "map/ky5_fixture.h"
+#include "map/tide_section.h"
+#include "tides/station_commands.h"
 #include "tides/tide_fixture.h"
 
 namespace tides {
@@ -78,6 +81,55 @@ inline ky5::tTides StationTides(const std::vector<uint16_t>& years = {2007, 2008
   }
   return t;
 }
+
+// A station of the library's bytes made ready for its predictor straight
+// from its records, with the map's readers and the predictor's loaders
+// (nothing of the station commands); every step must succeed.
+class tDirectStations {
+ public:
+  explicit tDirectStations(const ky5::tBytes& bytes) : bytes_(bytes) {
+    map_test::tFileBytes f(bytes_);
+    EXPECT_TRUE(map::LocateTideTables(*f, TideSectionOffset(bytes_), tables_));
+  }
+
+  tTideStationSource Tide(int32_t number, int32_t year) const {
+    map_test::tFileBytes f(bytes_);
+    map::tTideStationRecord record;
+    map::tTideConstants constants;
+    map::tTideYearFactors factors;
+    EXPECT_TRUE(map::ReadTideRecord(*f, tables_[map::kTideStations], number,
+                                    map::ReadTideStationRecord, record));
+    EXPECT_TRUE(map::ReadTideRecord(*f, tables_[map::kTideConstants], record.constants,
+                                    map::ReadTideConstants, constants));
+    EXPECT_TRUE(map::ReadYearFactors(*f, tables_[map::kTideYears], year, factors));
+    tTideStationSource s;
+    EXPECT_TRUE(LoadTideYearFactors(s.table, year, factors));
+    LoadTideStation(s.station, record);
+    EXPECT_TRUE(LoadTideHarmonics(s.harmonics, constants));
+    return s;
+  }
+
+  tCurrentStationSource Current(int32_t number, int32_t year) const {
+    map_test::tFileBytes f(bytes_);
+    map::tCurrentStationRecord record;
+    map::tCurrentConstants constants;
+    map::tTideYearFactors factors;
+    EXPECT_TRUE(map::ReadTideRecord(*f, tables_[map::kCurrentStations], number,
+                                    map::ReadCurrentStationRecord, record));
+    EXPECT_TRUE(map::ReadTideRecord(*f, tables_[map::kCurrentConstants], record.words[2],
+                                    map::ReadCurrentConstants, constants));
+    EXPECT_TRUE(map::ReadYearFactors(*f, tables_[map::kTideYears], year, factors));
+    tCurrentStationSource s;
+    EXPECT_TRUE(LoadTideYearFactors(s.table, year, factors));
+    SetUpCurrentStation(s.station, record);
+    EXPECT_TRUE(LoadCurrentHarmonics(s.harmonics, constants));
+    return s;
+  }
+
+ private:
+  const ky5::tBytes& bytes_;
+  map::tKy5RecordRun tables_[map::kTideLists];
+};
 
 }  // namespace tide_test
 }  // namespace tides
