@@ -131,8 +131,10 @@ bool HasKind(const navigation::tTideEvent (&slots)[navigation::kTidePredictionEv
 }
 
 // A day without a minimum (or maximum) in its slots gets one at the end of
-// the curve that lies lower (higher): the first value goes before slot 0,
-// the last into slot 1.
+// the curve that lies lower (higher): the first value goes in front of the
+// slots, the last after the filled ones. The slots move on rather than
+// being overwritten, so that a falling day keeps its low when its high
+// goes in front.
 void AddMissingExtreme(navigation::tTideEvent (&slots)[navigation::kTidePredictionEvents],
                        int32_t kind, const TideValue& first, const TideValue& last,
                        int32_t day) {
@@ -141,8 +143,15 @@ void AddMissingExtreme(navigation::tTideEvent (&slots)[navigation::kTidePredicti
   const bool atFirst = low ? first.height < last.height : first.height > last.height;
   TideValue end = atFirst ? first : last;
   end.kind = low ? kMinimum : kMaximum;
-  if (atFirst) slots[1] = slots[0];
-  slots[atFirst ? 0 : 1] = TideEventSlot(end, day);
+  const int32_t count = navigation::kTidePredictionEvents;
+  if (atFirst) {
+    std::copy_backward(slots, slots + count - 1, slots + count);
+    slots[0] = TideEventSlot(end, day);
+    return;
+  }
+  int32_t filled = 0;
+  while (filled < count && slots[filled].kind != navigation::kTideNone) ++filled;
+  if (filled < count) slots[filled] = TideEventSlot(end, day);
 }
 
 // n samples along the curve's M values: sample k interpolated at k x M / n

@@ -1,6 +1,8 @@
 #include "charts/glue/chart_station_values.h"
 
+#include <algorithm>
 #include <iterator>
+#include <limits>
 
 #include "charts/glue/chart_catalogue.h"
 #include "charts/glue/chart_data_port.h"
@@ -29,10 +31,13 @@ int32_t DayStart(int32_t seconds) {
 
 // The day at a packed time's hours and minutes. Both carry the time's sign,
 // and the hours run past 23 for a value of the next day.
+// A time past the last second a tDateTime count holds (in January 2068)
+// is held at it.
 int32_t SlotTime(int32_t hhmmss, int32_t day) {
-  const int32_t hours = hhmmss / 10000;
-  const int32_t minutes = hhmmss / 100 % 100;
-  return DayStart(day) + hours * 3600 + minutes * 60;
+  const int64_t hours = hhmmss / 10000;
+  const int64_t minutes = hhmmss / 100 % 100;
+  const int64_t t = int64_t{DayStart(day)} + hours * 3600 + minutes * 60;
+  return static_cast<int32_t>(std::min<int64_t>(t, std::numeric_limits<int32_t>::max()));
 }
 
 int32_t GpsLocalTimeOffset() {
@@ -116,8 +121,12 @@ bool ChartTideNow(ChartPortContext* context, uint32_t port, int32_t seconds,
   const tChartPortQueries& q = BoundChartPortQueries();
   int32_t date = 0, time = 0, laterDate = 0, laterTime = 0;
   if (!PackChartLocalTime(seconds, &date, &time)) return false;
-  // 900 s on may be the next day: its own date, never 24:xx:xx.
-  if (!PackChartLocalTime(seconds + kTrendSeconds, &laterDate, &laterTime)) return false;
+  // 900 s on may be the next day: its own date, never 24:xx:xx. No
+  // tDateTime count holds it after the range's last quarter hour.
+  if (seconds > std::numeric_limits<int32_t>::max() - kTrendSeconds ||
+      !PackChartLocalTime(seconds + kTrendSeconds, &laterDate, &laterTime)) {
+    return false;
+  }
   TideValue now{}, later{};
   if (q.tideAtTime(context, port, date, time, &now) != kChartOk) return false;
   if (q.tideAtTime(context, port, laterDate, laterTime, &later) != kChartOk) return false;
