@@ -326,6 +326,11 @@ TEST_F(StationCommands, TideStationsAnswerTheDayThePredictorGivesForTheirRecords
     EXPECT_EQ(r.tide.sampleCount, kTidePageSamples);
     ExpectSamePrediction(r.tide, DirectTide(direct, c.number, kDay, kTidePageSamples, c.name));
   }
+  // A count above 32767 is still a count: the reply's 180 samples.
+  const tReceived big =
+      Ask({search::kFindTideStations, TideItem("X", tides_, 0), kDay, 40000, 60});
+  EXPECT_EQ(big.tide.sampleCount, navigation::kTidePredictionSamples);
+  ExpectSamePrediction(big.tide, DirectTide(direct, 0, kDay, 40000, "X"));
 }
 
 TEST_F(StationCommands, CurrentStationsAnswerTheDayThePredictorGivesForTheirRecords) {
@@ -386,7 +391,8 @@ TEST_F(StationCommands, AChartPortGoesToTheChartGlueOnceAndNoFileIsOpened) {
                               ? static_cast<map::tMapItem*>(TideItem("PORT", tides_, 0, 0))
                               : CurrentItem("PORT", tides_, 0, 0);
     const int64_t opens = search_test::gOpens.load();
-    const tAsk ask{command, item, kDay, 300, 321};
+    // A count above 32767: the request's slot is signed, the count is not.
+    const tAsk ask{command, item, kDay, 40000, 321};
     const tReceived r = Ask(ask);
     ExpectOneReply(r, ask);
     EXPECT_EQ(search_test::gOpens.load(), opens);
@@ -394,7 +400,7 @@ TEST_F(StationCommands, AChartPortGoesToTheChartGlueOnceAndNoFileIsOpened) {
     EXPECT_EQ(chart_.command, command);
     EXPECT_EQ(chart_.item, item);
     EXPECT_EQ(chart_.day, kDay.ToSeconds());
-    EXPECT_EQ(chart_.samples, 300);
+    EXPECT_EQ(chart_.samples, 40000);
     EXPECT_EQ(chart_.serial, 321);
     EXPECT_TRUE(chart_.replyTo.IsEqual(replyTo_));
   }
