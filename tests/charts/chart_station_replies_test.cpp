@@ -111,6 +111,20 @@ int32_t ClockOf(int32_t step3) {
   return minutes / 60 * 10000 + minutes % 60 * 100;
 }
 
+// A curve query: hours x 20 / step values, 3 x step minutes apart.
+template <class tValue>
+ChartStatus Curve(const char* what, uint32_t port, int32_t date, int32_t time, int32_t hours,
+                  uint16_t step, const std::function<tValue(int32_t)>& value, tValue* out) {
+  tCall& c = Record(what, port, date, time);
+  c.hours = hours;
+  c.step = step;
+  for (int32_t i = 0; step && i < hours * 20 / step; ++i) {
+    out[i] = value(i);
+    out[i].time = ClockOf(i * step);
+  }
+  return gFake->curveStatus;
+}
+
 tChartPortQueries FakeQueries() {
   tChartPortQueries q;
   q.selectPortKind = [](ChartPortContext*, int32_t kind) {
@@ -140,25 +154,11 @@ tChartPortQueries FakeQueries() {
   };
   q.tideCurve = [](ChartPortContext*, uint32_t port, int32_t date, int32_t time, int32_t hours,
                    uint16_t step, TideValue* out) {
-    tCall& c = Record("tideCurve", port, date, time);
-    c.hours = hours;
-    c.step = step;
-    for (int32_t i = 0; step && i < hours * 20 / step; ++i) {
-      out[i] = gFake->tide(i);
-      out[i].time = ClockOf(i * step);
-    }
-    return gFake->curveStatus;
+    return Curve("tideCurve", port, date, time, hours, step, gFake->tide, out);
   };
   q.currentCurve = [](ChartPortContext*, uint32_t port, int32_t date, int32_t time, int32_t hours,
                       uint16_t step, CurrentValue* out) {
-    tCall& c = Record("currentCurve", port, date, time);
-    c.hours = hours;
-    c.step = step;
-    for (int32_t i = 0; step && i < hours * 20 / step; ++i) {
-      out[i] = gFake->current(i);
-      out[i].time = ClockOf(i * step);
-    }
-    return gFake->curveStatus;
+    return Curve("currentCurve", port, date, time, hours, step, gFake->current, out);
   };
   q.tideEvents = [](ChartPortContext*, uint32_t port, int32_t date, TideValue* out) {
     Record("tideEvents", port, date);
