@@ -32,11 +32,11 @@
 #include "charts/chart_engine.h"
 #include "charts/chart_port_writer.h"
 #include "charts/chart_text_writer.h"
+#include "charts/glue/chart_port_queries.h"
+#include "charts/glue/chart_station_values.h"
 #include "charts/glue/chart_symbols.h"
 #include "fuzz_support.h"
 #include "read_guard.h"
-#include "charts/glue/chart_port_queries.h"
-#include "charts/glue/chart_station_values.h"
 #include "tides/chart/port_directory.h"
 #include "tides/chart/port_queries.h"
 
@@ -111,9 +111,7 @@ inline void ReadPorts(Workspace& w) {
 // The chart tide queries behind the glue's port for one run.
 class BoundPortQueries {
  public:
-  BoundPortQueries() {
-    charts::glue::BindChartPortQueries(tides::chart::ChartPortQueryTable());
-  }
+  BoundPortQueries() { charts::glue::BindChartPortQueries(tides::chart::ChartPortQueryTable()); }
   ~BoundPortQueries() { charts::glue::BindChartPortQueries({}); }
   BoundPortQueries(const BoundPortQueries&) = delete;
   BoundPortQueries& operator=(const BoundPortQueries&) = delete;
