@@ -111,6 +111,20 @@ int32_t ClockOf(int32_t step3) {
   return minutes / 60 * 10000 + minutes % 60 * 100;
 }
 
+// A curve query: hours x 20 / step values, 3 x step minutes apart.
+template <class tValue>
+ChartStatus Curve(const char* what, uint32_t port, int32_t date, int32_t time, int32_t hours,
+                  uint16_t step, const std::function<tValue(int32_t)>& value, tValue* out) {
+  tCall& c = Record(what, port, date, time);
+  c.hours = hours;
+  c.step = step;
+  for (int32_t i = 0; step && i < hours * 20 / step; ++i) {
+    out[i] = value(i);
+    out[i].time = ClockOf(i * step);
+  }
+  return gFake->curveStatus;
+}
+
 tChartPortQueries FakeQueries() {
   tChartPortQueries q;
   q.selectPortKind = [](ChartPortContext*, int32_t kind) {
@@ -140,25 +154,11 @@ tChartPortQueries FakeQueries() {
   };
   q.tideCurve = [](ChartPortContext*, uint32_t port, int32_t date, int32_t time, int32_t hours,
                    uint16_t step, TideValue* out) {
-    tCall& c = Record("tideCurve", port, date, time);
-    c.hours = hours;
-    c.step = step;
-    for (int32_t i = 0; step && i < hours * 20 / step; ++i) {
-      out[i] = gFake->tide(i);
-      out[i].time = ClockOf(i * step);
-    }
-    return gFake->curveStatus;
+    return Curve("tideCurve", port, date, time, hours, step, gFake->tide, out);
   };
   q.currentCurve = [](ChartPortContext*, uint32_t port, int32_t date, int32_t time, int32_t hours,
                       uint16_t step, CurrentValue* out) {
-    tCall& c = Record("currentCurve", port, date, time);
-    c.hours = hours;
-    c.step = step;
-    for (int32_t i = 0; step && i < hours * 20 / step; ++i) {
-      out[i] = gFake->current(i);
-      out[i].time = ClockOf(i * step);
-    }
-    return gFake->curveStatus;
+    return Curve("currentCurve", port, date, time, hours, step, gFake->current, out);
   };
   q.tideEvents = [](ChartPortContext*, uint32_t port, int32_t date, TideValue* out) {
     Record("tideEvents", port, date);
@@ -310,10 +310,19 @@ TEST(ChartCurvePlanTable, SamplesStepAndValues) {
     int32_t wanted;
     ChartCurvePlan plan;
   } const cases[] = {
-      {180, {179, 4, 125}}, {179, {179, 4, 125}}, {125, {125, 4, 125}}, {124, {124, 5, 100}},
-      {100, {100, 5, 100}}, {98, {98, 10, 50}},   {87, {87, 10, 50}},   {50, {50, 10, 50}},
+      {180, {179, 4, 125}},
+      {179, {179, 4, 125}},
+      {125, {125, 4, 125}},
+      {124, {124, 5, 100}},
+      {100, {100, 5, 100}},
+      {98, {98, 10, 50}},
+      {87, {87, 10, 50}},
+      {50, {50, 10, 50}},
       // Fewer than 25: the tidal-stream tables divide 20, so 25 values.
-      {49, {49, 20, 25}},   {24, {24, 20, 25}},   {1, {1, 20, 25}},     {0, {0, 0, 0}},
+      {49, {49, 20, 25}},
+      {24, {24, 20, 25}},
+      {1, {1, 20, 25}},
+      {0, {0, 0, 0}},
       {-5, {0, 0, 0}},
   };
   for (const tCase& c : cases) {
@@ -345,8 +354,8 @@ TEST(ChartEventSlots, CurrentKindsSpeedSignsAndDirection) {
     int32_t kind;
     float speed;
   } const cases[] = {
-      {0, 4, 2.5f}, {1, 5, -2.5f}, {2, 6, 2.5f}, {3, 7, -2.5f}, {4, 2, 2.5f},
-      {5, 1, -2.5f}, {6, 0, 2.5f}, {7, 3, 2.5f}, {9, 0, 2.5f},
+      {0, 4, 2.5f},  {1, 5, -2.5f}, {2, 6, 2.5f}, {3, 7, -2.5f}, {4, 2, 2.5f},
+      {5, 1, -2.5f}, {6, 0, 2.5f},  {7, 3, 2.5f}, {9, 0, 2.5f},
   };
   for (const tCase& c : cases) {
     const tCurrentEvent e = CurrentEventSlot({c.kernel, 61500, 123.0, 2.5}, kRequest);
@@ -573,9 +582,7 @@ std::vector<tScanned> ScanExtremes(const std::vector<double>& h) {
 
 TEST_F(ChartStationReplies, ACosineDayHasTheScansTwoHighsAndTwoLows) {
   // A 12.42-hour tide, high water at 03:00, sampled every 30 minutes.
-  auto height = [](int32_t i) {
-    return 1.2 * std::cos(2 * M_PI * (i * 0.5 - 3.0) / 12.42) + 0.4;
-  };
+  auto height = [](int32_t i) { return 1.2 * std::cos(2 * M_PI * (i * 0.5 - 3.0) / 12.42) + 0.4; };
   fake.tide = [height](int32_t i) { return TideValue{2, 0, height(i)}; };
   std::vector<double> h;
   for (int32_t i = 0; i < 50; ++i) h.push_back(static_cast<float>(height(i)));
@@ -597,8 +604,10 @@ TEST_F(ChartStationReplies, AWiggleOf001AfterAnExtremeIsIgnoredAndOneOf002Taken)
     // Up to 1 at value 10, down by the wiggle, half of it back, then down to
     // -1 at value 30 and up again.
     fake.tide = [wiggle](int32_t i) {
-      double v = i <= 10 ? 0.1 * i : i == 11 ? 1 - wiggle : i == 12 ? 1 - wiggle / 2
-                                                                    : 1 - wiggle / 2 - (i - 12) * 0.11;
+      double v = i <= 10   ? 0.1 * i
+                 : i == 11 ? 1 - wiggle
+                 : i == 12 ? 1 - wiggle / 2
+                           : 1 - wiggle / 2 - (i - 12) * 0.11;
       if (i > 30) v = -1 + (i - 30) * 0.1;
       if (i == 30) v = -1;
       return TideValue{2, 0, v};

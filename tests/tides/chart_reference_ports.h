@@ -54,12 +54,13 @@ inline bool Load(const std::string& folder, uint16_t source, ReferencePort& out)
   const bool tide = out.station.at("units") == "feet";
   std::vector<chart_fixture::Pair> pairs;
   for (const auto& row : constants.Rows()) {
-    pairs.push_back({std::stod(row.at(tide ? "amplitude_m" : "amplitude")),
-                     std::stod(row.at("phase_deg"))});
+    pairs.push_back(
+        {std::stod(row.at(tide ? "amplitude_m" : "amplitude")), std::stod(row.at("phase_deg"))});
   }
   const auto zone = static_cast<int16_t>(out.Station("zone_minutes"));
   if (tide) {
-    out.at = out.port->Add(13, source, constituent_ports::TideStation(zone, out.Station("mean_m"), pairs));
+    out.at = out.port->Add(13, source,
+                           constituent_ports::TideStation(zone, out.Station("mean_m"), pairs));
   } else {
     chart_fixture::CurrentConstituents c;
     c.zoneMinutes = zone;
@@ -72,11 +73,11 @@ inline bool Load(const std::string& folder, uint16_t source, ReferencePort& out)
   return true;
 }
 
-#define LOAD(folder, source, port)                                                         \
-  ReferencePort port;                                                                      \
-  ASSERT_TRUE(Load(folder, source, port))                                                  \
+#define LOAD(folder, source, port)                                                        \
+  ReferencePort port;                                                                     \
+  ASSERT_TRUE(Load(folder, source, port))                                                 \
       << "no chart reference in " << tides::tide_test::ReferenceFolder() << "/" << folder \
-      << ": run the tests through CTest (ctest -L tides), whose fixture tides/reference "  \
+      << ": run the tests through CTest (ctest -L tides), whose fixture tides/reference " \
          "writes it"
 
 // "2006-07-01" as DDMMYY.

@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "chart_reference_ports.h"
 #include "charts/glue/chart_port_queries.h"
 #include "charts/glue/chart_station_replies.h"
 #include "charts/glue/chart_station_values.h"
 #include "charts/glue/chart_workspace.h"
-#include "chart_reference_ports.h"
 #include "kernel/date_time.h"
 #include "kernel/mailbox.h"
 #include "map/map_items.h"
@@ -89,17 +89,19 @@ typename tReply::tAnswer Answer(tMailbox& box) {
 
 navigation::tTidePrediction TideDay(uint32_t port, int32_t day, int32_t samples) {
   tMailbox box;
-  EXPECT_TRUE(charts::glue::ChartTideStationReply(StationItem(true, port), day + 7200, samples,
-                                                  1, box.Address()));
+  EXPECT_TRUE(charts::glue::ChartTideStationReply(StationItem(true, port), day + 7200, samples, 1,
+                                                  box.Address()));
   return Answer<search::tTideStationsReply>(box).prediction;
 }
 
 // Minute -> value of one date's rows, without those the script marks as
 // near the new year.
-std::map<int32_t, double> MinuteValues(const std::vector<std::map<std::string, std::string>>& rows) {
+std::map<int32_t, double> MinuteValues(
+    const std::vector<std::map<std::string, std::string>>& rows) {
   std::map<int32_t, double> out;
   for (const auto& row : rows) {
-    if (row.at("near_new_year") != "1") out[std::stoi(row.at("minute"))] = std::stod(row.at("value"));
+    if (row.at("near_new_year") != "1")
+      out[std::stoi(row.at("minute"))] = std::stod(row.at("value"));
   }
   return out;
 }
@@ -137,7 +139,8 @@ TEST(ChartReplyReference, BostonsHighsAndLowsAreTheScansToTheCurvesStep) {
       if (minute < 2 * halfStep || minute >= 1440 - 2 * halfStep) continue;
       const int32_t kind = row.at("kind") == "HW" ? navigation::kHighWater : navigation::kLowWater;
       bool found = false;
-      for (const auto& [k, m] : replied) found = found || (k == kind && std::abs(m - minute) <= halfStep);
+      for (const auto& [k, m] : replied)
+        found = found || (k == kind && std::abs(m - minute) <= halfStep);
       EXPECT_TRUE(found) << row.at("kind") << " at minute " << minute;
     }
   }
@@ -202,9 +205,8 @@ TEST(ChartReplyReference, ATidalStreamPortAnswersFewerThan25Samples) {
   tBoundQueries bound(0);
   for (int32_t n : {24, 1}) {
     tMailbox box;
-    EXPECT_TRUE(charts::glue::ChartCurrentStationReply(StationItem(false, chart.streams),
-                                                       LocalMidnight(2024, 7, 10), n, 2,
-                                                       box.Address()));
+    EXPECT_TRUE(charts::glue::ChartCurrentStationReply(
+        StationItem(false, chart.streams), LocalMidnight(2024, 7, 10), n, 2, box.Address()));
     const navigation::tCurrentPrediction p = Answer<search::tCurrentStationsReply>(box).prediction;
     EXPECT_EQ(p.sampleCount, n);
     EXPECT_GT(p.eventCount, 0);

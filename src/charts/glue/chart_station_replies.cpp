@@ -73,8 +73,8 @@ class tStationQuery {
     port_ = port;
     const tChartPortQueries& q = BoundChartPortQueries();
     const uint32_t file = ChartFileWord(kReplyContext, chart);
-    if (ChartOpenChartPorts(context_, file, ChartGenerationFlag(kReplyContext) == kChartGeneration2) !=
-            kChartOk ||
+    if (ChartOpenChartPorts(context_, file,
+                            ChartGenerationFlag(kReplyContext) == kChartGeneration2) != kChartOk ||
         q.selectPortKind(context_, kind) != kChartOk ||
         q.setLocalTimeOffset(context_, SecondsToHhmmss(offset)) != kChartOk) {
       return false;
@@ -136,8 +136,7 @@ bool HasKind(const navigation::tTideEvent (&slots)[navigation::kTidePredictionEv
 // being overwritten, so that a falling day keeps its low when its high
 // goes in front.
 void AddMissingExtreme(navigation::tTideEvent (&slots)[navigation::kTidePredictionEvents],
-                       int32_t kind, const TideValue& first, const TideValue& last,
-                       int32_t day) {
+                       int32_t kind, const TideValue& first, const TideValue& last, int32_t day) {
   if (HasKind(slots, kind)) return;
   const bool low = kind == navigation::kLowWater;
   const bool atFirst = low ? first.height < last.height : first.height > last.height;
@@ -238,8 +237,7 @@ void WithoutDay(navigation::tCurrentPrediction& p) {
 // the station's port is open, and posts it with the mutex free.
 template <class tReply, class tPredict>
 bool PostStationReply(const tHandle& station, int32_t mapKind, int32_t portKind, int32_t day,
-                      int32_t samples, uint16_t serial, tMailAddress replyTo,
-                      tPredict predict) {
+                      int32_t samples, uint16_t serial, tMailAddress replyTo, tPredict predict) {
   auto* reply = new (std::nothrow) tReply();
   const tMessageRef held(reply);
   if (!reply) return false;
@@ -285,11 +283,11 @@ bool ChartTideStationReply(const tHandle& station, int32_t day, int32_t samples,
                                                       replyTo, PredictTideDay);
 }
 
-bool ChartCurrentStationReply(const tHandle& station, int32_t day, int32_t samples,
-                              uint16_t serial, tMailAddress replyTo) {
+bool ChartCurrentStationReply(const tHandle& station, int32_t day, int32_t samples, uint16_t serial,
+                              tMailAddress replyTo) {
   return PostStationReply<search::tCurrentStationsReply>(station, map::kMapItemChartPoint,
-                                                         kCurrentStationKind, day, samples,
-                                                         serial, replyTo, PredictCurrentDay);
+                                                         kCurrentStationKind, day, samples, serial,
+                                                         replyTo, PredictCurrentDay);
 }
 
 }  // namespace charts::glue

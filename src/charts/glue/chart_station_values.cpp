@@ -64,14 +64,13 @@ navigation::tCurrentEvent CurrentEventSlot(const CurrentValue& value, int32_t da
     int32_t kind;
     bool ebb;
   };
-  static constexpr tMapping kByKernelKind[] = {{4, false}, {5, true},  {6, false}, {7, true},
-                                               {2, false}, {1, true},  {0, false}, {3, false}};
-  const tMapping m = value.kind < std::size(kByKernelKind) ? kByKernelKind[value.kind]
-                                                            : tMapping{0, false};
+  static constexpr tMapping kByKernelKind[] = {{4, false}, {5, true}, {6, false}, {7, true},
+                                               {2, false}, {1, true}, {0, false}, {3, false}};
+  const tMapping m =
+      value.kind < std::size(kByKernelKind) ? kByKernelKind[value.kind] : tMapping{0, false};
   const float speed = static_cast<float>(value.speed);
   return navigation::tCurrentEvent{m.kind, m.ebb ? -speed : speed,
-                                   static_cast<float>(value.direction),
-                                   SlotTime(value.time, day)};
+                                   static_cast<float>(value.direction), SlotTime(value.time, day)};
 }
 
 bool PackChartLocalTime(int32_t seconds, int32_t* date, int32_t* time) {
@@ -131,9 +130,7 @@ bool ChartTideNow(ChartPortContext* context, uint32_t port, int32_t seconds,
   if (q.tideAtTime(context, port, date, time, &now) != kChartOk) return false;
   if (q.tideAtTime(context, port, laterDate, laterTime, &later) != kChartOk) return false;
   *slot = TideEventSlot(now, seconds);
-  slot->kind = later.height >= now.height
-                   ? navigation::kRisingTide
-                   : navigation::kFallingTide;
+  slot->kind = later.height >= now.height ? navigation::kRisingTide : navigation::kFallingTide;
   return true;
 }
 
