@@ -1,6 +1,8 @@
 #include "ui/screens/find/find_rows.h"
 
+#include "ui/screens/find/find_address.h"
 #include "ui/screens/find/find_by.h"
+#include "ui/screens/find/find_intersection.h"
 
 namespace ui::screens {
 
@@ -9,6 +11,9 @@ namespace {
 // "My Waypoints" opens the Find By popup by id, for the user's waypoints.
 constexpr tWindowFactoryRow kFindRows[] = {
     {kDialogWindowKind, kFindByWindow, kFindByWindow, &MakeFindByDialog},
+    // "Find Address" and "Find Streets".
+    {kDialogWindowKind, kFindAddressWindow, kFindAddressWindow, &MakeFindAddressDialog},
+    {kDialogWindowKind, kFindIntersectionWindow, kFindIntersectionWindow, &MakeFindIntersectionDialog},
 };
 
 }  // namespace
