@@ -3,6 +3,7 @@
 #include <new>
 
 #include "ui/screens/edit/edit_dialogs.h"
+#include "ui/screens/edit/select_point.h"
 
 namespace app {
 
@@ -34,11 +35,11 @@ bool OpenTrailStyle(const tDialogRef& parent, uint16_t* pattern, uint8_t* colour
 }  // namespace
 
 ui::screens::tScreenOpener UnitScreenOpener() {
-  // Select Point is not built yet.
   ui::screens::tScreenOpener opener;
   opener.editName = &OpenEditName;
   opener.editPosition = &OpenEditPosition;
   opener.trailStyle = &OpenTrailStyle;
+  opener.selectPoint = &ui::screens::OpenSelectPointDialog;
   return opener;
 }
 

@@ -1,6 +1,7 @@
 #include "ui/screens/find/find_rows.h"
 
 #include "ui/screens/find/find_by.h"
+#include "ui/screens/find/map_category_dialog.h"
 
 namespace ui::screens {
 
@@ -9,6 +10,8 @@ namespace {
 // "My Waypoints" opens the Find By popup by id, for the user's waypoints.
 constexpr tWindowFactoryRow kFindRows[] = {
     {kDialogWindowKind, kFindByWindow, kFindByWindow, &MakeFindByDialog},
+    // Map Categories and Map Places: one screen, its form by the id.
+    {kDialogWindowKind, kMapCategoriesWindow, kMapPlacesWindow, &MakeMapCategoryDialog},
 };
 
 }  // namespace
