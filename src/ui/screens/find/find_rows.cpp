@@ -1,6 +1,7 @@
 #include "ui/screens/find/find_rows.h"
 
 #include "ui/screens/find/find_by.h"
+#include "ui/screens/find/find_exit.h"
 
 namespace ui::screens {
 
@@ -9,6 +10,8 @@ namespace {
 // "My Waypoints" opens the Find By popup by id, for the user's waypoints.
 constexpr tWindowFactoryRow kFindRows[] = {
     {kDialogWindowKind, kFindByWindow, kFindByWindow, &MakeFindByDialog},
+    // "Highway Exits".
+    {kDialogWindowKind, kFindExitWindow, kFindExitWindow, &MakeFindExitDialog},
 };
 
 }  // namespace
