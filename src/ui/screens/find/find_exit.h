@@ -64,6 +64,12 @@ class tFindExitDialog : public tDialog {
   void TakeHighway(const tFindEntry& highway);
 
  private:
+  // Fills the list in the shown order, the exit of page row nearestRow
+  // selected and centred.
+  void FillList(int32_t nearestRow);
+  // The page row of a shown row, and the shown row of a page row.
+  int32_t RowAt(int32_t index) const;
+
   tDialogControls<kControlCount> controls_;
   tDialogRequest request_;
   tMercatorPos reference_;

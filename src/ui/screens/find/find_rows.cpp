@@ -1,6 +1,7 @@
 #include "ui/screens/find/find_rows.h"
 
 #include "ui/screens/find/find_by.h"
+#include "ui/screens/find/find_exit.h"
 #include "ui/screens/find/map_category_dialog.h"
 
 namespace ui::screens {
@@ -12,6 +13,8 @@ constexpr tWindowFactoryRow kFindRows[] = {
     {kDialogWindowKind, kFindByWindow, kFindByWindow, &MakeFindByDialog},
     // Map Categories and Map Places: one screen, its form by the id.
     {kDialogWindowKind, kMapCategoriesWindow, kMapPlacesWindow, &MakeMapCategoryDialog},
+    // "Highway Exits".
+    {kDialogWindowKind, kFindExitWindow, kFindExitWindow, &MakeFindExitDialog},
 };
 
 }  // namespace
