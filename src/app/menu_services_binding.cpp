@@ -19,6 +19,7 @@
 #include "ui/screens/find/find_by.h"
 #include "ui/screens/find/find_by_nearest.h"
 #include "ui/screens/find/exit_info.h"
+#include "ui/screens/routes/route_waypoints.h"
 #include "userdata/data_storage_client.h"
 #include "userdata/settings_groups.h"
 #include "userdata/store_limits.h"
@@ -613,6 +614,10 @@ void tMenuServicesBinding::SetRouteName(int16_t slot, const tString& name) {
 int32_t tMenuServicesBinding::InsertRoutePoint(int16_t route, int16_t position,
                                                int16_t waypoint) {
   return userdata::tDataStorageClient().InsertRoutePoint(route, position, waypoint);
+}
+
+void tMenuServicesBinding::RenumberRoutePoints(int16_t route) {
+  ui::screens::RenumberRoutePoints(route);
 }
 
 int32_t tMenuServicesBinding::AddWaypoint(const tMercatorPos& position, const tString& name,
