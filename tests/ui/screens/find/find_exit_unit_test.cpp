@@ -19,7 +19,9 @@
 #include "navigation/nav_target.h"
 #include "positioning/gps_client.h"
 #include "positioning/gps_simulator.h"
+#include "search/data_search_client.h"
 #include "search/data_search_messages.h"
+#include "search/exit_lists.h"
 #include "search/highway_exits.h"
 #include "search_maps.h"
 #include "ui/framework/dialog_request.h"
@@ -140,17 +142,15 @@ tMessageRef ExitInfoReply(const tRecordedCommand& command, int16_t sequence, boo
 }
 
 // The unit standing at `where` on the card, travelling at `course` (the
-// simulator at speed 0), the recording opener on top; null when it could
-// not be had.
-tRecordingOpener* StartAt(tUnitRun& unit, const tMercatorPos& where, double course,
-                          bool withMaps = true) {
+// simulator at speed 0); false when it could not be had.
+bool TravelAt(tUnitRun& unit, const tMercatorPos& where, double course, bool withMaps) {
   const tGeoPos geo = MercatorToGeo(where);
-  if (!SeedLastPosition(unit, geo)) return nullptr;
-  if (withMaps && PutScenariosOnCard(unit, {ExitsCard()}) <= 0) return nullptr;
+  if (!SeedLastPosition(unit, geo)) return false;
+  if (withMaps && PutScenariosOnCard(unit, {ExitsCard()}) <= 0) return false;
   UseScriptedSearch(unit);
   Script().Reply(search::kGetExitInfo, tReplyMode::kAtOnce);
   Script().SetMaker(search::kGetExitInfo, &ExitInfoReply);
-  if (!unit.Start() || !app::testing::AwaitNavigationStart(unit)) return nullptr;
+  if (!unit.Start() || !app::testing::AwaitNavigationStart(unit)) return false;
   RunOnUnitTask(unit, [geo, course] {
     positioning::tGpsClient gps;
     positioning::tSimulatorSettings s;
@@ -174,12 +174,19 @@ tRecordingOpener* StartAt(tUnitRun& unit, const tMercatorPos& where, double cour
     });
     return std::fabs(track - course) < 1e-9 && std::fabs(fix.latitude - geo.latitude) < 1e-9;
   });
-  if (!travelling) return nullptr;
+  if (!travelling) return false;
   unit.Settle();
   for (int n = 0; n < 5 && unit.AlarmShown(); ++n) {
     unit.Press(tUnitRun::kExit);
     unit.Settle();
   }
+  return true;
+}
+
+// The same with the recording opener on top; null when it could not be had.
+tRecordingOpener* StartAt(tUnitRun& unit, const tMercatorPos& where, double course,
+                          bool withMaps = true) {
+  if (!TravelAt(unit, where, course, withMaps)) return nullptr;
   tRecordingOpener* opener = nullptr;
   RunOnUnitTask(unit, [&opener] { opener = tRecordingOpener::Open(); });
   unit.Settle();
@@ -608,6 +615,77 @@ TEST(FindExitUnit, WithEveryWaypointSlotUsedTheRequestGetsNothing) {
             "can be added.");
   EXPECT_TRUE(AnswersOf(opener, "slot").empty());
   EXPECT_TRUE(AnswersOf(opener, "point").empty());
+  ASSERT_EQ(unit.Close(), 0);
+}
+
+// ---- from the map page ----------------------------------------------------------------------
+
+// The exit's map item, as the map item search at the cursor finds it.
+tMessageRef ExitAtCursor(tHandle item, int16_t sequence) {
+  auto* reply = new (std::nothrow) search::tFindMapItemAtPointReply();
+  tMessageRef held(reply);
+  if (!reply) return held;
+  reply->answer.sequence = sequence;
+  reply->answer.found = 1;
+  reply->answer.kind = navigation::kExitItemKind;
+  reply->answer.item = item;
+  return held;
+}
+
+// Command 57 answered from the unit's maps.
+tMessageRef ExitOfItemReply(const tRecordedCommand& command, int16_t sequence, bool) {
+  auto* reply = new (std::nothrow) search::tGetExitOfItemReply();
+  tMessageRef held(reply);
+  const auto* request = dynamic_cast<const search::tGetExitOfItemRequest*>(command.request.Get());
+  if (!reply || !request) return held;
+  reply->answer.sequence = sequence;
+  search::FindExitOfItem(request->payload.item, reply->answer.exit, reply->answer.highway);
+  return held;
+}
+
+TEST(FindExitUnit, SelectedItemOpensTheInformationOfTheExitUnderTheCursor) {
+  tUnitRun unit;
+  ASSERT_TRUE(TravelAt(unit, At(14700, 0), 0.0, true));
+  tHandle item;
+  RunOnUnitTask(unit, [&item] {
+    search::tFindEntry highway;
+    highway.name = T("44 (Interstate)");
+    search::tExitRef exit;
+    tString number, description, mile;
+    uint8_t reverse = 0;
+    search::tExitInfo info;
+    if (search::tDataSearchClient::FindNearestExit(At(15000, 0), false, 0, highway, exit, number,
+                                                   description, mile, reverse) == 0 &&
+        search::ReadExitInfo(exit, 0, info)) {
+      item = info.item;
+    }
+  });
+  ASSERT_TRUE(item);
+  // Neither a waypoint nor a trail lies at the cursor; the exit does.
+  Script().Reply(search::kFindWaypointAtPoint, tReplyMode::kAtOnce);
+  Script().Reply(search::kFindTrailAtPoint, tReplyMode::kAtOnce);
+  Script().SetMaker(search::kFindMapItemAtPoint, [item](const tRecordedCommand&, int16_t sequence,
+                                                        bool) { return ExitAtCursor(item, sequence); });
+  Script().Reply(search::kFindMapItemAtPoint, tReplyMode::kAtOnce);
+  Script().SetMaker(search::kGetExitOfItem, &ExitOfItemReply);
+  Script().Reply(search::kGetExitOfItem, tReplyMode::kAtOnce);
+  // The cursor moves: the page asks what lies under it, then which exit it
+  // is and what the exit holds.
+  unit.Press(tUnitRun::kRight);
+  ASSERT_TRUE(unit.RunUntil(10, [&] {
+    unit.AdvanceClock(500);
+    return !Script().CommandsOf(search::kGetExitInfo).empty();
+  }));
+  ASSERT_TRUE(unit.AdvanceClock(500));
+  unit.Press(tUnitRun::kWaypoint);
+  constexpr int32_t kSelectedItem = 2050;
+  ASSERT_TRUE(app::testing::ChooseMenuItem(unit, kSelectedItem));
+  ASSERT_TRUE(unit.Settle());
+  ASSERT_EQ(ProbeFront(unit).id, kExitInfoId);
+  const tInfo info = InfoOf(unit);
+  EXPECT_EQ(info.title, "I-44 Exit 235B");
+  EXPECT_EQ(info.actions, (std::vector<std::string>{"Go To", "Find On Map"}));
+  EXPECT_EQ(info.services, (std::vector<std::string>{"SHELL", "MOTEL 6"}));
   ASSERT_EQ(unit.Close(), 0);
 }
 
