@@ -239,7 +239,6 @@ void tFindExitDialog::OnEnter(bool press) {
   if (press) return;
   tFindRequest find;
   find.kind = tFindKind::kHighway;
-  find.request = request_;
   find.streetPick = &OnHighwayPicked;
   find.streetChosen = kStreetChosen;
   find.street = highway_;
