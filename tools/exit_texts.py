@@ -11,14 +11,9 @@ from ui_texts import write_text_declarations, write_text_tables  # noqa: E402
 import find_by_nearest_texts  # noqa: E402
 import point_info_texts  # noqa: E402
 
+from point_info_texts import shared  # noqa: E402
+
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..')
-
-
-def shared(module, name, as_name):
-    for table, texts in module.TEXTS:
-        if table == name:
-            return (as_name, texts)
-    raise KeyError(name)
 
 
 # (table name, texts in the order of LANG: English, French, German, Spanish,

@@ -130,15 +130,33 @@ search_test::tCardSpec ExitsCard() {
 
 // ---- the unit ---------------------------------------------------------------------------------
 
-// Command 54 answered from the unit's maps, as the search service would.
-tMessageRef ExitInfoReply(const tRecordedCommand& command, int16_t sequence, bool) {
-  auto* reply = new (std::nothrow) search::tGetExitInfoReply();
+// A command answered from the unit's maps, as the search service would:
+// answer(request's payload, reply's answer).
+template <class tReply, class tRequest, class tAnswer>
+tMessageRef FromMaps(const tRecordedCommand& command, int16_t sequence, tAnswer answer) {
+  auto* reply = new (std::nothrow) tReply();
   tMessageRef held(reply);
-  const auto* request = dynamic_cast<const search::tGetExitInfoRequest*>(command.request.Get());
+  const auto* request = dynamic_cast<const tRequest*>(command.request.Get());
   if (!reply || !request) return held;
   reply->answer.sequence = sequence;
-  search::ReadExitInfo(request->payload.exit, 0, reply->answer.info);
+  answer(request->payload, reply->answer);
   return held;
+}
+
+// Command 54: the information on the exit.
+tMessageRef ExitInfoReply(const tRecordedCommand& command, int16_t sequence, bool) {
+  return FromMaps<search::tGetExitInfoReply, search::tGetExitInfoRequest>(
+      command, sequence, [](const search::tExitInfoArgs& asked, search::tExitInfoAnswer& out) {
+        search::ReadExitInfo(asked.exit, 0, out.info);
+      });
+}
+
+// Command 57: which exit a map item is.
+tMessageRef ExitOfItemReply(const tRecordedCommand& command, int16_t sequence, bool) {
+  return FromMaps<search::tGetExitOfItemReply, search::tGetExitOfItemRequest>(
+      command, sequence, [](const search::tExitOfItemArgs& asked, search::tExitOfItemAnswer& out) {
+        search::FindExitOfItem(asked.item, out.exit, out.highway);
+      });
 }
 
 // The unit standing at `where` on the card, travelling at `course` (the
@@ -629,17 +647,6 @@ tMessageRef ExitAtCursor(tHandle item, int16_t sequence) {
   reply->answer.found = 1;
   reply->answer.kind = navigation::kExitItemKind;
   reply->answer.item = item;
-  return held;
-}
-
-// Command 57 answered from the unit's maps.
-tMessageRef ExitOfItemReply(const tRecordedCommand& command, int16_t sequence, bool) {
-  auto* reply = new (std::nothrow) search::tGetExitOfItemReply();
-  tMessageRef held(reply);
-  const auto* request = dynamic_cast<const search::tGetExitOfItemRequest*>(command.request.Get());
-  if (!reply || !request) return held;
-  reply->answer.sequence = sequence;
-  search::FindExitOfItem(request->payload.item, reply->answer.exit, reply->answer.highway);
   return held;
 }
 
