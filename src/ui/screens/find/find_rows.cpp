@@ -3,6 +3,8 @@
 #include "ui/screens/find/find_address.h"
 #include "ui/screens/find/find_by.h"
 #include "ui/screens/find/find_intersection.h"
+#include "ui/screens/find/find_exit.h"
+#include "ui/screens/find/map_category_dialog.h"
 
 namespace ui::screens {
 
@@ -14,6 +16,10 @@ constexpr tWindowFactoryRow kFindRows[] = {
     // "Find Address" and "Find Streets".
     {kDialogWindowKind, kFindAddressWindow, kFindAddressWindow, &MakeFindAddressDialog},
     {kDialogWindowKind, kFindIntersectionWindow, kFindIntersectionWindow, &MakeFindIntersectionDialog},
+    // Map Categories and Map Places: one screen, its form by the id.
+    {kDialogWindowKind, kMapCategoriesWindow, kMapPlacesWindow, &MakeMapCategoryDialog},
+    // "Highway Exits".
+    {kDialogWindowKind, kFindExitWindow, kFindExitWindow, &MakeFindExitDialog},
 };
 
 }  // namespace
