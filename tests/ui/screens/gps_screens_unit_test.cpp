@@ -308,6 +308,50 @@ TEST(SimulatorUnit, ClosingStoresTheFlagsSteersAndOpensOrClosesThePopUpAsTheTabl
   ASSERT_EQ(unit.Close(), 0);
 }
 
+// "Select Start" through the unit's own Select Point: "My Waypoints", the
+// nearest waypoints and the waypoint's "Set As Start"; the simulator, switched
+// on, starts there.
+TEST(SimulatorUnit, SelectStartThroughSelectPointStartsTheSimulatorAtTheWaypoint) {
+  constexpr int32_t kSelectPointId = 2055;
+  constexpr int32_t kPointInfoId = 2040;
+  const tMercatorPos camp = GeoToMercator({Rad(kLatitude + 0.001), Rad(kLongitude)});
+  tUnitRun unit;
+  ASSERT_EQ(SeedWaypoints(unit, {{"CAMP", camp}}).size(), 1u);
+  StorePageSettings(unit, false, 0);
+  ASSERT_TRUE(StartAt(unit));
+  ASSERT_TRUE(OpenById(unit, 1, ui::screens::kSimulatorWindow));
+  Press(unit, tUnitRun::kUp);
+  Press(unit, tUnitRun::kEnter);
+  ASSERT_EQ(ProbeFront(unit).id, kSelectPointId);
+  Press(unit, tUnitRun::kEnter);  // "My Waypoints"
+  Press(unit, tUnitRun::kEnter);  // "Nearest"
+  ASSERT_TRUE(unit.RunUntil(20, [&] {
+    const tWindowProbe w = ProbeFront(unit);
+    const tControlProbe* list = w.Control(2);
+    return list && !list->shownRows.empty() && list->shownRows[0] == "CAMP";
+  })) << ProbeFront(unit).id;
+  Press(unit, tUnitRun::kEnter);
+  const tWindowProbe info = ProbeFront(unit);
+  ASSERT_EQ(info.id, kPointInfoId);
+  ASSERT_FALSE(info.Control(0)->entries.empty());
+  EXPECT_EQ(info.Control(0)->entries[0], "Set As Start");
+  Press(unit, tUnitRun::kEnter);
+  for (int i = 0; i < 5 && ProbeFront(unit).id != ui::screens::kSimulatorWindow; ++i) {
+    Press(unit, tUnitRun::kExit);
+  }
+  ASSERT_EQ(ProbeFront(unit).id, ui::screens::kSimulatorWindow);
+  // "Simulator On", then leave.
+  while (ProbeFront(unit).focusIndex != S::kOn) Press(unit, tUnitRun::kDown);
+  Press(unit, tUnitRun::kEnter);
+  Press(unit, tUnitRun::kExit);
+  const tSimulatorSettings stored = Simulator(unit);
+  EXPECT_EQ(stored.on, 1);
+  const tGeoPos expected = MercatorToGeo(camp);
+  EXPECT_NEAR(stored.position.latitude, expected.latitude, 1e-12);
+  EXPECT_NEAR(stored.position.longitude, expected.longitude, 1e-12);
+  ASSERT_EQ(unit.Close(), 0);
+}
+
 // ---- the steering pop-up -------------------------------------------------------------------
 
 // The speed (mph) record 23 holds.
