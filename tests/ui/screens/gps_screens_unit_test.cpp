@@ -26,7 +26,6 @@
 #include "support/geo_oracle.h"
 #include "ui/framework/dialog_request.h"
 #include "ui/framework/group_manager_client.h"
-#include "ui/framework/page_manager.h"
 #include "ui/framework/window_id.h"
 #include "ui/screens/common/screen_opener.h"
 #include "ui/screens/common/snapshots.h"
@@ -380,15 +379,7 @@ bool SetStoredMph(tUnitRun& unit, double mph) {
 // window (the first and each repeat), then its release. The repeat's timing
 // is the host's; the steps count events, so the test sends them itself.
 void SendToFront(tUnitRun& unit, int32_t event) {
-  ASSERT_TRUE(RunOnUnitTask(unit, [event] {
-    tMutexGuard ui(ui::framework::gPageManager->UiLock());
-    int16_t depth = 0;
-    kernel::tHandleTargetPtr hold;
-    ui::framework::tDialog* window = app::testing::HoldFrontWindow(depth, hold);
-    if (!window || depth == 0) return;
-    tMutexGuard own(*window->Lock());
-    window->HandleEvent(event);
-  }));
+  ASSERT_TRUE(WithTopWindow(unit, [event](ui::framework::tDialog& w) { w.HandleEvent(event); }));
   ASSERT_TRUE(unit.Settle());
 }
 
@@ -457,6 +448,10 @@ TEST(SimulatorSteerUnit, TheTrackWrapsAtNorthAndEveryTrackStepEndsAutoSteer) {
   // The release started the count again.
   Press(unit, tUnitRun::kRight);
   EXPECT_NEAR(Simulator(unit).course, Rad(21), 1e-12);
+  // EXIT takes the pop-up down; the simulator runs on.
+  Press(unit, tUnitRun::kExit);
+  EXPECT_FALSE(SteeringShown(unit));
+  EXPECT_EQ(Simulator(unit).on, 1);
   ASSERT_EQ(unit.Close(), 0);
 }
 

@@ -366,32 +366,31 @@ constexpr int32_t kTrackSteps[3] = {1, 2, 5};
 }  // namespace
 
 void tSimulatorSteerDialog::OnUp(bool press) {
-  if (const int16_t step = TakeStep(speedRepeats_, press, kSpeedSteps)) {
-    tSimulatorSettings settings;
-    positioning::tGpsClient gps;
-    positioning::LoadSimulatorSettings(gps, settings);
-    const double factor = SimulatorSpeedFactor(units_);
-    int32_t v = RoundToInt(settings.speed * factor);
-    v = v + step - v % step;
-    if (v > kMaxShownSpeed) v = kMaxShownSpeed;
-    settings.speed = v / factor;
-    Finish(settings);
-  }
+  StepSpeed(press, true);
 }
 
 void tSimulatorSteerDialog::OnDown(bool press) {
-  if (const int16_t step = TakeStep(speedRepeats_, press, kSpeedSteps)) {
-    tSimulatorSettings settings;
-    positioning::tGpsClient gps;
-    positioning::LoadSimulatorSettings(gps, settings);
-    const double factor = SimulatorSpeedFactor(units_);
-    int32_t v = RoundToInt(settings.speed * factor);
+  StepSpeed(press, false);
+}
+
+void tSimulatorSteerDialog::StepSpeed(bool press, bool up) {
+  const int16_t step = TakeStep(speedRepeats_, press, kSpeedSteps);
+  if (!step) return;
+  tSimulatorSettings settings;
+  positioning::tGpsClient gps;
+  positioning::LoadSimulatorSettings(gps, settings);
+  const double factor = SimulatorSpeedFactor(units_);
+  int32_t v = RoundToInt(settings.speed * factor);
+  // To the next multiple of the step above, or the one below.
+  if (up) {
+    v = v + step - v % step;
+  } else {
     v -= v % step != 0 ? v % step : step;
-    if (v < 0) v = 0;
-    if (v > kMaxShownSpeed) v = kMaxShownSpeed;
-    settings.speed = v / factor;
-    Finish(settings);
   }
+  if (v < 0) v = 0;
+  if (v > kMaxShownSpeed) v = kMaxShownSpeed;
+  settings.speed = v / factor;
+  Finish(settings);
 }
 
 void tSimulatorSteerDialog::OnLeft(bool press) {

@@ -111,7 +111,7 @@ class tSimulatorSteerDialog : public tDialog {
   void OnRight(bool press) override;
 
  private:
-  void StepSpeed(bool up);
+  void StepSpeed(bool press, bool up);
   void StepTrack(int32_t sign);
   // Sets the second flag, stores record 23 and shows the new values.
   void Finish(positioning::tSimulatorSettings& settings);

@@ -183,8 +183,9 @@ tWindowProbe ProbeFront(app::testing::tUnitRun& unit) {
   return probe;
 }
 
-bool WriteField(app::testing::tUnitRun& unit, int16_t index, const std::string& text) {
-  bool written = false;
+bool WithTopWindow(app::testing::tUnitRun& unit,
+                   const std::function<void(ui::framework::tDialog&)>& body) {
+  bool found = false;
   RunOnUnitTask(unit, [&] {
     tMutexGuard ui(ui::framework::gPageManager->UiLock());
     int16_t depth = 0;
@@ -192,7 +193,16 @@ bool WriteField(app::testing::tUnitRun& unit, int16_t index, const std::string& 
     ui::framework::tDialog* window = app::testing::HoldFrontWindow(depth, hold);
     if (!window || depth == 0) return;
     tMutexGuard own(*window->Lock());
-    auto* field = dynamic_cast<ui::controls::tEditField*>(window->ControlAt(index));
+    found = true;
+    body(*window);
+  });
+  return found;
+}
+
+bool WriteField(app::testing::tUnitRun& unit, int16_t index, const std::string& text) {
+  bool written = false;
+  WithTopWindow(unit, [&](ui::framework::tDialog& window) {
+    auto* field = dynamic_cast<ui::controls::tEditField*>(window.ControlAt(index));
     if (!field) return;
     // A text field looks every unit up in its set, as typing does; other
     // formats take the text as given, out-of-range digits and all.

@@ -3,9 +3,11 @@
 // page manager's UI lock and the window's own lock, copied out by value.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "ui/framework/dialog.h"
 #include "unit_fixture.h"
 
 namespace screens_kit {
@@ -70,6 +72,11 @@ struct tWindowProbe {
 // The window on top of the stack, or the active layout window when nothing
 // is stacked. Run while the unit is settled.
 tWindowProbe ProbeFront(app::testing::tUnitRun& unit);
+
+// Runs body with the window on top of the stack, on a task of the unit under
+// the UI lock and the window's own; false when nothing is stacked.
+bool WithTopWindow(app::testing::tUnitRun& unit,
+                   const std::function<void(ui::framework::tDialog&)>& body);
 
 // Writes text into the edit field at index of the window on top of the
 // stack, as typed; false without such a field.
