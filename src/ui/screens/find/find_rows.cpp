@@ -3,6 +3,7 @@
 #include "ui/screens/find/find_address.h"
 #include "ui/screens/find/find_by.h"
 #include "ui/screens/find/find_intersection.h"
+#include "ui/screens/find/find_exit.h"
 
 namespace ui::screens {
 
@@ -14,6 +15,8 @@ constexpr tWindowFactoryRow kFindRows[] = {
     // "Find Address" and "Find Streets".
     {kDialogWindowKind, kFindAddressWindow, kFindAddressWindow, &MakeFindAddressDialog},
     {kDialogWindowKind, kFindIntersectionWindow, kFindIntersectionWindow, &MakeFindIntersectionDialog},
+    // "Highway Exits".
+    {kDialogWindowKind, kFindExitWindow, kFindExitWindow, &MakeFindExitDialog},
 };
 
 }  // namespace
