@@ -8,8 +8,10 @@
 // Context: the drawing task, under the glue's engine-wide mutex.
 
 #include <cstdint>
+#include <functional>
 
 #include "charts/chart_context.h"
+#include "charts/glue/chart_records.h"
 #include "charts/kernel/chart_surface.h"
 #include "map/map_renderer.h"
 
@@ -54,5 +56,12 @@ struct ChartObjectPass {
   int32_t SurfaceX(int32_t x) const;
   int32_t SurfaceY(int32_t y) const;
 };
+
+// Reads the text records of a kind of the context's current map in chunks
+// of 128 words (turned with the view) and hands each to `each` (false from
+// it ends the walk), until the layer's end, the renderer's stop flag or an
+// error (answered; 0x10008003 for a cell without the layer).
+kernel::ChartStatus ForEachTextRecord(const ChartObjectPass& pass, int32_t kind,
+                                      const std::function<bool(const TextRecord&)>& each);
 
 }  // namespace charts::glue

@@ -13,14 +13,6 @@ using kernel::ChartSurface;
 using kernel::IsChartError;
 using kernel::kChartOk;
 
-int32_t ChartObjectPass::SurfaceX(int32_t x) const {
-  return kernel::SaturateToInt32(int64_t{x} - (context ? context->view.tileOriginX : 0));
-}
-
-int32_t ChartObjectPass::SurfaceY(int32_t y) const {
-  return kernel::SaturateToInt32(int64_t{y} - (context ? context->view.tileOriginY : 0));
-}
-
 namespace {
 
 bool IsMoveTo(const int32_t* entry) {
