@@ -31,8 +31,8 @@ struct tChartPortQueries {
   // A zero-terminated name cut to size - 1 bytes.
   ChartStatus (*getPortName)(const ChartPortContext* context, uint32_t port, char* buffer,
                              uint32_t size) = nullptr;
-  ChartStatus (*getPortSymbolPosition)(const ChartPortContext* context, uint32_t port,
-                                       int32_t* x, int32_t* y) = nullptr;
+  ChartStatus (*getPortSymbolPosition)(const ChartPortContext* context, uint32_t port, int32_t* x,
+                                       int32_t* y) = nullptr;
   ChartStatus (*getPortPosition)(const ChartPortContext* context, uint32_t port, int32_t* x,
                                  int32_t* y) = nullptr;
   // list[0] the count, then the ports; 0x10010010 while more follow.
@@ -50,24 +50,22 @@ struct tChartPortQueries {
   ChartStatus (*listServiceTreeRoots)(const ServiceTreeNode* nodes, uint32_t* pairs,
                                       uint32_t capacity) = nullptr;
   ChartStatus (*listServiceTreeChildren)(const ServiceTreeNode* nodes, uint32_t isService,
-                                         uint32_t id, uint32_t* pairs,
-                                         uint32_t capacity) = nullptr;
+                                         uint32_t id, uint32_t* pairs, uint32_t capacity) = nullptr;
   ChartStatus (*getServiceName)(const ChartPortContext* context, uint32_t isService, uint32_t id,
                                 char* buffer, uint32_t size) = nullptr;
 
   // ---- The tide and current queries (dates DDMMYY, times HHMMSS, local) -------------------
   // The local time offset as signed HHMMSS.
   ChartStatus (*setLocalTimeOffset)(ChartPortContext* context, int32_t hhmmss) = nullptr;
-  ChartStatus (*tideAtTime)(ChartPortContext* context, uint32_t port, int32_t date,
-                            int32_t time, TideValue* out) = nullptr;
-  ChartStatus (*currentAtTime)(ChartPortContext* context, uint32_t port, int32_t date,
-                               int32_t time, CurrentValue* out) = nullptr;
+  ChartStatus (*tideAtTime)(ChartPortContext* context, uint32_t port, int32_t date, int32_t time,
+                            TideValue* out) = nullptr;
+  ChartStatus (*currentAtTime)(ChartPortContext* context, uint32_t port, int32_t date, int32_t time,
+                               CurrentValue* out) = nullptr;
   // hours x 20 / step records; step in units of 3 minutes.
   ChartStatus (*tideCurve)(ChartPortContext* context, uint32_t port, int32_t date, int32_t time,
                            int32_t hours, uint16_t step, TideValue* out) = nullptr;
-  ChartStatus (*currentCurve)(ChartPortContext* context, uint32_t port, int32_t date,
-                              int32_t time, int32_t hours, uint16_t step,
-                              CurrentValue* out) = nullptr;
+  ChartStatus (*currentCurve)(ChartPortContext* context, uint32_t port, int32_t date, int32_t time,
+                              int32_t hours, uint16_t step, CurrentValue* out) = nullptr;
   // 5 records.
   ChartStatus (*tideEvents)(ChartPortContext* context, uint32_t port, int32_t date,
                             TideValue* out) = nullptr;

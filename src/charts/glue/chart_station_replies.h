@@ -16,13 +16,16 @@
 // A tide reply's events are the day's extremes found in the curve and its
 // n samples are interpolated along it; a current reply's events are the
 // kernel's events of the day and sample k (k >= 1) is the value
-// floor((k - 1) x M / n), so samples 0 and 1 are alike.
+// floor((k - 1) x M / n), so samples 0 and 1 are alike. A request for no
+// sample has no curve step: its reply carries the port's name alone (no
+// events, no samples) and the result is false.
 //
 // Every call posts exactly one reply (12000 ms time-out, the result not
 // looked at), after the engine mutex is released: with no chart port
-// tables, no item of the chart, an unbound port query, a day after 2069 or
-// a failing predictor it carries what was filled so far (at least the
-// serial). The result says whether the predictor answered.
+// tables, no item of the chart, an unbound port query or a failing
+// predictor it carries what was filled so far (at least the serial). Only
+// a reply the heap cannot hold is not posted. The result says whether the
+// predictor answered.
 //
 // Context: the DataSearch task. Lock order: the GPS service's mutex is
 // taken and released first; then the engine mutex, under which chart
@@ -47,7 +50,7 @@ ChartCurvePlan PlanChartCurve(int32_t wanted);
 
 bool ChartTideStationReply(const tHandle& station, int32_t day, int32_t samples, uint16_t serial,
                            tMailAddress replyTo);
-bool ChartCurrentStationReply(const tHandle& station, int32_t day, int32_t samples,
-                              uint16_t serial, tMailAddress replyTo);
+bool ChartCurrentStationReply(const tHandle& station, int32_t day, int32_t samples, uint16_t serial,
+                              tMailAddress replyTo);
 
 }  // namespace charts::glue

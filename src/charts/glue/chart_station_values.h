@@ -46,11 +46,24 @@ bool PackChartLocalTime(int32_t seconds, int32_t* date, int32_t* time);
 
 // The unit's local time offset, seconds to add to UTC: the GPS service's
 // zone offset plus the daylight-saving offset in force, read together
-// under its mutex.
+// under its mutex (0 while there is no GPS service). Tests set a source of
+// their own; null sets the GPS service's back.
+using tUnitTimeOffsetFn = int32_t (*)();
+void SetUnitTimeOffsetSource(tUnitTimeOffsetFn source);
 int32_t UnitLocalTimeOffset();
 // Sets UnitLocalTimeOffset as signed HHMMSS on the context (the port
-// query's result).
+// query's result). Lock order: the engine mutex, then the GPS service's
+// (taken and released here).
 ChartStatus ChartSetUnitTimeOffset(ChartPortContext* context);
+
+// Opens the port tables of a chart (its file word) in the context: for a
+// second-generation chart the port base is the first u32 of its first
+// primary tag-6 record, else there is none; the engine's generation pair
+// is set to match, the context initialised and the tables opened
+// (ChartOpenPortTables's result; 0x1000D for a chart without the record,
+// or a record read's failure). Port kind 1 is then selected and the time
+// offset is 0.
+ChartStatus ChartOpenChartPorts(ChartPortContext* context, uint32_t file, bool secondGeneration);
 
 // The tide at the moment: TideEventSlot of the value then, its kind 5
 // when the height 900 s later is not lower, else 6. False (the slot
