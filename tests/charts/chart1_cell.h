@@ -15,6 +15,7 @@
 #include "charts/chart_context.h"
 #include "charts/glue/chart_catalogue.h"
 #include "charts/glue/chart_records.h"
+#include "charts/kernel/map_window.h"
 
 namespace chart1_cell {
 
@@ -26,7 +27,9 @@ inline constexpr int32_t kViewPixels = 768;
 class InstalledCell {
  public:
   explicit InstalledCell(const chart_fixture::Cell1& cell, uint32_t padTo = 513)
-      : charts_({Chart(cell, padTo)}) {
+      : InstalledCell(Chart(cell, padTo)) {}
+  // A first-generation chart file whose first cell is the one shown.
+  explicit InstalledCell(const chart_fixture::tBytes& file) : charts_({file}) {
     const uint32_t files[] = {0};
     int32_t total = 0;
     EXPECT_EQ(charts::glue::ReadChartCatalog(context.get(), files, 1, &total), kChartOk);
@@ -39,6 +42,9 @@ class InstalledCell {
   // corner at stored units (x, y).
   void SetView(int32_t d, int32_t x, int32_t y, int32_t pixels = kViewPixels) {
     MapContext& map = context->map1;
+    // The level's metres and degrees per cell unit; the view's size and
+    // place are the test's.
+    SetMapLevel(&map, map.cell.shift + d, pixels, pixels);
     map.level.level = map.cell.shift + d;
     const int32_t stored = d >= 0 ? pixels << d : pixels >> -d;
     map.level.viewWidth = map.level.viewHeight = stored << map.cell.shift;

@@ -39,6 +39,7 @@ class CanvasRecorder : public map::tMapDrawTarget {
                     std::to_string(y));
   }
   void DrawText(int, int, const ::kernel::tString&, int, int) override { calls.push_back("text"); }
+  void DrawPolygon(const graphics::tPoint[3], int) override { calls.push_back("triangle"); }
   // The images drawn, without the other calls.
   std::vector<std::string> Images() const {
     std::vector<std::string> out;
@@ -54,7 +55,10 @@ class Stage {
   // The cell's window at level shift d with its lower-left corner at stored
   // units (x, y); the view transform turns about the window's centre.
   Stage(const chart_fixture::Cell1& cell, int32_t d, int32_t x, int32_t y, uint32_t fill = 1)
-      : cell_(cell), surface(768, 768, fill * 0x11111111u) {
+      : Stage(Chart(cell), d, x, y, fill) {}
+  // A first-generation chart file, its first cell shown.
+  Stage(const chart_fixture::tBytes& file, int32_t d, int32_t x, int32_t y, uint32_t fill = 1)
+      : cell_(file), surface(768, 768, fill * 0x11111111u) {
     cell_.SetView(d, x, y);
     view.Setup({0, 0}, {kWindowWidth * 100, kWindowHeight * 100}, {kWindowWidth, kWindowHeight},
                0, {kWindowWidth * 50, kWindowHeight * 50});
@@ -79,6 +83,11 @@ class Stage {
   uint8_t At(int32_t x, int32_t y) const { return surface.At(x, 767 - y); }
 
  private:
+  static chart_fixture::tBytes Chart(const chart_fixture::Cell1& cell) {
+    chart_fixture::Chart1 chart;
+    chart.cells.push_back(cell);
+    return chart_fixture::WriteChart1(chart);
+  }
   chart1_cell::InstalledCell cell_;
 
  public:
