@@ -64,34 +64,37 @@ void ReadCell(MapContext& map, const ChartViewTransform& turn, int32_t capacity,
     ChartContext cursor{};
     if (IsPolylineKind(kind)) {
       PolylineReadState state{};
-      Walk(fileSize, capacity,
-           [&](bool start, int32_t* b) {
-             return ReadPolylines(&map, &cursor, &state, start, kind, b, capacity);
-           },
-           [&](int32_t* b) {
-             const int32_t before = b[0];
-             RotatePolylines(b, &turn, &carry);
-             FUZZ_CHECK(b[0] <= before);
-           });
+      Walk(
+          fileSize, capacity,
+          [&](bool start, int32_t* b) {
+            return ReadPolylines(&map, &cursor, &state, start, kind, b, capacity);
+          },
+          [&](int32_t* b) {
+            const int32_t before = b[0];
+            RotatePolylines(b, &turn, &carry);
+            FUZZ_CHECK(b[0] <= before);
+          });
     } else if (IsTextKind(kind)) {
       LabelBlockState end{};
-      Walk(fileSize, capacity,
-           [&](bool start, int32_t* b) {
-             return ReadTexts(&map, &cursor, &end, start, kind, b, capacity);
-           },
-           [&](int32_t* b) {
-             RotateTexts(b, &turn);
-             TextRecordWalk walk(b);
-             TextRecord record;
-             for (int32_t n = 0; walk.Next(&record); ++n) FUZZ_CHECK(n < capacity);
-           });
+      Walk(
+          fileSize, capacity,
+          [&](bool start, int32_t* b) {
+            return ReadTexts(&map, &cursor, &end, start, kind, b, capacity);
+          },
+          [&](int32_t* b) {
+            RotateTexts(b, &turn);
+            TextRecordWalk walk(b);
+            TextRecord record;
+            for (int32_t n = 0; walk.Next(&record); ++n) FUZZ_CHECK(n < capacity);
+          });
     } else if (kind == kSeedPointKind) {
       uint32_t end = 0;
-      Walk(fileSize, capacity,
-           [&](bool start, int32_t* b) {
-             return ReadSeedPoints(&map, &cursor, &end, start, b, capacity);
-           },
-           [&](int32_t* b) { RotateSeedPoints(b, &turn); });
+      Walk(
+          fileSize, capacity,
+          [&](bool start, int32_t* b) {
+            return ReadSeedPoints(&map, &cursor, &end, start, b, capacity);
+          },
+          [&](int32_t* b) { RotateSeedPoints(b, &turn); });
     }
   }
 }
@@ -138,7 +141,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 void FuzzSeeds(fuzz::tSeeds& seeds) {
   using namespace chart_fixture;
   Polyline ring;
-  ring.parts = {{{1900, 1900}, {2200, 1910}, {2190, 2200}, {1900, 1900}}, {{2000, 2000}, {2003, 2001}}};
+  ring.parts = {{{1900, 1900}, {2200, 1910}, {2190, 2200}, {1900, 1900}},
+                {{2000, 2000}, {2003, 2001}}};
   std::vector<Cell1> cells = {IslandCell1(), StepBytesCell1(), LongContourCell1(150),
                               SoundingsCell1(), NavAidsCell1(30)};
   Cell1 mixed = PlainCell1();

@@ -60,8 +60,8 @@ class Stage {
   Stage(const chart_fixture::tBytes& file, int32_t d, int32_t x, int32_t y, uint32_t fill = 1)
       : cell_(file), surface(768, 768, fill * 0x11111111u) {
     cell_.SetView(d, x, y);
-    view.Setup({0, 0}, {kWindowWidth * 100, kWindowHeight * 100}, {kWindowWidth, kWindowHeight},
-               0, {kWindowWidth * 50, kWindowHeight * 50});
+    view.Setup({0, 0}, {kWindowWidth * 100, kWindowHeight * 100}, {kWindowWidth, kWindowHeight}, 0,
+               {kWindowWidth * 50, kWindowHeight * 50});
     renderer = std::make_unique<map::tMapRenderer>(db, 0, view, canvas);
     renderer->EditUnits().depth = charts::glue::kDepthMetres;
     db.chartLabelTable[0] = map::NewLabelTable();

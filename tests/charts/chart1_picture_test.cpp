@@ -60,12 +60,11 @@ Label Text(const char* text, uint16_t x, uint16_t y, uint8_t flags = 0) {
 
 chart_fixture::Cell1 PictureCell() {
   chart_fixture::Cell1 c = PlainCell1();
-  c.blocks.push_back({kCoastlineCode, PolylineBlock(kCoastlineCode,
-                                                    {Ring({{1990, 2000},
-                                                           {2060, 2005},
-                                                           {2070, 2080},
-                                                           {2030, 2095},
-                                                           {1995, 2070}})})});
+  c.blocks.push_back(
+      {kCoastlineCode,
+       PolylineBlock(
+           kCoastlineCode,
+           {Ring({{1990, 2000}, {2060, 2005}, {2070, 2080}, {2030, 2095}, {1995, 2070}})})});
   c.blocks.push_back({kSeedCode, SeedBlock({{2030, 2040}})});
   c.blocks.push_back({kContourCode, PolylineBlock(kContourCode, {Around(12)})});
   c.blocks.push_back({18, PolylineBlock(18, {Around(24)})});
@@ -74,10 +73,10 @@ chart_fixture::Cell1 PictureCell() {
       {kNamesCode, LabelBlock({Text("ISLE", 2010, 2050, 0x80), Text("12.5", 1970, 1945),
                                Text("40 FT", 2085, 1950), Text("7 FMS", 2080, 2150),
                                Text("-0.4", 1962, 2145), Text("BAY", 2100, 2010, 0x82)})});
-  c.blocks.push_back(
-      {kNavAidTextCode, LabelBlock({Text("FL(3)R 10s", 2110, 2000, 0x80),
-                                    Text("YBY", 1968, 2060, 0x80), Text("G FL G", 2030, 2050, 0x80),
-                                    Text("G", 2020, 2020, 0x80), Text("RACON", 2100, 2120, 0x80)})});
+  c.blocks.push_back({kNavAidTextCode,
+                      LabelBlock({Text("FL(3)R 10s", 2110, 2000, 0x80),
+                                  Text("YBY", 1968, 2060, 0x80), Text("G FL G", 2030, 2050, 0x80),
+                                  Text("G", 2020, 2020, 0x80), Text("RACON", 2100, 2120, 0x80)})});
   return c;
 }
 

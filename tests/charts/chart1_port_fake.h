@@ -101,8 +101,7 @@ inline tChartPortQueries PortQueries() {
     out[1] = {1, 93000, 0.25};
     return PortOf(port).valuesFail ? kFails : kChartOk;
   };
-  q.currentAtTime = [](ChartPortContext*, uint32_t port, int32_t, int32_t time,
-                       CurrentValue* out) {
+  q.currentAtTime = [](ChartPortContext*, uint32_t port, int32_t, int32_t time, CurrentValue* out) {
     gPortFake->calls.push_back("current " + std::to_string(port));
     *out = {4, time, 90.0, 1.5};
     return PortOf(port).valuesFail ? kFails : kChartOk;
@@ -112,7 +111,8 @@ inline tChartPortQueries PortQueries() {
 
 // A first-generation chart whose cell is PlainCell1 and whose port
 // directory (one harbour; the fake answers the queries) opens.
-inline chart_fixture::tBytes PortChart(const chart_fixture::Cell1& cell = chart_fixture::PlainCell1()) {
+inline chart_fixture::tBytes PortChart(
+    const chart_fixture::Cell1& cell = chart_fixture::PlainCell1()) {
   chart_fixture::Chart1 chart;
   chart.padTo = 0;
   chart.cells.push_back(cell);

@@ -8,9 +8,9 @@
 
 #include <cmath>
 #include <fstream>
-#include <tuple>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "chart1_drawing.h"
@@ -187,7 +187,7 @@ TEST(ChartFillLand, AnIslandFillsExactlyItsInside) {
     int wrong = 0;
     for (int32_t y = 0; y < 768; ++y) {
       for (int32_t x = 0; x < 768; ++x) {
-        const bool inX = x > kRingLow && x < kRingHigh, inY = y > kRingLow && y < kRingHigh;
+        const bool inX = x > kRingLow && x<kRingHigh, inY = y> kRingLow && y < kRingHigh;
         const bool onX = x >= kRingLow && x <= kRingHigh, onY = y >= kRingLow && y <= kRingHigh;
         const bool ring = onX && onY && !(inX && inY);
         const uint8_t want = ring ? 0 : inX && inY ? land : water;
@@ -254,8 +254,8 @@ TEST(ChartDrawNames, SpotSoundingsOffLeavesOnlyTheSoundingsDots) {
         inkOff += off->At(x, y) != 15;
         differ += on->At(x, y) != off->At(x, y);
         // The dot's 3 x 3 image lies beside its point.
-        offDot += off->At(x, y) != 15 && std::abs(x - (384 + 40 * i - 1)) <= 3 &&
-                  std::abs(y - 384) <= 3;
+        offDot +=
+            off->At(x, y) != 15 && std::abs(x - (384 + 40 * i - 1)) <= 3 && std::abs(y - 384) <= 3;
       }
     }
     if (i < 4) {
@@ -293,8 +293,8 @@ TEST(CollectNavAidLabels, TheWindowGrownBy32PixelsOnEverySide) {
     return std::pair<uint16_t, uint16_t>(static_cast<uint16_t>(1664 + 384 + sx - origin.x),
                                          static_cast<uint16_t>(1664 + 384 - (sy - origin.y)));
   };
-  const std::pair<int32_t, int32_t> screen[] = {
-      {180 + 20, 120}, {180 + 40, 120}, {90, 240 + 20}, {90, 240 + 40}, {-20, 120}, {-40, 120}};
+  const std::pair<int32_t, int32_t> screen[] = {{180 + 20, 120}, {180 + 40, 120}, {90, 240 + 20},
+                                                {90, 240 + 40},  {-20, 120},      {-40, 120}};
   std::vector<Label> labels;
   for (const auto& [sx, sy] : screen) {
     Label l;

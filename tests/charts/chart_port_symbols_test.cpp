@@ -43,9 +43,7 @@ class PortSymbols : public ::testing::Test {
   FakePort At(int32_t kind, int32_t x, int32_t y) {
     return PortAt(*stage.Cell().Map(), kind, x, y);
   }
-  graphics::tPoint32 Screen(int32_t x, int32_t y) {
-    return ChartPixelOnScreen(stage.pass, x, y);
-  }
+  graphics::tPoint32 Screen(int32_t x, int32_t y) { return ChartPixelOnScreen(stage.pass, x, y); }
   static std::string Image(int32_t image, int32_t x, int32_t y) {
     return "image " + std::to_string(image) + " at " + std::to_string(x) + "," + std::to_string(y);
   }
@@ -59,8 +57,8 @@ TEST_F(PortSymbols, HarboursBesideTheirPlaceWhilePortsIsOn) {
   fake.ports = {At(kHarbourPort, 384, 384), At(kHarbourPort, 400, 300)};
   ASSERT_EQ(ChartDrawPorts(stage.pass), kChartOk);
   const auto a = Screen(384, 384), b = Screen(400, 300);
-  EXPECT_EQ(Images(), (std::vector<std::string>{Image(0, a.x + 12, a.y - 12),
-                                                Image(0, b.x + 12, b.y - 12)}));
+  EXPECT_EQ(Images(),
+            (std::vector<std::string>{Image(0, a.x + 12, a.y - 12), Image(0, b.x + 12, b.y - 12)}));
   EXPECT_EQ(fake.calls.front(), "select 7");
   stage.canvas.calls.clear();
   stage.pass.switches.ports = 0;

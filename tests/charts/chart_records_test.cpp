@@ -250,8 +250,9 @@ TEST(ReadPolylines, ChecksItsArguments) {
 }
 
 TEST(ReadSeedPoints, OnlyPointsStrictlyInsideTheWindowAreTaken) {
-  InstalledCell cell(WithBlock(kSeedCode, SeedBlock({{512, 600}, {513, 600}, {600, 512},
-                                                     {1279, 700}, {1280, 700}, {700, 1200}})));
+  InstalledCell cell(WithBlock(
+      kSeedCode,
+      SeedBlock({{512, 600}, {513, 600}, {600, 512}, {1279, 700}, {1280, 700}, {700, 1200}})));
   cell.SetView(0, 512, 512);
   ChartContext cursor{};
   uint32_t end = 0;
@@ -332,9 +333,8 @@ TEST(RotatePolylines, ASquareTurnsAQuarter) {
   const int32_t t = sy / 10;
   std::vector<int32_t> buffer = {13, 0, 0, 0, 100, 100, 10, 0, 0, 10, -10, 0, 0, -10};
   ASSERT_EQ(RotatePolylines(buffer.data(), &view), kChartOk);
-  EXPECT_EQ(buffer,
-            (std::vector<int32_t>{13, 0, 0, 0, 100, 100, 0, 10 * t, -10 * t, 0, 0, -10 * t,
-                                  10 * t, 0}));
+  EXPECT_EQ(buffer, (std::vector<int32_t>{13, 0, 0, 0, 100, 100, 0, 10 * t, -10 * t, 0, 0, -10 * t,
+                                          10 * t, 0}));
 }
 
 TEST(RotatePolylines, AStepThatTurnsToNothingIsDropped) {
@@ -404,7 +404,8 @@ TEST(Rotate, SeedsAndTextsTurnAboutTheOrigin) {
 TEST(TextRecordWalk, EndsAtTheMarkOrAZeroAndNeverPastTheCount) {
   // "AB" (marked), "C" cut without its mark (ends at the zero padding), and
   // a record whose tail is not all in the buffer.
-  const std::vector<int32_t> buffer = {15, 0x0000C241, 1, 2, 0, 3, 4, 0x43, 5, 6, 7, 8, 9, 0x44, 1, 2};
+  const std::vector<int32_t> buffer = {15, 0x0000C241, 1, 2, 0, 3,    4, 0x43,
+                                       5,  6,          7, 8, 9, 0x44, 1, 2};
   TextRecordWalk walk(buffer.data());
   TextRecord r;
   ASSERT_TRUE(walk.Next(&r));

@@ -41,8 +41,10 @@ bool ReadUnit(const char*& p, int32_t* unit) {
     int32_t unit;
   };
   // Longer words first: "FMS" before "FM".
-  static constexpr Word kWords[] = {{"MT", kDepthMetres}, {"FT", kDepthFeet},
-                                    {"'", kDepthFeet},    {"FMS", kDepthFathoms},
+  static constexpr Word kWords[] = {{"MT", kDepthMetres},
+                                    {"FT", kDepthFeet},
+                                    {"'", kDepthFeet},
+                                    {"FMS", kDepthFathoms},
                                     {"FM", kDepthFathoms}};
   if (*p == '\0') {
     *unit = kDepthMetres;

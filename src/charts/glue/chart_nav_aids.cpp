@@ -175,8 +175,7 @@ NavAidClass ClassifyNavAid(const kernel::ChartSurface* s, const char* text, int3
   }
   LightColour(Light(p, c), c);
   if (c.kind == kNavAidPlain && c.light != kUnlit) c.kind = kNavAidLight;
-  const bool mark =
-      c.kind == kNavAidMooring || c.kind == kNavAidBuoy || c.kind == kNavAidBanded;
+  const bool mark = c.kind == kNavAidMooring || c.kind == kNavAidBuoy || c.kind == kNavAidBanded;
   if (mark && c.onLand) {
     if (c.light != kUnlit) {
       c.kind = kNavAidLight;

@@ -57,6 +57,27 @@ struct ChartObjectPass {
   int32_t SurfaceY(int32_t y) const;
 };
 
+// Reads a layer in chunks of 128 words, `read`(start, buffer) giving each
+// (0x80000000 at the layer's end, 0x10008004 with more to come), and hands
+// each chunk to `draw`(buffer), until the layer's end, the renderer's stop
+// flag, or an error of either (answered).
+template <class Read, class Draw>
+kernel::ChartStatus ForEachChunk(const ChartObjectPass& pass, Read read, Draw draw) {
+  int32_t buffer[kChartChunkWords];
+  for (int32_t start = 1; !pass.Stopped(); start = 0) {
+    const kernel::ChartStatus status = read(start, buffer);
+    if (status != kernel::kChartOk && status != kChart1BufferFull) return status;
+    const kernel::ChartStatus drawn = draw(buffer);
+    if (kernel::IsChartError(drawn)) return drawn;
+    if (status == kernel::kChartOk) break;
+  }
+  return kernel::kChartOk;
+}
+
+// The context's current first-generation map; null (with the reason in
+// *status) without a context or a map.
+kernel::MapContext* PassMap(const ChartObjectPass& pass, kernel::ChartStatus* status);
+
 // Reads the text records of a kind of the context's current map in chunks
 // of 128 words (turned with the view) and hands each to `each` (false from
 // it ends the walk), until the layer's end, the renderer's stop flag or an

@@ -88,8 +88,7 @@ class PortSymbols {
                             graphics::tImageHalo::kNone);
         target.SelectImageList(kChartSymbolImageList);
       }
-    } else if (kind == kCurrentStationPort &&
-               ChartPortHasData(tables, port, kCurrentDataClass)) {
+    } else if (kind == kCurrentStationPort && ChartPortHasData(tables, port, kCurrentDataClass)) {
       if (!on.tideDetail) {
         target.DrawImage(at.x, at.y, kCurrentStationImage, graphics::tImageHalo::kNone);
         return;
@@ -104,9 +103,7 @@ class PortSymbols {
   }
 
  private:
-  static map::tTideValue TideValue(const navigation::tTideEvent& e) {
-    return {e.kind, e.height};
-  }
+  static map::tTideValue TideValue(const navigation::tTideEvent& e) { return {e.kind, e.height}; }
 
   const ChartObjectPass& pass_;
   const int32_t now_;
@@ -125,6 +122,7 @@ bool ChartPortHasData(ChartPortContext* port, uint32_t portNumber, uint32_t data
 
 ChartStatus ChartDrawPorts(const ChartObjectPass& pass) {
   if (!pass.renderer || !pass.context) return kernel::kChart1MissingArgument;
+  if (!pass.switches.ports && !pass.switches.tidesAndCurrents) return kChartOk;
   map::tMapRenderer& r = *pass.renderer;
   ChartKernelContext* context = pass.context;
   const bool second = context->generation == kChartGeneration2;

@@ -52,6 +52,14 @@ ChartStatus CheckedView(const MapContext& map, ChartView* view) {
   return kChartOk;
 }
 
+// The checks, then with start set the cursor placed at the layer.
+ChartStatus PlaceReader(const MapContext& map, ChartContext* cursor, int32_t start, int32_t kind,
+                        ChartView* view) {
+  const ChartStatus status = CheckedView(map, view);
+  if (status != kChartOk || !start) return status;
+  return kernel::ChartFindLayerBlock(cursor, &map, static_cast<uint32_t>(kind));
+}
+
 // The signature after a walk replaces its result when it fails.
 ChartStatus AfterWalk(const MapContext& map, ChartStatus result) {
   const ChartStatus signature = CheckChartFileSignature(map.cell.file);
@@ -210,8 +218,8 @@ bool IsPolylineKind(int32_t kind) {
 }
 
 bool IsTextKind(int32_t kind) {
-  return kind == kNamesKind || kind == kNavAidTextKind || (kind >= 5 && kind <= 13) ||
-         kind == 30 || kind == 31 || (kind >= 100 && kind <= 110);
+  return kind == kNamesKind || kind == kNavAidTextKind || (kind >= 5 && kind <= 13) || kind == 30 ||
+         kind == 31 || (kind >= 100 && kind <= 110);
 }
 
 ChartStatus ReadPolylines(const MapContext* map, ChartContext* cursor, PolylineReadState* state,
@@ -221,11 +229,9 @@ ChartStatus ReadPolylines(const MapContext* map, ChartContext* cursor, PolylineR
   // Room for one record's first point and one code's entries.
   if (capacity < 1 + kMostWordsPerCode + kMoveToWords) return kChart1BadCapacity;
   ChartView view;
-  ChartStatus status = CheckedView(*map, &view);
+  const ChartStatus status = PlaceReader(*map, cursor, start, kind, &view);
   if (status != kChartOk) return status;
   if (start) {
-    status = kernel::ChartFindLayerBlock(cursor, map, static_cast<uint32_t>(kind));
-    if (status != kChartOk) return status;
     if (kind != kCoastlineKind) cursor->offset += kPolylineLayerLead;
     *state = PolylineReadState{};
   }
@@ -239,11 +245,9 @@ ChartStatus ReadSeedPoints(const MapContext* map, ChartContext* cursor, uint32_t
   if (!map || !cursor || !end || !buffer) return kChart1MissingArgument;
   if (capacity < 1 + kStepWords) return kChart1BadCapacity;
   ChartView view;
-  ChartStatus status = CheckedView(*map, &view);
+  const ChartStatus status = PlaceReader(*map, cursor, start, kSeedPointKind, &view);
   if (status != kChartOk) return status;
   if (start) {
-    status = kernel::ChartFindLayerBlock(cursor, map, kSeedPointKind);
-    if (status != kChartOk) return status;
     const uint32_t values = ChartStreamReadWord(*cursor);
     *end = cursor->offset + 2 * values;
   }
@@ -267,17 +271,12 @@ ChartStatus ReadTexts(const MapContext* map, ChartContext* cursor, kernel::Label
   if (!IsTextKind(kind)) return kChart1BadLayerKind;
   if (capacity < 1) return kChart1BadCapacity;
   ChartView view;
-  ChartStatus status = CheckedView(*map, &view);
+  const ChartStatus status = PlaceReader(*map, cursor, start, kind, &view);
   if (status != kChartOk) return status;
-  if (start) {
-    status = kernel::ChartFindLayerBlock(cursor, map, static_cast<uint32_t>(kind));
-    if (status != kChartOk) return status;
-  }
   // The label list is the same buffer of words, read as unsigned.
-  status = kernel::ReadChartLabels(&view, cursor, end, start ? 1 : 0,
-                                   reinterpret_cast<uint32_t*>(buffer),
-                                   static_cast<uint32_t>(capacity));
-  return AfterWalk(*map, status);
+  return AfterWalk(*map, kernel::ReadChartLabels(&view, cursor, end, start ? 1 : 0,
+                                                 reinterpret_cast<uint32_t*>(buffer),
+                                                 static_cast<uint32_t>(capacity)));
 }
 
 ChartStatus ReadMapTexts(ChartKernelContext* context, int32_t start, int32_t kind, int32_t* buffer,
@@ -310,10 +309,10 @@ ChartStatus RotatePolylines(int32_t* buffer, const kernel::ChartViewTransform* v
       at.y = kernel::SaturateToInt32(int64_t{buffer[read + 4]} - view->originY);
       kernel::ChartRotatePoint(*view, at.x, at.y, at.rotatedX, at.rotatedY);
       buffer[write] = buffer[write + 1] = buffer[write + 2] = 0;
-      buffer[write + 3] = kernel::SaturateToInt32(int64_t{at.rotatedX} + view->originX +
-                                                  view->offsetX);
-      buffer[write + 4] = kernel::SaturateToInt32(int64_t{at.rotatedY} + view->originY +
-                                                  view->offsetY);
+      buffer[write + 3] =
+          kernel::SaturateToInt32(int64_t{at.rotatedX} + view->originX + view->offsetX);
+      buffer[write + 4] =
+          kernel::SaturateToInt32(int64_t{at.rotatedY} + view->originY + view->offsetY);
       read += kMoveToWords;
       write += kMoveToWords;
       continue;

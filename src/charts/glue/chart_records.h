@@ -100,8 +100,7 @@ kernel::ChartStatus ReadPolylines(const kernel::MapContext* map, ChartContext* c
 // view window. `end`: the position after the layer's last value, set by the
 // start.
 kernel::ChartStatus ReadSeedPoints(const kernel::MapContext* map, ChartContext* cursor,
-                                   uint32_t* end, int32_t start, int32_t* buffer,
-                                   int32_t capacity);
+                                   uint32_t* end, int32_t start, int32_t* buffer, int32_t capacity);
 
 // Reads the text records of layer `kind` (2, 3, 5..13, 30, 31, 100..110) in
 // the view window (the cell's label blocks).

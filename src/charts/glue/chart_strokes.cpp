@@ -61,8 +61,8 @@ void ForEachEntry(const int32_t* buffer, int32_t tileX, int32_t tileY, OnMove on
   const int32_t end = 1 + buffer[0];
   for (int32_t i = 1; i + kStepWords <= end;) {
     if (IsMoveTo(buffer + i) && i + kMoveToWords <= end) {
-      const int32_t* next = i + kMoveToWords + kStepWords <= end ? buffer + i + kMoveToWords
-                                                                 : nullptr;
+      const int32_t* next =
+          i + kMoveToWords + kStepWords <= end ? buffer + i + kMoveToWords : nullptr;
       onMove(kernel::SaturateToInt32(int64_t{buffer[i + 3]} - tileX),
              kernel::SaturateToInt32(int64_t{buffer[i + 4]} - tileY), i == 1,
              next && !IsMoveTo(next) ? next : nullptr);
@@ -145,57 +145,54 @@ ChartStatus ChartStrokePolylinesRotated(ChartSurface* s, const int32_t* buffer, 
 }
 
 ChartStatus ChartStrokeLayer(const ChartObjectPass& pass, int32_t kind) {
-  if (!pass.context || !pass.surface) return kernel::kChart1MissingArgument;
-  kernel::MapContext* map = nullptr;
-  ChartStatus status = GetMapContext(pass.context, &map);
-  if (status != kChartOk) return status;
+  ChartStatus status;
+  const kernel::MapContext* map = PassMap(pass, &status);
+  if (!map) return status;
   const kernel::ChartViewTransform& view = pass.context->view;
   const bool turned = ChartViewTurned(view);
   ChartContext cursor{};
   PolylineReadState state{};
   RotationCarry carry{};
   StrokePen pen;
-  int32_t buffer[kChartChunkWords];
-  for (int32_t start = 1; !pass.Stopped(); start = 0) {
-    status = ReadPolylines(map, &cursor, &state, start, kind, buffer, kChartChunkWords);
-    if (status != kChartOk && status != kChart1BufferFull) return status;
-    ChartStatus drawn;
-    if (turned) {
-      RotatePolylines(buffer, &view, &carry);
-      drawn = ChartStrokePolylinesRotated(pass.surface, buffer, kind, view.tileOriginX,
-                                          view.tileOriginY, &pen);
-    } else {
-      drawn = ChartStrokePolylines(pass.surface, buffer, view.tileOriginX, view.tileOriginY, &pen);
-    }
-    if (IsChartError(drawn)) return drawn;
-    if (status == kChartOk) return kChartOk;
-  }
-  return kChartOk;
+  return ForEachChunk(
+      pass,
+      [&](int32_t start, int32_t* buffer) {
+        return ReadPolylines(map, &cursor, &state, start, kind, buffer, kChartChunkWords);
+      },
+      [&](int32_t* buffer) {
+        if (!turned) {
+          return ChartStrokePolylines(pass.surface, buffer, view.tileOriginX, view.tileOriginY,
+                                      &pen);
+        }
+        RotatePolylines(buffer, &view, &carry);
+        return ChartStrokePolylinesRotated(pass.surface, buffer, kind, view.tileOriginX,
+                                           view.tileOriginY, &pen);
+      });
 }
 
 ChartStatus ChartFillLand(const ChartObjectPass& pass) {
-  if (!pass.context || !pass.surface) return kernel::kChart1MissingArgument;
-  kernel::MapContext* map = nullptr;
-  ChartStatus status = GetMapContext(pass.context, &map);
-  if (status != kChartOk) return status;
+  ChartStatus status;
+  const kernel::MapContext* map = PassMap(pass, &status);
+  if (!map) return status;
   const kernel::ChartViewTransform& view = pass.context->view;
   const bool turned = ChartViewTurned(view);
   ChartContext cursor{};
   uint32_t end = 0;
-  int32_t buffer[kChartChunkWords];
-  for (int32_t start = 1; !pass.Stopped(); start = 0) {
-    status = ReadSeedPoints(map, &cursor, &end, start, buffer, kChartChunkWords);
-    if (status != kChartOk && status != kChart1BufferFull) return status;
-    if (turned) RotateSeedPoints(buffer, &view);
-    for (int32_t i = 1; i + 1 <= buffer[0] && !pass.Stopped(); i += 2) {
-      const int32_t x = pass.SurfaceX(buffer[i + 1]), y = pass.SurfaceY(buffer[i]);
-      const ChartStatus filled = turned ? kernel::ChartFillGuarded(pass.surface, x, y)
-                                        : kernel::ChartFill(pass.surface, x, y);
-      if (IsChartError(filled)) return filled;
-    }
-    if (status == kChartOk) return kChartOk;
-  }
-  return kChartOk;
+  return ForEachChunk(
+      pass,
+      [&](int32_t start, int32_t* buffer) {
+        return ReadSeedPoints(map, &cursor, &end, start, buffer, kChartChunkWords);
+      },
+      [&](int32_t* buffer) {
+        if (turned) RotateSeedPoints(buffer, &view);
+        for (int32_t i = 1; i + 1 <= buffer[0] && !pass.Stopped(); i += 2) {
+          const int32_t x = pass.SurfaceX(buffer[i + 1]), y = pass.SurfaceY(buffer[i]);
+          const ChartStatus filled = turned ? kernel::ChartFillGuarded(pass.surface, x, y)
+                                            : kernel::ChartFill(pass.surface, x, y);
+          if (IsChartError(filled)) return filled;
+        }
+        return kChartOk;
+      });
 }
 
 }  // namespace charts::glue
