@@ -161,6 +161,42 @@ TEST(NavAids, OnTheCoastlineTheNextPixelDecides) {
   EXPECT_FALSE(NavAidOnLand(false, 8, 8, surface.get()));
 }
 
+// ---- strokes --------------------------------------------------------------------------
+
+TEST(ChartStrokePolylinesRotated, TheCoastlineIsDrawnThickWithItsEndsClosed) {
+  // A move to (3, 3) and one step (5, 0), kernel coordinates (y up).
+  const int32_t buffer[] = {7, 0, 0, 0, 3, 3, 5, 0};
+  struct Case {
+    int32_t kind;
+    std::string picture;
+  };
+  const Case cases[] = {
+      // On its path, one pixel aside in x and in y, the end's three pixels
+      // towards the step and the start's three away from it.
+      {kCoastlineKind, chart_surface_fixture::Rows({"..........",
+                                                    "..........",
+                                                    "...FFFFFFF",
+                                                    "..FFFFFFFF",
+                                                    "..FF......",
+                                                    "..........",
+                                                    ".........."})},
+      {kContourKind, chart_surface_fixture::Rows({"..........",
+                                                  "..........",
+                                                  "..........",
+                                                  "...FFFFFF.",
+                                                  "..........",
+                                                  "..........",
+                                                  ".........."})},
+  };
+  for (const Case& c : cases) {
+    chart_surface_fixture::TestSurface surface(10, 7);
+    StrokePen pen;
+    ASSERT_EQ(ChartStrokePolylinesRotated(surface.get(), buffer, c.kind, 0, 0, &pen), kChartOk);
+    EXPECT_EQ(surface.Picture(), c.picture) << c.kind;
+    EXPECT_EQ(pen.x, 8);
+  }
+}
+
 // ---- land ----------------------------------------------------------------------------
 
 // The coast pass's strokes and fill: the coastline in the land colour, the
