@@ -2,8 +2,8 @@
 
 #include "ui/screens/find/find_address.h"
 #include "ui/screens/find/find_by.h"
-#include "ui/screens/find/find_intersection.h"
 #include "ui/screens/find/find_exit.h"
+#include "ui/screens/find/find_intersection.h"
 #include "ui/screens/find/map_category_dialog.h"
 
 namespace ui::screens {
