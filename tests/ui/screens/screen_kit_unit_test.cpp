@@ -222,7 +222,8 @@ TEST(ScreenKit, TheLayersBoxShapes) {
   EXPECT_EQ(unit.Close(), 0);
 }
 
-// The unbound opener entries answer with the click and open nothing.
+// The unbound opener entries answer with the click and open nothing. Every
+// entry is bound in the unit: the test takes one away for the call.
 TEST(ScreenKit, AnUnboundOpenerEntryOpensNothing) {
   tUnitRun unit;
   tRecordingOpener* opener = StartScripted(unit);
@@ -230,7 +231,12 @@ TEST(ScreenKit, AnUnboundOpenerEntryOpensNothing) {
   bool opened = true;
   ASSERT_TRUE(RunOnUnitTask(unit, [&opened, opener] {
     tMutexGuard guard(*opener->Lock());
+    const ui::screens::tScreenOpener bound = ui::screens::BoundScreenOpener();
+    ui::screens::tScreenOpener without = bound;
+    without.selectPoint = nullptr;
+    ui::screens::BindScreenOpener(without);
     opened = ui::screens::OpenSelectPoint(*opener, ui::framework::tDialogRequest(), 0);
+    ui::screens::BindScreenOpener(bound);
   }));
   EXPECT_FALSE(opened);
   ASSERT_TRUE(unit.Settle());
