@@ -222,19 +222,17 @@ TEST(ScreenKit, TheLayersBoxShapes) {
   EXPECT_EQ(unit.Close(), 0);
 }
 
-// The unbound opener entries answer with the click and open nothing. Every
-// entry is bound in the unit: the test takes one away for the call.
+// The unbound opener entries answer with the click and open nothing.
 TEST(ScreenKit, AnUnboundOpenerEntryOpensNothing) {
   tUnitRun unit;
   tRecordingOpener* opener = StartScripted(unit);
   ASSERT_NE(opener, nullptr);
   bool opened = true;
+  // Every entry unbound for the call: the bound ones open their dialogs.
   ASSERT_TRUE(RunOnUnitTask(unit, [&opened, opener] {
     tMutexGuard guard(*opener->Lock());
     const ui::screens::tScreenOpener bound = ui::screens::BoundScreenOpener();
-    ui::screens::tScreenOpener without = bound;
-    without.selectPoint = nullptr;
-    ui::screens::BindScreenOpener(without);
+    ui::screens::BindScreenOpener({});
     opened = ui::screens::OpenSelectPoint(*opener, ui::framework::tDialogRequest(), 0);
     ui::screens::BindScreenOpener(bound);
   }));
