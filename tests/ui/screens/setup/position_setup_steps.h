@@ -138,7 +138,8 @@ inline bool ChooseEntry(tUnitRun& unit, int index, int entry) {
   }
   unit.Press(tUnitRun::kEnter);
   if (!unit.Settle()) return false;
-  const tControlProbe* list = Front(unit).Control(index);
+  const tWindowProbe w = Front(unit);
+  const tControlProbe* list = w.Control(index);
   return list && list->selected == entry;
 }
 
