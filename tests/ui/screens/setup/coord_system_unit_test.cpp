@@ -584,5 +584,56 @@ TEST(MapFixUnit, TheOriginSetThroughSelectPointShowsAtOnceAndIsStoredOnExit) {
   EXPECT_EQ(StoredCoordRecord(unit), expected);
 }
 
+// The whole way through the unit's own Select Point: "My Waypoints", Find
+// By's "Nearest", the waypoint and "Set As Origin" on its information
+// screen bring the waypoint's position back to Configure Map Fix.
+TEST(MapFixUnit, SetAsOriginThroughSelectPointBringsTheWaypointBack) {
+  constexpr int32_t kSelectPointId = 2055;
+  constexpr int32_t kFindById = 2037;
+  constexpr int32_t kFindByNearestId = 2038;
+  constexpr int32_t kPointInfoId = 2040;
+  // A waypoint some kilometres from where the unit stands: the nearest.
+  const kernel::tMercatorPos camp = MercatorOf(36.2, -95.7);
+  tUnitRun unit;
+  ASSERT_EQ(screens_kit::SeedWaypoints(unit, {{"CAMP", camp}}).size(), 1u);
+  // Out of Easy Mode, which offers the home waypoint alone.
+  screens_kit::StorePageSettings(unit, false, 0);
+  ASSERT_TRUE(StartAtHome(unit));
+  // Nearest to where the navigation has the unit.
+  ASSERT_TRUE(app::testing::AwaitNavigationStart(unit));
+  ASSERT_TRUE(OpenMapFix(unit));
+  ASSERT_TRUE(Enter(unit, kSelectOrigin));
+  ASSERT_EQ(Front(unit).id, kSelectPointId);
+  Key(unit, tUnitRun::kEnter);  // "My Waypoints"
+  ASSERT_EQ(Front(unit).id, kFindById);
+  Key(unit, tUnitRun::kEnter);  // "Nearest"
+  ASSERT_EQ(Front(unit).id, kFindByNearestId);
+  ASSERT_TRUE(unit.RunUntil(20, [&] {
+    const tWindowProbe w = Front(unit);
+    const tControlProbe* list = w.Control(2);
+    return list && !list->shownRows.empty() && list->shownRows[0] == "CAMP";
+  }));
+  Key(unit, tUnitRun::kEnter);
+  const tWindowProbe info = Front(unit);
+  ASSERT_EQ(info.id, kPointInfoId);
+  ASSERT_FALSE(info.Control(0)->entries.empty());
+  EXPECT_EQ(info.Control(0)->entries[0], "Set As Origin");
+  Key(unit, tUnitRun::kEnter);
+  // The action takes the information screen down; the nearest list it was
+  // chosen from stays until EXIT.
+  ASSERT_NE(Front(unit).id, kPointInfoId);
+  if (Front(unit).id == kFindByNearestId) Key(unit, tUnitRun::kExit);
+  const tWindowProbe w = Front(unit);
+  ASSERT_EQ(w.id, kMapFixId);
+  EXPECT_EQ(Label(w, kOrigin1), "N  36°12.000'");
+  EXPECT_EQ(Label(w, kOrigin2), "W  95°42.000'");
+  EXPECT_EQ(CoordRecord(unit), tCoordRecord());
+  Key(unit, tUnitRun::kExit);
+  const tCoordRecord r = CoordRecord(unit);
+  EXPECT_EQ(r.originNorthing, camp.northing);
+  EXPECT_EQ(r.originEasting, camp.easting);
+  EXPECT_EQ(unit.Close(), 0);
+}
+
 }  // namespace
 }  // namespace coord_system_unit_test
