@@ -13,6 +13,7 @@
 #include "ui/framework/dialog_template.h"
 #include "ui/screens/common/message_boxes.h"
 #include "ui/screens/common/snapshots.h"
+#include "ui/screens/edit/edit_dialogs.h"
 #include "ui/screens/edit/edit_texts.h"
 #include "ui/screens/setup/coord_system_screen.h"
 #include "ui/screens/setup/position_setup_texts.h"
@@ -28,9 +29,7 @@ namespace {
 using edit_texts::kEastingLabel;
 using edit_texts::kHemisphereLabel;
 using edit_texts::kInvalidError;
-using edit_texts::kNorthernText;
 using edit_texts::kNorthingLabel;
-using edit_texts::kSouthernText;
 using edit_texts::kZoneLabel;
 using position_setup_texts::kInitializeGpsTitle;
 
@@ -108,14 +107,7 @@ void tInitGpsDialog::Init() {
     field->SetText(parts[i]);
   }
   if (tComboBox* hemisphere = ControlAs<tComboBox>(*this, kHemisphere)) {
-    if (working_.system == kUtmSystem) {
-      hemisphere->Clear();
-      hemisphere->AddItem(UiTextIn(kNorthernText, Language()));
-      hemisphere->AddItem(UiTextIn(kSouthernText, Language()));
-      hemisphere->Select(north ? 0 : 1);
-    } else {
-      hemisphere->SetVisible(false);
-    }
+    ShowHemisphereList(*hemisphere, working_.system, north, Language());
   }
 
   tDateTimeFormat format;

@@ -382,20 +382,7 @@ TEST(LoranUnit, TheCloseChecksTheChoice) {
       EXPECT_EQ(unit.Close(), 0);
       continue;
     }
-    ASSERT_TRUE(w.messageBox);
-    EXPECT_EQ(w.title, "Error");
-    EXPECT_EQ(w.picture, 71);
-    EXPECT_EQ(w.timeoutMs, 0);
-    EXPECT_EQ(OneLine(w.boxText), c.error);
-    EXPECT_EQ(w.buttons, (std::vector<std::string>{"Change", "Cancel"}));
-    EXPECT_EQ(w.focusedButton, 1);
-    Key(unit, tUnitRun::kEnter);  // "Change"
-    EXPECT_EQ(Front(unit).id, kLoranId);
-    Key(unit, tUnitRun::kExit);
-    ASSERT_TRUE(Front(unit).messageBox);
-    Key(unit, tUnitRun::kRight);
-    ASSERT_EQ(Front(unit).focusedButton, 2);
-    Key(unit, tUnitRun::kEnter);  // "Cancel"
+    ChangeThenCancel(unit, c.error, kLoranId);
     EXPECT_EQ(Front(unit).id, kCoordSystemId);
     EXPECT_EQ(CoordRecord(unit), c.seeded);
     EXPECT_EQ(unit.Close(), 0);

@@ -146,22 +146,7 @@ TEST(InitGpsUnit, AnInvalidTimeIsRefusedAndCancelChangesNothing) {
   ASSERT_TRUE(EditField(unit, kLocalTime, "25:00:00"));
   receiver.ReadFor(100);
   Key(unit, tUnitRun::kExit);
-  tWindowProbe box = Front(unit);
-  ASSERT_TRUE(box.messageBox);
-  EXPECT_EQ(box.title, "Error");
-  EXPECT_EQ(box.picture, 71);
-  EXPECT_EQ(OneLine(box.boxText), "You entered an invalid time.");
-  EXPECT_EQ(box.buttons, (std::vector<std::string>{"Change", "Cancel"}));
-  EXPECT_EQ(box.focusedButton, 1);
-  Key(unit, tUnitRun::kEnter);  // "Change"
-  EXPECT_EQ(Front(unit).id, kInitGpsId);
-  Key(unit, tUnitRun::kExit);
-  ASSERT_TRUE(Front(unit).messageBox);
-  Key(unit, tUnitRun::kRight);
-  ASSERT_EQ(Front(unit).focusedButton, 2);
-  Key(unit, tUnitRun::kEnter);  // "Cancel"
-  EXPECT_NE(Front(unit).id, kInitGpsId);
-  EXPECT_FALSE(Front(unit).messageBox);
+  ChangeThenCancel(unit, "You entered an invalid time.", kInitGpsId);
   EXPECT_TRUE(HeardInit(unit, receiver, 2).empty());
   uint8_t set = 1;
   ASSERT_TRUE(RunOnUnitTask(unit, [&set] { positioning::tGpsClient().IsTimeSet(set); }));
@@ -178,13 +163,7 @@ TEST(InitGpsUnit, AnInvalidPositionIsRefused) {
   ASSERT_TRUE(OpenInitGps(unit));
   ASSERT_TRUE(EditField(unit, kPart1, "N  95\xB0" "00.000'"));
   Key(unit, tUnitRun::kExit);
-  const tWindowProbe box = Front(unit);
-  ASSERT_TRUE(box.messageBox);
-  EXPECT_EQ(OneLine(box.boxText), "Invalid position entered.");
-  EXPECT_EQ(box.buttons, (std::vector<std::string>{"Change", "Cancel"}));
-  Key(unit, tUnitRun::kRight);
-  Key(unit, tUnitRun::kEnter);  // "Cancel"
-  EXPECT_NE(Front(unit).id, kInitGpsId);
+  ChangeThenCancel(unit, "Invalid position entered.", kInitGpsId);
   EXPECT_TRUE(HeardInit(unit, receiver, 1).empty());
   EXPECT_EQ(unit.Close(), 0);
 }
@@ -259,8 +238,8 @@ TEST(InitGpsUnit, TheReceiverGetsTheUtcOfTheLocalTimeAtTheLongitude) {
   ASSERT_TRUE(receiver.Ok());
   tUnitRun unit;
   ASSERT_TRUE(StartWithReceiver(unit, receiver, tCoordRecord(), 36.1, -95.8));
-  // The screen opens on the first case's date: its lists need no walk.
-  ASSERT_TRUE(screens_kit::SetGpsTime(unit, screens_kit::Utc(2024, 6, 15, 18)));
+  // No GPS time comes from the silent receiver, so the clock keeps the
+  // hand-set time as entered (a GPS time would only make a zone of it).
   for (size_t i = 0; i < std::size(cases); ++i) {
     const tTimeCase& c = cases[i];
     SCOPED_TRACE(input[i]);
@@ -278,12 +257,13 @@ TEST(InitGpsUnit, TheReceiverGetsTheUtcOfTheLocalTimeAtTheLongitude) {
     ASSERT_TRUE(EditField(unit, kPart2, c.longitude));
     for (int up = 0; up < 3; ++up) Key(unit, tUnitRun::kUp);
     // The lists stand side by side: month, then day, then year; a list
-    // that shows the case's entry already is left alone.
+    // that shows the case's entry already (the date the case before set)
+    // is left alone.
     const int wanted[] = {c.month - 1, c.day - 1, c.year - 2000};
     for (int list = kMonth; list <= kYear; ++list) {
       if (list > kMonth) Key(unit, tUnitRun::kRight);
       if (Front(unit).Control(list)->selected != wanted[list]) {
-        ASSERT_TRUE(ChooseEntry(unit, list, wanted[list]));
+        ASSERT_TRUE(Choose(unit, list, wanted[list]));
       }
     }
 

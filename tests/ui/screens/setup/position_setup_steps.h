@@ -2,8 +2,8 @@
 // What the position set-up screens' tests share: record 17 written and read
 // byte by byte (its 22-byte stored form: three int16 systems and datum,
 // the Map Fix northing, easting and scale as int32, the int16 GRI and the
-// two secondary letters, little-endian), positions in degrees, and a list
-// entry chosen however far it lies.
+// two secondary letters, little-endian), positions in degrees, fields
+// edited, and the error box that offers "Change" and "Cancel".
 
 #include <gtest/gtest.h>
 
@@ -124,23 +124,26 @@ inline std::string OneLine(std::string text) {
   return text;
 }
 
-// Opens the list in slot index and moves to entry, however far, then takes
-// it with ENT.
-inline bool ChooseEntry(tUnitRun& unit, int index, int entry) {
-  if (!Enter(unit, index)) return false;
-  for (int step = 0; step < 80; ++step) {
-    const tWindowProbe w = Front(unit);
-    const tControlProbe* list = w.Control(index);
-    if (!list || !list->editing) return false;
-    if (list->selected == entry) break;
-    unit.Press(list->selected < entry ? tUnitRun::kDown : tUnitRun::kUp);
-    if (!unit.Settle()) return false;
-  }
-  unit.Press(tUnitRun::kEnter);
-  if (!unit.Settle()) return false;
-  const tWindowProbe w = Front(unit);
-  const tControlProbe* list = w.Control(index);
-  return list && list->selected == entry;
+// The error box of a refused entry: its shape and text. "Change" returns
+// to the screen, whose close asks again; "Cancel" then leaves it.
+inline void ChangeThenCancel(tUnitRun& unit, const std::string& text, int32_t screen) {
+  tWindowProbe box = Front(unit);
+  ASSERT_TRUE(box.messageBox);
+  EXPECT_EQ(box.title, "Error");
+  EXPECT_EQ(box.picture, 71);
+  EXPECT_EQ(box.timeoutMs, 0);
+  EXPECT_EQ(OneLine(box.boxText), text);
+  EXPECT_EQ(box.buttons, (std::vector<std::string>{"Change", "Cancel"}));
+  EXPECT_EQ(box.focusedButton, 1);
+  Key(unit, tUnitRun::kEnter);  // "Change"
+  EXPECT_EQ(Front(unit).id, screen);
+  Key(unit, tUnitRun::kExit);
+  ASSERT_TRUE(Front(unit).messageBox);
+  Key(unit, tUnitRun::kRight);
+  ASSERT_EQ(Front(unit).focusedButton, 2);
+  Key(unit, tUnitRun::kEnter);  // "Cancel"
+  EXPECT_NE(Front(unit).id, screen);
+  EXPECT_FALSE(Front(unit).messageBox);
 }
 
 // Writes text into the entry field in slot index as a user's edit: ENT,
