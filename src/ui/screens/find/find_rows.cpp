@@ -1,7 +1,9 @@
 #include "ui/screens/find/find_rows.h"
 
+#include "ui/screens/find/find_address.h"
 #include "ui/screens/find/find_by.h"
 #include "ui/screens/find/find_exit.h"
+#include "ui/screens/find/find_intersection.h"
 #include "ui/screens/find/map_category_dialog.h"
 
 namespace ui::screens {
@@ -13,6 +15,9 @@ constexpr tWindowFactoryRow kFindRows[] = {
     {kDialogWindowKind, kFindByWindow, kFindByWindow, &MakeFindByDialog},
     // Map Categories and Map Places: one screen, its form by the id.
     {kDialogWindowKind, kMapCategoriesWindow, kMapPlacesWindow, &MakeMapCategoryDialog},
+    // "Find Address" and "Find Streets".
+    {kDialogWindowKind, kFindAddressWindow, kFindAddressWindow, &MakeFindAddressDialog},
+    {kDialogWindowKind, kFindIntersectionWindow, kFindIntersectionWindow, &MakeFindIntersectionDialog},
     // "Highway Exits".
     {kDialogWindowKind, kFindExitWindow, kFindExitWindow, &MakeFindExitDialog},
 };
