@@ -101,17 +101,6 @@ void WithNavigation(tBody body) {
   if (gEventGenerator.Built()) body(gEventGenerator->Navigation());
 }
 
-// The elapsed time of the time line; 100 hours and more as 99:99:99.
-void AppendElapsed(tString& out, int64_t seconds) {
-  if (seconds >= kLongestTime || seconds < 0) {
-    out.Append(Ascii(kLongTime));
-    return;
-  }
-  tString time;
-  FormatTime(tDateTime(static_cast<int32_t>(seconds)), time, kTimeElapsed, 0, true);
-  out.Append(time);
-}
-
 }  // namespace
 
 int RouteLegDecimals(double displayDistance) {
@@ -121,6 +110,38 @@ int RouteLegDecimals(double displayDistance) {
 
 tString RouteDistanceText(double displayDistance, int decimals) {
   return FormatNumber(displayDistance, 5, decimals);
+}
+
+namespace {
+
+// Seconds from now until the row is reached; kLongestTime without speed.
+int64_t SecondsToRow(const tRouteTimes& times, int32_t row, double aheadNm) {
+  if (row == times.active) return times.timeEnRoute;
+  if (times.speed <= 0) return kLongestTime;
+  return times.timeEnRoute + RoundToInt(aheadNm / times.speed * 3600.0);
+}
+
+}  // namespace
+
+tString RouteEteValue(const tRouteTimes& times, int32_t row, double aheadNm) {
+  if (times.active < 0 || row < times.active) return Ascii(kNoTime);
+  const int64_t seconds = SecondsToRow(times, row, aheadNm);
+  // The navigation state's "unknown" is the largest count: it shows as 99:99:99 too.
+  if (seconds >= kLongestTime || seconds < 0) return Ascii(kLongTime);
+  tString text;
+  FormatTime(tDateTime(static_cast<int32_t>(seconds)), text, kTimeElapsed, 0, true);
+  return text;
+}
+
+tString RouteEtaValue(const tRouteTimes& times, int32_t row, double aheadNm) {
+  if (times.active < 0 || row < times.active) return Ascii(kNoTime);
+  if (row != times.active && times.speed <= 0) return Ascii(kNoTime);
+  const int64_t seconds = SecondsToRow(times, row, aheadNm);
+  if (seconds >= kOneDay || seconds < 0) return Ascii(kNoTime);
+  tString text;
+  FormatTime(tDateTime(static_cast<int32_t>(times.nowSeconds + seconds)), text, times.timeFormat,
+             0, true);
+  return text;
 }
 
 // ---- construction ---------------------------------------------------------------------------
@@ -392,56 +413,37 @@ void tEditRouteDialog::ComputeNextLeg() {
 
 // ---- the bottom texts -----------------------------------------------------------------------
 
-bool tEditRouteDialog::RouteEteText(int32_t r, tString& out) {
-  tMutexGuard guard(*Lock());
-  out = UiTextIn(kRouteEtePrefix, Language());
-  const int32_t active = target_.leg;
-  if (!NavigatesThisRoute() || r < active) {
-    out.Append(Ascii(kNoTime));
-    return true;
-  }
-  int64_t seconds = timeEnRoute_;
-  if (r != active) {
-    if (r >= computed_ || active < 0) return false;
-    if (speed_ > 0) {
-      const double ahead = rows_[static_cast<size_t>(r)].cumulativeNm -
-                           rows_[static_cast<size_t>(active)].cumulativeNm;
-      seconds += RoundToInt(ahead / speed_ * 3600.0);
-    } else {
-      seconds = kLongestTime;
-    }
-  }
-  AppendElapsed(out, seconds);
+bool tEditRouteDialog::TimesOf(int32_t row, tRouteTimes& times, double& aheadNm) const {
+  times.active = NavigatesThisRoute() ? target_.leg : -1;
+  times.timeEnRoute = timeEnRoute_;
+  times.speed = speed_;
+  times.nowSeconds = nowLocal_.ToSeconds();
+  times.timeFormat = timeFormat_.timeFormat;
+  aheadNm = 0;
+  if (times.active < 0 || row <= times.active) return true;
+  if (row >= computed_) return false;
+  aheadNm = rows_[static_cast<size_t>(row)].cumulativeNm -
+            rows_[static_cast<size_t>(times.active)].cumulativeNm;
   return true;
 }
 
-bool tEditRouteDialog::RouteEtaText(int32_t r, tString& out) {
+bool tEditRouteDialog::RouteEteText(int32_t row, tString& out) {
   tMutexGuard guard(*Lock());
+  tRouteTimes times;
+  double ahead = 0;
+  if (!TimesOf(row, times, ahead)) return false;
+  out = UiTextIn(kRouteEtePrefix, Language());
+  out.Append(RouteEteValue(times, row, ahead));
+  return true;
+}
+
+bool tEditRouteDialog::RouteEtaText(int32_t row, tString& out) {
+  tMutexGuard guard(*Lock());
+  tRouteTimes times;
+  double ahead = 0;
+  if (!TimesOf(row, times, ahead)) return false;
   out = UiTextIn(kRouteEtaPrefix, Language());
-  const int32_t active = target_.leg;
-  if (!NavigatesThisRoute() || r < active) {
-    out.Append(Ascii(kNoTime));
-    return true;
-  }
-  int64_t seconds = timeEnRoute_;
-  if (r != active) {
-    if (r >= computed_ || active < 0) return false;
-    if (speed_ <= 0) {
-      out.Append(Ascii(kNoTime));
-      return true;
-    }
-    const double ahead = rows_[static_cast<size_t>(r)].cumulativeNm -
-                         rows_[static_cast<size_t>(active)].cumulativeNm;
-    seconds += RoundToInt(ahead / speed_ * 3600.0);
-  }
-  if (seconds >= kOneDay || seconds < 0) {
-    out.Append(Ascii(kNoTime));
-    return true;
-  }
-  tString time;
-  FormatTime(tDateTime(static_cast<int32_t>(nowLocal_.ToSeconds() + seconds)), time,
-             timeFormat_.timeFormat, 0, true);
-  out.Append(time);
+  out.Append(RouteEtaValue(times, row, ahead));
   return true;
 }
 

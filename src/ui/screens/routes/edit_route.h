@@ -46,6 +46,15 @@ namespace ui::screens {
 inline constexpr int32_t kEditRouteWindow = 2006;
 inline constexpr int16_t kMaxRouteNameLength = 20;
 
+// What the time lines of a row are worked out from.
+struct tRouteTimes {
+  int32_t active = -1;      // the active point; -1 when this route is not navigated
+  int64_t timeEnRoute = 0;  // seconds to the active point, as the navigation state has it
+  double speed = 0;         // knots
+  int32_t nowSeconds = 0;   // the present local time
+  int32_t timeFormat = kTime12Hour;
+};
+
 // One row of the point list: a point of the route, or one of the two end
 // rows ("(ENT to add)", "(Route end)"; point index and slot -1).
 struct tRouteLegRow {
@@ -122,6 +131,8 @@ class tEditRouteDialog : public tDialog {
   void UpdateBottomTexts();
   void ReadNavigationValues(int32_t type);
   bool NavigatesThisRoute() const;
+  // The lock is held: false while the row's time cannot be given yet.
+  bool TimesOf(int32_t row, tRouteTimes& times, double& aheadNm) const;
   // The highlighted row, or null.
   const tRouteLegRow* HighlightedRow() const;
   // Closes without writing the route back: nothing is left to write.
@@ -170,5 +181,12 @@ bool OpenEditRoute(tDialog& parent, int16_t routeSlot);
 // "Total Dist/Brg" formats the running total with the leg's decimals.
 int RouteLegDecimals(double displayDistance);
 tString RouteDistanceText(double displayDistance, int decimals);
+
+// The text after "ETE: " and "ETA: " for the row, aheadNm being the route's
+// length from the active point to the row: "--:--:--" for rows already
+// passed (or any row of a route not navigated); "99:99:99" for 100 hours
+// and more; no arrival time a day or more ahead or without speed.
+tString RouteEteValue(const tRouteTimes& times, int32_t row, double aheadNm);
+tString RouteEtaValue(const tRouteTimes& times, int32_t row, double aheadNm);
 
 }  // namespace ui::screens
