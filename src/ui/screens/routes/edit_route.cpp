@@ -169,6 +169,14 @@ int16_t tEditRouteDialog::PointCount() {
   return pointCount_;
 }
 
+bool tEditRouteDialog::RowTexts(int32_t row, tString& distance, tString& bearing) {
+  tMutexGuard guard(*Lock());
+  if (row < 0 || row >= computed_) return false;
+  distance = rows_[static_cast<size_t>(row)].distanceText;
+  bearing = rows_[static_cast<size_t>(row)].bearingText;
+  return true;
+}
+
 // ---- the window's operations ------------------------------------------------------------------
 
 void tEditRouteDialog::Create() {

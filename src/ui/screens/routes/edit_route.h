@@ -119,9 +119,12 @@ class tEditRouteDialog : public tDialog {
   bool RouteEtaText(int32_t row, tString& out);
 
   int16_t RouteSlot() const { return routeSlot_; }
-  // Rows computed since the last rebuild, and the route's point count.
+  // For tests: rows computed since the last rebuild, the route's point
+  // count, and a computed row's "Dist: " and "Brg: " texts (false while the
+  // row is not computed).
   int16_t ComputedRows();
   int16_t PointCount();
+  bool RowTexts(int32_t row, tString& distance, tString& bearing);
 
  private:
   using tResultRoutine = void (tEditRouteDialog::*)(int16_t answer);
