@@ -308,10 +308,11 @@ void tEditRouteDialog::FillLegList(bool select, int16_t pointIndex) {
     rows_[end].distanceText = tString();
   }
 
-  // The selection may rest on "(ENT to add)", not on "(Route end)".
+  // The selection may rest on "(ENT to add)", not on "(Route end)". The end
+  // rows carry no point index: -1 asks for no row.
   list->ScrollTo(std::min<int32_t>(top, pointCount_));
   int32_t row = std::min<int32_t>(selected, pointCount_);
-  for (int32_t r = 0; r <= pointCount_; ++r) {
+  for (int32_t r = 0; r < pointCount_ && toSelect >= 0; ++r) {
     if (rows_[static_cast<size_t>(r)].pointIndex == toSelect) {
       row = r;
       break;

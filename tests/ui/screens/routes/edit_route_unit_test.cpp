@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <sstream>
@@ -273,7 +274,7 @@ TEST(EditRouteUnit, TimeLinesFollowTheNavigation) {
 
     ASSERT_TRUE(FollowRouteSlot(unit, route));
     ASSERT_TRUE(PublishFix(unit, here.latitude, here.longitude, 100));
-    unit.Settle();
+    AcknowledgeAlarms(unit);
     const navigation::tNavTarget target = LiveTarget(unit);
     ASSERT_TRUE(target.navigating && target.following);
     ASSERT_EQ(target.leg, 0);
@@ -344,7 +345,9 @@ TEST(EditRouteUnit, AFailedNewRouteShowsTheErrorAndTouchesNoRoute) {
   ASSERT_TRUE(box.messageBox);
   EXPECT_EQ(box.title, "Error");
   EXPECT_EQ(box.picture, 71);
-  EXPECT_EQ(box.boxText.rfind("No more routes are allowed.", 0), 0u) << box.boxText;
+  std::string text = box.boxText;
+  std::replace(text.begin(), text.end(), '\n', ' ');
+  EXPECT_EQ(text, "No more routes are allowed. You must delete an existing route before another can be added.");
   Keys(unit, {tUnitRun::kExit});
   const tWindowProbe routes = ProbeFront(unit);
   ASSERT_EQ(routes.id, kRoutesId);
@@ -372,9 +375,10 @@ TEST(EditRouteUnit, EditRouteNameRenamesTheRoute) {
   Keys(unit, {tUnitRun::kUp, tUnitRun::kEnter});
   tWindowProbe w = ProbeFront(unit);
   ASSERT_EQ(w.id, kEditRouteId);
-  EXPECT_EQ(w.Control(kList)->columnTitles.at(1), "DAMP");
+  // Edit Name capitalises as it steps.
+  EXPECT_EQ(w.Control(kList)->columnTitles.at(1), "Damp");
   Keys(unit, {tUnitRun::kExit});
-  EXPECT_EQ(Column(ProbeFront(unit), kList, 0), (std::vector<std::string>{"DAMP"}));
+  EXPECT_EQ(Column(ProbeFront(unit), kList, 0), (std::vector<std::string>{"Damp"}));
   ASSERT_EQ(unit.Close(), 0);
 }
 
@@ -429,7 +433,8 @@ TEST(EditRouteUnit, NavigateRouteFollowsFromTheNearestLegAndClosesTheRoutesList)
   const int16_t route = SeedRoute(unit, "R", w);
   ASSERT_TRUE(StartUnit(unit));
   ASSERT_TRUE(PublishFix(unit, here.latitude, here.longitude, 100));
-  ASSERT_TRUE(OpenFirstRoute(unit));
+  AcknowledgeAlarms(unit);
+  ASSERT_TRUE(OpenFirstRoute(unit)) << ProbeFront(unit).id;
   ChooseAction(unit, tEditRouteDialog::kNavigateEntry);
   const tWindowProbe front = ProbeFront(unit);
   EXPECT_NE(front.id, kEditRouteId);
@@ -490,9 +495,22 @@ TEST(EditRouteUnit, PreviewShowsTheRouteOnTheMapPage) {
   EXPECT_LE(after.range, 2000.0);
   EXPECT_TRUE(after.cursorUp);
   EXPECT_EQ(after.centrePos, At(45.0, -122));
-  const tWindowProbe front = ProbeFront(unit);
-  EXPECT_EQ(front.kind, 0);
-  EXPECT_FALSE(front.messageBox);
+  // The map page of layout (1, 0) shows, the screens hidden above it.
+  int32_t group = -1, layout = -1;
+  int hidden = 0, stacked = 0;
+  RunOnUnitTask(unit, [&] {
+    using namespace ui::framework;
+    tMutexGuard ui(gPageManager->UiLock());
+    const tGroupManager& manager = *gGroupManager;
+    group = manager.CurrentGroup();
+    layout = manager.CurrentLayout();
+    stacked = manager.StackCount();
+    for (int16_t i = 0; i < manager.StackCount(); ++i) hidden += manager.StackWindow(i).shown ? 0 : 1;
+  });
+  EXPECT_EQ(group, 1);
+  EXPECT_EQ(layout, 0);
+  EXPECT_GT(stacked, 0);
+  EXPECT_EQ(hidden, stacked);
   ASSERT_EQ(unit.Close(), 0);
 }
 

@@ -48,6 +48,12 @@ inline bool StartUnit(tUnitRun& unit) {
   return unit.Start() && app::testing::AwaitNavigationStart(unit) && unit.Settle();
 }
 
+// The alarms a fix may raise, acknowledged as a user would.
+inline void AcknowledgeAlarms(tUnitRun& unit) {
+  unit.Settle();
+  for (int n = 0; n < 5 && unit.AlarmShown(); ++n) Keys(unit, {tUnitRun::kExit});
+}
+
 // "Route Planning": the Routes list through the page manager.
 inline bool OpenRoutes(tUnitRun& unit) {
   return OpenById(unit, 1, kRoutesId) && ProbeFront(unit).id == kRoutesId;
