@@ -12,12 +12,15 @@
 #include "positioning/gps_settings.h"
 #include "positioning/gps_simulator.h"
 #include "search/data_search_client.h"
+#include "search/data_search_messages.h"
 #include "ui/pages/item_screen_opener.h"
 #include "ui/pages/map_page_settings.h"
 #include "ui/pages/point_info_dialog.h"
 #include "ui/screens/find/find_by.h"
 #include "ui/screens/find/find_by_nearest.h"
+#include "ui/screens/find/exit_info.h"
 #include "ui/screens/routes/edit_route.h"
+#include "ui/screens/routes/route_waypoints.h"
 #include "userdata/data_storage_client.h"
 #include "userdata/settings_groups.h"
 #include "userdata/store_limits.h"
@@ -57,6 +60,28 @@ tHandle SelectedFeature(int16_t pane) {
     return tHandle();
   }
   return found.item;
+}
+
+// The exit the find runner selected on the pane, with its highway and its
+// information, read in one hold of its lock; false while any of them is
+// missing (the information comes last).
+bool SelectedExit(int16_t pane, search::tFindEntry& highway, search::tExitInfo& exit) {
+  if (!navigation::gEventGenerator.Built()) return false;
+  navigation::tEventGenerator& events = *navigation::gEventGenerator;
+  tMutexGuard guard(events.Lock());
+  navigation::tFindRunner& finds = events.Finds();
+  navigation::tFindResult found, details, information;
+  if (!finds.GetResult(navigation::tFindChannel::kObjectInfo, pane, found) || found.status == 0 ||
+      found.kind != navigation::kExitItemKind || !finds.GetExitDetails(pane, details) ||
+      !finds.GetResult(navigation::tFindChannel::kExitInfo, pane, information)) {
+    return false;
+  }
+  const auto* which = dynamic_cast<const search::tSharedAnswer<search::tExitOfItemAnswer>*>(details.result.Get());
+  const auto* info = dynamic_cast<const search::tSharedAnswer<search::tExitInfoAnswer>*>(information.result.Get());
+  if (!which || !info) return false;
+  highway = which->value.highway;
+  exit = info->value.info;
+  return true;
 }
 
 // The map pages' published cursor, under the EventGenerator lock; nothing
@@ -290,6 +315,12 @@ bool tMenuServicesBinding::OpenScreen(ui::framework::tMenuScreen screen,
       return ui::pages::OpenPointInfo(parent, false, -1, item, false, standard, false);
     }
     case tMenuScreen::kSelectedFeature: {
+      if (value == navigation::kExitItemKind) {
+        search::tFindEntry highway;
+        search::tExitInfo exit;
+        return SelectedExit(ActiveMapPane(), highway, exit) &&
+               ui::screens::OpenExitInfo(parent, highway, exit, nullptr, false);
+      }
       const tHandle item = SelectedFeature(ActiveMapPane());
       if (!item) return false;
       // Chart ports and objects, tide and current stations have screens of
@@ -587,6 +618,10 @@ void tMenuServicesBinding::SetRouteName(int16_t slot, const tString& name) {
 int32_t tMenuServicesBinding::InsertRoutePoint(int16_t route, int16_t position,
                                                int16_t waypoint) {
   return userdata::tDataStorageClient().InsertRoutePoint(route, position, waypoint);
+}
+
+void tMenuServicesBinding::RenumberRoutePoints(int16_t route) {
+  ui::screens::RenumberRoutePoints(route);
 }
 
 int32_t tMenuServicesBinding::AddWaypoint(const tMercatorPos& position, const tString& name,

@@ -94,6 +94,7 @@ class tMenuServicesBinding : public ui::framework::tMenuServices {
   int32_t AddRoute(int16_t& slot) override;
   void SetRouteName(int16_t slot, const tString& name) override;
   int32_t InsertRoutePoint(int16_t route, int16_t position, int16_t waypoint) override;
+  void RenumberRoutePoints(int16_t route) override;
   int32_t AddWaypoint(const tMercatorPos& position, const tString& name, int32_t altitude,
                       uint32_t created, int32_t symbol, uint8_t flags, int16_t& slot) override;
   void DeleteAllRoutes() override;

@@ -3,6 +3,8 @@
 #include <new>
 
 #include "ui/screens/edit/edit_dialogs.h"
+#include "ui/screens/edit/select_point.h"
+#include "ui/screens/routes/route_waypoints.h"
 
 namespace app {
 
@@ -31,14 +33,25 @@ bool OpenTrailStyle(const tDialogRef& parent, uint16_t* pattern, uint8_t* colour
   return new (std::nothrow) ui::screens::tTrailStyleDialog(parent, pattern, colour) != nullptr;
 }
 
+class tRouteRenumbering final : public ui::pages::tRouteRenumberingPort {
+ public:
+  void RenumberRoutePoints(int16_t route) override { ui::screens::RenumberRoutePoints(route); }
+};
+
 }  // namespace
 
+ui::pages::tRouteRenumberingPort& UnitRouteRenumbering() {
+  // Stateless: it stands for the program's whole run.
+  static tRouteRenumbering renumbering;
+  return renumbering;
+}
+
 ui::screens::tScreenOpener UnitScreenOpener() {
-  // Select Point is not built yet.
   ui::screens::tScreenOpener opener;
   opener.editName = &OpenEditName;
   opener.editPosition = &OpenEditPosition;
   opener.trailStyle = &OpenTrailStyle;
+  opener.selectPoint = &ui::screens::OpenSelectPointDialog;
   return opener;
 }
 

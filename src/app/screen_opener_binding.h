@@ -7,6 +7,7 @@
 
 #include "app/layer.h"
 #include "ui/pages/point_info_dialog.h"
+#include "ui/pages/route_renumbering.h"
 #include "ui/screens/common/screen_opener.h"
 
 namespace app {
@@ -14,5 +15,8 @@ namespace app {
 ui::screens::tScreenOpener UnitScreenOpener();
 // The same dialogs as the point information screen opens them.
 ui::pages::tPointInfoOpeners UnitPointInfoOpeners();
+// The route screens' renumbering, for the map page and the point
+// information screen.
+ui::pages::tRouteRenumberingPort& UnitRouteRenumbering();
 
 }  // namespace app

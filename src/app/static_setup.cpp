@@ -403,6 +403,7 @@ void StaticSetUp() {
   ui::pages::BindPageSearchPort(&gPageSearchPort.Build());
   ui::screens::BindScreenOpener(UnitScreenOpener());
   ui::pages::BindPointInfoOpeners(UnitPointInfoOpeners());
+  ui::pages::SetRouteRenumberingPort(&UnitRouteRenumbering());
   ui::pages::BindItemScreenOpener(&ui::screens::OpenStationOrChartScreen);
 
   // The search service: no cancel raised, its task's transfer commands over
@@ -467,6 +468,7 @@ void StaticTearDown() {
   ui::pages::BindPageSearchPort(nullptr);
   ui::screens::BindScreenOpener({});
   ui::pages::BindPointInfoOpeners({});
+  ui::pages::SetRouteRenumberingPort(nullptr);
   ui::pages::BindItemScreenOpener(nullptr);
   gPageSearchPort.Destroy();
   ui::pages::SetMapPageRequestPort(nullptr);

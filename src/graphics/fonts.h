@@ -8,7 +8,8 @@
 // Latin-1 letters 0xC0-0xFF but for the multiplication and division signs
 // and the Icelandic eth and thorn, and the signs inverted exclamation mark,
 // the two angle quotes, degree, plus-minus and inverted question mark
-// (fonts 10 and 11 also superscript two and three and the middle dot);
+// (fonts 10 and 11 also superscript two and three, the middle dot and, at
+// 0x80, the switch lists' on mark, a small filled square);
 // bank 1 the Russian letters 0xC0-0xFF, Yo and yo (0x21, 0x31) and the
 // blank. Fonts 18-21: printable ASCII (20 and 21 without the grave accent)
 // and the degree sign, small letters drawn as capitals, in bank 1 the

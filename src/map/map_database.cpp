@@ -229,6 +229,11 @@ bool tMapDatabase::FullBaseMapLoaded() {
   return textTableBFlag;
 }
 
+bool tMapDatabase::AviationDataLoaded() {
+  tMutexGuard guard(mutex);
+  return aviationData_;
+}
+
 int32_t tMapDatabase::GetMapCount(int16_t library, int32_t& count) {
   count = 0;
   if ((library & 0x8000) || library >= libraryCount) return 1;

@@ -382,6 +382,10 @@ class tMapDatabase : public tMapStrings {
   // task counted in the busy count (the library scan writes the flag while
   // none is); the database mutex is taken alone.
   bool FullBaseMapLoaded();
+  // A loaded library holds the category the aviation finds search (major
+  // name "Aviation"): the route screens offer the aviation points only
+  // then. Set by each library scan; read under the database mutex.
+  bool AviationDataLoaded();
   // The drawing's marker of a category scan since it last looked.
   bool TakeCategoryChange() {
     const bool changed = categoriesChanged_;
@@ -446,6 +450,7 @@ class tMapDatabase : public tMapStrings {
   int32_t reloadNumber_ = 0;
   bool noticesShown_ = false;
   bool extraSectionPresent_ = false;
+  bool aviationData_ = false;
   bool categoriesChanged_ = false;
   tMapDatabasePorts* ports_;
   tPlotterLayerPort* plotter_ = nullptr;

@@ -152,6 +152,16 @@ void Renumber(tKy5Array<tKy5LibraryRef>& list, int16_t count) {
   }
 }
 
+// The category the aviation finds search, in the extra section or among
+// the ordinary categories.
+bool HoldsAviationCategory(const tKY5Library& lib) {
+  const tString aviation = tString::FromText("Aviation");
+  for (int32_t c = 0; c < lib.categoryCount && c < lib.categories.Count(); ++c) {
+    if (lib.categories[c].major.IsEqual(aviation)) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 void tMapDatabase::ScanLibraries() {
@@ -246,6 +256,13 @@ void tMapDatabase::ScanLibraries() {
         }
       }
     }
+  }
+
+  bool aviation = false;
+  for (int16_t i = 0; i < libraryCount && !aviation; ++i) aviation = HoldsAviationCategory(*list[i]);
+  {
+    tMutexGuard guard(mutex);
+    aviationData_ = aviation;
   }
 
   if (libraryCount == 0) {

@@ -87,9 +87,7 @@ const tOperation kOperations[] = {
 TEST(MenuServicesBinding, OnlyTheOperationsOfServicesNotBuiltYetKeepTheirUnboundAnswers) {
   const std::vector<std::string> expected = {
       // The search service: the route from a trail.
-      "RequestRouteFromTrail", "RouteFromTrailResult",
-      // The route screens' renumbering.
-      "RenumberRoutePoints"};
+      "RequestRouteFromTrail", "RouteFromTrailResult"};
   std::vector<std::string> unbound;
   for (const tOperation& operation : kOperations) {
     if (operation.unbound) unbound.push_back(operation.name);

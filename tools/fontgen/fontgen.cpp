@@ -697,6 +697,14 @@ int RoundUp8(int n) {
   return (n + 7) / 8 * 8;
 }
 
+// The on mark of the switch lists (map categories, trails): code 0x80 of
+// bank 0, a small filled square, in the two fonts those lists use.
+constexpr int kOnMarkCode = 0x80;
+constexpr char32_t kOnMarkShape = U'\u25AA';
+bool HasOnMark(const tFontSpec& s) {
+  return s.number == 10 || s.number == 11;
+}
+
 void Generate(const tFontSpec& s, const std::string& outDir) {
   tFace face;
   const tFace* facePtr = nullptr;
@@ -728,7 +736,8 @@ void Generate(const tFontSpec& s, const std::string& outDir) {
   int counts[2] = {0, 0};
   int clipped = 0;
   for (int bank = 0; bank < 2; ++bank) {
-    const std::vector<tCode> codes = bank == 0 ? Bank0Codes(s.set) : Bank1Codes(s.bank1);
+    std::vector<tCode> codes = bank == 0 ? Bank0Codes(s.set) : Bank1Codes(s.bank1);
+    if (bank == 0 && HasOnMark(s)) codes.push_back({kOnMarkCode, kOnMarkShape});
     std::map<char32_t, int> indexOf;  // shown character -> glyph index
     std::vector<tGlyphData> glyphs;
     for (const tCode& c : codes) {

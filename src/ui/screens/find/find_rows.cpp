@@ -1,6 +1,8 @@
 #include "ui/screens/find/find_rows.h"
 
 #include "ui/screens/find/find_by.h"
+#include "ui/screens/find/find_exit.h"
+#include "ui/screens/find/map_category_dialog.h"
 
 namespace ui::screens {
 
@@ -9,6 +11,10 @@ namespace {
 // "My Waypoints" opens the Find By popup by id, for the user's waypoints.
 constexpr tWindowFactoryRow kFindRows[] = {
     {kDialogWindowKind, kFindByWindow, kFindByWindow, &MakeFindByDialog},
+    // Map Categories and Map Places: one screen, its form by the id.
+    {kDialogWindowKind, kMapCategoriesWindow, kMapPlacesWindow, &MakeMapCategoryDialog},
+    // "Highway Exits".
+    {kDialogWindowKind, kFindExitWindow, kFindExitWindow, &MakeFindExitDialog},
 };
 
 }  // namespace

@@ -70,7 +70,7 @@ class tRouteWaypointsDialog : public tDialog {
   tDialogRequest AddToRouteRequest();
   // The snapshot's index, or the route's point count on an end row.
   int16_t InsertionIndex() const;
-  void Insert(uint16_t waypointSlot);
+  void Insert(int16_t waypointSlot);
   void AddFromMap();
   void RemovePoint();
   void ViewPoint();

@@ -1,0 +1,9 @@
+// The definitions of the texts declared in exit_texts.h (generated tables;
+// see tools/exit_texts.py).
+#include "ui/screens/find/generated/exit_texts.h"
+
+namespace ui::screens {
+
+#include "ui/screens/find/generated/exit_texts.inc"
+
+}  // namespace ui::screens
