@@ -11,14 +11,9 @@ from ui_texts import write_text_declarations, write_text_tables  # noqa: E402
 import find_by_nearest_texts  # noqa: E402
 import point_info_texts  # noqa: E402
 
+from point_info_texts import shared  # noqa: E402
+
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..')
-
-
-def shared(module, name, as_name):
-    for table, texts in module.TEXTS:
-        if table == name:
-            return (as_name, texts)
-    raise KeyError(name)
 
 
 # (table name, texts in the order of LANG: English, French, German, Spanish,
@@ -29,14 +24,14 @@ TEXTS = [
         "Find Exit", "Rechercher sortie", "Ausfahrt suchen", "Buscar salida", "Trova uscita",
         "Find afkørsel", "Sök avfart", "Поиск съезда", "Hledat výjezd", "Afrit zoeken",
         "Etsi liittymä"]),
-    ('kHighwayLabel', [
+    ('kExitHighwayLabel', [
         "Highway", "Autoroute", "Autobahn", "Autopista", "Autostrada", "Motorvej", "Motorväg",
         "Шоссе", "Dálnice", "Snelweg", "Moottoritie"]),
-    ('kExitLabel', [
+    ('kExitListLabel', [
         "Exit", "Sortie", "Ausfahrt", "Salida", "Uscita", "Afkørsel", "Avfart", "Съезд",
         "Výjezd", "Afrit", "Liittymä"]),
     shared(find_by_nearest_texts, 'kBusyText', 'kExitBusyText'),
-    ('kNoHighwayDataError', [
+    ('kNoHighwayExitDataError', [
         "No highway exit data present.", "Aucune donnée de sortie d'autoroute présente.",
         "Keine Daten zu Autobahnausfahrten vorhanden.", "No hay datos de salidas de autopista.",
         "Nessun dato sulle uscite autostradali.", "Der er ingen data om motorvejsafkørsler.",
@@ -44,55 +39,55 @@ TEXTS = [
         "Nejsou k dispozici data o dálničních výjezdech.",
         "Geen gegevens over snelwegafritten aanwezig.", "Moottoritien liittymätietoja ei ole."]),
     # The row, detail and title texts: "Exit " + number, "Mile " + marker.
-    ('kExitPrefix', [
+    ('kExitNumberPrefix', [
         "Exit ", "Sortie ", "Ausfahrt ", "Salida ", "Uscita ", "Afkørsel ", "Avfart ", "Съезд ",
         "Výjezd ", "Afrit ", "Liittymä "]),
-    ('kMilePrefix', [
+    ('kExitMilePrefix', [
         "Mile ", "Mile ", "Meile ", "Milla ", "Miglio ", "Mil ", "Mile ", "Миля ", "Míle ",
         "Mijl ", "Maili "]),
     # ---- the exit information screen
     shared(point_info_texts, 'kGoToAction', 'kExitGoToAction'),
     shared(point_info_texts, 'kFindOnMapAction', 'kExitFindOnMapAction'),
-    ('kServicesLabel', [
+    ('kExitServicesLabel', [
         "Services", "Services", "Dienste", "Servicios", "Servizi", "Faciliteter", "Tjänster",
         "Услуги", "Služby", "Diensten", "Palvelut"]),
-    ('kNoServicesText', [
+    ('kExitNoneText', [
         "None", "Aucun", "Keine", "Ninguno", "Nessuno", "Ingen", "Inga", "Нет", "Žádné",
         "Geen", "Ei mitään"]),
     # ---- the exit services screen
-    ('kServiceTitle', [
+    ('kExitServiceTitle', [
         "Service", "Service", "Dienst", "Servicio", "Servizio", "Tjeneste", "Tjänst", "Услуга",
         "Služba", "Voorziening", "Palvelu"]),
-    ('kAmenitiesLabel', [
+    ('kExitAmenitiesLabel', [
         "Amenities", "Équipements", "Ausstattung", "Instalaciones", "Dotazioni", "Faciliteter",
         "Bekvämligheter", "Удобства", "Vybavení", "Faciliteiten", "Varustelu"]),
     # Where a service lies beside the highway: + the highway text.
-    ('kNorthOf', [
+    ('kExitNorthOf', [
         "North of ", "Au nord de ", "Nördlich von ", "Al norte de ", "A nord di ", "Nord for ",
         "Norr om ", "К северу от ", "Severně od ", "Ten noorden van ", "Pohjoispuolella "]),
-    ('kSouthOf', [
+    ('kExitSouthOf', [
         "South of ", "Au sud de ", "Südlich von ", "Al sur de ", "A sud di ", "Syd for ",
         "Söder om ", "К югу от ", "Jižně od ", "Ten zuiden van ", "Eteläpuolella "]),
-    ('kEastOf', [
+    ('kExitEastOf', [
         "East of ", "À l'est de ", "Östlich von ", "Al este de ", "A est di ", "Øst for ",
         "Öster om ", "К востоку от ", "Východně od ", "Ten oosten van ", "Itäpuolella "]),
-    ('kWestOf', [
+    ('kExitWestOf', [
         "West of ", "À l'ouest de ", "Westlich von ", "Al oeste de ", "A ovest di ", "Vest for ",
         "Väster om ", "К западу от ", "Západně od ", "Ten westen van ", "Länsipuolella "]),
     # For which direction of travel a service is.
-    ('kTravellingNorth', [
+    ('kExitTravellingNorth', [
         "Travelling North", "En direction du nord", "Fahrtrichtung Norden", "En dirección norte",
         "In direzione nord", "Kørsel mod nord", "Färdriktning norr", "Движение на север",
         "Směr sever", "Richting noord", "Ajosuunta pohjoinen"]),
-    ('kTravellingSouth', [
+    ('kExitTravellingSouth', [
         "Travelling South", "En direction du sud", "Fahrtrichtung Süden", "En dirección sur",
         "In direzione sud", "Kørsel mod syd", "Färdriktning söder", "Движение на юг",
         "Směr jih", "Richting zuid", "Ajosuunta etelä"]),
-    ('kTravellingEast', [
+    ('kExitTravellingEast', [
         "Travelling East", "En direction de l'est", "Fahrtrichtung Osten", "En dirección este",
         "In direzione est", "Kørsel mod øst", "Färdriktning öster", "Движение на восток",
         "Směr východ", "Richting oost", "Ajosuunta itä"]),
-    ('kTravellingWest', [
+    ('kExitTravellingWest', [
         "Travelling West", "En direction de l'ouest", "Fahrtrichtung Westen",
         "En dirección oeste", "In direzione ovest", "Kørsel mod vest", "Färdriktning väster",
         "Движение на запад", "Směr západ", "Richting west", "Ajosuunta länsi"]),

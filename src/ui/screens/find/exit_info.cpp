@@ -33,7 +33,7 @@ const tDialogItem kExitInfoItems[I::kControlCount] = {
     TemplateItem(kKindChoiceField, I::kActions, I::kDetails, I::kServices, I::kActions, I::kActions,
                  kNoCaption, 3, 105, 174, 23),
     TemplateItem(kKindListControl, I::kServices, I::kActions, I::kServices, I::kServices,
-                 I::kServices, 0, 3, 129, 174, 108, kServicesLabel),
+                 I::kServices, 0, 3, 129, 174, 108, kExitServicesLabel),
     TemplateItem(kKindDetailList, I::kDetails, I::kDetails, I::kActions, I::kDetails, I::kDetails,
                  kNoCaption, 3, 15, 174, 89),
     TemplateItem(kKindDialogTitle, I::kTitle, kNoLink, kNoLink, kNoLink, kNoLink, 0, 0, 0, 0, 0),
@@ -43,7 +43,7 @@ const tDialogItem kExitServicesItems[S::kControlCount] = {
     TemplateItem(kKindDetailList, S::kLines, kNoLink, kNoLink, kNoLink, kNoLink, kNoCaption,
                  5, 15, 169, 99),
     TemplateItem(kKindDetailList, S::kAmenities, kNoLink, kNoLink, kNoLink, kNoLink, 0,
-                 5, 121, 169, 114, kAmenitiesLabel),
+                 5, 121, 169, 114, kExitAmenitiesLabel),
     TemplateItem(kKindDialogTitle, S::kTitle, kNoLink, kNoLink, kNoLink, kNoLink, 0, 0, 0, 0, 0),
 };
 // clang-format on
@@ -106,7 +106,7 @@ tString ExitHighwayText(const tFindEntry& highway, int32_t language) {
 }
 
 tString ExitText(const tString& number, const tString& mile, int32_t language) {
-  tString text = UiTextIn(number.IsEmpty() ? kMilePrefix : kExitPrefix, language);
+  tString text = UiTextIn(number.IsEmpty() ? kExitMilePrefix : kExitNumberPrefix, language);
   text.Append(number.IsEmpty() ? mile : number);
   return text;
 }
@@ -114,9 +114,9 @@ tString ExitText(const tString& number, const tString& mile, int32_t language) {
 tServiceLines ExitServiceLines(const tExitEntry& service, const tString& exitText,
                                const tString& highwayText, const tString& description,
                                int32_t language) {
-  static constexpr tUiText kBeside[4] = {kNorthOf, kSouthOf, kEastOf, kWestOf};
-  static constexpr tUiText kTravelling[4] = {kTravellingNorth, kTravellingSouth, kTravellingEast,
-                                             kTravellingWest};
+  static constexpr tUiText kBeside[4] = {kExitNorthOf, kExitSouthOf, kExitEastOf, kExitWestOf};
+  static constexpr tUiText kTravelling[4] = {kExitTravellingNorth, kExitTravellingSouth, kExitTravellingEast,
+                                             kExitTravellingWest};
   const auto code = static_cast<uint8_t>(service.kind);
   const uint8_t letter = code & kDirectionLetterMask;
   tServiceLines out;
@@ -182,7 +182,7 @@ void tExitInfoDialog::Init() {
     services->AddColumn(kTextColumn, 0, kServiceColumnRight, kLineFont, nullptr, nullptr, nullptr);
     const int32_t count = ServiceCount();
     for (int32_t i = 0; i < count; ++i) services->AddTextCell(0, exit_.services.At(i)->name);
-    if (count == 0) services->AddTextCell(0, UiTextIn(kNoServicesText, language));
+    if (count == 0) services->AddTextCell(0, UiTextIn(kExitNoneText, language));
     services->SetChooseOnEnter(true);
   }
   const bool numbered = !exit_.text1.IsEmpty();
@@ -358,7 +358,7 @@ void tExitServicesDialog::Create() {
 
 void tExitServicesDialog::Init() {
   const int32_t language = Language();
-  SetTitle(service_.text.IsEmpty() ? UiTextIn(kServiceTitle, language) : service_.text);
+  SetTitle(service_.text.IsEmpty() ? UiTextIn(kExitServiceTitle, language) : service_.text);
   if (auto* lines = static_cast<tDetailList*>(ControlAt(kLines))) {
     const tServiceLines text =
         ExitServiceLines(service_, exitText_, highwayText_, description_, language);
@@ -368,7 +368,7 @@ void tExitServicesDialog::Init() {
   if (!amenities) return;
   const int32_t count = std::clamp<int32_t>(service_.extraCount, 0, service_.extras.Size());
   if (count == 0) {
-    const tString none = UiTextIn(kNoServicesText, language);
+    const tString none = UiTextIn(kExitNoneText, language);
     FillLines(*amenities, &none, 1);
     return;
   }

@@ -29,9 +29,9 @@ constexpr int8_t kNoLink = -1;
 // clang-format off
 const tDialogItem kFindExitItems[D::kControlCount] = {
     TemplateItem(kKindTextField, D::kHighway, D::kHighway, D::kList, D::kHighway, D::kHighway, 0,
-                 5, 16, 170, 39, kHighwayLabel),
+                 5, 16, 170, 39, kExitHighwayLabel),
     TemplateItem(kKindListControl, D::kList, D::kHighway, D::kList, D::kList, D::kList, 0,
-                 5, 61, 170, 174, kExitLabel),
+                 5, 61, 170, 174, kExitListLabel),
     TemplateItem(kKindDialogTitle, D::kTitle, kNoLink, kNoLink, kNoLink, kNoLink, 0, 0, 0, 0, 0,
                  kFindExitTitle),
 };
@@ -71,10 +71,10 @@ void OnHighwayPicked(const tDialogRef& owner, const tFindEntry& highway) {
 tString ExitRowText(const search::tExitListEntry& row, int32_t language) {
   tString text;
   if (!row.name.IsEmpty()) {
-    text = UiTextIn(kExitPrefix, language);
+    text = UiTextIn(kExitNumberPrefix, language);
     text.Append(row.name);
   } else {
-    text = UiTextIn(kMilePrefix, language);
+    text = UiTextIn(kExitMilePrefix, language);
     text.Append(row.number);
   }
   text.AppendChar(' ');
@@ -140,6 +140,8 @@ void tFindExitDialog::Init() {
   if (auto* list = static_cast<tListControl*>(ControlAt(kList))) {
     list->Clear();
     list->SetRowHeight(kRowHeight);
+    // ENT in the entered list chooses the highlighted exit.
+    list->SetChooseOnEnter(true);
   }
   painted_ = 0;
 }
@@ -169,7 +171,7 @@ void tFindExitDialog::Paint() {
       Close();
     }
   } else {
-    ShowErrorBox(*this, UiTextIn(kNoHighwayDataError, Language()));
+    ShowErrorBox(*this, UiTextIn(kNoHighwayExitDataError, Language()));
     Close();
   }
   // The list as it now stands, over "(Busy)".
@@ -237,7 +239,6 @@ void tFindExitDialog::OnEnter(bool press) {
   if (press) return;
   tFindRequest find;
   find.kind = tFindKind::kHighway;
-  find.request = request_;
   find.streetPick = &OnHighwayPicked;
   find.streetChosen = kStreetChosen;
   find.street = highway_;

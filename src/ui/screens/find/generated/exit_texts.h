@@ -9,25 +9,25 @@
 namespace ui::screens {
 
 extern const char* const kFindExitTitle[kLanguageCount];
-extern const char* const kHighwayLabel[kLanguageCount];
-extern const char* const kExitLabel[kLanguageCount];
+extern const char* const kExitHighwayLabel[kLanguageCount];
+extern const char* const kExitListLabel[kLanguageCount];
 extern const char* const kExitBusyText[kLanguageCount];
-extern const char* const kNoHighwayDataError[kLanguageCount];
-extern const char* const kExitPrefix[kLanguageCount];
-extern const char* const kMilePrefix[kLanguageCount];
+extern const char* const kNoHighwayExitDataError[kLanguageCount];
+extern const char* const kExitNumberPrefix[kLanguageCount];
+extern const char* const kExitMilePrefix[kLanguageCount];
 extern const char* const kExitGoToAction[kLanguageCount];
 extern const char* const kExitFindOnMapAction[kLanguageCount];
-extern const char* const kServicesLabel[kLanguageCount];
-extern const char* const kNoServicesText[kLanguageCount];
-extern const char* const kServiceTitle[kLanguageCount];
-extern const char* const kAmenitiesLabel[kLanguageCount];
-extern const char* const kNorthOf[kLanguageCount];
-extern const char* const kSouthOf[kLanguageCount];
-extern const char* const kEastOf[kLanguageCount];
-extern const char* const kWestOf[kLanguageCount];
-extern const char* const kTravellingNorth[kLanguageCount];
-extern const char* const kTravellingSouth[kLanguageCount];
-extern const char* const kTravellingEast[kLanguageCount];
-extern const char* const kTravellingWest[kLanguageCount];
+extern const char* const kExitServicesLabel[kLanguageCount];
+extern const char* const kExitNoneText[kLanguageCount];
+extern const char* const kExitServiceTitle[kLanguageCount];
+extern const char* const kExitAmenitiesLabel[kLanguageCount];
+extern const char* const kExitNorthOf[kLanguageCount];
+extern const char* const kExitSouthOf[kLanguageCount];
+extern const char* const kExitEastOf[kLanguageCount];
+extern const char* const kExitWestOf[kLanguageCount];
+extern const char* const kExitTravellingNorth[kLanguageCount];
+extern const char* const kExitTravellingSouth[kLanguageCount];
+extern const char* const kExitTravellingEast[kLanguageCount];
+extern const char* const kExitTravellingWest[kLanguageCount];
 
 }  // namespace ui::screens
