@@ -5,14 +5,20 @@
 
 namespace ui::screens {
 
+int32_t ReadRouteDataMode(tStream& stream) {
+  constexpr int64_t kModeBytes = 4;
+  if (stream.DataSize() - stream.ReadPosition() < kModeBytes) return kRouteDataTotal;
+  int32_t mode = kRouteDataTotal;
+  stream.ReadInt(mode);
+  return stream.DataLost() ? kRouteDataTotal : mode;
+}
+
 int32_t LoadRouteDataMode() {
   tMemoryStream stored;
   if (tDataStorageClient().LoadSettingsRecord(kRouteDataModeRecord, 0, stored) != 0) {
     return kRouteDataTotal;
   }
-  int32_t mode = kRouteDataTotal;
-  stored.ReadInt(mode);
-  return stored.ReadPastEnd() ? kRouteDataTotal : mode;
+  return ReadRouteDataMode(stored);
 }
 
 void SaveRouteDataMode(int32_t mode) {

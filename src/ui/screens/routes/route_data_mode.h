@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "kernel/stream.h"
 #include "ui/screens/routes/layer.h"
 
 namespace ui::screens {
@@ -25,6 +26,9 @@ enum tRouteDataMode : int32_t {
 // The stored mode; kRouteDataTotal when the record is missing or does not
 // hold a whole int32.
 int32_t LoadRouteDataMode();
+// The record's stream form read back: the mode, or kRouteDataTotal for a
+// stream that does not hold a whole int32.
+int32_t ReadRouteDataMode(tStream& stream);
 // Stores the mode in memory; CommitSettings(kRouteDataModeRecord) writes it
 // through.
 void SaveRouteDataMode(int32_t mode);
