@@ -388,8 +388,9 @@ void tEditRouteDialog::ComputeNextLeg() {
       }
     }
     lock.Lock();
-    // Rebuilt meanwhile: these values belong to rows that are gone.
-    if (abort_) return;
+    // Rebuilt meanwhile, these values belong to rows that are gone; taken by
+    // another round meanwhile, the row is done.
+    if (abort_ || computed_ != i) return;
     tRouteLegRow& now = rows_[static_cast<size_t>(i)];
     if (timeMode) {
       now.cumulativeNm = rows_[static_cast<size_t>(i) - 1].cumulativeNm + legNm;
