@@ -345,11 +345,7 @@ bool tEditRouteDialog::MarkCell(void* context, int32_t row, int32_t* imageList, 
 }
 
 const tRouteLegRow* tEditRouteDialog::HighlightedRow() const {
-  const auto* list = static_cast<const tListControl*>(ControlAt(kList));
-  if (!list) return nullptr;
-  const int32_t row = list->GetSelection();
-  if (row < 0 || row >= static_cast<int32_t>(rows_.size())) return nullptr;
-  return &rows_[static_cast<size_t>(row)];
+  return HighlightedRowOf(*this, kList, rows_);
 }
 
 // ---- the background computation ------------------------------------------------------------
@@ -533,30 +529,17 @@ void tEditRouteDialog::OnSystemEvent(int32_t type) {
 // ---- keys -----------------------------------------------------------------------------------
 
 void tEditRouteDialog::OnUp(bool press) {
-  const auto* list = static_cast<const tListControl*>(ControlAt(kList));
-  if (press && FocusIndex() == kList && list && list->GetSelection() == 0) {
-    MoveActiveControl(*this, kFocusUp);
-  } else {
-    tDialog::OnUp(press);
-  }
+  ArrowBetweenFieldAndList(*this, press, kFocusUp, kActionField, kList);
   UpdateBottomTexts();
 }
 
 void tEditRouteDialog::OnDown(bool press) {
-  if (press && FocusIndex() == kActionField) {
-    MoveActiveControl(*this, kFocusDown);
-  } else {
-    tDialog::OnDown(press);
-  }
+  ArrowBetweenFieldAndList(*this, press, kFocusDown, kActionField, kList);
   UpdateBottomTexts();
 }
 
 void tEditRouteDialog::OnExit(bool press) {
-  if (press) {
-    tDialog::OnExit(true);
-    return;
-  }
-  Close();
+  ExitClosesScreen(*this, press);
 }
 
 void tEditRouteDialog::OnWaypointKey(bool press) {

@@ -204,11 +204,7 @@ void tRoutesDialog::FillList() {
 }
 
 const tRouteListRow* tRoutesDialog::HighlightedRow() const {
-  const auto* list = static_cast<const tListControl*>(ControlAt(kList));
-  if (!list) return nullptr;
-  const int32_t row = list->GetSelection();
-  if (row < 0 || row >= static_cast<int32_t>(rows_.size())) return nullptr;
-  return &rows_[static_cast<size_t>(row)];
+  return HighlightedRowOf(*this, kList, rows_);
 }
 
 void tRoutesDialog::UpdateBottomTexts() {
@@ -262,31 +258,17 @@ void tRoutesDialog::OnSystemEvent(int32_t type) {
 // ---- keys -----------------------------------------------------------------------------------
 
 void tRoutesDialog::OnUp(bool press) {
-  const auto* list = static_cast<const tListControl*>(ControlAt(kList));
-  if (press && FocusIndex() == kList && list && list->GetSelection() == 0) {
-    MoveActiveControl(*this, kFocusUp);
-  } else {
-    tDialog::OnUp(press);
-  }
+  ArrowBetweenFieldAndList(*this, press, kFocusUp, kActionField, kList);
   UpdateBottomTexts();
 }
 
 void tRoutesDialog::OnDown(bool press) {
-  const auto* list = static_cast<const tListControl*>(ControlAt(kList));
-  if (press && FocusIndex() == kActionField && list && list->HasEditingMode()) {
-    MoveActiveControl(*this, kFocusDown);
-  } else {
-    tDialog::OnDown(press);
-  }
+  ArrowBetweenFieldAndList(*this, press, kFocusDown, kActionField, kList);
   UpdateBottomTexts();
 }
 
 void tRoutesDialog::OnExit(bool press) {
-  if (press) {
-    tDialog::OnExit(true);
-    return;
-  }
-  Close();
+  ExitClosesScreen(*this, press);
 }
 
 void tRoutesDialog::OnListItemChosen(int16_t index) {
