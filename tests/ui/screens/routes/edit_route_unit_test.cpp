@@ -16,6 +16,7 @@
 #include "kernel/mutex.h"
 #include "navigation/magnetic_model.h"
 #include "support/geo_oracle.h"
+#include "ui/framework/menu_services.h"
 #include "ui/framework/group_manager.h"
 #include "ui/framework/page_manager.h"
 #include "ui/framework/window_calculation.h"
@@ -512,6 +513,51 @@ TEST(EditRouteUnit, PreviewShowsTheRouteOnTheMapPage) {
   EXPECT_GT(stacked, 0);
   EXPECT_EQ(hidden, stacked);
   ASSERT_EQ(unit.Close(), 0);
+}
+
+// "Current Route" (the menu's screen opener) on the followed route: Edit
+// Route opens with the list active on the point navigated to, marked.
+TEST(EditRouteUnit, CurrentRouteOpensOnTheActivePoint) {
+  tUnitRun unit;
+  const tGeoPos here = Geo(45.19, -122);
+  ASSERT_TRUE(SeedLastPosition(unit, here));
+  const std::vector<int16_t> w =
+      SeedWaypoints(unit, {{"A", At(45.0, -122)}, {"B", At(45.1, -122)}, {"C", At(45.2, -122)}});
+  const int16_t route = SeedRoute(unit, "R", w);
+  ASSERT_TRUE(StartUnit(unit));
+  ASSERT_TRUE(PublishFix(unit, here.latitude, here.longitude, 100));
+  AcknowledgeAlarms(unit);
+  ASSERT_TRUE(FollowRouteSlot(unit, route));
+  unit.Settle();
+  const int16_t active = LiveTarget(unit).leg;
+  ASSERT_GT(active, 0);
+  tRecordingOpener* opener = nullptr;
+  RunOnUnitTask(unit, [&opener] { opener = tRecordingOpener::Open(); });
+  unit.Settle();
+  ASSERT_NE(opener, nullptr);
+  bool opened = false;
+  RunOnUnitTask(unit, [&] {
+    kernel::tMutexGuard guard(*opener->Lock());
+    opened = ui::framework::MenuServices().OpenScreen(ui::framework::tMenuScreen::kRouteEdit, *opener,
+                                                      route, 0, tString());
+  });
+  unit.Settle();
+  ASSERT_TRUE(opened);
+  const tWindowProbe e = ProbeFront(unit);
+  ASSERT_EQ(e.id, kEditRouteId);
+  EXPECT_EQ(e.focusIndex, kList);
+  EXPECT_TRUE(e.Control(kList)->editing);
+  EXPECT_EQ(e.Control(kList)->selected, active);
+  EXPECT_EQ(e.Control(kList)->cellImages.at(static_cast<size_t>(active)).at(2), 167);
+  // "Show Data" opens nothing until the route data choice is built.
+  for (int i = 0; i < 5 && ProbeFront(unit).focusIndex != kActionField; ++i) Keys(unit, {tUnitRun::kUp});
+  ChooseAction(unit, tEditRouteDialog::kShowDataEntry);
+  EXPECT_EQ(ProbeFront(unit).id, kEditRouteId);
+  // Closed over another parent than the Routes list, it still writes the route back.
+  Keys(unit, {tUnitRun::kExit});
+  EXPECT_EQ(ProbeFront(unit).id, tRecordingOpener::kRecordingOpenerId);
+  ASSERT_EQ(unit.Close(), 0);
+  EXPECT_EQ(ReadStoreCounts(unit).routes, 1);
 }
 
 TEST(EditRouteUnit, EnterOnARowOpensEditRouteWaypoints) {
