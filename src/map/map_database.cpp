@@ -230,8 +230,7 @@ bool tMapDatabase::FullBaseMapLoaded() {
 }
 
 bool tMapDatabase::AviationDataLoaded() {
-  tMutexGuard guard(mutex);
-  return aviationData_;
+  return aviationData_.load();
 }
 
 int32_t tMapDatabase::GetMapCount(int16_t library, int32_t& count) {

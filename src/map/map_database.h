@@ -27,6 +27,7 @@
 // tMapDatabasePorts and tPlotterLayerPort; the composition root binds them.
 // Unbound, each does nothing (or answers as stated there).
 
+#include <atomic>
 #include <cstdint>
 
 #include "kernel/containers.h"
@@ -384,7 +385,9 @@ class tMapDatabase : public tMapStrings {
   bool FullBaseMapLoaded();
   // A loaded library holds the category the aviation finds search (major
   // name "Aviation"): the route screens offer the aviation points only
-  // then. Set by each library scan; read under the database mutex.
+  // then. Set by each library scan, which holds the busy mutex: an atomic,
+  // as the database mutex may not be taken there (it is taken before the
+  // busy mutex). Any task.
   bool AviationDataLoaded();
   // The drawing's marker of a category scan since it last looked.
   bool TakeCategoryChange() {
@@ -450,7 +453,7 @@ class tMapDatabase : public tMapStrings {
   int32_t reloadNumber_ = 0;
   bool noticesShown_ = false;
   bool extraSectionPresent_ = false;
-  bool aviationData_ = false;
+  std::atomic<bool> aviationData_{false};
   bool categoriesChanged_ = false;
   tMapDatabasePorts* ports_;
   tPlotterLayerPort* plotter_ = nullptr;

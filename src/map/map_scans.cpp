@@ -260,10 +260,7 @@ void tMapDatabase::ScanLibraries() {
 
   bool aviation = false;
   for (int16_t i = 0; i < libraryCount && !aviation; ++i) aviation = HoldsAviationCategory(*list[i]);
-  {
-    tMutexGuard guard(mutex);
-    aviationData_ = aviation;
-  }
+  aviationData_.store(aviation);
 
   if (libraryCount == 0) {
     list.Reset();

@@ -119,7 +119,8 @@ TEST(SelectPointUnit, MyWaypointsDeliversTheChosenPointToTheOpener) {
   Keys(unit, {tUnitRun::kEnter});
   ASSERT_EQ(ProbeFront(unit).id, kFindByNearestId);
   ASSERT_TRUE(unit.RunUntil(20, [&] {
-    const tControlProbe* list = ProbeFront(unit).Control(2);
+    const tWindowProbe w = ProbeFront(unit);
+    const tControlProbe* list = w.Control(2);
     return list && !list->shownRows.empty() && list->shownRows[0] == "CAMP";
   }));
   Keys(unit, {tUnitRun::kEnter});

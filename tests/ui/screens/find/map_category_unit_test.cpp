@@ -112,7 +112,8 @@ bool SelectRow(tUnitRun& unit, const std::string& name) {
 }
 
 std::vector<std::string> Subcategories(tUnitRun& unit) {
-  const tControlProbe* field = ProbeFront(unit).Control(kSubcategory);
+  const tWindowProbe w = ProbeFront(unit);
+  const tControlProbe* field = w.Control(kSubcategory);
   return field ? field->entries : std::vector<std::string>();
 }
 
@@ -146,6 +147,7 @@ TEST(MapCategoryUnit, FixedRowsAndCategoriesShowTheirSwitches) {
     EXPECT_EQ(marks[static_cast<size_t>(row)], kMark) << category;
   }
   // "My Waypoints" offers its names and symbols: names on, symbols off.
+  ASSERT_TRUE(SelectRow(unit, "My Waypoints"));
   EXPECT_EQ(Subcategories(unit),
             (std::vector<std::string>{"Category On/Off", kMark + "Names", "Symbols"}));
   Keys(unit, {tUnitRun::kDown});
@@ -172,7 +174,7 @@ TEST(MapCategoryUnit, NamesTogglesByteSixOfBothMapWindows) {
   ASSERT_TRUE(SeedSettingsRecord(unit, kMapOptionsRecord, 1, second));
   ASSERT_TRUE(StartWithCard(unit, true, 0));
   ASSERT_TRUE(OpenById(unit, 1, kCategoriesId));
-  ASSERT_EQ(ListOf(ProbeFront(unit)).selected, 0);
+  ASSERT_TRUE(SelectRow(unit, "My Waypoints"));
   Keys(unit, {tUnitRun::kRight, tUnitRun::kEnter});
   EXPECT_EQ(Subcategories(unit), (std::vector<std::string>{"Category On/Off", "Names", kMark + "Symbols"}));
   ASSERT_EQ(unit.Close(), 0);
@@ -220,17 +222,22 @@ TEST(MapCategoryUnit, EachFormListsWhatItOffers) {
 TEST(MapCategoryUnit, EachFormReopensOnTheRowItWasLeftOn) {
   tUnitRun unit;
   ASSERT_TRUE(StartWithCard(unit, true, 0));
+  ASSERT_TRUE(OpenById(unit, 1, kPlacesId));
+  const int32_t places = ListOf(ProbeFront(unit)).selected;
+  Keys(unit, {tUnitRun::kExit});
   ASSERT_TRUE(OpenById(unit, 1, kCategoriesId));
-  Keys(unit, {tUnitRun::kDown, tUnitRun::kDown, tUnitRun::kDown, tUnitRun::kDown});
-  const std::string left = Names(ProbeFront(unit))[4];
+  ASSERT_TRUE(SelectRow(unit, "My Icons"));
+  Keys(unit, {tUnitRun::kDown, tUnitRun::kDown, tUnitRun::kDown});
+  const tWindowProbe left = ProbeFront(unit);
+  ASSERT_EQ(ListOf(left).selected, 4);
   Keys(unit, {tUnitRun::kExit});
   ASSERT_TRUE(OpenById(unit, 1, kPlacesId));
-  EXPECT_EQ(ListOf(ProbeFront(unit)).selected, 0) << "Map Places keeps its own rows";
+  EXPECT_EQ(ListOf(ProbeFront(unit)).selected, places) << "Map Places keeps its own rows";
   Keys(unit, {tUnitRun::kExit});
   ASSERT_TRUE(OpenById(unit, 1, kCategoriesId));
   const tWindowProbe again = ProbeFront(unit);
   EXPECT_EQ(ListOf(again).selected, 4);
-  EXPECT_EQ(Names(again)[4], left);
+  EXPECT_EQ(Names(again)[4], Names(left)[4]);
   ASSERT_EQ(unit.Close(), 0);
 }
 

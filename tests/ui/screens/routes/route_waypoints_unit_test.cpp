@@ -179,18 +179,17 @@ TEST(RouteWaypointsUnit, AviationModeOffersTheAviationPointsOnlyWithAviationData
     tUnitRun unit;
     const std::vector<int16_t> points = SeedWaypoints(unit, RoutePoints(3));
     const int16_t route = SeedRoute(unit, "R", points);
-    if (data) {
-      ASSERT_GT(PutScenariosOnCard(unit, {search_test::AviationScenario()}), 0);
-    }
+    // Maps either way: without aviation data they are the nearest finds'.
+    ASSERT_GT(PutScenariosOnCard(unit, {data ? search_test::AviationScenario()
+                                             : search_test::NearestScenario()}),
+              0);
     tRecordingOpener* opener = StartUnit(unit, 2);
     ASSERT_NE(opener, nullptr);
-    if (data) {
-      ASSERT_TRUE(unit.RunUntil(20, [&] {
-        bool loaded = false;
-        RunOnUnitTask(unit, [&] { loaded = map::gMapDatabase->AviationDataLoaded(); });
-        return loaded;
-      }));
-    }
+    ASSERT_TRUE(unit.RunUntil(20, [&] {
+      int16_t libraries = 0;
+      RunOnUnitTask(unit, [&] { libraries = map::gMapDatabase->GetLibraryCount(); });
+      return libraries > 0;
+    }));
     ASSERT_TRUE(OpenPopup(unit, opener, route, kEndRow, -1));
     const tWindowProbe w = ProbeFront(unit);
     EXPECT_EQ(w.Control(0)->label, "Add Aviation Wpt");
@@ -218,7 +217,8 @@ void AddThroughSelectPoint(tUnitRun& unit) {
   Keys(unit, {tUnitRun::kEnter});
   ASSERT_EQ(ProbeFront(unit).id, kFindByNearestId);
   ASSERT_TRUE(unit.RunUntil(20, [&] {
-    const tControlProbe* list = ProbeFront(unit).Control(2);
+    const tWindowProbe w = ProbeFront(unit);
+    const tControlProbe* list = w.Control(2);
     return list && !list->shownRows.empty() && list->shownRows[0] == "NEW";
   }));
   Keys(unit, {tUnitRun::kEnter});
