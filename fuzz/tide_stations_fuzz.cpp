@@ -6,7 +6,8 @@
 // slacks and maxima, or a rotary current's minutes), and the events before
 // and after the moment; and a tide station itself, a reference or a
 // subordinate of any differences and factors, as the map's gauge and the
-// tide station reply predict it.
+// tide station reply predict it; and the same records as the tide and
+// current station commands read them.
 //
 // Input: a station number byte, a year offset byte, then the library file's
 // bytes.
@@ -37,6 +38,7 @@
 #include "tides/current_station.h"
 #include "tides/current_values.h"
 #include "tides/reversing_events.h"
+#include "tides/station_commands.h"
 #include "tides/tide_day.h"
 #include "tides/tide_heights.h"
 #include "tides/tide_stations.h"
@@ -220,6 +222,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       const bool c = EvaluateCurrentStation(s, *lib, n, when, current);
       FUZZ_CHECK(tides.asked - asked == int{t} + int{c});
       FUZZ_CHECK(n >= 0 || (!t && !c));
+      // The station commands read the same records, and only predict a
+      // year whose factors loaded.
+      tides::tTideStationSource tideSource;
+      tides::tCurrentStationSource currentSource;
+      const bool ts = tides::ReadTideStationSource(s, *lib, n, when.year, tideSource);
+      const bool cs = tides::ReadCurrentStationSource(s, *lib, n, when.year, currentSource);
+      FUZZ_CHECK(!ts || (t && tideSource.table.loaded && tideSource.table.year == uint32_t(when.year)));
+      FUZZ_CHECK(!cs || (c && currentSource.table.loaded && currentSource.table.year == uint32_t(when.year)));
+      Ky5Seek(s, at);
       FUZZ_CHECK(Ky5Position(s) == at);
       FUZZ_CHECK(Ky5Failed(s) == failed);
     }

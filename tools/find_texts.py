@@ -8,12 +8,28 @@ import os
 import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from ui_texts import write_text_tables  # noqa: E402
+import menu_text_translations  # noqa: E402
+import point_info_texts  # noqa: E402
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..')
 
 
 def same(text):
     return [text] * 11
+
+
+def menu_row(english, as_name):
+    for row in menu_text_translations.ROWS:
+        if row[0] == english:
+            return (as_name, list(row))
+    raise KeyError(english)
+
+
+def shared(module, name, as_name):
+    for table, texts in module.TEXTS:
+        if table == name:
+            return (as_name, texts)
+    raise KeyError(name)
 
 
 # (table name, texts in the order of LANG: English, French, German, Spanish,
@@ -144,6 +160,145 @@ TEXTS = [
     ('kSuffixWest', [" W", " O", " W", " O", " O", " V", " V", " З", " Z", " W", " L"]),
     ('kSuffixNorthWest', [" NW", " NO", " NW", " NO", " NO", " NV", " NV", " СЗ", " SZ", " NW",
                           " LU"]),
+    # ---- the street searches: Find Address, Find Intersection and their lists
+    menu_row("Find Address", 'kFindAddressTitle'),
+    ('kAddressLabel', [
+        "Address", "Adresse", "Adresse", "Dirección", "Indirizzo", "Adresse", "Adress", "Адрес",
+        "Adresa", "Adres", "Osoite"]),
+    ('kStreetLabel', [
+        "Street", "Rue", "Straße", "Calle", "Via", "Vej", "Gata", "Улица", "Ulice", "Straat",
+        "Katu"]),
+    ('kAddressCityQuestion', [
+        "Do you want to find addresses only within a particular city?",
+        "Voulez-vous chercher des adresses dans une seule ville ?",
+        "Möchten Sie Adressen nur in einer bestimmten Stadt suchen?",
+        "¿Desea buscar direcciones solo en una ciudad concreta?",
+        "Cercare indirizzi solo in una città specifica?",
+        "Vil du kun søge efter adresser i en bestemt by?",
+        "Vill du bara söka adresser i en viss stad?",
+        "Искать адреса только в определенном городе?",
+        "Chcete hledat adresy jen v určitém městě?",
+        "Wilt u alleen adressen in een bepaalde stad zoeken?",
+        "Haluatko etsiä osoitteita vain tietystä kaupungista?"]),
+    ('kNoStreetChosenError', [
+        "The street has not been chosen.", "La rue n'a pas été choisie.",
+        "Die Straße wurde nicht gewählt.", "No se ha elegido la calle.",
+        "La via non è stata scelta.", "Vejen er ikke valgt.", "Gatan har inte valts.",
+        "Улица не выбрана.", "Ulice nebyla zvolena.", "De straat is niet gekozen.",
+        "Katua ei ole valittu."]),
+    ('kFindingAddressText', [
+        "Finding street address.  Please wait.", "Recherche de l'adresse.  Patientez.",
+        "Adresse wird gesucht.  Bitte warten.", "Buscando dirección.  Espere.",
+        "Ricerca indirizzo.  Attendere.", "Søger efter adresse.  Vent venligst.",
+        "Söker adress.  Vänta.", "Поиск адреса.  Подождите.", "Hledání adresy.  Čekejte.",
+        "Adres wordt gezocht.  Even geduld.", "Etsitään osoitetta.  Odota."]),
+    ('kAddressNotFoundError', [
+        "The address could not be found.", "L'adresse est introuvable.",
+        "Die Adresse wurde nicht gefunden.", "No se ha encontrado la dirección.",
+        "Impossibile trovare l'indirizzo.", "Adressen blev ikke fundet.",
+        "Adressen hittades inte.", "Адрес не найден.", "Adresu nelze najít.",
+        "Het adres is niet gevonden.", "Osoitetta ei löytynyt."]),
+    ('kFirstStreetLabel', [
+        "First Street", "Première rue", "Erste Straße", "Primera calle", "Prima via",
+        "Første vej", "Första gata", "Первая улица", "První ulice", "Eerste straat",
+        "Ensimmäinen katu"]),
+    ('kSecondStreetLabel', [
+        "Second Street", "Deuxième rue", "Zweite Straße", "Segunda calle", "Seconda via",
+        "Anden vej", "Andra gata", "Вторая улица", "Druhá ulice", "Tweede straat",
+        "Toinen katu"]),
+    ('kFindFirstStreetButton', [
+        "Find First Street", "Chercher 1re rue", "Erste Str. suchen", "Buscar 1.ª calle",
+        "Trova prima via", "Find første vej", "Sök första gata", "Найти первую улицу",
+        "Najít první ulici", "Eerste straat zoeken", "Etsi 1. katu"]),
+    ('kFindIntersectionButton', [
+        "Find Intersection", "Chercher carrefour", "Kreuzung suchen", "Buscar cruce",
+        "Trova incrocio", "Find kryds", "Sök korsning", "Найти перекресток",
+        "Najít křižovatku", "Kruising zoeken", "Etsi risteys"]),
+    ('kStreetCityQuestion', [
+        "Do you want to find streets only within a particular city?",
+        "Voulez-vous chercher des rues dans une seule ville ?",
+        "Möchten Sie Straßen nur in einer bestimmten Stadt suchen?",
+        "¿Desea buscar calles solo en una ciudad concreta?",
+        "Cercare vie solo in una città specifica?",
+        "Vil du kun søge efter veje i en bestemt by?",
+        "Vill du bara söka gator i en viss stad?",
+        "Искать улицы только в определенном городе?",
+        "Chcete hledat ulice jen v určitém městě?",
+        "Wilt u alleen straten in een bepaalde stad zoeken?",
+        "Haluatko etsiä katuja vain tietystä kaupungista?"]),
+    ('kNoFirstStreetError', [
+        "The first street selection has not been set.", "La première rue n'a pas été choisie.",
+        "Die erste Straße wurde nicht gewählt.", "No se ha elegido la primera calle.",
+        "La prima via non è stata scelta.", "Den første vej er ikke valgt.",
+        "Första gatan har inte valts.", "Первая улица не выбрана.",
+        "První ulice nebyla zvolena.", "De eerste straat is niet gekozen.",
+        "Ensimmäistä katua ei ole valittu."]),
+    ('kNoSecondStreetError', [
+        "The second street selection has not been set.", "La deuxième rue n'a pas été choisie.",
+        "Die zweite Straße wurde nicht gewählt.", "No se ha elegido la segunda calle.",
+        "La seconda via non è stata scelta.", "Den anden vej er ikke valgt.",
+        "Andra gatan har inte valts.", "Вторая улица не выбрана.",
+        "Druhá ulice nebyla zvolena.", "De tweede straat is niet gekozen.",
+        "Toista katua ei ole valittu."]),
+    ('kFindingStreetText', [
+        "Finding street.  Please wait.", "Recherche de la rue.  Patientez.",
+        "Straße wird gesucht.  Bitte warten.", "Buscando calle.  Espere.",
+        "Ricerca via.  Attendere.", "Søger efter vej.  Vent venligst.", "Söker gata.  Vänta.",
+        "Поиск улицы.  Подождите.", "Hledání ulice.  Čekejte.",
+        "Straat wordt gezocht.  Even geduld.", "Etsitään katua.  Odota."]),
+    ('kFindingIntersectionText', [
+        "Finding street intersection.  Please wait.", "Recherche du carrefour.  Patientez.",
+        "Kreuzung wird gesucht.  Bitte warten.", "Buscando cruce.  Espere.",
+        "Ricerca incrocio.  Attendere.", "Søger efter kryds.  Vent venligst.",
+        "Söker korsning.  Vänta.", "Поиск перекрестка.  Подождите.",
+        "Hledání křižovatky.  Čekejte.", "Kruising wordt gezocht.  Even geduld.",
+        "Etsitään risteystä.  Odota."]),
+    # One English text in every language.
+    ('kNoStreetsFoundError', same("No streets found.")),
+    ('kNoIntersectionsFoundError', [
+        "No intersections found.", "Aucun carrefour trouvé.", "Keine Kreuzungen gefunden.",
+        "No se han encontrado cruces.", "Nessun incrocio trovato.", "Ingen kryds fundet.",
+        "Inga korsningar hittades.", "Перекрестки не найдены.", "Nenalezeny žádné křižovatky.",
+        "Geen kruisingen gevonden.", "Risteyksiä ei löytynyt."]),
+    ('kAddressesTitle', [
+        "Addresses", "Adresses", "Adressen", "Direcciones", "Indirizzi", "Adresser", "Adresser",
+        "Адреса", "Adresy", "Adressen", "Osoitteet"]),
+    ('kStreetsFoundTitle', [
+        "Streets Found", "Rues trouvées", "Gefundene Straßen", "Calles encontradas",
+        "Vie trovate", "Fundne veje", "Hittade gator", "Найденные улицы", "Nalezené ulice",
+        "Gevonden straten", "Löydetyt kadut"]),
+    ('kIntersectionsTitle', [
+        "Intersections", "Carrefours", "Kreuzungen", "Cruces", "Incroci", "Kryds",
+        "Korsningar", "Перекрестки", "Křižovatky", "Kruisingen", "Risteykset"]),
+    ('kCountySuffix', [
+        " County", " (comté)", " (County)", " (condado)", " (contea)", " (county)", " (county)",
+        " (округ)", " (okres)", " (county)", " (piirikunta)"]),
+    ('kAddressLimitNotice', [
+        "Address search returned the maximum number of items. Please narrow your search by "
+        "entering a city if the desired address is not found.",
+        "La recherche a atteint le nombre maximal d'adresses. Si l'adresse voulue manque, "
+        "précisez une ville.",
+        "Die Adresssuche hat die Höchstzahl erreicht. Fehlt die gewünschte Adresse, geben Sie "
+        "eine Stadt an.",
+        "La búsqueda devolvió el número máximo de direcciones. Si falta la deseada, indique "
+        "una ciudad.",
+        "La ricerca ha restituito il numero massimo di indirizzi. Se manca quello desiderato, "
+        "indicare una città.",
+        "Adressesøgningen gav det største antal. Mangler den ønskede adresse, så angiv en by.",
+        "Adressökningen gav största antalet. Saknas önskad adress, ange en stad.",
+        "Найдено максимальное число адресов. Если нужного адреса нет, укажите город.",
+        "Hledání vrátilo nejvyšší počet adres. Chybí-li hledaná adresa, zadejte město.",
+        "Het maximumaantal adressen is bereikt. Geef een stad op als het gewenste adres "
+        "ontbreekt.",
+        "Osoitehaku palautti enimmäismäärän. Jos haluttua osoitetta ei löydy, anna kaupunki."]),
+    ('kChooseOptionQuestion', [
+        "Please choose an option.", "Choisissez une option.", "Bitte eine Option wählen.",
+        "Elija una opción.", "Scegliere un'opzione.", "Vælg en mulighed.", "Välj ett alternativ.",
+        "Выберите действие.", "Zvolte možnost.", "Kies een optie.", "Valitse toiminto."]),
+    ('kFindButton', [
+        "Find", "Voir", "Zeigen", "Ver", "Trova", "Find", "Visa", "Найти", "Najít", "Tonen",
+        "Etsi"]),
+    shared(point_info_texts, 'kGoToAction', 'kGoToButton'),
 ]
 
 

@@ -2,8 +2,9 @@
 // The whole chart as the unit shows one: the bytes mounted as one
 // second-generation chart through the data port's byte-buffer source, its
 // cell list read, a cell chosen for a place and a display scale, the view
-// set up around the place, the texts and the port directory opened, every
-// layer drawn by the tests' layer walker on a 256 x 256 surface with a fill
+// set up around the place, the texts and the port directory opened (the
+// present values of its tide and current stations through the chart tide
+// queries), every layer drawn by the tests' layer walker on a 256 x 256 surface with a fill
 // mask, and the object pick at the view's centre. For the whole-chart fuzz
 // target and the truncation and corruption sweeps; also the complete
 // fixture chart they start from.
@@ -31,10 +32,13 @@
 #include "charts/chart_engine.h"
 #include "charts/chart_port_writer.h"
 #include "charts/chart_text_writer.h"
+#include "charts/glue/chart_port_queries.h"
+#include "charts/glue/chart_station_values.h"
 #include "charts/glue/chart_symbols.h"
 #include "fuzz_support.h"
 #include "read_guard.h"
 #include "tides/chart/port_directory.h"
+#include "tides/chart/port_queries.h"
 
 namespace whole_chart {
 
@@ -61,22 +65,35 @@ inline bool IsChoiceResult(ChartStatus s) {
          s == kChart2NoCell || IsChartError(s);
 }
 
-// The port directory as the glue finds it: the first u32 of the chart's
-// first primary tag-6 record is its header position.
+// A tide or current station's present values, as the port symbols take
+// them, at noon of a day.
+inline void PresentValues(charts::glue::ChartPortContext& port, uint32_t number) {
+  constexpr int32_t kNoon = 8766 * 86400 + 43200;
+  int32_t kind = 0;
+  tides::chart::ChartGetPortKind(&port, number, &kind);
+  navigation::tTideEvent now, high, low;
+  navigation::tCurrentEvent current;
+  if (kind == 5) {
+    charts::glue::ChartTideNow(&port, number, kNoon, &now);
+    charts::glue::ChartTideExtremes(&port, number, kNoon, &high, &low);
+  } else if (kind == 6) {
+    charts::glue::ChartCurrentNow(&port, number, kNoon, &current);
+  }
+}
+
+// The port directory as the glue opens it (its header position the first
+// u32 of the chart's first primary tag-6 record), the ports of every kind
+// in the view, and the stations' present values.
 inline void ReadPorts(Workspace& w) {
-  RecordContext record;
-  InitRecordContext(record, 0, 0);
-  if (FindRecord(record, kObjectDataTag) != kObjectDataTag) return;
-  charts::glue::ChartSetPortGeneration(2, charts::glue::ChartReadLong(record));
   charts::glue::ChartPortContext& port = w.context->port;
-  charts::glue::ChartInitPortContext(port);
-  if (charts::glue::ChartOpenPortTables(&port, 0) != kChartOk) return;
+  if (charts::glue::ChartOpenChartPorts(&port, 0, true) != kChartOk) return;
+  if (tides::chart::ChartSelectPortKind(&port, charts::glue::kAllPortKinds) != kChartOk) return;
   const MapWindow2& view = w.context->map2.window;
-  const tides::chart::ChartPortRect rect{view.viewLeft, view.viewBottom, view.viewRight,
+  const charts::glue::ChartPortRect rect{view.viewLeft, view.viewBottom, view.viewRight,
                                          view.viewTop};
   constexpr uint32_t kCapacity = 8;
   uint32_t list[1 + kCapacity];
-  tides::chart::ChartPortRange range{};
+  charts::glue::ChartPortRange range{};
   const uint32_t most =
       port.sections[charts::glue::kPositionIndexSection].recordCount / kCapacity + 2;
   ChartStatus s = kPortListFull;
@@ -84,8 +101,21 @@ inline void ReadPorts(Workspace& w) {
     FUZZ_CHECK(call <= most);
     s = tides::chart::ChartFindPortsInArea(&port, &rect, call == 0, &range, list, kCapacity);
     FUZZ_CHECK(list[0] <= kCapacity);
+    if (s != kChartOk && s != kPortListFull) break;
+    // The queries below overwrite the selection's walk, not the range.
+    for (uint32_t i = 1; i <= list[0]; ++i) PresentValues(port, list[i]);
+    tides::chart::ChartSelectPortKind(&port, charts::glue::kAllPortKinds);
   }
 }
+
+// The chart tide queries behind the glue's port for one run.
+class BoundPortQueries {
+ public:
+  BoundPortQueries() { charts::glue::BindChartPortQueries(tides::chart::ChartPortQueryTable()); }
+  ~BoundPortQueries() { charts::glue::BindChartPortQueries({}); }
+  BoundPortQueries(const BoundPortQueries&) = delete;
+  BoundPortQueries& operator=(const BoundPortQueries&) = delete;
+};
 
 // Draws and picks the cell the place and scale choose.
 inline void ShowCell(Workspace& w, const ChartPoint& place, double scale, uint8_t options,
@@ -136,6 +166,7 @@ inline void Run(const uint8_t* data, size_t size) {
   const uint8_t scaleByte = in.Byte();
   const uint8_t options = in.Byte();
   charts::glue::SetChartFileBuffers({in.Rest()});
+  const BoundPortQueries queries;
   Workspace w;
   ClearCellCatalogue(w.cells.get());
   // What the glue's mount and view set-up register for the drawing.

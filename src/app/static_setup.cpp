@@ -17,6 +17,7 @@
 #include "app/test_switches.h"
 #include "app/tide_binding.h"
 #include "charts/glue/chart_glue.h"
+#include "charts/glue/chart_port_queries.h"
 #include "charts/glue/chart_workspace.h"
 #include "graphics/graphics_service.h"
 #include "host/model_table.h"
@@ -69,6 +70,7 @@
 #include "search/search_cancel.h"
 #include "ui/controls/coordinate_field.h"
 #include "storage/flash_manager.h"
+#include "tides/chart/port_queries.h"
 #include "ui/controls/entry_charsets.h"
 #include "ui/framework/group_manager.h"
 #include "ui/framework/group_manager_client.h"
@@ -260,6 +262,10 @@ tStaticObject<search::tPageSearchPortBinding> gPageSearchPort;
 tStaticObject<tMapPageRequests> gMapPageRequests;
 // The map's live tide and current symbols ask the tide service's predictors.
 tStaticObject<tStationPredictors> gStationPredictors;
+// The search service's tide and current station commands; chart ports go to
+// the chart glue's station replies.
+tStaticObject<tChartStationReplyBinding> gChartStationReplies;
+tStaticObject<tides::tStationCommands> gStationCommands;
 tStaticObject<userdata::tPointDataKeepers> gTransferKeepers;
 tStaticObject<userdata::tSerialBlockSender> gTransferSender;
 
@@ -377,6 +383,8 @@ void StaticSetUp() {
   map::gMapDatabase.Build();
   // The chart engine's globals: its chart file table, stream slots and lock.
   charts::glue::gChartGlue.Build();
+  // The glue reaches the chart port and tide queries above it through its port.
+  charts::glue::BindChartPortQueries(tides::chart::ChartPortQueryTable());
   map::gMapDatabase->SetPorts(&gMapDatabaseLinks.Build());
   search::tCategoryItemHooks& categoryItems = gCategoryItemHooks.Build();
   map::SetRendererSearchHooks(&categoryItems);
@@ -417,6 +425,7 @@ void StaticSetUp() {
   searchLinks.sender = &gTransferSender.Build(*gSerialPorts.Get());
   // A user data image received in transfer mode ends that mode.
   searchLinks.transferMode = userdata::TransferModePort();
+  searchLinks.tides = &gStationCommands.Build(&gChartStationReplies.Build());
   search::BindDataSearchLinks(searchLinks);
   navigation::gEventGenerator->Finds().SetTargetSource(gNavigationTargets.Get());
   BindEventGeneratorDuties(&gEventGeneratorDuties.Build());
@@ -465,6 +474,7 @@ void StaticTearDown() {
   if (gDataLinkHost.Built()) gDataLinkHost->BindUpdatePage(nullptr, nullptr);
   gEventGeneratorDuties.Destroy();
   navigation::BindLaterPorts({});
+  charts::glue::BindChartPortQueries({});
   ui::pages::BindPageSearchPort(nullptr);
   ui::screens::BindScreenOpener({});
   ui::pages::BindPointInfoOpeners({});
@@ -475,6 +485,8 @@ void StaticTearDown() {
   gMapPageRequests.Destroy();
   gDataSearchPort.Destroy();
   search::BindDataSearchLinks({});
+  gStationCommands.Destroy();
+  gChartStationReplies.Destroy();
   gTransferSender.Destroy();
   gTransferKeepers.Destroy();
   search::ReleaseDataSearchMailbox();

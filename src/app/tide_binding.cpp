@@ -1,5 +1,6 @@
 #include "app/tide_binding.h"
 
+#include "charts/glue/chart_station_replies.h"
 #include "tides/constituent_table.h"
 #include "tides/current_station.h"
 #include "tides/station_currents.h"
@@ -42,6 +43,18 @@ bool tStationPredictors::PredictCurrent(const map::tCurrentStationRecord& statio
   if (!tides::GetStationCurrentAt(table, s, harmonics, when, current)) return false;
   out = {1, current.speed, current.direction};
   return true;
+}
+
+void tChartStationReplyBinding::PostTideStation(const tHandle& item, int32_t day,
+                                                uint16_t sampleCount, uint16_t serial,
+                                                tMailAddress replyTo) {
+  charts::glue::ChartTideStationReply(item, day, sampleCount, serial, replyTo);
+}
+
+void tChartStationReplyBinding::PostCurrentStation(const tHandle& item, int32_t day,
+                                                   uint16_t sampleCount, uint16_t serial,
+                                                   tMailAddress replyTo) {
+  charts::glue::ChartCurrentStationReply(item, day, sampleCount, serial, replyTo);
 }
 
 }  // namespace app

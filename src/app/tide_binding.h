@@ -10,6 +10,7 @@
 
 #include "app/layer.h"
 #include "map/station_symbols.h"
+#include "tides/station_commands.h"
 
 namespace app {
 
@@ -26,6 +27,17 @@ class tStationPredictors final : public map::tStationServices {
   bool PredictCurrent(const map::tCurrentStationRecord& station,
                       const map::tCurrentConstants& constants, const map::tTideYearFactors& year,
                       const tDateTime& when, map::tCurrentValue& out) override;
+};
+
+// The tide and current station commands' chart ports answered by the chart
+// glue's station replies (always one reply each). Runs in the DataSearch
+// task.
+class tChartStationReplyBinding final : public tides::tChartStationReplies {
+ public:
+  void PostTideStation(const tHandle& item, int32_t day, uint16_t sampleCount, uint16_t serial,
+                       tMailAddress replyTo) override;
+  void PostCurrentStation(const tHandle& item, int32_t day, uint16_t sampleCount,
+                          uint16_t serial, tMailAddress replyTo) override;
 };
 
 }  // namespace app

@@ -184,6 +184,10 @@ tHandle MakePointItem(tMapRenderer& r, tStream& s, const tFeatureDefinition& def
     tChartPointItem* station = HeapNew<tChartPointItem>(uint8_t{1});
     if (!station || made.Reset(station) != 0) return tHandle();
     station->current = current;
+    // For an item of ours the two chart values are the library's list
+    // position and the station number: the current station command reads
+    // the station from them.
+    station->chartValue = r.libraryIndex;
     station->object = point.currentStation;
     station->name = point.GetLabel(r.Database());
     station->sourceName = def.major;

@@ -10,6 +10,7 @@
 #include "map/ky5_stream.h"
 #include "map/tide_section.h"
 #include "tides/current_fixture.h"
+#include "tides/station_library.h"
 #include "tides/station_currents.h"
 #include "tides/tide_fixture.h"
 #include "tides/tide_stations.h"
@@ -21,83 +22,17 @@ using namespace tides;
 using namespace tides::tide_test;
 using namespace tides::current_test;
 
-// Tide stations: 0 a reference (M2 and M4), 1 its subordinate, 2 a flat
-// reference and 3 a flat subordinate. Current stations: 0 a reversing
-// reference (M2 and M4), 1 its subordinate, 2 a rotary reference (an M2
-// ellipse), 3 a subordinate of a current that never turns. Years 2007 and,
-// in the record after it, one that says it is 2099.
-ky5::tTides Tides() {
-  ky5::tTides t;
-  t.currentConstants.resize(3);
-  ky5::tCurrentConstants& reversing = t.currentConstants[0];
-  reversing.first = 1;
-  reversing.fourth = 25;
-  reversing.fifth = 190;
-  reversing.fixed = {Fixed1616(0.1), 0};
-  reversing.constituents[0] = {Fixed1616(1.5), Fixed1616(0.5)};
-  reversing.constituents[4] = {Fixed1616(0.3), Fixed1616(1.0)};
-  ky5::tCurrentConstants& rotary = t.currentConstants[1];
-  rotary.first = 2;
-  rotary.third = 1;
-  rotary.fourth = 0;
-  rotary.fifth = 180;
-  rotary.constituents[0] = {Fixed1616(1.0), 0};
-  rotary.constituents[37] = {Fixed1616(0.3), Fixed1616(1.5707963)};
-  ky5::tCurrentConstants& steady = t.currentConstants[2];
-  steady.first = 3;
-  steady.fourth = 25;
-  steady.fifth = 190;
-  steady.fixed = {Fixed1616(2.0), 0};
-  t.currentStations.resize(4);
-  t.currentStations[0].kind = 1;
-  t.currentStations[0].words = {25, 190, 0};
-  t.currentStations[1].small = {0, 20, 1, -30, 0, 45, -1, 0};
-  t.currentStations[1].fixed = {320, 192};  // 1.25, 0.75
-  t.currentStations[1].words = {40, 220, 0};
-  t.currentStations[2].kind = 1;
-  t.currentStations[2].words = {0, 180, 1};
-  t.currentStations[3].small = {0, 20, 0, 0, 0, 0, 0, 0};
-  t.currentStations[3].fixed = {256, 256};
-  t.currentStations[3].words = {25, 190, 2};
-  t.constants.resize(2);
-  t.constants[0].second = Fixed1616(10.0);
-  t.constants[0].third = 5;
-  t.constants[0].constituents[0] = {Fixed1616(2.0), 0};
-  t.constants[0].constituents[4] = {Fixed1616(0.5), Fixed1616(1.0)};
-  t.constants[1].second = Fixed1616(4.0);
-  t.constants[1].third = 37;
-  t.stations.resize(4);
-  t.stations[0].kind = 1;
-  t.stations[1].kind = 0;
-  t.stations[1].small = {-1, -30, 0, 20};
-  t.stations[1].fixed = {192, 64, 256, 0};  // 0.75, 0.25 m, 1.0, 0
-  t.stations[2].kind = 1;
-  t.stations[2].constants = 1;
-  t.stations[3].kind = 0;
-  t.stations[3].small = {-2, 0, 0, 0};
-  t.stations[3].fixed = {256, 0, 256, 0};
-  t.stations[3].constants = 1;
-  for (uint16_t y : {2007, 2008}) {
-    ky5::tTideYear year;
-    year.year = y;
-    year.flag = 1;
-    for (ky5::tFixedPair& p : year.constituents) p = {Fixed1616(1.0), 0};
-    t.years.push_back(year);
-  }
-  return t;
-}
-
 class TideBinding : public ::testing::Test {
  protected:
   void SetUp() override {
-    bytes = WriteTideLibrary(Tides());
+    bytes = WriteTideLibrary(StationTides());
     ASSERT_FALSE(HasFailure());
     lib = map::tKy5LibraryRef(HeapNew<map::tKY5Library>());
     map_test::tFileBytes f(bytes);
     lib->OpenStream(*f, false, false, 0, {});
     ASSERT_GT(lib->description.tideSectionOffset, 0);
     ASSERT_TRUE(map::LocateTideTables(*f, *lib, tables));
-    // The second year record says 2099.
+    // The second year record (2008) says 2099.
     const int64_t second = tables[map::kTideYears].Position(1);
     ASSERT_EQ(bytes[second] | bytes[second + 1] << 8, 2008);
     bytes[second] = 2099 & 0xFF;
@@ -114,22 +49,9 @@ class TideBinding : public ::testing::Test {
   // The prediction of the records as the predictor computes it directly.
   bool Direct(int32_t number, const tDateTime& when, tTideEvent& state, tTideEvent& high,
               tTideEvent& low) {
-    map_test::tFileBytes f(bytes);
-    map::tTideStationRecord record;
-    map::tTideConstants constants;
-    map::tTideYearFactors year;
-    EXPECT_TRUE(map::ReadTideRecord(*f, tables[map::kTideStations], number,
-                                    map::ReadTideStationRecord, record));
-    EXPECT_TRUE(map::ReadTideRecord(*f, tables[map::kTideConstants], record.constants,
-                                    map::ReadTideConstants, constants));
-    EXPECT_TRUE(map::ReadYearFactors(*f, tables[map::kTideYears], when.year, year));
-    tTideConstituentTable table;
-    EXPECT_TRUE(LoadTideYearFactors(table, when.year, year));
-    tTideStation station;
-    LoadTideStation(station, record);
-    tTideHarmonics harmonics;
-    LoadTideHarmonics(harmonics, constants);
-    return GetStationTideStateWithHighLow(table, station, harmonics, when, state, high, low);
+    const tTideStationSource s = tDirectStations(bytes).Tide(number, when.year);
+    return GetStationTideStateWithHighLow(s.table, s.station, s.harmonics, when, state, high,
+                                          low);
   }
 
   bool Evaluate(int32_t number, const tDateTime& when, map::tTidePrediction& out) {
@@ -139,22 +61,8 @@ class TideBinding : public ::testing::Test {
 
   // The current of the records as the predictor computes it directly.
   bool DirectCurrent(int32_t number, const tDateTime& when, tCurrentEvent& out) {
-    map_test::tFileBytes f(bytes);
-    map::tCurrentStationRecord record;
-    map::tCurrentConstants constants;
-    map::tTideYearFactors year;
-    EXPECT_TRUE(map::ReadTideRecord(*f, tables[map::kCurrentStations], number,
-                                    map::ReadCurrentStationRecord, record));
-    EXPECT_TRUE(map::ReadTideRecord(*f, tables[map::kCurrentConstants], record.words[2],
-                                    map::ReadCurrentConstants, constants));
-    EXPECT_TRUE(map::ReadYearFactors(*f, tables[map::kTideYears], when.year, year));
-    tTideConstituentTable table;
-    EXPECT_TRUE(LoadTideYearFactors(table, when.year, year));
-    tCurrentStation station;
-    SetUpCurrentStation(station, record);
-    tCurrentHarmonics harmonics;
-    EXPECT_TRUE(LoadCurrentHarmonics(harmonics, constants));
-    return GetStationCurrentAt(table, station, harmonics, when, out);
+    const tCurrentStationSource s = tDirectStations(bytes).Current(number, when.year);
+    return GetStationCurrentAt(s.table, s.station, s.harmonics, when, out);
   }
 
   bool EvaluateCurrent(int32_t number, const tDateTime& when, map::tCurrentValue& out) {

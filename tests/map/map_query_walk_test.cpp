@@ -18,6 +18,7 @@
 #include "map/map_features.h"
 #include "map/map_query.h"
 #include "map/map_search.h"
+#include "map/station_symbols.h"
 
 namespace map {
 namespace map_query_walk_test {
@@ -59,7 +60,7 @@ kf::tPointSymbol Symbol() {
 // (lines without a value), 6 routes named only by their name records
 // (instances with 0x400 and 0x800; name records came with version 6, so an
 // older library's routes have none), 7 the route names (records of a text
-// and a symbol number).
+// and a symbol number), 8 current stations.
 std::vector<kf::tDefinition> QueryKinds(int32_t version) {
   kf::tDefinition place;
   place.type = 1;
@@ -120,7 +121,10 @@ std::vector<kf::tDefinition> QueryKinds(int32_t version) {
   kf::tDefinition routeNames = place;
   routeNames.major = "ROUTE NAME";
   std::get<kf::tPoint>(routeNames.prototype).masks = {0x3, 0x4};
-  return {place, navaid, contour, airspace, tide, road, route, routeNames};
+  kf::tDefinition current = place;
+  current.major = "CURRENT";
+  std::get<kf::tPoint>(current.prototype).masks.instance |= 0x4000;
+  return {place, navaid, contour, airspace, tide, road, route, routeNames, current};
 }
 
 kf::tPoint QueryPoint(int32_t x, int32_t y, const std::string& label) {
@@ -169,11 +173,29 @@ struct tScene {
   std::vector<kf::tLine> contours;
   std::vector<kf::tArea> airspaces;
   std::vector<kf::tPoint> tides;
+  std::vector<kf::tPoint> currents;
+  // With currents: a tide section of two current stations over 2007.
+  bool tideSection = false;
   std::vector<kf::tLine> roads;
   std::vector<kf::tLine> routes;
   uint8_t limitFlags = 0;
   int32_t version = 8;
   uint8_t source = 0;
+  // The library's position in the database's list; the positions before
+  // it are empty.
+  int16_t position = 0;
+};
+
+// Every station predicts, at a moment of 2007.
+class tPredictingStations : public tStationServices {
+ public:
+  int32_t LocalSeconds() override { return 7 * 365 * 86400 + 2 * 86400 + 12 * 3600; }
+  int32_t DaylightSavingOffset() override { return 0; }
+  bool PredictCurrent(const tCurrentStationRecord&, const tCurrentConstants&,
+                      const tTideYearFactors&, const tDateTime&, tCurrentValue& out) override {
+    out = {1, 1.5f, 40.0f};
+    return true;
+  }
 };
 
 class QueryWalk : public map_test::tLibraryTest {
@@ -221,7 +243,7 @@ class QueryWalk : public map_test::tLibraryTest {
     auto add = [&](int32_t kind, const ky5::tBytes& bytes) {
       if (!bytes.empty()) block.features.push_back({kind, bytes, nullptr});
     };
-    ky5::tBytes bytes[7];
+    ky5::tBytes bytes[9];
     for (const kf::tPoint& p : scene.places) {
       const kf::tEncoded e = kf::EncodePointInstance(std::get<kf::tPoint>(kinds[0].prototype), p);
       ASSERT_TRUE(e.Ok()) << e.error;
@@ -262,7 +284,20 @@ class QueryWalk : public map_test::tLibraryTest {
       ASSERT_TRUE(e.Ok()) << e.error;
       bytes[6].insert(bytes[6].end(), e.bytes.begin(), e.bytes.end());
     }
-    for (int32_t k = 0; k < 7; ++k) add(k, bytes[k]);
+    for (const kf::tPoint& p : scene.currents) {
+      const kf::tEncoded e = kf::EncodePointInstance(std::get<kf::tPoint>(kinds[8].prototype), p);
+      ASSERT_TRUE(e.Ok()) << e.error;
+      bytes[8].insert(bytes[8].end(), e.bytes.begin(), e.bytes.end());
+    }
+    for (int32_t k = 0; k < 9; ++k) add(k, bytes[k]);
+    if (scene.tideSection) {
+      ky5::tTides tides;
+      tides.currentStations.resize(2);
+      tides.currentConstants.resize(1);
+      tides.years.resize(1);
+      tides.years[0].year = 2007;
+      spec.tides = {tides};
+    }
     ky5::tMap& m = spec.maps[0];
     m.corner1 = {-kHeight * kPixel, -kWidth * kPixel};
     m.corner2 = {2 * kHeight * kPixel, 2 * kWidth * kPixel};
@@ -282,14 +317,16 @@ class QueryWalk : public map_test::tLibraryTest {
     lib_ = map_test::OpenAviation(w.bytes, 0);
     ASSERT_TRUE(lib_->IsUsable());
     lib_->fileId = 0;
-    ASSERT_TRUE(db.libraries.Allocate(1));
-    db.libraries[0] = tKy5LibraryRef(lib_);
-    db.libraryCount = 1;
-    ASSERT_TRUE(db.enableFlags.Allocate(1));
+    const int16_t at = scene.position;
+    ASSERT_TRUE(db.libraries.Allocate(at + 1));
+    db.libraries[at] = tKy5LibraryRef(lib_);
+    db.libraryCount = static_cast<int16_t>(at + 1);
+    ASSERT_TRUE(db.enableFlags.Allocate(at + 1));
     const int32_t kindCount = static_cast<int32_t>(kinds.size());
-    ASSERT_TRUE(db.enableFlags[0].Allocate(kindCount));
-    for (int32_t i = 0; i < kindCount; ++i) db.enableFlags[0][i] = kEnableDrawn | kEnableSearchable;
+    ASSERT_TRUE(db.enableFlags[at].Allocate(kindCount));
+    for (int32_t i = 0; i < kindCount; ++i) db.enableFlags[at][i] = kEnableDrawn | kEnableSearchable;
     ASSERT_TRUE(db.drawList[0].Allocate(1));
+    db.drawList[0][0].library = at;
     db.drawCount[0] = 1;
     renderer = std::make_unique<tMapRenderer>(db, 0, view, target_);
     renderer->SetLibraryFiles(&files_);
@@ -393,6 +430,28 @@ TEST_F(QueryWalk, AStationWithoutAPredictionMakesNoItem) {
   const tQueryAnswer a = Query();
   ASSERT_TRUE(a.found);
   EXPECT_EQ(map_test::Utf8(a.name), "Town");
+}
+
+TEST_F(QueryWalk, ACurrentStationItemNamesItsLibraryAndStationForTheCurrentCommand) {
+  tPredictingStations predicting;
+  tStationServices& bound = StationServices();
+  BindStationServices(&predicting);
+  tScene scene;
+  scene.currents = {QueryPoint(kCursorX, kCursorY, "RACE")};
+  scene.currents[0].currentStation = 1;
+  scene.tideSection = true;
+  scene.position = 2;
+  Build(scene);
+  const tQueryAnswer a = Query();
+  BindStationServices(&bound);
+  ASSERT_TRUE(a.found);
+  ASSERT_EQ(a.kind, kMapItemChartPoint);
+  const auto* item = dynamic_cast<const tChartPointItem*>(MapItemOf(a.item));
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(item->origin, 1);
+  EXPECT_EQ(item->chartValue, 2);
+  EXPECT_EQ(item->object, 1);
+  EXPECT_EQ(item->current.speed, 1.5f);
 }
 
 TEST_F(QueryWalk, AnAirspaceGivesItsClassAndLimits) {

@@ -125,11 +125,12 @@ inline std::vector<std::string> EventTexts(const tTideEventList& list) {
 // ---- libraries -------------------------------------------------------------------------
 
 // A version-7 library with one station point definition, one map and the
-// tide section, written by our own Ky5 writer.
-inline ky5::tBytes WriteTideLibrary(const ky5::tTides& tides) {
+// tide section (none without withSection), written by our own Ky5 writer.
+inline ky5::tBytes WriteTideLibrary(const ky5::tTides& tides, bool withSection = true,
+                                    const std::string& name = "TIDES") {
   ky5::tLibrary spec;
   spec.version = 7;
-  spec.name = "TIDES";
+  spec.name = name;
   ky5::features::tDefinition d;
   d.type = 1;
   d.major = "Tides";
@@ -146,7 +147,7 @@ inline ky5::tBytes WriteTideLibrary(const ky5::tTides& tides) {
   m.outline = {{1, 2}, {3, 4}};
   m.grid.blocks = {ky5::tBlock{}};
   spec.maps = {m};
-  spec.tides = {tides};
+  if (withSection) spec.tides = {tides};
   const ky5::tWritten w = ky5::WriteLibrary(spec);
   EXPECT_TRUE(w.Ok()) << w.error;
   return w.bytes;

@@ -18,6 +18,7 @@
 #include <cstdint>
 
 #include "charts/glue/chart_port_context.h"
+#include "charts/glue/chart_port_records.h"
 #include "charts/kernel/chart_status.h"
 #include "charts/kernel/port_status.h"
 #include "tides/chart/layer.h"
@@ -28,40 +29,14 @@ using charts::glue::ChartPortContext;
 using charts::glue::ChartPortWalk;
 using charts::glue::ChartSectionRecord;
 
-// A rectangle in chart coordinates, edges included. x max below x min: a
-// rectangle across the 180° meridian.
-struct ChartPortRect {
-  int32_t xMin, yMin, xMax, yMax;
-};
+using charts::glue::ChartPortRect;
+using charts::glue::ChartPortRange;
+using charts::glue::ChartPortRun;
+using charts::glue::ServiceTreeNode;
 
 // The easternmost and westernmost chart x.
 inline constexpr int32_t kPortWorldEast = 20038300;
 inline constexpr int32_t kPortWorldWest = -20038300;
-
-// Position index records first .. last; empty when first > last.
-struct ChartPortRun {
-  int32_t first;
-  int32_t last;
-};
-
-// The range cursor of a port search: the runs of position index records
-// whose x lies in the rectangle's x range, walked in order. A rectangle
-// across the 180° meridian has two (x min to the east end, and the west end
-// to x max), any other one.
-struct ChartPortRange {
-  ChartPortRun runs[2];
-};
-
-// A node of a service tree in a caller's array. Node 0 is the header (all
-// fields 0; its firstChild starts the top-level list); node references are
-// array indices, 0 for none (no node refers to the header).
-struct ServiceTreeNode {
-  uint32_t id;
-  // 1 a service, 0 a category.
-  uint32_t isService;
-  uint32_t firstChild;
-  uint32_t nextSibling;
-};
 
 // 12 + port table record size x (n - 1): port header n from the port
 // table's start, unchecked. 0x10001 without a context or an output;

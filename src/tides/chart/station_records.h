@@ -15,6 +15,7 @@
 #include <cstdint>
 
 #include "charts/glue/chart_port_context.h"
+#include "charts/glue/chart_port_records.h"
 #include "charts/kernel/packed_values.h"
 #include "tides/chart/layer.h"
 
@@ -175,14 +176,7 @@ struct CurrentStruct {
   StreamRow rows[kStreamHours];
 };
 
-// A tide value or event: kind (0 high water, 1 low water, 2 a height >= 0,
-// 3 below 0, 6 none), the time of day HHMMSS (negative or past 235959 when
-// counted from the query date's midnight), the height in metres.
-struct TideValue {
-  uint8_t kind;
-  int32_t time;
-  double height;
-};
+using charts::glue::TideValue;
 
 inline constexpr uint8_t kHighWater = 0;
 inline constexpr uint8_t kLowWater = 1;
@@ -190,14 +184,6 @@ inline constexpr uint8_t kTideAtOrAboveZero = 2;
 inline constexpr uint8_t kTideBelowZero = 3;
 inline constexpr uint8_t kNoTideEvent = 6;
 
-// A current value or event: kind (0 maximum flood, 1 maximum ebb, 2 slack
-// before flood, 3 slack before ebb, 4 flooding, 5 ebbing, 6 none, 8 an
-// empty slot), the time of day HHMMSS, direction in degrees and speed.
-struct CurrentValue {
-  uint8_t kind;
-  int32_t time;
-  double direction;
-  double speed;
-};
+using charts::glue::CurrentValue;
 
 }  // namespace tides::chart

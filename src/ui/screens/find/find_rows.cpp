@@ -1,7 +1,9 @@
 #include "ui/screens/find/find_rows.h"
 
+#include "ui/screens/find/find_address.h"
 #include "ui/screens/find/find_by.h"
 #include "ui/screens/find/find_exit.h"
+#include "ui/screens/find/find_intersection.h"
 #include "ui/screens/find/map_category_dialog.h"
 
 namespace ui::screens {
@@ -15,6 +17,9 @@ constexpr tWindowFactoryRow kFindRows[] = {
     {kDialogWindowKind, kMapCategoriesWindow, kMapPlacesWindow, &MakeMapCategoryDialog},
     // "Highway Exits".
     {kDialogWindowKind, kFindExitWindow, kFindExitWindow, &MakeFindExitDialog},
+    // "Find Address" and "Find Streets".
+    {kDialogWindowKind, kFindAddressWindow, kFindAddressWindow, &MakeFindAddressDialog},
+    {kDialogWindowKind, kFindIntersectionWindow, kFindIntersectionWindow, &MakeFindIntersectionDialog},
 };
 
 }  // namespace
