@@ -23,6 +23,10 @@ constexpr int16_t kMediaListenerTag = 0;
 
 }  // namespace
 
+tLabelTableRef NewLabelTable() {
+  return tLabelTableRef(HeapNew<tLabelTable>());
+}
+
 // ---- ports --------------------------------------------------------------------------
 
 bool tMapDatabasePorts::ModelMapFlag() {

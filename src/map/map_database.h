@@ -195,6 +195,26 @@ struct tChartDetailsList {
   tKy5Array<tChartDetailsEntry> entries;
 };
 
+// The chart symbols of a map window (first-generation charts): the nav aids
+// the chart drawing collected, each an image of image list 2 at a screen
+// position with the chart text it stands for. The symbol pass draws them,
+// the object information searches them. A fresh, empty table per picture
+// (NewLabelTable), held by the slot.
+inline constexpr int16_t kLabelTableEntries = 100;
+struct tLabelEntry {
+  int32_t symbol = 0;
+  int16_t x = 0;
+  int16_t y = 0;
+  tString text;
+};
+struct tLabelTable {
+  int16_t count = 0;
+  tLabelEntry entries[kLabelTableEntries];
+};
+using tLabelTableRef = tShared<tLabelTable>;
+// An empty table; empty (no table) when the heap cannot hold one.
+tLabelTableRef NewLabelTable();
+
 // The map set notice to subscribers (component 4, code 20).
 class tMapSetNotice : public tMessage {
  public:
@@ -428,7 +448,9 @@ class tMapDatabase : public tMapStrings {
   bool extraSection[kMapSlotCount] = {};
   bool chartTakesOver[kMapSlotCount] = {};
   bool prepared[kMapSlotCount] = {};
-  tSharedPtr chartLabelTable[kMapSlotCount];
+  // Each slot's chart symbols (the chart drawing's; empty until its first
+  // first-generation picture).
+  tLabelTableRef chartLabelTable[kMapSlotCount];
   tMutex mutex;
   int16_t jobCount = 0;
   tDrawJobRef oldestJob;

@@ -16,6 +16,7 @@
 #include "charts/glue/chart_data_port.h"
 #include "charts/glue/chart_window.h"
 #include "charts/glue/layer.h"
+#include "charts/kernel/cell_blocks.h"
 #include "charts/kernel/chart_view.h"
 #include "kernel/mutex.h"
 #include "kernel/shared_ptr.h"
@@ -84,6 +85,12 @@ struct tChartGlue {
   // The second-generation view and its transform (chart_view_setup.h).
   ChartGlobalView view{};
   kernel::ChartViewTransform viewTransform{};
+  // The first-generation text walk of the drawing (ReadMapTexts): one for
+  // the engine, whichever context reads.
+  struct {
+    ChartContext cursor;
+    kernel::LabelBlockState state;
+  } texts{};
 };
 
 extern ::kernel::tStaticObject<tChartGlue> gChartGlue;

@@ -247,8 +247,11 @@ void tFindExitDialog::OnEnter(bool press) {
 
 void tFindExitDialog::OnExit(bool press) {
   if (!press && FocusIndex() == kList) {
-    tDialog::OnExit(true);
-    tDialog::OnExit(false);
+    // EXIT ends the list's editing; outside it, EXIT would close the screen.
+    if (IsEditing()) {
+      tDialog::OnExit(true);
+      tDialog::OnExit(false);
+    }
     tDialog::OnUp(true);
     tDialog::OnUp(false);
     return;

@@ -15,11 +15,11 @@ constexpr tWindowFactoryRow kFindRows[] = {
     {kDialogWindowKind, kFindByWindow, kFindByWindow, &MakeFindByDialog},
     // Map Categories and Map Places: one screen, its form by the id.
     {kDialogWindowKind, kMapCategoriesWindow, kMapPlacesWindow, &MakeMapCategoryDialog},
-    // "Highway Exits".
-    {kDialogWindowKind, kFindExitWindow, kFindExitWindow, &MakeFindExitDialog},
     // "Find Address" and "Find Streets".
     {kDialogWindowKind, kFindAddressWindow, kFindAddressWindow, &MakeFindAddressDialog},
     {kDialogWindowKind, kFindIntersectionWindow, kFindIntersectionWindow, &MakeFindIntersectionDialog},
+    // "Highway Exits".
+    {kDialogWindowKind, kFindExitWindow, kFindExitWindow, &MakeFindExitDialog},
 };
 
 }  // namespace
