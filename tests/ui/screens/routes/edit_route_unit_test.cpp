@@ -69,7 +69,7 @@ bool AllRowsComputed(tUnitRun& unit) {
 // The Routes list, then ENT on its first row: Edit Route for that route.
 bool OpenFirstRoute(tUnitRun& unit) {
   if (!OpenRoutes(unit)) return false;
-  Keys(unit, {tUnitRun::kEnter});
+  PressKeys(unit, {tUnitRun::kEnter});
   return ProbeFront(unit).id == kEditRouteId;
 }
 
@@ -81,9 +81,9 @@ struct tRowTexts {
 std::vector<tRowTexts> WalkRows(tUnitRun& unit, int rows) {
   std::vector<tRowTexts> out;
   if (!AllRowsComputed(unit)) return out;
-  if (ProbeFront(unit).focusIndex != kList) Keys(unit, {tUnitRun::kDown});
+  if (ProbeFront(unit).focusIndex != kList) PressKeys(unit, {tUnitRun::kDown});
   for (int r = 0; r < rows; ++r) {
-    if (r > 0) Keys(unit, {tUnitRun::kDown});
+    if (r > 0) PressKeys(unit, {tUnitRun::kDown});
     const tWindowProbe w = ProbeFront(unit);
     out.push_back({ShownText(w, kDistance), ShownText(w, kBearing), ShownText(w, kTime)});
   }
@@ -271,7 +271,7 @@ TEST(EditRouteUnit, TimeLinesFollowTheNavigation) {
     const std::string prefix = mode == ui::screens::kRouteDataEte ? "ETE: " : "ETA: ";
     ASSERT_TRUE(OpenFirstRoute(unit));
     for (const tRowTexts& row : WalkRows(unit, 4)) EXPECT_EQ(row.time, prefix + "--:--:--");
-    Keys(unit, {tUnitRun::kExit, tUnitRun::kExit});
+    PressKeys(unit, {tUnitRun::kExit, tUnitRun::kExit});
 
     ASSERT_TRUE(FollowRouteSlot(unit, route));
     ASSERT_TRUE(PublishFix(unit, here.latitude, here.longitude, 100));
@@ -308,7 +308,7 @@ TEST(EditRouteUnit, ANewRouteTakesTheNextNameAndStaysEmptyAfterExit) {
   });
   ASSERT_TRUE(OpenRoutes(unit));
   // No routes: the action field is active on "New Route".
-  Keys(unit, {tUnitRun::kEnter});
+  PressKeys(unit, {tUnitRun::kEnter});
   tWindowProbe w = ProbeFront(unit);
   ASSERT_EQ(w.id, kEditRouteId);
   EXPECT_EQ(w.title, "Edit Route");
@@ -318,7 +318,7 @@ TEST(EditRouteUnit, ANewRouteTakesTheNextNameAndStaysEmptyAfterExit) {
   EXPECT_EQ(w.Control(kActionField)->entries,
             (std::vector<std::string>{"Navigate Route", "Preview Route", "Edit Route Name", "Reverse Route",
                                       "Delete Route", "Show Data"}));
-  Keys(unit, {tUnitRun::kExit});
+  PressKeys(unit, {tUnitRun::kExit});
   w = ProbeFront(unit);
   ASSERT_EQ(w.id, kRoutesId);
   EXPECT_EQ(Column(w, kList, 0), (std::vector<std::string>{expected}));
@@ -341,7 +341,7 @@ TEST(EditRouteUnit, AFailedNewRouteShowsTheErrorAndTouchesNoRoute) {
   ASSERT_TRUE(OpenRoutes(unit));
   const std::vector<std::string> before = Column(ProbeFront(unit), kList, 0);
   ASSERT_EQ(before.size(), 100u);
-  Keys(unit, {tUnitRun::kUp, tUnitRun::kEnter});
+  PressKeys(unit, {tUnitRun::kUp, tUnitRun::kEnter});
   const tWindowProbe box = ProbeFront(unit);
   ASSERT_TRUE(box.messageBox);
   EXPECT_EQ(box.title, "Error");
@@ -349,7 +349,7 @@ TEST(EditRouteUnit, AFailedNewRouteShowsTheErrorAndTouchesNoRoute) {
   std::string text = box.boxText;
   std::replace(text.begin(), text.end(), '\n', ' ');
   EXPECT_EQ(text, "No more routes are allowed. You must delete an existing route before another can be added.");
-  Keys(unit, {tUnitRun::kExit});
+  PressKeys(unit, {tUnitRun::kExit});
   const tWindowProbe routes = ProbeFront(unit);
   ASSERT_EQ(routes.id, kRoutesId);
   EXPECT_EQ(Column(routes, kList, 0), before);
@@ -362,8 +362,8 @@ TEST(EditRouteUnit, AFailedNewRouteShowsTheErrorAndTouchesNoRoute) {
 // The action field's entry n, chosen with ENT (the screen opens with the
 // action field active on a route that is not navigated).
 void ChooseAction(tUnitRun& unit, int entry) {
-  for (int i = 0; i < entry; ++i) Keys(unit, {tUnitRun::kRight});
-  Keys(unit, {tUnitRun::kEnter});
+  for (int i = 0; i < entry; ++i) PressKeys(unit, {tUnitRun::kRight});
+  PressKeys(unit, {tUnitRun::kEnter});
 }
 
 TEST(EditRouteUnit, EditRouteNameRenamesTheRoute) {
@@ -373,12 +373,12 @@ TEST(EditRouteUnit, EditRouteNameRenamesTheRoute) {
   ASSERT_TRUE(OpenFirstRoute(unit));
   ChooseAction(unit, tEditRouteDialog::kRenameEntry);
   ASSERT_EQ(ProbeFront(unit).title, "Edit Name");
-  Keys(unit, {tUnitRun::kUp, tUnitRun::kEnter});
+  PressKeys(unit, {tUnitRun::kUp, tUnitRun::kEnter});
   tWindowProbe w = ProbeFront(unit);
   ASSERT_EQ(w.id, kEditRouteId);
   // Edit Name capitalises as it steps.
   EXPECT_EQ(w.Control(kList)->columnTitles.at(1), "Damp");
-  Keys(unit, {tUnitRun::kExit});
+  PressKeys(unit, {tUnitRun::kExit});
   EXPECT_EQ(Column(ProbeFront(unit), kList, 0), (std::vector<std::string>{"Damp"}));
   ASSERT_EQ(unit.Close(), 0);
 }
@@ -414,8 +414,8 @@ TEST(EditRouteUnit, DeleteRouteAnsweredYesOrNo) {
     EXPECT_EQ(box.title, "Warning");
     EXPECT_EQ(box.boxText, "Delete this route?");
     EXPECT_EQ(box.focusedButton, 2);
-    if (yes) Keys(unit, {tUnitRun::kLeft});
-    Keys(unit, {tUnitRun::kEnter});
+    if (yes) PressKeys(unit, {tUnitRun::kLeft});
+    PressKeys(unit, {tUnitRun::kEnter});
     EXPECT_EQ(ProbeFront(unit).id, yes ? kRoutesId : kEditRouteId);
     ASSERT_EQ(unit.Close(), 0);
     EXPECT_EQ(ReadStoreCounts(unit).routes, yes ? 0 : 1);
@@ -459,10 +459,10 @@ TEST(EditRouteUnit, WaypointKeyFollowsTowardsTheHighlightedPoint) {
     const int16_t route = SeedRoute(unit, "R", w);
     ASSERT_TRUE(StartUnit(unit));
     ASSERT_TRUE(OpenFirstRoute(unit));
-    Keys(unit, {tUnitRun::kDown});
-    for (int r = 0; r < row; ++r) Keys(unit, {tUnitRun::kDown});
+    PressKeys(unit, {tUnitRun::kDown});
+    for (int r = 0; r < row; ++r) PressKeys(unit, {tUnitRun::kDown});
     ASSERT_EQ(ProbeFront(unit).Control(kList)->selected, row);
-    Keys(unit, {tUnitRun::kWaypoint});
+    PressKeys(unit, {tUnitRun::kWaypoint});
     const navigation::tNavTarget target = LiveTarget(unit);
     if (row < 3) {
       EXPECT_NE(ProbeFront(unit).id, kEditRouteId);
@@ -550,11 +550,11 @@ TEST(EditRouteUnit, CurrentRouteOpensOnTheActivePoint) {
   EXPECT_EQ(e.Control(kList)->selected, active);
   EXPECT_EQ(e.Control(kList)->cellImages.at(static_cast<size_t>(active)).at(2), 167);
   // "Show Data" opens nothing until the route data choice is built.
-  for (int i = 0; i < 5 && ProbeFront(unit).focusIndex != kActionField; ++i) Keys(unit, {tUnitRun::kUp});
+  for (int i = 0; i < 5 && ProbeFront(unit).focusIndex != kActionField; ++i) PressKeys(unit, {tUnitRun::kUp});
   ChooseAction(unit, tEditRouteDialog::kShowDataEntry);
   EXPECT_EQ(ProbeFront(unit).id, kEditRouteId);
   // Closed over another parent than the Routes list, it still writes the route back.
-  Keys(unit, {tUnitRun::kExit});
+  PressKeys(unit, {tUnitRun::kExit});
   EXPECT_EQ(ProbeFront(unit).id, tRecordingOpener::kRecordingOpenerId);
   ASSERT_EQ(unit.Close(), 0);
   EXPECT_EQ(ReadStoreCounts(unit).routes, 1);
@@ -565,7 +565,7 @@ TEST(EditRouteUnit, EnterOnARowOpensEditRouteWaypoints) {
   ASSERT_GE(SeedRoute(unit, "R", SeedWaypoints(unit, {{"A", At(1, 1)}})), 0);
   ASSERT_TRUE(StartUnit(unit));
   ASSERT_TRUE(OpenFirstRoute(unit));
-  Keys(unit, {tUnitRun::kDown, tUnitRun::kEnter});
+  PressKeys(unit, {tUnitRun::kDown, tUnitRun::kEnter});
   const tWindowProbe popup = ProbeFront(unit);
   EXPECT_EQ(popup.id, kRouteWaypointsId);
   EXPECT_EQ(popup.title, "Edit Route Waypoints");

@@ -1,7 +1,7 @@
 #pragma once
 // What the Routes list and Edit Route tests share: the unit started with
-// the real search (the route lengths come from the DataSearch task), the
-// keys, places in degrees, the navigation target as the navigation state
+// the real search (the route lengths come from the DataSearch task), places
+// in degrees, the navigation target as the navigation state
 // holds it, and the stored route data mode.
 
 #include <cmath>
@@ -36,13 +36,6 @@ inline tMercatorPos At(double latDegrees, double lonDegrees) {
   return GeoToMercator(Geo(latDegrees, lonDegrees));
 }
 
-inline void Keys(tUnitRun& unit, const std::vector<int32_t>& keys) {
-  for (int32_t key : keys) {
-    unit.Press(key);
-    unit.Settle();
-  }
-}
-
 // The unit up with fixes flowing; the search is the real one.
 inline bool StartUnit(tUnitRun& unit) {
   return unit.Start() && app::testing::AwaitNavigationStart(unit) && unit.Settle();
@@ -51,7 +44,7 @@ inline bool StartUnit(tUnitRun& unit) {
 // The alarms a fix may raise, acknowledged as a user would.
 inline void AcknowledgeAlarms(tUnitRun& unit) {
   unit.Settle();
-  for (int n = 0; n < 5 && unit.AlarmShown(); ++n) Keys(unit, {tUnitRun::kExit});
+  for (int n = 0; n < 5 && unit.AlarmShown(); ++n) PressKeys(unit, {tUnitRun::kExit});
 }
 
 // "Route Planning": the Routes list through the page manager.

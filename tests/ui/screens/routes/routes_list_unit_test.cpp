@@ -52,12 +52,12 @@ TEST(RoutesListUnit, ListsRoutesByNameWithLegCountsAndTheHighlightedLength) {
       << ControlText(ProbeFront(unit), kLengthText);
 
   // A route without points has no length: DataSearch gives no answer.
-  Keys(unit, {tUnitRun::kDown});
+  PressKeys(unit, {tUnitRun::kDown});
   EXPECT_FALSE(AwaitFront(unit, [](const tWindowProbe& p) { return !ControlText(p, kLengthText).empty(); }));
   r = ProbeFront(unit);
   EXPECT_EQ(ControlText(r, kLegText), "0 Legs");
   EXPECT_EQ(ControlText(r, kLengthText), "");
-  Keys(unit, {tUnitRun::kDown});
+  PressKeys(unit, {tUnitRun::kDown});
   EXPECT_EQ(ControlText(ProbeFront(unit), kLegText), "1 Leg");
   ASSERT_EQ(unit.Close(), 0);
 }
@@ -73,7 +73,7 @@ TEST(RoutesListUnit, WithoutRoutesTheActionFieldIsActiveAndTheListTakesNoEnter) 
   EXPECT_EQ(ControlText(r, kLengthText), "");
   EXPECT_EQ(ControlText(r, kLegText), "");
   // DOWN finds no list to go to.
-  Keys(unit, {tUnitRun::kDown});
+  PressKeys(unit, {tUnitRun::kDown});
   r = ProbeFront(unit);
   EXPECT_EQ(r.focusIndex, kActionField);
   EXPECT_FALSE(r.Control(kList)->editing);
@@ -88,16 +88,16 @@ TEST(RoutesListUnit, UpFromTheFirstRowAndDownFromTheActionFieldCarryTheActiveCon
   ASSERT_TRUE(StartUnit(unit));
   ASSERT_TRUE(OpenRoutes(unit));
   // Down the list first: UP on the second row only moves the selection.
-  Keys(unit, {tUnitRun::kDown, tUnitRun::kUp});
+  PressKeys(unit, {tUnitRun::kDown, tUnitRun::kUp});
   tWindowProbe r = ProbeFront(unit);
   EXPECT_EQ(r.focusIndex, kList);
   EXPECT_EQ(r.Control(kList)->selected, 0);
-  Keys(unit, {tUnitRun::kUp});
+  PressKeys(unit, {tUnitRun::kUp});
   r = ProbeFront(unit);
   EXPECT_EQ(r.focusIndex, kActionField);
   EXPECT_TRUE(r.Control(kActionField)->editing);
   EXPECT_FALSE(r.Control(kList)->editing);
-  Keys(unit, {tUnitRun::kDown});
+  PressKeys(unit, {tUnitRun::kDown});
   r = ProbeFront(unit);
   EXPECT_EQ(r.focusIndex, kList);
   EXPECT_TRUE(r.Control(kList)->editing);
@@ -155,8 +155,8 @@ TEST(RoutesListUnit, DeleteAllAnsweredYesOrNo) {
     ASSERT_TRUE(LiveTarget(unit).navigating);
     ASSERT_TRUE(OpenRoutes(unit));
     // To the action field, "Delete All", ENT.
-    for (int i = 0; i < 3 && ProbeFront(unit).focusIndex != kActionField; ++i) Keys(unit, {tUnitRun::kUp});
-    Keys(unit, {tUnitRun::kRight, tUnitRun::kEnter});
+    for (int i = 0; i < 3 && ProbeFront(unit).focusIndex != kActionField; ++i) PressKeys(unit, {tUnitRun::kUp});
+    PressKeys(unit, {tUnitRun::kRight, tUnitRun::kEnter});
     tWindowProbe box = ProbeFront(unit);
     ASSERT_TRUE(box.messageBox);
     EXPECT_EQ(box.title, "Warning");
@@ -164,8 +164,8 @@ TEST(RoutesListUnit, DeleteAllAnsweredYesOrNo) {
     EXPECT_EQ(box.picture, 72);
     EXPECT_EQ(box.buttons, (std::vector<std::string>{"Yes", "No"}));
     EXPECT_EQ(box.focusedButton, 2);
-    if (c.yes) Keys(unit, {tUnitRun::kLeft});
-    Keys(unit, {tUnitRun::kEnter});
+    if (c.yes) PressKeys(unit, {tUnitRun::kLeft});
+    PressKeys(unit, {tUnitRun::kEnter});
     const tWindowProbe r = ProbeFront(unit);
     ASSERT_EQ(r.id, kRoutesId);
     const navigation::tNavTarget target = LiveTarget(unit);
