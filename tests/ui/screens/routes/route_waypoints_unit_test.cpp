@@ -30,6 +30,7 @@ using ui::screens::tRouteWaypointsDialog;
 
 constexpr int32_t kPopupId = 2009;
 constexpr int32_t kFindById = 2037;
+constexpr int32_t kPointInfoId = 2040;
 constexpr int32_t kMessageBoxId = 2;
 constexpr int16_t kEndRow = -1;
 
@@ -160,6 +161,15 @@ TEST(RouteWaypointsUnit, LandModeEnablesByThePlaceInTheRoute) {
   PressButton(unit, 2);
   EXPECT_EQ(ProbeFront(unit).id, kPopupId);
   EXPECT_EQ(RouteNames(unit, fullRoute).size(), 100u);
+  PressKeys(unit, {tUnitRun::kExit});
+  // "View Waypoint" shows the row's waypoint.
+  ASSERT_TRUE(OpenPopup(unit, opener, shortRoute, 1, full[1]));
+  PressButton(unit, 4);
+  const tWindowProbe info = ProbeFront(unit);
+  ASSERT_EQ(info.id, kPointInfoId);
+  ASSERT_NE(info.Control(1), nullptr);
+  ASSERT_FALSE(info.Control(1)->lines.empty());
+  EXPECT_EQ(info.Control(1)->lines[0], "(2)");
   ASSERT_EQ(unit.Close(), 0);
 }
 
