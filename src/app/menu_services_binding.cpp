@@ -19,6 +19,7 @@
 #include "ui/screens/find/find_by.h"
 #include "ui/screens/find/find_by_nearest.h"
 #include "ui/screens/find/exit_info.h"
+#include "ui/screens/routes/edit_route.h"
 #include "ui/screens/routes/route_waypoints.h"
 #include "userdata/data_storage_client.h"
 #include "userdata/settings_groups.h"
@@ -333,6 +334,9 @@ bool tMenuServicesBinding::OpenScreen(ui::framework::tMenuScreen screen,
       return ui::screens::OpenFindBy(parent, ui::screens::kMapCategory,
                                      tString::FromText(ui::screens::kAviationCategory), text,
                                      text.IsEmpty() ? 0 : 1, &standard);
+    case tMenuScreen::kRouteEdit:
+      if (value < 0 || value >= userdata::kMaxRoutes) return false;
+      return ui::screens::OpenEditRoute(parent, static_cast<int16_t>(value));
     case tMenuScreen::kRecentFinds:
       return ui::screens::OpenFindByNearest(parent, true, true, 0, tString(), tString(), false,
                                             tString(), false, standard, true);

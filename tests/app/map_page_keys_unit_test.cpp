@@ -9,9 +9,9 @@
 // What the unit had stored before a start (the page's view, the route, the
 // waypoints, metric units) is written into its memory file with the unit
 // stopped; the mode is asked for while it runs, as the screens that open
-// the map for a purpose do (the start clears any stored mode); the route
-// screens that would renumber the route's points are not
-// built yet, so a recorder takes their place.
+// the map for a purpose do (the start clears any stored mode); a recorder
+// takes the place of the route screens' renumbering, which the start binds,
+// so that the page's own naming of the points shows.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -113,14 +113,26 @@ int16_t StoreRoute(const tUnitRun& unit, int count) {
 
 // ---- the unit running --------------------------------------------------------------
 
-// The route screens' renumbering, recorded.
+// The route screens' renumbering, recorded: bound in place of the unit's
+// own each time the route mode starts (RecordRenumbering).
+class tRenumberRecorder;
+tRenumberRecorder* gRecorder = nullptr;
+
 class tRenumberRecorder final : public ui::pages::tRouteRenumberingPort {
  public:
-  tRenumberRecorder() { ui::pages::SetRouteRenumberingPort(this); }
-  ~tRenumberRecorder() { ui::pages::SetRouteRenumberingPort(nullptr); }
+  tRenumberRecorder() { gRecorder = this; }
+  ~tRenumberRecorder() {
+    gRecorder = nullptr;
+    ui::pages::SetRouteRenumberingPort(nullptr);
+  }
   void RenumberRoutePoints(int16_t route) override { routes.push_back(route); }
   std::vector<int16_t> routes;
 };
+
+// After the start, which binds the unit's renumbering.
+void RecordRenumbering() {
+  if (gRecorder) ui::pages::SetRouteRenumberingPort(gRecorder);
+}
 
 struct tSeen {
   bool found = false;
@@ -203,6 +215,7 @@ bool AwaitCursorSearched(tUnitRun& unit) {
 void StartInRouteMode(tUnitRun& unit) {
   ASSERT_NO_FATAL_FAILURE(StoreMapPage(unit, ModeView(ui::pages::kMapModeNone, false)));
   ASSERT_TRUE(unit.Start());
+  RecordRenumbering();
   tMapPageSettings s = ModeView(ui::pages::kMapModeRoute, true);
   s.routeIndex = gRoute;
   s.routeInsertIndex = 1;

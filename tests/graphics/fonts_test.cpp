@@ -20,8 +20,8 @@ constexpr tFontRow kFontRows[] = {
     {1, 9, 1, 1, 2, 5, 1, 0, 160, 1},     {2, 11, 1, 1, 2, 7, 2, 1, 160, 68},
     {3, 13, 1, 1, 3, 8, 2, 0, 160, 68},   {4, 16, 2, 2, 3, 10, 2, 0, 160, 68},
     {5, 18, 2, 2, 3, 12, 2, 0, 160, 68},  {8, 12, 1, 1, 3, 7, 2, 0, 160, 68},
-    {9, 13, 1, 1, 3, 8, 2, 1, 160, 68},   {10, 16, 2, 1, 3, 10, 2, 1, 163, 68},
-    {11, 18, 2, 2, 3, 12, 2, 2, 163, 68}, {12, 23, 2, 2, 4, 15, 2, 0, 160, 68},
+    {9, 13, 1, 1, 3, 8, 2, 1, 160, 68},   {10, 16, 2, 1, 3, 10, 2, 1, 164, 68},
+    {11, 18, 2, 2, 3, 12, 2, 2, 164, 68}, {12, 23, 2, 2, 4, 15, 2, 0, 160, 68},
     {13, 23, 2, 2, 4, 15, 2, 2, 160, 68}, {18, 13, 1, 1, 3, 8, 2, 0, 71, 35},
     {19, 16, 2, 1, 3, 10, 2, 0, 71, 35},  {20, 18, 2, 2, 3, 12, 2, 0, 70, 35},
     {21, 23, 2, 2, 4, 15, 2, 0, 70, 35},  {22, 22, 2, 2, 0, 22, 2, 0, 17, 1},
@@ -69,13 +69,16 @@ TEST(FontTableTest, EntriesAndMetricsAreTheUnits) {
 }
 
 TEST(FontTableTest, CharacterSets) {
-  // Full sets: blank to "~" and 64 (fonts 10 and 11: 67) Latin-1 codes in
-  // bank 0; the Russian letters with Yo and the blank in bank 1.
+  // Full sets: blank to "~" and 64 (fonts 10 and 11: 67, and the switch
+  // lists' on mark at 0x80) Latin-1 codes in bank 0; the Russian letters
+  // with Yo and the blank in bank 1.
   for (int font : {2, 3, 4, 5, 8, 9, 10, 11, 12, 13}) {
     SCOPED_TRACE(font);
     const tFont& f = *FontEntry(font);
     const std::set<int> codes = MappedCodes(f, 0);
-    EXPECT_EQ(codes.size(), font == 10 || font == 11 ? 162u : 159u);
+    const bool onMark = font == 10 || font == 11;
+    EXPECT_EQ(codes.size(), onMark ? 163u : 159u);
+    EXPECT_EQ(codes.count(0x80) == 1, onMark);
     for (int c = 0x20; c <= 0x7E; ++c) EXPECT_TRUE(codes.count(c)) << c;
     EXPECT_TRUE(codes.count(0xB0));  // degree sign
     for (int c : {0xC4, 0xD6, 0xDC, 0xDF, 0xE4, 0xE9, 0xF1, 0xF6, 0xFC, 0xE5, 0xF8})
@@ -199,7 +202,7 @@ TEST(FontTableTest, FontElevenIsSizedForTheLayoutFigures) {
 TEST(FontTableTest, UnitsOfOtherBanksShowTheMissingGlyph) {
   const tFont& f = *FontEntry(11);
   EXPECT_EQ(&f.Glyph(MakeUnit(2, 'A')), &f.glyphs[0][0]);
-  EXPECT_EQ(&f.Glyph(MakeUnit(0, 0x80)), &f.glyphs[0][0]);
+  EXPECT_EQ(&f.Glyph(MakeUnit(0, 0x81)), &f.glyphs[0][0]);
   EXPECT_NE(&f.Glyph(MakeUnit(1, 0xC0)), &f.glyphs[1][0]);
 }
 

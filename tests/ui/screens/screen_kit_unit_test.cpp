@@ -228,9 +228,13 @@ TEST(ScreenKit, AnUnboundOpenerEntryOpensNothing) {
   tRecordingOpener* opener = StartScripted(unit);
   ASSERT_NE(opener, nullptr);
   bool opened = true;
+  // Every entry unbound for the call: the bound ones open their dialogs.
   ASSERT_TRUE(RunOnUnitTask(unit, [&opened, opener] {
     tMutexGuard guard(*opener->Lock());
+    const ui::screens::tScreenOpener bound = ui::screens::BoundScreenOpener();
+    ui::screens::BindScreenOpener({});
     opened = ui::screens::OpenSelectPoint(*opener, ui::framework::tDialogRequest(), 0);
+    ui::screens::BindScreenOpener(bound);
   }));
   EXPECT_FALSE(opened);
   ASSERT_TRUE(unit.Settle());

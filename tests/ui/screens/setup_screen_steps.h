@@ -81,10 +81,11 @@ inline bool Enter(tUnitRun& unit, int index) {
   return unit.Settle();
 }
 
-// Opens the list in slot index, moves to entry and takes it.
+// Opens the list in slot index, moves to entry (up to 80 entries away) and
+// takes it.
 inline bool Choose(tUnitRun& unit, int index, int entry) {
   if (!Enter(unit, index)) return false;
-  for (int step = 0; step < 12; ++step) {
+  for (int step = 0; step < 80; ++step) {
     const tWindowProbe w = Front(unit);
     const tControlProbe* list = w.Control(index);
     if (!list || !list->editing) return false;

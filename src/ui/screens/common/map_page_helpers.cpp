@@ -49,7 +49,8 @@ void ShowPositionOnMapPage(int16_t entry, const tMercatorPos& position, bool ann
   ShowMapPageAndClear(announce);
 }
 
-void EnterMapMode(int32_t mode, int16_t routeSlot, int16_t index, const tMercatorPos* centre) {
+void EnterMapMode(int32_t mode, int16_t routeSlot, int16_t index, const tMercatorPos* centre,
+                  double rangeLimit) {
   tMapPageSettings settings;
   LoadMapPageSettings(kModeEntry, settings);
   settings.savedRange = settings.range;
@@ -64,6 +65,7 @@ void EnterMapMode(int32_t mode, int16_t routeSlot, int16_t index, const tMercato
     settings.cursorPos = *centre;
     settings.centrePos = *centre;
   }
+  if (rangeLimit > 0) settings.range = std::min(settings.range, rangeLimit);
   int32_t group = 0;
   int32_t layout = 0;
   tDataStorageClient store;

@@ -33,7 +33,8 @@ void ShowPositionOnMapPage(int16_t entry, const tMercatorPos& position, bool ann
 // rest of the map page's modes) for a route slot and point index, centred
 // on centre when one is given. The present view is kept in the saved
 // fields and the window to return to is the layout shown now; the mode's
-// end restores both.
-void EnterMapMode(int32_t mode, int16_t routeSlot, int16_t index, const tMercatorPos* centre);
+// end restores both. A range limit above 0 brings the range down to it.
+void EnterMapMode(int32_t mode, int16_t routeSlot, int16_t index, const tMercatorPos* centre,
+                  double rangeLimit = 0);
 
 }  // namespace ui::screens

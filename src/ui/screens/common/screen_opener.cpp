@@ -40,4 +40,8 @@ bool OpenSelectPoint(tDialog& parent, const tDialogRequest& request, uint8_t val
   return Opened(parent, gOpener.selectPoint && gOpener.selectPoint(tDialogRef(&parent), request, value));
 }
 
+bool OpenRouteDataList(tDialog& parent) {
+  return Opened(parent, gOpener.routeDataList && gOpener.routeDataList(tDialogRef(&parent)));
+}
+
 }  // namespace ui::screens

@@ -37,6 +37,9 @@ struct tScreenOpener {
   // Select Point: the opener's request (copied) and its 8-bit value.
   bool (*selectPoint)(const tDialogRef& parent, const tDialogRequest& request,
                       uint8_t value) = nullptr;
+  // "Display Route Data": the choice of what Edit Route shows under its
+  // list (settings record 45).
+  bool (*routeDataList)(const tDialogRef& parent) = nullptr;
 };
 
 // Bound by the static set-up before any task runs (tests bind their own);
@@ -52,5 +55,6 @@ bool OpenEditPosition(tDialog& parent, uint8_t start, const tMercatorPos& positi
                       tPositionResultFn result);
 bool OpenTrailStyle(tDialog& parent, uint16_t* pattern, uint8_t* colour);
 bool OpenSelectPoint(tDialog& parent, const tDialogRequest& request, uint8_t value);
+bool OpenRouteDataList(tDialog& parent);
 
 }  // namespace ui::screens

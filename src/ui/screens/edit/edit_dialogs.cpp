@@ -156,6 +156,17 @@ void tEditAltitudeDialog::Close() {
 
 // ---- Edit Position ---------------------------------------------------------------
 
+void ShowHemisphereList(tComboBox& list, int32_t system, bool north, int32_t language) {
+  if (system != kUtmSystem) {
+    list.SetVisible(false);
+    return;
+  }
+  list.Clear();
+  list.AddItem(UiTextIn(kNorthernText, language));
+  list.AddItem(UiTextIn(kSouthernText, language));
+  list.Select(north ? 0 : 1);
+}
+
 tEditPositionDialog::tEditPositionDialog(const tDialogRef& parent, uint8_t start,
                                          const tMercatorPos& position, tPositionResultFn result)
     : tDialog(parent, kEditPositionWindow, 0, 0, 180, 240, false),
@@ -195,15 +206,8 @@ void tEditPositionDialog::Init() {
     field->SetFormat(context_.system);
     field->SetText(parts[i]);
   }
-  auto* hemisphere = As<tComboBox>(*this, kHemisphereList);
-  if (!hemisphere) return;
-  if (context_.system == kUtmSystem) {
-    hemisphere->Clear();
-    hemisphere->AddItem(UiTextIn(kNorthernText, Language()));
-    hemisphere->AddItem(UiTextIn(kSouthernText, Language()));
-    hemisphere->Select(north ? 0 : 1);
-  } else {
-    hemisphere->SetVisible(false);
+  if (auto* hemisphere = As<tComboBox>(*this, kHemisphereList)) {
+    ShowHemisphereList(*hemisphere, context_.system, north, Language());
   }
 }
 

@@ -16,6 +16,7 @@
 #include "kernel/position.h"
 #include "kernel/string.h"
 #include "positioning/coord_context.h"
+#include "ui/controls/combo_box.h"
 #include "ui/controls/coordinate_field.h"
 #include "ui/framework/dialog.h"
 #include "ui/screens/common/screen_opener.h"
@@ -29,6 +30,11 @@ inline constexpr tWindowId kEditAltitudeWindow{kDialogWindowKind, 2056};
 inline constexpr tWindowId kTrailStyleWindow{kDialogWindowKind, 2062};
 
 using tAltitudeResultFn = void (*)(const tDialogRef& opener, int32_t altitude);
+
+// The hemisphere list beside a position's entry fields: "Northern" and
+// "Southern" with the position's own selected when the system is UTM, hidden
+// in every other system.
+void ShowHemisphereList(tComboBox& list, int32_t system, bool north, int32_t language);
 
 // A name of at most maximum characters, starting in editing. ENT and EXIT
 // both hand the text back: there is no cancel, the opener judges an empty

@@ -13,11 +13,11 @@ namespace {
 // "My Waypoints" opens the Find By popup by id, for the user's waypoints.
 constexpr tWindowFactoryRow kFindRows[] = {
     {kDialogWindowKind, kFindByWindow, kFindByWindow, &MakeFindByDialog},
+    // Map Categories and Map Places: one screen, its form by the id.
+    {kDialogWindowKind, kMapCategoriesWindow, kMapPlacesWindow, &MakeMapCategoryDialog},
     // "Find Address" and "Find Streets".
     {kDialogWindowKind, kFindAddressWindow, kFindAddressWindow, &MakeFindAddressDialog},
     {kDialogWindowKind, kFindIntersectionWindow, kFindIntersectionWindow, &MakeFindIntersectionDialog},
-    // Map Categories and Map Places: one screen, its form by the id.
-    {kDialogWindowKind, kMapCategoriesWindow, kMapPlacesWindow, &MakeMapCategoryDialog},
     // "Highway Exits".
     {kDialogWindowKind, kFindExitWindow, kFindExitWindow, &MakeFindExitDialog},
 };

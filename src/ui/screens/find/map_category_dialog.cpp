@@ -216,8 +216,12 @@ void tMapCategoryDialog::OnUpdate() {
 
   int16_t restore = field->GetSelection();
   int32_t row = remembered.selected;
-  // Another fixed row starts at its first entry.
-  if (row < fixedRows && row != lastRow_) restore = 0;
+  // Another fixed row starts at its first entry, and so does a category
+  // the user comes back to from a fixed row.
+  if (row < fixedRows) {
+    if (row != lastRow_) restore = 0;
+    lastCategory_ = tString();
+  }
   lastRow_ = row;
 
   FillList(fixedRows);

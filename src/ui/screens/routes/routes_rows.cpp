@@ -1,10 +1,20 @@
 #include "ui/screens/routes/routes_rows.h"
 
+#include "ui/screens/routes/routes_dialog.h"
+
 namespace ui::screens {
 
+namespace {
+
+// "Route Planning" opens the Routes list by id.
+constexpr tWindowFactoryRow kRoutesRows[] = {
+    {kDialogWindowKind, kRoutesWindow, kRoutesWindow, &MakeRoutesDialog},
+};
+
+}  // namespace
+
 std::span<const tWindowFactoryRow> RoutesWindowRows() {
-  // No screen of this folder is opened by id yet.
-  return {};
+  return kRoutesRows;
 }
 
 }  // namespace ui::screens

@@ -1,9 +1,11 @@
 #include "ui/screens/setup/setup_rows.h"
 
 #include "ui/screens/setup/comm_port_screen.h"
+#include "ui/screens/setup/coord_system_screen.h"
 #include "ui/screens/setup/data_viewer_screen.h"
 #include "ui/screens/setup/dgps_screens.h"
 #include "ui/screens/setup/gps_alarms_screen.h"
+#include "ui/screens/setup/init_gps_screen.h"
 #include "ui/screens/setup/map_data_screen.h"
 #include "ui/screens/setup/map_orientation_screen.h"
 #include "ui/screens/setup/units_screen.h"
@@ -12,8 +14,8 @@ namespace ui::screens {
 
 namespace {
 
-// Configure NMEA and Configure DGPS have no row: only their opener makes
-// them.
+// Configure NMEA, Configure DGPS, Configure Loran TD and Configure Map Fix
+// have no row: only their opener makes them.
 constexpr tWindowFactoryRow kSetupRows[] = {
     {kDialogWindowKind, kGpsAlarmsWindow, kGpsAlarmsWindow, &MakeGpsAlarmsScreen},
     {kDialogWindowKind, kCommPortWindow, kCommPortWindow, &MakeCommPortScreen},
@@ -24,6 +26,10 @@ constexpr tWindowFactoryRow kSetupRows[] = {
     {kDialogWindowKind, kDataViewerOverlaysWindow, kDataViewerOverlaysWindow, &MakeDataViewerScreen},
     {kDialogWindowKind, kDataViewerWindowItemWindow, kDataViewerWindowItemWindow,
      &MakeDataViewerScreen},
+    {kDialogWindowKind, kCoordSystemWindow, kCoordSystemWindow, &MakeCoordSystemDialog},
+    {kDialogWindowKind, kCoordSystem2Window, kCoordSystem2Window, &MakeCoordSystemDialog},
+    {kDialogWindowKind, kMapDatumWindow, kMapDatumWindow, &MakeMapDatumDialog},
+    {kDialogWindowKind, kInitGpsWindow, kInitGpsWindow, &MakeInitGpsDialog},
 };
 
 }  // namespace

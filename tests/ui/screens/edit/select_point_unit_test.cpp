@@ -22,9 +22,6 @@ using app::testing::tUnitRun;
 using ui::framework::tDialogRequest;
 
 constexpr int32_t kSelectPointId = 2055;
-constexpr int32_t kFindById = 2037;
-constexpr int32_t kFindByNearestId = 2038;
-constexpr int32_t kPointInfoId = 2040;
 const tMercatorPos kCamp{5000000, -13500000};
 
 // The request's point callback: the point goes to the recording opener.
@@ -37,13 +34,6 @@ void RecordPoint(tHandleTargetPtr target, tMercatorPos position, tString name) {
   answer.text = name.ToUtf8();
   answer.task = CurrentTaskName();
   opener->Record(answer);
-}
-
-void Keys(tUnitRun& unit, const std::vector<int32_t>& keys) {
-  for (int32_t key : keys) {
-    unit.Press(key);
-    unit.Settle();
-  }
 }
 
 tRecordingOpener* StartUnit(tUnitRun& unit, int32_t mode) {
@@ -100,7 +90,7 @@ TEST(SelectPointUnit, AviationModeAddsTheAviationButtonBelowTheOthers) {
     EXPECT_EQ(w.height, c.height);
     EXPECT_EQ(VisibleButtons(w), c.buttons);
     // UP from the first button wraps to the last one shown.
-    Keys(unit, {tUnitRun::kUp});
+    PressKeys(unit, {tUnitRun::kUp});
     EXPECT_EQ(ProbeFront(unit).focusIndex, c.mode == 2 ? 4 : 2);
     ASSERT_EQ(unit.Close(), 0);
   }
@@ -114,22 +104,12 @@ TEST(SelectPointUnit, MyWaypointsDeliversTheChosenPointToTheOpener) {
   tRecordingOpener* opener = StartUnit(unit, 0);
   ASSERT_NE(opener, nullptr);
   ASSERT_TRUE(OpenSelectPoint(unit, opener));
-  Keys(unit, {tUnitRun::kEnter});
-  ASSERT_EQ(ProbeFront(unit).id, kFindById);
-  Keys(unit, {tUnitRun::kEnter});
-  ASSERT_EQ(ProbeFront(unit).id, kFindByNearestId);
-  ASSERT_TRUE(unit.RunUntil(20, [&] {
-    const tWindowProbe w = ProbeFront(unit);
-    const tControlProbe* list = w.Control(2);
-    return list && !list->shownRows.empty() && list->shownRows[0] == "CAMP";
-  }));
-  Keys(unit, {tUnitRun::kEnter});
+  ASSERT_TRUE(ShowNearestWaypointFromSelectPoint(unit, "CAMP"));
   const tWindowProbe info = ProbeFront(unit);
-  ASSERT_EQ(info.id, kPointInfoId);
   ASSERT_FALSE(info.Control(0)->entries.empty());
   EXPECT_EQ(info.Control(0)->entries[0], "Set Reference");
   EXPECT_TRUE(opener->Answers().empty()) << "nothing before the action";
-  Keys(unit, {tUnitRun::kEnter});
+  PressKeys(unit, {tUnitRun::kEnter});
   const std::vector<tRecordedAnswer> answers = opener->Answers();
   ASSERT_EQ(answers.size(), 1u);
   EXPECT_EQ(answers[0].what, "point");
@@ -144,7 +124,7 @@ TEST(SelectPointUnit, ExitHandsNothingToTheOpener) {
   tRecordingOpener* opener = StartUnit(unit, 0);
   ASSERT_NE(opener, nullptr);
   ASSERT_TRUE(OpenSelectPoint(unit, opener));
-  Keys(unit, {tUnitRun::kDown, tUnitRun::kExit});
+  PressKeys(unit, {tUnitRun::kDown, tUnitRun::kExit});
   EXPECT_EQ(ProbeFront(unit).id, tRecordingOpener::kRecordingOpenerId);
   unit.AdvanceClock(2000);
   unit.Settle();

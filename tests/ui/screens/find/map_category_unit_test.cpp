@@ -55,13 +55,6 @@ search_test::tCardSpec CategoryCard(bool fuelOffered) {
   return card;
 }
 
-void Keys(tUnitRun& unit, const std::vector<int32_t>& keys) {
-  for (int32_t key : keys) {
-    unit.Press(key);
-    unit.Settle();
-  }
-}
-
 // The unit with the card, in the operating mode, its maps' categories
 // scanned into the switch tree.
 bool StartWithCard(tUnitRun& unit, bool fuelOffered, int32_t mode) {
@@ -106,8 +99,8 @@ int RowOf(const tWindowProbe& w, const std::string& name) {
 bool SelectRow(tUnitRun& unit, const std::string& name) {
   const int row = RowOf(ProbeFront(unit), name);
   if (row < 0) return false;
-  while (ListOf(ProbeFront(unit)).selected < row) Keys(unit, {tUnitRun::kDown});
-  while (ListOf(ProbeFront(unit)).selected > row) Keys(unit, {tUnitRun::kUp});
+  while (ListOf(ProbeFront(unit)).selected < row) PressKeys(unit, {tUnitRun::kDown});
+  while (ListOf(ProbeFront(unit)).selected > row) PressKeys(unit, {tUnitRun::kUp});
   return ListOf(ProbeFront(unit)).selected == row;
 }
 
@@ -150,13 +143,13 @@ TEST(MapCategoryUnit, FixedRowsAndCategoriesShowTheirSwitches) {
   ASSERT_TRUE(SelectRow(unit, "My Waypoints"));
   EXPECT_EQ(Subcategories(unit),
             (std::vector<std::string>{"Category On/Off", kMark + "Names", "Symbols"}));
-  Keys(unit, {tUnitRun::kDown});
+  PressKeys(unit, {tUnitRun::kDown});
   EXPECT_EQ(Subcategories(unit), (std::vector<std::string>{"Category On/Off"}));
 
   // ENT on a category switches it off; on a subcategory, that one alone.
   ASSERT_TRUE(SelectRow(unit, "Fuel"));
   EXPECT_EQ(Subcategories(unit), (std::vector<std::string>{"Category On/Off", kMark + "Gas Stations"}));
-  Keys(unit, {tUnitRun::kEnter, tUnitRun::kRight, tUnitRun::kEnter});
+  PressKeys(unit, {tUnitRun::kEnter, tUnitRun::kRight, tUnitRun::kEnter});
   const tWindowProbe after = ProbeFront(unit);
   EXPECT_EQ(Marks(after)[static_cast<size_t>(RowOf(after, "Fuel"))], "");
   EXPECT_EQ(Subcategories(unit), (std::vector<std::string>{"Category On/Off", "Gas Stations"}));
@@ -175,7 +168,7 @@ TEST(MapCategoryUnit, NamesTogglesByteSixOfBothMapWindows) {
   ASSERT_TRUE(StartWithCard(unit, true, 0));
   ASSERT_TRUE(OpenById(unit, 1, kCategoriesId));
   ASSERT_TRUE(SelectRow(unit, "My Waypoints"));
-  Keys(unit, {tUnitRun::kRight, tUnitRun::kEnter});
+  PressKeys(unit, {tUnitRun::kRight, tUnitRun::kEnter});
   EXPECT_EQ(Subcategories(unit), (std::vector<std::string>{"Category On/Off", "Names", kMark + "Symbols"}));
   ASSERT_EQ(unit.Close(), 0);
 
@@ -207,7 +200,7 @@ TEST(MapCategoryUnit, EachFormListsWhatItOffers) {
     ASSERT_TRUE(SelectRow(unit, "Fuel"));
     EXPECT_FALSE(Contains(Subcategories(unit), "Runway Extensions"));
     EXPECT_FALSE(Contains(Subcategories(unit), kMark + "Runway Extensions"));
-    Keys(unit, {tUnitRun::kExit});
+    PressKeys(unit, {tUnitRun::kExit});
     ASSERT_NE(ProbeFront(unit).id, kCategoriesId);
 
     ASSERT_TRUE(OpenById(unit, 1, kPlacesId));
@@ -224,16 +217,16 @@ TEST(MapCategoryUnit, EachFormReopensOnTheRowItWasLeftOn) {
   ASSERT_TRUE(StartWithCard(unit, true, 0));
   ASSERT_TRUE(OpenById(unit, 1, kPlacesId));
   const int32_t places = ListOf(ProbeFront(unit)).selected;
-  Keys(unit, {tUnitRun::kExit});
+  PressKeys(unit, {tUnitRun::kExit});
   ASSERT_TRUE(OpenById(unit, 1, kCategoriesId));
   ASSERT_TRUE(SelectRow(unit, "My Icons"));
-  Keys(unit, {tUnitRun::kDown, tUnitRun::kDown, tUnitRun::kDown});
+  PressKeys(unit, {tUnitRun::kDown, tUnitRun::kDown, tUnitRun::kDown});
   const tWindowProbe left = ProbeFront(unit);
   ASSERT_EQ(ListOf(left).selected, 4);
-  Keys(unit, {tUnitRun::kExit});
+  PressKeys(unit, {tUnitRun::kExit});
   ASSERT_TRUE(OpenById(unit, 1, kPlacesId));
   EXPECT_EQ(ListOf(ProbeFront(unit)).selected, places) << "Map Places keeps its own rows";
-  Keys(unit, {tUnitRun::kExit});
+  PressKeys(unit, {tUnitRun::kExit});
   ASSERT_TRUE(OpenById(unit, 1, kCategoriesId));
   const tWindowProbe again = ProbeFront(unit);
   EXPECT_EQ(ListOf(again).selected, 4);
@@ -253,9 +246,9 @@ TEST(MapCategoryUnit, CloseAfterAChangeCommitsAndRescans) {
   tDatabaseWatch watch;
   ASSERT_TRUE(OpenById(unit, 1, kCategoriesId));
   ASSERT_TRUE(SelectRow(unit, "Food"));
-  Keys(unit, {tUnitRun::kEnter});
+  PressKeys(unit, {tUnitRun::kEnter});
   EXPECT_EQ(watch.CountOf(14), 0) << "nothing before the screen closes";
-  Keys(unit, {tUnitRun::kExit});
+  PressKeys(unit, {tUnitRun::kExit});
   ASSERT_NE(ProbeFront(unit).id, kCategoriesId);
   ASSERT_TRUE(unit.RunUntil(10, [&] { return watch.CountOf(14) == 1; }));
   int events = 0;
@@ -263,7 +256,7 @@ TEST(MapCategoryUnit, CloseAfterAChangeCommitsAndRescans) {
   EXPECT_EQ(events, 1);
   // Closing without a change does neither.
   ASSERT_TRUE(OpenById(unit, 1, kCategoriesId));
-  Keys(unit, {tUnitRun::kExit});
+  PressKeys(unit, {tUnitRun::kExit});
   unit.Settle();
   EXPECT_EQ(watch.CountOf(14), 1);
   ASSERT_EQ(unit.Close(), 0);
@@ -293,7 +286,7 @@ TEST(MapPlacesUnit, NoFindableCategoryGivesTheErrorAndCloses) {
   std::string text = box.boxText;
   std::replace(text.begin(), text.end(), '\n', ' ');
   EXPECT_EQ(text, "No map catagories found.");
-  Keys(unit, {tUnitRun::kExit});
+  PressKeys(unit, {tUnitRun::kExit});
   EXPECT_EQ(ProbeFront(unit).id, under);
   ASSERT_EQ(unit.Close(), 0);
 }
@@ -312,10 +305,10 @@ TEST(MapPlacesUnit, EnterOpensFindByForTheCategoryOrTheSubcategory) {
     ASSERT_TRUE(StartWithCard(unit, true, 0));
     Script().Reply(search::kFindMapItemsNear, tReplyMode::kNever);
     ASSERT_TRUE(OpenById(unit, 1, kPlacesId));
-    for (int i = 0; i < c.rights; ++i) Keys(unit, {tUnitRun::kRight});
-    Keys(unit, {tUnitRun::kWaypoint});  // WPT works as ENT
+    for (int i = 0; i < c.rights; ++i) PressKeys(unit, {tUnitRun::kRight});
+    PressKeys(unit, {tUnitRun::kWaypoint});  // WPT works as ENT
     ASSERT_EQ(ProbeFront(unit).id, kFindById);
-    Keys(unit, {tUnitRun::kEnter});
+    PressKeys(unit, {tUnitRun::kEnter});
     ASSERT_EQ(ProbeFront(unit).id, kFindByNearestId);
     const std::vector<tRecordedCommand> asked = Script().CommandsOf(search::kFindMapItemsNear);
     ASSERT_EQ(asked.size(), 1u);

@@ -41,10 +41,13 @@
 // - position.h: fixes (event 9 follows), the map cursor and page, go-tos.
 // - database_watch.h: the Database service's requests (12, 14, 15, shown
 //   items).
+// - key_steps.h: keys pressed in turn; the way from Select Point to a
+//   waypoint's information screen.
 // - tUnitRun::AdvanceClock: the steered clock, for box time-outs, hold and
 //   EventGenerator timers without sleeping.
 
 #include "database_watch.h"
+#include "key_steps.h"
 #include "position.h"
 #include "scripted_search.h"
 #include "ui_task.h"

@@ -65,7 +65,13 @@ void ReadLists(const tControl& control, tControlProbe& out) {
         const tTextCell* text = column->textCells.At(r);
         const tIconCell* icon = column->iconCells.At(r);
         row.push_back(text ? Utf8(text->text) : std::string());
-        images.push_back(icon ? icon->imageIndex : -1);
+        int32_t image = icon ? icon->imageIndex : -1;
+        // A drawn cell: the image its provider gives at this drawing.
+        if (icon && icon->provider) {
+          int32_t imageList = icon->imageList;
+          icon->provider(icon->context, r, &imageList, &image);
+        }
+        images.push_back(image);
       }
       out.cells.push_back(row);
       out.cellImages.push_back(images);

@@ -33,7 +33,8 @@ struct tControlProbe {
   int32_t selected = -1;
   std::vector<std::string> columnTitles;
   std::vector<std::vector<std::string>> cells;      // list control: row, column
-  std::vector<std::vector<int32_t>> cellImages;     // list control: row, column (-1 none)
+  // List control: row, column (-1 none); a drawn cell as its provider draws it.
+  std::vector<std::vector<int32_t>> cellImages;
   // List control: the rows on the page (top .. top + visible rows - 1), the
   // text of the first text column as drawn (a cell's, or the column's
   // provider's for lists that keep no cells).

@@ -29,22 +29,13 @@ using ui::framework::tDialogRef;
 using ui::screens::tRouteWaypointsDialog;
 
 constexpr int32_t kPopupId = 2009;
-constexpr int32_t kSelectPointId = 2055;
 constexpr int32_t kFindById = 2037;
-constexpr int32_t kFindByNearestId = 2038;
 constexpr int32_t kPointInfoId = 2040;
 constexpr int32_t kMessageBoxId = 2;
 constexpr int16_t kEndRow = -1;
 
 tMercatorPos At(int32_t east) {
   return {5000000, -13500000 + east};
-}
-
-void Keys(tUnitRun& unit, const std::vector<int32_t>& keys) {
-  for (int32_t key : keys) {
-    unit.Press(key);
-    unit.Settle();
-  }
 }
 
 // Route points without names of their own, "(1)" .. "(n)".
@@ -112,8 +103,8 @@ std::string BoxText(const tWindowProbe& w) {
 void PressButton(tUnitRun& unit, int16_t button) {
   const std::vector<int16_t> column = {0, 1, 2, 3, 4, 6};
   const auto at = std::find(column.begin(), column.end(), button);
-  for (auto i = column.begin(); i != at; ++i) Keys(unit, {tUnitRun::kDown});
-  Keys(unit, {tUnitRun::kEnter});
+  for (auto i = column.begin(); i != at; ++i) PressKeys(unit, {tUnitRun::kDown});
+  PressKeys(unit, {tUnitRun::kEnter});
 }
 
 // ---- the enable rules ------------------------------------------------------------------------
@@ -162,7 +153,7 @@ TEST(RouteWaypointsUnit, LandModeEnablesByThePlaceInTheRoute) {
     EXPECT_EQ(w.Control(0)->label, "Direct To Waypnt");
     EXPECT_FALSE(w.Control(6)->visible) << "no intersections outside aviation mode";
     ExpectButtons(EnabledButtons(w), c.enabled);
-    Keys(unit, {tUnitRun::kExit});
+    PressKeys(unit, {tUnitRun::kExit});
     ASSERT_EQ(ProbeFront(unit).id, tRecordingOpener::kRecordingOpenerId);
   }
   // What cannot be done here only clicks: the popup stays.
@@ -170,6 +161,15 @@ TEST(RouteWaypointsUnit, LandModeEnablesByThePlaceInTheRoute) {
   PressButton(unit, 2);
   EXPECT_EQ(ProbeFront(unit).id, kPopupId);
   EXPECT_EQ(RouteNames(unit, fullRoute).size(), 100u);
+  PressKeys(unit, {tUnitRun::kExit});
+  // "View Waypoint" shows the row's waypoint.
+  ASSERT_TRUE(OpenPopup(unit, opener, shortRoute, 1, full[1]));
+  PressButton(unit, 4);
+  const tWindowProbe info = ProbeFront(unit);
+  ASSERT_EQ(info.id, kPointInfoId);
+  ASSERT_NE(info.Control(1), nullptr);
+  ASSERT_FALSE(info.Control(1)->lines.empty());
+  EXPECT_EQ(info.Control(1)->lines[0], "(2)");
   ASSERT_EQ(unit.Close(), 0);
 }
 
@@ -211,22 +211,11 @@ TEST(RouteWaypointsUnit, AviationModeOffersTheAviationPointsOnlyWithAviationData
 // ordinary waypoint and "Add To Route" on its information screen.
 void AddThroughSelectPoint(tUnitRun& unit) {
   PressButton(unit, 2);
-  ASSERT_EQ(ProbeFront(unit).id, kSelectPointId);
-  Keys(unit, {tUnitRun::kEnter});
-  ASSERT_EQ(ProbeFront(unit).id, kFindById);
-  Keys(unit, {tUnitRun::kEnter});
-  ASSERT_EQ(ProbeFront(unit).id, kFindByNearestId);
-  ASSERT_TRUE(unit.RunUntil(20, [&] {
-    const tWindowProbe w = ProbeFront(unit);
-    const tControlProbe* list = w.Control(2);
-    return list && !list->shownRows.empty() && list->shownRows[0] == "NEW";
-  }));
-  Keys(unit, {tUnitRun::kEnter});
+  ASSERT_TRUE(ShowNearestWaypointFromSelectPoint(unit, "NEW"));
   const tWindowProbe info = ProbeFront(unit);
-  ASSERT_EQ(info.id, kPointInfoId);
   ASSERT_FALSE(info.Control(0)->entries.empty());
   ASSERT_EQ(info.Control(0)->entries[0], "Add To Route");
-  Keys(unit, {tUnitRun::kEnter});
+  PressKeys(unit, {tUnitRun::kEnter});
 }
 
 TEST(RouteWaypointsUnit, AddWaypointAppendsOnTheEndRowAndInsertsBeforeAPoint) {
@@ -341,7 +330,7 @@ TEST(RouteWaypointsUnit, AddFromMapOpensTheMapInRouteModeAtThePlace) {
     EXPECT_EQ(after.range, before.range);
     if (c.point == 2) {
       // The map page's route mode then puts the cursor's point there.
-      Keys(unit, {tUnitRun::kEnter});
+      PressKeys(unit, {tUnitRun::kEnter});
       const std::vector<std::string> names = RouteNames(unit, route);
       ASSERT_EQ(names.size(), 4u);
       EXPECT_EQ(names[3], "(4)") << "the point that was third moved on";
@@ -381,12 +370,12 @@ TEST(RouteWaypointsUnit, DirectToFollowsTheRouteFromThePointAndClosesTheScreens)
   ASSERT_TRUE(app::testing::AwaitNavigationStart(unit));
   // On the end row the key only clicks.
   ASSERT_TRUE(OpenPopup(unit, opener, route, kEndRow, -1));
-  Keys(unit, {tUnitRun::kEnter});
+  PressKeys(unit, {tUnitRun::kEnter});
   EXPECT_EQ(ProbeFront(unit).id, kPopupId);
-  Keys(unit, {tUnitRun::kExit});
+  PressKeys(unit, {tUnitRun::kExit});
 
   ASSERT_TRUE(OpenPopup(unit, opener, route, 1, slots[1]));
-  Keys(unit, {tUnitRun::kEnter});
+  PressKeys(unit, {tUnitRun::kEnter});
   const tWindowProbe w = ProbeFront(unit);
   EXPECT_NE(w.id, kPopupId);
   EXPECT_NE(w.id, tRecordingOpener::kRecordingOpenerId) << "the parent closed too";
