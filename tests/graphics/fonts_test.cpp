@@ -70,15 +70,16 @@ TEST(FontTableTest, EntriesAndMetricsAreTheUnits) {
 
 TEST(FontTableTest, CharacterSets) {
   // Full sets: blank to "~" and 64 (fonts 10 and 11: 67, and the switch
-  // lists' on mark at 0x80) Latin-1 codes in bank 0; the Russian letters
-  // with Yo and the blank in bank 1.
+  // lists' on mark at 0x80 and the Morse dash and dot at 0x81 and 0x82)
+  // Latin-1 codes in bank 0; the Russian letters with Yo and the blank in
+  // bank 1.
   for (int font : {2, 3, 4, 5, 8, 9, 10, 11, 12, 13}) {
     SCOPED_TRACE(font);
     const tFont& f = *FontEntry(font);
     const std::set<int> codes = MappedCodes(f, 0);
-    const bool onMark = font == 10 || font == 11;
-    EXPECT_EQ(codes.size(), onMark ? 163u : 159u);
-    EXPECT_EQ(codes.count(0x80) == 1, onMark);
+    const bool signs = font == 10 || font == 11;
+    EXPECT_EQ(codes.size(), signs ? 165u : 159u);
+    for (int c : {0x80, 0x81, 0x82}) EXPECT_EQ(codes.count(c) == 1, signs) << c;
     for (int c = 0x20; c <= 0x7E; ++c) EXPECT_TRUE(codes.count(c)) << c;
     EXPECT_TRUE(codes.count(0xB0));  // degree sign
     for (int c : {0xC4, 0xD6, 0xDC, 0xDF, 0xE4, 0xE9, 0xF1, 0xF6, 0xFC, 0xE5, 0xF8})
@@ -202,7 +203,7 @@ TEST(FontTableTest, FontElevenIsSizedForTheLayoutFigures) {
 TEST(FontTableTest, UnitsOfOtherBanksShowTheMissingGlyph) {
   const tFont& f = *FontEntry(11);
   EXPECT_EQ(&f.Glyph(MakeUnit(2, 'A')), &f.glyphs[0][0]);
-  EXPECT_EQ(&f.Glyph(MakeUnit(0, 0x81)), &f.glyphs[0][0]);
+  EXPECT_EQ(&f.Glyph(MakeUnit(0, 0x83)), &f.glyphs[0][0]);
   EXPECT_NE(&f.Glyph(MakeUnit(1, 0xC0)), &f.glyphs[1][0]);
 }
 

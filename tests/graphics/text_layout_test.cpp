@@ -45,7 +45,7 @@ TEST(TextLayoutTest, MeasuringInFontEleven) {
   // Unmapped units and units of other banks take no room; a line feed of
   // bank 1 ends a line too.
   tString odd = Text("AB");
-  odd.InsertUnit(1, MakeUnit(0, 0x81));
+  odd.InsertUnit(1, MakeUnit(0, 0x83));
   odd.AppendUnit(MakeUnit(2, 'C'));
   EXPECT_EQ(MeasureText(F(11), odd).width, 23);
   tString lines = Text("A");

@@ -697,11 +697,19 @@ int RoundUp8(int n) {
   return (n + 7) / 8 * 8;
 }
 
-// The on mark of the switch lists (map categories, trails): code 0x80 of
-// bank 0, a small filled square, in the two fonts those lists use.
-constexpr int kOnMarkCode = 0x80;
-constexpr char32_t kOnMarkShape = U'\u25AA';
-bool HasOnMark(const tFontSpec& s) {
+// Signs of bank 0 above the character set, in the two fonts of the lists
+// that show them: the switch lists' on mark (map categories, trails), a
+// small filled square, and the Morse line's dash and dot (point information).
+struct tExtraSign {
+  int code;
+  char32_t shape;
+};
+constexpr tExtraSign kExtraSigns[] = {
+    {0x80, U'\u25AA'},  // on mark
+    {0x81, U'\u2014'},  // Morse dash
+    {0x82, U'\u2022'},  // Morse dot
+};
+bool HasExtraSigns(const tFontSpec& s) {
   return s.number == 10 || s.number == 11;
 }
 
@@ -737,7 +745,9 @@ void Generate(const tFontSpec& s, const std::string& outDir) {
   int clipped = 0;
   for (int bank = 0; bank < 2; ++bank) {
     std::vector<tCode> codes = bank == 0 ? Bank0Codes(s.set) : Bank1Codes(s.bank1);
-    if (bank == 0 && HasOnMark(s)) codes.push_back({kOnMarkCode, kOnMarkShape});
+    if (bank == 0 && HasExtraSigns(s)) {
+      for (const tExtraSign& e : kExtraSigns) codes.push_back({e.code, e.shape});
+    }
     std::map<char32_t, int> indexOf;  // shown character -> glyph index
     std::vector<tGlyphData> glyphs;
     for (const tCode& c : codes) {
