@@ -337,11 +337,17 @@ void tTrailOptionsDialog::Close() {
   if (const auto* criteria = ControlOf<tComboBox>(*this, kCriteria)) {
     options.updateMode = std::max<int32_t>(criteria->GetSelection(), kAutoCriteria);
   }
-  if (const auto* rate = ControlOf<tNumberField>(*this, kRate)) options.timeInterval = rate->GetValue();
+  // A value past a field's limit is refused: the stored one stays.
+  if (const auto* rate = ControlOf<tNumberField>(*this, kRate)) {
+    const int32_t seconds = rate->GetValue();
+    if (seconds >= 0 && seconds <= kMaximumRate) options.timeInterval = seconds;
+  }
   if (const auto* distance = ControlOf<tNumberField>(*this, kDistance)) {
     // Taken as the field reads (two decimals), not as the nearest float.
     const double shown = std::round(double(distance->GetFloatValue()) * 100.0) / 100.0;
-    options.distanceInterval = shown / ui::pages::DistanceFactor(units_);
+    if (shown >= 0 && shown < kMaximumDistance + 1) {
+      options.distanceInterval = shown / ui::pages::DistanceFactor(units_);
+    }
   }
   userdata::SaveTrailOptions(options);
   CommitSettings(userdata::kTrailOptionsId);
