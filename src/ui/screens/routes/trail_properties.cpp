@@ -142,7 +142,7 @@ void tTrailPropertiesDialog::Init() {
     tDataStorageClient::GetMaxTrails(limit);
     if (count >= limit) {
       tDialog::Close();
-      ShowErrorBox(Opener(), CreateRefusalText(tStoredKind::kTrail, kStoreNoMoreSlots, Language()));
+      ShowErrorBox(*this, CreateRefusalText(tStoredKind::kTrail, kStoreNoMoreSlots, Language()));
       return;
     }
     store.MakeTrailName(Language(), name);
@@ -299,7 +299,9 @@ void tTrailPropertiesDialog::BuildRouteFromTrail() {
   routeName.AppendChar(')');
   store.SetRouteName(route, routeName);
   // Each point goes to the route's end; the first point the store refuses
-  // ends the route there, so it has no gap and no waypoint outside it.
+  // ends the route there, so it has no gap and no waypoint outside it. Its
+  // box is shown over Edit Route, which opens first.
+  tString refusal;
   for (const tMercatorPos& point : points) {
     tWaypoint waypoint;
     waypoint.position = point;
@@ -310,7 +312,7 @@ void tTrailPropertiesDialog::BuildRouteFromTrail() {
     int16_t slot = -1;
     const int32_t stored = store.AddWaypoint(waypoint, slot);
     if (stored == kStoreOutOfSpace || stored == kStoreNoMoreSlots) {
-      ShowErrorBox(opener, CreateRefusalText(tStoredKind::kWaypoint, stored, Language()));
+      refusal = CreateRefusalText(tStoredKind::kWaypoint, stored, Language());
       break;
     }
     if (stored != kStoreDone) continue;
@@ -319,12 +321,13 @@ void tTrailPropertiesDialog::BuildRouteFromTrail() {
     const int32_t inserted = store.InsertRoutePoint(route, count, slot);
     if (inserted != kStoreDone) {
       store.DeleteWaypoint(slot);
-      ShowErrorBox(opener, InsertRefusalText(inserted, Language()));
+      refusal = InsertRefusalText(inserted, Language());
       break;
     }
   }
   RenumberRoutePoints(route);
   OpenEditRoute(opener, route);
+  if (!refusal.IsEmpty()) ShowErrorBox(opener, refusal);
 }
 
 }  // namespace ui::screens
