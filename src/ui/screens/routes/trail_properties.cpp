@@ -59,20 +59,6 @@ constexpr int32_t kMaximumPointsLimit = 9999;
 // The route point kind of a waypoint that has no name of its own.
 constexpr int32_t kUnnamedRoutePoint = 1;
 
-template <class tKind>
-tKind* ControlOf(const tDialog& dialog, int16_t index) {
-  return dynamic_cast<tKind*>(dialog.ControlAt(index));
-}
-
-bool Checked(const tDialog& dialog, int16_t index) {
-  const auto* box = ControlOf<tBoxControl>(dialog, index);
-  return box && box->IsChecked();
-}
-
-void SetChecked(tDialog& dialog, int16_t index, bool on) {
-  if (auto* box = ControlOf<tBoxControl>(dialog, index)) box->SetChecked(on);
-}
-
 tString OutOfSpaceText(int32_t language) {
   return CreateRefusalText(tStoredKind::kTrail, kStoreOutOfSpace, language);
 }

@@ -91,20 +91,6 @@ tString Text(tUiText text, int32_t language) {
   return UiTextIn(text, language);
 }
 
-template <class tKind>
-tKind* ControlOf(const tDialog& dialog, int16_t index) {
-  return dynamic_cast<tKind*>(dialog.ControlAt(index));
-}
-
-bool Checked(const tDialog& dialog, int16_t index) {
-  const auto* box = ControlOf<tBoxControl>(dialog, index);
-  return box && box->IsChecked();
-}
-
-void SetChecked(tDialog& dialog, int16_t index, bool on) {
-  if (auto* box = ControlOf<tBoxControl>(dialog, index)) box->SetChecked(on);
-}
-
 void SetShown(tDialog& dialog, int16_t index, bool on) {
   if (tControl* control = dialog.ControlAt(index)) control->SetVisible(on);
 }
@@ -117,6 +103,15 @@ tString TrailPointCountText(int16_t count, int32_t language) {
   text.AppendChar(' ');
   text.Append(Text(count == 1 ? kTrailPointWord : kTrailPointsWord, language));
   return text;
+}
+
+bool Checked(const tDialog& dialog, int16_t index) {
+  const auto* box = ControlOf<tBoxControl>(dialog, index);
+  return box && box->IsChecked();
+}
+
+void SetChecked(tDialog& dialog, int16_t index, bool on) {
+  if (auto* box = ControlOf<tBoxControl>(dialog, index)) box->SetChecked(on);
 }
 
 int16_t RecordedTrail() {

@@ -68,6 +68,26 @@ TEST(TrailOptionsUnit, TheCriteriaShowTheRateTheDistanceOrNeither) {
   }
 }
 
+// The rule follows a choice made on the screen, and the choice is kept.
+TEST(TrailOptionsUnit, ChoosingTimeOnTheScreenShowsTheRate) {
+  tUnitRun unit;
+  ASSERT_TRUE(StoreCriteria(unit, 0));
+  ASSERT_TRUE(StartUnit(unit));
+  AcknowledgeAlarms(unit);
+  ASSERT_TRUE(OpenTrailOptions(unit));
+  PressKeys(unit, {tUnitRun::kDown, tUnitRun::kDown, tUnitRun::kEnter, tUnitRun::kDown, tUnitRun::kEnter});
+  const tWindowProbe o = ProbeFront(unit);
+  ASSERT_EQ(o.Control(kCriteria)->value, 1);
+  EXPECT_TRUE(o.Control(kRate)->visible);
+  EXPECT_TRUE(o.Control(kSecondsText)->visible);
+  EXPECT_FALSE(o.Control(kDistance)->visible);
+  EXPECT_FALSE(o.Control(kUnitText)->visible);
+  PressKeys(unit, {tUnitRun::kExit});
+  ASSERT_TRUE(unit.RunUntil(5, [&] { return ProbeFront(unit).id == kTrailsId; }));
+  ASSERT_EQ(unit.Close(), 0);
+  EXPECT_EQ(ReadTrailOptions(unit).updateMode, 1);
+}
+
 TEST(TrailOptionsUnit, TheDefaultDistanceInKilometresShowsAsSixteenHundredths) {
   tUnitRun unit;
   ASSERT_TRUE(StoreCriteria(unit, 2));
