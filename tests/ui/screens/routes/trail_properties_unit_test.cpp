@@ -203,6 +203,29 @@ TEST(TrailPropertiesUnit, FewerMaximumPointsDropTheOldestPointsAtClose) {
   EXPECT_NEAR(kept.At(3).easting, points[9].easting, 1);
 }
 
+// "Trail Style" opens the style dialog on the screen's values; the dash
+// pattern chosen there is stored with the trail when the screen closes.
+TEST(TrailPropertiesUnit, TrailStyleChangesThePatternKeptAtClose) {
+  constexpr int kStyleButton = 7, kStyleWindow = 2062, kPatternField = 1;
+  tUnitRun unit;
+  const int16_t a = SeedTrailOf(unit, "A", TrailPoints(2));
+  ASSERT_TRUE(StoreTrailState(unit, a));
+  ASSERT_TRUE(StartUnit(unit));
+  ASSERT_TRUE(OpenProperties(unit, 0));
+  EnterOn(unit, kStyleButton);
+  ASSERT_TRUE(unit.RunUntil(5, [&] { return ProbeFront(unit).id == kStyleWindow; }));
+  ASSERT_TRUE(WriteField(unit, kPatternField, "********--------"));
+  PressKeys(unit, {tUnitRun::kExit});
+  ASSERT_TRUE(unit.RunUntil(5, [&] { return ProbeFront(unit).id == kTrailPropertiesId; }));
+  ASSERT_TRUE(CloseProperties(unit));
+  ASSERT_EQ(unit.Close(), 0);
+  uint16_t pattern = 0;
+  uint8_t colour = 0;
+  ASSERT_TRUE(StoreSettings(unit, [&] { userdata::tDataStorageClient().GetTrailStyle(a, pattern, colour); }));
+  EXPECT_NE(pattern, 0xFFFF);
+  EXPECT_NE(pattern, 0);
+}
+
 // "Delete this trail?": No keeps the screen and the trail; Yes deletes it
 // and, as it was recorded, leaves no trail recorded.
 TEST(TrailPropertiesUnit, DeleteThisTrailAnsweredNoOrYes) {
