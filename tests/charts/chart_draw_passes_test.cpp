@@ -1,0 +1,301 @@
+// The chart passes of a window's picture on mounted writer-made charts: the
+// layer switches from the user's map categories and the scale, the start
+// pass's choice, hidden flag and background, the first generation's passes
+// on the window, the copy into the window and the cell outlines.
+
+#include "charts/glue/chart_draw_passes.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "chart1_drawing.h"
+#include "charts/chart1_writer.h"
+#include "charts/glue/chart_glue.h"
+#include "charts/glue/chart_layer_switches.h"
+#include "charts/glue/chart_nav_aids.h"
+#include "charts/glue/chart_window.h"
+#include "charts/glue/chart_workspace.h"
+#include "charts/kernel/chart_draw_state.h"
+#include "charts/kernel/chart_object_pen.h"
+#include "charts/kernel/chart_projection.h"
+#include "graphics/graphics_fixture.h"
+#include "kernel/position.h"
+#include "map/map_renderer.h"
+#include "mounted_charts.h"
+#include "userdata/data_storage_client.h"
+#include "userdata/data_storage_task.h"
+
+namespace chart_draw_passes_test {
+
+using namespace charts::glue;
+using charts::kernel::ChartPoint;
+using chart1_drawing::kWindowHeight;
+using chart1_drawing::kWindowWidth;
+
+// The plain first-generation cell (100 km a side near 9°N, 9°E) and its
+// centre.
+const ChartPoint kCellCentre{1050000, 1050000};
+
+// A north-up 180 x 240 view about a chart point at a scale (minutes of
+// latitude per 256 pixels).
+map::tMapView ViewAt(ChartPoint centre, double scale, int16_t rotation = 0) {
+  charts::kernel::ChartGeoPoint geo{};
+  EXPECT_EQ(charts::kernel::ChartMercatorToGeo(&centre, &geo), charts::kernel::kChartOk);
+  const double lat = geo.latitude * ::kernel::kDegree;
+  const double lon = geo.longitude * ::kernel::kDegree;
+  const double halfSpan = scale * kWindowHeight / kScalePerRadianPixel / 2;
+  const ::kernel::tMercatorPos middle = ::kernel::GeoToMercator({lat, lon});
+  const int32_t north = ::kernel::GeoToMercator({lat + halfSpan, lon}).northing;
+  const int32_t south = ::kernel::GeoToMercator({lat - halfSpan, lon}).northing;
+  const int32_t halfWidth = (north - south) * kWindowWidth / kWindowHeight / 2;
+  map::tMapView view;
+  view.Setup({south, middle.easting - halfWidth}, {north, middle.easting + halfWidth},
+             {kWindowWidth, kWindowHeight}, rotation, middle);
+  return view;
+}
+
+void SetChartSwitches(uint8_t category, uint8_t subcategories) {
+  userdata::tDataStorageClient store;
+  const ::kernel::tString name = ::kernel::tString::FromText(kChartCategoryName);
+  store.SetMapCategorySwitch(name, category);
+  for (const ChartSwitchName& s : kChartSwitchNames) {
+    store.SetMapSubcategorySwitch(name, ::kernel::tString::FromText(s.name), subcategories);
+  }
+}
+
+class ChartDrawPasses : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!gChartGlue.Built()) gChartGlue.Build();
+    userdata::gUserData.Build();
+    // No store file named: the store runs in memory.
+    userdata::StartDataStorage();
+    SetChartSwitches(1, 1);
+    ASSERT_EQ(graphics::CreateSurface(display_, kWindowWidth, kWindowHeight, false, 0, window_), 0);
+  }
+  void TearDown() override {
+    renderer_.reset();
+    window_ = ::kernel::tHandle();
+    userdata::gUserData.Destroy();
+  }
+
+  // A renderer of slot 0 on the drawing context, drawing into the window.
+  map::tMapRenderer& Renderer(const map::tMapView& view, bool grey = false) {
+    renderer_ = std::make_unique<map::tMapRenderer>(db_, 0, view, canvas_);
+    renderer_->chartIndex = 2;
+    renderer_->workSurface = window_;
+    renderer_->settings.landShading = grey ? 1 : 0;
+    renderer_->settings.chartChoice = map::kChartChoiceCharts;
+    renderer_->EditUnits().depth = kDepthMetres;
+    return *renderer_;
+  }
+
+  // The start pass as the map database runs it, then the first
+  // generation's passes in the order of their layers.
+  bool DrawFirstGeneration(map::tMapRenderer& r) {
+    db_.overzoom[r.slot] = false;
+    const bool chart = ChartStartDraw(r);
+    if (chart) {
+      ChartDrawCoastPass(r);
+      ChartDrawContourPass(r);
+      ChartDrawNamesPass(r);
+      ChartDrawCellOutlines(r);
+      ChartDrawSymbolPass(r);
+    }
+    return chart;
+  }
+
+  // The window pixel at canvas (x, y).
+  uint8_t At(int x, int y) const {
+    auto* surface = static_cast<graphics::tSurface*>(window_.Get());
+    return surface->GetPixel(surface->Raster().width - 1 - y, x);
+  }
+  std::vector<uint8_t> Window() const {
+    std::vector<uint8_t> out;
+    for (int y = 0; y < kWindowHeight; ++y) {
+      for (int x = 0; x < kWindowWidth; ++x) out.push_back(At(x, y));
+    }
+    return out;
+  }
+
+  graphics::tFakeDisplay display_;
+  ::kernel::tHandle window_;
+  map::tMapDatabase db_;
+  chart1_drawing::CanvasRecorder canvas_;
+  std::unique_ptr<map::tMapRenderer> renderer_;
+};
+
+mounted_charts::MountedChart Island() {
+  chart_fixture::Chart1 chart;
+  chart.cells.push_back(chart_fixture::IslandCell1());
+  return mounted_charts::MountedChart(chart_fixture::WriteChart1(chart), kFirstGenerationChart);
+}
+
+// ---- the switches ------------------------------------------------------------------------
+
+TEST_F(ChartDrawPasses, SwitchesAreTheCategoryAndTheSubcategoryBoth) {
+  EXPECT_EQ(ReadChartLayerSwitches(*std::make_unique<userdata::tDataStorageClient>()).coastline, 1);
+  userdata::tDataStorageClient store;
+  store.SetMapSubcategorySwitch(::kernel::tString::FromText(kChartCategoryName),
+                                ::kernel::tString::FromText("Ports"), 0);
+  ChartLayerSwitchSet set = ReadChartLayerSwitches(store);
+  EXPECT_EQ(set.ports, 0);
+  EXPECT_EQ(set.tidesAndCurrents, 1);
+  EXPECT_EQ(set.tideDetail, 1);
+  EXPECT_EQ(set.spotSoundings, 1);
+
+  SetChartSwitches(0, 1);
+  set = ReadChartLayerSwitches(store);
+  for (const ChartSwitchName& s : kChartSwitchNames) EXPECT_EQ(set.*s.member, 0) << s.name;
+
+  // A store without the category at all.
+  store.DeleteMapCategory(::kernel::tString::FromText(kChartCategoryName));
+  set = ReadChartLayerSwitches(store);
+  for (const ChartSwitchName& s : kChartSwitchNames) EXPECT_EQ(set.*s.member, 0) << s.name;
+}
+
+TEST_F(ChartDrawPasses, TheScaleTurnsOffPortsTidesAndTheTideDetail) {
+  mounted_charts::MountedChart chart = Island();
+  struct Row {
+    double scale;
+    uint8_t ports, tides, detail;
+  };
+  for (const Row& row : {Row{0.5, 1, 1, 1}, Row{0.8, 1, 1, 0}, Row{4, 0, 1, 0}, Row{13, 0, 0, 0}}) {
+    map::tMapRenderer& r = Renderer(ViewAt(kCellCentre, row.scale));
+    EXPECT_TRUE(ChartStartDraw(r)) << row.scale;
+    const ChartLayerSwitchSet& s = ChartWindow(0).switches;
+    EXPECT_EQ(s.ports, row.ports) << row.scale;
+    EXPECT_EQ(s.tidesAndCurrents, row.tides) << row.scale;
+    EXPECT_EQ(s.tideDetail, row.detail) << row.scale;
+    EXPECT_EQ(s.coastline, 1) << row.scale;
+  }
+}
+
+// ---- the first generation ----------------------------------------------------------------
+
+TEST_F(ChartDrawPasses, GreyLandSwapsTheLandAndWaterColoursTheCoastlineStaysBlack) {
+  mounted_charts::MountedChart chart = Island();
+  for (const bool grey : {false, true}) {
+    map::tMapRenderer& r = Renderer(ViewAt(kCellCentre, 8), grey);
+    ASSERT_TRUE(DrawFirstGeneration(r));
+    EXPECT_FALSE(db_.overzoom[0]);
+    const int land = grey ? kGreyLandColour : kWhiteLandColour;
+    const int water = grey ? kWhiteLandColour : kGreyLandColour;
+    EXPECT_EQ(At(kWindowWidth / 2, kWindowHeight / 2), land) << grey;
+    EXPECT_EQ(At(2, 2), water) << grey;
+    const std::vector<uint8_t> w = Window();
+    EXPECT_NE(std::count(w.begin(), w.end(), kCoastlineColour), 0) << grey;
+  }
+}
+
+TEST_F(ChartDrawPasses, AMagnifiedCellIsHiddenButStillTakesTheWindow) {
+  mounted_charts::MountedChart chart = Island();
+  map::tMapRenderer& r = Renderer(ViewAt(kCellCentre, 0.2));
+  ASSERT_TRUE(DrawFirstGeneration(r));
+  EXPECT_TRUE(db_.overzoom[0]);
+  // Only the cleared raster reaches the window: no background, no land.
+  const std::vector<uint8_t> w = Window();
+  EXPECT_EQ(std::count(w.begin(), w.end(), w[0]), static_cast<long>(w.size()));
+  EXPECT_NE(w[0], kWhiteLandColour);
+  EXPECT_NE(w[0], kGreyLandColour);
+}
+
+TEST_F(ChartDrawPasses, NoCellForTheViewAnswersNoChart) {
+  mounted_charts::MountedChart chart = Island();
+  map::tMapRenderer& r = Renderer(ViewAt({-5000000, 3000000}, 8));
+  EXPECT_FALSE(ChartStartDraw(r));
+}
+
+TEST_F(ChartDrawPasses, AViewLessThanAPixelHighHasNoScale) {
+  map::tMapView view = ViewAt(kCellCentre, 8);
+  double scale = -1;
+  EXPECT_TRUE(ChartViewScale(view, &scale));
+  EXPECT_NEAR(scale, 8, 0.01);
+  view.screenSize.y = 0;
+  EXPECT_FALSE(ChartViewScale(view, &scale));
+  mounted_charts::MountedChart chart = Island();
+  EXPECT_FALSE(ChartStartDraw(Renderer(view)));
+}
+
+TEST(ChartTileOrigin, RoundsDownToWholeTilesOnBothSidesOfZero) {
+  struct Row {
+    int64_t value;
+    int32_t floor;
+  };
+  for (const Row& row : {Row{0, 0}, Row{255, 0}, Row{256, 256}, Row{700, 512}, Row{-1, -256},
+                         Row{-256, -256}, Row{-257, -512}}) {
+    EXPECT_EQ(ChartTileFloor(row.value), row.floor) << row.value;
+  }
+}
+
+TEST_F(ChartDrawPasses, CopyWithANegativeSourceOriginMovesTheTargetAndShrinks) {
+  mounted_charts::MountedChart chart = Island();
+  map::tMapRenderer& r = Renderer(ViewAt(kCellCentre, 8));
+  charts::ChartKernelContext* c = GetChartContext(2);
+  ASSERT_NE(c, nullptr);
+  ASSERT_TRUE(ChartPrepareSurface({window_, false, false}, ChartPrepare::kStartPass));
+  charts::kernel::ChartSurface* s = &gChartGlue->pass.chart;
+  charts::kernel::ChartSetColor(s, 5);
+  charts::kernel::FillChartRect(s, 0, 0, kChartRasterSize, kChartRasterSize);
+  // The view origin lies at screen (90, 120): map pixel (30, 40) puts the
+  // source's corner 60 columns left and 79 rows below the raster.
+  charts::kernel::ChartInitViewTransform(&c->view);
+  charts::kernel::ChartSetViewOrigin(&c->view, 30, 40);
+  ChartObjectPass pass;
+  pass.renderer = &r;
+  pass.context = c;
+  pass.surface = s;
+  ChartCopyVisible(pass);
+  ChartReleaseSurface();
+  const graphics::tPoint32 o = ChartViewOriginOnScreen(r.view);
+  const int32_t left = o.x - 30;
+  const int32_t bottom = kWindowHeight - 1 - o.y - 40;
+  ASSERT_GT(left, 0);
+  ASSERT_GT(bottom, 0);
+  for (int y = 0; y < kWindowHeight; ++y) {
+    for (int x = 0; x < kWindowWidth; ++x) {
+      const bool copied = x >= left && kWindowHeight - 1 - y >= bottom;
+      ASSERT_EQ(At(x, y) == 5, copied) << x << "," << y;
+    }
+  }
+}
+
+// ---- the cell outlines -------------------------------------------------------------------
+
+int LinesDrawn(const chart1_drawing::CanvasRecorder& canvas) {
+  return static_cast<int>(std::count(canvas.calls.begin(), canvas.calls.end(), "line"));
+}
+
+TEST_F(ChartDrawPasses, OutlinesNeedDetailAndDrawBoundaries) {
+  mounted_charts::MountedChart chart = Island();
+  // The whole cell in view.
+  map::tMapRenderer& r = Renderer(ViewAt(kCellCentre, 100));
+  r.settings.outlines = 1;
+  r.settings.detailLevel = 0;
+  ChartDrawCellOutlines(r);
+  EXPECT_EQ(LinesDrawn(canvas_), 0);
+  r.settings.outlines = 0;
+  r.settings.detailLevel = 2;
+  ChartDrawCellOutlines(r);
+  EXPECT_EQ(LinesDrawn(canvas_), 0);
+  r.settings.outlines = 1;
+  ChartDrawCellOutlines(r);
+  EXPECT_EQ(LinesDrawn(canvas_), 4);
+}
+
+TEST_F(ChartDrawPasses, ACellAcrossTheDateLineIsOutlinedWholeFromEitherSide) {
+  mounted_charts::MountedChart chart(chart_fixture::AcrossMeridian1(), kFirstGenerationChart);
+  // Views centred just west and just east of the 180° meridian, each
+  // showing the whole cell: its bottom and top sides cross the line.
+  for (const int32_t x : {20030000, -20030000}) {
+    canvas_.calls.clear();
+    map::tMapRenderer& r = Renderer(ViewAt({x, 1050000}, 250));
+    r.settings.outlines = 1;
+    ChartDrawCellOutlines(r);
+    EXPECT_EQ(LinesDrawn(canvas_), 4) << x;
+  }
+}
+
+}  // namespace chart_draw_passes_test
