@@ -15,6 +15,7 @@
 #include "charts/glue/chart_glue.h"
 #include "charts/glue/chart_layer_switches.h"
 #include "charts/glue/chart_nav_aids.h"
+#include "charts/glue/chart_view_setup.h"
 #include "charts/glue/chart_window.h"
 #include "charts/glue/chart_workspace.h"
 #include "charts/kernel/chart_draw_state.h"
@@ -260,6 +261,37 @@ TEST_F(ChartDrawPasses, CopyWithANegativeSourceOriginMovesTheTargetAndShrinks) {
       ASSERT_EQ(At(x, y) == 5, copied) << x << "," << y;
     }
   }
+}
+
+// ---- the second generation ---------------------------------------------------------------
+
+TEST_F(ChartDrawPasses, TheSecondGenerationSetsItsViewUpOncePerChoice) {
+  mounted_charts::MountedChart chart(mounted_charts::PlainChart2(), kSecondGenerationChart);
+  charts::ChartKernelContext* c = GetChartContext(2);
+  ASSERT_NE(c, nullptr);
+  ASSERT_EQ(c->viewInitialised, 0);
+  map::tMapRenderer& r = Renderer(ViewAt(kCellCentre, 8));
+  ASSERT_TRUE(ChartStartDraw(r));
+  ChartDrawMainPass(r);
+  EXPECT_EQ(c->viewInitialised, 1);
+  EXPECT_EQ(gChartGlue->view.value2, kChartViewValue2);
+  // The set-up leaves its mark on the global view; a second picture of the
+  // same chart only refreshes the range and keeps it.
+  gChartGlue->view.value1 = 77;
+  ASSERT_TRUE(ChartStartDraw(r));
+  ChartDrawMainPass(r);
+  EXPECT_EQ(gChartGlue->view.value1, 77);
+
+  // A view without a chart clears the mark: the next chart view sets it up
+  // again.
+  map::tMapRenderer& away = Renderer(ViewAt({-5000000, 3000000}, 8));
+  EXPECT_FALSE(ChartStartDraw(away));
+  EXPECT_EQ(c->viewInitialised, 0);
+  map::tMapRenderer& back = Renderer(ViewAt(kCellCentre, 8));
+  ASSERT_TRUE(ChartStartDraw(back));
+  ChartDrawMainPass(back);
+  EXPECT_EQ(c->viewInitialised, 1);
+  EXPECT_EQ(gChartGlue->view.value1, 0);
 }
 
 // ---- the cell outlines -------------------------------------------------------------------
