@@ -191,6 +191,23 @@ TEST_F(ChartDrawPasses, GreyLandSwapsTheLandAndWaterColoursTheCoastlineStaysBlac
   }
 }
 
+TEST_F(ChartDrawPasses, ACancelledJobEndsItsWalksAndTheNextDrawsTheWhole) {
+  mounted_charts::MountedChart chart = Island();
+  map::tMapRenderer& cancelled = Renderer(ViewAt(kCellCentre, 8));
+  cancelled.cancel = true;
+  ASSERT_TRUE(DrawFirstGeneration(cancelled));
+  std::vector<uint8_t> w = Window();
+  // The background stands; no coastline was stroked, no land filled.
+  EXPECT_EQ(std::count(w.begin(), w.end(), kCoastlineColour), 0);
+  EXPECT_EQ(At(kWindowWidth / 2, kWindowHeight / 2), kGreyLandColour);
+
+  map::tMapRenderer& next = Renderer(ViewAt(kCellCentre, 8));
+  ASSERT_TRUE(DrawFirstGeneration(next));
+  w = Window();
+  EXPECT_NE(std::count(w.begin(), w.end(), kCoastlineColour), 0);
+  EXPECT_EQ(At(kWindowWidth / 2, kWindowHeight / 2), kWhiteLandColour);
+}
+
 TEST_F(ChartDrawPasses, AMagnifiedCellIsHiddenButStillTakesTheWindow) {
   mounted_charts::MountedChart chart = Island();
   map::tMapRenderer& r = Renderer(ViewAt(kCellCentre, 0.2));
