@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "chart1_drawing.h"
+#include "chart_views.h"
 #include "charts/chart1_writer.h"
 #include "charts/glue/chart_glue.h"
 #include "charts/glue/chart_layer_switches.h"
@@ -20,9 +21,7 @@
 #include "charts/glue/chart_workspace.h"
 #include "charts/kernel/chart_draw_state.h"
 #include "charts/kernel/chart_object_pen.h"
-#include "charts/kernel/chart_projection.h"
 #include "graphics/graphics_fixture.h"
-#include "kernel/position.h"
 #include "map/map_renderer.h"
 #include "mounted_charts.h"
 #include "userdata/data_storage_client.h"
@@ -39,22 +38,8 @@ using chart1_drawing::kWindowWidth;
 // centre.
 const ChartPoint kCellCentre{1050000, 1050000};
 
-// A north-up 180 x 240 view about a chart point at a scale (minutes of
-// latitude per 256 pixels).
-map::tMapView ViewAt(ChartPoint centre, double scale, int16_t rotation = 0) {
-  charts::kernel::ChartGeoPoint geo{};
-  EXPECT_EQ(charts::kernel::ChartMercatorToGeo(&centre, &geo), charts::kernel::kChartOk);
-  const double lat = geo.latitude * ::kernel::kDegree;
-  const double lon = geo.longitude * ::kernel::kDegree;
-  const double halfSpan = scale * kWindowHeight / kScalePerRadianPixel / 2;
-  const ::kernel::tMercatorPos middle = ::kernel::GeoToMercator({lat, lon});
-  const int32_t north = ::kernel::GeoToMercator({lat + halfSpan, lon}).northing;
-  const int32_t south = ::kernel::GeoToMercator({lat - halfSpan, lon}).northing;
-  const int32_t halfWidth = (north - south) * kWindowWidth / kWindowHeight / 2;
-  map::tMapView view;
-  view.Setup({south, middle.easting - halfWidth}, {north, middle.easting + halfWidth},
-             {kWindowWidth, kWindowHeight}, rotation, middle);
-  return view;
+map::tMapView ViewAt(ChartPoint centre, double scale) {
+  return chart_views::ViewAt(centre, scale, kWindowWidth, kWindowHeight);
 }
 
 void SetChartSwitches(uint8_t category, uint8_t subcategories) {
