@@ -263,6 +263,17 @@ TEST_F(ChartDrawPasses, CopyWithANegativeSourceOriginMovesTheTargetAndShrinks) {
       ASSERT_EQ(At(x, y) == 5, copied) << x << "," << y;
     }
   }
+
+  // A source wholly beyond the raster's right edge copies nothing (a size
+  // cut below 1 is no copy).
+  ASSERT_TRUE(ChartPrepareSurface({window_, false, false}, ChartPrepare::kLayerPass));
+  charts::kernel::ChartSetColor(s, 6);
+  charts::kernel::FillChartRect(s, 0, 0, kChartRasterSize, kChartRasterSize);
+  charts::kernel::ChartSetViewOrigin(&c->view, kChartRasterSize + 200, 40);
+  ChartCopyVisible(pass);
+  ChartReleaseSurface();
+  const std::vector<uint8_t> w = Window();
+  EXPECT_EQ(std::count(w.begin(), w.end(), 6), 0);
 }
 
 // ---- the second generation ---------------------------------------------------------------
