@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "chart1_drawing.h"
+#include "chart_files.h"
+#include "chart_layer_walker.h"
 #include "chart_views.h"
 #include "charts/chart1_writer.h"
 #include "charts/glue/chart_glue.h"
@@ -305,6 +307,51 @@ TEST_F(ChartDrawPasses, TheSecondGenerationSetsItsViewUpOncePerChoice) {
   ChartDrawMainPass(back);
   EXPECT_EQ(c->viewInitialised, 1);
   EXPECT_EQ(gChartGlue->view.value1, 0);
+}
+
+// A second-generation chart of the plain cell whose layers each hold one
+// square object of a class, all over the cell's middle.
+chart_fixture::tBytes SquaresChart2(const std::vector<std::pair<uint8_t, uint8_t>>& layers) {
+  std::vector<chart_layer_walker::LayerObjects> list;
+  for (const auto& [layerClass, objectClass] : layers) {
+    chart_fixture::PartSpec square;
+    square.points = {{1900, 1900}, {2200, 1900}, {2200, 2200}, {1900, 2200}, {1900, 1900}};
+    chart_layer_walker::LayerObjects l;
+    l.layer.layerClass = layerClass;
+    l.objects = {chart_layer_walker::ObjectRecord(objectClass, {square})};
+    list.push_back(std::move(l));
+  }
+  chart_fixture::tBytes bytes = chart_layer_walker::ChartOfLayers(chart_files::PlainCell(), list);
+  if (bytes.size() <= 600) bytes.resize(600, 0);
+  return bytes;
+}
+
+TEST_F(ChartDrawPasses, ADredgedAreaIsRepaintedOverTheAreasDrawnAfterIt) {
+  // Layer class bytes of solid fills: 62 in colour 7, 34 in colour 15.
+  constexpr uint8_t kGreyFillLayer = 62, kWhiteFillLayer = 34;
+  constexpr uint8_t kDredged = 46, kLand = 74;
+  struct Row {
+    uint8_t firstObject;
+    uint8_t middle;
+  };
+  // The dredged square's fill goes over the later white square again; any
+  // other object's stays under it.
+  for (const Row& row : {Row{kDredged, 7}, Row{kLand, 15}}) {
+    mounted_charts::MountedChart chart(
+        SquaresChart2({{kGreyFillLayer, row.firstObject}, {kWhiteFillLayer, kLand}}),
+        kSecondGenerationChart);
+    map::tMapRenderer& r = Renderer(ViewAt(kCellCentre, 8));
+    ASSERT_TRUE(ChartStartDraw(r));
+    ChartDrawMainPass(r);
+    EXPECT_EQ(At(kWindowWidth / 2, kWindowHeight / 2), row.middle) << int{row.firstObject};
+  }
+  // Alone, the grey square shows in the window's middle.
+  mounted_charts::MountedChart chart(SquaresChart2({{kGreyFillLayer, kLand}}),
+                                     kSecondGenerationChart);
+  map::tMapRenderer& r = Renderer(ViewAt(kCellCentre, 8));
+  ASSERT_TRUE(ChartStartDraw(r));
+  ChartDrawMainPass(r);
+  EXPECT_EQ(At(kWindowWidth / 2, kWindowHeight / 2), 7);
 }
 
 // ---- the cell outlines -------------------------------------------------------------------

@@ -16,6 +16,7 @@
 #include "charts/glue/chart_view_setup.h"
 #include "charts/glue/chart_window.h"
 #include "charts/glue/chart_workspace.h"
+#include "charts/kernel/area_fill.h"
 #include "charts/kernel/chart_copy.h"
 #include "charts/kernel/chart_draw_state.h"
 #include "charts/kernel/chart_fill.h"
@@ -142,6 +143,15 @@ void DrawCellOutline(map::tMapRenderer& r, int32_t left, int32_t bottom, int32_t
       if (seg->visible) r.Target().DrawLine(seg->from.x, seg->from.y, seg->to.x, seg->to.y, 0, false, 0);
     }
   }
+}
+
+// The area fill mask paints its rows as the rows of the surface it fills:
+// a mask of the chart view's 1024 rows would put every area 256 rows below
+// its place on the 768-row chart raster. The mask is made for the raster.
+bool FitFillMaskToRaster() {
+  ChartWorkspace* w = ChartWorkspaceIfMade();
+  return w != nullptr && !IsChartError(kernel::InitAreaFillMask(&w->fillMask, kChartRasterSize,
+                                                               kChartRasterSize, w->workRaster));
 }
 
 }  // namespace
@@ -413,7 +423,7 @@ void ChartDrawMainPass(map::tMapRenderer& r) {
       ChartUpdateView(pass, settings);
     } else {
       c->viewInitialised = 1;
-      if (IsChartError(ChartViewInit(c))) {
+      if (IsChartError(ChartViewInit(c)) || !FitFillMaskToRaster()) {
         // A view that could not be set up is set up again by the next pass
         // rather than drawn on with a half-made fill mask.
         c->viewInitialised = 0;
