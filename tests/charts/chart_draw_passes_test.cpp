@@ -26,6 +26,7 @@
 #include "graphics/graphics_fixture.h"
 #include "map/map_renderer.h"
 #include "mounted_charts.h"
+#include "pass_charts.h"
 #include "userdata/data_storage_client.h"
 #include "userdata/data_storage_task.h"
 
@@ -116,9 +117,7 @@ class ChartDrawPasses : public ::testing::Test {
 };
 
 mounted_charts::MountedChart Island() {
-  chart_fixture::Chart1 chart;
-  chart.cells.push_back(chart_fixture::IslandCell1());
-  return mounted_charts::MountedChart(chart_fixture::WriteChart1(chart), kFirstGenerationChart);
+  return mounted_charts::MountedChart(pass_charts::IslandChart1(), kFirstGenerationChart);
 }
 
 // ---- the switches ------------------------------------------------------------------------
@@ -309,22 +308,7 @@ TEST_F(ChartDrawPasses, TheSecondGenerationSetsItsViewUpOncePerChoice) {
   EXPECT_EQ(gChartGlue->view.value1, 0);
 }
 
-// A second-generation chart of the plain cell whose layers each hold one
-// square object of a class, all over the cell's middle.
-chart_fixture::tBytes SquaresChart2(const std::vector<std::pair<uint8_t, uint8_t>>& layers) {
-  std::vector<chart_layer_walker::LayerObjects> list;
-  for (const auto& [layerClass, objectClass] : layers) {
-    chart_fixture::PartSpec square;
-    square.points = {{1900, 1900}, {2200, 1900}, {2200, 2200}, {1900, 2200}, {1900, 1900}};
-    chart_layer_walker::LayerObjects l;
-    l.layer.layerClass = layerClass;
-    l.objects = {chart_layer_walker::ObjectRecord(objectClass, {square})};
-    list.push_back(std::move(l));
-  }
-  chart_fixture::tBytes bytes = chart_layer_walker::ChartOfLayers(chart_files::PlainCell(), list);
-  if (bytes.size() <= 600) bytes.resize(600, 0);
-  return bytes;
-}
+using pass_charts::SquaresChart2;
 
 TEST_F(ChartDrawPasses, ADredgedAreaIsRepaintedOverTheAreasDrawnAfterIt) {
   // Layer class bytes of solid fills: 62 in colour 7, 34 in colour 15.
@@ -350,6 +334,18 @@ TEST_F(ChartDrawPasses, ADredgedAreaIsRepaintedOverTheAreasDrawnAfterIt) {
                                      kSecondGenerationChart);
   map::tMapRenderer& r = Renderer(ViewAt(kCellCentre, 8));
   ASSERT_TRUE(ChartStartDraw(r));
+  ChartDrawMainPass(r);
+  EXPECT_EQ(At(kWindowWidth / 2, kWindowHeight / 2), 7);
+}
+
+TEST_F(ChartDrawPasses, AMagnifiedSecondGenerationCellIsStillDrawn) {
+  constexpr uint8_t kGreyFillLayer = 62, kLand = 74;
+  mounted_charts::MountedChart chart(SquaresChart2({{kGreyFillLayer, kLand, 1000, 3000}}),
+                                     kSecondGenerationChart);
+  map::tMapRenderer& r = Renderer(ViewAt(kCellCentre, 0.2));
+  db_.overzoom[0] = false;
+  ASSERT_TRUE(ChartStartDraw(r));
+  EXPECT_TRUE(db_.overzoom[0]);
   ChartDrawMainPass(r);
   EXPECT_EQ(At(kWindowWidth / 2, kWindowHeight / 2), 7);
 }
