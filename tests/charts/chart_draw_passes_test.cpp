@@ -350,6 +350,42 @@ TEST_F(ChartDrawPasses, AMagnifiedSecondGenerationCellIsStillDrawn) {
   EXPECT_EQ(At(kWindowWidth / 2, kWindowHeight / 2), 7);
 }
 
+// A chart whose one point layer, of the class byte given, holds an object
+// of a class no special symbol rule names at the cell's middle.
+chart_fixture::tBytes PointChart2(uint8_t layerClass) {
+  constexpr uint8_t kBridge = 17;
+  chart_layer_walker::LayerObjects l;
+  l.layer.layerClass = layerClass;
+  l.layer.pairs = {{kBridge, 0, 0}};
+  chart_fixture::ObjectRecordSpec r;
+  r.tag = 40;
+  chart_fixture::ObjectSpec o;
+  o.objectClass = kBridge;
+  o.x = kCellCentre.x;
+  o.y = kCellCentre.y;
+  r.objects = {o};
+  l.objects = {r};
+  chart_fixture::tBytes bytes = chart_layer_walker::ChartOfLayers(chart_files::PlainCell(), {l});
+  if (bytes.size() <= 600) bytes.resize(600, 0);
+  return bytes;
+}
+
+TEST_F(ChartDrawPasses, PointLayersOfTheSkippedClassesDrawNothing) {
+  struct Row {
+    uint8_t layerClass;
+    bool drawn;
+  };
+  for (const Row& row : {Row{48, true}, Row{52, false}, Row{76, false}, Row{80, true}}) {
+    mounted_charts::MountedChart chart(PointChart2(row.layerClass), kSecondGenerationChart);
+    map::tMapRenderer& r = Renderer(ViewAt(kCellCentre, 8));
+    ASSERT_TRUE(ChartStartDraw(r));
+    ChartDrawMainPass(r);
+    const std::vector<uint8_t> w = Window();
+    const long ink = static_cast<long>(w.size()) - std::count(w.begin(), w.end(), w[0]);
+    EXPECT_EQ(ink > 0, row.drawn) << int{row.layerClass};
+  }
+}
+
 // ---- the cell outlines -------------------------------------------------------------------
 
 int LinesDrawn(const chart1_drawing::CanvasRecorder& canvas) {
