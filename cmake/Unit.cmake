@@ -161,12 +161,13 @@ function(unit_tests folder)
   set(shards ${UNIT_TEST_SHARDS})
   math(EXPR last "${shards} - 1")
   foreach(i RANGE ${last})
-    add_test(NAME ${name}/${i} COMMAND test_${name} --gtest_brief=1
+    # A shard that skipped a test case, and failed none, is reported as
+    # skipped, not passed.
+    add_test(NAME ${name}/${i}
+             COMMAND ${PROJECT_SOURCE_DIR}/cmake/run_shard.sh $<TARGET_FILE:test_${name}> --gtest_brief=1
              WORKING_DIRECTORY ${PROJECT_BINARY_DIR})
-    # A shard that skipped a test case is reported as skipped, not passed,
-    # so that a test that cannot run where CI runs is seen.
     set_tests_properties(${name}/${i} PROPERTIES
-      LABELS ${folder} TIMEOUT 600 SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]"
+      LABELS ${folder} TIMEOUT 600 SKIP_RETURN_CODE 77
       ENVIRONMENT "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${i}")
   endforeach()
 endfunction()
