@@ -194,6 +194,32 @@ TEST_F(ChartDrawPasses, ACancelledJobEndsItsWalksAndTheNextDrawsTheWhole) {
   EXPECT_EQ(At(kWindowWidth / 2, kWindowHeight / 2), kWhiteLandColour);
 }
 
+// A progressive job copies the raster into the window after each pass, so
+// that the picture grows as it is drawn; the finished picture is the same.
+TEST_F(ChartDrawPasses, TheProgressivePictureEndsAsThePlainOne) {
+  mounted_charts::MountedChart chart = Island();
+  std::vector<uint8_t> pictures[2];
+  for (const bool progressive : {false, true}) {
+    map::tMapRenderer& r = Renderer(ViewAt(kCellCentre, 8));
+    r.copyEachPass = progressive;
+    ASSERT_TRUE(DrawFirstGeneration(r));
+    pictures[progressive] = Window();
+  }
+  EXPECT_EQ(pictures[0], pictures[1]);
+  EXPECT_NE(std::count(pictures[1].begin(), pictures[1].end(), kCoastlineColour), 0);
+
+  // After the coast pass alone, only the progressive window shows the land.
+  for (const bool progressive : {false, true}) {
+    ASSERT_EQ(graphics::CreateSurface(display_, kWindowWidth, kWindowHeight, false, 0, window_), 0);
+    map::tMapRenderer& r = Renderer(ViewAt(kCellCentre, 8));
+    r.copyEachPass = progressive;
+    db_.overzoom[0] = false;
+    ASSERT_TRUE(ChartStartDraw(r));
+    ChartDrawCoastPass(r);
+    EXPECT_EQ(At(kWindowWidth / 2, kWindowHeight / 2) == kWhiteLandColour, progressive);
+  }
+}
+
 TEST_F(ChartDrawPasses, AMagnifiedCellIsHiddenButStillTakesTheWindow) {
   mounted_charts::MountedChart chart = Island();
   map::tMapRenderer& r = Renderer(ViewAt(kCellCentre, 0.2));
