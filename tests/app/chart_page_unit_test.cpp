@@ -55,6 +55,13 @@ tMercatorPos CellCentre() {
   return GeoToMercator({geo.latitude * kDegree, geo.longitude * kDegree});
 }
 
+// Due east of the middle, beyond the charts' cell.
+tMercatorPos FarFromTheCharts() {
+  tMercatorPos far = CellCentre();
+  far.easting += 200000;
+  return far;
+}
+
 void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
   std::ofstream(path, std::ios::binary)
       .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
@@ -62,24 +69,25 @@ void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
 
 // The card: the island chart, a chart of two nested squares (grey with a
 // white one inside) and a card map of two upright strips west of the
-// cell's middle.
+// cell's middle and two alike west of a place far from the charts.
 void StoreCard(const tUnitRun& unit) {
   const std::string folder = unit.Folder() + "/Maps0";
   std::filesystem::create_directories(folder);
   WriteFile(folder + "/island.nav", pass_charts::IslandChart1());
   WriteFile(folder + "/squares.nv2", pass_charts::SquaresChart2({{62, 74, 1000, 3000}, {34, 74, 1700, 2300}}));
 
-  const tMercatorPos c = CellCentre();
   search_test::tLibrarySpec spec;
-  spec.file = "ring.ky5";
-  spec.name = "RING";
-  spec.places = {{"RING", "", "", "USA"}};
-  for (const int32_t half : {3000, 1500}) {
-    spec.areas.push_back({{{c.northing - half, c.easting - half},
-                           {c.northing + half, c.easting - half},
-                           {c.northing + half, c.easting - half + 400},
-                           {c.northing - half, c.easting - half + 400}},
-                          search_test::tNaming{0, "00001"}});
+  spec.file = "strips.ky5";
+  spec.name = "STRIPS";
+  spec.places = {{"STRIPS", "", "", "USA"}};
+  for (const tMercatorPos& c : {CellCentre(), FarFromTheCharts()}) {
+    for (const int32_t half : {3000, 1500}) {
+      spec.areas.push_back({{{c.northing - half, c.easting - half},
+                             {c.northing + half, c.easting - half},
+                             {c.northing + half, c.easting - half + 400},
+                             {c.northing - half, c.easting - half + 400}},
+                            search_test::tNaming{0, "00001"}});
+    }
   }
   spec.mapSource = 0;
   std::string error;
@@ -126,7 +134,7 @@ void ChooseAndReload() {
 
 // The card written, the names found on a first start, the map page shown
 // north up about the cell's middle with the cursor up (no fix needed).
-void PrepareUnit(tUnitRun& unit) {
+void PrepareUnit(tUnitRun& unit, const tMercatorPos& centre = CellCentre()) {
   ASSERT_NO_FATAL_FAILURE(StoreCard(unit));
   ASSERT_TRUE(unit.Start());
   ASSERT_TRUE(unit.RunOnTask(&FindChartNames));
@@ -139,8 +147,8 @@ void PrepareUnit(tUnitRun& unit) {
   ui::pages::tMapPageSettings view = ui::pages::DefaultMapPageSettings(0, 0);
   view.range = kFirstRange;
   view.cursorUp = true;
-  view.cursorPos = CellCentre();
-  view.centrePos = CellCentre();
+  view.cursorPos = centre;
+  view.centrePos = centre;
   ui::pages::SaveMapPageSettings(0, view, false);
   ui::pages::tMapPageOptions options = ui::pages::DefaultMapPageOptions(0);
   options.orientation = ui::pages::kNorthUp;
@@ -190,6 +198,18 @@ TEST(ChartPageUnit, EachNamedChartShowsAtThreeZoomStepsAndTheCardMapReturns) {
 
   ASSERT_NO_FATAL_FAILURE(Choose(unit, map::kChartChoiceCardMaps, true));
   ExpectPicture("kCardMap", SteadyScreen(unit).Coarse(3), kCardMap);
+  ASSERT_EQ(unit.Close(), 0);
+}
+
+// Where no chart cell covers the view the card maps are drawn, as with the
+// charts off: the picture of the card map at the cell but for the cursor's
+// position text.
+TEST(ChartPageUnit, WhereNoChartCoversTheViewTheCardMapShows) {
+  tUnitRun unit;
+  ASSERT_NO_FATAL_FAILURE(PrepareUnit(unit, FarFromTheCharts()));
+  ASSERT_TRUE(unit.Start());
+  ASSERT_NO_FATAL_FAILURE(Choose(unit, map::kChartChoiceCharts, true));
+  ExpectPicture("kNoChartCell", SteadyScreen(unit).Coarse(3), kNoChartCell);
   ASSERT_EQ(unit.Close(), 0);
 }
 
