@@ -334,6 +334,24 @@ TEST_F(ChartDrawPasses, TheSecondGenerationSetsItsViewUpOncePerChoice) {
   EXPECT_EQ(gChartGlue->view.value1, 0);
 }
 
+// A chart whose header corners lie beyond the projection: its view cannot
+// be set up. No pass draws on a half-made view; each tries again.
+TEST_F(ChartDrawPasses, AViewThatCannotBeSetUpIsTriedAgainByTheNextPass) {
+  const chart_fixture::CellRecordFields cell = chart_files::PlainCell();
+  mounted_charts::MountedChart chart(
+      mounted_charts::Chart2({{cell.left, cell.bottom, cell.right, cell.top}},
+                             {cell.left, INT32_MIN + 1}, {cell.right, INT32_MAX}),
+      kSecondGenerationChart);
+  charts::ChartKernelContext* c = GetChartContext(2);
+  ASSERT_NE(c, nullptr);
+  for (int pass = 0; pass < 2; ++pass) {
+    map::tMapRenderer& r = Renderer(ViewAt(kCellCentre, 8));
+    ASSERT_TRUE(ChartStartDraw(r));
+    ChartDrawMainPass(r);
+    EXPECT_EQ(c->viewInitialised, 0) << pass;
+  }
+}
+
 using pass_charts::SquaresChart2;
 
 TEST_F(ChartDrawPasses, ADredgedAreaIsRepaintedOverTheAreasDrawnAfterIt) {
