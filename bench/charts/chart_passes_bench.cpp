@@ -22,6 +22,7 @@
 #include "userdata/data_storage_client.h"
 #include "userdata/data_storage_task.h"
 
+namespace chart_passes_bench {
 namespace {
 
 using namespace charts::glue;
@@ -105,3 +106,4 @@ void BM_WholeChart2Picture(benchmark::State& state) {
 BENCHMARK(BM_WholeChart2Picture)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+}  // namespace chart_passes_bench
