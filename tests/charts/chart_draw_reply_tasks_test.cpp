@@ -3,8 +3,9 @@
 // real kernel: the chart file, the stream slots and the port directory's
 // generation are shared by both contexts under the engine mutex. Every
 // picture is the one drawn alone (the harbour and the tide station among
-// it), every reply the one given alone, both tasks end their rounds, and the
-// lock-order record of the test build sees no inversion.
+// it), every reply the one given alone, the replies come while a picture
+// is being drawn, both tasks end, and the lock-order record of the test
+// build sees no inversion.
 
 #include <gtest/gtest.h>
 
@@ -45,9 +46,9 @@ using namespace charts::glue;
 using chart1_drawing::kWindowHeight;
 using chart1_drawing::kWindowWidth;
 
-constexpr int kRounds = 15;
-// A few ticks: the tasks meet in each other's passes.
-constexpr int32_t kPauseMs = 10;
+// Replies, one a kernel tick (100 ms); the drawing goes on meanwhile.
+constexpr int kReplies = 8;
+constexpr int32_t kTickMs = 100;
 // A scale at which ports and tides show and the chart is not magnified.
 constexpr double kPortScale = 2.0;
 // The tide station is the directory's second port; 50 samples of a day in
@@ -141,33 +142,35 @@ std::atomic<int> gDone{0};
 std::atomic<int> gPictures{0};
 std::atomic<int> gReplies{0};
 std::atomic<int> gOdd{0};
+// Set while the draw task is inside a picture; replies that began then.
+std::atomic<bool> gDrawing{false};
+std::atomic<int> gMet{0};
 // A drawing slot's mutex, which the draw loop holds around every pass.
 ::kernel::tMutex gSlotMutex;
 
+// Draws picture after picture, giving way only to the reply task, whose
+// tick wakes it inside a pass, until the replies are done.
 void DrawTask() {
-  for (int i = 0; i < kRounds; ++i) {
+  while (gDone.load() == 0) {
     {
       ::kernel::tMutexGuard slot(gSlotMutex);
-      if (DrawPicture() == gPictureAlone) {
-        ++gPictures;
-      } else {
-        ++gOdd;
-      }
+      gDrawing = true;
+      const bool same = DrawPicture() == gPictureAlone;
+      gDrawing = false;
+      ++(same ? gPictures : gOdd);
     }
-    ::kernel::TaskDelay(kPauseMs);
+    ::kernel::TaskDelay(0);
   }
   ++gDone;
 }
 
+// Above the draw task: each tick it interrupts the drawing for a reply.
 void ReplyTask() {
   ::kernel::tMailbox box;
-  for (int i = 0; i < kRounds; ++i) {
-    if (Reply(box) == gReplyAlone) {
-      ++gReplies;
-    } else {
-      ++gOdd;
-    }
-    ::kernel::TaskDelay(kPauseMs);
+  for (int i = 0; i < kReplies; ++i) {
+    ::kernel::TaskDelay(kTickMs);
+    if (gDrawing.load()) ++gMet;
+    ++(Reply(box) == gReplyAlone ? gReplies : gOdd);
   }
   ++gDone;
 }
@@ -193,7 +196,7 @@ class ChartDrawReplyTasks : public ::testing::Test {
     item->source[0] = 0;
     item->source[1] = kStationPort;
     gStation.Reset(item);
-    gDone = gPictures = gReplies = gOdd = 0;
+    gDone = gPictures = gReplies = gOdd = gMet = 0;
   }
   void TearDown() override {
     gStation = ::kernel::tHandle();
@@ -230,12 +233,14 @@ TEST_F(ChartDrawReplyTasks, APictureOnContextTwoAndStationRepliesOnContextOneKee
     harness.Start();
     harness.StartTick();
     ::kernel::tTaskHarness::Run({new ::kernel::tTask(50, &DrawTask, nullptr, 65536, "Draw"),
-                                 new ::kernel::tTask(50, &ReplyTask, nullptr, 65536, "Reply")});
+                                 new ::kernel::tTask(60, &ReplyTask, nullptr, 65536, "Reply")});
     EXPECT_TRUE(WaitUntil([] { return gDone.load() == 2; }, 60000));
   }
   EXPECT_EQ(gOdd.load(), 0);
-  EXPECT_EQ(gPictures.load(), kRounds);
-  EXPECT_EQ(gReplies.load(), kRounds);
+  EXPECT_EQ(gReplies.load(), kReplies);
+  EXPECT_GT(gPictures.load(), 0);
+  // The replies came in the middle of pictures, not only between them.
+  EXPECT_GT(gMet.load(), 0);
 }
 
 }  // namespace chart_draw_reply_tasks_test
