@@ -20,7 +20,6 @@
 #include "chart_views.h"
 #include "charts/glue/chart_draw_passes.h"
 #include "charts/glue/chart_glue.h"
-#include "charts/glue/chart_layer_switches.h"
 #include "charts/glue/chart_port_queries.h"
 #include "charts/glue/chart_station_replies.h"
 #include "charts/glue/chart_station_values.h"
@@ -37,7 +36,6 @@
 #include "search/data_search_messages.h"
 #include "support/task_harness.h"
 #include "tides/chart/port_queries.h"
-#include "userdata/data_storage_client.h"
 #include "userdata/data_storage_task.h"
 
 namespace chart_draw_reply_tasks_test {
@@ -179,15 +177,7 @@ class ChartDrawReplyTasks : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!gChartGlue.Built()) gChartGlue.Build();
-    userdata::gUserData.Build();
-    // No store file named: the store runs in memory, every switch on.
-    userdata::StartDataStorage();
-    userdata::tDataStorageClient store;
-    const ::kernel::tString category = ::kernel::tString::FromText(kChartCategoryName);
-    store.SetMapCategorySwitch(category, 1);
-    for (const ChartSwitchName& s : kChartSwitchNames) {
-      store.SetMapSubcategorySwitch(category, ::kernel::tString::FromText(s.name), 1);
-    }
+    pass_charts::StartStoreWithChartSwitchesOn();
     BindChartPortQueries(tides::chart::ChartPortQueryTable());
     SetUnitTimeOffsetSource([] { return 0; });
     ASSERT_EQ(graphics::CreateSurface(stage_.display, kWindowWidth, kWindowHeight, false, 0, stage_.window), 0);

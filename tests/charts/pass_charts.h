@@ -13,8 +13,24 @@
 #include "charts/chart1_writer.h"
 #include "charts/chart_port_writer.h"
 #include "charts/chart_station_writer.h"
+#include "charts/glue/chart_layer_switches.h"
+#include "userdata/data_storage_client.h"
+#include "userdata/data_storage_task.h"
 
 namespace pass_charts {
+
+// The user data store started in memory (no store file named) with the
+// chart category and every chart switch on, as the passes read them.
+inline void StartStoreWithChartSwitchesOn() {
+  userdata::gUserData.Build();
+  userdata::StartDataStorage();
+  userdata::tDataStorageClient store;
+  const ::kernel::tString category = ::kernel::tString::FromText(charts::glue::kChartCategoryName);
+  store.SetMapCategorySwitch(category, 1);
+  for (const charts::glue::ChartSwitchName& s : charts::glue::kChartSwitchNames) {
+    store.SetMapSubcategorySwitch(category, ::kernel::tString::FromText(s.name), 1);
+  }
+}
 
 // The plain cell (100 km a side near 9°N, 9°E) of either generation holds
 // stored units 0..4096 a side; these squares lie about its middle.
