@@ -114,11 +114,15 @@ inline tChartPortQueries PortQueries() {
 inline chart_fixture::tBytes PortChart(
     const chart_fixture::Cell1& cell = chart_fixture::PlainCell1()) {
   chart_fixture::Chart1 chart;
+  chart.padTo = 0;
   chart.cells.push_back(cell);
+  chart_fixture::ChartFixtureWriter w;
+  w.Append(chart_fixture::WriteChart1(chart));
   chart_fixture::PortDirectory directory;
   directory.ports.push_back({});
   directory.ports.back().name = "Harbour";
-  return chart_fixture::WriteChart1WithPorts(chart, directory);
+  w.PatchU32(54, chart_fixture::WritePortDirectory(w, directory));
+  return w.Bytes();
 }
 
 // A port of a kind at map pixel (x, y) of a first-generation map's view.
