@@ -102,12 +102,23 @@ void tMapDatabaseLinks::RunChartPass(map::tMapRenderer& renderer, int32_t pass) 
   }
 }
 
+namespace {
+
+// A list that could not be filled goes out empty.
+int32_t ListAnswer(bool filled, map::tChartDetailsList& out) {
+  if (filled) return 0;
+  out = map::tChartDetailsList();
+  return 1;
+}
+
+}  // namespace
+
 int32_t tMapDatabaseLinks::ChartItemDetails(const tHandle& item, map::tChartDetailsList& out) {
-  return charts::glue::ChartPortServices(item, out) ? 0 : 1;
+  return ListAnswer(charts::glue::ChartPortServices(item, out), out);
 }
 
 int32_t tMapDatabaseLinks::ChartItemList(const tHandle& item, map::tChartDetailsList& out) {
-  return charts::glue::ChartPointObjects(item, out) ? 0 : 1;
+  return ListAnswer(charts::glue::ChartPointObjects(item, out), out);
 }
 
 bool tMapDatabaseLinks::ChartObjectInfo(map::tMapRenderer& renderer, const tMercatorPos& world,

@@ -27,6 +27,7 @@
 #include "charts/kernel/object_catalogue.h"
 #include "map/map_items.h"
 #include "mounted_charts.h"
+#include "picked_charts.h"
 #include "port_charts.h"
 #include "tides/chart/port_queries.h"
 
@@ -38,7 +39,7 @@ using ::kernel::tHandle;
 using ::kernel::tString;
 
 const ChartPoint kCellCentre{1050000, 1050000};
-constexpr uint8_t kDepthArea = 41;
+using picked_charts::kDepthArea;
 
 std::string Utf8(const tString& s) {
   return s.ToUtf8();
@@ -154,29 +155,6 @@ TEST_F(ChartLists, PointObjectsAreGroupedByTheirHeaderLines) {
   EXPECT_FALSE(ChartPointObjects(tHandle(), list));
 }
 
-// Texts of table 1: 1 fuel, 2 water, 3 services, 4 marina, 5 repairs,
-// 6 engines, 7 charts. Categories: 1 services (top), 2 marina under 1,
-// 3 repairs (top). Services: 1 fuel and 2 water (marina), 3 engines
-// (repairs), 4 charts (none).
-chart_fixture::PortDirectory ServicesDirectory() {
-  chart_fixture::PortDirectory d;
-  d.textTables.push_back(
-      {1, 0, 2, {"fuel", "water", "services", "marina", "repairs", "engines", "charts"}});
-  d.categories = {{3, 0}, {4, 1}, {5, 0}};
-  d.services = {{1, 2}, {2, 2}, {6, 3}, {7, 0}};
-  chart_fixture::Port harbour;
-  harbour.name = "north HARBOUR";
-  harbour.x = 1050000;
-  harbour.y = 1040000;
-  harbour.services = {{1, 1}, {2, 1}, {3, 1}, {4, 1}};
-  chart_fixture::Port bare;
-  bare.name = "bare";
-  bare.x = 1060000;
-  bare.y = 1040000;
-  d.ports = {harbour, bare};
-  return d;
-}
-
 tHandle HarbourItem(uint32_t port) {
   auto* item = new map::tChartObjectItem;
   item->reference[0] = static_cast<int32_t>(ChartFileWord(kChartQueryContext, 0));
@@ -187,7 +165,7 @@ tHandle HarbourItem(uint32_t port) {
 }
 
 TEST_F(ChartLists, PortServicesByCategory) {
-  port_charts::PortChart chart(ServicesDirectory());
+  port_charts::PortChart chart(picked_charts::ServicesDirectory());
   BindChartPortQueries(tides::chart::ChartPortQueryTable());
   map::tChartDetailsList list;
   ASSERT_TRUE(ChartPortServices(HarbourItem(1), list));
@@ -276,25 +254,8 @@ class ChartObjectInfoTest : public ::testing::Test {
   std::unique_ptr<map::tMapRenderer> renderer_;
 };
 
-// A second-generation chart of the plain cell with one depth area over the
-// cell's middle.
-chart_fixture::tBytes DepthAreaChart(const std::vector<chart_fixture::AttributeValue>& values) {
-  const chart_fixture::EncodedAttributes attributes =
-      chart_fixture::EncodeAttributes(kDepthArea, values);
-  chart_fixture::PartSpec square;
-  square.points = {{1900, 1900}, {2200, 1900}, {2200, 2200}, {1900, 2200}, {1900, 1900}};
-  chart_layer_walker::LayerObjects layer;
-  layer.layer.layerClass = 42;
-  layer.layer.pairs = {{kDepthArea, attributes.presence, 0}};
-  layer.objects = {chart_layer_walker::ObjectRecord(kDepthArea, {square}, attributes.block)};
-  chart_fixture::tBytes bytes =
-      chart_layer_walker::ChartOfLayers(chart_files::PlainCell(), {layer});
-  if (bytes.size() <= 600) bytes.resize(600, 0);
-  return bytes;
-}
-
 TEST_F(ChartObjectInfoTest, ADepthRangeFoldsIntoTheNameOfAKindSevenItem) {
-  mounted_charts::MountedChart chart(DepthAreaChart({{"DRVAL1", 50}, {"DRVAL2", 100}}),
+  mounted_charts::MountedChart chart(picked_charts::DepthAreaChart({{"DRVAL1", 50}, {"DRVAL2", 100}}),
                                      kSecondGenerationChart);
   Renderer();
   const Answer a = Ask(5);
@@ -321,7 +282,7 @@ TEST_F(ChartObjectInfoTest, ADepthRangeFoldsIntoTheNameOfAKindSevenItem) {
 }
 
 TEST_F(ChartObjectInfoTest, OtherAttributesKeepTheLinesInAKindSixItem) {
-  mounted_charts::MountedChart chart(DepthAreaChart({{"DRVAL1", 50}, {"uniqid", 7}}),
+  mounted_charts::MountedChart chart(picked_charts::DepthAreaChart({{"DRVAL1", 50}, {"uniqid", 7}}),
                                      kSecondGenerationChart);
   Renderer();
   const Answer a = Ask(5);
