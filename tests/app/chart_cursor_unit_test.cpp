@@ -9,6 +9,7 @@
 #include <fstream>
 #include <string>
 
+#include "charts/chart1_port_fake.h"
 #include "charts/chart1_writer.h"
 #include "charts/chart_port_writer.h"
 #include "charts/glue/chart_layer_switches.h"
@@ -43,8 +44,8 @@ tMercatorPos WorldOf(int32_t x, int32_t y) {
   return GeoToMercator({geo.latitude * kDegree, geo.longitude * kDegree});
 }
 
-// The chart: the cell with its nav aid, then the port directory, its
-// place written where a first-generation chart keeps it.
+// The chart: the cell with its nav aid, then the port directory; over 512
+// bytes, as the mount wants a chart file.
 chart_fixture::tBytes CursorChart() {
   chart_fixture::Cell1 cell;
   cell.left = kLeft;
@@ -57,19 +58,13 @@ chart_fixture::tBytes CursorChart() {
   aid.y = kNavAidY;
   aid.text = "G 7";
   cell.blocks.push_back({chart_fixture::kNavAidTextCode, chart_fixture::LabelBlock({aid})});
-  chart_fixture::Chart1 chart;
-  chart.padTo = 0;
-  chart.cells.push_back(cell);
-  chart_fixture::ChartFixtureWriter w;
-  w.Append(chart_fixture::WriteChart1(chart));
   chart_fixture::PortDirectory directory;
   chart_fixture::Port harbour;
   harbour.name = "pier harbour";
   harbour.x = kHarbourX;
   harbour.y = kHarbourY;
   directory.ports.push_back(harbour);
-  w.PatchU32(54, chart_fixture::WritePortDirectory(w, directory));
-  chart_fixture::tBytes bytes = w.Bytes();
+  chart_fixture::tBytes bytes = chart1_port_fake::PortChartWith(cell, directory);
   if (bytes.size() < 1024) bytes.resize(1024, 0);
   return bytes;
 }

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "app/map_database_binding.h"
+#include "charts/chart1_drawing.h"
 #include "charts/chart_views.h"
 #include "charts/glue/chart_glue.h"
 #include "charts/glue/chart_layer_switches.h"
@@ -18,7 +19,6 @@
 #include "charts/mounted_charts.h"
 #include "charts/picked_charts.h"
 #include "charts/port_charts.h"
-#include "graphics/canvas.h"
 #include "map/map_items.h"
 #include "map/map_query.h"
 #include "tides/chart/port_queries.h"
@@ -27,22 +27,6 @@ namespace app {
 namespace chart_object_info_binding_test {
 
 using charts::glue::kChartQueryContext;
-
-// A canvas that draws nothing.
-class tNoCanvas : public map::tMapDrawTarget {
- public:
-  void SetColor(int, int) override {}
-  void SelectImageList(int) override {}
-  void DrawLine(int, int, int, int, int, bool, int) override {}
-  void BeginPath() override {}
-  void ResetPath(int) override {}
-  void PathLineTo(int, int) override {}
-  void ClosePath() override {}
-  void FillPath() override {}
-  void DrawImage(int, int, int, graphics::tImageHalo) override {}
-  void DrawText(int, int, const tString&, int, int) override {}
-  void DrawPolygon(const graphics::tPoint[3], int) override {}
-};
 
 class ChartObjectInfoBinding : public ::testing::Test {
  protected:
@@ -70,7 +54,7 @@ class ChartObjectInfoBinding : public ::testing::Test {
 
   map::tMapDatabase db_;
   tMapDatabaseLinks links_;
-  tNoCanvas canvas_;
+  chart1_drawing::CanvasRecorder canvas_;
   std::unique_ptr<map::tMapRenderer> renderer_;
 };
 

@@ -397,12 +397,13 @@ void ReadServices(const ChartPortContext* tables, uint32_t port, map::tChartDeta
     const uint32_t isService = w.roots[1 + 2 * i], id = w.roots[2 + 2 * i];
     map::tChartDetailsEntry& entry = list.entries[i];
     entry.heading = ServiceName(tables, isService, id);
+    // A service of no category stands at the top alone, with no lines.
+    int32_t services = 0;
     w.children[0] = 0;
-    const ChartStatus listed =
-        isService != 0 ? ChartStatus{0}
-                       : q.listServiceTreeChildren(w.nodes, 0, id, w.children, kServiceListPairs);
-    const int32_t services =
-        IsChartError(listed) ? 0 : static_cast<int32_t>(std::min(w.children[0], kServiceListPairs));
+    if (isService == 0 &&
+        !IsChartError(q.listServiceTreeChildren(w.nodes, 0, id, w.children, kServiceListPairs))) {
+      services = static_cast<int32_t>(std::min(w.children[0], kServiceListPairs));
+    }
     if (!AllocateLines(entry, services)) {
       entry.lineCount = 0;
       continue;
@@ -535,7 +536,9 @@ bool ChartPortServices(const tHandle& item, map::tChartDetailsList& list) {
   const map::tMapItem* i = map::MapItemOf(item);
   if (!i || i->Kind() != map::kMapItemChartObject || !gChartGlue.Built()) return false;
   const auto* harbour = static_cast<const map::tChartObjectItem*>(i);
-  const uint32_t chart = static_cast<uint32_t>(harbour->reference[0]);
+  // The harbour's chart, read through the queries' own stream slot.
+  const uint32_t chart =
+      ChartFileWord(kChartQueryContext, static_cast<uint32_t>(harbour->reference[0]) & 0xFFFFu);
   const uint32_t port = static_cast<uint32_t>(harbour->reference[1]);
   tChartQuery query(SlotOfChart(chart));
   ChartKernelContext* c = GetChartContext(kChartQueryContext);
