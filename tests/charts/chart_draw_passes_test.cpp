@@ -26,6 +26,7 @@
 #include "graphics/graphics_fixture.h"
 #include "map/map_renderer.h"
 #include "mounted_charts.h"
+#include "pass_charts.h"
 #include "userdata/data_storage_client.h"
 #include "userdata/data_storage_task.h"
 
@@ -116,9 +117,7 @@ class ChartDrawPasses : public ::testing::Test {
 };
 
 mounted_charts::MountedChart Island() {
-  chart_fixture::Chart1 chart;
-  chart.cells.push_back(chart_fixture::IslandCell1());
-  return mounted_charts::MountedChart(chart_fixture::WriteChart1(chart), kFirstGenerationChart);
+  return mounted_charts::MountedChart(pass_charts::IslandChart1(), kFirstGenerationChart);
 }
 
 // ---- the switches ------------------------------------------------------------------------
@@ -193,6 +192,32 @@ TEST_F(ChartDrawPasses, ACancelledJobEndsItsWalksAndTheNextDrawsTheWhole) {
   w = Window();
   EXPECT_NE(std::count(w.begin(), w.end(), kCoastlineColour), 0);
   EXPECT_EQ(At(kWindowWidth / 2, kWindowHeight / 2), kWhiteLandColour);
+}
+
+// A progressive job copies the raster into the window after each pass, so
+// that the picture grows as it is drawn; the finished picture is the same.
+TEST_F(ChartDrawPasses, TheProgressivePictureEndsAsThePlainOne) {
+  mounted_charts::MountedChart chart = Island();
+  std::vector<uint8_t> pictures[2];
+  for (const bool progressive : {false, true}) {
+    map::tMapRenderer& r = Renderer(ViewAt(kCellCentre, 8));
+    r.copyEachPass = progressive;
+    ASSERT_TRUE(DrawFirstGeneration(r));
+    pictures[progressive] = Window();
+  }
+  EXPECT_EQ(pictures[0], pictures[1]);
+  EXPECT_NE(std::count(pictures[1].begin(), pictures[1].end(), kCoastlineColour), 0);
+
+  // After the coast pass alone, only the progressive window shows the land.
+  for (const bool progressive : {false, true}) {
+    ASSERT_EQ(graphics::CreateSurface(display_, kWindowWidth, kWindowHeight, false, 0, window_), 0);
+    map::tMapRenderer& r = Renderer(ViewAt(kCellCentre, 8));
+    r.copyEachPass = progressive;
+    db_.overzoom[0] = false;
+    ASSERT_TRUE(ChartStartDraw(r));
+    ChartDrawCoastPass(r);
+    EXPECT_EQ(At(kWindowWidth / 2, kWindowHeight / 2) == kWhiteLandColour, progressive);
+  }
 }
 
 TEST_F(ChartDrawPasses, AMagnifiedCellIsHiddenButStillTakesTheWindow) {
@@ -309,22 +334,25 @@ TEST_F(ChartDrawPasses, TheSecondGenerationSetsItsViewUpOncePerChoice) {
   EXPECT_EQ(gChartGlue->view.value1, 0);
 }
 
-// A second-generation chart of the plain cell whose layers each hold one
-// square object of a class, all over the cell's middle.
-chart_fixture::tBytes SquaresChart2(const std::vector<std::pair<uint8_t, uint8_t>>& layers) {
-  std::vector<chart_layer_walker::LayerObjects> list;
-  for (const auto& [layerClass, objectClass] : layers) {
-    chart_fixture::PartSpec square;
-    square.points = {{1900, 1900}, {2200, 1900}, {2200, 2200}, {1900, 2200}, {1900, 1900}};
-    chart_layer_walker::LayerObjects l;
-    l.layer.layerClass = layerClass;
-    l.objects = {chart_layer_walker::ObjectRecord(objectClass, {square})};
-    list.push_back(std::move(l));
+// A chart whose header corners lie beyond the projection: its view cannot
+// be set up. No pass draws on a half-made view; each tries again.
+TEST_F(ChartDrawPasses, AViewThatCannotBeSetUpIsTriedAgainByTheNextPass) {
+  const chart_fixture::CellRecordFields cell = chart_files::PlainCell();
+  mounted_charts::MountedChart chart(
+      mounted_charts::Chart2({{cell.left, cell.bottom, cell.right, cell.top}},
+                             {cell.left, INT32_MIN + 1}, {cell.right, INT32_MAX}),
+      kSecondGenerationChart);
+  charts::ChartKernelContext* c = GetChartContext(2);
+  ASSERT_NE(c, nullptr);
+  for (int pass = 0; pass < 2; ++pass) {
+    map::tMapRenderer& r = Renderer(ViewAt(kCellCentre, 8));
+    ASSERT_TRUE(ChartStartDraw(r));
+    ChartDrawMainPass(r);
+    EXPECT_EQ(c->viewInitialised, 0) << pass;
   }
-  chart_fixture::tBytes bytes = chart_layer_walker::ChartOfLayers(chart_files::PlainCell(), list);
-  if (bytes.size() <= 600) bytes.resize(600, 0);
-  return bytes;
 }
+
+using pass_charts::SquaresChart2;
 
 TEST_F(ChartDrawPasses, ADredgedAreaIsRepaintedOverTheAreasDrawnAfterIt) {
   // Layer class bytes of solid fills: 62 in colour 7, 34 in colour 15.
@@ -352,6 +380,54 @@ TEST_F(ChartDrawPasses, ADredgedAreaIsRepaintedOverTheAreasDrawnAfterIt) {
   ASSERT_TRUE(ChartStartDraw(r));
   ChartDrawMainPass(r);
   EXPECT_EQ(At(kWindowWidth / 2, kWindowHeight / 2), 7);
+}
+
+TEST_F(ChartDrawPasses, AMagnifiedSecondGenerationCellIsStillDrawn) {
+  constexpr uint8_t kGreyFillLayer = 62, kLand = 74;
+  mounted_charts::MountedChart chart(SquaresChart2({{kGreyFillLayer, kLand, 1000, 3000}}),
+                                     kSecondGenerationChart);
+  map::tMapRenderer& r = Renderer(ViewAt(kCellCentre, 0.2));
+  db_.overzoom[0] = false;
+  ASSERT_TRUE(ChartStartDraw(r));
+  EXPECT_TRUE(db_.overzoom[0]);
+  ChartDrawMainPass(r);
+  EXPECT_EQ(At(kWindowWidth / 2, kWindowHeight / 2), 7);
+}
+
+// A chart whose one point layer, of the class byte given, holds an object
+// of a class no special symbol rule names at the cell's middle.
+chart_fixture::tBytes PointChart2(uint8_t layerClass) {
+  constexpr uint8_t kBridge = 17;
+  chart_layer_walker::LayerObjects l;
+  l.layer.layerClass = layerClass;
+  l.layer.pairs = {{kBridge, 0, 0}};
+  chart_fixture::ObjectRecordSpec r;
+  r.tag = 40;
+  chart_fixture::ObjectSpec o;
+  o.objectClass = kBridge;
+  o.x = kCellCentre.x;
+  o.y = kCellCentre.y;
+  r.objects = {o};
+  l.objects = {r};
+  chart_fixture::tBytes bytes = chart_layer_walker::ChartOfLayers(chart_files::PlainCell(), {l});
+  if (bytes.size() <= 600) bytes.resize(600, 0);
+  return bytes;
+}
+
+TEST_F(ChartDrawPasses, PointLayersOfTheSkippedClassesDrawNothing) {
+  struct Row {
+    uint8_t layerClass;
+    bool drawn;
+  };
+  for (const Row& row : {Row{48, true}, Row{52, false}, Row{76, false}, Row{80, true}}) {
+    mounted_charts::MountedChart chart(PointChart2(row.layerClass), kSecondGenerationChart);
+    map::tMapRenderer& r = Renderer(ViewAt(kCellCentre, 8));
+    ASSERT_TRUE(ChartStartDraw(r));
+    ChartDrawMainPass(r);
+    const std::vector<uint8_t> w = Window();
+    const long ink = static_cast<long>(w.size()) - std::count(w.begin(), w.end(), w[0]);
+    EXPECT_EQ(ink > 0, row.drawn) << int{row.layerClass};
+  }
 }
 
 // ---- the cell outlines -------------------------------------------------------------------
