@@ -5,10 +5,9 @@
 
 #include <vector>
 
-#include "chart_files.h"
-#include "chart_layer_walker.h"
 #include "charts/chart_port_writer.h"
 #include "charts/chart_text_writer.h"
+#include "pass_charts.h"
 
 namespace picked_charts {
 
@@ -16,19 +15,10 @@ inline constexpr uint8_t kDepthArea = 41;
 
 // A second-generation chart of the plain cell with one depth area over the
 // cell's middle.
-inline chart_fixture::tBytes DepthAreaChart(const std::vector<chart_fixture::AttributeValue>& values) {
-  const chart_fixture::EncodedAttributes attributes =
-      chart_fixture::EncodeAttributes(kDepthArea, values);
-  chart_fixture::PartSpec square;
-  square.points = {{1900, 1900}, {2200, 1900}, {2200, 2200}, {1900, 2200}, {1900, 1900}};
-  chart_layer_walker::LayerObjects layer;
-  layer.layer.layerClass = 42;
-  layer.layer.pairs = {{kDepthArea, attributes.presence, 0}};
-  layer.objects = {chart_layer_walker::ObjectRecord(kDepthArea, {square}, attributes.block)};
-  chart_fixture::tBytes bytes =
-      chart_layer_walker::ChartOfLayers(chart_files::PlainCell(), {layer});
-  if (bytes.size() <= 600) bytes.resize(600, 0);
-  return bytes;
+inline chart_fixture::tBytes DepthAreaChart(
+    const std::vector<chart_fixture::AttributeValue>& values) {
+  constexpr uint8_t kAreaLayer = 42;
+  return pass_charts::SquaresChart2({{kAreaLayer, kDepthArea, 1900, 2200, values}});
 }
 
 // Texts of table 1: 1 fuel, 2 water, 3 services, 4 marina, 5 repairs,
