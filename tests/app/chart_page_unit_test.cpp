@@ -3,8 +3,10 @@
 // the map settings choose charts and name each chart in turn (one chart is
 // mounted at a time). The page shows the named chart at three zoom steps,
 // the island's land grey once Fill Land With Gray is on, and the card map
-// again once the map source is the card's maps. A finer island chart with a
-// port directory shows its harbour and tide station where ports are drawn.
+// again once the map source is the card's maps. Over the second-generation
+// chart the cursor's box names the chart object under the cursor. A finer
+// island chart with a port directory shows its harbour and tide station
+// where ports are drawn.
 //
 // Set UNIT_PRINT_GOLDENS=1 to print the pictures a test takes.
 #include <gtest/gtest.h>

@@ -13,6 +13,7 @@
 #include "charts/chart1_writer.h"
 #include "charts/chart_port_writer.h"
 #include "charts/chart_station_writer.h"
+#include "charts/chart_text_writer.h"
 #include "charts/glue/chart_layer_switches.h"
 #include "userdata/data_storage_client.h"
 #include "userdata/data_storage_task.h"
@@ -39,6 +40,8 @@ struct Square {
   uint8_t objectClass;
   uint16_t low = 1900;
   uint16_t high = 2200;
+  // The object's attribute values (none: no attributes).
+  std::vector<chart_fixture::AttributeValue> attributes = {};
 };
 
 inline chart_fixture::tBytes IslandChart1() {
@@ -115,7 +118,12 @@ inline chart_fixture::tBytes SquaresChart2(const std::vector<Square>& squares) {
     square.points = {{s.low, s.low}, {s.high, s.low}, {s.high, s.high}, {s.low, s.high}, {s.low, s.low}};
     chart_layer_walker::LayerObjects l;
     l.layer.layerClass = s.layerClass;
-    l.objects = {chart_layer_walker::ObjectRecord(s.objectClass, {square})};
+    chart_fixture::EncodedAttributes a;
+    if (!s.attributes.empty()) {
+      a = chart_fixture::EncodeAttributes(s.objectClass, s.attributes);
+      l.layer.pairs = {{s.objectClass, a.presence, 0}};
+    }
+    l.objects = {chart_layer_walker::ObjectRecord(s.objectClass, {square}, a.block)};
     list.push_back(std::move(l));
   }
   chart_fixture::tBytes bytes = chart_layer_walker::ChartOfLayers(chart_files::PlainCell(), list);
