@@ -113,12 +113,8 @@ inline tChartPortQueries PortQueries() {
 inline chart_fixture::tBytes PortChartWith(const chart_fixture::Cell1& cell,
                                            const chart_fixture::PortDirectory& directory) {
   chart_fixture::Chart1 chart;
-  chart.padTo = 0;
   chart.cells.push_back(cell);
-  chart_fixture::ChartFixtureWriter w;
-  w.Append(chart_fixture::WriteChart1(chart));
-  w.PatchU32(54, chart_fixture::WritePortDirectory(w, directory));
-  return w.Bytes();
+  return chart_fixture::WriteChart1WithPorts(chart, directory, nullptr);
 }
 
 // A first-generation chart whose cell is PlainCell1 and whose port
