@@ -202,11 +202,14 @@ void tDisplayTestDialog::OnRight(bool press) {
 
 void tDisplayTestDialog::OnExit(bool press) {
   if (press) return;
-  if (notifyParent_) {
-    if (auto* page = dynamic_cast<tDisplayTestPage*>(Parent().Get())) page->Reopen();
-  }
   CancelHoldTimer();
+  // Closed first: the compositor closes the topmost window of this id, which
+  // must not be the new one.
+  const tDialogRef page = Parent();
   Close();
+  if (notifyParent_) {
+    if (auto* test = dynamic_cast<tDisplayTestPage*>(page.Get())) test->Reopen();
+  }
 }
 
 void tDisplayTestDialog::PaintMovingBand(tCanvas& canvas) {

@@ -52,6 +52,48 @@ const std::vector<std::string> kScreenSwatches = {
     "00000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000f40",
     "00000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000f40",
 };
+// The display test: pattern 1's frame corner (6 x 6 from (0, 0)) and the
+// middle of its cross (7 x 7 from (86, 116)); pattern 2, the whole screen in
+// 12 x 12 cells.
+const std::vector<std::string> kTestFrameCorner = {
+    "000000",
+    "0fffff",
+    "0fffff",
+    "0fffff",
+    "0fffff",
+    "0fffff",
+};
+const std::vector<std::string> kTestCrossMiddle = {
+    "fff0fff",
+    "fff0fff",
+    "fff0fff",
+    "0000000",
+    "fff0fff",
+    "fff0fff",
+    "fff0fff",
+};
+const std::vector<std::string> kTestPattern2 = {
+    "00004444bbbffff",
+    "00004444bbbffff",
+    "00004444bbbffff",
+    "00004444bbbffff",
+    "00004444bbbffff",
+    "00004444bbbffff",
+    "00004444bbbffff",
+    "00004444bbbffff",
+    "00004444bbbffff",
+    "00004444bbbffff",
+    "00004444bbbffff",
+    "00004444bbbffff",
+    "00004444bbbffff",
+    "00004444bbbffff",
+    "00004444bbbffff",
+    "00004444bbbffff",
+    "00004444bbbffff",
+    "00004444bbbffff",
+    "00004444bbbffff",
+    "00004444bbbffff",
+};
 // clang-format on
 
 }  // namespace screens_kit
