@@ -116,6 +116,7 @@ void tPositionPage::FormatLines() {
 
 void tPositionPage::OnSystemEvent(int32_t type) {
   if (type == kSystemEventPositionFix) FormatLines();
+  UpdateWindow();
 }
 
 void tPositionPage::Paint() {
@@ -146,6 +147,10 @@ tPowerPage::tPowerPage(const tWindowArgs& a)
     : tDialog(a.id, a.x, a.y, a.width, a.height, false, a.owner, a.lock, a.canvas, a.manager,
               a.language) {
   SetEventTypes(kPowerEvents, static_cast<int16_t>(std::size(kPowerEvents)));
+}
+
+void tPowerPage::OnSystemEvent(int32_t) {
+  UpdateWindow();
 }
 
 void tPowerPage::Paint() {

@@ -56,6 +56,7 @@ class tPowerPage : public tDialog {
  public:
   explicit tPowerPage(const tWindowArgs& args);
 
+  void OnSystemEvent(int32_t type) override;
   void Paint() override;
 };
 

@@ -29,6 +29,7 @@
 #include "ui/framework/group_manager.h"
 #include "ui/framework/group_manager_client.h"
 #include "ui/framework/layout_store.h"
+#include "ui/screens/common/snapshots.h"
 #include "ui/screens/setup/display_test_screen.h"
 #include "ui/screens/setup/gps_status_screen.h"
 #include "ui/screens/setup/position_power_pages.h"
@@ -323,6 +324,112 @@ TEST(GpsStatusUnit, RowsFollowTheReceiverAsGpsdecodeReadsIt) {
   std::sort(rows.begin(), rows.end());
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(rows, expected);
+  EXPECT_EQ(unit.Close(), 0);
+}
+
+// ---- Position and Power pages ----------------------------------------------------------
+
+bool ShowLayout(tUnitRun& unit, int32_t layout) {
+  return screens_kit::RunOnUnitTask(unit, [&] {
+           ui::framework::tGroupManagerClient().ShowPage(ui::framework::kMainLayoutGroup, layout);
+         }) &&
+         unit.Settle();
+}
+
+// The title of the shown layout's window id.
+std::string LayoutTitle(tUnitRun& unit, int32_t id) {
+  std::string title = "(none)";
+  screens_kit::RunOnUnitTask(unit, [&] {
+    const ui::framework::tGroupManager& manager = *ui::framework::gGroupManager;
+    for (int16_t i = 0; i < manager.LayoutCount(); ++i) {
+      kernel::tHandleTargetPtr hold;
+      ui::framework::tDialog* window = nullptr;
+      {
+        kernel::tSystemLockGuard system;
+        if (manager.LayoutWindow(i).id.id != id) continue;
+        window = app::testing::HoldEntryLocked<ui::framework::tDialog>(manager.LayoutWindow(i), hold);
+      }
+      if (window) {
+        kernel::tMutexGuard own(*window->Lock());
+        title = window->Title().ToUtf8();
+      }
+    }
+  });
+  return title;
+}
+
+bool AnyBlack(const tUnitScreen& s, int x1, int y1, int x2, int y2) {
+  for (int y = y1; y <= y2; ++y) {
+    for (int x = x1; x <= x2; ++x) {
+      if (s.At(x, y) == 0) return true;
+    }
+  }
+  return false;
+}
+
+constexpr int32_t kStatusLayout = 3;
+constexpr int32_t kPositionLayout = 1;
+
+TEST(PowerPageUnit, TheTitleNamesTheUpdatePeriodOfAReducedPowerMode) {
+  tUnitRun unit;
+  screens_kit::StorePageSettings(unit, false, 0);
+  // Record 81: mode 1, 2500 ms, then the on time and the receiver's three.
+  screens_kit::SeedSettingsRecord(unit, 81, 0,
+                                  {1, 0, 0xC4, 0x09, 0x90, 1, 0, 0, 0x30, 0x75, 0, 0, 0, 0, 0, 0,
+                                   10, 0, 0, 0});
+  ASSERT_TRUE(unit.Start());
+  ASSERT_TRUE(ShowLayout(unit, kStatusLayout));
+  EXPECT_EQ(LayoutTitle(unit, ui::screens::kPowerPageWindow), "Power - 2 second updates");
+  EXPECT_TRUE(screens_kit::MatchesGolden(Band(unit, 0, 195, 180, 45), screens_kit::kPowerStrip,
+                                         "kPowerStrip"));
+  EXPECT_EQ(unit.Close(), 0);
+}
+
+TEST(PositionPageUnit, WithoutAFixTheLinesShowOnlyInTheBlinksOnPhase) {
+  tUnitRun unit;
+  screens_kit::StorePageSettings(unit, false, 0);
+  ASSERT_TRUE(unit.Start());
+  ASSERT_TRUE(ShowLayout(unit, kPositionLayout));
+  EXPECT_EQ(LayoutTitle(unit, ui::screens::kPositionPageWindow), "Position");
+  bool seen[2] = {false, false};
+  for (int step = 0; step < 12; ++step) {
+    ASSERT_TRUE(unit.AdvanceClock(100));
+    ASSERT_TRUE(unit.Settle());
+    bool on = false;
+    bool fix = true;
+    ASSERT_TRUE(screens_kit::RunOnUnitTask(unit, [&] {
+      on = navigation::gEventGenerator->BlinkPhase();
+      fix = ui::screens::FixSnapshot().valid;
+    }));
+    ASSERT_FALSE(fix);
+    const tUnitScreen s = unit.Screen();
+    // The label stays; the two lines of the short page (below the label's
+    // descenders) blink.
+    EXPECT_TRUE(AnyBlack(s, 7, 20, 170, 30));
+    EXPECT_EQ(AnyBlack(s, 7, 38, 170, 62), on) << step;
+    seen[on] = true;
+  }
+  EXPECT_TRUE(seen[0] && seen[1]);
+  EXPECT_EQ(unit.Close(), 0);
+}
+
+TEST(PositionPageUnit, AFullPageNamesTheSecondSystemOnlyWhenOneIsSet) {
+  tUnitRun unit;
+  screens_kit::StorePageSettings(unit, false, 0);
+  ASSERT_TRUE(unit.Start());
+  ASSERT_TRUE(screens_kit::OpenById(unit, 0, ui::screens::kPositionPageWindow));
+  ASSERT_EQ(Front(unit).height, 240);
+  EXPECT_TRUE(AnyBlack(unit.Screen(), 7, 66, 170, 76));  // UTM, the fresh unit's second
+  ASSERT_TRUE(screens_kit::RunOnUnitTask(unit, [] {
+    positioning::tCoordSettings coord;
+    positioning::LoadCoordSettings(coord);
+    coord.secondSystem = -1;
+    positioning::SaveCoordSettings(coord);
+    ui::framework::tGroupManagerClient().Refresh();
+  }));
+  ASSERT_TRUE(unit.Settle());
+  EXPECT_TRUE(AnyBlack(unit.Screen(), 7, 20, 170, 30));
+  EXPECT_FALSE(AnyBlack(unit.Screen(), 7, 66, 170, 76));
   EXPECT_EQ(unit.Close(), 0);
 }
 
