@@ -1,5 +1,6 @@
 #include "ui/screens/setup/gps_status_screen.h"
 
+#include <algorithm>
 #include <cmath>
 #include <iterator>
 #include <new>
@@ -76,6 +77,29 @@ tString PositionErrorText(double e) {
   return tString::FromDouble(e, 1);
 }
 
+int ChannelRows(const navigation::tSatelliteReport& report, int32_t operatingMode,
+                int32_t language, tChannelRow (&rows)[kGpsChannelCount]) {
+  const int satellites =
+      report.satellitesInView < 0 ? 0 : std::min<int>(report.satellitesInView, kGpsChannelCount);
+  int count = 0;
+  for (const tGpsChannel& channel : report.channels) {
+    if (channel.prn == 0) continue;
+    tChannelRow& row = rows[count++];
+    row.cells[0] = tString::FromInt(channel.prn);
+    row.cells[1] = Text("--\xB0");
+    row.cells[2] = Text("---\xB0");
+    for (int s = 0; s < satellites; ++s) {
+      if (report.satellites[s].prn != channel.prn) continue;
+      row.cells[1] = FormatBearingText(report.satellites[s].elevation, operatingMode, tString());
+      row.cells[2] = FormatBearingText(report.satellites[s].azimuth, operatingMode, tString());
+      break;
+    }
+    row.cells[3] = UiTextIn(channel.usedB ? kYesText : kNoText, language);
+    row.cells[4] = tString::FromInt(channel.snr);
+  }
+  return count;
+}
+
 bool NmeaGpsInputSwitch() {
   return gNmeaGpsInput;
 }
@@ -111,27 +135,13 @@ void tGpsStatusDialog::Update() {
   }
 
   const pages::tSatelliteView view = pages::ReadSatelliteView();
-  const navigation::tSatelliteReport& report = view.report;
   const int32_t mode = gPageManager.Built() ? gPageManager->Settings().operatingMode : 0;
-  const int satellites =
-      report.satellitesInView < 0 ? 0 : std::min<int>(report.satellitesInView, kGpsChannelCount);
-  int rows = 0;
-  for (const tGpsChannel& channel : report.channels) {
-    if (channel.prn == 0) continue;
-    tString elevation = Text("--\xB0");
-    tString azimuth = Text("---\xB0");
-    for (int s = 0; s < satellites; ++s) {
-      if (report.satellites[s].prn != channel.prn) continue;
-      elevation = FormatBearingText(report.satellites[s].elevation, mode, tString());
-      azimuth = FormatBearingText(report.satellites[s].azimuth, mode, tString());
-      break;
+  tChannelRow shown[kGpsChannelCount];
+  const int rows = ChannelRows(view.report, mode, Language(), shown);
+  for (int r = 0; r < rows; ++r) {
+    for (int32_t column = 0; column < static_cast<int32_t>(std::size(kColumns)); ++column) {
+      table->AddTextCell(column, shown[r].cells[column]);
     }
-    table->AddTextCell(0, tString::FromInt(channel.prn));
-    table->AddTextCell(1, elevation);
-    table->AddTextCell(2, azimuth);
-    table->AddTextCell(3, UiTextIn(channel.usedB ? kYesText : kNoText, Language()));
-    table->AddTextCell(4, tString::FromInt(channel.snr));
-    ++rows;
   }
   if (rows == 0) {
     for (int32_t column = 0; column < static_cast<int32_t>(std::size(kColumns)); ++column) {

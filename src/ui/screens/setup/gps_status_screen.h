@@ -17,6 +17,7 @@
 #include <cstdint>
 
 #include "kernel/time_settings.h"
+#include "navigation/navigation_results.h"
 #include "ui/framework/dialog.h"
 #include "ui/framework/page_manager.h"
 #include "ui/screens/setup/layer.h"
@@ -28,6 +29,16 @@ inline constexpr int32_t kGpsStatusWindow = 2031;
 // The position error as the table shows it: "---" above 9999.49 or at 0,
 // the nearest whole number above 99.9, else one decimal.
 tString PositionErrorText(double error);
+
+// The table's rows: for each channel that tracks a satellite its PRN, the
+// elevation and azimuth of the satellite table's entry of that PRN ("--°"
+// and "---°" without one), "Yes" or "No" for its use in the fix, and its
+// signal; none for no satellite.
+struct tChannelRow {
+  tString cells[5];
+};
+int ChannelRows(const navigation::tSatelliteReport& report, int32_t operatingMode,
+                int32_t language, tChannelRow (&rows)[kGpsChannelCount]);
 
 // The program's NMEA GPS input switch (off at start).
 bool NmeaGpsInputSwitch();

@@ -327,6 +327,32 @@ TEST(GpsStatusUnit, RowsFollowTheReceiverAsGpsdecodeReadsIt) {
   EXPECT_EQ(unit.Close(), 0);
 }
 
+// A differential fix in two dimensions; PRN 12 is tracked without a place
+// in the sky, which the receiver's intake reads as 0 and 0.
+const std::vector<std::string> kDifferential2dFix = {
+    "GPGGA,%T.00,3608.000,N,09550.000,W,2,04,1.9,,,,,3,0101",
+    "GPGSA,A,2,04,05,09,12,,,,,,,,,3.5,2.9,2.1",
+    "GPGSV,1,1,04,04,40,083,46,05,17,308,41,09,07,344,39,12,,,30",
+    "GPRMC,%T.00,A,3608.000,N,09550.000,W,000.0,000.0,171226,,,D",
+};
+
+TEST(GpsStatusUnit, ADifferential2dFixShowsDgps) {
+  tPtyPeer receiver;
+  ASSERT_TRUE(receiver.Ok());
+  tUnitRun unit;
+  screens_kit::StorePageSettings(unit, false, 0);
+  std::ofstream(unit.SettingsFile()) << "[SERIAL PORTS]\nPort0=" << receiver.Path() << "\n";
+  ASSERT_TRUE(unit.Start());
+  ASSERT_TRUE(screens_kit::OpenById(unit, 1, ui::screens::kGpsStatusWindow));
+  const tWindowProbe w = FeedUntil(unit, receiver, kDifferential2dFix, "DGPS");
+  EXPECT_EQ(w.Control(kFixState)->label, "DGPS");
+  EXPECT_EQ(Rows(w), (std::vector<std::vector<std::string>>{{"4", "40°", "83°", "Yes", "46"},
+                                                            {"5", "17°", "308°", "Yes", "41"},
+                                                            {"9", "7°", "344°", "Yes", "39"},
+                                                            {"12", "0°", "0°", "Yes", "30"}}));
+  EXPECT_EQ(unit.Close(), 0);
+}
+
 // ---- Position and Power pages ----------------------------------------------------------
 
 bool ShowLayout(tUnitRun& unit, int32_t layout) {

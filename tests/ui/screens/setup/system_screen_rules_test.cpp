@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <utility>
 #include <vector>
@@ -122,6 +123,28 @@ TEST(PositionError, OneDecimalUpTo99Point9ThenWholeNumbersThenDashes) {
   for (const auto& [error, text] : cases) {
     EXPECT_EQ(PositionErrorText(error).ToUtf8(), text) << error;
   }
+}
+
+TEST(GpsStatusRows, AChannelWithoutASatelliteEntryShowsDashesAndEmptyChannelsNoRow) {
+  navigation::tSatelliteReport report;
+  report.channels[0] = {1, 1, 0, 4, 46};
+  report.channels[2] = {0, 0, 0, 12, 30};  // tracked, not used, no entry
+  report.satellitesInView = 2;
+  report.satellites[0] = {9, 1.0, 0.5};
+  report.satellites[1] = {4, 83 * M_PI / 180, 40 * M_PI / 180};
+  tChannelRow rows[kGpsChannelCount];
+  ASSERT_EQ(ChannelRows(report, 0, 0, rows), 2);
+  auto text = [&](int r) {
+    std::vector<std::string> cells;
+    for (const kernel::tString& c : rows[r].cells) cells.push_back(c.ToUtf8());
+    return cells;
+  };
+  EXPECT_EQ(text(0), (std::vector<std::string>{"4", "40°", "83°", "Yes", "46"}));
+  EXPECT_EQ(text(1), (std::vector<std::string>{"12", "--°", "---°", "No", "30"}));
+  // In aviation mode the degrees have three digits.
+  ASSERT_EQ(ChannelRows(report, 2, 0, rows), 2);
+  EXPECT_EQ(text(0)[1], "040°");
+  EXPECT_EQ(ChannelRows(navigation::tSatelliteReport(), 0, 0, rows), 0);
 }
 
 TEST(PowerPageBattery, TheBarIsClampedToTheGaugesRange) {
