@@ -99,8 +99,8 @@ int16_t TuneDisplayAdjust(tDisplayTuning& tuning, int16_t adjustment, bool left)
 // ---- the screen -------------------------------------------------------------------
 
 tDisplayTestDialog::tDisplayTestDialog(const tWindowArgs& a)
-    : tDialog(a.id, 0, 0, kScreenWidth, kScreenHeight, false, a.owner, a.lock, a.canvas,
-              a.manager, a.language) {
+    : tDialog(a.id, 0, 0, kScreenWidth, kScreenHeight, false, a.owner, a.lock, a.canvas, a.manager,
+              a.language) {
   Start();
 }
 

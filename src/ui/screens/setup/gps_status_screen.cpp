@@ -63,6 +63,7 @@ constexpr tColumn kColumns[] = {{0, 29, kPrnColumn},
 constexpr int32_t kStatusEvents[] = {kSystemEventGpsSatellites};
 constexpr int32_t kMetricUnits = 2;
 
+// The NMEA GPS input switch, kept for the program's run (off at start).
 bool gNmeaGpsInput = false;
 
 tString Text(const char* text) {
@@ -77,8 +78,8 @@ tString PositionErrorText(double e) {
   return tString::FromDouble(e, 1);
 }
 
-int ChannelRows(const navigation::tSatelliteReport& report, int32_t operatingMode,
-                int32_t language, tChannelRow (&rows)[kGpsChannelCount]) {
+int ChannelRows(const navigation::tSatelliteReport& report, int32_t operatingMode, int32_t language,
+                tChannelRow (&rows)[kGpsChannelCount]) {
   const int satellites =
       report.satellitesInView < 0 ? 0 : std::min<int>(report.satellitesInView, kGpsChannelCount);
   int count = 0;
@@ -98,10 +99,6 @@ int ChannelRows(const navigation::tSatelliteReport& report, int32_t operatingMod
     row.cells[4] = tString::FromInt(channel.snr);
   }
   return count;
-}
-
-bool NmeaGpsInputSwitch() {
-  return gNmeaGpsInput;
 }
 
 tGpsStatusDialog::tGpsStatusDialog(const tWindowArgs& a)

@@ -37,11 +37,8 @@ tString PositionErrorText(double error);
 struct tChannelRow {
   tString cells[5];
 };
-int ChannelRows(const navigation::tSatelliteReport& report, int32_t operatingMode,
-                int32_t language, tChannelRow (&rows)[kGpsChannelCount]);
-
-// The program's NMEA GPS input switch (off at start).
-bool NmeaGpsInputSwitch();
+int ChannelRows(const navigation::tSatelliteReport& report, int32_t operatingMode, int32_t language,
+                tChannelRow (&rows)[kGpsChannelCount]);
 
 class tGpsStatusDialog : public tDialog {
  public:

@@ -186,7 +186,8 @@ void tPowerPage::Paint() {
   }
   uint8_t backlight = 0;
   TheDisplay().GetBacklight(&backlight);
-  if (backlight) canvas->DrawImage(x1 + 161, y1 + 20, kBacklightImage, tImagePlace::kCorner, tImageHalo::kNone);
+  if (backlight)
+    canvas->DrawImage(x1 + 161, y1 + 20, kBacklightImage, tImagePlace::kCorner, tImageHalo::kNone);
 }
 
 tDialog* MakePositionPage(const tWindowArgs& args) {

@@ -138,8 +138,8 @@ void tSystemInfoDialog::DrawHistory() {
   const tSampleHistory history = gTests->SampleHistory();
   canvas->SetColor(0, kGraphInk);
   const int bottom = graph->Y2() - 2;
-  ForEachHistoryBar(history, HistoryFullScale(history.mode), graph->X1(), graph->Y1(),
-                    graph->X2(), graph->Y2(),
+  ForEachHistoryBar(history, HistoryFullScale(history.mode), graph->X1(), graph->Y1(), graph->X2(),
+                    graph->Y2(),
                     [&](int x, int bar) { canvas->DrawVLine(x, bottom - bar, bottom); });
 }
 

@@ -258,7 +258,8 @@ void tSoundsDialog::Create() {
 void tSoundsDialog::Init() {
   LoadSoundSettings(settings_);
   if (settings_.volume > kLoudest) settings_.volume = kLoudest;
-  if (settings_.alarmStyle < 0 || settings_.alarmStyle >= kAlarmStyleCount) settings_.alarmStyle = 0;
+  if (settings_.alarmStyle < 0 || settings_.alarmStyle >= kAlarmStyleCount)
+    settings_.alarmStyle = 0;
 
   Hide(*this, kLineOutVolume);
   const int16_t drop = kKeySoundsTop - kLineOutTop;

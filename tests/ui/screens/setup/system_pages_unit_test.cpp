@@ -80,18 +80,6 @@ int BandShift(const tUnitScreen& before, const tUnitScreen& after) {
   return -1;
 }
 
-// The grey levels of a rectangle of the screen, a character a pixel.
-std::vector<std::string> Band(const tUnitRun& unit, int x, int y, int width, int height) {
-  const auto screen = unit.Screen();
-  std::vector<std::string> rows;
-  for (int r = y; r < y + height; ++r) {
-    std::string row;
-    for (int c = x; c < x + width; ++c) row += "0123456789abcdef"[screen.At(c, r) & 15];
-    rows.push_back(row);
-  }
-  return rows;
-}
-
 int16_t DisplayAdjust(tUnitRun& unit) {
   int16_t adjust = -999;
   screens_kit::RunOnUnitTask(unit, [&] { adjust = host::GetDisplayAdjust(); });
@@ -116,10 +104,10 @@ TEST(DisplayTestUnit, TheArrowsStepThePatternsAndPatternFourMoves) {
   Key(unit, tUnitRun::kUp);
   EXPECT_EQ(Pattern(unit), 1);
   // The frame's corner and the cross's middle.
-  EXPECT_TRUE(screens_kit::MatchesGolden(Band(unit, 0, 0, 6, 6), screens_kit::kTestFrameCorner,
-                                         "kTestFrameCorner"));
-  EXPECT_TRUE(screens_kit::MatchesGolden(Band(unit, 86, 116, 7, 7), screens_kit::kTestCrossMiddle,
-                                         "kTestCrossMiddle"));
+  EXPECT_TRUE(screens_kit::MatchesGolden(screens_kit::ScreenBand(unit, 0, 0, 6, 6),
+                                         screens_kit::kTestFrameCorner, "kTestFrameCorner"));
+  EXPECT_TRUE(screens_kit::MatchesGolden(screens_kit::ScreenBand(unit, 86, 116, 7, 7),
+                                         screens_kit::kTestCrossMiddle, "kTestCrossMiddle"));
   Key(unit, tUnitRun::kUp);
   EXPECT_EQ(Pattern(unit), 4);
   const tUnitScreen band = unit.Screen();
@@ -284,6 +272,14 @@ tWindowProbe FeedUntil(tUnitRun& unit, tPtyPeer& receiver, const std::vector<std
   return w;
 }
 
+// A unit whose port 0 is the receiver's end of the pty, the table open.
+bool OpenWithReceiver(tUnitRun& unit, tPtyPeer& receiver) {
+  if (!receiver.Ok()) return false;
+  screens_kit::StorePageSettings(unit, false, 0);
+  std::ofstream(unit.SettingsFile()) << "[SERIAL PORTS]\nPort0=" << receiver.Path() << "\n";
+  return unit.Start() && screens_kit::OpenById(unit, 1, ui::screens::kGpsStatusWindow);
+}
+
 const std::vector<std::string> k3dFix = {
     "GPGGA,%T.00,3608.000,N,09550.000,W,1,06,0.9,200.0,M,-26.0,M,,",
     "GPGSA,A,3,04,05,09,12,24,,,,,,,,2.5,1.3,2.1",
@@ -294,12 +290,8 @@ const std::vector<std::string> k3dFix = {
 
 TEST(GpsStatusUnit, RowsFollowTheReceiverAsGpsdecodeReadsIt) {
   tPtyPeer receiver;
-  ASSERT_TRUE(receiver.Ok());
   tUnitRun unit;
-  screens_kit::StorePageSettings(unit, false, 0);
-  std::ofstream(unit.SettingsFile()) << "[SERIAL PORTS]\nPort0=" << receiver.Path() << "\n";
-  ASSERT_TRUE(unit.Start());
-  ASSERT_TRUE(screens_kit::OpenById(unit, 1, ui::screens::kGpsStatusWindow));
+  ASSERT_TRUE(OpenWithReceiver(unit, receiver));
   const tWindowProbe w = FeedUntil(unit, receiver, k3dFix, "3D Fix");
   ASSERT_EQ(w.id, ui::screens::kGpsStatusWindow);
   EXPECT_EQ(w.Control(kFixState)->label, "3D Fix");
@@ -338,12 +330,8 @@ const std::vector<std::string> kDifferential2dFix = {
 
 TEST(GpsStatusUnit, ADifferential2dFixShowsDgps) {
   tPtyPeer receiver;
-  ASSERT_TRUE(receiver.Ok());
   tUnitRun unit;
-  screens_kit::StorePageSettings(unit, false, 0);
-  std::ofstream(unit.SettingsFile()) << "[SERIAL PORTS]\nPort0=" << receiver.Path() << "\n";
-  ASSERT_TRUE(unit.Start());
-  ASSERT_TRUE(screens_kit::OpenById(unit, 1, ui::screens::kGpsStatusWindow));
+  ASSERT_TRUE(OpenWithReceiver(unit, receiver));
   const tWindowProbe w = FeedUntil(unit, receiver, kDifferential2dFix, "DGPS");
   EXPECT_EQ(w.Control(kFixState)->label, "DGPS");
   EXPECT_EQ(Rows(w), (std::vector<std::vector<std::string>>{{"4", "40°", "83°", "Yes", "46"},
@@ -356,9 +344,11 @@ TEST(GpsStatusUnit, ADifferential2dFixShowsDgps) {
 // ---- Position and Power pages ----------------------------------------------------------
 
 bool ShowLayout(tUnitRun& unit, int32_t layout) {
-  return screens_kit::RunOnUnitTask(unit, [&] {
-           ui::framework::tGroupManagerClient().ShowPage(ui::framework::kMainLayoutGroup, layout);
-         }) &&
+  return screens_kit::RunOnUnitTask(unit,
+                                    [&] {
+                                      ui::framework::tGroupManagerClient().ShowPage(
+                                          ui::framework::kMainLayoutGroup, layout);
+                                    }) &&
          unit.Settle();
 }
 
@@ -373,7 +363,8 @@ std::string LayoutTitle(tUnitRun& unit, int32_t id) {
       {
         kernel::tSystemLockGuard system;
         if (manager.LayoutWindow(i).id.id != id) continue;
-        window = app::testing::HoldEntryLocked<ui::framework::tDialog>(manager.LayoutWindow(i), hold);
+        window =
+            app::testing::HoldEntryLocked<ui::framework::tDialog>(manager.LayoutWindow(i), hold);
       }
       if (window) {
         kernel::tMutexGuard own(*window->Lock());
@@ -400,14 +391,13 @@ TEST(PowerPageUnit, TheTitleNamesTheUpdatePeriodOfAReducedPowerMode) {
   tUnitRun unit;
   screens_kit::StorePageSettings(unit, false, 0);
   // Record 81: mode 1, 2500 ms, then the on time and the receiver's three.
-  screens_kit::SeedSettingsRecord(unit, 81, 0,
-                                  {1, 0, 0xC4, 0x09, 0x90, 1, 0, 0, 0x30, 0x75, 0, 0, 0, 0, 0, 0,
-                                   10, 0, 0, 0});
+  screens_kit::SeedSettingsRecord(
+      unit, 81, 0, {1, 0, 0xC4, 0x09, 0x90, 1, 0, 0, 0x30, 0x75, 0, 0, 0, 0, 0, 0, 10, 0, 0, 0});
   ASSERT_TRUE(unit.Start());
   ASSERT_TRUE(ShowLayout(unit, kStatusLayout));
   EXPECT_EQ(LayoutTitle(unit, ui::screens::kPowerPageWindow), "Power - 2 second updates");
-  EXPECT_TRUE(screens_kit::MatchesGolden(Band(unit, 0, 195, 180, 45), screens_kit::kPowerStrip,
-                                         "kPowerStrip"));
+  EXPECT_TRUE(screens_kit::MatchesGolden(screens_kit::ScreenBand(unit, 0, 195, 180, 45),
+                                         screens_kit::kPowerStrip, "kPowerStrip"));
   EXPECT_EQ(unit.Close(), 0);
 }
 

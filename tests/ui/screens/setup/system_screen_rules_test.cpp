@@ -30,7 +30,7 @@ TEST(DisplayTuning, AHeldKeyGrowsTheStepAndATurnRestartsIt) {
     int16_t step, adjustment;
   };
   const tPress presses[] = {
-      {true, false, 3, -3},  {true, false, 6, -9},   {true, false, 9, -18}, {true, false, 12, -30},
+      {true, false, 3, -3},  {true, false, 6, -9},   {true, false, 9, -18},  {true, false, 12, -30},
       {true, true, 12, -42}, {false, false, 3, -39}, {false, false, 6, -33}, {true, false, 3, -36},
   };
   tDisplayTuning tuning;
@@ -89,9 +89,9 @@ TEST(HistoryGraph, BarsRunFromTheNewestLeftwardsAndSkipWhatDoesNotFit) {
   kernel::tSampleHistory history;
   history.oldest = 177;  // the history wraps: 178, 179, 0, 1, 2
   history.newest = 2;
-  history.samples[2] = 200;   // full scale: (12 x 56) / 12 = 56
-  history.samples[1] = 100;   // (6 x 56) / 12 = 28
-  history.samples[0] = 10;    // 0: no bar
+  history.samples[2] = 200;    // full scale: (12 x 56) / 12 = 56
+  history.samples[1] = 100;    // (6 x 56) / 12 = 28
+  history.samples[0] = 10;     // 0: no bar
   history.samples[179] = 240;  // (15 x 56) / 12 = 70: above the graph, not drawn
   history.samples[178] = -32;  // negative: unsigned, far above the graph
   history.samples[177] = 200;  // the stop index itself is not part of the history
@@ -110,15 +110,16 @@ TEST(HistoryGraph, TheGraphStopsAtItsLeftEdge) {
   EXPECT_EQ(bars.size(), 169u);
   EXPECT_EQ(HistoryFullScale(kernel::kSampleUsageCounter), 200);
   EXPECT_EQ(HistoryFullScale(kernel::kSampleMailboxes), 100);
-  EXPECT_EQ(HistoryFullScale(kernel::kSampleHeapBytes), static_cast<int32_t>(kernel::kHeapRegionBytes));
+  EXPECT_EQ(HistoryFullScale(kernel::kSampleHeapBytes),
+            static_cast<int32_t>(kernel::kHeapRegionBytes));
 }
 
 // ---- GPS status, power page, lists ------------------------------------------------------
 
 TEST(PositionError, OneDecimalUpTo99Point9ThenWholeNumbersThenDashes) {
   const std::pair<double, const char*> cases[] = {
-      {99.9, "99.9"}, {100.4, "100"}, {100.5, "101"}, {9999.49, "9999"},
-      {9999.5, "---"}, {10000, "---"}, {0, "---"},    {12.34, "12.3"},
+      {99.9, "99.9"},  {100.4, "100"}, {100.5, "101"}, {9999.49, "9999"},
+      {9999.5, "---"}, {10000, "---"}, {0, "---"},     {12.34, "12.3"},
   };
   for (const auto& [error, text] : cases) {
     EXPECT_EQ(PositionErrorText(error).ToUtf8(), text) << error;
@@ -148,7 +149,7 @@ TEST(GpsStatusRows, AChannelWithoutASatelliteEntryShowsDashesAndEmptyChannelsNoR
 }
 
 TEST(PowerPageBattery, TheBarIsClampedToTheGaugesRange) {
-  const std::pair<int32_t, int16_t> cases[] = {{180, 0}, {200, 0}, {245, 60}, {290, 120},
+  const std::pair<int32_t, int16_t> cases[] = {{180, 0},   {200, 0}, {245, 60}, {290, 120},
                                                {300, 120}, {201, 1}, {-5, 0}};
   for (const auto& [reading, bar] : cases) EXPECT_EQ(BatteryBarLength(reading), bar) << reading;
 }

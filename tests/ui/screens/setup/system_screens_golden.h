@@ -6,7 +6,22 @@
 #include <string>
 #include <vector>
 
+#include "unit_fixture.h"
+
 namespace screens_kit {
+
+// The grey levels of a rectangle of the unit's screen, a character a pixel.
+inline std::vector<std::string> ScreenBand(const app::testing::tUnitRun& unit, int x, int y,
+                                           int width, int height) {
+  const app::testing::tUnitScreen screen = unit.Screen();
+  std::vector<std::string> rows;
+  for (int r = y; r < y + height; ++r) {
+    std::string row;
+    for (int c = x; c < x + width; ++c) row += "0123456789abcdef"[screen.At(c, r) & 15];
+    rows.push_back(row);
+  }
+  return rows;
+}
 
 // Whether the picture equals the golden; a picture that does not is
 // printed as the golden's source, for a reviewed update.

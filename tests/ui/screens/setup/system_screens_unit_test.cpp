@@ -15,11 +15,11 @@
 #include "kernel/param_list.h"
 #include "kernel/service_ports.h"
 #include "kernel/task.h"
-#include "ui/screens/setup_screen_steps.h"
 #include "system_screens_golden.h"
 #include "ui/pages/data_field_catalogue.h"
 #include "ui/screens/setup/system_info_screen.h"
 #include "ui/screens/setup/system_settings_screens.h"
+#include "ui/screens/setup_screen_steps.h"
 
 namespace system_screens_unit_test {
 namespace {
@@ -31,14 +31,28 @@ constexpr int32_t kSetLanguageItem = 8;
 constexpr int32_t kSoundsItem = 3;
 constexpr int32_t kScreenItem = 2;
 constexpr int32_t kLanguageRecord = 64;
-enum { kKeySounds = 0, kAlarmSounds = 1, kPiezoVolume = 2, kAlarmStyle = 3, kLineOut = 5,
-       kRepeat = 6, kShuffle = 7 };
+enum {
+  kKeySounds = 0,
+  kAlarmSounds = 1,
+  kPiezoVolume = 2,
+  kAlarmStyle = 3,
+  kLineOut = 5,
+  kRepeat = 6,
+  kShuffle = 7
+};
 enum { kContrast = 0, kBrightness = 1, kDisplayMode = 2, kLightDelay = 3 };
-enum { kThread = 1, kResourcePeak = 6, kResourceUsed = 7, kMailPeak = 8, kMailUsed = 9,
-       kHeapPeak = 12, kHeapUsed = 13 };
+enum {
+  kThread = 1,
+  kResourcePeak = 6,
+  kResourceUsed = 7,
+  kMailPeak = 8,
+  kMailUsed = 9,
+  kHeapPeak = 12,
+  kHeapUsed = 13
+};
 
-const std::vector<std::string> kOwnNames = {"English", "Français", "Deutsch", "Español",
-                                            "Italiano", "Dansk",    "Svenska", "Русский",
+const std::vector<std::string> kOwnNames = {"English",    "Français", "Deutsch", "Español",
+                                            "Italiano",   "Dansk",    "Svenska", "Русский",
                                             "Nederlands", "Suomi"};
 
 std::vector<uint8_t> Int32Bytes(int32_t v) {
@@ -59,18 +73,6 @@ int16_t Int16At(const std::vector<uint8_t>& b, size_t at) {
 bool OpenLanguage(tUnitRun& unit) {
   return ChooseFromMainMenu(unit, {kSystemSetupItem, kSetLanguageItem}) &&
          Front(unit).id == ui::screens::kLanguageWindow;
-}
-
-// The grey levels of a rectangle of the screen, a character a pixel.
-std::vector<std::string> Band(const tUnitRun& unit, int x, int y, int width, int height) {
-  const auto screen = unit.Screen();
-  std::vector<std::string> rows;
-  for (int r = y; r < y + height; ++r) {
-    std::string row;
-    for (int c = x; c < x + width; ++c) row += "0123456789abcdef"[screen.At(c, r) & 15];
-    rows.push_back(row);
-  }
-  return rows;
 }
 
 // ---- Language ---------------------------------------------------------------------
@@ -122,7 +124,8 @@ TEST(LanguageUnit, AFrenchChoiceSwitchesTheUiAndIsKept) {
   EXPECT_EQ(w.title, "Langue");
   EXPECT_EQ(Entries(w, 0), kOwnNames);
   EXPECT_EQ(w.Control(0)->selected, 1);
-  EXPECT_TRUE(screens_kit::MatchesGolden(Band(unit, 2, 3, 50, 13), screens_kit::kFrenchLanguageTitle,
+  EXPECT_TRUE(screens_kit::MatchesGolden(screens_kit::ScreenBand(unit, 2, 3, 50, 13),
+                                         screens_kit::kFrenchLanguageTitle,
                                          "kFrenchLanguageTitle"));
   EXPECT_EQ(unit.Close(), 0);
 }
@@ -202,8 +205,9 @@ TEST(SoundsUnit, CapsTheVolumeMendsTheStyleAndTheSwitchIsHeardAtTheNextKey) {
 // Record 1: version 5, brightness, third level, scheme, the contrast as the
 // float (contrast - 10) / 10, the time-out.
 std::vector<uint8_t> DisplayRecord(int16_t brightness, int16_t scheme, int16_t timeout) {
-  std::vector<uint8_t> b = {5, 0, static_cast<uint8_t>(brightness), 0, 10, 0,
-                            static_cast<uint8_t>(scheme), 0, 0, 0, 0, 0};
+  std::vector<uint8_t> b = {
+      5, 0, static_cast<uint8_t>(brightness), 0, 10, 0, static_cast<uint8_t>(scheme), 0, 0, 0,
+      0, 0};
   b.push_back(static_cast<uint8_t>(timeout));
   b.push_back(static_cast<uint8_t>(timeout >> 8));
   return b;
@@ -218,7 +222,8 @@ graphics::tDisplaySettings StoredDisplay(tUnitRun& unit) {
 TEST(ScreenSettingsUnit, OffersNoUserSchemeWithoutColoursAndKeepsAnUnlistedDelay) {
   tUnitRun unit;
   screens_kit::StorePageSettings(unit, false, 0);
-  screens_kit::SeedSettingsRecord(unit, graphics::kDisplaySettingsRecord, 0, DisplayRecord(6, 1, 45));
+  screens_kit::SeedSettingsRecord(unit, graphics::kDisplaySettingsRecord, 0,
+                                  DisplayRecord(6, 1, 45));
   ASSERT_TRUE(unit.Start());
   ASSERT_TRUE(ChooseFromMainMenu(unit, {kScreenItem}));
   tWindowProbe w = Front(unit);
@@ -231,8 +236,8 @@ TEST(ScreenSettingsUnit, OffersNoUserSchemeWithoutColoursAndKeepsAnUnlistedDelay
                                       "2 Min", "4 Min", "Continuous"}));
   EXPECT_EQ(w.Control(kContrast)->value, 10);
   EXPECT_EQ(w.Control(kBrightness)->value, 6);
-  EXPECT_TRUE(screens_kit::MatchesGolden(Band(unit, 70, 2, 110, 13), screens_kit::kScreenSwatches,
-                                         "kScreenSwatches"));
+  EXPECT_TRUE(screens_kit::MatchesGolden(screens_kit::ScreenBand(unit, 70, 2, 110, 13),
+                                         screens_kit::kScreenSwatches, "kScreenSwatches"));
 
   // Contrast up to 20; one more RIGHT changes nothing.
   for (int i = 0; i < 10; ++i) Key(unit, tUnitRun::kRight);
