@@ -426,6 +426,12 @@ TEST(PositionPageUnit, WithoutAFixTheLinesShowOnlyInTheBlinksOnPhase) {
     seen[on] = true;
   }
   EXPECT_TRUE(seen[0] && seen[1]);
+  // Its page menu offers the position set-up screens.
+  Key(unit, tUnitRun::kMenu);
+  const std::vector<int32_t> rows = app::testing::MenuRows();
+  for (int32_t item : {2007, 2011, 2012, 2036}) {
+    EXPECT_NE(std::find(rows.begin(), rows.end(), item), rows.end()) << item;
+  }
   EXPECT_EQ(unit.Close(), 0);
 }
 

@@ -15,6 +15,7 @@
 #include "kernel/param_list.h"
 #include "kernel/service_ports.h"
 #include "kernel/task.h"
+#include "kernel/tests_service.h"
 #include "system_screens_golden.h"
 #include "ui/pages/data_field_catalogue.h"
 #include "ui/screens/setup/system_info_screen.h"
@@ -329,6 +330,24 @@ TEST(SystemInfoUnit, ShowsTheCountsAndThreadSwitchesTheStatisticsAndDebugFields)
 
   ASSERT_TRUE(Enter(unit, kThread));
   EXPECT_FALSE(kernel::TaskStatisticsEnabled());
+  EXPECT_EQ(unit.Close(), 0);
+}
+
+// The history of mailbox counts (full scale 100), one sample a second: the
+// samples taken before the switch were heap bytes, far above that scale,
+// and draw nothing.
+TEST(SystemInfoUnit, TheGraphDrawsTheNewestSamplesAtTheRight) {
+  tUnitRun unit;
+  screens_kit::StorePageSettings(unit, false, 0);
+  ASSERT_TRUE(unit.Start());
+  ASSERT_TRUE(screens_kit::RunOnUnitTask(
+      unit, [] { kernel::gTests->sampleSource = kernel::kSampleMailboxes; }));
+  for (int second = 0; second < 6; ++second) ASSERT_TRUE(unit.AdvanceClock(1000));
+  ASSERT_TRUE(screens_kit::OpenById(unit, 1, ui::screens::kSystemInfoWindow));
+  EXPECT_TRUE(screens_kit::MatchesGolden(screens_kit::ScreenBand(unit, 150, 170, 29, 64),
+                                         screens_kit::kSystemInfoGraph, "kSystemInfoGraph"));
+  ASSERT_TRUE(screens_kit::RunOnUnitTask(
+      unit, [] { kernel::gTests->sampleSource = kernel::kSampleHeapBytes; }));
   EXPECT_EQ(unit.Close(), 0);
 }
 
