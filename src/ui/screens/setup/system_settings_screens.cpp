@@ -338,6 +338,8 @@ void tScreenSettingsDialog::Init() {
     }
     if (settings_.colorScheme >= 0 && settings_.colorScheme < offered) {
       modes->Select(settings_.colorScheme);
+    } else {
+      modes->ClearChoice();
     }
   }
   if (tComboBox* delays = ControlAs<tComboBox>(*this, kLightDelay)) {
@@ -345,7 +347,12 @@ void tScreenSettingsDialog::Init() {
     delays->Clear();
     for (const char* text : kLightDelayTexts) delays->AddItem(tString::FromText(text));
     // A time-out the table lacks leaves the list without a choice.
-    delays->Select(LightDelayEntry(settings_.backlightTimeout));
+    const int16_t entry = LightDelayEntry(settings_.backlightTimeout);
+    if (entry >= 0) {
+      delays->Select(entry);
+    } else {
+      delays->ClearChoice();
+    }
   }
 }
 

@@ -235,6 +235,8 @@ TEST(ScreenSettingsUnit, OffersNoUserSchemeWithoutColoursAndKeepsAnUnlistedDelay
   EXPECT_EQ(Entries(w, kLightDelay),
             (std::vector<std::string>{"5 Sec", "10 Sec", "15 Sec", "20 Sec", "30 Sec", "1 Min",
                                       "2 Min", "4 Min", "Continuous"}));
+  EXPECT_EQ(w.Control(kLightDelay)->text, "");
+  EXPECT_EQ(w.Control(kLightDelay)->value, -1);
   EXPECT_EQ(w.Control(kContrast)->value, 10);
   EXPECT_EQ(w.Control(kBrightness)->value, 6);
   EXPECT_TRUE(screens_kit::MatchesGolden(screens_kit::ScreenBand(unit, 70, 2, 110, 13),
