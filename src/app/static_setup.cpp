@@ -38,6 +38,7 @@
 #include "kernel/settings_store.h"
 #include "kernel/static_object.h"
 #include "kernel/system_events.h"
+#include "kernel/task.h"
 #include "kernel/tests_service.h"
 #include "kernel/tick.h"
 #include "kernel/time_settings.h"
@@ -83,6 +84,7 @@
 #include "ui/framework/page_manager.h"
 #include "ui/framework/pages_dialog.h"
 #include "ui/framework/window_calculation.h"
+#include "ui/pages/data_field_catalogue.h"
 #include "ui/pages/item_screen_opener.h"
 #include "ui/screens/tools/station_screens.h"
 #include "userdata/data_storage_task.h"
@@ -413,6 +415,9 @@ void StaticSetUp() {
   ui::pages::BindPointInfoOpeners(UnitPointInfoOpeners());
   ui::pages::SetRouteRenumberingPort(&UnitRouteRenumbering());
   ui::pages::BindItemScreenOpener(&ui::screens::OpenStationOrChartScreen);
+  // The debug data fields follow the kernel's per-task statistics switch,
+  // which the Internal System Info. screen sets.
+  ui::pages::SetInternalSensorsQuery(&TaskStatisticsEnabled);
 
   // The search service: no cancel raised, its task's transfer commands over
   // the store and serial port 1.
@@ -479,6 +484,7 @@ void StaticTearDown() {
   ui::screens::BindScreenOpener({});
   ui::pages::BindPointInfoOpeners({});
   ui::pages::SetRouteRenumberingPort(nullptr);
+  ui::pages::SetInternalSensorsQuery(nullptr);
   ui::pages::BindItemScreenOpener(nullptr);
   gPageSearchPort.Destroy();
   ui::pages::SetMapPageRequestPort(nullptr);

@@ -45,6 +45,7 @@ uint32_t gTaskSwitches = 0;
 // of an older start begins them afresh.
 std::atomic<uint32_t> gStatisticsEpoch{0};
 std::atomic<bool> gStatisticsWanted{false};
+std::atomic<bool> gTaskStatistics{false};
 
 void TaskThreadStart(void* arg);
 
@@ -132,7 +133,18 @@ void KernelFatal(const char* message) {
 }
 
 bool CpuStatisticsOn() {
-  return GetDebugOutput() || gStatisticsWanted.load(std::memory_order_relaxed);
+  return GetDebugOutput() || gStatisticsWanted.load(std::memory_order_relaxed) ||
+         gTaskStatistics.load(std::memory_order_relaxed);
+}
+
+void SetTaskStatisticsEnabled(bool on) {
+  if (gTaskStatistics.exchange(on, std::memory_order_relaxed) != on && on) {
+    RestartCpuStatistics();
+  }
+}
+
+bool TaskStatisticsEnabled() {
+  return gTaskStatistics.load(std::memory_order_relaxed);
 }
 
 void SetCpuStatisticsWanted(bool on) {

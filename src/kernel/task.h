@@ -185,10 +185,16 @@ struct tCpuStatistics {
   uint32_t epoch = 0;
 };
 // Statistics run while the debug trace's output switch is on
-// (SetDebugOutput), and while a load display asks for them: outside those
-// times they cost one test per charging place.
+// (SetDebugOutput), while a load display asks for them, and while the
+// per-task statistics switch is set: outside those times they cost one test
+// per charging place.
 bool CpuStatisticsOn();
 void SetCpuStatisticsWanted(bool on);
+// The per-task statistics switch of the service screens (start value off):
+// a switch of its own, so that neither the debug output nor the load display
+// turns it off. Any thread.
+void SetTaskStatisticsEnabled(bool on);
+bool TaskStatisticsEnabled();
 // Counting that starts again (either switch turned on) starts from now, with
 // empty windows: the time while nothing counted is charged to nobody.
 // Callable from any thread.

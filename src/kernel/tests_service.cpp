@@ -255,6 +255,16 @@ void tTests::TakeSample() {
   }
 }
 
+tSampleHistory tTests::SampleHistory() {
+  tMutexGuard guard(mutex_);
+  tSampleHistory history;
+  history.newest = newest_;
+  history.oldest = oldest_;
+  history.mode = sampleSource;
+  for (int16_t i = 0; i < kSampleRingSize; ++i) history.samples[i] = samples_[i];
+  return history;
+}
+
 // ---- Hooks and client ---------------------------------------------------------
 
 void SignalIdle() {

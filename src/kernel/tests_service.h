@@ -66,6 +66,16 @@ struct tSoftwareVersion {
   tString build;
 };
 
+// The sample ring as one copy: the samples from the one after oldest up to
+// newest are the history (none when the two are equal); mode is the sample
+// source.
+struct tSampleHistory {
+  int16_t newest = 0;
+  int16_t oldest = 0;
+  int32_t mode = kSampleHeapBytes;
+  int32_t samples[kSampleRingSize] = {};
+};
+
 class tTests {
  public:
   tTests();
@@ -97,6 +107,8 @@ class tTests {
   void OnComponentNotice();
   void OnTimer(int16_t id);
   void TakeSample();
+  // Copied under the service's mutex.
+  tSampleHistory SampleHistory();
 
   // The key-report switch and the sample source (start values 0).
   bool keyReport = false;

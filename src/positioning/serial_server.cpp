@@ -393,6 +393,11 @@ void tSerialServer::SetBridge(bool on, int16_t port) {
   bridgePort_ = port;
 }
 
+bool tSerialServer::Bridged() const {
+  tSystemLockGuard lock;
+  return bridge_ != 0;
+}
+
 void tSerialServer::SetPortsReserved(bool reserved) {
   tSystemLockGuard lock;
   portsReserved_ = reserved ? 1 : 0;

@@ -180,6 +180,8 @@ class tSerialServer {
 
   // ---- Client flags ---------------------------------------------------------
   void SetBridge(bool on, int16_t port);
+  // Whether port 1 is bridged to the receiver port (takes the system lock).
+  bool Bridged() const;
   void SetPortsReserved(bool reserved);
   // Kept only: nothing reads it.
   void LockGpsPortSetting(bool locked) { gpsPortLocked_ = locked ? 1 : 0; }

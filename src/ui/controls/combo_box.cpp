@@ -46,11 +46,15 @@ void tComboBox::SetListFont(int font) {
 
 void tComboBox::SetEditing(bool on) {
   savedSelection_ = list_.GetSelection();
+  savedChoice_ = choice_;
   editing_ = on ? 1 : 0;
+  // Closing the list takes the entry it shows.
+  if (!on) choice_ = 1;
 }
 
 void tComboBox::CancelEdit() {
   editing_ = 0;
+  choice_ = savedChoice_;
   list_.Select(savedSelection_, true);
 }
 
@@ -120,7 +124,7 @@ void tComboBox::Draw(bool active) {
 
     const int middle = B + (y2_ - B) / 2;
     canvas->SelectFont(listFont_);
-    canvas->DrawText(x1_ + 3, middle, list_.GetSelectedText(), kTextCentreAcross, 0);
+    canvas->DrawText(x1_ + 3, middle, GetText(), kTextCentreAcross, 0);
 
     canvas->DrawRect(x2_ - 12, B + 2, x2_ - 2, y2_ - 2, kStyleDropButton);
     canvas->DrawImage(x2_ - 10, middle - 2, kImageDown, tImagePlace::kCorner, tImageHalo::kNone);

@@ -32,9 +32,17 @@ class tComboBox : public tEditableControl {
 
   void Clear() { list_.Clear(); }
   void AddItem(const tString& text);
-  void Select(int32_t index) { list_.Select(index, true); }
-  int16_t GetSelection() const { return list_.GetSelection(); }
-  tString GetText() const { return list_.GetSelectedText(); }
+  void Select(int32_t index) {
+    choice_ = 1;
+    list_.Select(index, true);
+  }
+  // The box shows no entry (and reports none) until one is selected or the
+  // user closes the open list on one: a stored value no entry stands for.
+  void ClearChoice() { choice_ = 0; }
+  bool ShowsChoice() const { return choice_ != 0 || editing_ != 0; }
+  // -1 while the box shows no entry.
+  int16_t GetSelection() const { return ShowsChoice() ? list_.GetSelection() : int16_t{-1}; }
+  tString GetText() const { return ShowsChoice() ? list_.GetSelectedText() : tString(); }
   void SetListFont(int font);
   void AllowHScroll(bool on) { list_.AllowHScroll(on); }
 
@@ -49,6 +57,8 @@ class tComboBox : public tEditableControl {
 
  private:
   int16_t savedSelection_ = 0;
+  uint8_t choice_ = 1;
+  uint8_t savedChoice_ = 1;
   tListBox list_;
   // Where the list was last placed.
   int16_t listWidth_ = 0;

@@ -109,6 +109,33 @@ TEST_F(ComboBoxTest, KeysGoToTheOpenList) {
   EXPECT_EQ(combo->GetSelection(), 0);
 }
 
+// A value no entry stands for: the box shows none until the user picks one.
+TEST_F(ComboBoxTest, AClearedChoiceShowsNoEntryUntilOneIsTaken) {
+  NewCanvas(180, 240);
+  tTestDialog dialog(canvas_);
+  auto* combo = dialog.Add(new tComboBox(PackPoint(10, 20), PackPoint(100, 30), canvas_));
+  for (const char* s : {"5 Sec", "10 Sec", "Continuous"}) combo->AddItem(Text(s));
+  combo->ClearChoice();
+  EXPECT_EQ(combo->GetSelection(), -1);
+  EXPECT_TRUE(combo->GetText().IsEmpty());
+
+  // Opened and cancelled: still none.
+  combo->SetEditing(true);
+  EXPECT_EQ(combo->GetSelection(), 0);
+  combo->CancelEdit();
+  EXPECT_EQ(combo->GetSelection(), -1);
+
+  dialog.Tap(tHarnessKey::kEnter);
+  dialog.Tap(tHarnessKey::kDown);
+  dialog.Tap(tHarnessKey::kEnter);
+  EXPECT_EQ(combo->GetSelection(), 1);
+  EXPECT_TRUE(combo->GetText() == Text("10 Sec"));
+
+  combo->ClearChoice();
+  combo->Select(2);
+  EXPECT_EQ(combo->GetSelection(), 2);
+}
+
 TEST_F(ComboBoxTest, HelpGoesBesideTheSelectedRowWhileOpen) {
   NewCanvas(180, 240);
   tComboBox combo(PackPoint(10, 20), PackPoint(100, 30), canvas_);
