@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "ui/screens/aviation/aviation_options.h"
 #include "ui/screens/edit/edit_dialogs.h"
 #include "ui/screens/edit/select_point.h"
 #include "ui/screens/routes/route_waypoints.h"
@@ -52,6 +53,7 @@ ui::screens::tScreenOpener UnitScreenOpener() {
   opener.editPosition = &OpenEditPosition;
   opener.trailStyle = &OpenTrailStyle;
   opener.selectPoint = &ui::screens::OpenSelectPointDialog;
+  opener.routeDataList = &ui::screens::OpenRouteDataDialog;
   return opener;
 }
 

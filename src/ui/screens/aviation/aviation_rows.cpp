@@ -1,10 +1,21 @@
 #include "ui/screens/aviation/aviation_rows.h"
 
+#include "ui/screens/aviation/aviation_options.h"
+
 namespace ui::screens {
 
+namespace {
+
+// Display Route Data has no row: only Edit Route opens it, through the
+// screen opener.
+constexpr tWindowFactoryRow kAviationRows[] = {
+    {kDialogWindowKind, kAviationAlarmsWindow, kAviationAlarmsWindow, &MakeAviationAlarmsDialog},
+};
+
+}  // namespace
+
 std::span<const tWindowFactoryRow> AviationWindowRows() {
-  // No screen of this folder is opened by id yet.
-  return {};
+  return kAviationRows;
 }
 
 }  // namespace ui::screens
