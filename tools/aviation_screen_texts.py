@@ -37,6 +37,38 @@ TEXTS = [
     ('kRouteDataLegText', ["Leg Dist/Brg", "Dist/Rlt étape", "Abschn. Dist/Peil", "Dist/Rumbo tramo", "Dist/Rlv tratto", "Etape dist/pejl", "Etapp dist/bäring", "Дист/пеленг этапа", "Úsek vzd/směr", "Etappe afst/peil", "Osuus matka/suunta"]),
     ('kRouteDataEteText', ["Travel Time (ETE)", "Temps de parcours (TPE)", "Reisezeit (ZBZ)", "Tiempo de viaje (TER)", "Tempo di viaggio (TSP)", "Rejsetid (ETE)", "Restid (ETE)", "Время в пути", "Doba cesty (ČDC)", "Reistijd (ETE)", "Matka-aika"]),
     ('kRouteDataEtaText', ["Arrival Time (ETA)", "Heure d'arrivée (HPA)", "Ankunftszeit (ZBA)", "Hora de llegada (HEL)", "Ora di arrivo (OPA)", "Ankomsttid (ETA)", "Ankomsttid (ETA)", "Время прибытия", "Čas příjezdu (OČP)", "Aankomsttijd (ETA)", "Saapumisaika"]),
+    # ---- Altitude/Airspeed Calculator ----
+    ('kAltitudeAirspeedTitle', ["Altitude/Airspeed Calculator", "Calcul altitude/vitesse air", "Höhen-/Fahrtrechner", "Calculadora altitud/velocidad", "Calcolo quota/velocità", "Højde-/fartberegner", "Höjd-/fartberäknare", "Расчет высоты/скорости", "Výpočet výšky/rychlosti", "Hoogte-/snelheidscalculator", "Korkeus-/nopeuslaskin"]),
+    ('kAltitudeLabel', ["Altitude", "Altitude", "Höhe", "Altitud", "Quota", "Højde", "Höjd", "Высота", "Výška", "Hoogte", "Korkeus"]),
+    ('kBaroLabel', ["Baro", "Baro", "Baro", "Baro", "Baro", "Baro", "Baro", "Баро", "Baro", "Baro", "Baro"]),
+    ('kTatLabel', ["TAT", "TAT", "TAT", "TAT", "TAT", "TAT", "TAT", "TAT", "TAT", "TAT", "TAT"]),
+    ('kCasLabel', ["CAS", "CAS", "CAS", "CAS", "CAS", "CAS", "CAS", "CAS", "CAS", "CAS", "CAS"]),
+    ('kPressureAltitudeLabel', ["Pressure Altitude", "Altitude pression", "Druckhöhe", "Altitud de presión", "Quota di pressione", "Trykhøjde", "Tryckhöjd", "Барометрическая высота", "Tlaková výška", "Drukhoogte", "Painekorkeus"]),
+    ('kDensityAltitudeLabel', ["Density Altitude", "Altitude densité", "Dichtehöhe", "Altitud de densidad", "Quota di densità", "Densitetshøjde", "Densitetshöjd", "Высота по плотности", "Hustotní výška", "Dichtheidshoogte", "Tiheyskorkeus"]),
+    ('kTrueAirSpeedLabel', ["True Air Speed", "Vitesse air vraie", "Wahre Eigengeschw.", "Velocidad real", "Velocità vera", "Sand flyvefart", "Verklig fart", "Истинная скорость", "Skutečná rychlost", "Ware luchtsnelheid", "Tosi ilmanopeus"]),
+    # The altitude, speed, temperature and pressure units of the E6B
+    # calculators.
+    ('kMetresUnit', ["m", "m", "m", "m", "m", "m", "m", "м", "m", "m", "m"]),
+    ('kMphUnit', ["mph", "mph", "mph", "mph", "mph", "mph", "mph", "ми/ч", "mph", "mph", "mph"]),
+    ('kKnotsUnit', ["kt", "nd", "kn", "kn", "kn", "kn", "kn", "уз", "kn", "kn", "kn"]),
+    ('kKphUnit', ["kph", "km/h", "km/h", "km/h", "km/h", "km/t", "km/h", "км/ч", "km/h", "km/u", "km/h"]),
+    ('kFahrenheitUnit', ["F", "F", "F", "F", "F", "F", "F", "F", "F", "F", "F"]),
+    ('kCelsiusUnit', ["C", "C", "C", "C", "C", "C", "C", "C", "C", "C", "C"]),
+    ('kInchesHgUnit', ['"Hg', '"Hg', '"Hg', '"Hg', '"Hg', '"Hg', '"Hg', '"Hg', '"Hg', '"Hg', '"Hg']),
+    ('kMillibarUnit', ["mb", "mb", "mb", "mb", "mb", "mb", "mb", "мб", "mb", "mb", "mb"]),
+    # ---- Wind Speed/Direction ----
+    ('kWindTitle', ["Wind Speed/Direction", "Vitesse/direction du vent", "Windgeschw./-richtung", "Velocidad/dirección viento", "Velocità/direzione vento", "Vindhastighed/-retning", "Vindhastighet/-riktning", "Скорость/направл. ветра", "Rychlost/směr větru", "Windsnelheid/-richting", "Tuulen nopeus/suunta"]),
+    ('kHeadingLabel', ["Heading:", "Cap :", "Steuerkurs:", "Rumbo:", "Prua:", "Kurs:", "Kurs:", "Курс:", "Kurz:", "Koers:", "Ohjaussuunta:"]),
+    ('kWindTrueAirSpeedLabel', [" True Air Speed:", "Vit. air vraie :", "Wahre Fahrt:", "Veloc. real:", "Veloc. vera:", "Sand fart:", "Verklig fart:", "Ист. скорость:", "Skut. rychl.:", "Ware snelh.:", "Tosi nopeus:"]),
+    ('kGroundSpeedLabel', ["  Ground Speed:", "Vit. sol :", "Geschw. Grund:", "Veloc. suelo:", "Veloc. suolo:", "Fart o. grund:", "Fart ö. grund:", "Путевая скор.:", "Rychl. nad zemí:", "Grondsnelh.:", "Maanopeus:"]),
+    ('kTrackLabel', ["          Track:", "Route :", "Kurs üb. Grund:", "Derrota:", "Rotta:", "Kurs o. grund:", "Kurs ö. grund:", "Путевой угол:", "Trať:", "Grondkoers:", "Suunta:"]),
+    ('kWindSpeedLabel', ["   Wind Speed:", "Vit. vent :", "Windgeschw.:", "Veloc. viento:", "Veloc. vento:", "Vindhast.:", "Vindhast.:", "Скор. ветра:", "Rychl. větru:", "Windsnelh.:", "Tuulen nopeus:"]),
+    ('kWindFromLabel', ["    Wind From:", "Vent de :", "Wind aus:", "Viento de:", "Vento da:", "Vind fra:", "Vind från:", "Ветер с:", "Vítr od:", "Wind uit:", "Tuuli suunnasta:"]),
+    ('kHeadWindLabel', ["Head Wind:", "Vent de face :", "Gegenwind:", "Viento de cara:", "Vento contrario:", "Modvind:", "Motvind:", "Встречный:", "Čelní vítr:", "Tegenwind:", "Vastatuuli:"]),
+    ('kTailWindLabel', ["Tail Wind:", "Vent arrière :", "Rückenwind:", "Viento de cola:", "Vento in coda:", "Medvind:", "Medvind:", "Попутный:", "Zadní vítr:", "Rugwind:", "Myötätuuli:"]),
+    # The heading reference of the units settings, 0 true, 1 magnetic.
+    ('kTrueReference', ["true", "vrai", "wahr", "real", "vero", "sand", "sann", "ист", "zem", "waar", "tosi"]),
+    ('kMagneticReference', ["mag", "mag", "mag", "mag", "mag", "mag", "mag", "маг", "mag", "mag", "magn"]),
 ]
 
 

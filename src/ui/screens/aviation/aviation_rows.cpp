@@ -1,6 +1,7 @@
 #include "ui/screens/aviation/aviation_rows.h"
 
 #include "ui/screens/aviation/aviation_options.h"
+#include "ui/screens/aviation/e6b_screens.h"
 
 namespace ui::screens {
 
@@ -10,6 +11,8 @@ namespace {
 // screen opener.
 constexpr tWindowFactoryRow kAviationRows[] = {
     {kDialogWindowKind, kAviationAlarmsWindow, kAviationAlarmsWindow, &MakeAviationAlarmsDialog},
+    {kDialogWindowKind, kAltitudeAirspeedWindow, kAltitudeAirspeedWindow, &MakeAltitudeAirspeedDialog},
+    {kDialogWindowKind, kWindWindow, kWindWindow, &MakeWindDialog},
 };
 
 }  // namespace
