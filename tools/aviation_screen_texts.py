@@ -69,6 +69,21 @@ TEXTS = [
     # The heading reference of the units settings, 0 true, 1 magnetic.
     ('kTrueReference', ["true", "vrai", "wahr", "real", "vero", "sand", "sann", "ист", "zem", "waar", "tosi"]),
     ('kMagneticReference', ["mag", "mag", "mag", "mag", "mag", "mag", "mag", "маг", "mag", "mag", "magn"]),
+    # ---- Airspace Status ----
+    ('kAirspaceStatusTitle', ["Airspace Status", "État de l'espace aérien", "Luftraumstatus", "Estado del espacio aéreo", "Stato spazio aereo", "Luftrumsstatus", "Luftrumsstatus", "Состояние воздушного пространства", "Stav vzdušného prostoru", "Luchtruimstatus", "Ilmatilan tila"]),
+    # Between the page's number and the count in the title.
+    ('kPageOfText', [" of ", " sur ", " von ", " de ", " di ", " af ", " av ", " из ", " z ", " van ", " / "]),
+    # The alert kinds, 0 inside, 1 approaching, 2 near.
+    ('kInsideText', ["Inside", "À l'intérieur", "Innerhalb", "Dentro", "All'interno", "Indenfor", "Inom", "Внутри", "Uvnitř", "Binnen", "Sisällä"]),
+    ('kApproachingText', ["Approaching", "En approche", "Annäherung", "Aproximándose", "In avvicinamento", "Nærmer sig", "Närmar sig", "Приближение", "Přibližování", "Nadert", "Lähestyy"]),
+    ('kNearText', ["Near", "Proche", "Nahe", "Cerca", "Vicino", "Nær", "Nära", "Рядом", "Blízko", "Nabij", "Lähellä"]),
+    ('kDistLeftLabel', ["Dist Left:", "Dist rest :", "Rest-Dist:", "Dist rest:", "Dist rim:", "Rest afst:", "Rest avst:", "Ост. дист:", "Zbýv. vzd:", "Rest afst:", "Matkaa jälj:"]),
+    ('kDistTillLabel', ["Dist Till:", "Dist avant :", "Dist bis:", "Dist hasta:", "Dist fino:", "Afst til:", "Avst till:", "Дист. до:", "Vzd. do:", "Afst tot:", "Matka kohteeseen:"]),
+    ('kDistanceLabel', ["Distance:", "Distance :", "Distanz:", "Distancia:", "Distanza:", "Afstand:", "Avstånd:", "Дистанция:", "Vzdálenost:", "Afstand:", "Etäisyys:"]),
+    ('kTimeLeftLabel', ["Time Left:", "Temps rest :", "Restzeit:", "Tiempo rest:", "Tempo rim:", "Rest tid:", "Rest tid:", "Ост. время:", "Zbýv. čas:", "Rest tijd:", "Aikaa jälj:"]),
+    ('kTimeTillLabel', ["Time Till:", "Temps avant :", "Zeit bis:", "Tiempo hasta:", "Tempo fino:", "Tid til:", "Tid till:", "Время до:", "Čas do:", "Tijd tot:", "Aika kohteeseen:"]),
+    ('kCeilingLabel', ["Ceiling:", "Plafond :", "Obergrenze:", "Techo:", "Limite sup.:", "Loft:", "Övre gräns:", "Верх. граница:", "Horní hranice:", "Bovengrens:", "Yläraja:"]),
+    ('kFloorLabel', ["Floor:", "Plancher :", "Untergrenze:", "Base:", "Limite inf.:", "Bund:", "Undre gräns:", "Нижн. граница:", "Dolní hranice:", "Ondergrens:", "Alaraja:"]),
 ]
 
 

@@ -1,5 +1,6 @@
 #include "ui/screens/aviation/aviation_rows.h"
 
+#include "ui/screens/aviation/airspace_status.h"
 #include "ui/screens/aviation/aviation_options.h"
 #include "ui/screens/aviation/e6b_screens.h"
 
@@ -13,6 +14,7 @@ constexpr tWindowFactoryRow kAviationRows[] = {
     {kDialogWindowKind, kAviationAlarmsWindow, kAviationAlarmsWindow, &MakeAviationAlarmsDialog},
     {kDialogWindowKind, kAltitudeAirspeedWindow, kAltitudeAirspeedWindow, &MakeAltitudeAirspeedDialog},
     {kDialogWindowKind, kWindWindow, kWindWindow, &MakeWindDialog},
+    {kDialogWindowKind, kAirspaceStatusWindow, kAirspaceStatusWindow, &MakeAirspaceStatusDialog},
 };
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "kernel/mutex.h"
 #include "kernel/numeric.h"
+#include "kernel/system_events.h"
 #include "navigation/e6b.h"
 #include "navigation/event_generator.h"
 #include "navigation/magnetic_model.h"
@@ -278,7 +279,7 @@ constexpr tDialogItem kWindTemplate[] = {
 // clang-format on
 
 constexpr int32_t kMostHeading = 399;
-constexpr int32_t kPositionFixEvent = 9;
+constexpr int32_t kWindEvents[] = {kSystemEventPositionFix};
 
 // The magnetic model at the navigation state's last position and the GPS
 // date.
@@ -297,7 +298,9 @@ navigation::tMagneticModel ModelHere() {
 
 tWindDialog::tWindDialog(const tWindowArgs& a)
     : tDialog(a.id, 0, 0, kAviationScreenWidth, kAviationScreenHeight, false, a.owner, a.lock,
-              a.canvas, a.manager, a.language) {}
+              a.canvas, a.manager, a.language) {
+  SetEventTypes(kWindEvents, static_cast<int16_t>(std::size(kWindEvents)));
+}
 
 void tWindDialog::Create() {
   controls_.Bind(*this);
@@ -349,7 +352,7 @@ void tWindDialog::OnControlChanged(int16_t) {
 }
 
 void tWindDialog::OnSystemEvent(int32_t type) {
-  if (type != kPositionFixEvent) return;
+  if (type != kSystemEventPositionFix) return;
   if (!navigation::gEventGenerator.Built()) {
     Recompute();
     return;
