@@ -13,8 +13,10 @@
 #include <vector>
 
 #include "support/geo_oracle.h"
+#include "ui/screens/common/snapshots.h"
 #include "ui/screens/aviation/e6b_screens.h"
 #include "ui/screens/kit/position.h"
+#include "ui/screens/magnetic_oracle.h"
 #include "ui/screens/routes/routes_kit.h"
 #include "ui/screens/setup_screen_steps.h"
 #include "userdata/settings_groups.h"
@@ -327,6 +329,50 @@ TEST(WindUnit, ExitStoresTheHeadingInTrueRadians) {
   EXPECT_FLOAT_EQ(stored.field5, static_cast<float>(123 * kPi / 180.0));
   EXPECT_FLOAT_EQ(stored.field1, 4500.0f);
   EXPECT_FLOAT_EQ(stored.field6, 130.0f);
+  EXPECT_EQ(unit.Close(), 0);
+}
+
+std::vector<double> WindOracle(double headingDeg, double tas, double groundSpeed, double trackDeg) {
+  const auto rows = geo_oracle::RunNumbers(
+      "/usr/bin/python3 " + std::string(UNIT_SOURCE_DIR) +
+          "/tests/ui/screens/aviation/oracles/wind_triangle.py",
+      {geo_oracle::Line({headingDeg, tas, groundSpeed, trackDeg})}, 3);
+  return rows.empty() ? std::vector<double>{NAN, NAN, NAN} : rows[0];
+}
+
+// With magnetic headings the heading, track and wind direction are shown
+// and entered magnetic, by the declination GeographicLib gives at the fix;
+// the wind itself is computed true.
+TEST(WindUnit, MagneticHeadingsFollowTheDeclination) {
+  constexpr double kLatitude = 47.5, kLongitude = -122.3, kTrack = 80, kHeading = 100;
+  userdata::tE6BInputs inputs;
+  inputs.field5 = static_cast<float>(kHeading * kPi / 180.0);
+  inputs.field6 = 120.0f;
+  tUnitRun unit(screens_kit::ModelWith(4));
+  tUnits units;
+  units.heading = 1;
+  ASSERT_TRUE(StartWith(unit, units, &inputs));
+  ASSERT_TRUE(app::testing::AwaitNavigationStart(unit));
+  ASSERT_TRUE(screens_kit::PublishMovingFix(unit, kLatitude * kPi / 180, kLongitude * kPi / 180,
+                                            1000, 110, kTrack * kPi / 180));
+  screens_kit::routes_kit::AcknowledgeAlarms(unit);
+  kernel::tDateTime gps;
+  ASSERT_TRUE(screens_kit::RunOnUnitTask(unit, [&gps] { gps = ui::screens::ClockSnapshot().gps; }));
+  const double declination =
+      magnetic_oracle::OracleDeclination(kLatitude, kLongitude, gps.ToSeconds());
+  ASSERT_FALSE(std::isnan(declination));
+  ASSERT_TRUE(OpenScreen(unit, ui::screens::kWindWindow));
+  tWindowProbe w = Front(unit);
+  EXPECT_EQ(Shown(w, tWindDialog::kReference), "mag");
+  const int shownHeading = std::atoi(w.Control(tWindDialog::kHeading)->text.c_str());
+  EXPECT_NEAR(shownHeading, kHeading - declination, 0.5 + 1e-6);
+  ExpectShown(Shown(w, tWindDialog::kTrack), kTrack - declination, 0, "mag");
+  // The field's whole degrees are taken back to true.
+  std::vector<double> wind = WindOracle(shownHeading + declination, 120, 110, kTrack);
+  ExpectShown(Shown(w, tWindDialog::kWindSpeed), wind[0], 1, "kt");
+  ExpectShown(Shown(w, tWindDialog::kWindFrom), std::fmod(wind[1] - declination + 360, 360), 0,
+              "mag");
+
   EXPECT_EQ(unit.Close(), 0);
 }
 
