@@ -50,6 +50,12 @@ tKind* AviationControl(const tDialog& dialog, int16_t index) {
 }
 
 void SetControlText(tDialog& dialog, int16_t index, const tString& text);
+// "value unit".
+tString WithUnit(const tString& value, const tString& unit);
+// A number field's value as its text reads, to the last decimal shown (0.1
+// is read as the double nearest it, not through a float); 0 without the
+// field.
+double FieldNumber(const tDialog& dialog, int16_t index);
 
 // The distance units of record 4: 0 statute, 1 nautical, 2 metric, 3 feet;
 // an index outside them counts as statute. Shown units per nautical mile,
@@ -57,5 +63,9 @@ void SetControlText(tDialog& dialog, int16_t index, const tString& text);
 int32_t KnownDistanceUnit(int32_t unit);
 double DistanceFactor(int32_t unit);
 tString DistanceUnitText(int32_t unit, int32_t language);
+// The altitude units of record 4: 0 feet, 1 metres; another index counts as
+// feet. Shown units per foot, and the abbreviation.
+double AltitudeFactor(int32_t unit);
+tString AltitudeUnitText(int32_t unit, int32_t language);
 
 }  // namespace ui::screens

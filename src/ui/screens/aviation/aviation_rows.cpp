@@ -3,6 +3,7 @@
 #include "ui/screens/aviation/airspace_status.h"
 #include "ui/screens/aviation/aviation_options.h"
 #include "ui/screens/aviation/e6b_screens.h"
+#include "ui/screens/aviation/vnav_screen.h"
 
 namespace ui::screens {
 
@@ -15,6 +16,7 @@ constexpr tWindowFactoryRow kAviationRows[] = {
     {kDialogWindowKind, kAltitudeAirspeedWindow, kAltitudeAirspeedWindow, &MakeAltitudeAirspeedDialog},
     {kDialogWindowKind, kWindWindow, kWindWindow, &MakeWindDialog},
     {kDialogWindowKind, kAirspaceStatusWindow, kAirspaceStatusWindow, &MakeAirspaceStatusDialog},
+    {kDialogWindowKind, kVnavWindow, kVnavWindow, &MakeVnavDialog},
 };
 
 }  // namespace

@@ -26,8 +26,6 @@ constexpr double kDegree = std::numbers::pi / 180.0;
 
 // Display units per stored unit (feet, knots, inHg), by the index of
 // record 4; an index outside a table counts as its first entry.
-constexpr double kAltitudeFactors[] = {1.0, 0.3048};
-constexpr tUiText kAltitudeTexts[] = {kFeetUnit, kMetresUnit};
 constexpr double kSpeedFactors[] = {1.15077944802, 1.0, 1.852};
 constexpr tUiText kSpeedTexts[] = {kMphUnit, kKnotsUnit, kKphUnit};
 constexpr double kPressureFactors[] = {1.0, 33.8638815789};
@@ -44,20 +42,6 @@ int32_t Known(const tTable& table, int32_t index) {
 // result of exactly 0 stands for none.
 constexpr char kNoResult[] = "---";
 constexpr char kNoWindValue[] = "-----";
-
-tString WithUnit(const tString& value, const tString& unit) {
-  tString text = value;
-  text.Append(tString::FromText(" "));
-  text.Append(unit);
-  return text;
-}
-
-// The field's value as its text reads, to the last decimal shown: 29.92
-// inHg is the standard pressure exactly, not the nearest float.
-double FieldNumber(const tDialog& dialog, int16_t index) {
-  const auto* field = AviationControl<tNumberField>(dialog, index);
-  return field ? field->GetText().ToDouble() : 0.0;
-}
 
 // A stored value as its field would read it back: shown units rounded to
 // the field's decimals, then stored units again.
@@ -127,7 +111,7 @@ void tAltitudeAirspeedDialog::LoadUnits() {
   LoadUnitsSettings(units_);
   const int32_t language = Language();
   SetControlText(*this, kAltitudeUnit,
-                 UiTextIn(kAltitudeTexts[Known(kAltitudeTexts, units_.altitude)], language));
+                 AltitudeUnitText(units_.altitude, language));
   SetControlText(*this, kTemperatureUnit,
                  UiTextIn(kTemperatureTexts[Known(kTemperatureTexts, units_.temperature)], language));
   SetControlText(*this, kSpeedUnit,
@@ -154,7 +138,7 @@ void tAltitudeAirspeedDialog::Init() {
   }
   userdata::LoadE6BSettings(loaded_);
   // The results are those of the readings as the fields show them.
-  altitude_ = AsShown(loaded_.field1, kAltitudeFactors[Known(kAltitudeFactors, units_.altitude)], 0);
+  altitude_ = AsShown(loaded_.field1, AltitudeFactor(units_.altitude), 0);
   const int32_t pressure = Known(kPressureFactors, units_.pressure);
   baro_ = AsShown(loaded_.field2, kPressureFactors[pressure], kBaroFormats[pressure].decimals);
   temperature_ = ShownToCelsius(
@@ -176,7 +160,7 @@ void tAltitudeAirspeedDialog::OnControlChanged(int16_t) {
 
 void tAltitudeAirspeedDialog::ReadFields() {
   altitude_ = FieldNumber(*this, kAltitude) /
-              kAltitudeFactors[Known(kAltitudeFactors, units_.altitude)];
+              AltitudeFactor(units_.altitude);
   baro_ = FieldNumber(*this, kBaro) / kPressureFactors[Known(kPressureFactors, units_.pressure)];
   temperature_ = ShownToCelsius(FieldNumber(*this, kTemperature), units_.temperature);
   const auto* cas = AviationControl<tNumberField>(*this, kCas);
@@ -194,7 +178,7 @@ void tAltitudeAirspeedDialog::Compute() {
 }
 
 void tAltitudeAirspeedDialog::Show() {
-  const double altitudeFactor = kAltitudeFactors[Known(kAltitudeFactors, units_.altitude)];
+  const double altitudeFactor = AltitudeFactor(units_.altitude);
   const double speedFactor = kSpeedFactors[Known(kSpeedFactors, units_.distance)];
   if (auto* field = AviationControl<tNumberField>(*this, kAltitude)) {
     field->SetValue(RoundToInt(altitude_ * altitudeFactor));
@@ -211,7 +195,7 @@ void tAltitudeAirspeedDialog::Show() {
     field->SetValue(RoundToInt(cas_ * speedFactor));
   }
   const tString altitudeUnit =
-      UiTextIn(kAltitudeTexts[Known(kAltitudeTexts, units_.altitude)], Language());
+      AltitudeUnitText(units_.altitude, Language());
   const struct {
     int16_t index;
     double feet;
