@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "ui/screens/aviation/airport_screens.h"
 #include "ui/screens/aviation/aviation_options.h"
 #include "ui/screens/edit/edit_dialogs.h"
 #include "ui/screens/edit/select_point.h"
@@ -58,12 +59,13 @@ ui::screens::tScreenOpener UnitScreenOpener() {
 }
 
 ui::pages::tPointInfoOpeners UnitPointInfoOpeners() {
-  // Select Symbol and the airport's runways and services screens are not
-  // built yet.
+  // Select Symbol is not built yet.
   ui::pages::tPointInfoOpeners openers;
   openers.editName = &OpenEditName;
   openers.editPosition = &OpenEditPosition;
   openers.editAltitude = &OpenEditAltitude;
+  openers.runways = &ui::screens::OpenRunwaysDialog;
+  openers.services = &ui::screens::OpenServicesDialog;
   return openers;
 }
 
