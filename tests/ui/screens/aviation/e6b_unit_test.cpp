@@ -376,5 +376,28 @@ TEST(WindUnit, MagneticHeadingsFollowTheDeclination) {
   EXPECT_EQ(unit.Close(), 0);
 }
 
+// Every fix while the screen is up brings its ground speed and track. The
+// GPS service, fed by no receiver, follows with fixes of its own that have
+// none: the screen is watched until it has shown the new values.
+TEST(WindUnit, ANewFixUpdatesTheGroundSpeedAndTrack) {
+  userdata::tE6BInputs inputs;
+  inputs.field5 = static_cast<float>(90 * kPi / 180.0);
+  inputs.field6 = 120.0f;
+  tUnitRun unit(screens_kit::ModelWith(4));
+  ASSERT_TRUE(StartWith(unit, tUnits{}, &inputs));
+  ASSERT_TRUE(app::testing::AwaitNavigationStart(unit));
+  ASSERT_TRUE(screens_kit::PublishMovingFix(unit, 0.8, -2.1, 1000, 110, 80 * kPi / 180));
+  screens_kit::routes_kit::AcknowledgeAlarms(unit);
+  ASSERT_TRUE(OpenScreen(unit, ui::screens::kWindWindow));
+  ASSERT_TRUE(screens_kit::PublishMovingFix(unit, 0.8, -2.1, 1000, 95, 100 * kPi / 180));
+  std::string shown;
+  EXPECT_TRUE(unit.RunUntil(5, [&] {
+    const tWindowProbe w = Front(unit);
+    shown = Shown(w, tWindDialog::kGroundSpeed) + " / " + Shown(w, tWindDialog::kTrack);
+    return shown == "95.0 kt / 100 true";
+  })) << shown;
+  EXPECT_EQ(unit.Close(), 0);
+}
+
 }  // namespace
 }  // namespace e6b_unit_test

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,8 +26,8 @@ using namespace setup_steps;
 using ui::screens::tVnavDialog;
 
 constexpr double kDegree = 3.14159265358979323846 / 180.0;
-// The destination lies 6 nm north of the fix.
-constexpr double kFixLatitude = 45.0, kDestinationLatitude = 45.1, kLongitude = -122.0;
+// The destination lies 6 nm north of the unit.
+constexpr double kLastLatitude = 45.0, kDestinationLatitude = 45.1, kLongitude = -122.0;
 
 navigation::tVnavSettings StoredVnav(tUnitRun& unit) {
   navigation::tVnavSettings settings;
@@ -53,24 +54,21 @@ std::vector<uint8_t> VnavBytes(const navigation::tVnavSettings& settings) {
   return bytes;
 }
 
-// The aviation unit with its destination seeded, started; with navigate, a
-// fix standing still 6 nm south of it and a go-to to it.
-// The fix, standing still 6 nm south of the destination. Published again
-// once the first is lost, so that VNAV is switched on measured from it.
-bool FixAgain(tUnitRun& unit) {
-  return screens_kit::PublishFix(unit, kFixLatitude * kDegree, kLongitude * kDegree, 9000);
-}
-
 int16_t gDestinationSlot = -1;
 
+// The aviation unit with its destination seeded, started; with navigate, a
+// go-to to it. No fix comes: the unit stands at its last position, 6 nm
+// south of the destination, where the GPS service, fed by no receiver,
+// places it too. (A fix would be lost after seconds, and an alarm would
+// come over the screen.)
 bool StartVnavUnit(tUnitRun& unit, bool navigate) {
   screens_kit::StorePageSettings(unit, false, 2);
-  // No off-course alarm over the screen.
   if (!screens_kit::StoreSettings(unit, [] {
-        userdata::tNavAlarmSettings alarms;
-        userdata::LoadNavAlarmSettings(alarms);
-        alarms.offCourseOn = false;
-        userdata::SaveNavAlarmSettings(alarms);
+        userdata::tLastPosition last;
+        last.latitude = kLastLatitude * kDegree;
+        last.longitude = kLongitude * kDegree;
+        last.altitude = 9000;
+        userdata::SaveLastPosition(last);
       })) {
     return false;
   }
@@ -79,23 +77,16 @@ bool StartVnavUnit(tUnitRun& unit, bool navigate) {
   if (slots.size() != 1 || !unit.Start() || !app::testing::AwaitNavigationStart(unit)) return false;
   gDestinationSlot = slots[0];
   if (!navigate) return true;
-  if (!FixAgain(unit)) return false;
-  screens_kit::routes_kit::AcknowledgeAlarms(unit);
-  if (!screens_kit::GoToWaypointSlot(unit, slots[0])) return false;
-  // No fix follows: the position-lost alarm is given and put away now, so
-  // that it does not come up over the screen.
-  if (!unit.AdvanceClock(6000) || !unit.RunUntil(10, [&unit] { return unit.AlarmShown(); })) {
-    return false;
-  }
-  screens_kit::routes_kit::AcknowledgeAlarms(unit);
-  return !unit.AlarmShown();
+  if (!screens_kit::GoToWaypointSlot(unit, gDestinationSlot)) return false;
+  return unit.Settle() && !unit.AlarmShown();
 }
 
 // The go-to started again: the Navigation service sends the leg, and the
-// running profile's status before it, without a new fix.
-void NavigateAgain(tUnitRun& unit) {
-  ASSERT_TRUE(screens_kit::GoToWaypointSlot(unit, gDestinationSlot));
-  unit.Settle();
+// running profile's status before it. The front window is then watched
+// until shown() holds (the status passes through the EventGenerator).
+bool NavigateAgainUntil(tUnitRun& unit, const std::function<bool(const tWindowProbe&)>& shown) {
+  if (!screens_kit::GoToWaypointSlot(unit, gDestinationSlot)) return false;
+  return unit.RunUntil(5, [&] { return shown(Front(unit)); });
 }
 
 bool OpenVnav(tUnitRun& unit) {
@@ -234,7 +225,6 @@ TEST(VnavUnit, AnEndedProfileSwitchesTheScreenOff) {
   // Up to "On" (an arrow on Before/After would begin its edit).
   for (int i = 0; i < 4; ++i) Key(unit, tUnitRun::kUp);
   ASSERT_EQ(Front(unit).focusIndex, tVnavDialog::kOn);
-  ASSERT_TRUE(FixAgain(unit));
   Key(unit, tUnitRun::kEnter);
   tWindowProbe w = Front(unit);
   ASSERT_TRUE(w.Control(tVnavDialog::kOn)->checked);
@@ -242,7 +232,9 @@ TEST(VnavUnit, AnEndedProfileSwitchesTheScreenOff) {
   ExpectFieldsEditable(w, false);
   // Stored and applied without EXIT.
   EXPECT_EQ(StoredVnav(unit).enabled, 1);
-  NavigateAgain(unit);
+  EXPECT_TRUE(NavigateAgainUntil(unit, [](const tWindowProbe& f) {
+    return f.id == ui::screens::kVnavWindow && f.Control(tVnavDialog::kOff)->checked;
+  }));
   w = Front(unit);
   ASSERT_EQ(w.id, ui::screens::kVnavWindow);
   EXPECT_FALSE(w.Control(tVnavDialog::kOn)->checked);
@@ -259,9 +251,10 @@ TEST(VnavUnit, AnUnknownTimeToBeginShowsNines) {
   tUnitRun unit(screens_kit::ModelWith(4));
   ASSERT_TRUE(StartVnavUnit(unit, true));
   ASSERT_TRUE(OpenVnav(unit));
-  ASSERT_TRUE(FixAgain(unit));
   ASSERT_TRUE(Enter(unit, tVnavDialog::kOn));
-  NavigateAgain(unit);
+  EXPECT_TRUE(NavigateAgainUntil(unit, [](const tWindowProbe& f) {
+    return f.id == ui::screens::kVnavWindow && !Label(f, tVnavDialog::kStatusLine2).empty();
+  }));
   const tWindowProbe w = Front(unit);
   ASSERT_EQ(w.id, ui::screens::kVnavWindow);
   EXPECT_TRUE(w.Control(tVnavDialog::kOn)->checked);
@@ -272,4 +265,5 @@ TEST(VnavUnit, AnUnknownTimeToBeginShowsNines) {
 
 }  // namespace
 }  // namespace vnav_unit_test
+
 
