@@ -89,7 +89,7 @@ void tRunwaysDialog::OnUpdate() {
   aviationMode_ = page.operatingMode == kAviationMode;
   auto* choice = AviationControl<tChoiceField>(*this, kRunwayEnds);
   if (!choice) return;
-  const int16_t chosen = choice->GetSelection();
+  // Cleared, the field is back on its first entry.
   choice->Clear();
   const tString extend = UiTextIn(kExtendSuffix, Language());
   for (int32_t i = 0; i < airport_.runways.Count(); ++i) {
@@ -100,8 +100,6 @@ void tRunwaysDialog::OnUpdate() {
       choice->AddItem(entry, 1);
     }
   }
-  // A refresh keeps the end chosen.
-  choice->Select(chosen >= 0 && chosen < choice->Count() ? chosen : 0);
   choice->FitSelected();
   OnControlChanged(kRunwayEnds);
 }

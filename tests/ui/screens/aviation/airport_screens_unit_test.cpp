@@ -66,12 +66,18 @@ map::tAirportDetails Airport(bool secondPlaced) {
 }
 
 enum class tScreen { kRunways, kServices };
+constexpr int32_t kLanguageRecord = 64;
+constexpr uint8_t kRussian = 7;
 
 // The unit in the operating mode with the altitude unit, started, the
 // screen open over the recording opener.
 bool StartWithScreen(tUnitRun& unit, int32_t mode, int32_t altitudeUnit, tScreen screen,
-                     bool secondPlaced = true) {
+                     bool secondPlaced = true, uint8_t language = 0) {
   screens_kit::StorePageSettings(unit, false, mode);
+  if (language != 0 &&
+      !screens_kit::SeedSettingsRecord(unit, kLanguageRecord, 0, {language, 0, 0, 0})) {
+    return false;
+  }
   if (!screens_kit::routes_kit::StoreUnits(
           unit, [altitudeUnit](kernel::tUnitsSettings& u) { u.altitude = altitudeUnit; }) ||
       !unit.Start()) {
@@ -214,6 +220,21 @@ TEST(RunwaysUnit, TheGuidanceAnswersStoreTheEndAndCloseAsFarAsAsked) {
     }
     EXPECT_EQ(unit.Close(), 0);
   }
+}
+
+// The eighth language: the screen's own texts in Russian, the airport's as
+// they came.
+TEST(RunwaysUnit, RussianTextsComeFromBankOne) {
+  tUnitRun unit(screens_kit::ModelWith(4));
+  ASSERT_TRUE(StartWithScreen(unit, 2, 1, tScreen::kRunways, false, kRussian));
+  const tWindowProbe w = Front(unit);
+  ASSERT_EQ(w.id, ui::screens::kRunwaysWindow);
+  EXPECT_EQ(w.title, "ВПП");
+  EXPECT_EQ(Entries(w, tRunwaysDialog::kRunwayEnds),
+            (std::vector<std::string>{"09 - Продлить", "27 - Продлить", "16", "34"}));
+  EXPECT_EQ(Label(w, tRunwaysDialog::kLength), "914 м");
+  EXPECT_EQ(w.Labelled("Покрытие") != nullptr, true);
+  EXPECT_EQ(unit.Close(), 0);
 }
 
 TEST(ServicesUnit, OneEntryPerServiceInOrder) {
