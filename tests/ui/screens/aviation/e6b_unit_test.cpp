@@ -31,15 +31,7 @@ using ui::screens::tWindDialog;
 constexpr double kPi = 3.14159265358979323846;
 
 std::vector<uint8_t> E6BBytes(const userdata::tE6BInputs& block) {
-  kernel::tMemoryStream stream;
-  stream << block;
-  std::vector<uint8_t> bytes;
-  while (stream.ReadPosition() < stream.WritePosition()) {
-    uint8_t b = 0;
-    stream.ReadByte(b);
-    bytes.push_back(b);
-  }
-  return bytes;
+  return StreamBytes([&](kernel::tMemoryStream& stream) { stream << block; });
 }
 
 userdata::tE6BInputs StoredE6B(tUnitRun& unit) {

@@ -43,15 +43,7 @@ navigation::tVnavSettings StoredVnav(tUnitRun& unit) {
 }
 
 std::vector<uint8_t> VnavBytes(const navigation::tVnavSettings& settings) {
-  kernel::tMemoryStream stream;
-  settings.Write(stream);
-  std::vector<uint8_t> bytes;
-  while (stream.ReadPosition() < stream.WritePosition()) {
-    uint8_t b = 0;
-    stream.ReadByte(b);
-    bytes.push_back(b);
-  }
-  return bytes;
+  return StreamBytes([&](kernel::tMemoryStream& stream) { settings.Write(stream); });
 }
 
 int16_t gDestinationSlot = -1;
