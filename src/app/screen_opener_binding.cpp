@@ -2,6 +2,8 @@
 
 #include <new>
 
+#include "ui/screens/aviation/airport_screens.h"
+#include "ui/screens/aviation/aviation_options.h"
 #include "ui/screens/edit/edit_dialogs.h"
 #include "ui/screens/edit/select_point.h"
 #include "ui/screens/routes/route_waypoints.h"
@@ -52,16 +54,18 @@ ui::screens::tScreenOpener UnitScreenOpener() {
   opener.editPosition = &OpenEditPosition;
   opener.trailStyle = &OpenTrailStyle;
   opener.selectPoint = &ui::screens::OpenSelectPointDialog;
+  opener.routeDataList = &ui::screens::OpenRouteDataDialog;
   return opener;
 }
 
 ui::pages::tPointInfoOpeners UnitPointInfoOpeners() {
-  // Select Symbol and the airport's runways and services screens are not
-  // built yet.
+  // Select Symbol is not built yet.
   ui::pages::tPointInfoOpeners openers;
   openers.editName = &OpenEditName;
   openers.editPosition = &OpenEditPosition;
   openers.editAltitude = &OpenEditAltitude;
+  openers.runways = &ui::screens::OpenRunwaysDialog;
+  openers.services = &ui::screens::OpenServicesDialog;
   return openers;
 }
 

@@ -784,6 +784,11 @@ tNavigationResult tNavigationResults::CurrentData() {
   return current_;
 }
 
+tVnavReport tNavigationResults::VnavReport() {
+  tMutexGuard guard(Lock());
+  return vnav_;
+}
+
 tArrivalTimes tNavigationResults::ArrivalTimes() {
   tMutexGuard guard(Lock());
   return times_;

@@ -249,6 +249,8 @@ class tNavigationResults : public userdata::tNavigationSettingsOwner {
   tSatelliteReport SatelliteReport();
   tDgpsStatus DgpsStatus();
   double MagneticVariation();
+  // The last VNAV status the Navigation service sent while a profile ran.
+  tVnavReport VnavReport();
   // A true direction as the magnetic one at the last position.
   double ToMagnetic(double trueAngle);
   tPresentTime PresentTime();

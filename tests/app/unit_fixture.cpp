@@ -336,6 +336,12 @@ void tUnitRun::Stop() {
   running_ = false;
 }
 
+void tUnitRun::SetTickCount(uint32_t tick) {
+  const uint32_t unshifted = platform::TickCount() - clockOffset_;
+  clockOffset_ = tick - unshifted;
+  platform::SetTickCountOffsetForTest(clockOffset_);
+}
+
 bool tUnitRun::AdvanceClock(uint32_t ms) {
   if (!running_ || !navigation::gEventGenerator.Built()) return false;
   clockOffset_ += ms;

@@ -125,6 +125,9 @@ class tUnitRun {
   // time had passed; the window runs until it has taken them. False when the
   // EventGenerator did not take them within 10 s.
   bool AdvanceClock(uint32_t ms);
+  // Sets the host's tick count to tick now; it runs on from there (with the
+  // real time and AdvanceClock), so that a test can run it across the wrap.
+  void SetTickCount(uint32_t tick);
   // Closes the window and waits for the power-off; the exit code, or -1 when
   // the unit did not end within 20 s (it is then taken down regardless).
   int Close();

@@ -30,6 +30,7 @@
 #include "ui/screens/common/screen_opener.h"
 #include "ui/screens/common/snapshots.h"
 #include "ui/screens/kit/screen_kit.h"
+#include "ui/screens/magnetic_oracle.h"
 #include "ui/screens/select_point_recorder.h"
 #include "ui/screens/tools/gps_screens.h"
 
@@ -513,28 +514,7 @@ TEST(SimulatorSteerUnit, WithMagneticHeadingsTheFieldShowsMagneticWhileTheArrows
 
 // ---- the magnetic track against GeographicLib's MagneticField -----------------------------
 
-// The declination (degrees, east positive) MagneticField gives with the
-// model written from the coefficient file, at a time in seconds since 2000
-// counted in 365-day years.
-double OracleDeclination(double latitude, double longitude, int32_t seconds) {
-  char dir[] = "/tmp/sim_wmm_XXXXXX";
-  if (!mkdtemp(dir)) return NAN;
-  const std::string directory = dir;
-  const std::string cof = std::string(UNIT_SOURCE_DIR) + "/tools/wmm/wmm2005.cof";
-  const std::string script =
-      std::string(UNIT_SOURCE_DIR) + "/tests/navigation/oracles/magnetic_field_model.py";
-  if (std::system(("/usr/bin/python3 " + script + " " + cof + " " + directory).c_str()) != 0) {
-    return NAN;
-  }
-  std::ostringstream year;
-  year.precision(12);
-  year << 2000.0 + static_cast<double>(seconds) / (365.0 * 86400.0);
-  const auto rows = geo_oracle::RunNumbers(
-      "MagneticField -n wmm2005 -d " + directory + " -t " + year.str() + " -p 6",
-      {geo_oracle::Line({latitude, longitude, 0})}, 1);
-  std::system(("rm -rf " + directory).c_str());
-  return rows.empty() ? NAN : rows[0][0];
-}
+using magnetic_oracle::OracleDeclination;
 
 TEST(SimulatorUnit, ATyped90WithMagneticHeadingsStoresNinetyPlusTheDeclination) {
   tUnitRun unit;

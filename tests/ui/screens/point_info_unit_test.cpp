@@ -44,6 +44,7 @@ using ui::framework::tDialogRequest;
 using ui::pages::OpenPointInfo;
 
 constexpr int32_t kPointInfoId = 2040;
+constexpr int32_t kRunwaysId = 3009;
 constexpr int32_t kMessageBoxId = 2;
 const tMercatorPos kHere{5000000, -13500000};
 
@@ -375,9 +376,10 @@ TEST(PointInfoUnit, ARefreshKeepsTheChosenActionAndTheScrollPosition) {
   const tWindowProbe after = ProbeFront(unit);
   EXPECT_EQ(after.Control(0)->text, "Runways");
   EXPECT_EQ(after.Control(1)->firstVisible, before.Control(1)->firstVisible);
-  // Runways and Services are the later screens': unbound, they click.
+  // "Runways" opens the airport's runways over the screen.
   Keys(unit, {tUnitRun::kEnter});
-  EXPECT_EQ(ProbeFront(unit).id, kPointInfoId);
+  EXPECT_EQ(ProbeFront(unit).id, kRunwaysId);
+  EXPECT_EQ(ProbeFront(unit).Control(0)->entries, (std::vector<std::string>{"09", "27", "09", "27"}));
   ASSERT_EQ(unit.Close(), 0);
 }
 

@@ -124,6 +124,21 @@ inline bool TypeNumber(tUnitRun& unit, int index, const std::string& text) {
   return unit.Settle();
 }
 
+// The bytes write(stream) puts into a memory stream: a record as the store
+// would hold it, to seed one.
+template <class tWrite>
+std::vector<uint8_t> StreamBytes(tWrite write) {
+  kernel::tMemoryStream stream;
+  write(stream);
+  std::vector<uint8_t> bytes;
+  while (stream.ReadPosition() < stream.WritePosition()) {
+    uint8_t b = 0;
+    stream.ReadByte(b);
+    bytes.push_back(b);
+  }
+  return bytes;
+}
+
 // Entry 0 of the record as the running unit's store holds it.
 inline std::vector<uint8_t> RecordBytes(tUnitRun& unit, int32_t record) {
   std::vector<uint8_t> bytes;

@@ -33,6 +33,11 @@ tDateTime Utc(int16_t year, int16_t month, int16_t day, int16_t hours, int16_t m
 }
 
 bool PublishFix(app::testing::tUnitRun& unit, double latitude, double longitude, double altitudeFeet) {
+  return PublishMovingFix(unit, latitude, longitude, altitudeFeet, 0.0, 0.0);
+}
+
+bool PublishMovingFix(app::testing::tUnitRun& unit, double latitude, double longitude,
+                      double altitudeFeet, double speedKnots, double course) {
   return RunOnUnitTask(unit, [=] {
     if (!positioning::gGps.Built()) return;
     positioning::tGpsFix fix;
@@ -42,6 +47,11 @@ bool PublishFix(app::testing::tUnitRun& unit, double latitude, double longitude,
     fix.position.latitude = latitude;
     fix.position.longitude = longitude;
     fix.altitude = altitudeFeet;
+    if (speedKnots > 0.0) {
+      fix.speedValid = 1;
+      fix.speed = speedKnots;
+      fix.course = course;
+    }
     positioning::gGps->PublishFix(fix, 0);
   });
 }

@@ -28,6 +28,9 @@ tDateTime Utc(int16_t year, int16_t month, int16_t day, int16_t hours, int16_t m
 // by the GPS service on a task of the unit. Call after
 // app::testing::AwaitNavigationStart.
 bool PublishFix(app::testing::tUnitRun& unit, double latitude, double longitude, double altitudeFeet);
+// The same fix moving: ground speed in knots, course in radians (true).
+bool PublishMovingFix(app::testing::tUnitRun& unit, double latitude, double longitude,
+                      double altitudeFeet, double speedKnots, double course);
 // The map cursor shown (or not) at position on map page page.
 bool SetMapCursor(app::testing::tUnitRun& unit, bool active, const tMercatorPos& position, int16_t page);
 bool GoToWaypointSlot(app::testing::tUnitRun& unit, int16_t slot);

@@ -36,6 +36,8 @@ using ui::screens::tEditRouteDialog;
 using ui::screens::tRouteTimes;
 
 constexpr int kActionField = 0, kList = 1, kDistance = 3, kBearing = 4, kTime = 5;
+// "Display Route Data", which "Show Data" opens.
+constexpr int32_t kRouteDataListId = 2043;
 // The unit's sphere: one nautical mile an arc-minute of a great circle.
 const char* const kGeodSolve = "GeodSolve -i -e 6366707.0195 0";
 
@@ -549,9 +551,11 @@ TEST(EditRouteUnit, CurrentRouteOpensOnTheActivePoint) {
   EXPECT_TRUE(e.Control(kList)->editing);
   EXPECT_EQ(e.Control(kList)->selected, active);
   EXPECT_EQ(e.Control(kList)->cellImages.at(static_cast<size_t>(active)).at(2), 167);
-  // "Show Data" opens nothing until the route data choice is built.
+  // "Show Data" opens the route data choice over it.
   for (int i = 0; i < 5 && ProbeFront(unit).focusIndex != kActionField; ++i) PressKeys(unit, {tUnitRun::kUp});
   ChooseAction(unit, tEditRouteDialog::kShowDataEntry);
+  EXPECT_EQ(ProbeFront(unit).id, kRouteDataListId);
+  PressKeys(unit, {tUnitRun::kExit});
   EXPECT_EQ(ProbeFront(unit).id, kEditRouteId);
   // Closed over another parent than the Routes list, it still writes the route back.
   PressKeys(unit, {tUnitRun::kExit});
