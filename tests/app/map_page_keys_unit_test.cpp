@@ -101,10 +101,10 @@ int16_t StoreRoute(const tUnitRun& unit, int count) {
   for (int i = 0; i < count; ++i) {
     int16_t slot = -1;
     const std::string name = "P" + std::to_string(i);
-    EXPECT_EQ(client.AddWaypoint(Waypoint({kPlace.northing - 200000, kPlace.easting + 1000 * i},
-                                          name.c_str(), 0),
-                                 slot),
-              0);
+    EXPECT_EQ(
+        client.AddWaypoint(
+            Waypoint({kPlace.northing - 200000, kPlace.easting + 1000 * i}, name.c_str(), 0), slot),
+        0);
     EXPECT_EQ(client.InsertRoutePoint(route, static_cast<int16_t>(i), slot), 0);
   }
   EXPECT_EQ(client.CommitRoute(route), 0);
@@ -362,7 +362,8 @@ TEST(MapPageKeysUnit, EnterOnAWaypointInsertsAUsersOwnAndCopiesAnEarlierPoint) {
     {
       tOpenStore store(unit.MemoryFile());
       ASSERT_TRUE(store.started);
-      ASSERT_EQ(userdata::tDataStorageClient().AddWaypoint(Waypoint(kPlace, "HERE", kind), under), 0);
+      ASSERT_EQ(userdata::tDataStorageClient().AddWaypoint(Waypoint(kPlace, "HERE", kind), under),
+                0);
     }
     ASSERT_NO_FATAL_FAILURE(StartInRouteMode(unit));
     if (kind == 0) {

@@ -384,6 +384,14 @@ bool AnyBlack(const tUnitScreen& s, int x1, int y1, int x2, int y2) {
   return false;
 }
 
+// The inside of the Power page's battery bar in a 45-row strip from y 195.
+std::vector<std::string> WithoutBarFill(std::vector<std::string> rows) {
+  for (size_t r = 21; r < 40 && r < rows.size(); ++r) {
+    for (size_t c = 20; c < 141 && c < rows[r].size(); ++c) rows[r][c] = '.';
+  }
+  return rows;
+}
+
 constexpr int32_t kStatusLayout = 3;
 constexpr int32_t kPositionLayout = 1;
 
@@ -396,8 +404,15 @@ TEST(PowerPageUnit, TheTitleNamesTheUpdatePeriodOfAReducedPowerMode) {
   ASSERT_TRUE(unit.Start());
   ASSERT_TRUE(ShowLayout(unit, kStatusLayout));
   EXPECT_EQ(LayoutTitle(unit, ui::screens::kPowerPageWindow), "Power - 2 second updates");
-  EXPECT_TRUE(screens_kit::MatchesGolden(screens_kit::ScreenBand(unit, 0, 195, 180, 45),
-                                         screens_kit::kPowerStrip, "kPowerStrip"));
+  // The bar's length follows the battery filter, which settles on the unit's
+  // own clock and so on how busy the machine is: the strip is compared with
+  // the bar's inside masked, and a bar must show. Its lengths are checked on
+  // their own, with the drawing rule.
+  const std::vector<std::string> strip = screens_kit::ScreenBand(unit, 0, 195, 180, 45);
+  ASSERT_EQ(strip.size(), 45u);
+  EXPECT_EQ(strip[30][20], '0');
+  EXPECT_TRUE(screens_kit::MatchesGolden(WithoutBarFill(strip),
+                                         WithoutBarFill(screens_kit::kPowerStrip), "kPowerStrip"));
   EXPECT_EQ(unit.Close(), 0);
 }
 
