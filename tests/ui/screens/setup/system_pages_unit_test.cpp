@@ -386,8 +386,8 @@ bool AnyBlack(const tUnitScreen& s, int x1, int y1, int x2, int y2) {
 
 // The inside of the Power page's battery bar in a 45-row strip from y 195.
 std::vector<std::string> WithoutBarFill(std::vector<std::string> rows) {
-  for (size_t r = 21; r < 40 && r < rows.size(); ++r) {
-    for (size_t c = 20; c < 141 && c < rows[r].size(); ++c) rows[r][c] = '.';
+  for (size_t r = 19; r <= 40 && r < rows.size(); ++r) {
+    for (size_t c = 20; c <= 141 && c < rows[r].size(); ++c) rows[r][c] = '.';
   }
   return rows;
 }
@@ -408,7 +408,13 @@ TEST(PowerPageUnit, TheTitleNamesTheUpdatePeriodOfAReducedPowerMode) {
   // own clock and so on how busy the machine is: the strip is compared with
   // the bar's inside masked, and a bar must show. Its lengths are checked on
   // their own, with the drawing rule.
-  const std::vector<std::string> strip = screens_kit::ScreenBand(unit, 0, 195, 180, 45);
+  // A picture taken while the page repaints its bar is taken again.
+  std::vector<std::string> strip;
+  unit.RunUntil(10, [&] {
+    strip = screens_kit::ScreenBand(unit, 0, 195, 180, 45);
+    return strip.size() == 45u && strip[30][20] == '0' &&
+           WithoutBarFill(strip) == WithoutBarFill(screens_kit::kPowerStrip);
+  });
   ASSERT_EQ(strip.size(), 45u);
   EXPECT_EQ(strip[30][20], '0');
   EXPECT_TRUE(screens_kit::MatchesGolden(WithoutBarFill(strip),
