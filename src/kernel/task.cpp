@@ -10,6 +10,7 @@
 #include "kernel/host_port.h"
 #include "kernel/interrupt.h"
 #include "kernel/kernel_internal.h"
+#include "kernel/mailbox.h"
 #include "kernel/system_lock.h"
 #include "platform/clock.h"
 
@@ -487,6 +488,7 @@ void ShutdownKernelForTest() {
     delete task;
     task = nullptr;
   }
+  gMailboxRegistry.ForgetWaitingTasks();
   gReadyTasks = tTaskList();
   gWaitingTasks = tTaskList();
   gDelayedTasks = tTaskList();

@@ -152,6 +152,27 @@ TEST_F(MailboxTaskTest, APostFromInsideTheInterruptBracketWakesTheWaiterWhenTheB
   EXPECT_EQ(gScene.result[1].load(), 55);
 }
 
+// A serial port's thread goes on delivering mail until the ports close,
+// after the kernel's tasks are gone: the mailbox's waiter must not be woken,
+// or its freed block would sit on the next kernel's ready list.
+TEST_F(MailboxTaskTest, MailAfterTheKernelIsTakenDownWakesNoTask) {
+  harness_->Start();
+  tTask* waiter = new tTask(100, &WaiterBody, nullptr, 4096, "Waiter");
+  tTaskHarness::Run({waiter});
+  ASSERT_TRUE(WaitUntil([&] { return tTaskHarness::StateOf(waiter) == tTaskState::kWaiting; }));
+  ShutdownKernelForTest();
+  int32_t posted = -1;
+  int16_t ready = -1;
+  {
+    tInterruptGuard bracket;
+    posted = PostMail(gScene.box[0]->Address(), tMessageRef(NewMessage(3, 56)), kNoTimeout);
+    ready = ReadyTaskCount();
+  }
+  EXPECT_EQ(posted, kMailOk);
+  EXPECT_EQ(ready, 0);
+  EXPECT_EQ(gScene.box[0]->QueueCount(), 1);
+}
+
 // -------------------------------------------------------------- time-outs --
 
 void TimedWaiterBody() {
