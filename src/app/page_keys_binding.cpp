@@ -7,6 +7,7 @@
 #include "positioning/gps_service.h"
 #include "ui/pages/point_info_dialog.h"
 #include "ui/screens/find/find_by_nearest.h"
+#include "ui/screens/waypoints/symbol_dialog.h"
 #include "userdata/data_storage_client.h"
 #include "userdata/default_names.h"
 
@@ -90,6 +91,12 @@ int32_t tPageKeysBinding::AddIcon(const tMercatorPos& position, int32_t symbol) 
 
 void tPageKeysBinding::CommitMapPageSettings() {
   WriteEveryMapPageSettings();
+}
+
+bool tPageKeysBinding::OpenSymbolChooser(const ui::framework::tDialogRef& page,
+                                         int32_t initialSymbol,
+                                         ui::framework::tSymbolChosenFn chosen) {
+  return ui::screens::OpenSymbolDialog(page, initialSymbol, chosen);
 }
 
 bool tPageKeysBinding::OpenNearestFinder(const ui::framework::tDialogRef& parent,

@@ -5,6 +5,7 @@
 #include "ui/screens/edit/edit_dialogs.h"
 #include "ui/screens/edit/select_point.h"
 #include "ui/screens/routes/route_waypoints.h"
+#include "ui/screens/waypoints/symbol_dialog.h"
 
 namespace app {
 
@@ -56,12 +57,12 @@ ui::screens::tScreenOpener UnitScreenOpener() {
 }
 
 ui::pages::tPointInfoOpeners UnitPointInfoOpeners() {
-  // Select Symbol and the airport's runways and services screens are not
-  // built yet.
+  // The airport's runways and services screens are not built yet.
   ui::pages::tPointInfoOpeners openers;
   openers.editName = &OpenEditName;
   openers.editPosition = &OpenEditPosition;
   openers.editAltitude = &OpenEditAltitude;
+  openers.selectSymbol = &ui::screens::OpenSymbolDialog;
   return openers;
 }
 
