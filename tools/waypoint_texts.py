@@ -172,6 +172,40 @@ WAYPOINT_TEXTS = [
         "Všechny ikony s vybraným symbolem byly smazány.",
         "Alle pictogrammen met het gekozen symbool zijn gewist.",
         "Kaikki valitun symbolin kuvakkeet on poistettu."]),
+    ('kCreateWaypointTitle', [
+        "Create Waypoint", "Créer un waypoint", "Wegpunkt erstellen", "Crear waypoint",
+        "Crea waypoint", "Opret waypoint", "Skapa waypoint", "Создать точку", "Vytvořit bod",
+        "Waypoint maken", "Luo reittipiste"]),
+    ('kCreateButton', [
+        "Create", "Créer", "Erstellen", "Crear", "Crea", "Opret", "Skapa", "Создать",
+        "Vytvořit", "Maken", "Luo"]),
+    ('kQuickSaveChoice', [
+        "Quick Save", "Enregistrement rapide", "Schnell speichern", "Guardado rápido",
+        "Salvataggio rapido", "Hurtig gem", "Snabbspara", "Быстрое сохранение",
+        "Rychlé uložení", "Snel opslaan", "Pikatallennus"]),
+    ('kCurrentPosChoice', [
+        "Current Pos", "Position actuelle", "Akt. Position", "Posición actual",
+        "Posizione attuale", "Aktuel pos.", "Aktuell pos.", "Текущая позиция",
+        "Aktuální poloha", "Huidige positie", "Nykyinen sijainti"]),
+    ('kCursorPosChoice', [
+        "Cursor Pos", "Position curseur", "Cursorposition", "Posición del cursor",
+        "Posizione cursore", "Markørpos.", "Markörpos.", "Позиция курсора", "Poloha kurzoru",
+        "Cursorpositie", "Kohdistimen sijainti"]),
+    ('kEnteredPosChoice', [
+        "Entered Pos", "Position saisie", "Eingeg. Position", "Posición introducida",
+        "Posizione immessa", "Indtastet pos.", "Inmatad pos.", "Введённая позиция",
+        "Zadaná poloha", "Ingevoerde positie", "Syötetty sijainti"]),
+    ('kAveragePosChoice', [
+        "Average Pos", "Position moyenne", "Gemittelte Position", "Posición media",
+        "Posizione media", "Gennemsnitspos.", "Medelpos.", "Средняя позиция",
+        "Průměrná poloha", "Gemiddelde positie", "Keskiarvosijainti"]),
+    ('kProjectedPosChoice', [
+        "Projected Pos", "Position projetée", "Projizierte Position", "Posición proyectada",
+        "Posizione proiettata", "Projiceret pos.", "Projicerad pos.", "Проецированная позиция",
+        "Promítnutá poloha", "Geprojecteerde positie", "Projisoitu sijainti"]),
+    ('kCreateFromLabel', [
+        "Create From", "Créer depuis", "Erstellen aus", "Crear desde", "Crea da", "Opret fra",
+        "Skapa från", "Создать из", "Vytvořit z", "Maken van", "Luo kohteesta"]),
 ]
 
 

@@ -30,6 +30,10 @@ void tPageKeysBinding::ReadPosition(ui::framework::tPagePosition& out) {
   // every window task keeps.
   tMutexGuard events(navigation::gEventGenerator->Lock());
   out.demoMode = navigation::gEventGenerator->DemoMode() ? 1 : 0;
+  // The map cursor, as the map page left it in the EventGenerator.
+  const navigation::tStoredPosition cursor = navigation::gEventGenerator->StoredPosition();
+  out.cursorActive = cursor.flag != 0 ? 1 : 0;
+  out.cursor = cursor.position;
   if (!positioning::gGps.Built()) return;
   const positioning::tGpsFix fix = positioning::gGps->CurrentFix();
   out.fixValid = fix.present && fix.positionValid ? 1 : 0;
