@@ -97,6 +97,18 @@ std::string OneLine(const tWindowProbe& box) {
   return text;
 }
 
+// In Edit Position (degrees and minutes): N 45 30.000, W 93 15.000 typed
+// into the two fields, then EXIT hands the position over. The fields take
+// the unit's 8-bit text (the degree sign is 0xB0).
+bool TypePosition(tUnitRun& unit) {
+  PressKeys(unit, {tUnitRun::kEnter});
+  if (!WriteField(unit, 0, "N  45\xB0" "30.000'")) return false;
+  PressKeys(unit, {tUnitRun::kEnter, tUnitRun::kDown, tUnitRun::kEnter});
+  if (!WriteField(unit, 1, "W 093\xB0" "15.000'")) return false;
+  PressKeys(unit, {tUnitRun::kEnter, tUnitRun::kExit});
+  return true;
+}
+
 struct tStored {
   bool present = false;
   std::string name;
@@ -242,18 +254,30 @@ TEST(CreateWaypointUnit, CurrentAndCursorPosStoreTheirPositionAndAltitude) {
   }
 }
 
-TEST(CreateWaypointUnit, EnteredPosOpensEditPositionWithoutAStart) {
+// Edit Position opens without a start; the position typed there becomes
+// the waypoint, at altitude 0, once the dialog hands it back.
+TEST(CreateWaypointUnit, EnteredPosStoresTheTypedPositionAtAltitudeZero) {
   tUnitRun unit;
   ASSERT_TRUE(StartUnit(unit, false));
   ASSERT_TRUE(OpenCreate(unit));
   CreateBy(unit, 4);
-  EXPECT_EQ(ProbeFront(unit).id, kEditPositionId);
+  const tWindowProbe edit = ProbeFront(unit);
+  ASSERT_EQ(edit.id, kEditPositionId);
+  EXPECT_EQ(edit.Control(0)->text, "N  --\u00b0--.---'") << "no start";
   EXPECT_FALSE(StoredWaypoint(unit).present) << "nothing before a position comes back";
+  ASSERT_TRUE(TypePosition(unit));
+  EXPECT_EQ(ProbeFront(unit).id, kPointInfoId) << ProbeFront(unit).boxText;
+  const tStored stored = StoredWaypoint(unit);
+  ASSERT_TRUE(stored.present);
+  EXPECT_EQ(stored.altitude, 0);
+  const tMercatorPos typed = kernel::GeoToMercator({45.5 * kernel::kDegree, -93.25 * kernel::kDegree});
+  EXPECT_LE(std::abs(stored.position.northing - typed.northing), 1);
+  EXPECT_LE(std::abs(stored.position.easting - typed.easting), 1);
   ASSERT_EQ(unit.Close(), 0);
 }
 
 TEST(CreateWaypointUnit, WithEverySlotUsedEachWayEndsInNoMoreWaypoints) {
-  for (int choice : {1, 2, 3}) {
+  for (int choice : {1, 2, 3, 4}) {
     SCOPED_TRACE(choice);
     tUnitRun unit;
     FillWaypoints(unit);
@@ -261,6 +285,10 @@ TEST(CreateWaypointUnit, WithEverySlotUsedEachWayEndsInNoMoreWaypoints) {
     ASSERT_TRUE(StartUnit(unit, choice == 3, &receiver, 30));
     ASSERT_TRUE(OpenCreate(unit));
     CreateBy(unit, choice);
+    if (choice == 4) {
+      ASSERT_EQ(ProbeFront(unit).id, kEditPositionId) << "no refusal before the position";
+      ASSERT_TRUE(TypePosition(unit));
+    }
     const tWindowProbe box = ProbeFront(unit);
     ASSERT_TRUE(box.messageBox);
     EXPECT_EQ(box.title, "Error");
