@@ -1,6 +1,6 @@
 # Generates src/ui/screens/routes/generated/route_texts.inc: the texts of the
-# Routes list and the Edit Route screen (titles, actions, rows, bottom lines
-# and questions) in the eleven UI languages.
+# Routes list, Edit Route and the trail screens (titles, actions, labels,
+# rows, bottom lines and questions) in the eleven UI languages.
 # Run: python3 tools/route_texts.py
 import os
 import sys
@@ -103,6 +103,101 @@ TEXTS = [
         "¿Borrar esta ruta?", "Eliminare questa rotta?", "Slet denne rute?",
         "Radera denna rutt?", "Удалить этот маршрут?", "Smazat tuto trasu?",
         "Deze route wissen?", "Poistetaanko tämä reitti?"]),
+    # The Trails list.
+    ('kTrailsTitle', [
+        "Trails", "Tracés", "Tracks", "Tracks", "Traccie", "Spor", "Spår", "Треки", "Trasy záznamu",
+        "Tracks", "Jäljet"]),
+    ('kTrailOptionsAction', [
+        "Trail Options", "Options de tracé", "Track-Optionen", "Opciones de track",
+        "Opzioni traccia", "Sporindstillinger", "Spåralternativ", "Настройки трека",
+        "Možnosti záznamu", "Trackopties", "Jälkiasetukset"]),
+    ('kNewTrailAction', [
+        "New Trail", "Nouveau tracé", "Neuer Track", "Nuevo track", "Nuova traccia", "Nyt spor",
+        "Nytt spår", "Новый трек", "Nový záznam", "Nieuwe track", "Uusi jälki"]),
+    ('kNoTrailsRow', [
+        "(No trails)", "(Aucun tracé)", "(Keine Tracks)", "(Sin tracks)", "(Nessuna traccia)",
+        "(Ingen spor)", "(Inga spår)", "(Нет треков)", "(Žádné záznamy)", "(Geen tracks)",
+        "(Ei jälkiä)"]),
+    ('kTrailPointWord', [
+        "Pt", "Pt", "Pkt", "Pto", "Pt", "Pkt", "Pkt", "Тчк", "Bod", "Pt", "Pst"]),
+    ('kTrailPointsWord', [
+        "Pts", "Pts", "Pkt", "Ptos", "Pti", "Pkt", "Pkt", "Тчк", "Bodů", "Ptn", "Pst"]),
+    ('kDeleteAllTrailsQuestion', [
+        "Delete all trails?", "Supprimer tous les tracés ?", "Alle Tracks löschen?",
+        "¿Borrar todos los tracks?", "Eliminare tutte le tracce?", "Slet alle spor?",
+        "Radera alla spår?", "Удалить все треки?", "Smazat všechny záznamy?",
+        "Alle tracks wissen?", "Poistetaanko kaikki jäljet?"]),
+    # Trail Options.
+    ('kUpdateTrailLabel', [
+        "Update Trail", "Enregistrer", "Track aufz.", "Grabar track", "Registra traccia",
+        "Opdater spor", "Uppdatera spår", "Запись трека", "Zaznamenávat", "Track bijw.",
+        "Päivitä jälki"]),
+    ('kFlashTrailsLabel', [
+        "Flash Trails", "Tracés clignot.", "Tracks blinken", "Tracks parpad.", "Tracce lampegg.",
+        "Blink spor", "Blinka spår", "Мигание треков", "Blikat záznamy", "Tracks knipp.",
+        "Vilkuta jälkiä"]),
+    ('kUpdateCriteriaLabel', [
+        "Update Criteria", "Critère", "Aufzeichnungsart", "Criterio", "Criterio",
+        "Kriterium", "Kriterium", "Критерий записи", "Kritérium", "Criterium", "Peruste"]),
+    ('kUpdateRateLabel', [
+        "Update Rate", "Intervalle", "Intervall", "Intervalo", "Intervallo", "Interval",
+        "Intervall", "Интервал", "Interval", "Interval", "Väli"]),
+    ('kUpdateDistLabel', [
+        "Update Dist", "Distance", "Abstand", "Distancia", "Distanza", "Afstand", "Avstånd",
+        "Расстояние", "Vzdálenost", "Afstand", "Etäisyys"]),
+    ('kSecondsUnit', [
+        "sec", "s", "s", "s", "s", "sek", "s", "сек", "s", "s", "s"]),
+    ('kCriteriaAuto', [
+        "Auto", "Auto", "Auto", "Auto", "Auto", "Auto", "Auto", "Авто", "Auto", "Auto",
+        "Auto"]),
+    ('kCriteriaTime', [
+        "Time", "Temps", "Zeit", "Tiempo", "Tempo", "Tid", "Tid", "Время", "Čas", "Tijd",
+        "Aika"]),
+    ('kCriteriaDistance', [
+        "Distance", "Distance", "Abstand", "Distancia", "Distanza", "Afstand", "Avstånd",
+        "Расстояние", "Vzdálenost", "Afstand", "Etäisyys"]),
+    # Trail Properties.
+    ('kTrailNameLabel', [
+        "Name", "Nom", "Name", "Nombre", "Nome", "Navn", "Namn", "Имя", "Název", "Naam",
+        "Nimi"]),
+    ('kMaximumPointsLabel', [
+        "Maximum Points", "Points maximum", "Max. Punkte", "Puntos máximos", "Punti massimi",
+        "Maks. punkter", "Max punkter", "Макс. точек", "Max. bodů", "Max. punten",
+        "Pisteitä enint."]),
+    ('kTrailActiveLabel', [
+        "Active", "Actif", "Aktiv", "Activo", "Attiva", "Aktiv", "Aktivt", "Активный", "Aktivní",
+        "Actief", "Aktiivinen"]),
+    ('kTrailVisibleLabel', [
+        "Visible", "Visible", "Sichtbar", "Visible", "Visibile", "Synligt", "Synligt", "Видимый",
+        "Viditelný", "Zichtbaar", "Näkyvä"]),
+    ('kDeleteTrailButton', [
+        "Delete Trail", "Supprimer le tracé", "Track löschen", "Borrar track",
+        "Elimina traccia", "Slet spor", "Radera spår", "Удалить трек", "Smazat záznam",
+        "Track wissen", "Poista jälki"]),
+    ('kNavigateTrailButton', [
+        "Navigate", "Naviguer", "Navigieren", "Navegar", "Naviga", "Naviger", "Navigera",
+        "Следовать", "Navigovat", "Navigeren", "Navigoi"]),
+    ('kTrailStyleButton', [
+        "Trail Style", "Style du tracé", "Track-Stil", "Estilo de track", "Stile traccia",
+        "Sporstil", "Spårstil", "Стиль трека", "Styl záznamu", "Trackstijl", "Jäljen tyyli"]),
+    ('kDeleteTrailQuestion', [
+        "Delete this trail?", "Supprimer ce tracé ?", "Diesen Track löschen?",
+        "¿Borrar este track?", "Eliminare questa traccia?", "Slet dette spor?",
+        "Radera detta spår?", "Удалить этот трек?", "Smazat tento záznam?",
+        "Deze track wissen?", "Poistetaanko tämä jälki?"]),
+    ('kRouteFromTrailWorking', [
+        "Creating a route from the trail. Please wait.",
+        "Création d'un itinéraire à partir du tracé. Veuillez patienter.",
+        "Route wird aus dem Track erstellt. Bitte warten.",
+        "Creando una ruta a partir del track. Espere, por favor.",
+        "Creazione di una rotta dalla traccia. Attendere.",
+        "Opretter en rute fra sporet. Vent venligst.",
+        "Skapar en rutt från spåret. Vänta.",
+        "Создание маршрута из трека. Подождите.",
+        "Vytváří se trasa ze záznamu. Čekejte prosím.",
+        "Route wordt gemaakt van de track. Even geduld.",
+        "Luodaan reittiä jäljestä. Odota."]),
+
 ]
 
 

@@ -21,6 +21,7 @@
 #include "ui/screens/find/exit_info.h"
 #include "ui/screens/routes/edit_route.h"
 #include "ui/screens/routes/route_waypoints.h"
+#include "ui/screens/routes/trail_properties.h"
 #include "userdata/data_storage_client.h"
 #include "userdata/settings_groups.h"
 #include "userdata/store_limits.h"
@@ -337,12 +338,23 @@ bool tMenuServicesBinding::OpenScreen(ui::framework::tMenuScreen screen,
     case tMenuScreen::kRouteEdit:
       if (value < 0 || value >= userdata::kMaxRoutes) return false;
       return ui::screens::OpenEditRoute(parent, static_cast<int16_t>(value));
+    case tMenuScreen::kTrailProperties:
+      if (value < 0 || value >= userdata::kMaxTrails) return false;
+      return ui::screens::OpenTrailProperties(parent, static_cast<int16_t>(value));
     case tMenuScreen::kRecentFinds:
       return ui::screens::OpenFindByNearest(parent, true, true, 0, tString(), tString(), false,
                                             tString(), false, standard, true);
     default:
       return false;
   }
+}
+
+bool tMenuServicesBinding::RequestRouteFromTrail(int16_t trailSlot) {
+  return ui::screens::AskRouteFromTrail(trailSlot);
+}
+
+bool tMenuServicesBinding::RouteFromTrailResult(std::vector<tMercatorPos>& points) {
+  return ui::screens::TakeRouteFromTrail(points);
 }
 
 bool tMenuServicesBinding::SelectionIsAirspace() {

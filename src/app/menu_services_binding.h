@@ -53,6 +53,10 @@ class tMenuServicesBinding : public ui::framework::tMenuServices {
   // EventGenerator lock is left.
   void ResolveDestination(ui::framework::tMenuDestination& destination) override;
   bool SelectionIsAirspace() override;
+  // The find runner's route-from-trail channel (DataSearch command 20,
+  // system event 24), which Trail Properties' "Navigate" asks too.
+  bool RequestRouteFromTrail(int16_t trailSlot) override;
+  bool RouteFromTrailResult(std::vector<tMercatorPos>& points) override;
   // The point information screen: of a stored waypoint (value2 non-zero:
   // going to it also closes the screens that led there), of the map item
   // behind the navigation target, of the active pane's selected feature.

@@ -85,9 +85,8 @@ const tOperation kOperations[] = {
 // not built yet answer as an unbound unit does. Each leaves this list when
 // its service is bound.
 TEST(MenuServicesBinding, OnlyTheOperationsOfServicesNotBuiltYetKeepTheirUnboundAnswers) {
-  const std::vector<std::string> expected = {
-      // The search service: the route from a trail.
-      "RequestRouteFromTrail", "RouteFromTrailResult"};
+  // Every service is bound now.
+  const std::vector<std::string> expected = {};
   std::vector<std::string> unbound;
   for (const tOperation& operation : kOperations) {
     if (operation.unbound) unbound.push_back(operation.name);

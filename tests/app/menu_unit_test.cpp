@@ -22,6 +22,8 @@
 #include "unit_fixture.h"
 #include "unit_store.h"
 #include "userdata/data_storage_client.h"
+#include "userdata/point_list.h"
+#include "userdata/settings_groups.h"
 
 using namespace kernel;
 
@@ -188,27 +190,47 @@ int16_t StoreHomeRoute(const std::string& memoryFile) {
   return route;
 }
 
-// Navigate Trail from the Easy Mode Main Menu, with no search service to
-// build the route: the "Working..." box does not stay to take every key, an
-// error says the route could not be made, the keys work on, and the old
-// "(Home)" route is still there with its waypoint.
-TEST(MenuUnit, NavigateTrailWithNothingToBuildTheRouteLeavesTheKeysAndTheHomeRoute) {
+// The recorded trail: three points of sharp turns (the search service keeps
+// them all), recording off so that no fix adds to it.
+std::vector<kernel::tMercatorPos> StoreRecordedTrail(const std::string& memoryFile) {
+  const std::vector<kernel::tMercatorPos> points = {{100000, 200000}, {400000, 300000}, {100000, 400000}};
+  tOpenStore store(memoryFile);
+  EXPECT_TRUE(store.started);
+  userdata::tDataStorageClient client;
+  int16_t trail = -1;
+  EXPECT_EQ(client.AddTrail(trail), 0);
+  client.SetTrailName(trail, tString::FromText("WALK"));
+  client.SetTrailMaxPoints(trail, 2000);
+  userdata::tPointList list;
+  EXPECT_TRUE(list.SetCount(static_cast<int32_t>(points.size())));
+  for (size_t i = 0; i < points.size(); ++i) {
+    list.SetAt(static_cast<int32_t>(i), points[i]);
+    list.SetConnected(static_cast<int32_t>(i), i > 0);
+  }
+  client.AppendTrailPoints(trail, list);
+  client.CommitTrail(trail);
+  userdata::tTrailOptions options;
+  options.recording = false;
+  userdata::SaveTrailOptions(options);
+  userdata::SaveActiveTrail(trail);
+  client.CommitSettingsRecord(userdata::kTrailOptionsId, 0);
+  client.CommitSettingsRecord(userdata::kActiveTrailId, 0);
+  return points;
+}
+
+// Navigate Trail from the Easy Mode Main Menu: the search service cuts the
+// recorded trail down to route points; the old "(Home)" route and its
+// waypoint make way for a new "(Home)" from the newest trail point back to
+// the first, and the keys work on.
+TEST(MenuUnit, NavigateTrailMakesTheHomeRouteFromTheRecordedTrail) {
   tUnitRun unit("Trail230");
-  const int16_t home = StoreHomeRoute(unit.MemoryFile());
+  StoreHomeRoute(unit.MemoryFile());
+  const std::vector<kernel::tMercatorPos> trail = StoreRecordedTrail(unit.MemoryFile());
   ASSERT_TRUE(unit.Start());
   unit.Press(tUnitRun::kMenu);
   ASSERT_TRUE(unit.Settle());
   ASSERT_TRUE(ChooseMenuItem(unit, kNavigateTrailItem));
-  EXPECT_EQ(BoxesShown(), 1);
-  EXPECT_EQ(TopBoxText(unit), "Error: The route could not be created from the trail.");
-  EXPECT_EQ(MenuDepth(), 1);
-  // EXIT closes the error box, then the menu; MENU opens it again.
-  unit.Press(tUnitRun::kExit);
-  ASSERT_TRUE(unit.Settle());
-  EXPECT_EQ(BoxesShown(), 0);
-  unit.Press(tUnitRun::kExit);
-  ASSERT_TRUE(unit.Settle());
-  EXPECT_EQ(MenuDepth(), 0);
+  ASSERT_TRUE(unit.RunUntil(10, [] { return BoxesShown() == 0 && MenuDepth() == 0; }));
   unit.Press(tUnitRun::kMenu);
   ASSERT_TRUE(unit.Settle());
   EXPECT_EQ(MenuDepth(), 1);
@@ -217,14 +239,27 @@ TEST(MenuUnit, NavigateTrailWithNothingToBuildTheRouteLeavesTheKeysAndTheHomeRou
   tOpenStore store(unit.MemoryFile());
   ASSERT_TRUE(store.started);
   userdata::tDataStorageClient client;
+  int16_t routes = 0;
+  ASSERT_EQ(client.GetRouteCount(routes), 0);
+  ASSERT_EQ(routes, 1);
+  int16_t route = -1;
+  client.GetRouteSlot(0, route);
   tString name;
-  ASSERT_EQ(client.GetRouteName(home, name), 0);
+  ASSERT_EQ(client.GetRouteName(route, name), 0);
   EXPECT_EQ(name.ToUtf8(), "(Home)");
-  int16_t point = -1;
-  ASSERT_EQ(client.GetRoutePoint(home, 0, point), 0);
-  userdata::tWaypoint waypoint;
-  ASSERT_EQ(client.GetWaypoint(point, waypoint), 0);
-  EXPECT_EQ(waypoint.position.easting, 7000);
+  int16_t count = 0;
+  client.GetRoutePointCount(route, count);
+  ASSERT_EQ(count, 3);
+  for (int16_t i = 0; i < count; ++i) {
+    int16_t point = -1;
+    userdata::tWaypoint waypoint;
+    ASSERT_EQ(client.GetRoutePoint(route, i, point), 0);
+    ASSERT_EQ(client.GetWaypoint(point, waypoint), 0);
+    EXPECT_TRUE(waypoint.position.Equals(trail[static_cast<size_t>(2 - i)])) << i;
+  }
+  int16_t waypoints = 0;
+  client.GetWaypointCount(waypoints);
+  EXPECT_EQ(waypoints, 3);
 }
 
 // "GPS Auto Search" in the GPS Setup Menu, answered "Yes": the receiver on

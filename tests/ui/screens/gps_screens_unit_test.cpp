@@ -307,16 +307,10 @@ TEST(SimulatorUnit, ClosingStoresTheFlagsSteersAndOpensOrClosesThePopUpAsTheTabl
   ASSERT_EQ(unit.Close(), 0);
 }
 
-// "Select Start" through the unit's own Select Point: "My Waypoints", the
-// nearest waypoints and the waypoint's "Set As Start"; the simulator, switched
-// on, starts there.
-TEST(SimulatorUnit, SelectStartThroughSelectPointStartsTheSimulatorAtTheWaypoint) {
+// From a started unit to the Simulator's "Select Start", Select Point's "My
+// Waypoints" and Find By's "Nearest".
+void NearestThroughSelectStart(tUnitRun& unit) {
   constexpr int32_t kSelectPointId = 2055;
-  constexpr int32_t kPointInfoId = 2040;
-  const tMercatorPos camp = GeoToMercator({Rad(kLatitude + 0.001), Rad(kLongitude)});
-  tUnitRun unit;
-  ASSERT_EQ(SeedWaypoints(unit, {{"CAMP", camp}}).size(), 1u);
-  StorePageSettings(unit, false, 0);
   ASSERT_TRUE(StartAt(unit));
   ASSERT_TRUE(OpenById(unit, 1, ui::screens::kSimulatorWindow));
   Press(unit, tUnitRun::kUp);
@@ -324,6 +318,18 @@ TEST(SimulatorUnit, SelectStartThroughSelectPointStartsTheSimulatorAtTheWaypoint
   ASSERT_EQ(ProbeFront(unit).id, kSelectPointId);
   Press(unit, tUnitRun::kEnter);  // "My Waypoints"
   Press(unit, tUnitRun::kEnter);  // "Nearest"
+}
+
+// "Select Start" through the unit's own Select Point: "My Waypoints", the
+// nearest waypoints and the waypoint's "Set As Start"; the simulator, switched
+// on, starts there.
+TEST(SimulatorUnit, SelectStartThroughSelectPointStartsTheSimulatorAtTheWaypoint) {
+  constexpr int32_t kPointInfoId = 2040;
+  const tMercatorPos camp = GeoToMercator({Rad(kLatitude + 0.001), Rad(kLongitude)});
+  tUnitRun unit;
+  ASSERT_EQ(SeedWaypoints(unit, {{"CAMP", camp}}).size(), 1u);
+  StorePageSettings(unit, false, 0);
+  ASSERT_NO_FATAL_FAILURE(NearestThroughSelectStart(unit));
   ASSERT_TRUE(unit.RunUntil(20, [&] {
     const tWindowProbe w = ProbeFront(unit);
     const tControlProbe* list = w.Control(2);
@@ -349,6 +355,35 @@ TEST(SimulatorUnit, SelectStartThroughSelectPointStartsTheSimulatorAtTheWaypoint
   EXPECT_NEAR(stored.position.latitude, expected.latitude, 1e-12);
   EXPECT_NEAR(stored.position.longitude, expected.longitude, 1e-12);
   ASSERT_EQ(unit.Close(), 0);
+}
+
+// Easy Mode (a fresh unit's) knows only the Home waypoint among the stored
+// ones: "Nearest" lists Home alone, and with no Home it has nothing to list,
+// so it closes without a word and the Simulator is in front again.
+TEST(SimulatorUnit, SelectStartInEasyModeFindsOnlyTheHomeWaypoint) {
+  const tMercatorPos camp = GeoToMercator({Rad(kLatitude + 0.001), Rad(kLongitude)});
+  const tMercatorPos home = GeoToMercator({Rad(kLatitude + 0.01), Rad(kLongitude)});
+  for (const bool withHome : {true, false}) {
+    SCOPED_TRACE(withHome ? "with Home" : "without Home");
+    tUnitRun unit;
+    std::vector<tSeedWaypoint> seeds{{"CAMP", camp}};
+    if (withHome) seeds.push_back({"Home", home});
+    ASSERT_EQ(SeedWaypoints(unit, seeds).size(), seeds.size());
+    ASSERT_NO_FATAL_FAILURE(NearestThroughSelectStart(unit));
+    if (withHome) {
+      ASSERT_TRUE(unit.RunUntil(20, [&] {
+        const tWindowProbe w = ProbeFront(unit);
+        const tControlProbe* list = w.Control(2);
+        return list && list->shownRows == std::vector<std::string>{"Home"};
+      })) << ProbeFront(unit).id;
+    } else {
+      const auto simulatorInFront = [&] {
+        return ProbeFront(unit).id == ui::screens::kSimulatorWindow;
+      };
+      ASSERT_TRUE(unit.RunUntil(20, simulatorInFront)) << ProbeFront(unit).id;
+    }
+    ASSERT_EQ(unit.Close(), 0);
+  }
 }
 
 // ---- the steering pop-up -------------------------------------------------------------------
