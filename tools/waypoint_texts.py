@@ -206,6 +206,60 @@ WAYPOINT_TEXTS = [
     ('kCreateFromLabel', [
         "Create From", "Créer depuis", "Erstellen aus", "Crear desde", "Crea da", "Opret fra",
         "Skapa från", "Создать из", "Vytvořit z", "Maken van", "Luo kohteesta"]),
+    ('kAverageWaypointTitle', [
+        "Average Waypoint", "Waypoint moyen", "Wegpunkt mitteln", "Promediar waypoint",
+        "Waypoint medio", "Gennemsnitlig waypoint", "Medelvärdesbilda waypoint",
+        "Усреднить точку", "Průměrovat bod", "Waypoint middelen", "Keskiarvoreittipiste"]),
+    ('kSaveButton', [
+        "Save", "Enregistrer", "Speichern", "Guardar", "Salva", "Gem", "Spara", "Сохранить",
+        "Uložit", "Opslaan", "Tallenna"]),
+    ('kPointsLabel', [
+        "Points:", "Points :", "Punkte:", "Puntos:", "Punti:", "Punkter:", "Punkter:",
+        "Точек:", "Bodů:", "Punten:", "Pisteitä:"]),
+    ('kNoPointsTaken', [
+        "No points have been taken.", "Aucun point n'a été relevé.",
+        "Es wurden keine Punkte erfasst.", "No se ha tomado ningún punto.",
+        "Nessun punto è stato rilevato.", "Der er ikke taget nogen punkter.",
+        "Inga punkter har tagits.", "Не взято ни одной точки.",
+        "Nebyly zaznamenány žádné body.", "Er zijn geen punten genomen.",
+        "Yhtään pistettä ei ole otettu."]),
+    ('kProjectWaypointTitle', [
+        "Project Waypoint", "Projeter un waypoint", "Wegpunkt projizieren",
+        "Proyectar waypoint", "Proietta waypoint", "Projicér waypoint", "Projicera waypoint",
+        "Проецировать точку", "Promítnout bod", "Waypoint projecteren",
+        "Projisoi reittipiste"]),
+    ('kDistanceLabel', [
+        "Distance", "Distance", "Entfernung", "Distancia", "Distanza", "Afstand", "Avstånd",
+        "Расстояние", "Vzdálenost", "Afstand", "Etäisyys"]),
+    ('kBearingLabel', [
+        "Bearing", "Relèvement", "Peilung", "Rumbo", "Rilevamento", "Pejling", "Bäring",
+        "Пеленг", "Směr", "Peiling", "Suunta"]),
+    ('kSetReferenceButton', [
+        "Set Reference", "Définir la référence", "Bezug festlegen", "Fijar referencia",
+        "Imposta riferimento", "Angiv reference", "Ange referens", "Задать опорную точку",
+        "Nastavit referenci", "Referentie instellen", "Aseta viitepiste"]),
+    ('kProjectButton', [
+        "Project", "Projeter", "Projizieren", "Proyectar", "Proietta", "Projicér", "Projicera",
+        "Проецировать", "Promítnout", "Projecteren", "Projisoi"]),
+    ('kNoReferenceChosen', [
+        "You have not chosen a waypoint to project from.",
+        "Vous n'avez pas choisi de waypoint de départ pour la projection.",
+        "Sie haben keinen Wegpunkt gewählt, von dem aus projiziert wird.",
+        "No ha elegido un waypoint desde el que proyectar.",
+        "Non è stato scelto un waypoint da cui proiettare.",
+        "Du har ikke valgt et waypoint at projicere fra.",
+        "Du har inte valt någon waypoint att projicera från.",
+        "Не выбрана точка, от которой проецировать.",
+        "Nezvolili jste bod, ze kterého se má promítat.",
+        "U hebt geen waypoint gekozen om vanaf te projecteren.",
+        "Et ole valinnut reittipistettä, josta projisoidaan."]),
+    ('kStatuteUnit', ["mi", "mi", "mi", "mi", "mi", "mi", "mi", "ми", "mi", "mi", "mi"]),
+    ('kNauticalUnit', ["nm", "nm", "sm", "mn", "mn", "sm", "nm", "мм", "nm", "nm", "mpk"]),
+    ('kMetricUnit', ["km", "km", "km", "km", "km", "km", "km", "км", "km", "km", "km"]),
+    ('kTrueReference', [
+        "true", "vrai", "rw", "verd", "vero", "sand", "sann", "ист", "zem", "ware", "tosi"]),
+    ('kMagneticReference', [
+        "mag", "mag", "mw", "mag", "mag", "mag", "mag", "маг", "mag", "mag", "mag"]),
 ]
 
 

@@ -14,6 +14,8 @@
 #include "ui/screens/common/screen_opener.h"
 #include "ui/screens/common/snapshots.h"
 #include "ui/screens/common/store_texts.h"
+#include "ui/screens/waypoints/average_waypoint.h"
+#include "ui/screens/waypoints/project_waypoint.h"
 
 namespace ui::screens {
 
@@ -70,6 +72,14 @@ int16_t AddWaypointOrTell(tDialog& window, const tMercatorPos& position, int32_t
     ShowErrorBox(window, CreateRefusalText(tStoredKind::kWaypoint, result, window.Language()));
   }
   return -1;
+}
+
+void AddWaypointAndShowIt(tDialog& window, const tMercatorPos& position, int32_t altitude,
+                          const tDialogRequest& request, bool announce) {
+  const int16_t slot = AddWaypointOrTell(window, position, altitude);
+  if (slot < 0) return;
+  if (announce) AnnounceUserDataChanged();
+  ui::pages::OpenPointInfo(window, true, slot, tHandle(), false, request, false);
 }
 
 tCreateWaypointDialog::tCreateWaypointDialog(const tWindowArgs& a)
@@ -136,9 +146,13 @@ void tCreateWaypointDialog::OnButtonPressed(int16_t index) {
     case kEnteredPos:
       OpenEditPosition(*this, 0, tMercatorPos(), &D::PositionEntered);
       break;
+    case kAveragePos:
+      OpenAverageWaypoint(*this, &request_);
+      break;
+    case kProjectedPos:
+      OpenProjectWaypoint(*this, &request_);
+      break;
     default:
-      // Average and Projected Pos: their screens are not built yet.
-      PlayKeyClick();
       break;
   }
 }
@@ -167,10 +181,7 @@ void tCreateWaypointDialog::PositionEntered(const tDialogRef& dialog,
 }
 
 void tCreateWaypointDialog::CreateAt(const tMercatorPos& position, int32_t altitude) {
-  const int16_t slot = AddWaypointOrTell(*this, position, altitude);
-  if (slot < 0) return;
-  AnnounceUserDataChanged();
-  ui::pages::OpenPointInfo(*this, true, slot, tHandle(), false, request_, false);
+  AddWaypointAndShowIt(*this, position, altitude, request_, true);
 }
 
 }  // namespace ui::screens

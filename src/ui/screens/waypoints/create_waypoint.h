@@ -73,4 +73,10 @@ tDialog* MakeCreateWaypointDialog(const tWindowArgs& args);
 // no-more-waypoints text for 3).
 int16_t AddWaypointOrTell(tDialog& window, const tMercatorPos& position, int32_t altitude);
 
+// The end of every way but Quick Save: a new waypoint at the position, then
+// (after "user data changed" when announce is set) its point information
+// screen over window with the request; or the refusal, as above.
+void AddWaypointAndShowIt(tDialog& window, const tMercatorPos& position, int32_t altitude,
+                          const tDialogRequest& request, bool announce);
+
 }  // namespace ui::screens
