@@ -32,13 +32,14 @@ tDateTime Utc(int16_t year, int16_t month, int16_t day, int16_t hours, int16_t m
   return utc;
 }
 
-bool PublishFix(app::testing::tUnitRun& unit, double latitude, double longitude, double altitudeFeet) {
+bool PublishFix(app::testing::tUnitRun& unit, double latitude, double longitude, double altitudeFeet,
+                bool positionValid, bool altitudeValid) {
   return RunOnUnitTask(unit, [=] {
     if (!positioning::gGps.Built()) return;
     positioning::tGpsFix fix;
     fix.present = 1;
-    fix.positionValid = 1;
-    fix.altitudeValid = 1;
+    fix.positionValid = positionValid ? 1 : 0;
+    fix.altitudeValid = altitudeValid ? 1 : 0;
     fix.position.latitude = latitude;
     fix.position.longitude = longitude;
     fix.altitude = altitudeFeet;

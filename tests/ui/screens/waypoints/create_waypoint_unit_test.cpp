@@ -13,89 +13,14 @@
 
 #include "kernel/system_events.h"
 #include "ui/screens/common/snapshots.h"
-#include "ui/screens/kit/nmea_receiver.h"
-#include "ui/screens/kit/screen_kit.h"
-#include "userdata/data_storage_client.h"
+#include "ui/screens/waypoints/waypoints_kit.h"
 
 namespace screens_kit {
 namespace create_waypoint_test {
 namespace {
 
 using app::testing::tUnitRun;
-
-constexpr int32_t kCreateWaypointId = 2003;
-constexpr int32_t kEditPositionId = 2050;
-constexpr int32_t kPointInfoId = 2040;
-constexpr int32_t kTimePromptId = 2013;
-const char kNoMoreWaypoints[] =
-    "No more waypoints are allowed. You must delete an existing waypoint before another can be "
-    "added.";
-
-// Where the unit stands: the last position and the fixes share it, so the
-// GPS service's own fixes keep the place.
-constexpr double kLatitude = 36.5 * kernel::kDegree;
-constexpr double kLongitude = -95.25 * kernel::kDegree;
-
-tMercatorPos Here() {
-  return kernel::GeoToMercator({kLatitude, kLongitude});
-}
-
-tMercatorPos Cursor() {
-  return {Here().northing + 4000, Here().easting - 3000};
-}
-
-// The unit started, the navigation running, the map cursor shown when
-// asked; with a receiver, fed a valid fix at altitude (metres) here.
-bool StartUnit(tUnitRun& unit, bool cursor, tNmeaReceiver* receiver = nullptr,
-               double altitudeMetres = 0) {
-  if (!SeedLastPosition(unit, {kLatitude, kLongitude})) return false;
-  if (receiver) {
-    if (!receiver->Attach(unit)) return false;
-    receiver->SetFix(kLatitude / kernel::kDegree, kLongitude / kernel::kDegree, altitudeMetres);
-  }
-  if (!unit.Start() || !app::testing::AwaitNavigationStart(unit)) return false;
-  bool valid = receiver == nullptr;
-  for (int i = 0; i < 100 && !valid; ++i) {
-    RunOnUnitTask(unit, [&valid] { valid = ui::screens::FixSnapshot().valid; });
-    if (!valid) unit.AdvanceClock(100);
-  }
-  if (!valid) return false;
-  // A first fix with a date before the receiver has set the clock asks for
-  // the local time (Time Settings, shown once): it is left with EXIT.
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-  while (receiver && std::chrono::steady_clock::now() < end) {
-    unit.AdvanceClock(100);
-    if (ProbeFront(unit).id == kTimePromptId) break;
-  }
-  // What the first fix brings up over the page (an alarm, the time
-  // settings) goes with EXIT.
-  unit.Settle();
-  for (int i = 0; i < 5 && (unit.AlarmShown() || ProbeFront(unit).kind != 0); ++i) {
-    unit.Press(tUnitRun::kExit);
-    unit.Settle();
-  }
-  return SetMapCursor(unit, cursor, Cursor(), 0);
-}
-
-bool OpenCreate(tUnitRun& unit) {
-  return OpenById(unit, 1, kCreateWaypointId) && ProbeFront(unit).id == kCreateWaypointId;
-}
-
-// Focus from "Create" down to choice (1 .. 6), ENT on it, then ENT on
-// "Create" (where the focus went).
-void CreateBy(tUnitRun& unit, int choice) {
-  std::vector<int32_t> keys(static_cast<size_t>(choice), tUnitRun::kDown);
-  keys.push_back(tUnitRun::kEnter);
-  if (choice == 1) keys.push_back(tUnitRun::kUp);
-  keys.push_back(tUnitRun::kEnter);
-  PressKeys(unit, keys);
-}
-
-std::string OneLine(const tWindowProbe& box) {
-  std::string text = box.boxText;
-  std::replace(text.begin(), text.end(), '\n', ' ');
-  return text;
-}
+using namespace waypoints_kit;
 
 // In Edit Position (degrees and minutes): N 45 30.000, W 93 15.000 typed
 // into the two fields, then EXIT hands the position over. The fields take
@@ -107,29 +32,6 @@ bool TypePosition(tUnitRun& unit) {
   if (!WriteField(unit, 1, "W 093\xB0" "15.000'")) return false;
   PressKeys(unit, {tUnitRun::kEnter, tUnitRun::kExit});
   return true;
-}
-
-struct tStored {
-  bool present = false;
-  std::string name;
-  tMercatorPos position;
-  int32_t altitude = 0;
-  int32_t flags = -1;
-};
-
-// The one waypoint stored (slot 0).
-tStored StoredWaypoint(tUnitRun& unit) {
-  tStored stored;
-  RunOnUnitTask(unit, [&] {
-    userdata::tWaypoint w;
-    if (userdata::tDataStorageClient().GetWaypoint(0, w) != 0) return;
-    stored.present = true;
-    stored.name = w.name.ToUtf8();
-    stored.position = w.position;
-    stored.altitude = w.altitude;
-    stored.flags = w.flags;
-  });
-  return stored;
 }
 
 TEST(CreateWaypointUnit, OpensOnQuickSaveWithCursorPosGreyedWithoutACursor) {
@@ -276,25 +178,49 @@ TEST(CreateWaypointUnit, EnteredPosStoresTheTypedPositionAtAltitudeZero) {
   ASSERT_EQ(unit.Close(), 0);
 }
 
-TEST(CreateWaypointUnit, WithEverySlotUsedEachWayEndsInNoMoreWaypoints) {
-  for (int choice : {1, 2, 3, 4}) {
-    SCOPED_TRACE(choice);
+// Entered, Average and Projected Pos are refused only once their screen
+// hands a position back. The store answers 3 with every slot used and 2
+// with its bytes used up.
+TEST(CreateWaypointUnit, AFullStoreRefusesEveryWayWithItsOwnReason) {
+  struct tCase {
+    bool slotsFull;
+    int choice;
+  };
+  const tCase cases[] = {{true, kQuickSave},  {true, kCurrentPos},  {true, kCursorPos},
+                         {true, kEnteredPos}, {true, kAveragePos},  {true, kProjectedPos},
+                         {false, kQuickSave}, {false, kCurrentPos}, {false, kCursorPos}};
+  for (const tCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.choice << (c.slotsFull ? " slots" : " bytes"));
     tUnitRun unit;
-    FillWaypoints(unit);
+    if (c.slotsFull) {
+      FillWaypoints(unit);
+    } else {
+      FillByteBudget(unit);
+    }
+    const int16_t before = ReadStoreCounts(unit).waypoints;
+    ASSERT_LT(before + (c.slotsFull ? 0 : 1), 1001);
     tNmeaReceiver receiver;
-    ASSERT_TRUE(StartUnit(unit, choice == 3, &receiver, 30));
+    const bool cursor = c.choice == kCursorPos || c.choice == kProjectedPos;
+    ASSERT_TRUE(StartUnit(unit, cursor, &receiver, 30));
     ASSERT_TRUE(OpenCreate(unit));
-    CreateBy(unit, choice);
-    if (choice == 4) {
+    CreateBy(unit, c.choice);
+    if (c.choice == kEnteredPos) {
       ASSERT_EQ(ProbeFront(unit).id, kEditPositionId) << "no refusal before the position";
       ASSERT_TRUE(TypePosition(unit));
+    } else if (c.choice == kAveragePos) {
+      ASSERT_EQ(ProbeFront(unit).id, kAverageWaypointId) << "no refusal before the position";
+      ASSERT_TRUE(AwaitAveragedPoints(unit, receiver, {kLatitude, kLongitude}, 1));
+      PressKeys(unit, {tUnitRun::kEnter});
+    } else if (c.choice == kProjectedPos) {
+      ASSERT_EQ(ProbeFront(unit).id, kProjectWaypointId) << "no refusal before the position";
+      PressKeys(unit, {tUnitRun::kUp, tUnitRun::kEnter});
     }
     const tWindowProbe box = ProbeFront(unit);
     ASSERT_TRUE(box.messageBox);
     EXPECT_EQ(box.title, "Error");
-    EXPECT_EQ(OneLine(box), kNoMoreWaypoints);
+    EXPECT_EQ(OneLine(box), c.slotsFull ? kNoMoreWaypoints : kOutOfStorage);
     ASSERT_EQ(unit.Close(), 0);
-    EXPECT_EQ(ReadStoreCounts(unit).waypoints, 1000);
+    EXPECT_EQ(ReadStoreCounts(unit).waypoints, before);
   }
 }
 
