@@ -1,5 +1,6 @@
 #include "ui/screens/waypoints/project_waypoint.h"
 
+#include <cmath>
 #include <new>
 
 #include "kernel/mutex.h"
@@ -148,7 +149,10 @@ void tProjectWaypointDialog::Recompute() {
   const double distance = distanceField ? distanceField->GetText().ToDouble() : 0.0;
   const int32_t degrees = bearingField ? bearingField->GetValue() : 0;
   const double nm = distance / DistanceUnit(units_.distance).perNm;
-  double bearing = degrees * kRadiansPerWholeDegree;
+  // The field takes up to 399: 360 and above turn on round, the way the
+  // projection (which counts anything past half a turn as westward) would
+  // not.
+  double bearing = std::fmod(degrees * kRadiansPerWholeDegree, kTwoPi);
   tGeoPos geo = MercatorToGeo(reference_);
   if (units_.heading == kMagneticHeadings) {
     tMagneticModel model;
