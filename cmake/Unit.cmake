@@ -95,14 +95,22 @@ endfunction()
 # with the folder's library, and registers every test case with the CTest
 # label <folder>. tests/<folder>/support/*.cpp is test-only support code.
 set(UNIT_TEST_SHARDS 4 CACHE STRING "CTest shards per test binary")
+# CTest slots a test takes. The test command gives CTest this many slots per
+# core: a test that keeps a core busy takes them all, while a shard of
+# whole-unit screen tests, which mostly waits on the unit's timers, takes one,
+# so that several share a core.
+set(UNIT_TEST_SLOTS 4 CACHE STRING "CTest slots per core")
 # Test files compiled eight to a unit share one parse of GoogleTest's headers.
 option(UNIT_TEST_UNITY "Build each folder's tests as unity batches" ON)
 
 # ISOLATED: one process per test case, for folders whose tests start host
 # threads that may outlive a test case (SDL, serial readers), since a test case
 # turns the system lock on and off around itself.
+#
+# WAITING: the tests mostly wait (whole-unit screen tests); they run in more
+# shards, one slot each.
 function(unit_tests folder)
-  cmake_parse_arguments(ARG "ISOLATED" "" "" ${ARGN})
+  cmake_parse_arguments(ARG "ISOLATED;WAITING" "" "" ${ARGN})
   unit_name(${folder} name)
   file(GLOB sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${folder}/*.cpp)
   if(NOT sources)
@@ -151,7 +159,7 @@ function(unit_tests folder)
   if(ARG_ISOLATED)
     gtest_discover_tests(test_${name}
       DISCOVERY_MODE PRE_TEST
-      PROPERTIES LABELS ${folder} TIMEOUT 300
+      PROPERTIES LABELS ${folder} TIMEOUT 300 PROCESSORS ${UNIT_TEST_SLOTS}
       WORKING_DIRECTORY ${PROJECT_BINARY_DIR})
     return()
   endif()
@@ -159,14 +167,20 @@ function(unit_tests folder)
   # start-up each, which dominates on a small machine; one process per binary
   # leaves cores idle on a large one.
   set(shards ${UNIT_TEST_SHARDS})
+  set(slots ${UNIT_TEST_SLOTS})
+  if(ARG_WAITING)
+    math(EXPR shards "${UNIT_TEST_SHARDS} * ${UNIT_TEST_SLOTS}")
+    set(slots 1)
+  endif()
   math(EXPR last "${shards} - 1")
   foreach(i RANGE ${last})
-    add_test(NAME ${name}/${i} COMMAND test_${name} --gtest_brief=1
+    # A shard that skipped a test case, and failed none, is reported as
+    # skipped, not passed.
+    add_test(NAME ${name}/${i}
+             COMMAND ${PROJECT_SOURCE_DIR}/cmake/run_shard.sh $<TARGET_FILE:test_${name}> --gtest_brief=1
              WORKING_DIRECTORY ${PROJECT_BINARY_DIR})
-    # A shard that skipped a test case is reported as skipped, not passed,
-    # so that a test that cannot run where CI runs is seen.
     set_tests_properties(${name}/${i} PROPERTIES
-      LABELS ${folder} TIMEOUT 600 SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]"
+      LABELS ${folder} TIMEOUT 600 SKIP_RETURN_CODE 77 PROCESSORS ${slots}
       ENVIRONMENT "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${i}")
   endforeach()
 endfunction()
@@ -194,4 +208,15 @@ function(unit_benchmarks folder)
   target_link_libraries(bench_${name} PRIVATE unit_${name} benchmark::benchmark benchmark::benchmark_main)
   unit_warnings(bench_${name})
   unit_test_code_options(bench_${name})
+endfunction()
+
+# Every test not given its slots otherwise keeps a core busy.
+function(unit_default_test_slots)
+  get_property(tests DIRECTORY ${PROJECT_SOURCE_DIR} PROPERTY TESTS)
+  foreach(test ${tests})
+    get_test_property(${test} PROCESSORS slots)
+    if(NOT slots)
+      set_tests_properties(${test} PROPERTIES PROCESSORS ${UNIT_TEST_SLOTS})
+    endif()
+  endforeach()
 endfunction()

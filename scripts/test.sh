@@ -15,4 +15,7 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:allow_user_
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 export SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-dummy}" SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
 cd "$build"
-ctest --output-on-failure -j "$(nproc)" "$@"
+# Tests take CTest slots by how busy they keep a core (UNIT_TEST_SLOTS per
+# core, cmake/Unit.cmake).
+slots="$(sed -n 's/^UNIT_TEST_SLOTS:STRING=//p' CMakeCache.txt)"
+ctest --output-on-failure -j "$(( $(nproc) * ${slots:-1} ))" "$@"

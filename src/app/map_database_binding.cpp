@@ -1,6 +1,7 @@
 #include "app/map_database_binding.h"
 
 #include "charts/glue/chart_choice.h"
+#include "charts/glue/chart_draw_passes.h"
 #include "charts/glue/chart_mount.h"
 #include "charts/glue/chart_workspace.h"
 #include "map/airport_cache.h"
@@ -81,6 +82,23 @@ int32_t tMapDatabaseLinks::ChartPositionQuery(const tMercatorPos& position, doub
                                               int32_t c, uint8_t& outByte, double& outValue) {
   charts::glue::ChartFindScale(position, a, b, c, &outByte, &outValue);
   return 0;
+}
+
+bool tMapDatabaseLinks::ChartCoversView(map::tMapRenderer& renderer) {
+  return charts::glue::ChartStartDraw(renderer);
+}
+
+void tMapDatabaseLinks::RunChartPass(map::tMapRenderer& renderer, int32_t pass) {
+  using namespace charts::glue;
+  switch (pass) {
+    case map::kChartFirstBasePass: ChartDrawMainPass(renderer); break;
+    case map::kChartSecondBasePass: ChartDrawCoastPass(renderer); break;
+    case map::kChartPass398: ChartDrawContourPass(renderer); break;
+    case map::kChartPass900: ChartDrawNamesPass(renderer); break;
+    case map::kChartPass902: ChartDrawSymbolPass(renderer); break;
+    case map::kChartObjectPass: ChartDrawCellOutlines(renderer); break;
+    default: break;
+  }
 }
 
 }  // namespace app

@@ -36,6 +36,10 @@ class tMapDatabaseLinks : public map::tMapDatabasePorts {
   // answered (0).
   int32_t ChartPositionQuery(const tMercatorPos& position, double a, double b, int32_t c,
                              uint8_t& outByte, double& outValue) override;
+  // The chart picture of a draw job: the start pass, and the passes by the
+  // renderer's hooks.
+  bool ChartCoversView(map::tMapRenderer& renderer) override;
+  void RunChartPass(map::tMapRenderer& renderer, int32_t pass) override;
 };
 
 }  // namespace app

@@ -48,6 +48,9 @@ tDrawJob::tDrawJob(tMapDatabase& database, const tDrawLayerMessage& message)
   chartIndex = kJobChartContext;
   collectLabels = message.view.perspective;
   layerNumber = message.layerNumber;
+  workSurface = message.work;
+  onBackground = message.background != 0;
+  copyEachPass = message.progressive != 0;
   if (gFeatureDrawing) SetFeatureDrawing(gFeatureDrawing);
 }
 

@@ -209,6 +209,13 @@ class tMapRenderer {
   bool lineLabelsShown = false;
   // Set by the database to abandon the job.
   bool cancel = false;
+  // What the chart drawing takes of its draw job: the window's work
+  // surface, whether the picture lies on a background, and whether it is
+  // copied into the window after every pass (the Plotter's intermediate
+  // pictures).
+  tHandle workSurface;
+  bool onBackground = false;
+  bool copyEachPass = false;
   // The point features and line names of the layer, for its label pass.
   tGrowableArray<tPointEntry> pointList;
   // A symbol was just queued for the perspective picture: the label that

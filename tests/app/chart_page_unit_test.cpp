@@ -1,0 +1,217 @@
+// The vector chart under the moving-map page on the whole unit: a card with
+// a first-generation island chart, a second-generation chart and a card map;
+// the map settings choose charts and name each chart in turn (one chart is
+// mounted at a time). The page shows the named chart at three zoom steps,
+// the island's land grey once Fill Land With Gray is on, and the card map
+// again once the map source is the card's maps.
+//
+// Set UNIT_PRINT_GOLDENS=1 to print the pictures a test takes.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "chart_page_golden.h"
+#include "charts/glue/chart_glue.h"
+#include "charts/kernel/chart_projection.h"
+#include "charts/pass_charts.h"
+#include "kernel/position.h"
+#include "map/database_service.h"
+#include "map/map_database.h"
+#include "map/map_settings.h"
+#include "search_maps.h"
+#include "storage/file_types.h"
+#include "storage/flash_client.h"
+#include "ui/pages/map_page.h"
+#include "ui/pages/map_page_settings.h"
+#include "unit_fixture.h"
+#include "unit_map_page.h"
+#include "unit_pages.h"
+#include "unit_pictures.h"
+#include "unit_store.h"
+
+using namespace kernel;
+
+namespace app::testing {
+namespace chart_page_unit_test {
+
+constexpr int32_t kMapLayout = 0;
+// The map area's width at the first picture: some 6 km, the island
+// filling the window.
+constexpr double kFirstRange = 6000;
+// Zoom presses between pictures: the chart is drawn at the scale of the
+// level the view's scale chooses, so a picture changes only when the zoom
+// crosses into another level.
+constexpr int kPressesPerStep = 3;
+
+// The middle of the charts' plain cell as a world position.
+tMercatorPos CellCentre() {
+  const charts::kernel::ChartPoint centre{1050000, 1050000};
+  charts::kernel::ChartGeoPoint geo{};
+  EXPECT_EQ(charts::kernel::ChartMercatorToGeo(&centre, &geo), charts::kernel::kChartOk);
+  return GeoToMercator({geo.latitude * kDegree, geo.longitude * kDegree});
+}
+
+// Due east of the middle, beyond the charts' cell.
+tMercatorPos FarFromTheCharts() {
+  tMercatorPos far = CellCentre();
+  far.easting += 200000;
+  return far;
+}
+
+void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// The card: the island chart, a chart of two nested squares (grey with a
+// white one inside) and a card map of two upright strips west of the
+// cell's middle and two alike west of a place far from the charts.
+void StoreCard(const tUnitRun& unit) {
+  const std::string folder = unit.Folder() + "/Maps0";
+  std::filesystem::create_directories(folder);
+  WriteFile(folder + "/island.nav", pass_charts::IslandChart1());
+  WriteFile(folder + "/squares.nv2", pass_charts::SquaresChart2({{62, 74, 1000, 3000}, {34, 74, 1700, 2300}}));
+
+  search_test::tLibrarySpec spec;
+  spec.file = "strips.ky5";
+  spec.name = "STRIPS";
+  spec.places = {{"STRIPS", "", "", "USA"}};
+  for (const tMercatorPos& c : {CellCentre(), FarFromTheCharts()}) {
+    for (const int32_t half : {3000, 1500}) {
+      spec.areas.push_back({{{c.northing - half, c.easting - half},
+                             {c.northing + half, c.easting - half},
+                             {c.northing + half, c.easting - half + 400},
+                             {c.northing - half, c.easting - half + 400}},
+                            search_test::tNaming{0, "00001"}});
+    }
+  }
+  spec.mapSource = 0;
+  std::string error;
+  search_test::tBuiltLibrary built = search_test::BuildLibrary(spec, error);
+  ASSERT_TRUE(error.empty()) << error;
+  ky5::tScale& scale = built.library.maps[0].scales[0];
+  scale.drawUpper = 100000 << 8;
+  scale.preferUpper = 5000 << 8;
+  scale.preferLower = 0;
+  const ky5::tWritten written = ky5::WriteLibrary(built.library);
+  ASSERT_TRUE(written.Ok()) << written.error;
+  WriteFile(folder + "/" + spec.file, written.bytes);
+}
+
+// The chart files' names as the card gives them, gen-1 first.
+tString gIslandName, gSquaresName;
+void FindChartNames() {
+  storage::tFlashClient flash;
+  int16_t count = 0;
+  if (flash.GetFileCount(count) != 0) return;
+  storage::tFileInfo info;
+  for (int16_t i = 0; i < count; ++i) {
+    if (flash.GetFileInfo(i, info) != 0 || info.type != storage::kChartFileType) continue;
+    const std::string name = info.name.ToUtf8();
+    if (name.find("island") != std::string::npos) gIslandName = info.name;
+    if (name.find("squares") != std::string::npos) gSquaresName = info.name;
+  }
+}
+
+// The map settings another screen would write, and the reload it asks for.
+std::atomic<int32_t> gChoice{map::kChartChoiceCharts};
+std::atomic<bool> gIsland{true};
+std::atomic<uint8_t> gGrey{0};
+std::atomic<int32_t> gReloaded{-1};
+void ChooseAndReload() {
+  map::tMapSettings settings;
+  map::LoadMapSettings(0, settings);
+  settings.chartChoice = gChoice.load();
+  settings.chartName = gIsland.load() ? gIslandName : gSquaresName;
+  settings.landShading = gGrey.load();
+  map::SaveMapSettings(0, settings);
+  gReloaded = map::tDatabaseClient().ReloadMaps();
+}
+
+// The card written, the names found on a first start, the map page shown
+// north up about the cell's middle with the cursor up (no fix needed).
+void PrepareUnit(tUnitRun& unit, const tMercatorPos& centre = CellCentre()) {
+  ASSERT_NO_FATAL_FAILURE(StoreCard(unit));
+  ASSERT_TRUE(unit.Start());
+  ASSERT_TRUE(unit.RunOnTask(&FindChartNames));
+  ASSERT_EQ(unit.Close(), 0);
+  ASSERT_GT(gIslandName.Length(), 0);
+  ASSERT_GT(gSquaresName.Length(), 0);
+  StoreShownLayout(unit, kMapLayout);
+  tOpenStore store(unit.MemoryFile());
+  ASSERT_TRUE(store.started);
+  ui::pages::tMapPageSettings view = ui::pages::DefaultMapPageSettings(0, 0);
+  view.range = kFirstRange;
+  view.cursorUp = true;
+  view.cursorPos = centre;
+  view.centrePos = centre;
+  ui::pages::SaveMapPageSettings(0, view, false);
+  ui::pages::tMapPageOptions options = ui::pages::DefaultMapPageOptions(0);
+  options.orientation = ui::pages::kNorthUp;
+  ui::pages::SaveMapPageOptions(0, options);
+}
+
+// The settings chosen and the maps reloaded; then the page drawn again.
+void Choose(tUnitRun& unit, int32_t choice, bool island, bool grey = false) {
+  gChoice = choice;
+  gIsland = island;
+  gGrey = grey ? 1 : 0;
+  ASSERT_TRUE(unit.RunOnTask(&ChooseAndReload));
+  ASSERT_EQ(gReloaded.load(), 0);
+  ASSERT_TRUE(unit.RunUntil(20, [] {
+    bool shown = false;
+    WithMapPage(ui::pages::kMapPageWindow, [&](ui::pages::tMapPage& p) { shown = p.mapShown; });
+    return shown;
+  }));
+}
+
+// The pictures at the range shown and two zoom steps out, then back in.
+void ThreeZoomSteps(tUnitRun& unit, const char* names[3], const tPicture* goldens[3]) {
+  for (int step = 0; step < 3; ++step) {
+    for (int i = 0; step > 0 && i < kPressesPerStep; ++i) unit.Press(tUnitRun::kZoomOut);
+    ExpectPicture(names[step], SteadyScreen(unit).Coarse(3), *goldens[step]);
+  }
+  for (int i = 0; i < 2 * kPressesPerStep; ++i) unit.Press(tUnitRun::kZoomIn);
+}
+
+TEST(ChartPageUnit, EachNamedChartShowsAtThreeZoomStepsAndTheCardMapReturns) {
+  tUnitRun unit;
+  ASSERT_NO_FATAL_FAILURE(PrepareUnit(unit));
+  ASSERT_TRUE(unit.Start());
+
+  ASSERT_NO_FATAL_FAILURE(Choose(unit, map::kChartChoiceCharts, true));
+  const char* island[] = {"kIsland0", "kIsland1", "kIsland2"};
+  const tPicture* islandGoldens[] = {&kIsland0, &kIsland1, &kIsland2};
+  ThreeZoomSteps(unit, island, islandGoldens);
+
+  ASSERT_NO_FATAL_FAILURE(Choose(unit, map::kChartChoiceCharts, true, true));
+  ExpectPicture("kGreyIsland", SteadyScreen(unit).Coarse(3), kGreyIsland);
+
+  ASSERT_NO_FATAL_FAILURE(Choose(unit, map::kChartChoiceCharts, false));
+  const char* squares[] = {"kSquares0", "kSquares1", "kSquares2"};
+  const tPicture* squaresGoldens[] = {&kSquares0, &kSquares1, &kSquares2};
+  ThreeZoomSteps(unit, squares, squaresGoldens);
+
+  ASSERT_NO_FATAL_FAILURE(Choose(unit, map::kChartChoiceCardMaps, true));
+  ExpectPicture("kCardMap", SteadyScreen(unit).Coarse(3), kCardMap);
+  ASSERT_EQ(unit.Close(), 0);
+}
+
+// Where no chart cell covers the view the card maps are drawn, as with the
+// charts off: the picture of the card map at the cell but for the cursor's
+// position text.
+TEST(ChartPageUnit, WhereNoChartCoversTheViewTheCardMapShows) {
+  tUnitRun unit;
+  ASSERT_NO_FATAL_FAILURE(PrepareUnit(unit, FarFromTheCharts()));
+  ASSERT_TRUE(unit.Start());
+  ASSERT_NO_FATAL_FAILURE(Choose(unit, map::kChartChoiceCharts, true));
+  ExpectPicture("kNoChartCell", SteadyScreen(unit).Coarse(3), kNoChartCell);
+  ASSERT_EQ(unit.Close(), 0);
+}
+
+}  // namespace chart_page_unit_test
+}  // namespace app::testing
