@@ -7,8 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
-#include <iostream>
 #include <string>
 #include <vector>
 
@@ -176,24 +174,6 @@ TEST(AverageWaypointUnit, PinningComesBackHoweverTheScreenGoes) {
   }
 }
 
-std::vector<std::string> Area(const app::testing::tUnitScreen& s, int x1, int y1, int x2, int y2) {
-  static const char kLevels[] = "0123456789abcdef";
-  std::vector<std::string> rows;
-  for (int y = y1; y <= y2; ++y) {
-    std::string row;
-    for (int x = x1; x <= x2; ++x) row.push_back(kLevels[s.At(x, y) & 15]);
-    rows.push_back(row);
-  }
-  return rows;
-}
-
-void ExpectTrace(const std::vector<std::string>& seen, const std::vector<std::string>& golden) {
-  if (std::getenv("UNIT_PRINT_GOLDENS")) {
-    for (const std::string& row : seen) std::cout << "    \"" << row << "\",\n";
-  }
-  EXPECT_EQ(seen, golden);
-}
-
 // clang-format off
 // The middle of the trace (the mark of the mean at (76, 88)) after a walk
 // of ten fixes round a square of 80 units (63 pixels) about the first and
@@ -295,7 +275,7 @@ TEST(AverageWaypointUnit, TheTraceFollowsTheFixesAroundTheMean) {
     ASSERT_TRUE(Publish(unit, f));
   }
   ASSERT_EQ(AveragedPoints(unit), "10");
-  ExpectTrace(Area(unit.Screen(), 36, 48, 116, 128), kTenFixTrace);
+  ExpectGolden(ScreenArea(unit.Screen(), 36, 48, 116, 128), kTenFixTrace);
   ASSERT_EQ(unit.Close(), 0);
 }
 

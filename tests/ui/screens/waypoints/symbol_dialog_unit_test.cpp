@@ -5,14 +5,13 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <iostream>
 #include <string>
 #include <vector>
 
 #include "kernel/mutex.h"
 #include "ui/framework/group_manager.h"
 #include "ui/screens/kit/screen_kit.h"
+#include "ui/screens/waypoints/waypoints_kit.h"
 #include "ui/screens/waypoints/symbol_dialog.h"
 
 namespace screens_kit {
@@ -20,6 +19,8 @@ namespace symbol_dialog_test {
 namespace {
 
 using app::testing::tUnitRun;
+using waypoints_kit::ExpectGolden;
+using waypoints_kit::ScreenArea;
 
 constexpr int32_t kSelectSymbolId = 2016;
 
@@ -131,24 +132,6 @@ TEST(SelectSymbolUnit, ExitClosesAndHandsNothingBack) {
   EXPECT_EQ(ProbeFront(unit).id, tRecordingOpener::kRecordingOpenerId);
   EXPECT_TRUE(opener->Answers().empty());
   ASSERT_EQ(unit.Close(), 0);
-}
-
-std::vector<std::string> Area(const app::testing::tUnitScreen& s, int x1, int y1, int x2, int y2) {
-  static const char kLevels[] = "0123456789abcdef";
-  std::vector<std::string> rows;
-  for (int y = y1; y <= y2; ++y) {
-    std::string row;
-    for (int x = x1; x <= x2; ++x) row.push_back(kLevels[s.At(x, y) & 15]);
-    rows.push_back(row);
-  }
-  return rows;
-}
-
-void ExpectGolden(const std::vector<std::string>& seen, const std::vector<std::string>& golden) {
-  if (std::getenv("UNIT_PRINT_GOLDENS")) {
-    for (const std::string& row : seen) std::cout << "    \"" << row << "\",\n";
-  }
-  EXPECT_EQ(seen, golden);
 }
 
 // clang-format off
@@ -287,9 +270,9 @@ TEST(SelectSymbolUnit, GridWithTheMarkAndTheNameBoxAsPainted) {
   // The mark of cell (5, 6): x = 10 + 27 * 5, y = 25 + 28 * 6.
   const int x = 145, y = 193;
   const app::testing::tUnitScreen before = unit.Screen();
-  ExpectGolden(Area(before, x - 6, y - 6, x + 30, y + 30), kMarkedLastCell);
+  ExpectGolden(ScreenArea(before, x - 6, y - 6, x + 30, y + 30), kMarkedLastCell);
   // The first cell carries no mark: its bars are the background.
-  EXPECT_EQ(Area(before, 8, 33, 8, 35), Area(before, 3, 33, 3, 35));
+  EXPECT_EQ(ScreenArea(before, 8, 33, 8, 35), ScreenArea(before, 3, 33, 3, 35));
   ASSERT_TRUE(unit.AdvanceClock(ui::framework::kPopupHelpIdleMs + 500));
   ExpectGolden(unit.Screen().Coarse(3), kPierHelp);
   ASSERT_EQ(unit.Close(), 0);

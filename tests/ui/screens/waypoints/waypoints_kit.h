@@ -6,8 +6,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <iostream>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "kernel/position.h"
 #include "ui/screens/common/snapshots.h"
@@ -156,6 +160,29 @@ inline tStored StoredWaypoint(tUnitRun& unit, int16_t slot = 0) {
     stored.flags = w.flags;
   });
   return stored;
+}
+
+// The grey levels (0..f) of a screen area, a row a string, edges included.
+inline std::vector<std::string> ScreenArea(const app::testing::tUnitScreen& s, int x1, int y1,
+                                           int x2, int y2) {
+  static const char kLevels[] = "0123456789abcdef";
+  std::vector<std::string> rows;
+  for (int y = y1; y <= y2; ++y) {
+    std::string row;
+    for (int x = x1; x <= x2; ++x) row.push_back(kLevels[s.At(x, y) & 15]);
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+// A golden compared; with UNIT_PRINT_GOLDENS set, what was seen is printed
+// in the golden's form first.
+inline void ExpectGolden(const std::vector<std::string>& seen,
+                         const std::vector<std::string>& golden) {
+  if (std::getenv("UNIT_PRINT_GOLDENS")) {
+    for (const std::string& row : seen) std::cout << "    \"" << row << "\",\n";
+  }
+  EXPECT_EQ(seen, golden);
 }
 
 }  // namespace screens_kit::waypoints_kit
