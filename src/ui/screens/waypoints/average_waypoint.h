@@ -62,16 +62,12 @@ class tAverageWaypointDialog : public tDialog {
   void Close() override;
   void OnHide() override;
 
-  // What the fixes have given so far.
-  int32_t Points() const { return points_; }
-  int32_t AltitudeSamples() const { return altitudeSamples_; }
+ private:
   // The rounded mean, eastings wrapped into the world; only with points.
   tMercatorPos Mean() const;
   // The rounded altitude mean in feet; -10000 (unknown) without a sample.
   int32_t MeanAltitude() const;
   bool HasTrace() const { return trace_.IsAttached(); }
-
- private:
   void AddFix();
   void ShowTexts();
   // The mean relative to the first fix (unwrapped).

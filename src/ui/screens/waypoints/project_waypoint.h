@@ -60,7 +60,6 @@ class tProjectWaypointDialog : public tDialog {
 
   // The reference from now on: shown, and the projection recomputed.
   void SetReference(const tMercatorPos& position);
-  bool HasReference() const { return referenceChosen_ != 0; }
   const tMercatorPos& Projected() const { return projected_; }
 
  private:
