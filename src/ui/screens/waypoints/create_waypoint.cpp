@@ -61,8 +61,7 @@ void AnnounceUserDataChanged() {
   if (gEventGenerator.Built()) gEventGenerator->BroadcastEvent(kSystemEventUserData);
 }
 
-}  // namespace
-
+// The new slot, or -1 after the refusal has been shown.
 int16_t AddWaypointOrTell(tDialog& window, const tMercatorPos& position, int32_t altitude) {
   int16_t slot = -1;
   userdata::tWaypoint waypoint;
@@ -73,6 +72,8 @@ int16_t AddWaypointOrTell(tDialog& window, const tMercatorPos& position, int32_t
   }
   return -1;
 }
+
+}  // namespace
 
 void AddWaypointAndShowIt(tDialog& window, const tMercatorPos& position, int32_t altitude,
                           const tDialogRequest& request, bool announce) {

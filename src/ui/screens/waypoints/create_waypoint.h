@@ -67,15 +67,11 @@ class tCreateWaypointDialog : public tDialog {
 // The window factory's maker of (1, 2003).
 tDialog* MakeCreateWaypointDialog(const tWindowArgs& args);
 
-// What the waypoint screens share when they store a new waypoint at a
-// position: the new slot, or -1 after the store's refusal has been shown
-// in an error box over window (the out-of-storage text for result 2, the
-// no-more-waypoints text for 3).
-int16_t AddWaypointOrTell(tDialog& window, const tMercatorPos& position, int32_t altitude);
-
-// The end of every way but Quick Save: a new waypoint at the position, then
-// (after "user data changed" when announce is set) its point information
-// screen over window with the request; or the refusal, as above.
+// The end of every way but Quick Save (Create, Average and Project
+// Waypoint): a new waypoint at the position, then (after "user data
+// changed" when announce is set) its point information screen over window
+// with the request; or the store's refusal in an error box over window (the
+// out-of-storage text for result 2, the no-more-waypoints text for 3).
 void AddWaypointAndShowIt(tDialog& window, const tMercatorPos& position, int32_t altitude,
                           const tDialogRequest& request, bool announce);
 
