@@ -100,8 +100,10 @@ set(UNIT_TEST_SHARDS 4 CACHE STRING "CTest shards per test binary")
 # whole-unit screen tests, which mostly waits on the unit's timers, takes one,
 # so that several share a core.
 set(UNIT_TEST_SLOTS 4 CACHE STRING "CTest slots per core")
-# Test files compiled eight to a unit share one parse of GoogleTest's headers.
+# Test files compiled sixteen to a unit share one parse of GoogleTest's headers
+# and of ours.
 option(UNIT_TEST_UNITY "Build each folder's tests as unity batches" ON)
+set(UNIT_TEST_UNITY_BATCH 16 CACHE STRING "Test files per unity batch")
 
 # ISOLATED: one process per test case, for folders whose tests start host
 # threads that may outlive a test case (SDL, serial readers), since a test case
@@ -141,7 +143,7 @@ function(unit_tests folder)
   target_compile_definitions(test_${name} PRIVATE
     UNIT_SOURCE_DIR="${PROJECT_SOURCE_DIR}" UNIT_BINARY_DIR="${PROJECT_BINARY_DIR}")
   unit_warnings(test_${name})
-  set_target_properties(test_${name} PROPERTIES UNITY_BUILD ${UNIT_TEST_UNITY} UNITY_BUILD_BATCH_SIZE 8)
+  set_target_properties(test_${name} PROPERTIES UNITY_BUILD ${UNIT_TEST_UNITY} UNITY_BUILD_BATCH_SIZE ${UNIT_TEST_UNITY_BATCH})
   # GCC 12 at -O2 sees bounds broken inside libstdc++'s string concatenation
   # (false positives GCC 13 no longer reports); test code builds strings with
   # + everywhere, so its optimised builds would not compile.
@@ -208,6 +210,10 @@ function(unit_benchmarks folder)
   target_link_libraries(bench_${name} PRIVATE unit_${name} benchmark::benchmark benchmark::benchmark_main)
   unit_warnings(bench_${name})
   unit_test_code_options(bench_${name})
+  # Benchmarks are only compiled by the test build: one parse of the headers
+  # they share.
+  set_target_properties(bench_${name} PROPERTIES UNITY_BUILD ${UNIT_TEST_UNITY}
+                                                 UNITY_BUILD_BATCH_SIZE ${UNIT_TEST_UNITY_BATCH})
 endfunction()
 
 # Every test not given its slots otherwise keeps a core busy.

@@ -77,7 +77,7 @@ void OpenRoutes() {
 }
 
 // What the task body measured, read by the benchmark thread after it.
-double gSeconds = 0;
+double gRouteSeconds = 0;
 int gLegs = 0;
 
 // One full computation: the rows rebuilt (which starts over), then rounds
@@ -90,7 +90,7 @@ void ComputeAllLegs() {
   const auto start = std::chrono::steady_clock::now();
   edit->Refresh();
   while (edit->ComputedRows() < edit->PointCount()) edit->ComputeNextLeg();
-  gSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  gRouteSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   gLegs = edit->PointCount() - 1;
 }
 
@@ -101,7 +101,7 @@ void FillRoutesList() {
   tMutexGuard lock(*routes->Lock());
   const auto start = std::chrono::steady_clock::now();
   routes->Refresh();
-  gSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  gRouteSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 void BM_EditRouteLegs(benchmark::State& state) {
@@ -116,13 +116,13 @@ void BM_EditRouteLegs(benchmark::State& state) {
   unit.Settle();
   int legs = 0;
   for (auto _ : state) {
-    gSeconds = 0;
+    gRouteSeconds = 0;
     gLegs = 0;
     if (!unit.RunOnTask(&ComputeAllLegs) || gLegs != kPoints - 1) {
       state.SkipWithError("Edit Route is not on top");
       break;
     }
-    state.SetIterationTime(gSeconds);
+    state.SetIterationTime(gRouteSeconds);
     legs += gLegs;
   }
   state.counters["legs_per_second"] = benchmark::Counter(legs, benchmark::Counter::kIsRate);
@@ -138,12 +138,12 @@ void BM_RoutesListFill(benchmark::State& state) {
     return;
   }
   for (auto _ : state) {
-    gSeconds = 0;
-    if (!unit.RunOnTask(&FillRoutesList) || gSeconds <= 0) {
+    gRouteSeconds = 0;
+    if (!unit.RunOnTask(&FillRoutesList) || gRouteSeconds <= 0) {
       state.SkipWithError("the Routes list is not on top");
       break;
     }
-    state.SetIterationTime(gSeconds);
+    state.SetIterationTime(gRouteSeconds);
   }
   unit.Close();
 }

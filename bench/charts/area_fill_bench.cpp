@@ -15,6 +15,7 @@
 
 using namespace charts::kernel;
 
+namespace area_fill_bench {
 namespace {
 
 constexpr int32_t kSide = 768;
@@ -151,3 +152,4 @@ void BM_PaintGlyphFast(benchmark::State& state) {
 BENCHMARK(BM_PaintGlyphFast)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+}  // namespace area_fill_bench

@@ -13,6 +13,7 @@
 
 using namespace charts::kernel;
 
+namespace cell_choice_bench {
 namespace {
 
 constexpr int kPlaces = 50;
@@ -73,3 +74,4 @@ void BM_SelectChartCell(benchmark::State& state) {
 BENCHMARK(BM_SelectChartCell);
 
 }  // namespace
+}  // namespace cell_choice_bench

@@ -15,6 +15,7 @@
 #include "charts/glue/chart_strokes.h"
 #include "charts/kernel/chart_draw_state.h"
 
+namespace chart1_objects_bench {
 namespace {
 
 using namespace chart_fixture;
@@ -87,3 +88,4 @@ void BM_StrokeAndFillDenseCell(benchmark::State& state) {
 BENCHMARK(BM_StrokeAndFillDenseCell)->Arg(0)->Arg(30)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+}  // namespace chart1_objects_bench

@@ -20,20 +20,21 @@
 
 using namespace charts::kernel;
 
+namespace chart_fill_bench {
 namespace {
 
-constexpr int32_t kSide = 768;
+constexpr int32_t kFillSide = 768;
 
-struct Surface {
+struct FillSurface {
   std::vector<uint32_t> raster;
   ChartSurface s{};
-  Surface() : raster(static_cast<size_t>(kSide / 8) * kSide, 0) {
-    ChartInitDrawState(&s, kSide, kSide, raster.data());
+  FillSurface() : raster(static_cast<size_t>(kFillSide / 8) * kFillSide, 0) {
+    ChartInitDrawState(&s, kFillSide, kFillSide, raster.data());
   }
 };
 
 void BM_ChartFillOpenSurface(benchmark::State& state) {
-  Surface surface;
+  FillSurface surface;
   uint8_t colour = 1;
   for (auto _ : state) {
     ChartSetColor(&surface.s, colour);
@@ -41,14 +42,14 @@ void BM_ChartFillOpenSurface(benchmark::State& state) {
     colour = static_cast<uint8_t>(colour % 15 + 1);
   }
   state.counters["pixels_per_s"] = benchmark::Counter(
-      static_cast<double>(state.iterations()) * kSide * kSide, benchmark::Counter::kIsRate);
+      static_cast<double>(state.iterations()) * kFillSide * kFillSide, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_ChartFillOpenSurface)->Unit(benchmark::kMillisecond);
 
 void BM_ChartFillPolygons(benchmark::State& state) {
-  Surface surface;
+  FillSurface surface;
   std::mt19937 rng(20);
-  std::uniform_int_distribution<int32_t> coord(-64, kSide + 64);
+  std::uniform_int_distribution<int32_t> coord(-64, kFillSide + 64);
   std::vector<ChartPolygon> polygons(1000);
   for (ChartPolygon& p : polygons) {
     ChartPolygonInit(&p);
@@ -64,7 +65,7 @@ void BM_ChartFillPolygons(benchmark::State& state) {
   // The pixels drawn, counted once.
   int64_t pixels = 0;
   {
-    Surface count;
+    FillSurface count;
     ChartSetColor(&count.s, 1);
     ChartSetRasterOp(&count.s, kRasterXor);
     for (const ChartPolygon& p : polygons) {
@@ -93,7 +94,7 @@ void BM_ChartCopyToWindow(benchmark::State& state) {
   AllocateChartRaster();
   ChartPrepareSurface(ChartPassRenderer{window, false, false}, ChartPrepare::kStartPass);
   ChartSurface* chart = &gChartGlue->pass.chart;
-  for (int32_t row = 0; row < kSide; ++row)
+  for (int32_t row = 0; row < kFillSide; ++row)
     for (int32_t w = 0; w < chart->wordsPerRow; ++w)
       chart->pixels[row * chart->wordsPerRow + w] = 0x13579BDFu ^ static_cast<uint32_t>(row);
   for (auto _ : state)
@@ -107,3 +108,4 @@ void BM_ChartCopyToWindow(benchmark::State& state) {
 BENCHMARK(BM_ChartCopyToWindow)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+}  // namespace chart_fill_bench

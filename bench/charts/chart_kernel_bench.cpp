@@ -13,6 +13,7 @@
 
 using namespace charts::kernel;
 
+namespace chart_kernel_bench {
 namespace {
 
 constexpr int kLayers = 10000;
@@ -129,3 +130,4 @@ void BM_ReadNextLayer(benchmark::State& state) {
 BENCHMARK(BM_ReadNextLayer)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+}  // namespace chart_kernel_bench

@@ -18,15 +18,16 @@ using namespace charts::kernel;
 using namespace chart_fixture;
 using namespace chart_layer_walker;
 
+namespace chart_layers_bench {
 namespace {
 
 constexpr int kPixels = 768;
 // 64 stored units to a pixel.
 constexpr int kShift = 6;
 constexpr int kObjectsPerLayer = 500;
-constexpr int kVertices = 100;
-constexpr int kLayers = 4;
-constexpr int64_t kTotalVertices = int64_t{kLayers} * kObjectsPerLayer * kVertices;
+constexpr int kLayerVertices = 100;
+constexpr int kLayerCount = 4;
+constexpr int64_t kTotalVertices = int64_t{kLayerCount} * kObjectsPerLayer * kLayerVertices;
 
 constexpr uint8_t kLand = 74;
 constexpr uint8_t kAnchorage = 1;
@@ -45,7 +46,7 @@ PartSpec Shape(int i, bool ring) {
   const double cx = 45 + (i * 37) % (ring ? kPixels - 90 : kPixels - 350);
   const double cy = 45 + (i * 91) % (kPixels - 90);
   PartSpec part;
-  const int n = ring ? kVertices - 1 : kVertices;
+  const int n = ring ? kLayerVertices - 1 : kLayerVertices;
   for (int v = 0; v < n; ++v) {
     if (ring) {
       const double a = 2 * M_PI * v / n, r = 15 + 25 * ((v * 7 + i) % 5) / 5.0;
@@ -68,7 +69,7 @@ LayerObjects DenseLayer(uint8_t classByte, uint8_t objectClass, bool rings,
   return layer;
 }
 
-const std::vector<uint8_t>& DenseCell() {
+const std::vector<uint8_t>& DenseLayerCell() {
   static const std::vector<uint8_t> file = [] {
     CellRecordFields cell;
     cell.left = cell.bottom = 1000000;
@@ -83,7 +84,7 @@ const std::vector<uint8_t>& DenseCell() {
 }
 
 void BM_RedrawDenseCell(benchmark::State& state) {
-  charts::glue::SetChartFileBuffers({DenseCell()});
+  charts::glue::SetChartFileBuffers({DenseLayerCell()});
   static constexpr uint8_t kDashZero[6] = {0x0F, 0x99, 0x49, 0xCC, 0x0F, 0x00};
   static constexpr uint8_t kHatch[8] = {0x01, 0x02, 0x04, 0x08, 0x10, 0x20, 0x40, 0x80};
   ChartRegisterPattern(kDashZero, 0, 8, 1, 1, 6);
@@ -125,3 +126,4 @@ void BM_RedrawDenseCell(benchmark::State& state) {
 BENCHMARK(BM_RedrawDenseCell)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+}  // namespace chart_layers_bench

@@ -26,6 +26,7 @@ using namespace charts::glue;
 using charts::ChartKernelContext;
 using charts::kernel::ChartPoint;
 
+namespace chart_mount_bench {
 namespace {
 
 constexpr int kColumns = 25;
@@ -110,3 +111,4 @@ void BM_MountCardOf500Files(benchmark::State& state) {
 BENCHMARK(BM_MountCardOf500Files)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+}  // namespace chart_mount_bench

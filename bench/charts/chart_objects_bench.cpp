@@ -14,10 +14,11 @@
 
 using namespace charts::kernel;
 
+namespace chart_objects_bench {
 namespace {
 
 constexpr int kObjects = 100000;
-constexpr int kVertices = 10;
+constexpr int kObjectVertices = 10;
 
 const std::vector<uint8_t>& DenseLayer() {
   static const std::vector<uint8_t> file = [] {
@@ -32,7 +33,7 @@ const std::vector<uint8_t>& DenseLayer() {
       o.attributes = {1, 2, 3, 4};
       PartSpec part;
       uint16_t x = static_cast<uint16_t>(1000 + i % 60000), y = static_cast<uint16_t>(1000 + i % 50000);
-      for (int v = 0; v < kVertices; ++v) {
+      for (int v = 0; v < kObjectVertices; ++v) {
         part.points.push_back({x, y});
         x = static_cast<uint16_t>(x + (v * 7 + i) % 23 - 11);
         y = static_cast<uint16_t>(y + (v * 5 + i) % 300 - 150);
@@ -78,3 +79,4 @@ void BM_DecodeDenseLayer(benchmark::State& state) {
 BENCHMARK(BM_DecodeDenseLayer)->Arg(-2)->Arg(0)->Arg(4)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+}  // namespace chart_objects_bench

@@ -13,15 +13,14 @@
 #include "charts/chart_views.h"
 #include "charts/glue/chart_draw_passes.h"
 #include "charts/glue/chart_glue.h"
-#include "charts/glue/chart_layer_switches.h"
 #include "charts/mounted_charts.h"
 #include "charts/pass_charts.h"
 #include "graphics/graphics_fixture.h"
 #include "map/map_database.h"
 #include "map/map_renderer.h"
-#include "userdata/data_storage_client.h"
 #include "userdata/data_storage_task.h"
 
+namespace chart_passes_bench {
 namespace {
 
 using namespace charts::glue;
@@ -43,16 +42,7 @@ template <class Picture>
 void RunPictures(benchmark::State& state, const chart_fixture::tBytes& bytes, uint8_t generation,
                  Picture picture) {
   if (!gChartGlue.Built()) gChartGlue.Build();
-  userdata::gUserData.Build();
-  userdata::StartDataStorage();
-  {
-    userdata::tDataStorageClient store;
-    const ::kernel::tString category = ::kernel::tString::FromText(kChartCategoryName);
-    store.SetMapCategorySwitch(category, 1);
-    for (const ChartSwitchName& s : kChartSwitchNames) {
-      store.SetMapSubcategorySwitch(category, ::kernel::tString::FromText(s.name), 1);
-    }
-  }
+  pass_charts::StartStoreWithChartSwitchesOn();
   {
     mounted_charts::MountedChart chart(bytes, generation);
     graphics::tFakeDisplay display;
@@ -105,3 +95,4 @@ void BM_WholeChart2Picture(benchmark::State& state) {
 BENCHMARK(BM_WholeChart2Picture)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+}  // namespace chart_passes_bench

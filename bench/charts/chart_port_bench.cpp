@@ -24,6 +24,7 @@
 
 using namespace charts::glue;
 
+namespace chart_port_bench {
 namespace {
 
 constexpr uint32_t kFileBytes = 4u << 20;
@@ -132,3 +133,4 @@ void BM_ReadChartCatalog400(benchmark::State& state) {
 BENCHMARK(BM_ReadChartCatalog400);
 
 }  // namespace
+}  // namespace chart_port_bench

@@ -14,6 +14,7 @@
 using namespace charts::kernel;
 using namespace tides::chart;
 
+namespace chart_ports_bench {
 namespace {
 
 constexpr int kPorts = 10000;
@@ -64,3 +65,4 @@ void BM_ChartFindPortsInArea(benchmark::State& state) {
 BENCHMARK(BM_ChartFindPortsInArea);
 
 }  // namespace
+}  // namespace chart_ports_bench

@@ -15,6 +15,7 @@
 
 using namespace charts::kernel;
 
+namespace chart_surface_bench {
 namespace {
 
 constexpr int32_t kSide = 768;
@@ -117,3 +118,4 @@ void BM_WideLines(benchmark::State& state) {
 BENCHMARK(BM_WideLines)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+}  // namespace chart_surface_bench

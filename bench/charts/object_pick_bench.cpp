@@ -17,6 +17,7 @@ using namespace charts::kernel;
 using namespace chart_fixture;
 using namespace chart_layer_walker;
 
+namespace object_pick_bench {
 namespace {
 
 constexpr int kPixels = 768;
@@ -24,7 +25,7 @@ constexpr int kLevel = 2;
 // The cell unit at pixel 0.
 constexpr int kOrigin = 512;
 constexpr int kPoints = 3000;
-constexpr int kLines = 500;
+constexpr int kPickLines = 500;
 constexpr int kAreas = 500;
 constexpr double kMetresPerUnit = 100000.0 / 4096;
 
@@ -59,7 +60,7 @@ LayerObjects Points() {
 LayerObjects Lines() {
   LayerObjects layer;
   layer.layer.layerClass = 41;
-  for (int i = 0; i < kLines; ++i) {
+  for (int i = 0; i < kPickLines; ++i) {
     PartSpec part;
     const double cx = (i * 53) % (kPixels - 200), cy = (i * 29) % kPixels;
     for (int v = 0; v < 50; ++v) part.points.push_back({Stored(cx + 4 * v), Stored(cy + 30 * std::sin(v * 0.2 + i))});
@@ -134,3 +135,4 @@ void BM_PickAtTheViewCentre(benchmark::State& state) {
 BENCHMARK(BM_PickAtTheViewCentre)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+}  // namespace object_pick_bench

@@ -19,14 +19,15 @@ using namespace charts::kernel;
 using namespace chart_fixture;
 using namespace chart_layer_walker;
 
+namespace point_objects_bench {
 namespace {
 
-constexpr int kPixels = 768;
+constexpr int kPointPixels = 768;
 constexpr int kSoundings = 20000;
 constexpr int kAidGroups = 1000;
 constexpr int64_t kObjects = kSoundings + 2 * kAidGroups;
 // Chart metres per cell unit; one cell unit is one pixel at level 0.
-constexpr int32_t kMetresPerUnit = 10;
+constexpr int32_t kPointMetresPerUnit = 10;
 constexpr int32_t kCellLeft = 1000000;
 
 constexpr uint8_t kSounding = 136;
@@ -34,7 +35,7 @@ constexpr uint8_t kLateralBuoy = 14;
 constexpr uint8_t kLight = 71;
 
 int32_t ChartAt(int pixel) {
-  return kCellLeft + kMetresPerUnit * pixel;
+  return kCellLeft + kPointMetresPerUnit * pixel;
 }
 
 ObjectRecordSpec PointRecord(uint8_t tag, uint8_t objectClass, int px, int py,
@@ -56,15 +57,15 @@ const std::vector<uint8_t>& DensePoints() {
   static const std::vector<uint8_t> file = [] {
     CellRecordFields cell;
     cell.left = cell.bottom = kCellLeft;
-    cell.right = cell.top = kCellLeft + 4096 * kMetresPerUnit;
+    cell.right = cell.top = kCellLeft + 4096 * kPointMetresPerUnit;
     cell.width = cell.height = 4096;
     LayerObjects soundings;
     soundings.layer.layerClass = 140;
     soundings.layer.pairs = {{kSounding, 0, 0}};
     for (int i = 0; i < kSoundings; ++i)
       // Depths of 0.1 to 409.5 m, tenths shown below 30 m.
-      soundings.objects.push_back(PointRecord(44, kSounding, 8 + (i * 37) % (kPixels - 40),
-                                              8 + (i * 91) % (kPixels - 16), {}, false,
+      soundings.objects.push_back(PointRecord(44, kSounding, 8 + (i * 37) % (kPointPixels - 40),
+                                              8 + (i * 91) % (kPointPixels - 16), {}, false,
                                               static_cast<uint16_t>(1 + i % 4095)));
     const EncodedAttributes buoy =
         EncodeAttributes(kLateralBuoy, {{"COLOUR", tBytes{4}}, {"BOYSHP", 2}});
@@ -74,7 +75,7 @@ const std::vector<uint8_t>& DensePoints() {
     aids.layer.layerClass = 88;
     aids.layer.pairs = {{kLateralBuoy, buoy.presence, 0}, {kLight, light.presence, 0}};
     for (int i = 0; i < kAidGroups; ++i) {
-      const int px = 20 + (i * 53) % (kPixels - 40), py = 20 + (i * 29) % (kPixels - 40);
+      const int px = 20 + (i * 53) % (kPointPixels - 40), py = 20 + (i * 29) % (kPointPixels - 40);
       aids.objects.push_back(PointRecord(40, kLateralBuoy, px, py, buoy.block, true));
       aids.objects.push_back(PointRecord(40, kLight, px, py, light.block, false));
     }
@@ -85,9 +86,9 @@ const std::vector<uint8_t>& DensePoints() {
 
 void BM_RedrawDensePoints(benchmark::State& state) {
   charts::glue::SetChartFileBuffers({DensePoints()});
-  std::vector<uint32_t> raster(static_cast<size_t>(kPixels / 8) * kPixels);
+  std::vector<uint32_t> raster(static_cast<size_t>(kPointPixels / 8) * kPointPixels);
   ChartSurface surface{};
-  ChartInitDrawState(&surface, kPixels, kPixels, raster.data());
+  ChartInitDrawState(&surface, kPointPixels, kPointPixels, raster.data());
   if (!charts::glue::LoadChartFonts() ||
       charts::glue::RegisterChartViewData(&surface, 0) != kChartOk) {
     state.SkipWithError("the chart fonts and symbols do not register");
@@ -101,15 +102,15 @@ void BM_RedrawDensePoints(benchmark::State& state) {
   MapContext2& map = chart->map2;
   LoadCellEntry(&map, &table->entries[0]);
   map.window.viewLeft = map.window.viewBottom = ChartAt(0);
-  map.window.viewRight = map.window.viewTop = ChartAt(kPixels - 1);
+  map.window.viewRight = map.window.viewTop = ChartAt(kPointPixels - 1);
   EnableAllObjectClasses(&map);
   map.level.level = 0;
-  map.level.xMetresPerUnit = map.level.yMetresPerUnit = kMetresPerUnit;
+  map.level.xMetresPerUnit = map.level.yMetresPerUnit = kPointMetresPerUnit;
   map.window.displayScale = 1.0;
-  map.pixelWidth = map.pixelHeight = kPixels;
+  map.pixelWidth = map.pixelHeight = kPointPixels;
   // No language table: the objects have no texts to look up.
   chart->text.file = 0xFFFFFFFFu;
-  DrawKit kit(kPixels, kPixels);
+  DrawKit kit(kPointPixels, kPointPixels);
   kit.settings.aidSwitch = kit.settings.symbolSetSwitch = kPointSwitchOn;
   kit.settings.soundingSwitch = kit.settings.nameSwitch = kPointSwitchOn;
   // A walk whose objects all fell outside the view would time nothing.
@@ -134,3 +135,4 @@ void BM_RedrawDensePoints(benchmark::State& state) {
 BENCHMARK(BM_RedrawDensePoints)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+}  // namespace point_objects_bench

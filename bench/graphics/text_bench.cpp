@@ -18,11 +18,11 @@ class tFontBenchDisplay : public tBenchDisplay {
   const tFont* Font(int index) override { return FontEntry(index); }
 };
 
-struct tScreen {
+struct tTextScreen {
   tFontBenchDisplay display;
   tHandle handle;
   tSurface* surface = nullptr;
-  tScreen() {
+  tTextScreen() {
     CreateSurface(display, 180, 240, false, 0, handle);
     surface = static_cast<tSurface*>(handle.Get());
     surface->SetColorValue(kSlotText, 0);
@@ -41,7 +41,7 @@ const char* const kLines[] = {"Waypoint 001  12.5km",
                               "Trip odometer 1234.5"};
 
 void BM_ScreenOfText(benchmark::State& state, bool upright) {
-  tScreen screen;
+  tTextScreen screen;
   tString lines[30];
   for (int i = 0; i < 30; ++i) lines[i] = tString::FromText(kLines[i % 6]);
   // The screen holds 14 lines of font 11 (17 pixels apart); the 30 lines
@@ -65,7 +65,7 @@ BENCHMARK_CAPTURE(BM_ScreenOfText, canvas_upright, true);
 BENCHMARK_CAPTURE(BM_ScreenOfText, axis_aligned, false);
 
 void BM_ScreenOfOutlinedText(benchmark::State& state) {
-  tScreen screen;
+  tTextScreen screen;
   screen.surface->SetColorValue(kSlotTextBox, 15);
   const tString line = tString::FromText(kLines[0]);
   for (auto _ : state) {

@@ -17,6 +17,7 @@
 
 using namespace kernel;
 
+namespace mailbox_bench {
 namespace {
 
 constexpr int kBatch = 1000;
@@ -137,3 +138,4 @@ BENCHMARK(BM_PostAndTakeBetweenTasks)->Unit(benchmark::kMicrosecond)->UseRealTim
 BENCHMARK(BM_RequestReplyRoundTrip)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 }  // namespace
+}  // namespace mailbox_bench

@@ -23,7 +23,7 @@ namespace kf = ky5::features;
 
 using bench_support::kPixel;
 
-class tCountingTarget : public tMapDrawTarget {
+class tFeatureCountingTarget : public tMapDrawTarget {
  public:
   int64_t calls = 0;
   void SetColor(int, int) override {}
@@ -114,7 +114,7 @@ class tDenseMap {
 
   tMapDatabase db;
   tMapView view;
-  tCountingTarget target;
+  tFeatureCountingTarget target;
   bench_support::tHeldFile file;
   tFeetSettings settings;
   tMapFeatures features;

@@ -21,7 +21,7 @@ class tLockForBenchmark {
   ~tLockForBenchmark() { EnableSystemLock(false); }
 };
 
-tString Finished(const char* body) {
+tString NmeaFinished(const char* body) {
   tString s = tString::FromText(body);
   FinishNmeaSentence(s);
   return s;
@@ -32,13 +32,13 @@ tString Finished(const char* body) {
 void BM_NmeaSentenceSet(benchmark::State& state) {
   tLockForBenchmark lock(state);
   const tString set[] = {
-      Finished("$GPGGA,123519.00,4807.038,N,01131.000,E,2,08,0.9,545.4,M,46.9,M,3,0123"),
-      Finished("$GPGSA,A,3,04,05,,09,12,,,24,,,,,2.5,1.3,2.1"),
-      Finished("$GPGSV,3,1,11,03,03,111,00,04,15,270,00,06,01,010,00,13,06,292,00"),
-      Finished("$GPGSV,3,2,11,14,25,170,00,16,57,208,39,18,67,296,40,19,40,246,00"),
-      Finished("$GPGSV,3,3,11,22,42,067,42,24,14,311,43,27,05,244,00"),
-      Finished("$PBVNE,12.5,31,20,180,40,Build:1.0"),
-      Finished("$GPRMC,123519.00,A,4807.038,N,01131.000,E,022.4,084.4,230324,003.1,W"),
+      NmeaFinished("$GPGGA,123519.00,4807.038,N,01131.000,E,2,08,0.9,545.4,M,46.9,M,3,0123"),
+      NmeaFinished("$GPGSA,A,3,04,05,,09,12,,,24,,,,,2.5,1.3,2.1"),
+      NmeaFinished("$GPGSV,3,1,11,03,03,111,00,04,15,270,00,06,01,010,00,13,06,292,00"),
+      NmeaFinished("$GPGSV,3,2,11,14,25,170,00,16,57,208,39,18,67,296,40,19,40,246,00"),
+      NmeaFinished("$GPGSV,3,3,11,22,42,067,42,24,14,311,43,27,05,244,00"),
+      NmeaFinished("$PBVNE,12.5,31,20,180,40,Build:1.0"),
+      NmeaFinished("$GPRMC,123519.00,A,4807.038,N,01131.000,E,022.4,084.4,230324,003.1,W"),
   };
   tString slots[kNmeaSlotCount];
   tNmeaFixMemory memory;

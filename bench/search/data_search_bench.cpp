@@ -28,7 +28,7 @@ using namespace kernel;
 
 namespace {
 
-constexpr int kBatch = 1000;
+constexpr int kSearchBatch = 1000;
 constexpr int16_t kNoDevice = 4;
 
 tEventFlags* gGo = nullptr;
@@ -40,7 +40,7 @@ void RequesterTask() {
   tMessageRef reply;
   for (;;) {
     gGo->Wait();
-    for (int i = 0; i < kBatch; ++i) {
+    for (int i = 0; i < kSearchBatch; ++i) {
       if (search::tDataSearchClient().ImportUserDataDefault(15, kNoDevice, replies.Address()) != kMailOk ||
           replies.Wait(12000) != kMailOk || replies.Take(reply) != kMailOk ||
           reply->code != userdata::kUserDataLoadResultCode) {
@@ -100,9 +100,9 @@ void BM_DataSearchCommandRoundTrip(benchmark::State& state) {
   tBenchKernel kernel;
   gFailures = 0;
   for (auto _ : state) kernel.RunBatch();
-  state.SetItemsProcessed(state.iterations() * kBatch);
+  state.SetItemsProcessed(state.iterations() * kSearchBatch);
   state.counters["round_trips_per_s"] =
-      benchmark::Counter(static_cast<double>(state.iterations() * kBatch), benchmark::Counter::kIsRate);
+      benchmark::Counter(static_cast<double>(state.iterations() * kSearchBatch), benchmark::Counter::kIsRate);
   if (gFailures != 0) state.SkipWithError("a command went unanswered");
 }
 

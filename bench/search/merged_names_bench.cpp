@@ -20,6 +20,7 @@
 #include "search_card.h"
 #include "search_maps.h"
 
+namespace merged_names_bench {
 namespace {
 
 using namespace search;
@@ -135,3 +136,4 @@ void BM_GetStreetNames(benchmark::State& state) {
 BENCHMARK(BM_GetStreetNames)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+}  // namespace merged_names_bench

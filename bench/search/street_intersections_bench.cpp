@@ -15,6 +15,7 @@
 #include "search_card.h"
 #include "search_maps.h"
 
+namespace street_intersections_bench {
 namespace {
 
 using namespace search;
@@ -94,3 +95,4 @@ void BM_FindStreetIntersections(benchmark::State& state) {
 BENCHMARK(BM_FindStreetIntersections)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
+}  // namespace street_intersections_bench

@@ -11,6 +11,7 @@
 
 using namespace tides::chart;
 
+namespace chart_calendar_bench {
 namespace {
 
 constexpr int64_t kDays = 36524;
@@ -52,3 +53,4 @@ void BM_NextMoonPhase(benchmark::State& state) {
 BENCHMARK(BM_NextMoonPhase);
 
 }  // namespace
+}  // namespace chart_calendar_bench

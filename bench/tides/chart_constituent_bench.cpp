@@ -13,6 +13,7 @@
 
 using namespace tides::chart;
 
+namespace chart_constituent_bench {
 namespace {
 
 // The speeds (degrees per hour) of the chart table's 37 constituents.
@@ -91,3 +92,4 @@ void BM_ChartValueAt(benchmark::State& state) {
 BENCHMARK(BM_ChartValueAt);
 
 }  // namespace
+}  // namespace chart_constituent_bench

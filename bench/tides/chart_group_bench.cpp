@@ -12,6 +12,7 @@
 
 using namespace tides::chart;
 
+namespace chart_group_bench {
 namespace {
 
 constexpr int32_t kDate = 120506;  // 12 May 2006
@@ -50,3 +51,4 @@ void BM_GroupTideCurve25Hours(benchmark::State& state) {
 BENCHMARK(BM_GroupTideCurve25Hours)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+}  // namespace chart_group_bench

@@ -14,9 +14,10 @@
 
 using namespace tides::chart;
 
+namespace chart_queries_bench {
 namespace {
 
-constexpr int32_t kDate = 120506;  // 12 May 2006
+constexpr int32_t kQueryDate = 120506;  // 12 May 2006
 constexpr uint16_t kReplyStep = 4;
 
 query_chart::QueryChart& Chart() {
@@ -48,9 +49,9 @@ void BM_ChartTidePortRedraw(benchmark::State& state) {
   const uint32_t port = chart.TidePorts()[state.range(0)];
   for (auto _ : state) {
     TideValue now{}, later{}, day[5];
-    benchmark::DoNotOptimize(ChartTideAtTime(&chart.Context(), port, kDate, 93000, &now));
-    benchmark::DoNotOptimize(ChartTideAtTime(&chart.Context(), port, kDate, 94500, &later));
-    benchmark::DoNotOptimize(ChartTideEvents(&chart.Context(), port, kDate, day));
+    benchmark::DoNotOptimize(ChartTideAtTime(&chart.Context(), port, kQueryDate, 93000, &now));
+    benchmark::DoNotOptimize(ChartTideAtTime(&chart.Context(), port, kQueryDate, 94500, &later));
+    benchmark::DoNotOptimize(ChartTideEvents(&chart.Context(), port, kQueryDate, day));
     benchmark::DoNotOptimize(day);
   }
   Label(state, true);
@@ -63,7 +64,7 @@ void BM_ChartTideReplyCurve(benchmark::State& state) {
   static TideValue curve[500];
   for (auto _ : state) {
     benchmark::DoNotOptimize(
-        ChartTideCurve(&chart.Context(), port, kDate, 0, 25, kReplyStep, curve));
+        ChartTideCurve(&chart.Context(), port, kQueryDate, 0, 25, kReplyStep, curve));
     benchmark::DoNotOptimize(curve);
   }
   Label(state, true);
@@ -75,7 +76,7 @@ void BM_ChartCurrentPortRedraw(benchmark::State& state) {
   const uint32_t port = chart.CurrentPorts()[state.range(0)];
   for (auto _ : state) {
     CurrentValue now{};
-    benchmark::DoNotOptimize(ChartCurrentAtTime(&chart.Context(), port, kDate, 93000, &now));
+    benchmark::DoNotOptimize(ChartCurrentAtTime(&chart.Context(), port, kQueryDate, 93000, &now));
     benchmark::DoNotOptimize(now);
   }
   Label(state, false);
@@ -87,9 +88,9 @@ void BM_ChartCurrentReply(benchmark::State& state) {
   const uint32_t port = chart.CurrentPorts()[state.range(0)];
   static CurrentValue events[11], curve[500];
   for (auto _ : state) {
-    benchmark::DoNotOptimize(ChartCurrentEvents(&chart.Context(), port, kDate, events));
+    benchmark::DoNotOptimize(ChartCurrentEvents(&chart.Context(), port, kQueryDate, events));
     benchmark::DoNotOptimize(
-        ChartCurrentCurve(&chart.Context(), port, kDate, 0, 25, kReplyStep, curve));
+        ChartCurrentCurve(&chart.Context(), port, kQueryDate, 0, 25, kReplyStep, curve));
     benchmark::DoNotOptimize(curve);
   }
   Label(state, false);
@@ -97,3 +98,4 @@ void BM_ChartCurrentReply(benchmark::State& state) {
 BENCHMARK(BM_ChartCurrentReply)->Apply(CurrentForms)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+}  // namespace chart_queries_bench

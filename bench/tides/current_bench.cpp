@@ -24,6 +24,7 @@
 
 using namespace tides;
 
+namespace current_bench {
 namespace {
 
 struct tStation {
@@ -148,3 +149,4 @@ BENCHMARK(BM_CurrentDay)
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+}  // namespace current_bench

@@ -20,6 +20,7 @@
 #include "station_library.h"
 #include "tides/station_commands.h"
 
+namespace station_commands_bench {
 namespace {
 
 using namespace tides;
@@ -115,3 +116,4 @@ BENCHMARK(BM_StationCommandRoundTrip)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace
+}  // namespace station_commands_bench

@@ -17,20 +17,21 @@
 
 using namespace tides;
 
+namespace tide_bench {
 namespace {
 
 constexpr int32_t kStandardConstituents = 37;
 
-struct tStation {
+struct tHeldStation {
   tTideConstituentTable table;
   tTideHarmonics harmonics;
 };
 
 // A year of plausible factors and a station whose amplitudes fall off from
 // M2's, every phase different.
-const tStation& Station() {
-  static tStation s = [] {
-    tStation st;
+const tHeldStation& Station() {
+  static tHeldStation s = [] {
+    tHeldStation st;
     map::tTidePair pairs[kTideSlots];
     for (int32_t j = 0; j < kTideSlots; ++j) {
       pairs[j] = {static_cast<float>(0.9 + 0.2 * std::sin(j)), static_cast<float>(0.37 * j)};
@@ -62,16 +63,16 @@ tDateTime DayEnd() {
 }
 
 // The parts of the day, each as the benchmarks below run it.
-int32_t ListDay(const tStation& s) {
+int32_t ListDay(const tHeldStation& s) {
   return ListTideEvents(s.table, s.harmonics, Day(), DayEnd()).Count();
 }
 
-int32_t SampleDay(const tStation& s) {
+int32_t SampleDay(const tHeldStation& s) {
   const tDateTime to(Day().ToSeconds() + kSecondsPerDay);
   return SampleTideHeights(s.table, s.harmonics, Day(), to).count;
 }
 
-bool EventsAroundNine(const tStation& s) {
+bool EventsAroundNine(const tHeldStation& s) {
   const tTideEventRef previous = FindPreviousTideEvent(s.table, s.harmonics, Day(9));
   const tTideEventRef next = FindNextTideEvent(s.table, s.harmonics, Day(9));
   return previous && next;
@@ -102,7 +103,7 @@ void BM_WholeTideDay(benchmark::State& state) {
 BENCHMARK(BM_WholeTideDay)->Unit(benchmark::kMicrosecond);
 
 // The reply's prediction of the day, filled as the reply's is.
-int32_t ReplyDay(const tStation& s, const tTideStation& station) {
+int32_t ReplyDay(const tHeldStation& s, const tTideStation& station) {
   static navigation::tTidePrediction prediction;
   FillTidePrediction(BuildStationTideDay(s.table, station, s.harmonics, Day(), 0, 98),
                      tString(), prediction);
@@ -128,3 +129,4 @@ void BM_SubordinateStationReplyDay(benchmark::State& state) {
 BENCHMARK(BM_SubordinateStationReplyDay)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+}  // namespace tide_bench

@@ -3,6 +3,7 @@
 #include "charts/glue/chart_choice.h"
 #include "charts/glue/chart_draw_passes.h"
 #include "charts/glue/chart_mount.h"
+#include "charts/glue/chart_object_info.h"
 #include "charts/glue/chart_workspace.h"
 #include "map/airport_cache.h"
 #include "map/map_settings.h"
@@ -99,6 +100,34 @@ void tMapDatabaseLinks::RunChartPass(map::tMapRenderer& renderer, int32_t pass) 
     case map::kChartObjectPass: ChartDrawCellOutlines(renderer); break;
     default: break;
   }
+}
+
+namespace {
+
+// A list that could not be filled goes out empty.
+int32_t ListAnswer(bool filled, map::tChartDetailsList& out) {
+  if (filled) return 0;
+  out = map::tChartDetailsList();
+  return 1;
+}
+
+}  // namespace
+
+int32_t tMapDatabaseLinks::ChartItemDetails(const tHandle& item, map::tChartDetailsList& out) {
+  return ListAnswer(charts::glue::ChartPortServices(item, out), out);
+}
+
+int32_t tMapDatabaseLinks::ChartItemList(const tHandle& item, map::tChartDetailsList& out) {
+  return ListAnswer(charts::glue::ChartPointObjects(item, out), out);
+}
+
+bool tMapDatabaseLinks::ChartObjectInfo(map::tMapRenderer& renderer, const tMercatorPos& world,
+                                        tPoint offset, int32_t radius, tHandle& item,
+                                        tString& text) {
+  bool found = false;
+  int32_t kind = 0;
+  charts::glue::ChartObjectInfo(renderer, world, radius, found, item, text, kind);
+  return found;
 }
 
 }  // namespace app

@@ -40,6 +40,14 @@ class tMapDatabaseLinks : public map::tMapDatabasePorts {
   // renderer's hooks.
   bool ChartCoversView(map::tMapRenderer& renderer) override;
   void RunChartPass(map::tMapRenderer& renderer, int32_t pass) override;
+  // Database requests 10009 (a harbour's services) and 10010 (the objects
+  // picked at a point): 0 when the list was filled.
+  int32_t ChartItemDetails(const tHandle& item, map::tChartDetailsList& out) override;
+  int32_t ChartItemList(const tHandle& item, map::tChartDetailsList& out) override;
+  // The map query over a chart: what the chart shows within the point
+  // radius of the world position (the cursor's offset plays no part).
+  bool ChartObjectInfo(map::tMapRenderer& renderer, const tMercatorPos& world, tPoint offset,
+                       int32_t radius, tHandle& item, tString& text) override;
 };
 
 }  // namespace app

@@ -120,7 +120,8 @@ enum tMapItemKind : int32_t {
   kMapItemChartImage = 4,
   kMapItemChartObject = 5,
   kMapItemChartShared = 6,
-  // 7 is not used.
+  // A kind-6 item whose lines were all folded into its name.
+  kMapItemChartFolded = 7,
   kMapItemPoint = 8,
   kMapItemAirport = 9,
   kMapItemStation = 10,
@@ -293,11 +294,13 @@ class tChartObjectItem : public tChartImageItem {
   int32_t reference[2] = {};
 };
 
-// Kind 6: a chart object with one shared member of the chart engine's,
-// released with the item.
+// Kind 6 (or 7): a chart object with one shared member of the chart
+// engine's, released with the item.
 class tChartSharedItem : public tChartImageItem {
  public:
   tChartSharedItem() : tChartImageItem(kMapItemChartShared) {}
+  // kMapItemChartShared or kMapItemChartFolded.
+  explicit tChartSharedItem(int32_t kind) : tChartImageItem(kind) {}
 
   tSharedPtr member;
 };

@@ -3,7 +3,10 @@
 // the map settings choose charts and name each chart in turn (one chart is
 // mounted at a time). The page shows the named chart at three zoom steps,
 // the island's land grey once Fill Land With Gray is on, and the card map
-// again once the map source is the card's maps.
+// again once the map source is the card's maps. Over the second-generation
+// chart the cursor's box names the chart object under the cursor. A finer
+// island chart with a port directory shows its harbour and tide station
+// where ports are drawn.
 //
 // Set UNIT_PRINT_GOLDENS=1 to print the pictures a test takes.
 #include <gtest/gtest.h>
@@ -46,6 +49,8 @@ constexpr double kFirstRange = 6000;
 // level the view's scale chooses, so a picture changes only when the zoom
 // crosses into another level.
 constexpr int kPressesPerStep = 3;
+// The map area's width where the finer chart's ports show: some 2.8 km.
+constexpr double kPortsRange = 2800;
 
 // The middle of the charts' plain cell as a world position.
 tMercatorPos CellCentre() {
@@ -68,13 +73,14 @@ void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
 }
 
 // The card: the island chart, a chart of two nested squares (grey with a
-// white one inside) and a card map of two upright strips west of the
+// white one inside), the finer island chart with ports and a card map of two upright strips west of the
 // cell's middle and two alike west of a place far from the charts.
 void StoreCard(const tUnitRun& unit) {
   const std::string folder = unit.Folder() + "/Maps0";
   std::filesystem::create_directories(folder);
   WriteFile(folder + "/island.nav", pass_charts::IslandChart1());
   WriteFile(folder + "/squares.nv2", pass_charts::SquaresChart2({{62, 74, 1000, 3000}, {34, 74, 1700, 2300}}));
+  WriteFile(folder + "/harbour.nav", pass_charts::HarbourChart1());
 
   search_test::tLibrarySpec spec;
   spec.file = "strips.ky5";
@@ -103,7 +109,7 @@ void StoreCard(const tUnitRun& unit) {
 }
 
 // The chart files' names as the card gives them, gen-1 first.
-tString gIslandName, gSquaresName;
+tString gIslandName, gSquaresName, gHarbourName;
 void FindChartNames() {
   storage::tFlashClient flash;
   int16_t count = 0;
@@ -114,19 +120,20 @@ void FindChartNames() {
     const std::string name = info.name.ToUtf8();
     if (name.find("island") != std::string::npos) gIslandName = info.name;
     if (name.find("squares") != std::string::npos) gSquaresName = info.name;
+    if (name.find("harbour") != std::string::npos) gHarbourName = info.name;
   }
 }
 
 // The map settings another screen would write, and the reload it asks for.
 std::atomic<int32_t> gChoice{map::kChartChoiceCharts};
-std::atomic<bool> gIsland{true};
+std::atomic<const tString*> gChartName{&gIslandName};
 std::atomic<uint8_t> gGrey{0};
 std::atomic<int32_t> gReloaded{-1};
 void ChooseAndReload() {
   map::tMapSettings settings;
   map::LoadMapSettings(0, settings);
   settings.chartChoice = gChoice.load();
-  settings.chartName = gIsland.load() ? gIslandName : gSquaresName;
+  settings.chartName = *gChartName.load();
   settings.landShading = gGrey.load();
   map::SaveMapSettings(0, settings);
   gReloaded = map::tDatabaseClient().ReloadMaps();
@@ -134,18 +141,20 @@ void ChooseAndReload() {
 
 // The card written, the names found on a first start, the map page shown
 // north up about the cell's middle with the cursor up (no fix needed).
-void PrepareUnit(tUnitRun& unit, const tMercatorPos& centre = CellCentre()) {
+void PrepareUnit(tUnitRun& unit, const tMercatorPos& centre = CellCentre(),
+                 double range = kFirstRange) {
   ASSERT_NO_FATAL_FAILURE(StoreCard(unit));
   ASSERT_TRUE(unit.Start());
   ASSERT_TRUE(unit.RunOnTask(&FindChartNames));
   ASSERT_EQ(unit.Close(), 0);
   ASSERT_GT(gIslandName.Length(), 0);
   ASSERT_GT(gSquaresName.Length(), 0);
+  ASSERT_GT(gHarbourName.Length(), 0);
   StoreShownLayout(unit, kMapLayout);
   tOpenStore store(unit.MemoryFile());
   ASSERT_TRUE(store.started);
   ui::pages::tMapPageSettings view = ui::pages::DefaultMapPageSettings(0, 0);
-  view.range = kFirstRange;
+  view.range = range;
   view.cursorUp = true;
   view.cursorPos = centre;
   view.centrePos = centre;
@@ -156,9 +165,9 @@ void PrepareUnit(tUnitRun& unit, const tMercatorPos& centre = CellCentre()) {
 }
 
 // The settings chosen and the maps reloaded; then the page drawn again.
-void Choose(tUnitRun& unit, int32_t choice, bool island, bool grey = false) {
+void Choose(tUnitRun& unit, int32_t choice, const tString& chart, bool grey = false) {
   gChoice = choice;
-  gIsland = island;
+  gChartName = &chart;
   gGrey = grey ? 1 : 0;
   ASSERT_TRUE(unit.RunOnTask(&ChooseAndReload));
   ASSERT_EQ(gReloaded.load(), 0);
@@ -183,20 +192,20 @@ TEST(ChartPageUnit, EachNamedChartShowsAtThreeZoomStepsAndTheCardMapReturns) {
   ASSERT_NO_FATAL_FAILURE(PrepareUnit(unit));
   ASSERT_TRUE(unit.Start());
 
-  ASSERT_NO_FATAL_FAILURE(Choose(unit, map::kChartChoiceCharts, true));
+  ASSERT_NO_FATAL_FAILURE(Choose(unit, map::kChartChoiceCharts, gIslandName));
   const char* island[] = {"kIsland0", "kIsland1", "kIsland2"};
   const tPicture* islandGoldens[] = {&kIsland0, &kIsland1, &kIsland2};
   ThreeZoomSteps(unit, island, islandGoldens);
 
-  ASSERT_NO_FATAL_FAILURE(Choose(unit, map::kChartChoiceCharts, true, true));
+  ASSERT_NO_FATAL_FAILURE(Choose(unit, map::kChartChoiceCharts, gIslandName, true));
   ExpectPicture("kGreyIsland", SteadyScreen(unit).Coarse(3), kGreyIsland);
 
-  ASSERT_NO_FATAL_FAILURE(Choose(unit, map::kChartChoiceCharts, false));
+  ASSERT_NO_FATAL_FAILURE(Choose(unit, map::kChartChoiceCharts, gSquaresName));
   const char* squares[] = {"kSquares0", "kSquares1", "kSquares2"};
   const tPicture* squaresGoldens[] = {&kSquares0, &kSquares1, &kSquares2};
   ThreeZoomSteps(unit, squares, squaresGoldens);
 
-  ASSERT_NO_FATAL_FAILURE(Choose(unit, map::kChartChoiceCardMaps, true));
+  ASSERT_NO_FATAL_FAILURE(Choose(unit, map::kChartChoiceCardMaps, gIslandName));
   ExpectPicture("kCardMap", SteadyScreen(unit).Coarse(3), kCardMap);
   ASSERT_EQ(unit.Close(), 0);
 }
@@ -208,8 +217,24 @@ TEST(ChartPageUnit, WhereNoChartCoversTheViewTheCardMapShows) {
   tUnitRun unit;
   ASSERT_NO_FATAL_FAILURE(PrepareUnit(unit, FarFromTheCharts()));
   ASSERT_TRUE(unit.Start());
-  ASSERT_NO_FATAL_FAILURE(Choose(unit, map::kChartChoiceCharts, true));
+  ASSERT_NO_FATAL_FAILURE(Choose(unit, map::kChartChoiceCharts, gIslandName));
   ExpectPicture("kNoChartCell", SteadyScreen(unit).Coarse(3), kNoChartCell);
+  ASSERT_EQ(unit.Close(), 0);
+}
+
+// The finer island chart's harbour (its image beside the west coast) and
+// tide station (its image in the water east of the island: no tide detail
+// at this scale), drawn from the chart's own port directory where the
+// view's scale shows ports; zoomed out past that scale the harbour is gone
+// while the tide station, shown to a larger scale, stays.
+TEST(ChartPageUnit, TheHarbourAndTheTideStationShowAtTheirScales) {
+  tUnitRun unit;
+  ASSERT_NO_FATAL_FAILURE(PrepareUnit(unit, CellCentre(), kPortsRange));
+  ASSERT_TRUE(unit.Start());
+  ASSERT_NO_FATAL_FAILURE(Choose(unit, map::kChartChoiceCharts, gHarbourName));
+  ExpectPicture("kHarbour", SteadyScreen(unit).Coarse(3), kHarbour);
+  for (int i = 0; i < kPressesPerStep; ++i) unit.Press(tUnitRun::kZoomOut);
+  ExpectPicture("kHarbourNoPorts", SteadyScreen(unit).Coarse(3), kHarbourNoPorts);
   ASSERT_EQ(unit.Close(), 0);
 }
 

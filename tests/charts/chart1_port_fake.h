@@ -109,20 +109,26 @@ inline tChartPortQueries PortQueries() {
   return q;
 }
 
-// A first-generation chart whose cell is PlainCell1 and whose port
-// directory (one harbour; the fake answers the queries) opens.
-inline chart_fixture::tBytes PortChart(
-    const chart_fixture::Cell1& cell = chart_fixture::PlainCell1()) {
+// A first-generation chart of one cell with a port directory after it.
+inline chart_fixture::tBytes PortChartWith(const chart_fixture::Cell1& cell,
+                                           const chart_fixture::PortDirectory& directory) {
   chart_fixture::Chart1 chart;
   chart.padTo = 0;
   chart.cells.push_back(cell);
   chart_fixture::ChartFixtureWriter w;
   w.Append(chart_fixture::WriteChart1(chart));
+  w.PatchU32(54, chart_fixture::WritePortDirectory(w, directory));
+  return w.Bytes();
+}
+
+// A first-generation chart whose cell is PlainCell1 and whose port
+// directory (one harbour; the fake answers the queries) opens.
+inline chart_fixture::tBytes PortChart(
+    const chart_fixture::Cell1& cell = chart_fixture::PlainCell1()) {
   chart_fixture::PortDirectory directory;
   directory.ports.push_back({});
   directory.ports.back().name = "Harbour";
-  w.PatchU32(54, chart_fixture::WritePortDirectory(w, directory));
-  return w.Bytes();
+  return PortChartWith(cell, directory);
 }
 
 // A port of a kind at map pixel (x, y) of a first-generation map's view.

@@ -12,12 +12,13 @@
 #include "chart_cells.h"
 
 using namespace charts::kernel;
+
+namespace map_window_test {
+
 using chart_cells::Bounds;
 using chart_cells::Cell1;
 using chart_cells::Cell2;
 using chart_cells::LevelZeroScale;
-
-namespace map_window_test {
 
 // 100 km a side near 9° N: extent 2^24 cell units, top level 15, limit 15.
 constexpr Bounds kPlain{1000000, 1000000, 1100000, 1100000};

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "degrees.h"
 #include "support/geo_oracle.h"
 
 namespace positioning {
@@ -15,9 +16,7 @@ namespace {
 
 constexpr double kWgs84F = 0.0033528107;
 
-tGeoPos Deg(double latitude, double longitude) {
-  return tGeoPos{latitude * kDegree, longitude * kDegree};
-}
+using test::Deg;
 
 TEST(DatumTable, RowsOtherCodeReliesOnKeepTheirEllipsoidsAndShifts) {
   struct Row {

@@ -10,14 +10,13 @@
 #include "positioning/datum.h"
 #include "positioning/map_fix.h"
 #include "positioning/transverse_mercator.h"
+#include "degrees.h"
 #include "support/geo_oracle.h"
 
 namespace positioning {
 namespace {
 
-tGeoPos Deg(double latitude, double longitude) {
-  return tGeoPos{latitude * kDegree, longitude * kDegree};
-}
+using test::Deg;
 
 tCoordContext ForRow(int32_t row) {
   tCoordContext c;

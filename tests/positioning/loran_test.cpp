@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "positioning/datum.h"
+#include "degrees.h"
 #include "support/geo_oracle.h"
 
 namespace positioning {
@@ -25,9 +26,7 @@ tCoordContext Chain(int16_t gri, char s1, char s2, int32_t datum = 0) {
   return c;
 }
 
-tGeoPos Deg(double latitude, double longitude) {
-  return tGeoPos{latitude * kDegree, longitude * kDegree};
-}
+using test::Deg;
 
 TEST(Loran, UnknownChainsAndLettersGiveNothing) {
   tLoranStations st;

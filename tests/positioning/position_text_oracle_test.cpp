@@ -15,14 +15,13 @@
 #include "positioning/datum.h"
 #include "positioning/grids.h"
 #include "positioning/position_text.h"
+#include "degrees.h"
 #include "support/geo_oracle.h"
 
 namespace positioning {
 namespace {
 
-tGeoPos Deg(double latitude, double longitude) {
-  return tGeoPos{latitude * kDegree, longitude * kDegree};
-}
+using test::Deg;
 
 tCoordContext Ctx(int32_t system, int32_t datum = kWgs84Datum) {
   tCoordContext c;

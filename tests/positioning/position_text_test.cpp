@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "degrees.h"
 #include "positioning/datum.h"
 #include "positioning/grids.h"
 #include "positioning/loran.h"
@@ -28,9 +29,7 @@ enum : int32_t {
   kFinnish = 10,
 };
 
-tGeoPos Deg(double latitude, double longitude) {
-  return tGeoPos{latitude * kDegree, longitude * kDegree};
-}
+using test::Deg;
 
 tCoordContext Ctx(int32_t system, int32_t language = kEnglish, int32_t datum = kWgs84Datum) {
   tCoordContext c;

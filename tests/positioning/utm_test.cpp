@@ -8,14 +8,13 @@
 #include "positioning/datum.h"
 #include "positioning/mgrs.h"
 #include "positioning/transverse_mercator.h"
+#include "degrees.h"
 #include "support/geo_oracle.h"
 
 namespace positioning {
 namespace {
 
-tGeoPos Deg(double latitude, double longitude) {
-  return tGeoPos{latitude * kDegree, longitude * kDegree};
-}
+using test::Deg;
 
 tCoordContext OnDatum(int32_t datum) {
   tCoordContext c;

@@ -255,6 +255,14 @@ tBytes WriteFirstGenerationPortChart(const PortDirectory& d, PortLayout* layout)
   return w.Bytes();
 }
 
+tBytes WriteChart1WithPorts(Chart1 chart, const PortDirectory& d, PortLayout* layout) {
+  chart.padTo = 0;
+  ChartFixtureWriter w;
+  w.Append(WriteChart1(chart));
+  w.PatchU32(kFirstGenerationHeaderAt, WritePortDirectory(w, d, layout));
+  return w.Bytes();
+}
+
 tBytes WriteSecondGenerationPortChart(const PortDirectory& d, PortLayout* layout) {
   ChartFixtureWriter w;
   w.ChartInfo({});

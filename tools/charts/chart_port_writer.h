@@ -42,6 +42,7 @@
 #include <string>
 #include <vector>
 
+#include "charts/chart1_writer.h"
 #include "charts/chart_fixture_writer.h"
 
 namespace chart_fixture {
@@ -144,5 +145,10 @@ tBytes WriteFirstGenerationPortChart(const PortDirectory& directory,
                                      PortLayout* layout = nullptr);
 tBytes WriteSecondGenerationPortChart(const PortDirectory& directory,
                                       PortLayout* layout = nullptr);
+// A first-generation chart with its cells, its port directory written after
+// them (the chart's padding is not written: the directory follows the last
+// block) and B pointing at it.
+tBytes WriteChart1WithPorts(Chart1 chart, const PortDirectory& directory,
+                            PortLayout* layout = nullptr);
 
 }  // namespace chart_fixture

@@ -120,23 +120,15 @@ bool ChartPortHasData(ChartPortContext* port, uint32_t portNumber, uint32_t data
   return s == kChartOk || (s == kPortValueOfOtherKind && value != 0);
 }
 
-ChartStatus ChartDrawPorts(const ChartObjectPass& pass) {
+ChartStatus ForEachChartPort(const ChartObjectPass& pass, const tChartPortVisit& each) {
   if (!pass.renderer || !pass.context) return kernel::kChart1MissingArgument;
-  if (!pass.switches.ports && !pass.switches.tidesAndCurrents) return kChartOk;
-  map::tMapRenderer& r = *pass.renderer;
   ChartKernelContext* context = pass.context;
-  const bool second = context->generation == kChartGeneration2;
-  if (!second && r.slot >= 0 && r.slot < map::kMapSlotCount && r.Database().overzoom[r.slot]) {
-    return kChartOk;
-  }
   PortMap portMap;
   if (!FindPortMap(context, &portMap)) return kChartOk;
-  r.Target().SelectImageList(kChartSymbolImageList);
-  const int32_t now = map::StationServices().LocalSeconds();
-
   const tChartPortQueries& q = BoundChartPortQueries();
   ChartPortContext* tables = &context->port;
-  ChartStatus status = ChartOpenChartPorts(tables, portMap.File(), second);
+  ChartStatus status =
+      ChartOpenChartPorts(tables, portMap.File(), context->generation == kChartGeneration2);
   if (status != kChartOk) return status;
   status = q.selectPortKind(tables, kAllPortKinds);
   if (status != kChartOk) return status;
@@ -145,7 +137,6 @@ ChartStatus ChartDrawPorts(const ChartObjectPass& pass) {
   const ChartPortRect bounds = portMap.Bounds();
   ChartPortRange range{};
   uint32_t list[1 + kPortsPerCall];
-  PortSymbols symbols(pass, now);
   for (int32_t restart = 1;; restart = 0) {
     status = q.findPortsInArea(tables, &bounds, restart, &range, list, kPortsPerCall);
     if (status != kChartOk && status != kMorePorts) {
@@ -165,10 +156,26 @@ ChartStatus ChartDrawPorts(const ChartObjectPass& pass) {
       if (!portMap.ToPixel(place, &pixel)) continue;
       int32_t x = pixel.x, y = pixel.y;
       kernel::ChartRotateViewPoint(&context->view, pixel.x, pixel.y, &x, &y);
-      symbols.Draw(port, kind, ChartPixelOnScreen(pass, x, y));
+      if (!each(port, kind, ChartPixelOnScreen(pass, x, y))) return kChartOk;
     }
     if (status != kMorePorts || pass.Stopped()) return kChartOk;
   }
+}
+
+ChartStatus ChartDrawPorts(const ChartObjectPass& pass) {
+  if (!pass.renderer || !pass.context) return kernel::kChart1MissingArgument;
+  if (!pass.switches.ports && !pass.switches.tidesAndCurrents) return kChartOk;
+  map::tMapRenderer& r = *pass.renderer;
+  const bool second = pass.context->generation == kChartGeneration2;
+  if (!second && r.slot >= 0 && r.slot < map::kMapSlotCount && r.Database().overzoom[r.slot]) {
+    return kChartOk;
+  }
+  r.Target().SelectImageList(kChartSymbolImageList);
+  PortSymbols symbols(pass, map::StationServices().LocalSeconds());
+  return ForEachChartPort(pass, [&](uint32_t port, int32_t kind, graphics::tPoint32 at) {
+    symbols.Draw(port, kind, at);
+    return true;
+  });
 }
 
 }  // namespace charts::glue

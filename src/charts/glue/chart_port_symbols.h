@@ -10,6 +10,7 @@
 // is the map's station services' (map/station_symbols.h).
 
 #include <cstdint>
+#include <functional>
 
 #include "charts/glue/chart_object_pass.h"
 #include "charts/kernel/chart_status.h"
@@ -35,6 +36,20 @@ inline constexpr uint32_t kPortsPerCall = 512;
 // Whether a station has data of a class: the class's service, then the
 // port's value of it: success, or 0x10010012 with a non-zero value.
 bool ChartPortHasData(ChartPortContext* port, uint32_t portNumber, uint32_t dataClass);
+
+// One port of the walk: its number, kind and the screen place of its
+// symbol. False ends the walk.
+using tChartPortVisit = std::function<bool(uint32_t port, int32_t kind, graphics::tPoint32 at)>;
+
+// Walks the ports of the current map's cell on the pass's context, 512 per
+// call of the port directory: opens the chart's port tables, selects every
+// port kind and sets the unit's time offset (so the present values can be
+// asked for), then hands each port whose kind and symbol position can be
+// read to `each`, its symbol position turned with the context's view and
+// put on the screen. Nothing without a current map. Stops with the
+// renderer's stop flag; answers the port tables' or the walk's error (a
+// cell without ports is none).
+kernel::ChartStatus ForEachChartPort(const ChartObjectPass& pass, const tChartPortVisit& each);
 
 // Draws the ports of the current map's cell on the renderer's canvas:
 // harbours (image 0, 12 pixels right of and above the port's symbol

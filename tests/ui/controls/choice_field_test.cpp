@@ -137,7 +137,7 @@ TEST(ChoiceFieldTest, ClearEmptiesAndStartsAgainAtZero) {
 
 // The size the entry is measured at in a font: the width of all its units
 // and the font's height, each less one.
-tTextSize Shown(int font, const tString& text) {
+tTextSize ShownSize(int font, const tString& text) {
   tTextSize size;
   GetTextExtent(font, text, &size);
   int16_t h = 0, lead = 0, cap = 0, outline = 0;
@@ -150,7 +150,7 @@ TEST(ChoiceFieldTest, ShortEntryKeepsTheEntryFont) {
   f->AddItem(Text("Go To"), 1);
   f->Select(0);
   EXPECT_EQ(f->ChosenFont(), kControlFont);
-  const tTextSize s = Shown(kControlFont, Text("Go To"));
+  const tTextSize s = ShownSize(kControlFont, Text("Go To"));
   EXPECT_EQ(f->ShownWidth(), s.width);
   EXPECT_EQ(f->ShownHeight(), s.height);
   EXPECT_GT(f->ShownWidth(), 0);
@@ -166,7 +166,7 @@ TEST(ChoiceFieldTest, WideEntryTakesASmallerFontAndIsNotWrapped) {
   f->AddItem(entry, 1);
   f->Select(0);
   EXPECT_LT(f->ChosenFont(), kControlFont);
-  const tTextSize s = Shown(f->ChosenFont(), entry);
+  const tTextSize s = ShownSize(f->ChosenFont(), entry);
   EXPECT_EQ(f->ShownWidth(), s.width);
   EXPECT_EQ(f->ShownHeight(), s.height);
   EXPECT_LE(f->ShownWidth() + 1, full.width - 1);
@@ -189,7 +189,7 @@ TEST(ChoiceFieldTest, EntryFarTooWideEndsInTheSmallestFontUnwrapped) {
   int smallest = kControlFont;
   while (IsValidFont(smallest - 1)) --smallest;
   EXPECT_EQ(f->ChosenFont(), smallest);
-  const tTextSize s = Shown(smallest, entry);
+  const tTextSize s = ShownSize(smallest, entry);
   EXPECT_EQ(f->ShownWidth(), s.width);
   EXPECT_EQ(f->ShownHeight(), s.height);
 }
@@ -200,7 +200,7 @@ TEST(ChoiceFieldTest, EntryFontIsWhereFittingStarts) {
   f->SetEntryFont(9);
   EXPECT_EQ(f->EntryFont(), 9);
   EXPECT_EQ(f->ChosenFont(), 9);
-  EXPECT_EQ(f->ShownHeight(), Shown(9, Text("Go To")).height);
+  EXPECT_EQ(f->ShownHeight(), ShownSize(9, Text("Go To")).height);
 }
 
 TEST(ChoiceFieldTest, StepsAndCancelRefitTheShownEntry) {
@@ -212,7 +212,7 @@ TEST(ChoiceFieldTest, StepsAndCancelRefitTheShownEntry) {
   f->SetEditing(true);
   f->OnRight(true);
   EXPECT_LT(f->ChosenFont(), kControlFont);
-  EXPECT_EQ(f->ShownWidth(), Shown(f->ChosenFont(), Text("Wide Entry Text")).width);
+  EXPECT_EQ(f->ShownWidth(), ShownSize(f->ChosenFont(), Text("Wide Entry Text")).width);
   f->CancelEdit();
   EXPECT_EQ(f->GetSelection(), 0);
   EXPECT_EQ(f->ChosenFont(), kControlFont);
@@ -226,8 +226,8 @@ TEST(ChoiceFieldTest, FirstEntryAddedIsFittedWithoutSelect) {
   f->AddItem(Text("Before"), 1);
   f->AddItem(Text("After and a good deal more"), 1);
   EXPECT_EQ(f->ChosenFont(), kControlFont);
-  EXPECT_EQ(f->ShownWidth(), Shown(kControlFont, Text("Before")).width);
-  EXPECT_EQ(f->ShownHeight(), Shown(kControlFont, Text("Before")).height);
+  EXPECT_EQ(f->ShownWidth(), ShownSize(kControlFont, Text("Before")).width);
+  EXPECT_EQ(f->ShownHeight(), ShownSize(kControlFont, Text("Before")).height);
 }
 
 TEST(ChoiceFieldTest, SelectionThatIsNoEntryShowsNothing) {
@@ -239,7 +239,7 @@ TEST(ChoiceFieldTest, SelectionThatIsNoEntryShowsNothing) {
     EXPECT_TRUE(f->GetText().IsEmpty());
     // No units measure 0 wide.
     EXPECT_EQ(f->ShownWidth(), -1);
-    EXPECT_EQ(f->ShownHeight(), Shown(kControlFont, tString()).height);
+    EXPECT_EQ(f->ShownHeight(), ShownSize(kControlFont, tString()).height);
   }
 }
 

@@ -42,7 +42,7 @@ tGaugeSpec Spec(int32_t start, int32_t end, int32_t minimum, int32_t maximum) {
   return s;
 }
 
-std::string Utf8(const tString& s) {
+std::string LabelUtf8(const tString& s) {
   return s.ToUtf8();
 }
 
@@ -225,25 +225,25 @@ TEST(DialLabelTest, LetterSets) {
   tGaugeSpec spec = Spec(0, 0, 0, 360);
   spec.letterSet = 4;
   dial.CreateCanvases(spec);
-  EXPECT_EQ(Utf8(dial.LabelFor(0)), "N");
-  EXPECT_EQ(Utf8(dial.LabelFor(90)), "E");
-  EXPECT_EQ(Utf8(dial.LabelFor(180)), "");
-  EXPECT_EQ(Utf8(dial.LabelFor(270)), "S");
-  EXPECT_EQ(Utf8(dial.LabelFor(360)), "W");
+  EXPECT_EQ(LabelUtf8(dial.LabelFor(0)), "N");
+  EXPECT_EQ(LabelUtf8(dial.LabelFor(90)), "E");
+  EXPECT_EQ(LabelUtf8(dial.LabelFor(180)), "");
+  EXPECT_EQ(LabelUtf8(dial.LabelFor(270)), "S");
+  EXPECT_EQ(LabelUtf8(dial.LabelFor(360)), "W");
 
   spec = Spec(270, 90, 0, 100);
   spec.letterSet = 1;
   dial.CreateCanvases(spec);
-  EXPECT_EQ(Utf8(dial.LabelFor(0)), "E");
-  EXPECT_EQ(Utf8(dial.LabelFor(25)), " ");  // a blank letter
-  EXPECT_EQ(Utf8(dial.LabelFor(50)), "");
-  EXPECT_EQ(Utf8(dial.LabelFor(100)), "F");
+  EXPECT_EQ(LabelUtf8(dial.LabelFor(0)), "E");
+  EXPECT_EQ(LabelUtf8(dial.LabelFor(25)), " ");  // a blank letter
+  EXPECT_EQ(LabelUtf8(dial.LabelFor(50)), "");
+  EXPECT_EQ(LabelUtf8(dial.LabelFor(100)), "F");
 
   // Sets past the table are blank.
   for (int32_t set : {5, 6, -1}) {
     spec.letterSet = set;
     dial.CreateCanvases(spec);
-    EXPECT_EQ(Utf8(dial.LabelFor(0)), " ") << set;
+    EXPECT_EQ(LabelUtf8(dial.LabelFor(0)), " ") << set;
   }
 }
 
@@ -280,8 +280,8 @@ TEST(DialLabelTest, NumbersAndThousands) {
   spec.caption1 = tString::FromText("RPM");
   dial.CreateCanvases(spec);
   EXPECT_FALSE(dial.InThousands());
-  EXPECT_EQ(Utf8(dial.LabelFor(3000)), "3000");
-  EXPECT_EQ(Utf8(dial.LabelFor(0)), "0");
+  EXPECT_EQ(LabelUtf8(dial.LabelFor(3000)), "3000");
+  EXPECT_EQ(LabelUtf8(dial.LabelFor(0)), "0");
   const int oneLine = dial.CaptionBlock().y2 - dial.CaptionBlock().y1 + 1;
   EXPECT_EQ(oneLine, 15);
 
@@ -289,7 +289,7 @@ TEST(DialLabelTest, NumbersAndThousands) {
   spec.majorInterval = 1000;
   dial.CreateCanvases(spec);
   EXPECT_TRUE(dial.InThousands());
-  EXPECT_EQ(Utf8(dial.LabelFor(3000)), "3");
+  EXPECT_EQ(LabelUtf8(dial.LabelFor(3000)), "3");
   EXPECT_EQ(dial.CaptionBlock().y2 - dial.CaptionBlock().y1 + 1, 2 * oneLine);
 
   // Kind 2 writes thousands too, and no number at the minimum.
@@ -297,9 +297,9 @@ TEST(DialLabelTest, NumbersAndThousands) {
   spec.kind = kGaugeKindThousands;
   dial.CreateCanvases(spec);
   EXPECT_FALSE(dial.InThousands());
-  EXPECT_EQ(Utf8(dial.LabelFor(0)), "");
-  EXPECT_EQ(Utf8(dial.LabelFor(2000)), "2");
-  EXPECT_EQ(Utf8(dial.LabelFor(-3000)), "-3");
+  EXPECT_EQ(LabelUtf8(dial.LabelFor(0)), "");
+  EXPECT_EQ(LabelUtf8(dial.LabelFor(2000)), "2");
+  EXPECT_EQ(LabelUtf8(dial.LabelFor(-3000)), "-3");
 }
 
 TEST(DialLayoutTest, CaptionBlockAndUsedArea) {
@@ -378,8 +378,8 @@ tGaugeSpec SampleSpec() {
 TEST(GaugeSpecTest, DescriptionIsCopied) {
   const tGaugeSpec s = SampleSpec();
   EXPECT_EQ(s.kind, 5);
-  EXPECT_EQ(Utf8(s.caption1), "Speed");
-  EXPECT_EQ(Utf8(s.caption2), "kt");
+  EXPECT_EQ(LabelUtf8(s.caption1), "Speed");
+  EXPECT_EQ(LabelUtf8(s.caption2), "kt");
   EXPECT_EQ(s.needleStyle, 2);
   EXPECT_EQ(s.bandTo[1], 0x12345678);
   EXPECT_EQ(s.compact, 1);

@@ -26,6 +26,9 @@ using namespace ui::framework;
 
 namespace {
 
+// The window kind, not the kernel's alarm code of the same name.
+using ui::framework::kAlarmWindowKind;
+
 // Probe windows: kind 0 and 1 ids 500..599 and alarm window (2, 500). A
 // probe fills its rectangle with the grey (id % 10) and notes every redraw
 // event it reads from the flags the event left. Dialog ids 550..599 cover

@@ -27,7 +27,7 @@ void CountActivity() {
   ++gActivity;
 }
 
-std::string Describe(const tMessage& m) {
+std::string DescribeNotice(const tMessage& m) {
   std::string line = "component " + std::to_string(m.componentId) + " ";
   if (auto* k = dynamic_cast<const tKeyNotice*>(&m)) {
     line += (m.code == kKeyPressedCode ? "press " : m.code == kKeyReleasedCode ? "release " : "?");
@@ -65,7 +65,7 @@ class KeyServerTest : public ::testing::Test {
     gKeyServerMailbox.Reset();
     gKeyServer.Destroy();
   }
-  std::vector<std::string> Mail(tMailbox& box) { return TakeAll(box, Describe); }
+  std::vector<std::string> Mail(tMailbox& box) { return TakeAll(box, DescribeNotice); }
   // What the window thread does: every call inside the interrupt bracket.
   static void Press(int32_t key) {
     tInterruptGuard bracket;

@@ -15,7 +15,7 @@ using namespace ui::framework;
 namespace menu_server_test {
 namespace {
 
-std::string Describe(const tMessage& m) {
+std::string DescribeMenuMessage(const tMessage& m) {
   if (auto* r = dynamic_cast<const tOpenWindowMessage*>(&m)) {
     return "open " + std::to_string(r->window.kind) + "," + std::to_string(r->window.id);
   }
@@ -36,7 +36,7 @@ class MenuServerTest : public ::testing::Test {
     gMenuServer.Destroy();
     gMenuServerMailbox.Reset();
   }
-  std::vector<std::string> Requests() { return TakeAll(compositor_, Describe); }
+  std::vector<std::string> Requests() { return TakeAll(compositor_, DescribeMenuMessage); }
   // The page-menu list, walked both ways under the lock as the menu window
   // walks it; a back link that does not match shows as "broken".
   std::vector<std::pair<int32_t, int16_t>> PageMenu() {
