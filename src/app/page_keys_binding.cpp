@@ -7,6 +7,7 @@
 #include "positioning/gps_service.h"
 #include "ui/pages/point_info_dialog.h"
 #include "ui/screens/find/find_by_nearest.h"
+#include "ui/screens/waypoints/symbol_dialog.h"
 #include "userdata/data_storage_client.h"
 #include "userdata/default_names.h"
 
@@ -29,6 +30,10 @@ void tPageKeysBinding::ReadPosition(ui::framework::tPagePosition& out) {
   // every window task keeps.
   tMutexGuard events(navigation::gEventGenerator->Lock());
   out.demoMode = navigation::gEventGenerator->DemoMode() ? 1 : 0;
+  // The map cursor, as the map page left it in the EventGenerator.
+  const navigation::tStoredPosition cursor = navigation::gEventGenerator->StoredPosition();
+  out.cursorActive = cursor.flag != 0 ? 1 : 0;
+  out.cursor = cursor.position;
   if (!positioning::gGps.Built()) return;
   const positioning::tGpsFix fix = positioning::gGps->CurrentFix();
   out.fixValid = fix.present && fix.positionValid ? 1 : 0;
@@ -90,6 +95,12 @@ int32_t tPageKeysBinding::AddIcon(const tMercatorPos& position, int32_t symbol) 
 
 void tPageKeysBinding::CommitMapPageSettings() {
   WriteEveryMapPageSettings();
+}
+
+bool tPageKeysBinding::OpenSymbolChooser(const ui::framework::tDialogRef& page,
+                                         int32_t initialSymbol,
+                                         ui::framework::tSymbolChosenFn chosen) {
+  return ui::screens::OpenSymbolDialog(page, initialSymbol, chosen);
 }
 
 bool tPageKeysBinding::OpenNearestFinder(const ui::framework::tDialogRef& parent,

@@ -34,9 +34,7 @@ class tPageKeysBinding final : public ui::framework::tPageKeyNeighbours {
   void GoToManOverboard(int16_t slot) override;
   void CommitMapPageSettings() override;
   bool OpenSymbolChooser(const ui::framework::tDialogRef& page, int32_t initialSymbol,
-                         ui::framework::tSymbolChosenFn chosen) override {
-    return false;
-  }
+                         ui::framework::tSymbolChosenFn chosen) override;
   // The nearest airports; the translated texts the keys hand over are not
   // used, since the finders compare the categories' English keys.
   bool OpenNearestFinder(const ui::framework::tDialogRef& parent, const tString& category,

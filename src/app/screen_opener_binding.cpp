@@ -7,6 +7,7 @@
 #include "ui/screens/edit/edit_dialogs.h"
 #include "ui/screens/edit/select_point.h"
 #include "ui/screens/routes/route_waypoints.h"
+#include "ui/screens/waypoints/symbol_dialog.h"
 
 namespace app {
 
@@ -59,11 +60,11 @@ ui::screens::tScreenOpener UnitScreenOpener() {
 }
 
 ui::pages::tPointInfoOpeners UnitPointInfoOpeners() {
-  // Select Symbol is not built yet.
   ui::pages::tPointInfoOpeners openers;
   openers.editName = &OpenEditName;
   openers.editPosition = &OpenEditPosition;
   openers.editAltitude = &OpenEditAltitude;
+  openers.selectSymbol = &ui::screens::OpenSymbolDialog;
   openers.runways = &ui::screens::OpenRunwaysDialog;
   openers.services = &ui::screens::OpenServicesDialog;
   return openers;

@@ -104,9 +104,12 @@ void ProjectGeo(tGeoPos& geo, double distanceNm, double bearing) {
 
   double dLon = 0;
   if (cosLat0 != 0 && cosLat1 != 0) {
-    dLon = CachedAcos((cosD - sinLat0 * sinLat1) / (cosLat0 * cosLat1));
+    // Rounding can carry the argument just outside -1 .. 1: due north or
+    // south, where it is +-1. Beyond -1 the way crosses a pole and the
+    // change is half a turn, not none.
+    const double c = (cosD - sinLat0 * sinLat1) / (cosLat0 * cosLat1);
+    dLon = CachedAcos(c < -1.0 ? -1.0 : c > 1.0 ? 1.0 : c);
   }
-  // Rounding can carry the acos argument just outside -1 .. 1.
   if (std::isnan(dLon) || dLon > kTwoPi || dLon < -kTwoPi) dLon = 0;
 
   geo.latitude = lat1;

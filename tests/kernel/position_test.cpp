@@ -161,6 +161,28 @@ TEST(GeoPosition, ProjectDropsALongitudeChangeThatComesOutNan) {
   EXPECT_GT(found, 0) << "no acos argument above 1 in the table";
 }
 
+TEST(GeoPosition, ProjectDueNorthOverThePoleComesDownTheOppositeMeridian) {
+  // Over the pole the acos argument is -1 up to rounding; where it rounds
+  // below -1 the way still turns half round, onto the opposite meridian.
+  int found = 0;
+  for (int i = 1; i < 4000 && found < 5; ++i) {
+    const double lat0 = 0.0003 * i;
+    const double distance = 5400.0 + 0.37 * i;  // past the pole
+    const double d = distance * kRadiansPerNm;
+    const double lat1 = std::asin(std::sin(d) * std::cos(lat0) + std::cos(d) * std::sin(lat0));
+    const double arg = (std::cos(d) - std::sin(lat0) * std::sin(lat1)) /
+                       (std::cos(lat0) * std::cos(lat1));
+    if (!(arg < -1.0)) continue;
+    ++found;
+    tGeoPos p{lat0, -95.25 * kDeg};
+    ProjectGeo(p, distance, 0.0);
+    EXPECT_NEAR(p.latitude, kPi - lat0 - d, 1e-9) << lat0;
+    // acos is steep at -1: good to a few 1e-6 degrees there.
+    EXPECT_NEAR(p.longitude / kDeg, 84.75, 1e-5) << lat0;
+  }
+  EXPECT_GT(found, 0) << "no acos argument below -1 in the table";
+}
+
 TEST(PositionStream, BytesAreLittleEndianNorthingAndLatitudeFirst) {
   tMemoryStream s;
   WriteMercatorPos(s, tMercatorPos{0x01020304, -2});

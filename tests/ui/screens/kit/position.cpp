@@ -32,18 +32,21 @@ tDateTime Utc(int16_t year, int16_t month, int16_t day, int16_t hours, int16_t m
   return utc;
 }
 
-bool PublishFix(app::testing::tUnitRun& unit, double latitude, double longitude, double altitudeFeet) {
-  return PublishMovingFix(unit, latitude, longitude, altitudeFeet, 0.0, 0.0);
+bool PublishFix(app::testing::tUnitRun& unit, double latitude, double longitude, double altitudeFeet,
+                bool positionValid, bool altitudeValid) {
+  return PublishMovingFix(unit, latitude, longitude, altitudeFeet, 0.0, 0.0, positionValid,
+                          altitudeValid);
 }
 
 bool PublishMovingFix(app::testing::tUnitRun& unit, double latitude, double longitude,
-                      double altitudeFeet, double speedKnots, double course) {
+                      double altitudeFeet, double speedKnots, double course, bool positionValid,
+                      bool altitudeValid) {
   return RunOnUnitTask(unit, [=] {
     if (!positioning::gGps.Built()) return;
     positioning::tGpsFix fix;
     fix.present = 1;
-    fix.positionValid = 1;
-    fix.altitudeValid = 1;
+    fix.positionValid = positionValid ? 1 : 0;
+    fix.altitudeValid = altitudeValid ? 1 : 0;
     fix.position.latitude = latitude;
     fix.position.longitude = longitude;
     fix.altitude = altitudeFeet;

@@ -24,13 +24,15 @@ bool SetGpsTime(app::testing::tUnitRun& unit, const tDateTime& utc);
 // A UTC time of day on a date.
 tDateTime Utc(int16_t year, int16_t month, int16_t day, int16_t hours, int16_t minutes = 0);
 
-// A valid 3D fix at the position (radians) and altitude (feet), published
-// by the GPS service on a task of the unit. Call after
-// app::testing::AwaitNavigationStart.
-bool PublishFix(app::testing::tUnitRun& unit, double latitude, double longitude, double altitudeFeet);
+// A 3D fix at the position (radians) and altitude (feet), published by the
+// GPS service on a task of the unit; valid in both unless told otherwise.
+// Call after app::testing::AwaitNavigationStart.
+bool PublishFix(app::testing::tUnitRun& unit, double latitude, double longitude, double altitudeFeet,
+                bool positionValid = true, bool altitudeValid = true);
 // The same fix moving: ground speed in knots, course in radians (true).
 bool PublishMovingFix(app::testing::tUnitRun& unit, double latitude, double longitude,
-                      double altitudeFeet, double speedKnots, double course);
+                      double altitudeFeet, double speedKnots, double course,
+                      bool positionValid = true, bool altitudeValid = true);
 // The map cursor shown (or not) at position on map page page.
 bool SetMapCursor(app::testing::tUnitRun& unit, bool active, const tMercatorPos& position, int16_t page);
 bool GoToWaypointSlot(app::testing::tUnitRun& unit, int16_t slot);

@@ -159,6 +159,43 @@ void FillWaypoints(const tUnitRun& unit) {
       });
 }
 
+void FillByteBudget(const tUnitRun& unit) {
+  tOpenStore store(unit.MemoryFile());
+  userdata::tDataStorageClient client;
+  // A list holds at most 9999 points: a trail of its length takes all but
+  // the last block's one point.
+  constexpr int32_t kListPoints = userdata::kMaxTrailPoints - 1;
+  userdata::tPointList points;
+  if (points.SetCount(kListPoints)) {
+    for (int32_t i = 0; i < kListPoints; ++i) {
+      points.SetAt(i, tMercatorPos{4400000 + i, -8000000});
+      points.SetConnected(i, i > 0);
+    }
+  }
+  for (int32_t t = 0; t < userdata::kMaxTrails; ++t) {
+    int16_t slot = -1;
+    if (client.AddTrail(slot) != 0) break;
+    client.SetTrailMaxPoints(slot, userdata::kMaxTrailPoints);
+    const int32_t appended = client.AppendTrailPoints(slot, points);
+    client.CommitTrail(slot);
+    if (appended != 0) break;
+  }
+  for (int32_t i = 0; i < userdata::kMaxIcons; ++i) {
+    userdata::tIcon icon;
+    icon.position = tMercatorPos{4300000 + 10 * i, -8000000};
+    icon.symbol = 10000;
+    int16_t index = -1;
+    if (client.AddIcon(icon, index) != 0) break;
+  }
+  for (int32_t i = 0; i < userdata::kMaxWaypoints; ++i) {
+    userdata::tWaypoint waypoint;
+    client.MakeWaypointName(waypoint.name);
+    waypoint.position = tMercatorPos{4200000 + 10 * i, -8000000};
+    int16_t slot = -1;
+    if (client.AddWaypoint(waypoint, slot) != 0) break;
+  }
+}
+
 void FillRoutes(const tUnitRun& unit) {
   FillTo(
       unit, userdata::kMaxRoutes, [](auto& client, int16_t& n) { client.GetRouteCount(n); },

@@ -69,6 +69,10 @@ bool SeedLastPosition(const app::testing::tUnitRun& unit, const tGeoPos& positio
 void FillWaypoints(const app::testing::tUnitRun& unit);
 void FillRoutes(const app::testing::tUnitRun& unit);
 void FillTrails(const app::testing::tUnitRun& unit);
+// The byte budget of points used up (full trails, then icons, then
+// waypoints until the store refuses each), with waypoint slots still free:
+// a new waypoint is refused for its bytes, not for want of a slot.
+void FillByteBudget(const app::testing::tUnitRun& unit);
 
 // What the store holds, read the same way.
 struct tStoreCounts {
