@@ -30,6 +30,12 @@ void tEventFlags::Set(int32_t bits) {
     LeaveSystemLock();
     return;
   }
+  if (!gCurrentTask) {
+    // The kernel is down: the waiting tasks' records went with their stacks.
+    waiters_.Clear();
+    LeaveSystemLock();
+    return;
+  }
   // Lowest priority first: the ready list puts each behind its equals, so
   // woken tasks of equal priority run in the reverse order of their arrival.
   for (tWaitRecord* r = waiters_.Last(); r; r = tWaitQueue::Previous(r)) MakeTaskReady(r->task);

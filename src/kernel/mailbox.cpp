@@ -40,17 +40,6 @@ void tMailboxRegistry::Clear() {
   *this = tMailboxRegistry();
 }
 
-void tMailboxRegistry::ForgetWaitingTasks() {
-  tSystemLockGuard lock;
-  for (tSlot& slot : slots_) {
-    if (!slot.mailbox) continue;
-    slot.mailbox->waitingTask_ = nullptr;
-    slot.mailbox->timeoutCount_ = -1;
-    slot.mailbox->onTimeoutList_ = false;
-  }
-  timeoutCount_ = 0;
-}
-
 bool tMailboxRegistry::IsValid(tMailAddress address) const {
   if (!InSlotRange(address.index)) return false;
   const tSlot& slot = slots_[address.index];

@@ -114,11 +114,6 @@ class tMailboxRegistry {
   // Every field to 0: the state the static set-up gives it. Mailboxes still
   // registered are forgotten, not destroyed.
   void Clear();
-  // The kernel's tasks are gone (its take-down): no mailbox has a waiter or a
-  // wait running out any more. A serial port's thread still delivering mail
-  // until the ports close would otherwise wake a freed task, putting it on
-  // the next kernel's ready list.
-  void ForgetWaitingTasks();
 
   // Messages queued at the mailbox the address leads to (after one
   // forwarding step), 0 for a bad address.

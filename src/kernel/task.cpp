@@ -10,7 +10,6 @@
 #include "kernel/host_port.h"
 #include "kernel/interrupt.h"
 #include "kernel/kernel_internal.h"
-#include "kernel/mailbox.h"
 #include "kernel/system_lock.h"
 #include "platform/clock.h"
 
@@ -291,6 +290,10 @@ void BlockCurrentTask(tWaitReason reason) {
 }
 
 void MakeTaskReady(tTask* task) {
+  // With no task running the kernel is down (its tasks freed) or not yet
+  // up (nothing waits): a serial port's thread delivering mail until the
+  // ports close would otherwise put a freed task on the next ready list.
+  if (!gCurrentTask) return;
   if (task->State() != tTaskState::kWaiting) return;
   gWaitingTasks.Unlink(task);
   MakeReady(task);
@@ -488,7 +491,6 @@ void ShutdownKernelForTest() {
     delete task;
     task = nullptr;
   }
-  gMailboxRegistry.ForgetWaitingTasks();
   gReadyTasks = tTaskList();
   gWaitingTasks = tTaskList();
   gDelayedTasks = tTaskList();
