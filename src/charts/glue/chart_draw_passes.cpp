@@ -140,7 +140,8 @@ void DrawCellOutline(map::tMapRenderer& r, int32_t left, int32_t bottom, int32_t
     map::tScreenSegment first, second;
     r.view.LineToScreenTwice(corners[i], corners[(i + 1) % 4], first, second);
     for (const map::tScreenSegment* seg : {&first, &second}) {
-      if (seg->visible) r.Target().DrawLine(seg->from.x, seg->from.y, seg->to.x, seg->to.y, 0, false, 0);
+      if (seg->visible)
+        r.Target().DrawLine(seg->from.x, seg->from.y, seg->to.x, seg->to.y, 0, false, 0);
     }
   }
 }
@@ -151,7 +152,7 @@ void DrawCellOutline(map::tMapRenderer& r, int32_t left, int32_t bottom, int32_t
 bool FitFillMaskToRaster() {
   ChartWorkspace* w = ChartWorkspaceIfMade();
   return w != nullptr && !IsChartError(kernel::InitAreaFillMask(&w->fillMask, kChartRasterSize,
-                                                               kChartRasterSize, w->workRaster));
+                                                                kChartRasterSize, w->workRaster));
 }
 
 }  // namespace
@@ -183,14 +184,29 @@ void ChartResetPen(kernel::ChartSurface* surface) {
 
 // ---- the start pass ---------------------------------------------------------------------
 
+bool ChartCentreViewAt(ChartKernelContext* c, ChartPoint centre, double scale, int16_t rotation,
+                       ChartPoint* pixel) {
+  int32_t centred = 0;
+  const ChartStatus chosen = SecondGeneration(c)
+                                 ? ChartChooseMap2(c, &centre, 1, scale, 2, 1, &centred)
+                                 : ChartChooseMap(c, &centre, 1, scale, 2, 1, &centred);
+  if (IsChartError(chosen) || chosen == kernel::kChart1NoCell || chosen == kernel::kChart2NoCell) {
+    return false;
+  }
+  if (!ChartToPixel(c, centre, pixel)) return false;
+  kernel::ChartInitViewTransform(&c->view);
+  kernel::ChartSetViewOrigin(&c->view, pixel->x, pixel->y);
+  kernel::ChartSetViewRotation(&c->view, rotation);
+  return true;
+}
+
 bool ChartSetUpView(ChartObjectPass& pass) {
   map::tMapRenderer& r = *pass.renderer;
   ChartKernelContext* c = pass.context;
   const bool second = SecondGeneration(c);
   if (!second) r.Database().chartLabelTable[r.slot] = map::NewLabelTable();
-  const ChartStatus init = second
-                               ? ChartInitMapContext2(c, kChartPassViewSize, kChartPassViewSize)
-                               : ChartInitMapContext(c, kChartPassViewSize, kChartPassViewSize);
+  const ChartStatus init = second ? ChartInitMapContext2(c, kChartPassViewSize, kChartPassViewSize)
+                                  : ChartInitMapContext(c, kChartPassViewSize, kChartPassViewSize);
   if (IsChartError(init)) return false;
 
   ::kernel::tMercatorPos world = r.view.reference;
@@ -209,17 +225,8 @@ bool ChartSetUpView(ChartObjectPass& pass) {
   if (scale > kMostTideDetailScale) switches.tideDetail = 0;
   pass.switches = switches;
 
-  int32_t centred = 0;
-  const ChartStatus chosen = second ? ChartChooseMap2(c, &centre, 1, scale, 2, 1, &centred)
-                                    : ChartChooseMap(c, &centre, 1, scale, 2, 1, &centred);
-  if (IsChartError(chosen) || chosen == kernel::kChart1NoCell || chosen == kernel::kChart2NoCell) {
-    return false;
-  }
   ChartPoint pixel{};
-  if (!ChartToPixel(c, centre, &pixel)) return false;
-  kernel::ChartInitViewTransform(&c->view);
-  kernel::ChartSetViewOrigin(&c->view, pixel.x, pixel.y);
-  kernel::ChartSetViewRotation(&c->view, r.view.rotation);
+  if (!ChartCentreViewAt(c, centre, scale, r.view.rotation, &pixel)) return false;
 
   const int32_t cellShift = second ? c->map2.cell.shift : c->map1.cell.shift;
   const int32_t level = second ? c->map2.level.level : c->map1.level.level;
@@ -250,7 +257,8 @@ void ChartDrawBackground(const ChartObjectPass& pass) {
                                            : ChartPoint{c->map1.cell.left, c->map1.cell.bottom};
   const ChartPoint chartUpperRight = second ? ChartPoint{c->map2.cell.right, c->map2.cell.top}
                                             : ChartPoint{c->map1.cell.right, c->map1.cell.top};
-  if (!ChartToPixel(c, chartLowerLeft, &lowerLeft) || !ChartToPixel(c, chartUpperRight, &upperRight)) {
+  if (!ChartToPixel(c, chartLowerLeft, &lowerLeft) ||
+      !ChartToPixel(c, chartUpperRight, &upperRight)) {
     return;
   }
   lowerLeft.x = std::max(lowerLeft.x, 0);
@@ -309,9 +317,15 @@ kernel::ChartDrawSettings ChartMainPassSettings(const ChartObjectPass& pass) {
   auto choice = [](uint8_t sw) { return sw ? kernel::kPointSwitchOn : kernel::kLineFilterOmit; };
   kernel::ChartDrawSettings s{};
   switch (pass.DepthUnit()) {
-    case kDepthFeet: s.unitCode = 2; break;
-    case kDepthFathoms: s.unitCode = 3; break;
-    default: s.unitCode = 1; break;
+    case kDepthFeet:
+      s.unitCode = 2;
+      break;
+    case kDepthFathoms:
+      s.unitCode = 3;
+      break;
+    default:
+      s.unitCode = 1;
+      break;
   }
   s.safetyDepth = 0xFF;
   const int16_t shading = r.settings.extraShort;
@@ -330,7 +344,8 @@ kernel::ChartDrawSettings ChartMainPassSettings(const ChartObjectPass& pass) {
   return s;
 }
 
-ChartStatus ChartDrawLayers(const ChartObjectPass& pass, const kernel::ChartDrawSettings& settings) {
+ChartStatus ChartDrawLayers(const ChartObjectPass& pass,
+                            const kernel::ChartDrawSettings& settings) {
   kernel::MapContext2* map = nullptr;
   ChartStatus status = GetMapContext2(pass.context, &map);
   if (IsChartError(status)) return status;
@@ -377,7 +392,8 @@ ChartStatus ChartDrawLayers(const ChartObjectPass& pass, const kernel::ChartDraw
   return kChartOk;
 }
 
-ChartStatus ChartUpdateView(const ChartObjectPass& pass, const kernel::ChartDrawSettings& settings) {
+ChartStatus ChartUpdateView(const ChartObjectPass& pass,
+                            const kernel::ChartDrawSettings& settings) {
   kernel::ChartSetThickLines(pass.surface, 0);
   kernel::ChartSetLineWidth(pass.surface, 1);
   kernel::ChartSetTextBackground(pass.surface, 0, 0);

@@ -54,6 +54,12 @@ inline constexpr int32_t kSkippedLayerClasses[][2] = {{52, 55}, {76, 79}};
 // False for a view less than a pixel high (or a span that is no number).
 bool ChartViewScale(const map::tMapView& view, double* scale);
 
+// Chooses the map at a chart point into the context (one point, type 2,
+// kind 1) and sets its view transform there: the point's pixel as origin,
+// the view's rotation. False when no cell covers the point.
+bool ChartCentreViewAt(ChartKernelContext* c, kernel::ChartPoint centre, double scale,
+                       int16_t rotation, kernel::ChartPoint* pixel);
+
 // The tile origin of a first-generation view: the centre pixel less the
 // view origin's place on the screen (y from the bottom), each rounded down
 // to a multiple of 256 (also below 0).

@@ -23,18 +23,18 @@
 
 namespace charts::glue {
 
+using kernel::ChartPoint;
+using kernel::ChartStatus;
 using ::kernel::HeapNew;
+using kernel::IsChartError;
+using kernel::kChartOk;
+using kernel::kInfoLineBytes;
+using kernel::kInfoLineCount;
 using ::kernel::tHandle;
 using ::kernel::tMercatorPos;
 using ::kernel::tShared;
 using ::kernel::tSharedPtr;
 using ::kernel::tString;
-using kernel::ChartPoint;
-using kernel::ChartStatus;
-using kernel::IsChartError;
-using kernel::kChartOk;
-using kernel::kInfoLineBytes;
-using kernel::kInfoLineCount;
 
 namespace {
 
@@ -121,16 +121,6 @@ bool ChartToWorld(ChartPoint point, tMercatorPos* world) {
   return true;
 }
 
-bool ChartToPixel(const ChartKernelContext* c, ChartPoint point, ChartPoint* pixel) {
-  ChartPoint cell{};
-  if (c->generation == kChartGeneration2) {
-    return !IsChartError(kernel::MapChartToCell2(&c->map2, &point, &cell)) &&
-           !IsChartError(kernel::MapCellToPixel2(&c->map2, &cell, pixel));
-  }
-  return !IsChartError(kernel::MapChartToCell(&c->map1, &point, &cell)) &&
-         !IsChartError(kernel::MapCellToPixel(&c->map1, &cell, pixel));
-}
-
 int64_t DistanceSquared(graphics::tPoint32 a, graphics::tPoint b) {
   const int64_t dx = int64_t{a.x} - b.x, dy = int64_t{a.y} - b.y;
   return dx * dx + dy * dy;
@@ -139,9 +129,12 @@ int64_t DistanceSquared(graphics::tPoint32 a, graphics::tPoint b) {
 // The depth unit of the attribute texts for the user's depth unit.
 int32_t PickDepthUnit(int32_t userDepth) {
   switch (userDepth) {
-    case kDepthFathoms: return kDepthUnitFathoms;
-    case kDepthMetres: return kDepthUnitMetres;
-    default: return kDepthUnitFeet;
+    case kDepthFathoms:
+      return kDepthUnitFathoms;
+    case kDepthMetres:
+      return kDepthUnitMetres;
+    default:
+      return kDepthUnitFeet;
   }
 }
 
@@ -179,18 +172,8 @@ class tObjectSearch {
                                  ? ChartInitMapContext2(c, kChartPassViewSize, kChartPassViewSize)
                                  : ChartInitMapContext(c, kChartPassViewSize, kChartPassViewSize);
     if (IsChartError(init)) return false;
-    int32_t centred = 0;
-    const ChartStatus chosen = second ? ChartChooseMap2(c, &centre, 1, scale, 2, 1, &centred)
-                                      : ChartChooseMap(c, &centre, 1, scale, 2, 1, &centred);
-    if (IsChartError(chosen) || chosen == kernel::kChart1NoCell ||
-        chosen == kernel::kChart2NoCell) {
-      return false;
-    }
     ChartPoint pixel{};
-    if (!ChartToPixel(c, centre, &pixel)) return false;
-    kernel::ChartInitViewTransform(&c->view);
-    kernel::ChartSetViewOrigin(&c->view, pixel.x, pixel.y);
-    kernel::ChartSetViewRotation(&c->view, r_.view.rotation);
+    if (!ChartCentreViewAt(c, centre, scale, r_.view.rotation, &pixel)) return false;
     r_.view.WorldToScreen(position_, screen_);
     return true;
   }
@@ -202,7 +185,8 @@ class tObjectSearch {
     ChartPoint at{};
     if (!member || !pick || !WorldToChart(position_, &at)) return;
     c->depthUnit = PickDepthUnit(r_.Units().depth);
-    const ChartStatus status = kernel::PickChartObjects(*c, pick.Get(), at.x, at.y, kChartPickKinds);
+    const ChartStatus status =
+        kernel::PickChartObjects(*c, pick.Get(), at.x, at.y, kChartPickKinds);
     const int32_t count = std::min(pick->lines.count, kInfoLineCount);
     if (IsChartError(status) || status == kernel::kPickNothing || count <= 0) return;
 
@@ -314,7 +298,7 @@ class tObjectSearch {
       return item;
     }
     if (kind == kTideStationPort && on.tidesAndCurrents &&
-               ChartPortHasData(tables, port, kTideDataClass)) {
+        ChartPortHasData(tables, port, kTideDataClass)) {
       navigation::tTideEvent present, highest, lowest;
       if (!ChartTideNow(tables, port, now, &present) ||
           !ChartTideExtremes(tables, port, now, &highest, &lowest)) {
@@ -334,7 +318,7 @@ class tObjectSearch {
       return item;
     }
     if (kind == kCurrentStationPort && on.tidesAndCurrents &&
-               ChartPortHasData(tables, port, kCurrentDataClass)) {
+        ChartPortHasData(tables, port, kCurrentDataClass)) {
       navigation::tCurrentEvent present;
       if (!ChartCurrentNow(tables, port, now, &present)) return nullptr;
       auto* item = NewItem<map::tChartPointItem>(made, uint8_t{0});
@@ -544,7 +528,8 @@ bool ChartPortServices(const tHandle& item, map::tChartDetailsList& list) {
   ChartKernelContext* c = GetChartContext(kChartQueryContext);
   if (!c) return false;
   ChartPortContext* tables = &c->port;
-  if (ChartOpenChartPorts(tables, chart, ChartGenerationFlag(kChartQueryContext) == kChartGeneration2) !=
+  if (ChartOpenChartPorts(tables, chart,
+                          ChartGenerationFlag(kChartQueryContext) == kChartGeneration2) !=
       kChartOk) {
     return false;
   }
