@@ -297,6 +297,18 @@ TEXTS = [
         "Na kartě MMC není dost místa pro uživatelská data.",
         "Niet genoeg ruimte op de MMC-kaart voor de gegevens.",
         "MMC-kortilla ei ole tarpeeksi tilaa tiedoille."]),
+    ('kSaveReadOnlyError', [
+        "The selected MMC card is write protected. The user data could not be saved.",
+        "La carte MMC est protégée en écriture. Les données n'ont pas été enregistrées.",
+        "Die MMC-Karte ist schreibgeschützt. Die Benutzerdaten wurden nicht gespeichert.",
+        "La tarjeta MMC está protegida contra escritura. No se guardaron los datos.",
+        "La scheda MMC è protetta da scrittura. I dati utente non sono stati salvati.",
+        "MMC-kortet er skrivebeskyttet. Brugerdata blev ikke gemt.",
+        "MMC-kortet är skrivskyddat. Användardata sparades inte.",
+        "Карта MMC защищена от записи. Данные не сохранены.",
+        "Karta MMC je chráněna proti zápisu. Uživatelská data nebyla uložena.",
+        "De MMC-kaart is tegen schrijven beveiligd. De gegevens zijn niet opgeslagen.",
+        "MMC-kortti on kirjoitussuojattu. Käyttäjätietoja ei tallennettu."]),
     ('kSaveFailedError', [
         "The user data could not be saved.", "Les données n'ont pas pu être enregistrées.",
         "Die Benutzerdaten konnten nicht gespeichert werden.", "No se pudieron guardar los datos.",

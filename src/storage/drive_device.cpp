@@ -23,6 +23,23 @@ constexpr const char* kChartFolders[] = {"Navionic", "Charts"};
 constexpr const char* kFolderLabel = "Map directory";
 constexpr int kDirectoryFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 
+// What the host's refusal to make a file or its folder says to the unit.
+int32_t CreateResultOf(int error) {
+  switch (error) {
+    case EEXIST:
+      return kCreateNameExists;
+    case ENOSPC:
+    case EDQUOT:
+      return kCreateVolumeFull;
+    case EROFS:
+    case EACCES:
+    case EPERM:
+      return kCreateNotWritable;
+    default:
+      return kCreateRefused;
+  }
+}
+
 }  // namespace
 
 tDriveDevice::tDriveDevice(int16_t instance, int16_t deviceIndex)
@@ -217,10 +234,32 @@ int32_t tDriveDevice::GetFileType(int16_t index) const {
 
 tString tDriveDevice::GetFileName(int16_t index) const {
   const tEntry* entry = EntryAt(index);
-  if (!entry || entry->name.empty()) return tString();
+  if (!entry || entry->discarded || entry->name.empty()) return tString();
+  return tString::FromUtf8(entry->name);
+}
+
+std::string tDriveDevice::HostPath(int16_t index) const {
+  const tEntry* entry = EntryAt(index);
+  if (!entry || entry->discarded || entry->name.empty() || root_.empty()) return std::string();
   std::string path = root_ + "/";
   if (entry->folder == tFolder::kCharts) path += std::string(kChartFolders[0]) + "/" + kChartFolders[1] + "/";
-  return tString::FromUtf8(path + entry->name);
+  return path + entry->name;
+}
+
+bool tDriveDevice::NameTaken(tFolder folder, const tString& name, int16_t except) const {
+  // A card's file system, and the FAT stick this often is, takes no second
+  // name that differs in case only; a case-sensitive host folder would, and
+  // the unit would then show two files it cannot tell apart.
+  tString wanted = name;
+  wanted.ToLower();
+  for (size_t i = 0; i < entries_.size(); ++i) {
+    const tEntry& entry = entries_[i];
+    if (static_cast<int16_t>(i) == except || entry.discarded || entry.name.empty() || entry.folder != folder) continue;
+    tString other = tString::FromUtf8(entry.name);
+    other.ToLower();
+    if (other.IsEqual(wanted)) return true;
+  }
+  return false;
 }
 
 tString tDriveDevice::GetLabel() const {
@@ -240,18 +279,19 @@ int32_t tDriveDevice::CreateFile(int32_t fileId, const tString& name, int32_t ti
 
   tEntry entry;
   entry.folder = fileType == kChartFileType ? tFolder::kCharts : tFolder::kRoot;
+  if (NameTaken(entry.folder, name, -1)) return kCreateNameExists;
   entry.name = name.ToUtf8();
   int32_t result = kCreateOk;
   {
     platform::NoParkRegion region;
     const int folder = OpenFolder(entry.folder, true);
     if (folder < 0) {
-      result = kCreateRefused;
+      result = CreateResultOf(errno);
     } else {
       // A file of that name already on the card is never cut short.
       entry.fd = openat(folder, entry.name.c_str(),
                         O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-      if (entry.fd < 0) result = errno == EEXIST ? kCreateNameExists : kCreateRefused;
+      if (entry.fd < 0) result = CreateResultOf(errno);
       close(folder);
     }
     ComputeFreeSpace();
@@ -282,10 +322,93 @@ int32_t tDriveDevice::DiscardFile(int16_t index) {
     if (folder >= 0) close(folder);
     ComputeFreeSpace();
   }
-  entry->name.clear();
-  entry->tag = -1;
-  entry->size = 0;
-  entry->discarded = true;
+  Forget(*entry);
+  return result;
+}
+
+void tDriveDevice::Forget(tEntry& entry) {
+  entry.name.clear();
+  entry.tag = -1;
+  entry.size = 0;
+  entry.discarded = true;
+}
+
+int32_t tDriveDevice::DeleteFile(int16_t index) {
+  if (!removable_) return kDeleteRefused;
+  tEntry* entry = EntryAt(index);
+  if (!entry || entry->discarded || entry->name.empty()) return kDeleteNoSuchFile;
+  // Charts stay, as on a card; a file being written is not pulled away
+  // from its writer.
+  if (entry->type == kChartFileType || entry->fd >= 0) return kDeleteRefused;
+  int32_t result = kDeleteOk;
+  {
+    platform::NoParkRegion region;
+    const int folder = OpenFolder(entry->folder, false);
+    if (folder < 0 || unlinkat(folder, entry->name.c_str(), 0) != 0) {
+      result = errno == ENOENT ? kDeleteNoSuchFile : kDeleteRefused;
+    }
+    if (folder >= 0) close(folder);
+    ComputeFreeSpace();
+  }
+  if (result != kDeleteRefused) Forget(*entry);
+  return result;
+}
+
+int32_t tDriveDevice::RenameFile(int16_t index, const tString& name) {
+  if (!removable_) return kRenameRefused;
+  tEntry* entry = EntryAt(index);
+  if (!entry || entry->discarded || entry->name.empty()) return kRenameNoSuchFile;
+  if (entry->type == kChartFileType) return kRenameRefused;
+  if (CheckFileName(name) != kNameLegal) return kRenameIllegalName;
+  if (NameTaken(entry->folder, name, index)) return kRenameNameExists;
+  tString oldLower = tString::FromUtf8(entry->name);
+  oldLower.ToLower();
+  tString newLower = name;
+  newLower.ToLower();
+  // A change of case only is the same name to a FAT stick, which a rename
+  // that keeps existing names would refuse.
+  const bool caseOnly = oldLower.IsEqual(newLower);
+  const std::string renamed = name.ToUtf8();
+  int32_t result = kRenameOk;
+  {
+    platform::NoParkRegion region;
+    const int folder = OpenFolder(entry->folder, false);
+    int done = -1;
+    if (folder >= 0) {
+      done = caseOnly ? renameat(folder, entry->name.c_str(), folder, renamed.c_str())
+                      : renameat2(folder, entry->name.c_str(), folder, renamed.c_str(), RENAME_NOREPLACE);
+      // A file system without the no-replace form: the name is looked for first.
+      if (done != 0 && (errno == EINVAL || errno == ENOSYS) && !caseOnly) {
+        struct stat st;
+        if (fstatat(folder, renamed.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+          errno = EEXIST;
+        } else {
+          done = renameat(folder, entry->name.c_str(), folder, renamed.c_str());
+        }
+      }
+    }
+    if (done != 0) {
+      switch (errno) {
+        case EEXIST:
+        case ENOTEMPTY:
+          result = kRenameNameExists;
+          break;
+        case ENOENT:
+          result = kRenameNoSuchFile;
+          break;
+        case EROFS:
+        case EACCES:
+        case EPERM:
+          result = kRenameRefused;
+          break;
+        default:
+          result = kRenameFailed;
+      }
+    }
+    if (folder >= 0) close(folder);
+    if (result == kRenameOk) entry->name = renamed;
+  }
+  if (result == kRenameOk) entry->type = FileTypeFromName(name);
   return result;
 }
 

@@ -5,6 +5,14 @@
 // written. The files listed are those of the card's root and of its folder
 // "Navionic/Charts", by name within each folder.
 //
+// GetFileName is the file's own name, as a card would show it: the names a
+// user sees, types and compares are the same on every device. HostPath
+// gives where the file lies on the PC.
+//
+// Only the removable drive is written: new files, and deletes and renames
+// of files that are no charts. A name that differs from a file's of the same
+// folder in case only counts as that name, as on a card.
+//
 // Names never leave the card: every host file is opened relative to the
 // card's root, one folder at a time, without following links, and the names
 // of new files must pass the card's legal-name rule and are never "." or "..".
@@ -43,6 +51,8 @@ class tDriveDevice : public tStorageDevice {
   int32_t GetFileType(int16_t index) const override;
   tString GetFileName(int16_t index) const override;
   tString GetLabel() const override;
+  int32_t DeleteFile(int16_t index) override;
+  int32_t RenameFile(int16_t index, const tString& name) override;
   int32_t CreateFile(int32_t fileId, const tString& name, int32_t time, uint8_t attributes,
                      int32_t fileType, int32_t announcedSize, int16_t& outIndex) override;
   // Only a file this device made since its mount, no longer being written.
@@ -60,6 +70,8 @@ class tDriveDevice : public tStorageDevice {
 
   // The card's root folder on the host; empty while no removable drive is found.
   const std::string& Root() const { return root_; }
+  // The file's host path; empty for no file.
+  std::string HostPath(int16_t index) const;
   bool IsRemovable() const { return removable_; }
 
  private:
@@ -91,6 +103,10 @@ class tDriveDevice : public tStorageDevice {
   void ComputeFreeSpace();
   // Refreshes root_ from the removable drives found now.
   void ScanRemovableDrives();
+  // A file of the folder, other than except, whose name is name but for case.
+  bool NameTaken(tFolder folder, const tString& name, int16_t except) const;
+  // The entry is no longer a file of the card.
+  static void Forget(tEntry& entry);
   const tEntry* EntryAt(int16_t index) const;
   tEntry* EntryAt(int16_t index);
   void CloseHostFiles();

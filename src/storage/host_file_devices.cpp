@@ -64,6 +64,13 @@ int OpenRegular(const std::string& path, int flags) {
   return fd;
 }
 
+// The name a user sees of a host file: its last path component, as a card
+// would show it; the path stays the device's own.
+tString OwnName(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return tString::FromUtf8(slash == std::string::npos ? path : path.substr(slash + 1));
+}
+
 }  // namespace
 
 tHostFileSettings HostFileSettingsFrom(const char* iniPath) {
@@ -255,7 +262,7 @@ int32_t tRegistryDevice::GetFileType(int16_t index) const {
 
 tString tRegistryDevice::GetFileName(int16_t index) const {
   const tEntry* entry = EntryAt(index);
-  return entry ? tString::FromUtf8(entry->line) : tString();
+  return entry ? OwnName(entry->line) : tString();
 }
 
 bool tRegistryDevice::OpenFile(int16_t index) {
@@ -387,7 +394,7 @@ int32_t tSingleFileDevice::GetFileType(int16_t index) const {
 }
 
 tString tSingleFileDevice::GetFileName(int16_t index) const {
-  return index == 0 && fd_ >= 0 ? tString::FromUtf8(path_) : tString();
+  return index == 0 && fd_ >= 0 ? OwnName(path_) : tString();
 }
 
 int32_t tSingleFileDevice::GetFileTag(int16_t index) const {

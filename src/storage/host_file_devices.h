@@ -15,6 +15,9 @@
 //   ListFile=/home/me/maps/list.txt
 //   SingleFile=/home/me/maps/card.bin
 //
+// A file's name (GetFileName) is the last component of its path, as on a
+// card; the device keeps the path.
+//
 // A listed file or a single file that does not lie inside one of the
 // folders (links resolved) is not used; without folders nothing is. The
 // setters SetRegistryListFile and SetSingleFile replace the paths of the

@@ -132,7 +132,8 @@ class tStorageDevice : public tSharedObject {
   // The FAT attribute byte; 0 where the device keeps none.
   virtual int16_t GetFileAttributes(int16_t index) const { return 0; }
   virtual int32_t GetFileType(int16_t index) const = 0;
-  // Empty for no file.
+  // The file's own name, never a host path: what screens show and users
+  // type and compare. Empty for no file.
   virtual tString GetFileName(int16_t index) const = 0;
   // tDateTime seconds of the last write; 0 where the device keeps none.
   virtual int32_t GetFileTime(int16_t index) const { return 0; }

@@ -168,21 +168,59 @@ void Discard(int32_t fileId) {
   if (gFlash.Built()) gFlash->DiscardNewFile(fileId);
 }
 
-// Writes a new file of the name: its file id, or -1 when it could not be
-// made or written whole (it is then gone again).
+// Why the device would not make the file.
+int32_t SaveResultOfCreate(int32_t created) {
+  switch (created) {
+    case storage::kCreateVolumeFull:
+    case storage::kCreateNoFreeSlot:
+      return kUserDataSaveNoRoom;
+    case storage::kCreateNotWritable:
+      return kUserDataSaveReadOnly;
+    case storage::kCreateNameExists:
+      return kUserDataSaveNameTaken;
+    default:
+      return kUserDataSaveFailed;
+  }
+}
+
+// A write that stopped short: a medium left with less than the unit the
+// writer grows a file by had no room for it.
+int32_t SaveResultOfShortWrite(int16_t device, int32_t unit) {
+  storage::tDeviceInfo info;
+  if (!gFlash.Built() || gFlash->GetDeviceInfo(device, info) != storage::kFlashOk) return kUserDataSaveFailed;
+  const int64_t free = info.totalBytes - info.usedBytes;
+  return free < std::max<int64_t>(unit, 1) ? kUserDataSaveNoRoom : kUserDataSaveFailed;
+}
+
+// Writes a new file of the name: kUserDataSaved with its file id, or why it
+// could not be made or written whole (it is then gone again).
 int32_t WriteNewFile(const tPointDataKeepers& keepers, int32_t flags, int16_t device, const tString& name,
-                     int32_t time, tTransferProgress* progress) {
+                     int32_t time, tTransferProgress* progress, int32_t& fileId) {
+  fileId = -1;
   tOutFile out;
   int16_t slot = -1;
-  if (out.Create(device, name, time, 0, storage::kUserDataFileType, 0, slot) != storage::kCreateOk) return -1;
-  const int32_t fileId = out.FileId();
+  const int32_t created = out.Create(device, name, time, 0, storage::kUserDataFileType, 0, slot);
+  if (created != storage::kCreateOk) return SaveResultOfCreate(created);
+  const int32_t id = out.FileId();
+  const int32_t unit = out.AllocationUnit();
   const bool written = ExportUserDataBody(flags, out, keepers, progress) == kUserDataSaved &&
                        out.Status() == tOutFile::kOpen;
   const int64_t size = int64_t{out.BufferOffset()} + out.WritePosition();
   out.Close();
-  if (written && HoldsUserData(fileId, size)) return fileId;
-  Discard(fileId);
-  return -1;
+  if (written && HoldsUserData(id, size)) {
+    fileId = id;
+    return kUserDataSaved;
+  }
+  // Asked before the file goes again and gives its room back.
+  const int32_t result = SaveResultOfShortWrite(device, unit);
+  Discard(id);
+  return result;
+}
+
+// A file the replacement could not take away: a device that keeps its
+// files (a card folder) is read only, else the name stays taken.
+int32_t SaveResultOfErase(int32_t erased) {
+  return erased == storage::kDeleteRefused ? kUserDataSaveReadOnly : kUserDataSaveNameTaken;
 }
 
 }  // namespace
@@ -224,21 +262,26 @@ int32_t WriteUserDataFile(const tPointDataKeepers& keepers, int32_t flags, int16
                           int32_t time, tTransferProgress* progress) {
   if (!IsUserDataFileName(device, name)) return kUserDataSaveFailed;
   int32_t oldId = -1;
+  int32_t fileId = -1;
   if (!FindFileOfName(device, name, oldId)) {
-    return WriteNewFile(keepers, flags, device, name, time, progress) >= 0 ? kUserDataSaved : kUserDataSaveFailed;
+    return WriteNewFile(keepers, flags, device, name, time, progress, fileId);
   }
   // The old file stays until its replacement is complete.
   const tString temporary = TemporaryUserDataFileName(name);
   if (!IsUserDataFileName(device, temporary)) return kUserDataSaveFailed;
   tFlashClient client;
   int32_t leftover = -1;
-  if (FindFileOfName(device, temporary, leftover) && client.EraseFile(leftover) != 0) return kUserDataSaveFailed;
-  const int32_t fileId = WriteNewFile(keepers, flags, device, temporary, time, progress);
-  if (fileId < 0) return kUserDataSaveFailed;
-  if (client.EraseFile(oldId) != 0) {
+  if (FindFileOfName(device, temporary, leftover)) {
+    const int32_t erased = client.EraseFile(leftover);
+    if (erased != 0) return SaveResultOfErase(erased);
+  }
+  const int32_t written = WriteNewFile(keepers, flags, device, temporary, time, progress, fileId);
+  if (written != kUserDataSaved) return written;
+  const int32_t erased = client.EraseFile(oldId);
+  if (erased != 0) {
     // A device that cannot erase cannot replace: the old file is kept.
     Discard(fileId);
-    return kUserDataSaveFailed;
+    return SaveResultOfErase(erased);
   }
   // Should the rename fail, the new data is still there under the
   // temporary name.
@@ -247,10 +290,14 @@ int32_t WriteUserDataFile(const tPointDataKeepers& keepers, int32_t flags, int16
 
 int32_t ReadUserDataFile(const tPointDataKeepers& keepers, int32_t flags, int16_t device, const tString& name,
                          tTransferProgress* progress) {
+  // The name as the device would take it for a new file: one differing in
+  // case only is the same file.
+  int32_t fileId = -1;
+  if (!FindFileOfName(device, name, fileId)) return kUserDataNotOpened;
   tFile file;
-  if (!file.OpenByName(device, name, true)) return kUserDataNotOpened;
+  if (!file.Open(fileId, true)) return kUserDataReadFailed;
   int32_t result = ImportUserDataBody(flags, file, file.FileSize(), keepers, progress);
-  if (result == kUserDataInvalid && file.ReadFailed()) result = kUserDataNotOpened;
+  if (result == kUserDataInvalid && file.ReadFailed()) result = kUserDataReadFailed;
   file.Close();
   return result;
 }

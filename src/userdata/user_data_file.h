@@ -63,13 +63,16 @@ bool IsUserDataFileName(int16_t device, const tString& name);
 // The name an existing file's replacement is written under.
 tString TemporaryUserDataFileName(const tString& name);
 
-// The export without messages: kUserDataSaved or kUserDataSaveFailed.
+// The export without messages: kUserDataSaved, or why the file could not
+// be written (kUserDataSaveNoRoom, kUserDataSaveReadOnly,
+// kUserDataSaveNameTaken, kUserDataSaveFailed).
 // time: the new file's time stamp (tDateTime seconds).
 int32_t WriteUserDataFile(const tPointDataKeepers& keepers, int32_t flags, int16_t device, const tString& name,
                           int32_t time, tTransferProgress* progress);
-// The import without messages: the first file of the device whose name is
-// name, unit for unit. kUserDataNotOpened when there is none, it cannot be
-// opened or its medium fails while it is read; else as ImportUserDataBody.
+// The import without messages: the device's file of the name, one that
+// differs in case only counting as that name (as the export's).
+// kUserDataNotOpened when there is none, kUserDataReadFailed when it cannot
+// be opened or its medium fails while it is read; else as ImportUserDataBody.
 int32_t ReadUserDataFile(const tPointDataKeepers& keepers, int32_t flags, int16_t device, const tString& name,
                          tTransferProgress* progress);
 

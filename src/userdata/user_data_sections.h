@@ -55,17 +55,28 @@ inline constexpr uint16_t kUserDataFormatVersion = 2;
 // The most points a trail chunk carries when written.
 inline constexpr int32_t kUserDataChunkPoints = 200;
 
-// Results of writing (export, image build).
+// Results of writing (export, image build). A file that could not be
+// written says why, so that the user is told the cause.
 enum : int32_t {
   kUserDataSaved = 0,
-  kUserDataSaveFailed = 1,
+  // The medium has no room for the file.
+  kUserDataSaveNoRoom = 1,
+  // The medium is not written to (a card folder, a write-protected card).
+  kUserDataSaveReadOnly = 4,
+  // A file of the name, or of the replacement's, is there and cannot go.
+  kUserDataSaveNameTaken = 5,
+  // Any other failure.
+  kUserDataSaveFailed = 6,
 };
 // Results of reading (import, image receipt).
 enum : int32_t {
   kUserDataLoaded = 0,
+  // No file of the name.
   kUserDataNotOpened = 1,
   kUserDataInvalid = 2,
   kUserDataRefused = 3,
+  // The file is there but could not be opened or read whole.
+  kUserDataReadFailed = 4,
 };
 
 // The keepers of the store that the user data files carry, reached through

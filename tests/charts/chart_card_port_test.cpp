@@ -112,7 +112,7 @@ TEST(ChartCardPort, TheWritersFilesListAsChartsAndReadAsTheirBytes) {
       listed.type[i] = info.type;
       listed.size[i] = info.size;
       listed.writing[i] = info.openForWriting;
-      // The device names a file by its host path: the name is its last part.
+      // The name as the chart glue keeps it: what follows any folder part.
       int from = 0;
       for (int u = 0; u < info.name.Length(); ++u) {
         if (kernel::UnitChar(info.name.At(u)) == '/') from = u + 1;

@@ -58,7 +58,7 @@ struct MountRecord {
   ChartStatus choice = 0;
 };
 
-// The last part of a card file's host path.
+// A card file's name without any folder part.
 void LastPart(const kernel::tString& name, char* out) {
   int from = 0;
   for (int u = 0; u < name.Length(); ++u) {

@@ -1,6 +1,7 @@
 #include "storage/drive_device.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -55,9 +56,11 @@ TEST_F(DriveDeviceTest, CardFolderListsRootThenChartsFilesOnly) {
   EXPECT_EQ(device.SectorSize(), 512);
   EXPECT_EQ(device.FreeBytes(), 0u);
   EXPECT_EQ(device.GetLabel().ToUtf8(), "Map directory");
-  const std::string root = home / "Maps0";
-  EXPECT_EQ(Names(device), (std::vector<std::string>{root + "/a.txt", root + "/ab", root + "/b.ky5",
-                                                     root + "/Navionic/Charts/world.nv2"}));
+  // The names are the files' own, wherever they lie; the host path is apart.
+  EXPECT_EQ(Names(device), (std::vector<std::string>{"a.txt", "ab", "b.ky5", "world.nv2"}));
+  EXPECT_EQ(device.HostPath(0), home / "Maps0/a.txt");
+  EXPECT_EQ(device.HostPath(3), home / "Maps0/Navionic/Charts/world.nv2");
+  EXPECT_EQ(device.HostPath(4), "");
   EXPECT_EQ(device.GetFileType(0), 4);
   EXPECT_EQ(device.GetFileType(1), 0);
   EXPECT_EQ(device.GetFileType(2), kMapLibraryFileType);
@@ -78,7 +81,7 @@ TEST_F(DriveDeviceTest, AtMost1024FilesAreListedChartsLast) {
   device.Mount();
   EXPECT_TRUE(device.IsValidFile(1023));
   EXPECT_FALSE(device.IsValidFile(1024));
-  EXPECT_EQ(device.GetFileName(1023).ToUtf8(), home / "Maps0/f11023.txt");
+  EXPECT_EQ(device.GetFileName(1023).ToUtf8(), "f11023.txt");
 
   // With fewer root files the chart folder's come after them.
   tUnitHome small;
@@ -86,7 +89,7 @@ TEST_F(DriveDeviceTest, AtMost1024FilesAreListedChartsLast) {
   small.Write("Maps0/Navionic/Charts/a.nv2", "");
   tDriveDevice device2(0, 1);
   device2.Mount();
-  EXPECT_EQ(device2.GetFileName(1).ToUtf8(), small / "Maps0/Navionic/Charts/a.nv2");
+  EXPECT_EQ(device2.HostPath(1), small / "Maps0/Navionic/Charts/a.nv2");
 }
 
 TEST_F(DriveDeviceTest, MissingCardFolderMountsEmpty) {
@@ -150,7 +153,8 @@ TEST_F(DriveDeviceTest, RemovableDriveFollowsTheMediaFolder) {
   if (device.SectorCount() < INT32_MAX) {
     EXPECT_GE(uint64_t{static_cast<uint32_t>(device.SectorCount())} * 512, device.FreeBytes());
   }
-  EXPECT_EQ(device.GetFileName(0).ToUtf8(), home / "media/SDCARD/track.usr");
+  EXPECT_EQ(device.GetFileName(0).ToUtf8(), "track.usr");
+  EXPECT_EQ(device.HostPath(0), home / "media/SDCARD/track.usr");
 
   // A second drive does not take the place of the first; the first one
   // going does.
@@ -221,7 +225,8 @@ TEST_F(DriveDeviceTest, ChartFilesGoIntoTheChartFolderMadeWhenMissing) {
   const int16_t index = Create(device, "harbour.nv2", kChartFileType, &result);
   ASSERT_EQ(result, kCreateOk);
   EXPECT_TRUE(home.Exists("media/CARD/Navionic/Charts/harbour.nv2"));
-  EXPECT_EQ(device.GetFileName(index).ToUtf8(), home / "media/CARD/Navionic/Charts/harbour.nv2");
+  EXPECT_EQ(device.GetFileName(index).ToUtf8(), "harbour.nv2");
+  EXPECT_EQ(device.HostPath(index), home / "media/CARD/Navionic/Charts/harbour.nv2");
   device.CloseWrite(index, 0);
   device.Mount();
   EXPECT_EQ(device.GetFileType(0), kChartFileType);
@@ -279,6 +284,83 @@ TEST_F(DriveDeviceTest, AnExistingFileIsNeverCutByCreate) {
   EXPECT_EQ(Create(device, "Data.usr", kUserDataFileType, &result), -1);
   EXPECT_EQ(result, kCreateNameExists);
   EXPECT_EQ(home.Read("media/CARD/Data.usr").size(), 8u);
+}
+
+// The card's file system takes no second name that differs in case only,
+// and deletes and renames work on the drive as on a card.
+TEST_F(DriveDeviceTest, NamesDifferingInCaseAreOneFileAndTheDriveDeletesAndRenames) {
+  UseMediaFolder();
+  home.Write("media/CARD/DATA.USR", "old");
+  home.Write("media/CARD/Trip.usr", "trip");
+  home.Write("media/CARD/Navionic/Charts/sea.nv2", "chart");
+  tDriveDevice device(1, 2);
+  ASSERT_TRUE(device.IsMediaPresent());
+  device.Mount();
+  ASSERT_EQ(Names(device), (std::vector<std::string>{"DATA.USR", "Trip.usr", "sea.nv2"}));
+  int32_t result = -1;
+  EXPECT_EQ(Create(device, "Data.usr", kUserDataFileType, &result), -1);
+  EXPECT_EQ(result, kCreateNameExists);
+  EXPECT_FALSE(home.Exists("media/CARD/Data.usr"));
+  // The same name in the chart folder is another folder's.
+  const int16_t other = Create(device, "dAtA.uSr", kChartFileType, &result);
+  EXPECT_EQ(result, kCreateOk);
+  device.CloseWrite(other, 0);
+
+  struct Rename {
+    int16_t index;
+    const char* name;
+    int32_t result;
+  };
+  const Rename renames[] = {
+      {1, "data.usr", kRenameNameExists}, {1, "a/b.usr", kRenameIllegalName},
+      {2, "land.nv2", kRenameRefused},    {9, "x.usr", kRenameNoSuchFile},
+      {1, "Route.usr", kRenameOk},        {1, "ROUTE.usr", kRenameOk},
+  };
+  for (const Rename& r : renames) {
+    SCOPED_TRACE(r.name);
+    EXPECT_EQ(device.RenameFile(r.index, tString::FromUtf8(r.name)), r.result);
+  }
+  EXPECT_EQ(device.GetFileName(1).ToUtf8(), "ROUTE.usr");
+  EXPECT_EQ(home.Read("media/CARD/ROUTE.usr").size(), 4u);
+  EXPECT_FALSE(home.Exists("media/CARD/Trip.usr"));
+
+  EXPECT_EQ(device.DeleteFile(2), kDeleteRefused);
+  EXPECT_TRUE(home.Exists("media/CARD/Navionic/Charts/sea.nv2"));
+  EXPECT_EQ(device.DeleteFile(0), kDeleteOk);
+  EXPECT_FALSE(home.Exists("media/CARD/DATA.USR"));
+  EXPECT_FALSE(device.IsValidFile(0));
+  EXPECT_EQ(device.DeleteFile(0), kDeleteNoSuchFile);
+  // The name is free again.
+  const int16_t again = Create(device, "Data.usr", kUserDataFileType, &result);
+  EXPECT_EQ(result, kCreateOk);
+  device.CloseWrite(again, 0);
+  EXPECT_TRUE(home.Exists("media/CARD/Data.usr"));
+
+  // The card folder beside the program is read only.
+  home.Write("Maps0/a.usr", "a");
+  tDriveDevice folder(0, 1);
+  folder.Mount();
+  EXPECT_EQ(folder.DeleteFile(0), kDeleteRefused);
+  EXPECT_EQ(folder.RenameFile(0, tString::FromText("b.usr")), kRenameRefused);
+  EXPECT_TRUE(home.Exists("Maps0/a.usr"));
+}
+
+// A drive the user may not write to says so, rather than "refused".
+TEST_F(DriveDeviceTest, AReadOnlyDriveRefusesNewFilesAsNotWritable) {
+  if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
+  UseMediaFolder();
+  home.Write("media/CARD/keep.usr", "keep");
+  ASSERT_EQ(chmod((home / "media/CARD").c_str(), 0555), 0);
+  tDriveDevice device(1, 2);
+  ASSERT_TRUE(device.IsMediaPresent());
+  device.Mount();
+  int32_t result = -1;
+  EXPECT_EQ(Create(device, "new.usr", kUserDataFileType, &result), -1);
+  EXPECT_EQ(result, kCreateNotWritable);
+  EXPECT_EQ(device.DeleteFile(0), kDeleteRefused);
+  EXPECT_EQ(device.RenameFile(0, tString::FromText("b.usr")), kRenameRefused);
+  EXPECT_TRUE(device.IsValidFile(0));
+  chmod((home / "media/CARD").c_str(), 0755);
 }
 
 }  // namespace

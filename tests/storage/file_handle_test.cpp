@@ -376,8 +376,7 @@ TEST_F(FileWriteTest, ATenByteFileIsContinuedAtItsEnd) {
   int32_t id = -1;
   bool appended = false;
   int32_t offset = -1;
-  const std::string path = home / "media/card/ten.usr";
-  k->OnTask([&] { tFile::FindFileId(kDrive, tString::FromUtf8(path), id); });
+  k->OnTask([&] { tFile::FindFileId(kDrive, tString::FromText("ten.usr"), id); });
   ASSERT_GE(id, 0);
   k->OnTask([&] {
     tOutFile out;

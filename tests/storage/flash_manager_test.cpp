@@ -76,7 +76,6 @@ class FlashManagerTest : public ::testing::Test {
 TEST_F(FlashManagerTest, TheProgramTableHasTheCardReaderTheCardFolderTheRemovableDriveAndTheRom) {
   home.Write("Maps0/a.usr", PatternBytes(100));
   home.Write("Maps0/b.ky5", PatternBytes(1000));
-  const std::string root = home / "Maps0";
   k.emplace();
   k->StartFlash();
 
@@ -94,11 +93,10 @@ TEST_F(FlashManagerTest, TheProgramTableHasTheCardReaderTheCardFolderTheRemovabl
     int32_t kindResult = -1, kind = 0, formatKind = -1;
     int32_t found = -1, foundSize = 0;
   } r;
-  const std::string aPath = root + "/a.usr";
-  const std::string bPath = root + "/b.ky5";
   k->OnTask([&] {
-    const tString a = tString::FromUtf8(aPath);
-    const tString b = tString::FromUtf8(bPath);
+    // The files' own names, not where they lie on the PC.
+    const tString a = tString::FromText("a.usr");
+    const tString b = tString::FromText("b.ky5");
     tFlashClient client;
     client.GetDeviceCount(r.devices);
     r.readerResult = client.GetDeviceInfo(0, r.reader);

@@ -385,7 +385,7 @@ TEST_F(ProgrammerDriveTest, AStreamBeyondTheTenthIsRefusedAndLeavesNoFile) {
   EXPECT_FALSE(home.Exists("media/card/s10.usr"));
 }
 
-// A megabyte from the card folder (whose files are named by host path) to
+// A megabyte from the card folder (a host folder) to
 // the removable drive: a notice every 32768 bytes, one more at the end, and
 // the copy under the file's own name.
 TEST_F(ProgrammerDriveTest, AMegabyteCopyBetweenDevicesReportsEvery32768Bytes) {

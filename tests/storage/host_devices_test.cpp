@@ -295,7 +295,8 @@ TEST_F(HostFilesTest, TheListNamesFilesInsideTheConfiguredFoldersOnly) {
   ASSERT_TRUE(registry.IsPresent());
   // The missing file is inside and stays listed; the others are outside.
   ASSERT_EQ(registry.FileSlotCount(), 3);
-  EXPECT_EQ(registry.GetFileName(0).ToUtf8(), home / "maps/a.ky5");
+  // Shown by its own name; the device reads it by its path.
+  EXPECT_EQ(registry.GetFileName(0).ToUtf8(), "a.ky5");
   EXPECT_EQ(registry.GetFileType(0), kMapLibraryFileType);
   EXPECT_EQ(registry.GetFileSize(0), 10000);
   EXPECT_EQ(registry.GetFileSize(1), 300);
@@ -346,6 +347,7 @@ TEST_F(HostFilesTest, TheSingleFileIsWrittenInPlaceAndEndsWhereTheWriterStopped)
   EXPECT_NE(single.GetMediaId(), before);
   EXPECT_EQ(single.FileSlotCount(), 1);
   EXPECT_EQ(single.GetFileSize(0), 20000);
+  EXPECT_EQ(single.GetFileName(0).ToUtf8(), "card.bin");
   EXPECT_EQ(Block(single.ReadBlock(0, 8192), 8192), Slice(PatternBytes(20000, 7), 8192, 8192));
 
   int16_t index = -1;

@@ -245,9 +245,9 @@ TEST_F(UserDataCardTest, AnExportThatFillsTheCardKeepsTheOldFileAndLeavesNothing
     for (int32_t n = 0; n < 80; ++n) AddWaypoint(*unit_, MakeWaypoint("F" + std::to_string(n), n, comment));
   });
   tMail second;
-  EXPECT_EQ(Export(kDefaultUserDataFileName, second), kUserDataSaveFailed);
+  EXPECT_EQ(Export(kDefaultUserDataFileName, second), kUserDataSaveNoRoom);
   EXPECT_EQ(second.lastCode, kUserDataSaveResultCode);
-  EXPECT_EQ(second.Last(), kUserDataSaveFailed);
+  EXPECT_EQ(second.Last(), kUserDataSaveNoRoom);
   EXPECT_EQ(CardFile("Data.usr"), old);
   const std::string listing = Listing();
   EXPECT_EQ(listing.find("data.usr~"), std::string::npos) << listing;
@@ -255,7 +255,7 @@ TEST_F(UserDataCardTest, AnExportThatFillsTheCardKeepsTheOldFileAndLeavesNothing
 
   // A new name that does not fit leaves no file at all.
   tMail third;
-  EXPECT_EQ(Export("new.usr", third), kUserDataSaveFailed);
+  EXPECT_EQ(Export("new.usr", third), kUserDataSaveNoRoom);
   EXPECT_EQ(Listing().find("new.usr"), std::string::npos);
 }
 

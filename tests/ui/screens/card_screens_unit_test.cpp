@@ -257,6 +257,26 @@ TEST(BrowseFiles, WithoutCardsOrFilesShowsTheSingleRow) {
   }
 }
 
+// The card folder's files are the PC's: each row and the details show the
+// file's own name, as a card's would, never where it lies on the PC.
+TEST(BrowseFiles, ACardFolderShowsEachFileByItsOwnName) {
+  tUnitRun unit;
+  ASSERT_TRUE(StartWithCards(unit, {tCardSetup::kNone, {}, {"KEEP.TXT", "NOTES.USR"}, false}));
+  ASSERT_TRUE(OpenById(unit, 1, ui::screens::kBrowseFilesWindow));
+  const tWindowProbe browse = ProbeFront(unit);
+  const tControlProbe* list = browse.Control(ui::screens::tBrowseFilesDialog::kFiles);
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(Column(list, 0), (std::vector<std::string>{"KEEP.TXT", "NOTES.USR"}));
+  unit.Press(tUnitRun::kExit);
+  unit.Settle();
+  OpenDetailsOfRow(unit, 1);
+  const tWindowProbe w = ProbeFront(unit);
+  ASSERT_EQ(w.id, ui::screens::kFileDetailsWindow);
+  EXPECT_EQ(w.Control(ui::screens::tFileDetailsDialog::kName)->text, "NOTES");
+  EXPECT_EQ(w.Control(ui::screens::tFileDetailsDialog::kType)->label, "User data backup");
+  unit.Close();
+}
+
 TEST(BrowseFiles, ASelectionOnTheLastRowSurvivesAShrink) {
   tUnitRun unit;
   ASSERT_TRUE(StartWithCards(unit, {tCardSetup::kFat, {"A.TXT", "B.TXT", "C.TXT"}, {}, false}));

@@ -106,19 +106,12 @@ tPageRecords ReadPage(tUnitRun& unit, int16_t pane) {
   return r;
 }
 
-// A file name as the card's device gives it holds the host folder: the
-// tests compare what follows it.
-std::string Base(const std::string& name) {
-  const size_t slash = name.find_last_of("/\\");
-  return slash == std::string::npos ? name : name.substr(slash + 1);
-}
-
 // The chart entries (after the own maps), sorted: the file table's order is
-// the card's.
+// the card's. An untitled chart is listed by the file's own name, never
+// where it lies on the PC.
 std::vector<std::string> Charts(const tWindowProbe& w) {
   std::vector<std::string> entries = Entries(w, kMapChoice);
   if (!entries.empty()) entries.erase(entries.begin());
-  for (std::string& e : entries) e = Base(e);
   std::sort(entries.begin(), entries.end());
   return entries;
 }
@@ -257,7 +250,7 @@ TEST(MapDataUnit, AChartGoesToBothPagesButOtherOptionsOnlyToTheActiveOne) {
   const tPageRecords page0 = ReadPage(unit, 0);
   const tPageRecords page1 = ReadPage(unit, 1);
   EXPECT_EQ(page0.settings.chartChoice, 4);
-  EXPECT_EQ(Base(page0.settings.chartName.ToUtf8()), "harbor.nv2");
+  EXPECT_EQ(page0.settings.chartName.ToUtf8(), "harbor.nv2");
   EXPECT_EQ(page0.settings.detailLevel, 3);
   EXPECT_TRUE(page0.options.On(map::kShowGrid));
   EXPECT_TRUE(page0.pageOptions.rangeRings);

@@ -2,12 +2,16 @@
 // the card reader's FAT image by the real DataSearch (read back with
 // mtools), the names refused before the card is asked, the overwrite
 // question, the empty load list, a card that is missing, and EXIT while a
-// transfer the scripted DataSearch never answers runs.
+// transfer the scripted DataSearch never answers runs. Then the same on a
+// card folder of the PC: save, replace, load, names in another case, and
+// the read-only folder beside the program.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -271,6 +275,125 @@ TEST(TransferData, LoadListsUserDataFilesAndStartsTheImport) {
   w = ProbeFront(unit);
   EXPECT_EQ(w.Control(T::kGauge)->label, "Loading");
   unit.Close();
+}
+
+// ---- A card folder: a removable drive of the PC, the emulator's usual card ----------------
+
+namespace fs = std::filesystem;
+
+std::string CardFolder(const tUnitRun& unit) {
+  return unit.Folder() + "/media/CARD";
+}
+
+// The names in the card folder, sorted.
+std::vector<std::string> FolderNames(const tUnitRun& unit) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(CardFolder(unit))) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::string FileText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Starts the unit with a removable drive, the folder media/CARD beside it,
+// holding the files given (name and content), and waits until the drive is
+// mounted.
+bool StartWithCardFolder(tUnitRun& unit, const std::vector<std::pair<std::string, std::string>>& files = {}) {
+  fs::create_directories(CardFolder(unit));
+  for (const auto& [name, content] : files) std::ofstream(CardFolder(unit) + "/" + name, std::ios::binary) << content;
+  std::ofstream(unit.SettingsFile()) << "[REMOVABLE MEDIA]\nFolders=" << unit.Folder()
+                                     << "/media\nMountPointsOnly=0\n";
+  if (!unit.Start()) return false;
+  return unit.RunUntil(20, [&] {
+    bool mounted = false;
+    RunOnUnitTask(unit, [&] {
+      storage::tDeviceInfo info;
+      storage::tFlashClient().GetDeviceInfo(2, info);
+      mounted = info.kind == storage::kDriveKind && info.present && info.mounted;
+    });
+    return mounted;
+  });
+}
+
+const tMercatorPos kCamp{5030000, -1370000};
+
+TEST(TransferDataOnACardFolder, SaveAsksBeforeReplacingAndALoadRestoresTheWaypoints) {
+  tUnitRun unit;
+  ASSERT_EQ(SeedWaypoints(unit, {{"CAMP", kCamp}}).size(), 1u);
+  ASSERT_TRUE(StartWithCardFolder(unit));
+  OpenIn(unit, false);
+  SaveAs(unit, "Data");
+  ASSERT_TRUE(AwaitBox(unit, "User data saved successfully."));
+  unit.Press(tUnitRun::kExit);
+  unit.Settle();
+  EXPECT_EQ(FolderNames(unit), std::vector<std::string>{"Data.usr"});
+  const std::string first = FileText(CardFolder(unit) + "/Data.usr");
+  ASSERT_FALSE(first.empty());
+
+  // Again: the file is known by its name, and stays until the answer.
+  SaveAs(unit, "Data");
+  const tWindowProbe box = ProbeFront(unit);
+  ASSERT_TRUE(box.messageBox);
+  EXPECT_EQ(box.title, "Data.usr");
+  EXPECT_EQ(Flat(box.boxText), "File exists. Do you wish to overwrite?");
+  EXPECT_EQ(FileText(CardFolder(unit) + "/Data.usr"), first);
+  unit.Press(tUnitRun::kLeft);  // "Yes"
+  unit.Press(tUnitRun::kEnter);
+  ASSERT_TRUE(AwaitBox(unit, "User data saved successfully."));
+  ASSERT_EQ(unit.Close(), 0);
+  EXPECT_EQ(FolderNames(unit), std::vector<std::string>{"Data.usr"});
+  EXPECT_EQ(FileText(CardFolder(unit) + "/Data.usr").size(), first.size());
+
+  // Another unit, without the waypoint, loads the file from its card folder.
+  tUnitRun other;
+  ASSERT_TRUE(StartWithCardFolder(other, {{"Data.usr", first}}));
+  OpenIn(other, true);
+  const tWindowProbe w = ProbeFront(other);
+  EXPECT_EQ(w.Control(T::kFileList)->entries, std::vector<std::string>{"Data.usr"});
+  other.Press(tUnitRun::kDown);
+  other.Press(tUnitRun::kEnter);
+  ASSERT_TRUE(AwaitBox(other, "User data loaded successfully."));
+  ASSERT_EQ(other.Close(), 0);
+  EXPECT_EQ(ReadWaypointNames(other), std::vector<std::string>{"CAMP"});
+}
+
+// The card's file system takes a name in any case as the same name: the
+// save asks about the file there and replaces it, leaving one file.
+TEST(TransferDataOnACardFolder, ANameDifferingInCaseOnlyIsTheSameFile) {
+  tUnitRun unit;
+  ASSERT_TRUE(StartWithCardFolder(unit, {{"DATA.USR", "old"}}));
+  OpenIn(unit, false);
+  SaveAs(unit, "DATA");
+  const tWindowProbe box = ProbeFront(unit);
+  ASSERT_TRUE(box.messageBox);
+  EXPECT_EQ(box.title, "DATA.USR");
+  EXPECT_EQ(Flat(box.boxText), "File exists. Do you wish to overwrite?");
+  unit.Press(tUnitRun::kLeft);  // "Yes"
+  unit.Press(tUnitRun::kEnter);
+  ASSERT_TRUE(AwaitBox(unit, "User data saved successfully."));
+  ASSERT_EQ(unit.Close(), 0);
+  const std::vector<std::string> names = FolderNames(unit);
+  ASSERT_EQ(names.size(), 1u);
+  EXPECT_EQ(Upper(names[0]), "DATA.USR");
+  EXPECT_NE(FileText(CardFolder(unit) + "/" + names[0]), "old");
+}
+
+// The unit's card folder beside the program is the PC's, read only: a save
+// there says so instead of blaming the space.
+TEST(TransferDataOnACardFolder, AReadOnlyFolderRefusesTheSaveAsWriteProtected) {
+  tUnitRun unit;
+  fs::create_directories(unit.Folder() + "/Maps0");
+  std::ofstream(unit.Folder() + "/Maps0/KEEP.TXT") << "keep";
+  ASSERT_TRUE(unit.Start());
+  OpenIn(unit, false);
+  SaveAs(unit, "Data");
+  ASSERT_TRUE(AwaitBox(unit, "The selected MMC card is write protected. The user data could not be saved."));
+  EXPECT_EQ(ProbeFront(unit).title, "Error");
+  ASSERT_EQ(unit.Close(), 0);
+  EXPECT_FALSE(fs::exists(unit.Folder() + "/Maps0/Data.usr"));
 }
 
 }  // namespace

@@ -45,7 +45,7 @@ constexpr int16_t kLoadAnswer = 2;
 
 // Load results, save results.
 enum : int32_t { kLoadDone = 0, kLoadNotFound = 1, kLoadVersion = 2, kLoadNoRoom = 3 };
-enum : int32_t { kSaveDone = 0, kSaveNoRoom = 1 };
+enum : int32_t { kSaveDone = 0, kSaveNoRoom = 1, kSaveReadOnly = 4, kSaveNameTaken = 5 };
 
 tString TrimmedRight(tString text) {
   int n = text.Length();
@@ -363,12 +363,21 @@ void tTransferDataDialog::OnSystemEvent(int32_t type) {
     case kSystemEventExportDone:
       finds->GetExportState(progress, result);
       TransferEnded();
-      if (result == kSaveDone) {
-        ShowNoticeBox(*this, UiTextIn(kSavedNotice, language), kTransferNoticeMs);
-      } else if (result == kSaveNoRoom) {
-        ShowCardError(*this, kSaveNoRoomError);
-      } else {
-        ShowCardError(*this, kSaveFailedError);
+      switch (result) {
+        case kSaveDone:
+          ShowNoticeBox(*this, UiTextIn(kSavedNotice, language), kTransferNoticeMs);
+          break;
+        case kSaveNoRoom:
+          ShowCardError(*this, kSaveNoRoomError);
+          break;
+        case kSaveReadOnly:
+          ShowCardError(*this, kSaveReadOnlyError);
+          break;
+        case kSaveNameTaken:
+          ShowCardError(*this, kNameUsedError);
+          break;
+        default:
+          ShowCardError(*this, kSaveFailedError);
       }
       break;
     default:

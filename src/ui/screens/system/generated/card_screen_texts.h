@@ -56,6 +56,7 @@ extern const char* const kLoadNoRoomError[kLanguageCount];
 extern const char* const kLoadFailedError[kLanguageCount];
 extern const char* const kSavedNotice[kLanguageCount];
 extern const char* const kSaveNoRoomError[kLanguageCount];
+extern const char* const kSaveReadOnlyError[kLanguageCount];
 extern const char* const kSaveFailedError[kLanguageCount];
 extern const char* const kSoftwareUpdateTitle[kLanguageCount];
 extern const char* const kUpdateLine1[kLanguageCount];
