@@ -306,11 +306,11 @@ TEST_F(DataSearchTaskTest, RepliesComeInTheOrderTheRequestsArrived) {
   using userdata::kUserDataLoadResultCode;
   using userdata::kUserDataSaveResultCode;
   EXPECT_EQ(mail.All(), (std::vector<std::pair<int16_t, int32_t>>{{kFindTideStationsReply, 41},
-                                                                  {kUserDataSaveResultCode, 1},
+                                                                  {kUserDataSaveResultCode, userdata::kUserDataSaveFailed},
                                                                   {kFindCurrentStationsReply, 42},
                                                                   {kUserDataLoadResultCode, 1},
                                                                   {kFindTideStationsReply, 43},
-                                                                  {kUserDataSaveResultCode, 1},
+                                                                  {kUserDataSaveResultCode, userdata::kUserDataSaveFailed},
                                                                   {kFindCurrentStationsReply, 44}}));
 }
 
@@ -401,7 +401,8 @@ TEST_F(DataSearchTaskTest, NamedTransfersTakeOnlyAPlainUserDataFileOnAKnownDevic
     const tMail exported = Exchange(
         [&](tMailAddress to) { tDataSearchClient().ExportUserData(15, c.device, name, kTime, to); },
         userdata::kUserDataSaveResultCode);
-    EXPECT_EQ(exported.Last(), (std::pair<int16_t, int32_t>{userdata::kUserDataSaveResultCode, c.taken ? 0 : 1}));
+    EXPECT_EQ(exported.Last(), (std::pair<int16_t, int32_t>{userdata::kUserDataSaveResultCode,
+                                                             c.taken ? userdata::kUserDataSaved : userdata::kUserDataSaveFailed}));
     if (!c.taken) {
       EXPECT_EQ(exported.count, 1);
       EXPECT_EQ(FolderListing(), folderBefore);
