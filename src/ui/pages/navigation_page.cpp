@@ -5,7 +5,6 @@
 #include <new>
 
 #include "graphics/text_layout.h"
-#include "host/model_table.h"
 #include "kernel/mutex.h"
 #include "kernel/unit_factors.h"
 #include "map/map_settings.h"
@@ -60,7 +59,6 @@ struct tMenuEntry {
 };
 constexpr tMenuEntry kShowMapEntry{2069, 100};
 constexpr tMenuEntry kNavigationEntries[] = {{2002, 200}, {2021, 201}, {2001, 202}, {2085, 204}};
-constexpr int kMapFeature = 5;
 constexpr int16_t kAnswerYes = 1;
 
 const char* const* const kCompassLabels[12] = {
@@ -369,7 +367,9 @@ void tNavigationPage::OnActivate() {
   auto add = [&](const tMenuEntry& e) {
     menus.AddPageMenuItem(tWindowId{kMenuEntryWindowKind, e.item}, e.order);
   };
-  if (host::GetModelFeature(kMapFeature)) add(kShowMapEntry);
+  // The models whose map page offers "Show Nav Steer" step between their
+  // pages through the menu: this is their way back to the map.
+  if (MapPageNeighbours().SecondPageRing()) add(kShowMapEntry);
   for (const tMenuEntry& e : kNavigationEntries) add(e);
   if (tDialog* strip = dataStrip.Get()) strip->HandleEvent(kEventActivated);
 }
