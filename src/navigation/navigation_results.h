@@ -107,6 +107,13 @@ struct tNavigationResult {
 };
 tNavigationResult ResultOf(const tNavigationData& data);
 
+// The result holds a position to show and to mark: a valid fix of the
+// receiver in touch, or of the simulator, which stands in for a receiver
+// (its fix keeps the receiver's present flag, 0 with none attached).
+inline bool HasPresentPosition(const tNavigationResult& r) {
+  return r.positionValid != 0 && (r.present != 0 || r.simulated != 0);
+}
+
 // ETE and ETA of the leg and of the route's end.
 struct tArrivalTimes {
   tDateTime legEte, legEtaLocal, legEtaUtc;
