@@ -250,6 +250,10 @@ class tNavigationResults : public userdata::tNavigationSettingsOwner {
   // (the total distance stays) and stores record 42 while still holding
   // the lock, so that no fix counts into the trip between the two.
   void ResetTrip();
+  // VNAV switched on: its status starts again, waiting to begin at the
+  // start altitude, until the Navigation service reports on the new
+  // profile. The report of a profile that ended would stand until then.
+  void RestartVnav(int32_t startAltitude);
   int16_t FixWatchdog();
   int16_t ReceiverWatchdog();
   int16_t SatelliteWatchdog();
