@@ -425,8 +425,6 @@ void tNavigationPage::Layout() {
   }
   mapRect = l.mapRect;
 
-  if (MapPageNeighbours().PlotTrackerIdle()) OnPlotIdle();
-
   LoadUnitsSettings(units);
   map::tMapOptions options;
   map::LoadMapOptions(kNavigationMapPane, options);
@@ -441,10 +439,14 @@ void tNavigationPage::Layout() {
   map::SaveMapSettings(kNavigationMapPane, mapSettings);
   userdata::LoadTrailOptions(trailOptions);
 
+  // The pictures start afresh. A plot the idle tracker takes now is asked
+  // for only after that, so that it is still the one in flight when it ends
+  // (and by the units and map options just set).
   plotOutstanding = 0;
   plotSubmitted = 0;
   mapReady = 0;
   mapShown = 0;
+  if (MapPageNeighbours().PlotTrackerIdle()) WantPlot();
   Update();
   if (tDialog* s = dataStrip.Get()) s->HandleEvent(kEventSettingsChanged);
   ReadObsState();
@@ -527,11 +529,15 @@ void tNavigationPage::Update() {
 
 // ---- system events ------------------------------------------------------------------------
 
-void tNavigationPage::OnPlotIdle() {
+void tNavigationPage::WantPlot() {
   if (!mapSurface && mapRect.width >= 2 && mapRect.height >= 2) {
     MapPageServices().CreateSurface(mapRect.width, mapRect.height, mapSurface);
   }
   newPlotWanted = 1;
+}
+
+void tNavigationPage::OnPlotIdle() {
+  WantPlot();
   if (!updateRequested) Update();
 }
 
