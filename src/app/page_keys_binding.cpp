@@ -34,9 +34,9 @@ void tPageKeysBinding::ReadPosition(ui::framework::tPagePosition& out) {
   const navigation::tStoredPosition cursor = navigation::gEventGenerator->StoredPosition();
   out.cursorActive = cursor.flag != 0 ? 1 : 0;
   out.cursor = cursor.position;
-  if (!positioning::gGps.Built()) return;
-  const positioning::tGpsFix fix = positioning::gGps->CurrentFix();
-  out.fixValid = fix.present && fix.positionValid ? 1 : 0;
+  // The fix the pages show: with the simulator on, the simulated one.
+  const navigation::tNavigationResult fix = navigation::gEventGenerator->Results().CurrentData();
+  out.fixValid = navigation::HasPresentPosition(fix) ? 1 : 0;
   out.fix = GeoToMercator(fix.position);
   out.fixAltitude = fix.altitude;
   out.fixTime = PresentTime();

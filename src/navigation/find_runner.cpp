@@ -205,7 +205,7 @@ bool tFindRunner::ClearResult(tFindChannel channel, int16_t slot) {
   state->haveResult = false;
   state->result = tFindResult();
   if (channel == tFindChannel::kObjectInfo && LaterPorts().dataSearch) {
-    LaterPorts().dataSearch->DropPending(replyAddress_);
+    LaterPorts().dataSearch->DropPending(replyAddress_, slot);
   }
   // A map search left running would keep DataSearch busy for rows nobody
   // reads any more.

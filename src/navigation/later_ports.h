@@ -160,8 +160,9 @@ class tDataSearchPort {
   // replyTo; its rows are not read any more. A port without map searches
   // has nothing to stop.
   virtual void StopMapSearch(tMailAddress replyTo) {}
-  // Drops the work pending for replyTo's object queries.
-  virtual void DropPending(tMailAddress replyTo) = 0;
+  // Drops the work pending for replyTo's object query of the slot (a map
+  // page's); the queries of the other slots run on.
+  virtual void DropPending(tMailAddress replyTo, int16_t slot) = 0;
   // 0 when a map item of that name lies near the position, item then set.
   // May wait for the DataSearch task.
   virtual int32_t FindMapItemByName(const tMercatorPos& position, const tString& name,

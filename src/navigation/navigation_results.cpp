@@ -536,6 +536,11 @@ void tNavigationResults::OnVnavStatus(const tVnavReport& status) {
   vnav_ = status;
 }
 
+void tNavigationResults::RestartVnav(int32_t startAltitude) {
+  tMutexGuard guard(Lock());
+  vnav_ = tVnavReport{kVnavWaiting, startAltitude, tDateTime()};
+}
+
 // ---- NMEA output -------------------------------------------------------------------------
 
 void tNavigationResults::BuildNmeaOutput(uint8_t mask, tSentenceOutput& out) {

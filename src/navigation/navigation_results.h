@@ -107,6 +107,13 @@ struct tNavigationResult {
 };
 tNavigationResult ResultOf(const tNavigationData& data);
 
+// The result holds a position to show and to mark: a valid fix of the
+// receiver in touch, or of the simulator, which stands in for a receiver
+// (its fix keeps the receiver's present flag, 0 with none attached).
+inline bool HasPresentPosition(const tNavigationResult& r) {
+  return r.positionValid != 0 && (r.present != 0 || r.simulated != 0);
+}
+
 // ETE and ETA of the leg and of the route's end.
 struct tArrivalTimes {
   tDateTime legEte, legEtaLocal, legEtaUtc;
@@ -243,6 +250,10 @@ class tNavigationResults : public userdata::tNavigationSettingsOwner {
   // (the total distance stays) and stores record 42 while still holding
   // the lock, so that no fix counts into the trip between the two.
   void ResetTrip();
+  // VNAV switched on: its status starts again, waiting to begin at the
+  // start altitude, until the Navigation service reports on the new
+  // profile. The report of a profile that ended would stand until then.
+  void RestartVnav(int32_t startAltitude);
   int16_t FixWatchdog();
   int16_t ReceiverWatchdog();
   int16_t SatelliteWatchdog();

@@ -159,6 +159,10 @@ void tDataSearchClient::AbortPointQueries() {
   SearchCancel().AbortPointQueries();
 }
 
+void tDataSearchClient::AbortPointQuery(int16_t slot) {
+  SearchCancel().AbortPointQuery(slot);
+}
+
 void tDataSearchClient::CancelNameSearch() {
   SearchCancel().CancelNameSearch();
 }

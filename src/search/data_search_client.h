@@ -90,6 +90,8 @@ class tDataSearchClient : public tComponentClient {
 
   // ---- Cancels ------------------------------------------------------------------------------
   static void AbortPointQueries();
+  // Only the point query of a map page's slot, when it is the one running.
+  static void AbortPointQuery(int16_t slot);
   static void CancelNameSearch();
   static void CancelMapSearch();
   static void CancelTideQueries(uint16_t sequence);

@@ -102,8 +102,8 @@ void tDataSearchPortBinding::StopMapSearch(tMailAddress) {
   tDataSearchClient::CancelMapSearch();
 }
 
-void tDataSearchPortBinding::DropPending(tMailAddress) {
-  tDataSearchClient::AbortPointQueries();
+void tDataSearchPortBinding::DropPending(tMailAddress, int16_t slot) {
+  tDataSearchClient::AbortPointQuery(slot);
 }
 
 int32_t tDataSearchPortBinding::FindMapItemByName(const tMercatorPos& position, const tString& name,

@@ -37,7 +37,7 @@ class tDataSearchPortBinding : public navigation::tDataSearchPort {
   // The map searches' cancel, likewise the whole unit's.
   void StopMapSearch(tMailAddress replyTo) override;
   // The point queries' abort.
-  void DropPending(tMailAddress replyTo) override;
+  void DropPending(tMailAddress replyTo, int16_t slot) override;
   // The map item search by name, on the caller's task (never under the
   // EventGenerator lock): 0 and the item, or 1 and an empty handle.
   int32_t FindMapItemByName(const tMercatorPos& position, const tString& name, tHandle& item) override;

@@ -21,7 +21,7 @@ constexpr int32_t kNothingFoundSubtype = 11;
 }  // namespace
 
 void FindMapItemAtPoint(const tFindMapItemAtPointArgs& request, tFindMapItemAtPointAnswer& out) {
-  SearchCancel().StartPointQuery();
+  SearchCancel().StartPointQuery(request.slot);
   out.sequence = request.sequence;
   out.found = 0;
   out.kind = kNothingFoundKind;

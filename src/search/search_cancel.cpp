@@ -44,6 +44,14 @@ void tSearchCancel::AbortPointQueries() {
   abortPointQuery_.store(true, kStore);
 }
 
+void tSearchCancel::AbortPointQuery(int16_t slot) {
+  if (pointQuerySlot_.load(kLoad) != slot) return;
+  abortPointQuery_.store(true, kStore);
+  // The query may have ended meanwhile and another slot's begun, clearing
+  // the flag before the store above: that one runs on.
+  if (pointQuerySlot_.load(kLoad) != slot) abortPointQuery_.store(false, kStore);
+}
+
 void tSearchCancel::CancelMapSearch() {
   Raise(mapSearchCancel_, mapSearchStamp_);
 }
@@ -66,7 +74,8 @@ void tSearchCancel::MarkMapSetChanged() {
   CancelNameSearch();
 }
 
-void tSearchCancel::StartPointQuery() {
+void tSearchCancel::StartPointQuery(int16_t slot) {
+  pointQuerySlot_.store(slot, kStore);
   abortPointQuery_.store(false, kStore);
 }
 
@@ -100,6 +109,7 @@ bool tSearchCancel::CurrentQueryRuns(uint16_t sequence) const {
 
 void tSearchCancel::Clear() {
   abortPointQuery_.store(false, kStore);
+  pointQuerySlot_.store(-1, kStore);
   mapSearchCancel_.store(false, kStore);
   nameSearchCancel_.store(false, kStore);
   mapSearchStamp_.store(0, kStore);

@@ -4,9 +4,10 @@
 // library's walks look at it at their loop points and end early.
 //
 //   point queries (commands 0, 2, 4, 75)  abortPointQuery: raised by
-//       AbortPointQueries; cleared when one of them starts. It is the map
-//       library's point-query stop (map::PointQueryStopFlag), which the walk
-//       of the query at the cursor tests.
+//       AbortPointQueries, or by AbortPointQuery for the query of one map
+//       page's slot while that one runs; cleared when one of them starts. It
+//       is the map library's point-query stop (map::PointQueryStopFlag),
+//       which the walk of the query at the cursor tests.
 //   map searches (commands 24, 88)  mapSearchCancel with its stamp: raised by
 //       CancelMapSearch with a fresh request number as the stamp. It is the
 //       map library's map-search stop (map::MapSearchStopFlag), tested by the
@@ -43,6 +44,8 @@ class tSearchCancel {
 
   // ---- Raising (any task) ------------------------------------------------------
   void AbortPointQueries();
+  // A map page's cursor moved: its own query stops, another page's runs on.
+  void AbortPointQuery(int16_t slot);
   void CancelMapSearch();
   void CancelNameSearch();
   void CancelTideQueries(uint16_t sequence);
@@ -52,8 +55,8 @@ class tSearchCancel {
   void MarkMapSetChanged();
 
   // ---- The searches (the DataSearch task, or a walk on any task) -------------
-  // A point query starts: its abort is cleared.
-  void StartPointQuery();
+  // A point query of a map page's slot starts: its abort is cleared.
+  void StartPointQuery(int16_t slot);
   bool PointQueryAborted() const;
   // The stamp test at the start of commands 24 and 88 (map) and 64 (name).
   void StartMapSearch(uint32_t requestNumber);
@@ -73,6 +76,8 @@ class tSearchCancel {
 
  private:
   std::atomic<bool>& abortPointQuery_;
+  // The slot of the point query running or run last; -1 before the first.
+  std::atomic<int16_t> pointQuerySlot_{-1};
   std::atomic<bool>& mapSearchCancel_;
   std::atomic<bool> nameSearchCancel_{false};
   std::atomic<uint32_t> mapSearchStamp_{0};

@@ -390,7 +390,7 @@ tUserDataSurroundings& UnitSurroundings() {
 // ---- Point queries ----------------------------------------------------------------------------
 
 tPointFoundAnswer FindIconAtPoint(const tPointQueryArgs& request, tUserDataReader& store) {
-  SearchCancel().StartPointQuery();
+  SearchCancel().StartPointQuery(request.mapOptionsEntry);
   tScreenPick pick(request);
   pick.answer.sequence = request.sequence;
   if (!MapOptionsOf(request.mapOptionsEntry).On(map::kShowIcons)) return pick.answer;
@@ -406,7 +406,7 @@ tPointFoundAnswer FindIconAtPoint(const tPointQueryArgs& request, tUserDataReade
 
 tPointFoundAnswer FindWaypointAtPoint(const tPointQueryArgs& request, tUserDataReader& store,
                                       tUserDataSurroundings& surroundings) {
-  SearchCancel().StartPointQuery();
+  SearchCancel().StartPointQuery(request.mapOptionsEntry);
   tScreenPick pick(request);
   pick.answer.sequence = request.sequence;
   const map::tMapOptions options = MapOptionsOf(request.mapOptionsEntry);
@@ -467,7 +467,7 @@ tPointFoundAnswer FindWaypointAtPoint(const tPointQueryArgs& request, tUserDataR
 }
 
 tTrailAtPointAnswer FindTrailAtPoint(const tPointQueryArgs& request, tUserDataReader& store) {
-  SearchCancel().StartPointQuery();
+  SearchCancel().StartPointQuery(request.mapOptionsEntry);
   tTrailPick pick;
   pick.answer.sequence = request.sequence;
   pick.cursor = request.position;

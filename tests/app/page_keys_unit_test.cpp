@@ -110,5 +110,40 @@ TEST(PageKeysUnit, AMainGroupModelShowsItsPagesAndTakesKeys) {
   EXPECT_EQ(unit.Close(), 0);
 }
 
+// A model whose map page offers "Show Nav Steer" (its pages in layout group
+// 2): the navigation page it leads to offers "Show Map" back, and PAGES
+// steps through the pages of its one mode (Navigation, Position, Map; "Two
+// Maps" passed over without a map item).
+TEST(PageKeysUnit, AMainGroupModelGoesFromTheNavigationPageBackToTheMap) {
+  constexpr int32_t kMapLayout = 0, kPositionLayout = 1, kNavigationLayout = 2;
+  constexpr int32_t kShowNavSteer = 2068, kShowMap = 2069;
+  tUnitRun unit("Coast350");
+  ASSERT_TRUE(unit.Start());
+  ASSERT_TRUE(unit.Settle());
+  const ui::framework::tGroupManager& shown = *ui::framework::gGroupManager;
+  ASSERT_EQ(shown.CurrentGroup(), 2);
+  auto showNavigation = [&] {
+    unit.Press(tUnitRun::kMenu);
+    ASSERT_TRUE(unit.Settle());
+    ASSERT_TRUE(ChooseMenuItem(unit, kShowNavSteer)) << ::testing::PrintToString(MenuRows());
+    ASSERT_EQ(shown.CurrentLayout(), kNavigationLayout);
+  };
+  ASSERT_NO_FATAL_FAILURE(showNavigation());
+  unit.Press(tUnitRun::kMenu);
+  ASSERT_TRUE(unit.Settle());
+  EXPECT_TRUE(ChooseMenuItem(unit, kShowMap)) << ::testing::PrintToString(MenuRows());
+  EXPECT_EQ(shown.CurrentLayout(), kMapLayout);
+  EXPECT_EQ(MenuDepth(), 0);
+
+  ASSERT_NO_FATAL_FAILURE(showNavigation());
+  unit.Press(tUnitRun::kPages);
+  ASSERT_TRUE(unit.Settle());
+  EXPECT_EQ(shown.CurrentLayout(), kPositionLayout);
+  unit.Press(tUnitRun::kPages);
+  ASSERT_TRUE(unit.Settle());
+  EXPECT_EQ(shown.CurrentLayout(), kMapLayout);
+  EXPECT_EQ(unit.Close(), 0);
+}
+
 }  // namespace
 }  // namespace app::testing

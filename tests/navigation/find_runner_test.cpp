@@ -44,7 +44,7 @@ class tItemNumber : public tSharedObject {
 };
 
 // "post <command>/<sequence>", "named ..." for command 24's named variant,
-// "stop", "stop map", "drop".
+// "stop", "stop map", "drop <slot>".
 class tRecordingSearch : public tDataSearchPort {
  public:
   bool Post(const tDataSearchCommand& c) override {
@@ -57,7 +57,9 @@ class tRecordingSearch : public tDataSearchPort {
     log.push_back("stop");
     return !fail;
   }
-  void DropPending(tMailAddress) override { log.push_back("drop"); }
+  void DropPending(tMailAddress, int16_t slot) override {
+    log.push_back("drop " + std::to_string(slot));
+  }
   void StopMapSearch(tMailAddress) override { log.push_back("stop map"); }
   int32_t CountRoutesWithWaypoint(int16_t) override { return -1; }
   int32_t FindMapItemByName(const tMercatorPos&, const tString& name, tHandle& item) override {
@@ -229,9 +231,9 @@ TEST_F(FindRunnerTest, AnExitAnswerAsksItsDetailsThenItsExitInformation) {
   EXPECT_EQ(result.status, 5);
   ASSERT_TRUE(Finds().GetResult(tFindChannel::kObjectInfo, 2, result));
   EXPECT_EQ(IdOf(result.item), 7);
-  // Clearing the object slot drops DataSearch's pending work too.
+  // Clearing the object slot drops DataSearch's pending work for that slot.
   Finds().ClearResult(tFindChannel::kObjectInfo, 2);
-  EXPECT_EQ(TakeLog(), std::vector<std::string>{"drop"});
+  EXPECT_EQ(TakeLog(), std::vector<std::string>{"drop 2"});
 }
 
 // Asked by a screen for a map item, the exit information goes the same way:

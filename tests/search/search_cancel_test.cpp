@@ -137,13 +137,35 @@ TEST_F(SearchCancelTest, APointQueryStartingLeavesAPendingMapSearchCancelSet) {
   cancel.MarkMapSetChanged();
   EXPECT_TRUE(map::PointQueryStopFlag().load());
   EXPECT_TRUE(map::MapSearchStopFlag().load());
-  cancel.StartPointQuery();
+  cancel.StartPointQuery(0);
   EXPECT_FALSE(cancel.PointQueryAborted());
   EXPECT_FALSE(map::PointQueryStopFlag().load());
   EXPECT_TRUE(cancel.MapSearchCancelled());
   EXPECT_TRUE(map::MapSearchStopFlag().load());
   tDataSearchClient::AbortPointQueries();
   EXPECT_TRUE(map::PointQueryStopFlag().load());
+}
+
+// Two map pages: a page's cursor stops the point query of its own slot
+// while it runs, and never the other page's.
+TEST_F(SearchCancelTest, APagesAbortStopsOnlyItsOwnRunningPointQuery) {
+  struct tCase {
+    int16_t running;
+    int16_t aborted;
+    bool stops;
+  };
+  const tCase cases[] = {{0, 0, true}, {1, 1, true}, {1, 0, false}, {0, 1, false}};
+  tSearchCancel& cancel = SearchCancel();
+  for (const tCase& c : cases) {
+    cancel.StartPointQuery(c.running);
+    tDataSearchClient::AbortPointQuery(c.aborted);
+    EXPECT_EQ(cancel.PointQueryAborted(), c.stops) << c.running << " " << c.aborted;
+    EXPECT_EQ(map::PointQueryStopFlag().load(), c.stops);
+  }
+  // Before any query has run there is nothing of a page's to stop.
+  cancel.Clear();
+  tDataSearchClient::AbortPointQuery(0);
+  EXPECT_FALSE(cancel.PointQueryAborted());
 }
 
 }  // namespace

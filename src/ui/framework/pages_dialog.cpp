@@ -77,13 +77,15 @@ void tPagesDialog::Init() {
   if (gModeServer->ModeCount() == 0) {
     // Nothing to list or show.
     Close();
+  } else if (gModeServer->ModeCount() == 1) {
+    // Also on a main-group model: the step to the other mode would show
+    // the same page again, and PAGES would never leave it.
+    OnDown(true);
+    OnDown(false);
+    Close();
   } else if (host::GetModelFeature(kMainGroupFeature) != 0) {
     OnLeft(true);
     OnLeft(false);
-    Close();
-  } else if (gModeServer->ModeCount() == 1) {
-    OnDown(true);
-    OnDown(false);
     Close();
   }
 }

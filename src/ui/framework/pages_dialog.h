@@ -4,7 +4,8 @@
 // current mode as a list; UP and DOWN show the previous and next page of the
 // mode, LEFT and RIGHT switch mode, each at once (the compositor shows the
 // page). With one mode it acts as DOWN and closes before it is drawn, so
-// PAGES simply steps through the page ring. PAGES inside it moves the
+// PAGES simply steps through the page ring; with several on a model of the
+// main-group flag it acts as LEFT and closes. PAGES inside it moves the
 // active window of a page with several focusable windows.
 //
 // What it needs of later subsystems comes through tPagesWindowPort; unbound,

@@ -12,6 +12,7 @@
 #include "ui/pages/data_field_catalogue.h"
 #include "ui/pages/data_field_drawings.h"
 #include "ui/pages/data_field_state.h"
+#include "ui/pages/map_page_neighbours.h"
 
 namespace ui::pages {
 
@@ -26,9 +27,8 @@ constexpr int32_t kShowMapItem = 2069;
 constexpr int32_t kShowCompassItem = 2067;
 constexpr int32_t kShowNavSteerItem = 2068;
 constexpr int32_t kUnitsItem = 2036;
-// Model feature words: the compass, and maps (0 on every model today).
+// The model feature word of the compass.
 constexpr int kCompassFeature = 2;
-constexpr int kMapFeature = 5;
 
 constexpr int kMargin = 7;
 constexpr int kUnitRoom = 19;
@@ -106,7 +106,9 @@ void tDataPane::OnActivate() {
                                      ? ui::framework::gPageManager->Settings()
                                      : ui::framework::DefaultPageSettings();
   if (settings.easyMode) return;
-  if (host::GetModelFeature(kMapFeature)) {
+  // The models whose map page offers "Show Nav Steer" move between their
+  // pages through the menu.
+  if (MapPageNeighbours().SecondPageRing()) {
     AddItem(kShowMapItem, 100);
     if (host::GetModelFeature(kCompassFeature)) AddItem(kShowCompassItem, 101);
     AddItem(kShowNavSteerItem, 102);

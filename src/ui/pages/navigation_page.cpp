@@ -5,7 +5,6 @@
 #include <new>
 
 #include "graphics/text_layout.h"
-#include "host/model_table.h"
 #include "kernel/mutex.h"
 #include "kernel/unit_factors.h"
 #include "map/map_settings.h"
@@ -60,7 +59,6 @@ struct tMenuEntry {
 };
 constexpr tMenuEntry kShowMapEntry{2069, 100};
 constexpr tMenuEntry kNavigationEntries[] = {{2002, 200}, {2021, 201}, {2001, 202}, {2085, 204}};
-constexpr int kMapFeature = 5;
 constexpr int16_t kAnswerYes = 1;
 
 const char* const* const kCompassLabels[12] = {
@@ -369,7 +367,9 @@ void tNavigationPage::OnActivate() {
   auto add = [&](const tMenuEntry& e) {
     menus.AddPageMenuItem(tWindowId{kMenuEntryWindowKind, e.item}, e.order);
   };
-  if (host::GetModelFeature(kMapFeature)) add(kShowMapEntry);
+  // The models whose map page offers "Show Nav Steer" step between their
+  // pages through the menu: this is their way back to the map.
+  if (MapPageNeighbours().SecondPageRing()) add(kShowMapEntry);
   for (const tMenuEntry& e : kNavigationEntries) add(e);
   if (tDialog* strip = dataStrip.Get()) strip->HandleEvent(kEventActivated);
 }
@@ -425,8 +425,6 @@ void tNavigationPage::Layout() {
   }
   mapRect = l.mapRect;
 
-  if (MapPageNeighbours().PlotTrackerIdle()) OnPlotIdle();
-
   LoadUnitsSettings(units);
   map::tMapOptions options;
   map::LoadMapOptions(kNavigationMapPane, options);
@@ -441,10 +439,14 @@ void tNavigationPage::Layout() {
   map::SaveMapSettings(kNavigationMapPane, mapSettings);
   userdata::LoadTrailOptions(trailOptions);
 
+  // The pictures start afresh. A plot the idle tracker takes now is asked
+  // for only after that, so that it is still the one in flight when it ends
+  // (and by the units and map options just set).
   plotOutstanding = 0;
   plotSubmitted = 0;
   mapReady = 0;
   mapShown = 0;
+  if (MapPageNeighbours().PlotTrackerIdle()) WantPlot();
   Update();
   if (tDialog* s = dataStrip.Get()) s->HandleEvent(kEventSettingsChanged);
   ReadObsState();
@@ -527,11 +529,15 @@ void tNavigationPage::Update() {
 
 // ---- system events ------------------------------------------------------------------------
 
-void tNavigationPage::OnPlotIdle() {
+void tNavigationPage::WantPlot() {
   if (!mapSurface && mapRect.width >= 2 && mapRect.height >= 2) {
     MapPageServices().CreateSurface(mapRect.width, mapRect.height, mapSurface);
   }
   newPlotWanted = 1;
+}
+
+void tNavigationPage::OnPlotIdle() {
+  WantPlot();
   if (!updateRequested) Update();
 }
 

@@ -207,6 +207,8 @@ class tNavigationPage final : public ui::framework::tDialog {
   // Under the EventGenerator's lock: the snapshot into pending and the
   // scale (nautical miles).
   double TakeSnapshot();
+  // The surface made when missing; the next update submits a plot.
+  void WantPlot();
   void OnPlotIdle();
   void OnPlotProgress();
   void OnPlotDone();

@@ -37,7 +37,6 @@ constexpr int kOutlinedPolygon = 4;
 constexpr int kCentred = 129;
 constexpr int kFromStart = 128;
 constexpr int kCentredBoth = 513;
-constexpr int kScaleTextFlags = 517;
 constexpr int kQuestionFlags = 1537;
 constexpr int kValueFlags = 1;
 constexpr int kTopLeftFlags = 2048;
@@ -182,8 +181,10 @@ void tNavigationPage::PaintDeviation(tCanvas& c) {
     c.SetColor(5, 6);
     c.DrawRect(bx - hw, by - hh, bx + hw, by + hh, kPlainFill);
     c.SelectFont(18);
+    // Centred on the box in slot 1's colour: with the emphasis flag (4) the
+    // text would take a selection's slot instead, which nothing here sets.
     c.SetColor(1, 7);
-    c.DrawText(bx, by, s.scaleText, kScaleTextFlags, 0);
+    c.DrawText(bx, by, s.scaleText, kCentredBoth, 0);
   }
 
   tString prefix = tString::FromText("To: ");

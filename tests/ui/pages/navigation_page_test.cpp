@@ -508,6 +508,24 @@ TEST_F(NavigationPageTest, OnePlotIsOutAtATimeAndLaterUpdatesFoldIntoOne) {
   EXPECT_FALSE(page->mapSurface);
 }
 
+// A layout while the tracker takes plots asks for one: that plot is the one
+// in flight, and its end shows the map.
+TEST_F(NavigationPageTest, TheLayoutsOwnPlotIsKeptInFlightAndItsEndShowsTheMap) {
+  Navigating(0, 2);
+  unit_.trackerIdle = true;
+  auto page = LaidOut();
+  ASSERT_EQ(services_.submits.size(), 1u);
+  EXPECT_EQ(services_.submits[0].progressive, 1);
+  EXPECT_EQ(page->plotOutstanding, 1);
+  services_.completed.insert(static_cast<int16_t>(page->plotRequestId));
+  page->OnSystemEvent(kSystemEventPlotDone);
+  EXPECT_EQ(page->mapReady, 1);
+  EXPECT_EQ(page->mapShown, 1);
+  EXPECT_EQ(page->plotOutstanding, 0);
+  EXPECT_EQ(services_.submits.size(), 1u);
+  page->OnHide();
+}
+
 TEST_F(NavigationPageTest, NoScaleOrAPositionBeyondTheLimitPlotsNoMap) {
   Navigating(0, 0);
   auto page = LaidOut();

@@ -190,6 +190,11 @@ void tVnavDialog::OnControlChanged(int16_t index) {
     SetFieldsEditable(off);
     settings_.enabled = off ? 0 : 1;
     navigation::tNavigationClient().SaveVnavSettings(settings_);
+    // The status of a profile that ended would switch the screen off again
+    // at once.
+    if (settings_.enabled && navigation::gEventGenerator.Built()) {
+      navigation::gEventGenerator->Results().RestartVnav(settings_.startAltitude);
+    }
     LoadAndShow();
     ShowStatus();
   } else if (index >= kRate && index <= kBeforeAfter) {

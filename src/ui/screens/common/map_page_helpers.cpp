@@ -63,8 +63,10 @@ void EnterMapMode(int32_t mode, int16_t routeSlot, int16_t index, const tMercato
   if (centre) {
     settings.cursorUp = true;
     settings.cursorPos = *centre;
-    settings.centrePos = *centre;
   }
+  // The page draws around the second centre: it follows the centre also
+  // when no point gave one, or the map could open away from its cursor.
+  settings.centrePos = settings.cursorPos;
   if (rangeLimit > 0) settings.range = std::min(settings.range, rangeLimit);
   int32_t group = 0;
   int32_t layout = 0;

@@ -34,7 +34,7 @@ tMapCursorSnapshot MapCursorSnapshot() {
 tFixSnapshot FixSnapshot() {
   return UnderEvents<tFixSnapshot>([](tEventGenerator& events, tFixSnapshot& out) {
     const tNavigationResult fix = events.Results().CurrentData();
-    out.valid = fix.present != 0 && fix.positionValid != 0;
+    out.valid = HasPresentPosition(fix);
     out.altitudeValid = fix.altitudeValid != 0;
     out.latitude = fix.position.latitude;
     out.longitude = fix.position.longitude;

@@ -59,10 +59,7 @@ const tDialogItem kTrailStyleItems[] = {
     Title(3, kTrailStyleTitle),
 };
 
-// A Mercator metre value in the entry field's layout: its sign, then eight
-// digits. The position text right-aligns the value behind blanks instead,
-// which the field turns into "+" before a "-" once it is edited, and which
-// then no longer reads back.
+// A Mercator metre value in the entry field's layout.
 tString MercatorFieldText(int32_t value) {
   const int64_t magnitude = value < 0 ? -static_cast<int64_t>(value) : value;
   char text[16];
@@ -77,6 +74,12 @@ T* As(const tDialog& dialog, int16_t index) {
 }
 
 }  // namespace
+
+void UseMercatorEntryLayout(int32_t system, const tMercatorPos& position, tString (&parts)[3]) {
+  if (system != kMercatorMeterSystem) return;
+  parts[0] = MercatorFieldText(position.northing);
+  parts[1] = MercatorFieldText(position.easting);
+}
 
 // ---- Edit Name -------------------------------------------------------------------
 
@@ -190,10 +193,7 @@ void tEditPositionDialog::Init() {
   bool north = true;
   if (hasStart_) {
     FormatPosition(context_, MercatorToGeo(start_), parts[0], parts[1], parts[2], north, '0');
-    if (context_.system == kMercatorMeterSystem) {
-      parts[0] = MercatorFieldText(start_.northing);
-      parts[1] = MercatorFieldText(start_.easting);
-    }
+    UseMercatorEntryLayout(context_.system, start_, parts);
     state_ = kUnchanged;
   } else {
     FormatBlankMasks(context_, parts[0], parts[1], parts[2]);

@@ -36,6 +36,13 @@ using tAltitudeResultFn = void (*)(const tDialogRef& opener, int32_t altitude);
 // in every other system.
 void ShowHemisphereList(tComboBox& list, int32_t system, bool north, int32_t language);
 
+// In Mercator metres, parts 0 and 1 become the position's northing and
+// easting in the entry fields' own layout, a sign and eight digits; any
+// other system leaves the parts alone. The position text right-aligns the
+// values behind blanks instead, which a field turns into "+" before a "-"
+// once it is edited, and which then no longer reads back.
+void UseMercatorEntryLayout(int32_t system, const tMercatorPos& position, tString (&parts)[3]);
+
 // A name of at most maximum characters, starting in editing. ENT and EXIT
 // both hand the text back: there is no cancel, the opener judges an empty
 // or unchanged name.

@@ -99,6 +99,7 @@ void tInitGpsDialog::Init() {
   tString parts[3];
   bool north = true;
   FormatPosition(working_, position, parts[0], parts[1], parts[2], north, '0');
+  UseMercatorEntryLayout(working_.system, GeoToMercator(position), parts);
   for (int i = 0; i < 3; ++i) {
     tCoordinateField* field = ControlAs<tCoordinateField>(*this, kFields[i]);
     if (!field) continue;

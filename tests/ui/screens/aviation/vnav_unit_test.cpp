@@ -209,7 +209,9 @@ TEST(VnavUnit, MetresAreShownAndStoredAsFeet) {
 // Switched on, the fields lock and the service has the profile at once. A
 // target point 10 nm before a destination 6 nm away is already behind: the
 // service ends the profile, and its report switches the screen off again.
-TEST(VnavUnit, AnEndedProfileSwitchesTheScreenOff) {
+// Switched on once more, a new profile starts, waiting to begin: the ended
+// one's report no longer counts.
+TEST(VnavUnit, AnEndedProfileSwitchesTheScreenOffAndTheNextStartsAfresh) {
   tUnitRun unit(screens_kit::ModelWith(4));
   ASSERT_TRUE(StartVnavUnit(unit, true));
   ASSERT_TRUE(OpenVnav(unit));
@@ -233,8 +235,18 @@ TEST(VnavUnit, AnEndedProfileSwitchesTheScreenOff) {
   EXPECT_TRUE(w.Control(tVnavDialog::kOff)->checked);
   ExpectFieldsEditable(w, true);
   EXPECT_EQ(Label(w, tVnavDialog::kStatusLine1), "Inactive");
+
+  ASSERT_TRUE(TypeNumber(unit, tVnavDialog::kBy, "000.0"));
+  for (int i = 0; i < 4; ++i) Key(unit, tUnitRun::kUp);
+  ASSERT_EQ(Front(unit).focusIndex, tVnavDialog::kOn);
+  Key(unit, tUnitRun::kEnter);
+  w = Front(unit);
+  EXPECT_TRUE(w.Control(tVnavDialog::kOn)->checked);
+  EXPECT_FALSE(w.Control(tVnavDialog::kOff)->checked);
+  ExpectFieldsEditable(w, false);
+  EXPECT_EQ(Label(w, tVnavDialog::kStatusLine1), "Elevation: 10000");
   Key(unit, tUnitRun::kExit);
-  EXPECT_EQ(StoredVnav(unit).enabled, 0);
+  EXPECT_EQ(StoredVnav(unit).enabled, 1);
   EXPECT_EQ(unit.Close(), 0);
 }
 

@@ -21,6 +21,7 @@
 #include "ui/framework/page_manager.h"
 #include "ui/framework/window_calculation.h"
 #include "ui/pages/map_page_settings.h"
+#include "ui/screens/common/map_page_helpers.h"
 #include "ui/screens/common/snapshots.h"
 #include "ui/screens/routes/edit_route.h"
 #include "ui/screens/routes/routes_kit.h"
@@ -514,6 +515,40 @@ TEST(EditRouteUnit, PreviewShowsTheRouteOnTheMapPage) {
   EXPECT_EQ(layout, 0);
   EXPECT_GT(stacked, 0);
   EXPECT_EQ(hidden, stacked);
+  ASSERT_EQ(unit.Close(), 0);
+}
+
+// A route without points (Preview Route, Add From Map on an empty route)
+// gives the map no centre: the cursor stays where it was, and the view's
+// second centre follows it there, not the place the record last held. The
+// record is read as the mode's entry leaves it, before the map page shows
+// (under the UI lock, which the page's showing needs).
+TEST(EditRouteUnit, AModeWithoutAPointCentresTheViewOnTheCursor) {
+  tUnitRun unit;
+  const tMercatorPos cursor = At(45.0, -122), elsewhere = At(44.0, -121);
+  ASSERT_TRUE(StoreSettings(unit, [&] {
+    ui::pages::tMapPageSettings s;
+    ui::pages::LoadMapPageSettings(0, s);
+    s.cursorUp = true;
+    s.cursorPos = cursor;
+    s.centrePos = elsewhere;
+    ui::pages::SaveMapPageSettings(0, s, false);
+  }));
+  ASSERT_TRUE(StartUnit(unit));
+  ui::pages::tMapPageSettings before, after;
+  RunOnUnitTask(unit, [&] {
+    kernel::tMutexGuard ui(ui::framework::gPageManager->UiLock());
+    ui::pages::LoadMapPageSettings(0, before);
+    ui::screens::EnterMapMode(ui::pages::kMapModeViewRoute, 0, 0, nullptr, 2000.0);
+    ui::pages::LoadMapPageSettings(0, after);
+  });
+  ASSERT_EQ(before.cursorPos, cursor);
+  ASSERT_EQ(before.centrePos, elsewhere);
+  EXPECT_EQ(after.mode, ui::pages::kMapModeViewRoute);
+  EXPECT_TRUE(after.cursorUp);
+  EXPECT_EQ(after.cursorPos, cursor);
+  EXPECT_EQ(after.centrePos, cursor);
+  EXPECT_EQ(after.savedCentrePos, elsewhere);
   ASSERT_EQ(unit.Close(), 0);
 }
 

@@ -168,6 +168,35 @@ TEST(InitGpsUnit, AnInvalidPositionIsRefused) {
   EXPECT_EQ(unit.Close(), 0);
 }
 
+// In Mercator metres the easting west of Greenwich is negative: the field
+// shows it as a sign and eight digits, and an edit that leaves it as it is
+// initialises the receiver where the unit stands, not east of Greenwich.
+TEST(InitGpsUnit, AMercatorEastingWestOfGreenwichKeepsItsSignThroughAnEdit) {
+  constexpr int16_t kMercatorMetre = 17;
+  tPtyPeer receiver;
+  ASSERT_TRUE(receiver.Ok());
+  tUnitRun unit;
+  tCoordRecord coord;
+  coord.system = kMercatorMetre;
+  ASSERT_TRUE(StartWithReceiver(unit, receiver, coord, 40.0, -5.0));
+  ASSERT_TRUE(OpenInitGps(unit));
+  const std::string easting = Front(unit).Control(kPart2)->text;
+  ASSERT_EQ(easting.size(), 9u) << easting;
+  EXPECT_EQ(easting[0], '-') << easting;
+  // ENT begins the edit, ENT ends it: the field is read back.
+  ASSERT_TRUE(Enter(unit, kPart2));
+  Key(unit, tUnitRun::kEnter);
+  EXPECT_EQ(Front(unit).Control(kPart2)->text, easting);
+  receiver.ReadFor(100);
+  Key(unit, tUnitRun::kExit);
+  EXPECT_NE(Front(unit).id, kInitGpsId) << Front(unit).boxText;
+  const tSentence s = HeardInit(unit, receiver);
+  ASSERT_EQ(s.size(), 9u);
+  EXPECT_NEAR(std::stod(s[1]), 40.0, 0.0001);
+  EXPECT_NEAR(std::stod(s[2]), -5.0, 0.0001);
+  EXPECT_EQ(unit.Close(), 0);
+}
+
 // GeoConvert reads "33n 500000 4500000" as the latitude and longitude the
 // receiver must be given for those UTM texts.
 TEST(InitGpsUnit, ATypedUtmPositionReachesTheReceiverAsGeoConvertReadsIt) {

@@ -11,8 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "kernel/mutex.h"
 #include "kernel/system_events.h"
+#include "navigation/event_generator.h"
 #include "ui/screens/common/snapshots.h"
+#include "ui/screens/tools/gps_screens.h"
 #include "ui/screens/waypoints/waypoints_kit.h"
 
 namespace screens_kit {
@@ -152,6 +155,40 @@ TEST(CreateWaypointUnit, CurrentAndCursorPosStoreTheirPositionAndAltitude) {
       EXPECT_LE(std::abs(stored.position.northing - Here().northing), 1);
       EXPECT_LE(std::abs(stored.position.easting - Here().easting), 1);
     }
+    ASSERT_EQ(unit.Close(), 0);
+  }
+}
+
+// Without a receiver the simulator stands in for one: switched on in its
+// screen, its fix is the present position that Quick Save and Current Pos
+// store (as the map's ENT, Man Overboard and Home take it).
+TEST(CreateWaypointUnit, WithTheSimulatorOnTheSimulatedPositionIsStored) {
+  for (int choice : {kQuickSave, kCurrentPos}) {
+    SCOPED_TRACE(choice);
+    tUnitRun unit;
+    ASSERT_TRUE(StartUnit(unit, false));
+    ASSERT_TRUE(OpenById(unit, 1, ui::screens::kSimulatorWindow));
+    PressKeys(unit, {tUnitRun::kEnter, tUnitRun::kExit});
+    tMercatorPos simulated;
+    bool simulating = false;
+    ASSERT_TRUE(unit.RunUntil(20, [&] {
+      RunOnUnitTask(unit, [&] {
+        kernel::tMutexGuard guard(navigation::gEventGenerator->Lock());
+        const navigation::tNavigationResult fix =
+            navigation::gEventGenerator->Results().CurrentData();
+        simulating = fix.simulated != 0 && fix.positionValid != 0;
+        simulated = kernel::GeoToMercator(fix.position);
+      });
+      return simulating;
+    }));
+    ASSERT_TRUE(OpenCreate(unit));
+    CreateBy(unit, choice);
+    const tStored stored = StoredWaypoint(unit);
+    ASSERT_TRUE(stored.present) << ProbeFront(unit).boxText;
+    EXPECT_EQ(stored.name, "001");
+    // The simulator moves on by some 60 m a second meanwhile.
+    EXPECT_LE(std::abs(stored.position.northing - simulated.northing), 2000);
+    EXPECT_LE(std::abs(stored.position.easting - simulated.easting), 2000);
     ASSERT_EQ(unit.Close(), 0);
   }
 }
