@@ -252,19 +252,11 @@ bool tSerialPortThread::OpenDevice() {
   int32_t rate = port_.Rate;
   LeaveSystemLock();
 
-  // Not under the system lock: the line set-up and the wait for the first
-  // zero byte would hold up the tick and every task.
+  // Not under the system lock: the line set-up would hold up the tick and
+  // every task. The line is set before any byte goes out, so nothing marks
+  // the rate here: a byte put on the line on opening would reach the peer
+  // as a stray NUL before its first sentence.
   ApplyRate(rate);
-  uint8_t zero = 0;
-  ssize_t ignored = write(fd_, &zero, 1);
-  (void)ignored;
-  int64_t deadline = NowMs() + kSerialRateChangeDelayMs;
-  for (;;) {
-    int32_t pending = platform::SerialOutputPending(fd_);
-    int64_t left = deadline - NowMs();
-    if (pending == 0 || left <= 0) break;
-    poll(nullptr, 0, static_cast<int>(std::min<int64_t>(left, DrainWaitMs(pending))));
-  }
 
   EnterSystemLock();
   bool stop = port_.StopRequested != 0;

@@ -5,7 +5,8 @@
 // device, hands received bytes at once to the port's receive callback (inside
 // the interrupt bracket, so no task runs meanwhile) and writes the queued
 // output blocks one after another, each at the bit rate the port had when the
-// block was queued. A change of bit rate puts one zero byte on the line.
+// block was queued. A change of bit rate on an open port puts one zero byte
+// on the line; opening puts nothing there.
 //
 // Port and queue fields are guarded by the system lock. Open and Close wait
 // for the port's thread, so they are called from tasks, never with the

@@ -145,7 +145,8 @@ tStream& ReadAreaStyles(tStream& s, tKy5Array<tAreaStyleEntry>& styles);
 // Another object of the library: 0x1 uint8 kind, 0x2 varuint first, 0x4
 // varuint second. Kinds of areas: 6 runway, 7 and 8 airspace (first the
 // airport record, second the runway or airspace part), 10 a linked table;
-// of points: an extra category, first its item in sub-list 0.
+// of points: an extra category (kind 5), first its item in sub-list 0.
+inline constexpr uint8_t kCategoryLinkKind = 5;
 class tFeatureLink : public tKy5Record {
  public:
   void Read(tStream& s, int32_t mask) override;

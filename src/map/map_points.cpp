@@ -31,8 +31,6 @@ constexpr uint8_t kFoldAfterTurn = 0x1;
 constexpr uint8_t kTurnWithView = 0x2;
 // Fields of a point instance.
 constexpr int32_t kPointLinkField = 0x800;
-// The link kind of a point that names an extra category of its library.
-constexpr uint8_t kCategoryLink = 5;
 // The point styles of collected entries are chosen with these map flags.
 constexpr uint8_t kCollectedScaleFlags = 1;
 
@@ -277,7 +275,7 @@ void DrawPointFeatures(tMapRenderer& r, tStream& s, const tFeatureDefinition& de
     // The name is shown, and tells a shown user item standing at the point.
     const bool named = ts.hasText || r.visibleCount > 0;
     tString text;
-    if (named && (fields & kPointLinkField) && point.link.kind == kCategoryLink) {
+    if (named && (fields & kPointLinkField) && point.link.kind == kCategoryLinkKind) {
       // The handle keeps the item while its name is copied.
       const tHandle made = hooks.BuildCategoryItem(library, point);
       if (const tMapItem* item = MapItemOf(made)) text = item->name;

@@ -27,7 +27,6 @@ constexpr int32_t kPointValuesField = 0x80;
 constexpr int32_t kPointExitField = 0x100;
 constexpr int32_t kPointLinkField = 0x800;
 constexpr int32_t kPointSecondLabelField = 0x1000;
-constexpr uint8_t kCategoryLink = 5;
 // Fields of a line.
 constexpr int32_t kLineLabelFields = 0x301;
 constexpr int32_t kLineReferenceField = 0x2;
@@ -206,7 +205,7 @@ tHandle MakePointItem(tMapRenderer& r, tStream& s, const tFeatureDefinition& def
     exit->number = point.number40;
     exit->name = ExitLabel(point.exitNumber, point.mile, r.language);
     item = exit;
-  } else if ((fields & kPointLinkField) && point.link.kind == kCategoryLink) {
+  } else if ((fields & kPointLinkField) && point.link.kind == kCategoryLinkKind) {
     made = hooks.BuildCategoryItem(library, point);
   }
   if (!made.Get()) {

@@ -481,7 +481,11 @@ void tMapDatabase::ScanCategoriesWith(userdata::tDataStorage& store,
           const int32_t kind = point->link.kind;
           if (kind == kLinkedCategoryKind) {
             if (!on || !subOn) enable += kEnableLinkedHidden;
-          } else if (kind < 1 || kind > 3) {
+          } else if ((kind < 1 || kind > 3) && kind != kCategoryLinkKind) {
+            // Points that stand for an extra category's records (the aviation
+            // maps' airports, navaids and obstacles), which the drawing and
+            // the query show as those records, stay searchable by their
+            // category; other kinds are neither searched nor drawn.
             enable = 0;
           }
         }

@@ -338,9 +338,13 @@ bool FindNearestLine(tMapRenderer& r, const tMercatorPos& point, int32_t radius,
   n.box = Box(point, radius, radius);
   n.best = radius;
   tMapDatabase& db = r.Database();
+  // A backup base map that a full base map stands in for is not searched: its
+  // copy of a road would tie with the full map's and, coming later, win, and
+  // the searches that take the result refuse that library.
+  const bool skipBackup = db.FullBaseMapLoaded();
   for (int16_t l = 0; l < db.libraryCount; ++l) {
     const tKy5LibraryRef lib = db.Library(l);
-    if (!lib.Get() || lib->header.version < 3 ||
+    if (!lib.Get() || lib->header.version < 3 || (lib->isBackground && skipBackup) ||
         !Overlaps({lib->description.corner1, lib->description.corner2}, n.box)) {
       continue;
     }

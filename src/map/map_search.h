@@ -53,8 +53,9 @@ void SearchMaps(tMapRenderer& r);
 void QueryBlockGrid(tMapRenderer& r, tKY5Library& library, int16_t libraryIndex, tStream& s,
                     uint8_t mapFlags, tPointFeatureHooks& hooks);
 
-// The street line (of libraries of version 3 on, street maps, definitions
-// marked for it) nearest point within radius world units: its library and
+// The street line (of libraries of version 3 on, but no backup base map
+// while a full base map is loaded; street maps, definitions marked for it)
+// nearest point within radius world units: its library and
 // its name ids (a reference, a list, or none). False when none is.
 bool FindNearestLine(tMapRenderer& r, const tMercatorPos& point, int32_t radius, int16_t& library,
                      tKy5Array<int32_t>& ids);

@@ -74,9 +74,10 @@ bool ReadGga(tFieldCursor& fields, const tString& sentence, tNmeaFixData& out, t
     fix.altitude = altitude.ToDouble() * kFeetPerMetre;
     altitudeGiven = true;
   }
+  // Field 9 is already above mean sea level; the geoid separation that
+  // follows tells the ellipsoid's height and is not taken off again.
   fields.Skip();  // "M"
-  const tString& separation = fields.Field();
-  if (!separation.IsEmpty()) fix.altitude -= separation.ToDouble() * kFeetPerMetre;
+  fields.Skip();  // geoid separation
   fields.Skip();  // "M"
   out.dgpsAge = ReadShort(fields);
   out.dgpsStation = ReadShort(fields);

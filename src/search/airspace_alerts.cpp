@@ -78,6 +78,18 @@ bool AnySame(const tAirspaceHitList& list, const tAirspaceHit& hit) {
   return false;
 }
 
+// Moves the entries before slot `from` that are not nearer than distance
+// one place on, so that an entry at that distance stands before its equals;
+// answers the slot left free for it.
+int32_t OpenSlotFor(tAirspaceHit* list, int32_t from, float distance) {
+  int32_t at = from;
+  while (at > 0 && !(list[at - 1].nearest < distance)) {
+    list[at] = list[at - 1];
+    --at;
+  }
+  return at;
+}
+
 }  // namespace
 
 // ---- the lists ---------------------------------------------------------------------
@@ -95,24 +107,24 @@ void AddAirspaceHit(tAirspaceHit* list, int32_t& count, int32_t capacity, int16_
     tAirspaceHit& h = list[i];
     if (h.library != library || !(h.id == id)) continue;
     ++h.hitCount;
-    if (distance < h.nearest) {
-      h.nearest = distance;
-      h.nearestPos = point;
-    }
     if (distance > h.farthest) {
       h.farthest = distance;
       h.farthestPos = point;
+    }
+    if (distance < h.nearest) {
+      h.nearest = distance;
+      h.nearestPos = point;
+      // The lowered entry moves up before the entries no nearer than it: the
+      // trim after a pass stops at the first near-enough entry from the end,
+      // and the blocks come in any order.
+      const tAirspaceHit lowered = h;
+      list[OpenSlotFor(list, i, distance)] = lowered;
     }
     return;
   }
   if (count >= capacity && !(distance < list[capacity - 1].nearest)) return;
   if (count < capacity) ++count;
-  int32_t at = count - 1;
-  while (at > 0 && !(list[at - 1].nearest < distance)) {
-    list[at] = list[at - 1];
-    --at;
-  }
-  tAirspaceHit& h = list[at];
+  tAirspaceHit& h = list[OpenSlotFor(list, count - 1, distance)];
   h.library = library;
   h.id = id;
   h.inside = 0;

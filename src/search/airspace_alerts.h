@@ -111,8 +111,9 @@ struct tAirspaceAlertList {
 };
 
 // Merges a hit into a list sorted by nearest: an airspace already there
-// counts one more hit and widens its nearest and farthest; a new one goes
-// before the entries of equal distance, and a full list drops its last.
+// counts one more hit and widens its nearest and farthest (a lowered nearest
+// moves it up before the entries of equal distance, as a new one goes), and
+// a full list drops its last.
 void AddAirspaceHit(tAirspaceHit* list, int32_t& count, int32_t capacity, int16_t library,
                     const tAirspaceId& id, float distance, const tMercatorPos& point);
 

@@ -165,10 +165,10 @@ TEST(TaskTable, TheGpsRowRegistersComponentNineAndItsClockReachesTheTimeSubscrib
 
     // Waypoint sentences on the communication port, while a window holds
     // the EventGenerator's lock and calls the GPS service.
-    EXPECT_EQ(receiver.Read(1, 3000), std::vector<uint8_t>{0});
+    EXPECT_TRUE(WaitUntil([] { return gSerialPorts->IsOpen(0); }));
     gSave = true;
     ASSERT_TRUE(WaitUntil([] { return gSaved.load(); }));
-    EXPECT_EQ(comm.Read(1, 3000), std::vector<uint8_t>{0});
+    EXPECT_TRUE(WaitUntil([] { return gSerialPorts->IsOpen(1); }));
     tTaskHarness::Run({new tTask(110, &WindowTask, nullptr, 4096, "Window")});
     ASSERT_TRUE(WaitUntil([] { return gWindowHolds.load(); }));
     const std::string wpl = "$GPWPL,4917.16,N,12310.64,W,003*65\r\n";

@@ -81,8 +81,7 @@ TEST(TaskTable, TheSerialServerRowRegistersComponentNineteenAndItsTimerRunsOnThe
       EXPECT_TRUE(gSerialServer->OwnAddress().IsEqual(own));
       EXPECT_NE(gServiceHandlers[own.index], nullptr);
     }
-    EXPECT_EQ(receiver.Read(1, 3000), std::vector<uint8_t>{0});
-    EXPECT_TRUE(gSerialPorts->IsOpen(0));
+    EXPECT_TRUE(WaitUntil([] { return gSerialPorts->IsOpen(0); }));
 
     tTaskHarness::Run({new tTask(120, &SaveTask, nullptr, 4096, "Save")});
     ASSERT_TRUE(WaitUntil([] { return gSaved.load(); }));
@@ -90,8 +89,7 @@ TEST(TaskTable, TheSerialServerRowRegistersComponentNineteenAndItsTimerRunsOnThe
     EXPECT_TRUE(gSerialPorts->IsOpen(0));
     // Within a second of the EventGenerator's timer: the beacon is queried
     // and tuned to the defaults (299.0 kHz, 200 bits per second).
-    EXPECT_EQ(beacon.Read(7, 3000),
-              (std::vector<uint8_t>{0x00, 0xC1, 0xC5, 0xD7, 0xCE, 0xEE, 0xEE}));
+    EXPECT_EQ(beacon.Read(6, 3000), (std::vector<uint8_t>{0xC1, 0xC5, 0xD7, 0xCE, 0xEE, 0xEE}));
     gSerialPorts->CloseAll();
   }
   StaticTearDown();

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "host/serial_ports.h"
 #include "kernel/settings_store.h"
 #include "kernel/stream.h"
 #include "positioning/comm_settings.h"
@@ -30,8 +31,8 @@ TEST(TestModeUnit, TheRigsPortGetsNmeaInAndOutAndNoBeacon) {
       << "[SERIAL PORTS]\nPort0=" << receiver.Path() << "\nPort1=" << comm.Path() << "\n";
   ASSERT_TRUE(unit.Start({"TEST"}));
 
-  // The communication port opens (its zero byte); a beacon would be tuned
-  // and asked for its status once a second from then on.
+  // The communication port opens (putting nothing on the line); a beacon
+  // would be tuned and asked for its status once a second from then on.
   std::string heard;
   const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(3500);
   while (std::chrono::steady_clock::now() < end) {
@@ -40,9 +41,10 @@ TEST(TestModeUnit, TheRigsPortGetsNmeaInAndOutAndNoBeacon) {
     const std::vector<uint8_t> got = comm.ReadFor(10);
     heard.append(got.begin(), got.end());
   }
+  const bool commOpen = host::gSerialPorts->IsOpen(1);
   ASSERT_EQ(unit.Close(), 0);
-  ASSERT_FALSE(heard.empty());
-  EXPECT_EQ(heard[0], '\0');
+  EXPECT_TRUE(commOpen);
+  EXPECT_EQ(heard.find('\0'), std::string::npos) << heard;
   EXPECT_EQ(heard.find("$PSLIB"), std::string::npos) << heard;
 
   // The stored record, field by field in its stream order: baud index 2,

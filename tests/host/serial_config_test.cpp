@@ -12,6 +12,7 @@
 #include "kernel/system_lock.h"
 #include "platform/serial_device.h"
 #include "support/pty_peer.h"
+#include "support/wait_until.h"
 
 using namespace host;
 
@@ -119,7 +120,7 @@ TEST_F(SerialConfigTest, PortsOpenTheDevicesTheSettingsName) {
     ApplySerialSettings(ports, path_.c_str());
     ASSERT_TRUE(ports.Open(2, 4800, nullptr, nullptr));
     EXPECT_TRUE(ports.Write(2, "hi", 2));
-    EXPECT_EQ(peer.Read(3, 2000), (std::vector<uint8_t>{0, 'h', 'i'}));
+    EXPECT_EQ(peer.Read(2, 2000), (std::vector<uint8_t>{'h', 'i'}));
   }
   EnableSystemLock(false);
 }
@@ -144,8 +145,8 @@ TEST_F(SerialConfigTest, TheSettingsFileSwitchesTheDebugTraceOnPortOne) {
     WriteIni("[SERIAL PORTS]\nDebugTrace=1\nPort1=" + peer.Path() + "\n");
     ASSERT_TRUE(StartDebugTraceOutput(ports, path_.c_str()));
     EXPECT_TRUE(GetDebugOutput());
+    ASSERT_TRUE(kernel::WaitUntil([&] { return ports.IsOpen(1); }));
     EXPECT_EQ(platform::SerialLineRate(peer.Master()), kDebugTraceRate);
-    EXPECT_EQ(peer.Read(1, 2000), (std::vector<uint8_t>{0}));
     DebugPrintf("hello %d\n", 42);
     FlushDebugLog();
     EXPECT_EQ(peer.Read(9, 2000), Bytes("hello 42\n"));

@@ -91,13 +91,13 @@ class SerialPortsTest : public ::testing::Test {
     EnableSystemLock(false);
   }
 
-  // Opens port on peer's line and takes the zero byte that opening puts on it.
+  // Opens port on peer's line and waits until its thread has the device.
   void OpenOn(tPtyPeer& peer, int16_t port, int32_t rate, tReceiver* receiver) {
     ASSERT_TRUE(peer.Ok());
     ASSERT_TRUE(ports_->SetDevicePath(port, peer.Path().c_str()));
     ASSERT_EQ(ports_->OpenPort(port, rate, receiver ? &Receive : nullptr, receiver),
               tSerialOpenResult::kOpened);
-    ASSERT_EQ(peer.Read(1, 2000), Zeros(1));
+    ASSERT_TRUE(WaitFor([&] { return ports_->IsOpen(port); }, 5000));
   }
 
   std::unique_ptr<tSerialPorts> ports_;
@@ -163,6 +163,8 @@ TEST_F(SerialPortsTest, CarriesBytesBothWaysAndClosesTheLine) {
   EXPECT_TRUE(ports_->IsOpen(1));
   EXPECT_EQ(platform::SerialLineRate(peer.Master()), 4800);
 
+  // Opening puts nothing on the line: the peer's first byte is the first
+  // block's.
   EXPECT_TRUE(ports_->Write(1, "ABC", 3));
   EXPECT_TRUE(ports_->Write(1, "DEF", 3));
   EXPECT_EQ(peer.Read(6, 2000), Bytes("ABCDEF"));

@@ -5,6 +5,7 @@
 #include "host/serial_ports.h"
 #include "kernel/system_lock.h"
 #include "support/pty_peer.h"
+#include "support/wait_until.h"
 
 using namespace host;
 
@@ -21,7 +22,7 @@ TEST(SerialTraceSink, SendsEachLineAsItStandsOnPortOne) {
     ASSERT_TRUE(peer.Ok());
     ASSERT_TRUE(ports.SetDevicePath(1, peer.Path().c_str()));
     ASSERT_TRUE(ports.Open(1, 4800, nullptr, nullptr));
-    ASSERT_EQ(peer.Read(1, 2000), std::vector<uint8_t>{0});
+    ASSERT_TRUE(kernel::WaitUntil([&] { return ports.IsOpen(1); }));
 
     EXPECT_TRUE(sink.WriteLine("Timeout waiting for mail 7\n"));
     EXPECT_TRUE(sink.WriteLine("no separator"));

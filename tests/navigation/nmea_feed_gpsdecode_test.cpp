@@ -15,6 +15,7 @@
 #include "positioning/gpsdecode_oracle.h"
 #include "positioning/serial_server.h"
 #include "support/pty_peer.h"
+#include "support/wait_until.h"
 
 namespace navigation {
 namespace {
@@ -53,7 +54,7 @@ TEST_F(NmeaFeedOnTheLine, GpsdecodeReadsTheCurrentDataFromSeveralSeconds) {
   comm.nmeaOutput = 1;
   comm.baudIndex = 3;  // 9600: every second
   SaveCommSettings(comm);
-  pty_.ReadFor(200);  // the rate change's zero byte
+  ASSERT_TRUE(kernel::WaitUntil([&] { return serialPorts_->IsOpen(kCommPort); }));
 
   tNavigationResults& results = gEventGenerator->Results();
   tSatelliteReport sky;

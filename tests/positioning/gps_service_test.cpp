@@ -527,8 +527,7 @@ TEST_F(GpsServiceTest, ThePublishedFixAndSatellitesAgreeWithGpsdecode) {
     EXPECT_NEAR(f.position.latitude / kDegree, o.lat, 1e-8);
     EXPECT_NEAR(f.position.longitude / kDegree, o.lon, 1e-8);
     if (f.altitudeValid) {
-      const double expected = o.alt - (log.separationGiven ? o.geoidSep : 0.0);
-      EXPECT_NEAR(f.altitude / kFeetPerMetre, expected, 1e-6);
+      EXPECT_NEAR(f.altitude / kFeetPerMetre, o.alt, 1e-6);
     }
     // Standing still the speed reads 0, and the course is smoothed below 3.5 knots.
     const double knots = o.speed / kMetresPerSecondPerKnot;

@@ -51,7 +51,8 @@ struct tOracleSatellite {
 };
 
 // gpsd's last TPV and SKY reports of a log; angles in degrees, the time in
-// seconds since 2000, NaN where gpsd gave no value.
+// seconds since 2000, NaN where gpsd gave no value. alt is the altitude
+// above mean sea level (gpsd's altMSL: the GGA's altitude field as it is).
 struct tOracle {
   bool hasTpv = false, hasSky = false;
   double mode = NAN, status = NAN, lat = NAN, lon = NAN, alt = NAN, geoidSep = NAN, speed = NAN,

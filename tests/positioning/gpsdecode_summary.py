@@ -31,7 +31,7 @@ for line in sys.stdin:
         sky = report
 
 if tpv is not None:
-    print("TPV", " ".join(value(tpv, k) for k in ("mode", "status", "lat", "lon", "alt", "geoidSep", "speed", "track",
+    print("TPV", " ".join(value(tpv, k) for k in ("mode", "status", "lat", "lon", "altMSL", "geoidSep", "speed", "track",
                                               "magvar", "dgpsAge", "dgpsSta")),
           seconds_since_2000(tpv.get("time")))
 if sky is not None:

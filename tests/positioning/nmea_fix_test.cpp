@@ -48,8 +48,9 @@ TEST_F(NmeaFix, AFullCycle) {
   EXPECT_EQ(f.fix.differential, 0);
   EXPECT_NEAR(f.fix.position.latitude, 48.1173 * kDegree, 1e-12);
   EXPECT_NEAR(f.fix.position.longitude, 11.516666666666667 * kDegree, 1e-12);
-  // The altitude field less the geoid separation, in feet.
-  EXPECT_NEAR(f.fix.altitude, (545.4 - 46.9) * kFeetPerMetre, 1e-9);
+  // The altitude field (above mean sea level) in feet; the geoid separation
+  // is not taken off.
+  EXPECT_NEAR(f.fix.altitude, 545.4 * kFeetPerMetre, 1e-9);
   EXPECT_EQ(f.fix.speed, 22.4);
   EXPECT_NEAR(f.fix.course, 84.4 * kDegree, 1e-12);
   EXPECT_EQ(f.time.hours, 12);

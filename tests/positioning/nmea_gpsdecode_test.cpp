@@ -72,9 +72,8 @@ TEST(NmeaAgainstGpsdecode, ReceivedLogsGiveTheSameFixAndSky) {
     EXPECT_NEAR(f.fix.position.latitude / kDegree, o.lat, 1e-8);
     EXPECT_NEAR(f.fix.position.longitude / kDegree, o.lon, 1e-8);
     if (f.fix.altitudeValid) {
-      // The altitude field less the separation the sentence gives.
-      const double expected = o.alt - (log.separationGiven ? o.geoidSep : 0.0);
-      EXPECT_NEAR(f.fix.altitude / kFeetPerMetre, expected, 1e-6);
+      // Above mean sea level, as gpsd takes it, with or without a separation.
+      EXPECT_NEAR(f.fix.altitude / kFeetPerMetre, o.alt, 1e-6);
     } else {
       EXPECT_TRUE(std::isnan(o.alt));
     }

@@ -150,13 +150,13 @@ class SerialServerTest : public ::testing::Test {
   }
 
   // Start-up as the task table runs it, with the GPS service registered:
-  // port 0 opens (its zero byte is taken here) and the notices are handled.
+  // port 0 opens (waited for here) and the notices are handled.
   void StartServer() {
     server_->SetOwnAddress(serverBox_->Address());
     gComponentRegistry->Register(kGpsId, kDefaultComponentOrder, gpsBox_->Address(),
                                  tComponentInfo());
     server_->Start();
-    ASSERT_EQ(peer_->Read(0, 1, kReadMs), tBytes{0});
+    ASSERT_TRUE(WaitUntil([&] { return ports_->IsOpen(kReceiverPort); }, kReadMs));
     DeliverServerMail();
   }
 
@@ -169,11 +169,11 @@ class SerialServerTest : public ::testing::Test {
     for (tMessageRef& message : mail) server_->Dispatch(*message);
   }
 
-  // Opens the communication port for the settings and takes its zero byte.
+  // Opens the communication port for the settings and waits until it is open.
   void Apply(const tCommSettings& settings, bool commPortOpens = true) {
     server_->ApplyCommSettings(settings);
     if (commPortOpens) {
-      ASSERT_EQ(peer_->Read(1, 1, kReadMs), tBytes{0});
+      ASSERT_TRUE(WaitUntil([&] { return ports_->IsOpen(kCommPort); }, kReadMs));
     }
   }
 

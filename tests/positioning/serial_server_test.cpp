@@ -169,8 +169,7 @@ TEST_F(SerialServerPortsTest, NmeaGpsInputClosesTheReceiverPortOutsideTheUnitsTe
   EXPECT_FALSE(ports_->IsOpen(kReceiverPort));
   // Cleared: back at 4800.
   Apply(tCommSettings{}, false);
-  EXPECT_EQ(peer_->Read(0, 1, kReadMs), tBytes{0});
-  EXPECT_TRUE(ports_->IsOpen(kReceiverPort));
+  EXPECT_TRUE(WaitUntil([&] { return ports_->IsOpen(kReceiverPort); }, kReadMs));
 
   gTestMode = 1;
   server_->SetTestModeSource(&TestMode);
@@ -313,8 +312,8 @@ TEST_F(SerialServerPortsTest, OutputSentencesGoOutOnlyWithNmeaOutputOnAndNothing
   const tString sentence = tString::FromText("$") + body;
   EXPECT_FALSE(tSerialServerClient().OutputSentence(sentence));
 
-  // The port keeps its reader: it is not opened again (no zero byte), so
-  // nothing it still had to send is dropped.
+  // The port keeps its reader: it is not opened again, so nothing it still
+  // had to send is dropped.
   tCommSettings output;
   output.nmeaOutput = 1;
   Apply(output, false);
@@ -434,7 +433,7 @@ TEST_F(SerialServerPortsTest, SavingRecordTwentyTellsTheReceiverThenReopensThePo
   EXPECT_EQ(gSerialServer->CommSettings(), s);
   EXPECT_EQ(store.records[std::make_pair(kCommSettingsRecord, 0)], Written(s));
   EXPECT_TRUE(store.committed.empty());
-  EXPECT_EQ(peer_->Read(1, 1, kReadMs), tBytes{0});
+  EXPECT_TRUE(WaitUntil([&] { return ports_->IsOpen(kCommPort); }, kReadMs));
 
   tNmeaDgpsSettings d;
   d.frequency = 300.0f;

@@ -125,6 +125,12 @@ TEST(AirspaceHitLists, StaySortedMergeTheSameAirspaceAndDropTheFarthest) {
        {{0, 1, 4}, {0, 1, 2}, {0, 1, 9}, {0, 1, 5}},
        {{1, 2, 9, 4}}},
       {"another library is another airspace", {{0, 1, 4}, {1, 1, 3}}, {{1, 3, 3, 1}, {1, 4, 4, 1}}},
+      {"a lowered distance moves the airspace up",
+       {{0, 1, 40}, {0, 2, 35}, {0, 1, 3}},
+       {{1, 3, 40, 2}, {2, 35, 35, 1}}},
+      {"a lowered distance goes before equal ones",
+       {{0, 1, 9}, {0, 2, 4}, {0, 3, 5}, {0, 3, 4}},
+       {{3, 4, 5, 2}, {2, 4, 4, 1}, {1, 9, 9, 1}}},
       {"a full list drops its last",
        {{0, 1, 1}, {0, 2, 2}, {0, 3, 3}, {0, 4, 2.5f}},
        {{1, 1, 1, 1}, {2, 2, 2, 1}, {4, 2.5f, 2.5f, 1}}},
@@ -517,6 +523,24 @@ TEST_F(AirspaceAlarms, SplitTrimAndDeDuplication) {
   EXPECT_EQ(inside, (std::vector<int32_t>{1, 3}));
   EXPECT_EQ(aheadLeft, (std::vector<int32_t>{2, 4}));
   EXPECT_EQ(nearLeft, (std::vector<int32_t>{5, 6}));
+}
+
+TEST_F(AirspaceAlarms, AnAirspaceWhoseCrossingCameNearerLaterIsTheOneApproached) {
+  // X's far crossing is met first, as blocks read from the south-west give
+  // them when flying south or west; Y lies beyond the look-ahead.
+  neighbours_.parts[{0, 1, 0}] = Part(11, 0x11, 0, 0);
+  neighbours_.parts[{0, 2, 0}] = Part(22, 0x11, 0, 0);
+  tAirspaceHitList& ahead = search_->MutableAheadHits();
+  AddAirspaceHit(ahead.hits, ahead.count, kAirspaceListCapacity, 0, {1, 0}, 40.0f, East(40));
+  AddAirspaceHit(ahead.hits, ahead.count, kAirspaceListCapacity, 0, {2, 0}, 35.0f, East(35));
+  AddAirspaceHit(ahead.hits, ahead.count, kAirspaceListCapacity, 0, {1, 0}, 3.0f, East(3));
+  search_->SortOutHits(kHere, 30.0);
+  ASSERT_EQ(search_->AheadHits().count, 1);
+  EXPECT_EQ(search_->AheadHits().hits[0].id.record, 1);
+  EXPECT_EQ(search_->AheadHits().hits[0].nearest, 3.0f);
+  search_->UpdateAlarms(search_->MutableApproachingAlerts(), search_->AheadHits(),
+                        kApproachingAirspaceAlarm, 0);
+  EXPECT_EQ(neighbours_.Raised(kApproachingAirspaceAlarm), std::vector<std::string>{" N11"});
 }
 
 TEST_F(AirspaceAlarms, ACarriedOverEntryTakesItsOwnKeyNotTheSlotsOldOne) {

@@ -664,6 +664,9 @@ TEST_F(HighwayExits, TheHighwayAtAPositionIsTheNearestRoadsHighway) {
   };
   const tCase cases[] = {
       {"beside a highway", At(5000, 12020), 0, "I-35"},
+      // highways_a's I-95 has copies in highways_b and in the backup base
+      // map, which the full base maps leave untaken.
+      {"beside a highway the backup base map duplicates", At(5000, 20), 0, "I-95"},
       {"beside a street that is no highway", At(5000, 16020), 1, ""},
   };
   for (const tCase& c : cases) {

@@ -3,13 +3,16 @@
 // query at the cursor gives a categorised airport point as its airport item
 // (a place item while unbound), an airspace of a named airport gets the
 // airport's details, the drawing labels a categorised point with its item's
-// name; and command 0 through the DataSearch task over that view: the VOR's
+// name, command 88 finds them by their category (the drawing, the query and
+// the search by what the category scan of the aviation page set allows);
+// and command 0 through the DataSearch task over that view: the VOR's
 // item, nothing at an empty spot (14 and 11), and a point-query abort left
 // from before cleared as the pick starts.
 #include "search/map_item_at_point.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,6 +29,7 @@
 #include "search/category_item_hooks.h"
 #include "search/data_search_client.h"
 #include "search/data_search_task.h"
+#include "search/map_item_searches.h"
 #include "search/search_cancel.h"
 #include "data_search_running.h"
 #include "search_card.h"
@@ -41,6 +45,7 @@ using search_test::Ref;
 using search_test::tSearchCard;
 
 constexpr int16_t kSlot = 0;
+constexpr int32_t kAviationPageMode = 2;
 constexpr int16_t kPointRadius = 8;
 constexpr int16_t kLineRadius = 4;
 constexpr int kMostTexts = 64;
@@ -109,17 +114,14 @@ class MapItemAtPoint : public ::testing::Test {
     card_ = search_test::Build(search_test::AviationWithPoints());
     ASSERT_TRUE(card_.Ok()) << card_.error;
     SearchCancel().Clear();
-    run_.emplace(card_);
+    // The aviation page set, whose category defaults show the aviation
+    // categories: what is drawn and searched is the category scan's.
+    run_.emplace(card_, &tSearchCard::PlainDrive, kAviationPageMode);
     library_ = run_->LibraryNumber("aviation_a.ky5");
     ASSERT_GE(library_, 0);
     bool drawn = false;
     run_->OnTask([&] {
       map::tMapDatabase& db = *map::gMapDatabase;
-      // Every kind of the library shown: the category scan's defaults leave
-      // the aviation categories off, and keep kind-5 linked points out of
-      // the drawing and the searches.
-      map::tKy5Array<uint8_t>& flags = db.enableFlags[library_];
-      for (int32_t d = 0; d < flags.Count(); ++d) flags[d] = map::kEnableDrawn | map::kEnableSearchable;
       // The slot's view holds aviation_a's one map, as a draw job's first
       // layer leaves it.
       tMutexGuard slot(db.SlotMutex(kSlot));
@@ -242,6 +244,39 @@ TEST_F(MapItemAtPoint, TheDrawingLabelsACategorisedPointWithItsItemsName) {
     EXPECT_EQ(log.Has("WICHITA"), bound);
     EXPECT_EQ(log.Has("1000"), bound);
   }
+}
+
+// The final reply 25 of a search, kept in storage made before the task runs.
+tMapItemsAnswer gFinalAnswer;
+uint32_t StillClock() {
+  return 0;
+}
+void KeepFinal(const tMapItemsAnswer& answer, tMailAddress) {
+  if (answer.list.isFinal) gFinalAnswer = answer;
+}
+
+TEST_F(MapItemAtPoint, TheCategorisedPointsAreFoundByTheirCategory) {
+  tMapItemsByNameArgs a;
+  a.requestNumber = 1;
+  a.category = tString::FromText("Aviation");
+  a.subcategory = tString::FromText("Points");
+  a.reference = MercatorToGeo(World(kLinkedAt[search_test::kAirportPoint]));
+  a.maxRows = 10;
+  a.radiusNm = 26;  // as the find screens ask
+  gFinalAnswer = tMapItemsAnswer();
+  run_->OnTask([&] { FindMapItemsByName(a, {&StillClock, &KeepFinal}); });
+  std::vector<std::string> names;
+  for (int32_t i = 0; i < gFinalAnswer.list.count; ++i) {
+    names.push_back(Utf8(gFinalAnswer.list.At(i)->name));
+  }
+  // Unbound, the points go by their labels; the nearest first.
+  EXPECT_EQ(gFinalAnswer.list.isFinal, 1);
+  ASSERT_EQ(names.size(), 3u);
+  EXPECT_EQ(names[0], "SITE");
+  std::sort(names.begin() + 1, names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"SITE", "NAV", "OBST"}));
+  // The rows hold map items: they go before the map database does.
+  gFinalAnswer = tMapItemsAnswer();
 }
 
 // ---- command 0 through the task -----------------------------------------------------------------

@@ -19,6 +19,7 @@
 #include "user_data_content.h"
 #include "userdata/transfer_link.h"
 #include "usr_layout.h"
+#include "support/wait_until.h"
 
 namespace userdata_test {
 namespace {
@@ -239,8 +240,7 @@ class TransferLineTest : public TransferImageTest {
     ASSERT_TRUE(ports_->SetDevicePath(kUserDataPort, peer_.Path().c_str()));
     ASSERT_EQ(ports_->OpenPort(kUserDataPort, 115200, &tUserDataFrameReader::Receive, &reader_),
               tSerialOpenResult::kOpened);
-    // Opening puts one zero byte on the line.
-    ASSERT_EQ(peer_.Read(1, 2000), tBytes{0});
+    ASSERT_TRUE(kernel::WaitUntil([&] { return ports_->IsOpen(kUserDataPort); }));
   }
   void TearDown() override {
     ports_.reset();

@@ -17,6 +17,7 @@
 #include "kernel/tests_service.h"
 #include "support/pty_peer.h"
 #include "ui/framework/framework_fixture.h"
+#include "support/wait_until.h"
 
 using namespace ui::framework;
 
@@ -195,7 +196,7 @@ TEST_F(KeyServerTest, PressesAreEchoedOnPortOneWhileTheKeyReportIsOn) {
   gTests.Build();
   ASSERT_TRUE(gSerialPorts->SetDevicePath(kKeyEchoPort, peer.Path().c_str()));
   ASSERT_TRUE(gSerialPorts->Open(kKeyEchoPort, 4800, nullptr, nullptr));
-  ASSERT_EQ(peer.Read(1, 5000), std::vector<uint8_t>(1, 0));  // opening's zero byte
+  ASSERT_TRUE(kernel::WaitUntil([] { return gSerialPorts->IsOpen(kKeyEchoPort); }));
 
   // The port keeps its blocks in order: whatever the release, the press
   // while off and the release after it had sent would come before the last

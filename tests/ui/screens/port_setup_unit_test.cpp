@@ -401,6 +401,29 @@ TEST_P(NmeaOutputUnit, OnlyTheChosenSentencesGoOutAndGpsdecodeTakesThemAll) {
   EXPECT_EQ(unit.Close(), 0);
 }
 
+// A unit that starts with NMEA output on: the PC side of port 1 hears the
+// sentences from the first byte on, nothing before the first "$".
+TEST(NmeaOutputStartUnit, ThePeerHearsTheFirstSentenceFirst) {
+  tPtyPeer comm;
+  ASSERT_TRUE(comm.Ok());
+  tUnitRun unit;
+  tCommSettings output;
+  output.nmeaOutput = 1;
+  Prepare(unit, &output);
+  WriteSerialPorts(unit, "", comm.Path());
+  ASSERT_TRUE(unit.Start());
+  std::string received;
+  unit.RunUntil(20, [&] {
+    const std::vector<uint8_t> bytes = comm.ReadFor(5);
+    received.append(bytes.begin(), bytes.end());
+    return received.find("\r\n") != std::string::npos;
+  });
+  ASSERT_NE(received.find("\r\n"), std::string::npos) << received.size();
+  EXPECT_EQ(received[0], '$') << static_cast<int>(received[0]);
+  EXPECT_EQ(received.find('\0'), std::string::npos);
+  EXPECT_EQ(unit.Close(), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Boxes, NmeaOutputUnit,
     ::testing::Values(tSentenceCase{"Gll", 0, {"GPGLL"}}, tSentenceCase{"Gga", 3, {"GPGGA"}},

@@ -55,6 +55,11 @@ void tNmeaReceiver::SetFix(double latitudeDegrees, double longitudeDegrees, doub
   set_ = true;
 }
 
+void tNmeaReceiver::SetGeoidSeparation(double metres) {
+  std::lock_guard<std::mutex> guard(mutex_);
+  separation_ = metres;
+}
+
 void tNmeaReceiver::Feed() {
   for (int tick = 0; !stop_; ++tick) {
     std::string sentences;
@@ -64,13 +69,13 @@ void tNmeaReceiver::Feed() {
         char time[16];
         std::snprintf(time, sizeof time, "1200%02d.%02d", (tick / 4) % 60, (tick % 4) * 25);
         const std::string where = NmeaAngle(latitude_, true) + "," + NmeaAngle(longitude_, false);
-        char altitude[32];
-        std::snprintf(altitude, sizeof altitude, "%.1f", altitude_);
+        char altitude[64];
+        std::snprintf(altitude, sizeof altitude, "%.1f,M,%.1f", altitude_, separation_);
         sentences = NmeaSentence(std::string("GPRMC,") + time + (valid_ ? ",A," : ",V,") + where +
                                  ",000.0,000.0,230324,,") +
                     NmeaSentence(std::string("GPGGA,") + time + "," + where +
                                  (valid_ ? ",1,08,0.9," : ",0,00,0.0,") + altitude +
-                                 ",M,0.0,M,,") +
+                                 ",M,,") +
                     NmeaSentence("GPGSA,A,3,04,05,09,12,24,25,29,30,,,,,1.8,0.9,1.5");
       }
     }

@@ -29,13 +29,16 @@ class tNmeaReceiver {
   // metres (the unit keeps feet); valid false feeds a "void" fix.
   void SetFix(double latitudeDegrees, double longitudeDegrees, double altitudeMetres,
               bool valid = true);
+  // The GGA's geoid separation in metres (0.0 until set), as a receiver
+  // writes it beside the altitude above mean sea level.
+  void SetGeoidSeparation(double metres);
 
  private:
   void Feed();
 
   tPtyPeer line_;
   std::mutex mutex_;
-  double latitude_ = 0, longitude_ = 0, altitude_ = 0;
+  double latitude_ = 0, longitude_ = 0, altitude_ = 0, separation_ = 0;
   bool valid_ = false;
   bool set_ = false;
   std::atomic<bool> stop_{false};

@@ -122,23 +122,28 @@ TEST(CreateWaypointUnit, QuickSaveOnTheCursorStoresAnUnknownAltitudeAndSaysSo) {
 }
 
 // Current Pos cuts the fix's altitude (feet) toward zero; Cursor Pos stores
-// 0. Both end on the new waypoint's information screen.
+// 0. Both end on the new waypoint's information screen. The receiver's
+// altitude is above mean sea level whatever geoid separation it gives.
 TEST(CreateWaypointUnit, CurrentAndCursorPosStoreTheirPositionAndAltitude) {
   struct tCase {
     int choice;
     double fixMetres;
+    double separationMetres;
     int32_t altitude;
     bool atCursor;
   };
   const tCase cases[] = {
-      {2, 376.4, 1234, false},  // 1234.9 feet
-      {2, -13.93, -45, false},  // -45.7 feet
-      {3, 376.4, 0, true},
+      {2, 376.4, 0.0, 1234, false},  // 1234.9 feet
+      {2, -13.93, 0.0, -45, false},  // -45.7 feet
+      {2, 3.0, -33.0, 9, false},     // 9.8 feet: a standard stream at sea level
+      {2, 376.4, 46.9, 1234, false},
+      {3, 376.4, 0.0, 0, true},
   };
   for (const tCase& c : cases) {
-    SCOPED_TRACE(c.fixMetres);
+    SCOPED_TRACE(std::to_string(c.fixMetres) + " " + std::to_string(c.separationMetres));
     tUnitRun unit;
     tNmeaReceiver receiver;
+    receiver.SetGeoidSeparation(c.separationMetres);
     ASSERT_TRUE(StartUnit(unit, true, &receiver, c.fixMetres));
     ASSERT_TRUE(OpenCreate(unit));
     CreateBy(unit, c.choice);
