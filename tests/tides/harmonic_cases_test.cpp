@@ -301,7 +301,8 @@ TEST_P(CurrentCases, ASubordinateOfItselfHasTheDaysEventsAndItsSense) {
 
 // From the minute of a slack and the minute after it, the single searches
 // find that slack: the next-event search at the last minute before the
-// turn, the previous-event search at the first after it.
+// turn, the previous-event search at the first after it; and a
+// subordinate station's current sets the new way from then on.
 TEST_P(CurrentCases, TheSingleSearchesFindASlackFromItsOwnMinutes) {
   for (const tEvent& e : Scan().events) {
     if (e.kind.rfind("Slack", 0) != 0) continue;
@@ -317,6 +318,16 @@ TEST_P(CurrentCases, TheSingleSearchesFindASlackFromItsOwnMinutes) {
     ASSERT_TRUE(previous);
     EXPECT_EQ(KindText(previous->kind), e.kind);
     EXPECT_EQ(previous->time, at + 60);
+    // A subordinate station's current now, in the minute after the slack
+    // and minutes on, sets the new way.
+    const tCurrentStation self = Subordinate({}, 1.0f, 1.0f, 0, 180);
+    const int32_t sense = e.kind == "SlackBeforeFlood" ? kFloodSample : kEbbSample;
+    for (int32_t after : {60, 90, 300}) {
+      tCurrentEvent now;
+      ASSERT_TRUE(GetStationCurrentAt(station_.table, self, station_.harmonics,
+                                      AtSeconds(at + after), now));
+      EXPECT_EQ(now.kind, sense) << after << " s after";
+    }
   }
 }
 
