@@ -606,11 +606,14 @@ TEST_F(ChartStationReplies, ADayWithOnlyHighWatersTakesItsLowFromTheDaysLowerEnd
   ExpectEmptyTideSlot(p.events[2]);
 }
 
-TEST_F(ChartStationReplies, ATideReplyWhoseEventsFailIsPostedWithoutADay) {
+TEST_F(ChartStationReplies, ATideReplyWhoseEventsFailKeepsItsCurve) {
+  fake.tide = Rising;
   fake.eventsStatus = kFailed;
   const navigation::tTidePrediction p = Tide(TideItem(0, 1), 98, false).answer.prediction;
   EXPECT_EQ(p.name.ToUtf8(), "Port Of Sample");
   for (const tTideEvent& e : p.events) ExpectEmptyTideSlot(e);
+  ASSERT_EQ(p.sampleCount, 98);
+  EXPECT_NEAR(p.samples[97].height, 4.9, 1e-5);
 }
 
 TEST_F(ChartStationReplies, OnlyValuesOfState1To7FromTheSecondOnCount) {

@@ -158,6 +158,8 @@ bool PredictTideDay(const tStationQuery& query, int32_t date, int32_t day,
   TideValue events[navigation::kTidePredictionEvents] = {};
   if (BoundChartPortQueries().tideEvents(query.Context(), query.Port(), date, events) !=
       kChartOk) {
+    // The curve still goes out, without a high or low water.
+    SampleTideCurve(values, plan, day, p);
     return false;
   }
   int32_t found = 0;
