@@ -130,6 +130,8 @@ fuzz::tBytes Chart(const Input& i) {
   return WriteFirstGenerationPortChart(d);
 }
 
+// The records a query filled: those it left hold kNoCurrentEvent, as they
+// were before it (a query that finds no station to ask fills none).
 void CheckCurrents(ChartStatus status, const CurrentValue* out, size_t count) {
   if (IsChartError(status)) return;
   for (size_t k = 0; k < count; ++k) {
@@ -137,12 +139,16 @@ void CheckCurrents(ChartStatus status, const CurrentValue* out, size_t count) {
   }
 }
 
+void Clear(CurrentValue* out, size_t count) {
+  for (size_t k = 0; k < count; ++k) out[k] = {kNoCurrentEvent, 0, 0, 0};
+}
+
 void Query(ChartPortContext* context, uint32_t port, const Input& in) {
   const int32_t date = (in.day % 31 + 1) * 10000 + (in.month % 12 + 1) * 100 + in.yy % 100;
   const int32_t hours = in.hours % (kMostHours + 1);
   const size_t count = in.step == 0 ? 0 : static_cast<size_t>(hours) * 20 / in.step;
-  TideValue tides[kCurveRoom + 1];
-  CurrentValue currents[kCurveRoom + 1];
+  TideValue tides[kCurveRoom + 1]{};
+  CurrentValue currents[kCurveRoom + 1]{};
   tides[count].kind = currents[count].kind = kSentinel;
   ChartTideAtTime(context, port, date, in.time, tides);
   ChartTideEvents(context, port, date, tides);
@@ -153,6 +159,7 @@ void Query(ChartPortContext* context, uint32_t port, const Input& in) {
   ChartCurrentAtTime(context, port, date, in.time, currents);
   ChartStatus s = ChartCurrentEvents(context, port, date, currents);
   CheckCurrents(s, currents, kCurrentEventCount);
+  Clear(currents, count);
   currents[count].kind = kSentinel;
   s = ChartCurrentCurve(context, port, date, in.time, hours, in.step, currents);
   FUZZ_CHECK(currents[count].kind == kSentinel);

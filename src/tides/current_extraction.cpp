@@ -41,6 +41,13 @@ tCurrentEventList ExtractCurrentEvents(const tCurrentHarmonics& h, const tCurren
   int32_t sought = NextRotaryKind(double{series[1].speed} - series[0].speed,
                                   AngularDistance(series[0].direction, h.ebbDirection),
                                   AngularDistance(series[0].direction, h.floodDirection));
+  // A reversing current that turns between the first two samples starts
+  // with the slack of that turn: sample 0's direction is the sense before
+  // it, and the maximum after it is of the other sense.
+  if (!rotary && series[0].kind != series[1].kind) {
+    if (series[0].kind == kFloodSample && series[1].kind == kEbbSample) sought = kSlackBeforeEbb;
+    if (series[0].kind == kEbbSample && series[1].kind == kFloodSample) sought = kSlackBeforeFlood;
+  }
   for (int32_t g = 0; g + 1 < n; ++g) {
     const tCurrentEvent& here = series[g];
     const tCurrentEvent& next = series[g + 1];

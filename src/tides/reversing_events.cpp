@@ -1,5 +1,7 @@
 #include "tides/reversing_events.h"
 
+#include <algorithm>
+
 #include "tides/current_values.h"
 #include "tides/tide_heights.h"
 
@@ -46,6 +48,14 @@ class tReversingValue {
     }
   }
 
+  // True when the value's slope changes sign between minutes p and q: an
+  // odd count of maxima and minima lies between them.
+  bool TurnsWithin(int64_t p, int64_t q) const {
+    const double a = (*this)(p + 1) - (*this)(p);
+    const double b = (*this)(q + 1) - (*this)(q);
+    return (a > 0 && b < 0) || (a < 0 && b > 0);
+  }
+
   // The event of a kind found at minute u, timed base seconds + 60 x steps.
   tCurrentEventRef Event(int32_t kind, int64_t u, int64_t seconds) const {
     tCurrentEvent* e = HeapNew<tCurrentEvent>();
@@ -77,14 +87,58 @@ int64_t RefineForward(const tReversingValue& v, int32_t kind, int64_t s) {
   return u;
 }
 
+// The hour from s: true, with the event's minute in u, when the kind's
+// test holds within it. Where the current turns within the hour a flood or
+// ebb shorter than the step (its slack and maximum) may lie between the
+// hour's ends without either end seeing it: those minutes are read one by
+// one, so that a search never steps over an event and then seeks the
+// wrong kind past the day's strongest flood or ebb.
+bool HourForward(const tReversingValue& v, int32_t kind, int64_t s, int64_t* u) {
+  const bool held = v.Forward(kind, s + 60);
+  if (v.TurnsWithin(s, s + 60)) {
+    for (*u = s; *u <= s + 60; ++*u) {
+      if (v.Forward(kind, *u)) return true;
+    }
+    return false;
+  }
+  if (!held) return false;
+  *u = RefineForward(v, kind, s);
+  return true;
+}
+
+// The same backwards over the hour before s, never past the moment t0.
+bool HourBackward(const tReversingValue& v, int32_t kind, int64_t s, int64_t t0, int64_t* u) {
+  const bool held = v.Backward(kind, s - 60);
+  if (v.TurnsWithin(s - 60, s)) {
+    for (*u = std::min(s, t0); *u >= s - 60; --*u) {
+      if (v.Backward(kind, *u)) return true;
+    }
+    return false;
+  }
+  if (!held) return false;
+  *u = s;
+  while (!v.Backward(kind, *u)) *u -= 15;
+  // A slack at the moment's own minute holds the test at once.
+  *u = std::min(*u + 15, t0);
+  while (!v.Backward(kind, *u)) --*u;
+  return true;
+}
+
 }  // namespace
 
+// A sign change between the moment's minute and its neighbour is a slack
+// at the moment itself: the slope alone would seek the maximum after (or
+// before) it, and the slack, the start of the new sense, would be lost.
 int32_t NextReversingKind(double a, double b) {
+  if (a <= 0 && b > 0) return kSlackBeforeFlood;
+  if (a >= 0 && b < 0) return kSlackBeforeEbb;
   if (a > b) return b > 0 ? kSlackBeforeEbb : kMaxEbb;
   return b > 0 ? kMaxFlood : kSlackBeforeFlood;
 }
 
 int32_t PreviousReversingKind(double a, double b) {
+  if (b < 0 && a >= 0) return kSlackBeforeFlood;
+  if (b > 0 && a <= 0) return kSlackBeforeEbb;
   if (a > b) return b > 0 ? kSlackBeforeFlood : kMaxEbb;
   return b > 0 ? kMaxFlood : kSlackBeforeEbb;
 }
@@ -110,12 +164,11 @@ tCurrentEventRef FindNextReversingEvent(const tTideConstituentTable& table,
   const int64_t seconds = moment.ToSeconds();
   const int64_t t0 = v.Minute(seconds);
   const int32_t kind = NextReversingKind(v(t0), v(t0 + 1));
-  int64_t s = t0;
-  for (int32_t hours = 1; !v.Forward(kind, s + 60); ++hours) {
+  int64_t u = 0;
+  for (int64_t s = t0, hours = 1;; s += 60, ++hours) {
+    if (HourForward(v, kind, s, &u)) break;
     if (hours == kSearchHours) return {};
-    s += 60;
   }
-  const int64_t u = RefineForward(v, kind, s);
   return v.Event(kind, u, seconds + 60 * (u - t0));
 }
 
@@ -127,16 +180,11 @@ tCurrentEventRef FindPreviousReversingEvent(const tTideConstituentTable& table,
   const int64_t seconds = moment.ToSeconds();
   const int64_t t0 = v.Minute(seconds);
   const int32_t kind = PreviousReversingKind(v(t0), v(t0 - 1));
-  // s: the last hour point at which the test failed (or t0).
-  int64_t s = t0;
-  for (int32_t hours = 1; !v.Backward(kind, s - 60); ++hours) {
+  int64_t u = 0;
+  for (int64_t s = t0, hours = 1;; s -= 60, ++hours) {
+    if (HourBackward(v, kind, s, t0, &u)) break;
     if (hours == kSearchHours) return {};
-    s -= 60;
   }
-  int64_t u = s;
-  while (!v.Backward(kind, u)) u -= 15;
-  u += 15;
-  while (!v.Backward(kind, u)) --u;
   return v.Event(kind, u, seconds + 60 * (u - t0));
 }
 
@@ -153,12 +201,11 @@ tCurrentEventList ListReversingEvents(const tTideConstituentTable& table,
   if (start >= end) return list;
   // o: the first minute after the last event, counted from start.
   for (int64_t o = 0;;) {
-    int64_t c = o;
-    for (;; c += 60) {
-      if (start + c > end) return list;
-      if (v.Forward(kind, start + c + 60)) break;
+    int64_t u = 0;
+    for (int64_t p = start + o;; p += 60) {
+      if (p > end) return list;
+      if (HourForward(v, kind, p, &u)) break;
     }
-    const int64_t u = RefineForward(v, kind, start + c);
     if (u > end) return list;
     const tCurrentEventRef e = v.Event(kind, u, first + 60 * (u - start));
     if (!e || !list.PushBack(e)) return list;

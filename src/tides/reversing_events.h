@@ -36,12 +36,14 @@
 namespace tides {
 
 // The kind a forward search looks for first, from a = V(t0) and
-// b = V(t0 + 1): falling, slack before ebb while b > 0, else maximum ebb;
-// otherwise maximum flood while b > 0, else slack before flood.
+// b = V(t0 + 1): the slack of a turn between them (a <= 0 < b, a >= 0 > b);
+// else falling, slack before ebb while b > 0, else maximum ebb; otherwise
+// maximum flood while b > 0, else slack before flood.
 int32_t NextReversingKind(double a, double b);
 // The kind a backward search looks for first, from a = V(t0) and
-// b = V(t0 - 1): rising into t0, slack before flood while b > 0, else
-// maximum ebb; otherwise maximum flood while b > 0, else slack before ebb.
+// b = V(t0 - 1): the slack of a turn between them (b < 0 <= a, b > 0 >= a);
+// else rising into t0, slack before flood while b > 0, else maximum ebb;
+// otherwise maximum flood while b > 0, else slack before ebb.
 int32_t PreviousReversingKind(double a, double b);
 // The kind the list looks for after an event of a kind.
 int32_t FollowingReversingKind(int32_t kind);

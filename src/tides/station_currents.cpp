@@ -149,6 +149,20 @@ int32_t LargestCurrentOffset(const tCurrentStation& s) {
        std::abs(CurrentOffsetSeconds(s.maxEbbHours, s.maxEbbMinutes))});
 }
 
+namespace {
+
+// True when a single search found an event the list holds too: the list
+// reaches a minute past each end of its range, and the previous-event
+// search puts a slack a minute after the list's (the first minute of the
+// new sense, where the list has the last of the old). Such an event is
+// kept once, as the list has it.
+bool SameEvent(const tCurrentEvent* single, const tCurrentEvent* listed) {
+  return single && listed && single->kind == listed->kind &&
+         std::llabs(int64_t{single->time} - listed->time) <= 60;
+}
+
+}  // namespace
+
 tCurrentEventList FindCurrentEventsAround(const tTideConstituentTable& table,
                                           const tCurrentHarmonics& h, const tDateTime& from,
                                           const tDateTime& to) {
@@ -157,11 +171,13 @@ tCurrentEventList FindCurrentEventsAround(const tTideConstituentTable& table,
   const tCurrentEventRef next = FindNextCurrentEvent(table, h, to);
   tCurrentEventList out;
   if (!out.Reserve(between.Count() + 2)) return out;
-  if (previous && !out.PushBack(previous)) return out;
+  if (previous && !SameEvent(previous.Get(), between.Event(0)) && !out.PushBack(previous)) {
+    return out;
+  }
   for (int32_t i = 0; i < between.Count(); ++i) {
     if (!out.PushBack(between.Ref(i))) return out;
   }
-  if (next) out.PushBack(next);
+  if (next && !SameEvent(next.Get(), between.Event(between.Count() - 1))) out.PushBack(next);
   return out;
 }
 

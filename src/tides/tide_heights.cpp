@@ -289,6 +289,9 @@ bool GetTideStateWithHighLow(const tTideConstituentTable& table, const tTideHarm
   if (!previous || !next) return false;
   const tTideEvent* h = nullptr;
   const tTideEvent* l = nullptr;
+  // Two events of one kind (a stand read as two turns the same way) frame
+  // no high and low water.
+  if (previous->kind == next->kind) return false;
   if (previous->kind == kHighWater) {
     h = previous.Get();
     l = next.Get();

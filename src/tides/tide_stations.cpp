@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 namespace tides {
 
@@ -17,7 +18,17 @@ tDateTime Moved(const tDateTime& moment, int32_t seconds) {
                                         static_cast<uint32_t>(seconds)));
 }
 
-// The corrected events of a reference list, in its order.
+// True when moment a lies after b; second counts compared as the 32-bit
+// counts wrap, so that events either side of the wrap keep their order.
+bool Later(int32_t a, int32_t b) {
+  return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b)) > 0;
+}
+
+// The corrected events of a reference list in time order. Time differences
+// far apart move a high water past the low water after it (or before the
+// one before it); the list is kept in time order so that a day's selection
+// and the framing of a moment see the events as they fall. Events of one
+// moment keep the reference's order.
 tTideEventList Corrected(const tTideStation& station, const tTideEventList& list) {
   tTideEventList out;
   out.Reserve(list.Count());
@@ -26,6 +37,9 @@ tTideEventList Corrected(const tTideStation& station, const tTideEventList& list
     if (!e) continue;
     const tTideEventRef c = CorrectTideEvent(station, *e);
     if (!c || !out.Append(c)) break;
+    for (int32_t j = out.Count() - 1; j > 0 && Later(out.Event(j - 1)->time, c->time); --j) {
+      std::swap(*out.At(j - 1), *out.At(j));
+    }
   }
   return out;
 }
@@ -131,7 +145,7 @@ tTideEventList SelectTideEvents(const tTideEventList& list, const tDateTime& fro
   tTideEventList out;
   for (int32_t i = first; i < first + n; ++i) {
     const tTideEvent* e = list.Event(i);
-    if (e && e->time < end && !out.Append(list.Ref(i))) break;
+    if (e && e->time >= start && e->time < end && !out.Append(list.Ref(i))) break;
   }
   return out;
 }
@@ -201,7 +215,11 @@ bool GetStationTideStateWithHighLow(const tTideConstituentTable& table, const tT
   if (i < 0) return false;
   const tTideEvent& p = *list.Event(i - 1);
   const tTideEvent& n = *list.Event(i);
+  // The frame must be a high and a low water: two of one kind (a stand the
+  // search read as two turns the same way, or time differences that
+  // reorder highs and lows) give no high and low to show.
   if (p.kind != kHighWater && p.kind != kLowWater) return false;
+  if (n.kind == p.kind) return false;
   HalfCosine(p, n, seconds, state);
   high = p.kind == kHighWater ? p : n;
   low = p.kind == kHighWater ? n : p;

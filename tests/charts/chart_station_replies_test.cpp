@@ -1,7 +1,7 @@
 // The chart ports' present values and their tide and current station
 // replies, on a recording fake of the port queries: the curve plan, the
 // conversions of the kernel's records into station slots, the day's
-// extremes read off the curve, the samples, the time offset and dates the
+// high and low waters, the samples, the time offset and dates the
 // queries are given, and one reply for every failure.
 
 #include <gtest/gtest.h>
@@ -546,9 +546,10 @@ TEST_F(ChartStationReplies, ARisingDayGetsTheFirstValueAsLowAndTheLastAsHigh) {
   EXPECT_EQ(p.events[0].kind, navigation::kLowWater);
   EXPECT_EQ(p.events[0].height, 0.0f);
   EXPECT_EQ(p.events[0].time, kDay);
+  // The day's last value (23:30), not the curve's last hour of tomorrow.
   EXPECT_EQ(p.events[1].kind, navigation::kHighWater);
-  EXPECT_NEAR(p.events[1].height, 4.9, 1e-6);
-  EXPECT_EQ(p.events[1].time, kDay + 49 * 1800);
+  EXPECT_NEAR(p.events[1].height, 4.7, 1e-6);
+  EXPECT_EQ(p.events[1].time, kDay + 47 * 1800);
   for (int32_t e = 2; e < 5; ++e) ExpectEmptyTideSlot(p.events[e]);
 }
 
@@ -558,74 +559,61 @@ TEST_F(ChartStationReplies, AFallingDayGetsTheLastValueAsLowAndTheFirstAsHigh) {
   EXPECT_EQ(p.events[0].kind, navigation::kHighWater);
   EXPECT_EQ(p.events[0].height, 5.0f);
   EXPECT_EQ(p.events[1].kind, navigation::kLowWater);
-  EXPECT_NEAR(p.events[1].height, 0.1, 1e-6);
-  EXPECT_EQ(p.events[1].time, kDay + 49 * 1800);
+  EXPECT_NEAR(p.events[1].height, 0.3, 1e-6);
+  EXPECT_EQ(p.events[1].time, kDay + 47 * 1800);
   ExpectEmptyTideSlot(p.events[2]);
 }
 
-// The curve's local extremes, by brute force: a value above (below) both
-// its neighbours, or the first of a flat top (bottom).
-struct tScanned {
-  int32_t kind;
-  int32_t index;
-};
-std::vector<tScanned> ScanExtremes(const std::vector<double>& h) {
-  std::vector<tScanned> out;
-  for (size_t i = 1; i + 1 < h.size(); ++i) {
-    size_t j = i + 1;
-    while (j + 1 < h.size() && h[j] == h[i]) ++j;
-    if (h[i] > h[i - 1] && h[j] < h[i]) out.push_back({navigation::kHighWater, int32_t(i)});
-    if (h[i] < h[i - 1] && h[j] > h[i]) out.push_back({navigation::kLowWater, int32_t(i)});
-  }
-  return out;
-}
-
-TEST_F(ChartStationReplies, ACosineDayHasTheScansTwoHighsAndTwoLows) {
-  // A 12.42-hour tide, high water at 03:00, sampled every 30 minutes.
-  auto height = [](int32_t i) { return 1.2 * std::cos(2 * M_PI * (i * 0.5 - 3.0) / 12.42) + 0.4; };
-  fake.tide = [height](int32_t i) { return TideValue{2, 0, height(i)}; };
-  std::vector<double> h;
-  for (int32_t i = 0; i < 50; ++i) h.push_back(static_cast<float>(height(i)));
-  const std::vector<tScanned> scanned = ScanExtremes(h);
-  ASSERT_EQ(scanned.size(), 4u);
+TEST_F(ChartStationReplies, TheDaysHighsAndLowsAreTheKernelsOwnOfThatDay) {
+  // The kernel's events, one of them of the next day; the curve's own
+  // turns (a cosine every 12.42 hours) are not taken.
+  fake.tide = [](int32_t i) {
+    return TideValue{2, 0, 1.2 * std::cos(2 * M_PI * (i * 0.5 - 3.0) / 12.42) + 0.4};
+  };
+  fake.tideEvents[0] = {0, 30400, 1.634};
+  fake.tideEvents[1] = {1, 92200, -0.812};
+  fake.tideEvents[2] = {0, 154500, 1.598};
+  fake.tideEvents[3] = {1, 215900, -0.775};
+  fake.tideEvents[4] = {6, 41000, 1.6};
   const navigation::tTidePrediction p = Tide(TideItem(0, 1), 98).answer.prediction;
-  for (size_t e = 0; e < scanned.size(); ++e) {
-    EXPECT_EQ(p.events[e].kind, scanned[e].kind) << e;
-    EXPECT_EQ(p.events[e].time, kDay + scanned[e].index * 1800) << e;
-    EXPECT_EQ(p.events[e].height, static_cast<float>(h[scanned[e].index])) << e;
+  const auto events = fake.Calls("tideEvents");
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].port, 1u);
+  EXPECT_EQ(events[0].date, kDate);
+  EXPECT_TRUE(events[0].locked);
+  const int32_t expected[4][2] = {{navigation::kHighWater, 3 * 3600 + 4 * 60},
+                                  {navigation::kLowWater, 9 * 3600 + 22 * 60},
+                                  {navigation::kHighWater, 15 * 3600 + 45 * 60},
+                                  {navigation::kLowWater, 21 * 3600 + 59 * 60}};
+  for (int32_t e = 0; e < 4; ++e) {
+    EXPECT_EQ(p.events[e].kind, expected[e][0]) << e;
+    EXPECT_EQ(p.events[e].time, kDay + expected[e][1]) << e;
+    EXPECT_EQ(p.events[e].height, static_cast<float>(fake.tideEvents[e].height)) << e;
   }
-  EXPECT_EQ(p.events[0].kind, navigation::kHighWater);
   ExpectEmptyTideSlot(p.events[4]);
 }
 
-TEST_F(ChartStationReplies, AWiggleOf001AfterAnExtremeIsIgnoredAndOneOf002Taken) {
-  for (double wiggle : {0.01, 0.02}) {
-    SCOPED_TRACE(wiggle);
-    // Up to 1 at value 10, down by the wiggle, half of it back, then down to
-    // -1 at value 30 and up again.
-    fake.tide = [wiggle](int32_t i) {
-      double v = i <= 10   ? 0.1 * i
-                 : i == 11 ? 1 - wiggle
-                 : i == 12 ? 1 - wiggle / 2
-                           : 1 - wiggle / 2 - (i - 12) * 0.11;
-      if (i > 30) v = -1 + (i - 30) * 0.1;
-      if (i == 30) v = -1;
-      return TideValue{2, 0, v};
-    };
-    const navigation::tTidePrediction p = Tide(TideItem(0, 1), 98).answer.prediction;
-    EXPECT_EQ(p.events[0].kind, navigation::kHighWater);
-    EXPECT_EQ(p.events[0].time, kDay + 10 * 1800);
-    if (wiggle < 0.015) {
-      EXPECT_EQ(p.events[1].kind, navigation::kLowWater);
-      EXPECT_EQ(p.events[1].time, kDay + 30 * 1800);
-      ExpectEmptyTideSlot(p.events[2]);
-    } else {
-      EXPECT_EQ(p.events[1].kind, navigation::kLowWater);
-      EXPECT_EQ(p.events[1].time, kDay + 11 * 1800);
-      EXPECT_EQ(p.events[2].kind, navigation::kLowWater);
-      EXPECT_EQ(p.events[2].time, kDay + 30 * 1800);
-    }
-  }
+TEST_F(ChartStationReplies, ADayWithOnlyHighWatersTakesItsLowFromTheDaysLowerEnd) {
+  // One high water at 11:00 on a curve falling from 5 m: the low water is
+  // the day's last value, 23:30, after it.
+  fake.tide = [](int32_t i) { return TideValue{2, 0, 5.0 - 0.1 * i}; };
+  fake.tideEvents[0] = {0, 110000, 5.5};
+  const navigation::tTidePrediction p = Tide(TideItem(0, 1), 98).answer.prediction;
+  EXPECT_EQ(p.events[0].kind, navigation::kHighWater);
+  EXPECT_EQ(p.events[0].time, kDay + 11 * 3600);
+  EXPECT_EQ(p.events[1].kind, navigation::kLowWater);
+  EXPECT_EQ(p.events[1].time, kDay + 47 * 1800);
+  ExpectEmptyTideSlot(p.events[2]);
+}
+
+TEST_F(ChartStationReplies, ATideReplyWhoseEventsFailKeepsItsCurve) {
+  fake.tide = Rising;
+  fake.eventsStatus = kFailed;
+  const navigation::tTidePrediction p = Tide(TideItem(0, 1), 98, false).answer.prediction;
+  EXPECT_EQ(p.name.ToUtf8(), "Port Of Sample");
+  for (const tTideEvent& e : p.events) ExpectEmptyTideSlot(e);
+  ASSERT_EQ(p.sampleCount, 98);
+  EXPECT_NEAR(p.samples[97].height, 4.9, 1e-5);
 }
 
 TEST_F(ChartStationReplies, OnlyValuesOfState1To7FromTheSecondOnCount) {
@@ -641,7 +629,7 @@ TEST_F(ChartStationReplies, OnlyValuesOfState1To7FromTheSecondOnCount) {
   EXPECT_EQ(p.events[0].kind, navigation::kLowWater);
   EXPECT_EQ(p.events[0].time, kDay);
   EXPECT_EQ(p.events[1].kind, navigation::kHighWater);
-  EXPECT_EQ(p.events[1].time, kDay + 49 * 1800);
+  EXPECT_EQ(p.events[1].time, kDay + 47 * 1800);
   ExpectEmptyTideSlot(p.events[2]);
 }
 

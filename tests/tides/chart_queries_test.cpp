@@ -128,6 +128,22 @@ TEST_F(ChartQueries, TheCodesOfPortsAQueryCannotAnswer) {
   EXPECT_EQ(ChartCurrentEvents(&c, chart.streams, 320106, v), kTideBadDateTime);
 }
 
+TEST_F(ChartQueries, ACurrentCurveThatFindsNoStationLeavesTheCallersRecordsAlone) {
+  // A port of another kind, an unknown table form and streams without their
+  // standard port answer with a code and fill nothing: the records keep
+  // what the caller put there, a negative speed too.
+  for (uint32_t port : {chart.tide, chart.unknownTideForm, chart.streamsWithoutMain}) {
+    SCOPED_TRACE(port);
+    std::vector<CurrentValue> v(500);
+    for (CurrentValue& r : v) r = {kUntouched, 123456, 7, -1.5};
+    EXPECT_NE(ChartCurrentCurve(&c, port, kDay, 0, 25, 1, v.data()), kChartOk);
+    for (size_t k = 0; k < v.size(); ++k) {
+      ASSERT_EQ(v[k].kind, kUntouched) << k;
+      ASSERT_EQ(v[k].speed, -1.5) << k;
+    }
+  }
+}
+
 TEST_F(ChartQueries, CurveStepsThatDivideTheHourFillTheirSlotsAndOthersAreRefused) {
   std::vector<TideValue> t(501);
   std::vector<CurrentValue> v(501);

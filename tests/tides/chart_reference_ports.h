@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <map>
 #include <memory>
 #include <string>
@@ -21,8 +23,6 @@ using namespace tides::chart;
 using constituent_ports::Port;
 using tides::tide_test::tCsv;
 
-constexpr int32_t kFirstYear = 2005;
-constexpr int32_t kLastYear = 2010;
 constexpr int32_t kEst = -18000;
 
 // The chart files of a station's folder ("" the tide station's), as a
@@ -43,12 +43,18 @@ inline bool Load(const std::string& folder, uint16_t source, ReferencePort& out)
   if (!station.Ok() || !table.Ok() || !constants.Ok()) return false;
   for (const auto& row : station.Rows()) out.station[row.at("key")] = row.at("value");
   std::vector<chart_fixture::Constituent> constituents(constants.Rows().size());
+  // The table's years are those the folder was written for (2005 .. 2010
+  // unless its run named others), in order.
+  int32_t first = INT32_MAX, last = INT32_MIN;
   for (const auto& row : table.Rows()) {
     chart_fixture::Constituent& c = constituents.at(std::stoi(row.at("index")) - 1);
     c.speed = std::stod(row.at("speed_deg_per_hour"));
     c.years.push_back({std::stod(row.at("argument_deg")), std::stod(row.at("node_factor"))});
+    first = std::min(first, std::stoi(row.at("year")));
+    last = std::max(last, std::stoi(row.at("year")));
   }
-  chart_fixture::ConstituentTableWriter writer(kFirstYear, kLastYear - kFirstYear);
+  if (first > last) return false;
+  chart_fixture::ConstituentTableWriter writer(first, last - first);
   for (const auto& c : constituents) writer.Add(c);
   out.port = std::make_unique<Port>(writer);
   const bool tide = out.station.at("units") == "feet";

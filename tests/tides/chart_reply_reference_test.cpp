@@ -1,8 +1,9 @@
 // The chart ports' station replies on the real chart queries, bound to the
-// glue's port as the static set-up binds them: Boston against the
-// reference script's minute scans and sums (tools/tides/tcd_reference.py,
-// run by the CTest fixture tides/reference), a port on UTC under a unit
-// in summer time, and a tidal-stream port asked for fewer than 25 samples.
+// glue's port as the static set-up binds them: Boston and Anchorage
+// against the reference script's minute scans and sums
+// (tools/tides/tcd_reference.py, run by the CTest fixture tides/reference),
+// a port on UTC under a unit in summer time, and a tidal-stream port asked
+// for fewer than 25 samples.
 
 #include <gtest/gtest.h>
 
@@ -106,45 +107,49 @@ std::map<int32_t, double> MinuteValues(
   return out;
 }
 
-// With 179 samples the curve steps 12 minutes: an extreme read off it is
-// the sample nearest the true one, at most half a step away, and its height
-// is the reference's sum at the minute it names.
-TEST(ChartReplyReference, BostonsHighsAndLowsAreTheScansToTheCurvesStep) {
-  LOAD("", 0, boston);
-  const tCsv events(boston.prefix + "chart_events.csv"), values(boston.prefix + "chart_values.csv");
-  ASSERT_TRUE(events.Ok() && values.Ok());
-  boston.port->Context();
-  tBoundQueries bound(kEst);
-  const tRowsByDate valuesByDate = ByDate(values);
-  const int32_t halfStep = 6;
-  int compared = 0;
-  for (const auto& [date, rows] : ByDate(events)) {
-    SCOPED_TRACE(date);
-    const int32_t day = LocalMidnight(date);
-    const navigation::tTidePrediction p = TideDay(1, day, 179);
-    ASSERT_EQ(p.sampleCount, 179);
-    const std::map<int32_t, double> sums = MinuteValues(valuesByDate.at(date));
-    std::vector<std::pair<int32_t, int32_t>> replied;  // kind, minute
-    for (const navigation::tTideEvent& e : p.events) {
-      if (e.kind == navigation::kTideNone || e.time >= day + 86400) continue;
-      const int32_t minute = (e.time - day) / 60;
-      replied.push_back({e.kind, minute});
-      if (sums.count(minute)) {
-        EXPECT_NEAR(e.height, sums.at(minute), 5e-4) << minute;
-        ++compared;
+// The day's high and low waters are the scan's, each within a minute and
+// at its height, and none of another day, whatever the curve's step:
+// Boston, and Anchorage (zone -9 h), whose tides are large enough that a
+// curve's step reads a high water centimetres low.
+TEST(ChartReplyReference, TheDaysHighsAndLowsAreTheScansToTheMinute) {
+  struct tCase {
+    const char* folder;
+    int32_t zone;
+  };
+  for (const tCase c : {tCase{"", kEst}, tCase{"cases/anchorage", -9 * 3600}}) {
+    SCOPED_TRACE(c.folder);
+    LOAD(c.folder, 0, port);
+    const tCsv events(port.prefix + "chart_events.csv");
+    ASSERT_TRUE(events.Ok());
+    port.port->Context();
+    tBoundQueries bound(c.zone);
+    int compared = 0;
+    for (const auto& [date, rows] : ByDate(events)) {
+      SCOPED_TRACE(date);
+      const int32_t day = LocalMidnight(date);
+      for (int32_t samples : {179, 98}) {
+        const navigation::tTidePrediction p = TideDay(1, day, samples);
+        ASSERT_EQ(p.sampleCount, samples);
+        std::vector<const navigation::tTideEvent*> replied;
+        for (const navigation::tTideEvent& e : p.events) {
+          if (e.kind == navigation::kTideNone) continue;
+          EXPECT_GE(e.time, day) << e.kind;
+          EXPECT_LT(e.time, day + 86400) << e.kind;
+          replied.push_back(&e);
+        }
+        ASSERT_EQ(replied.size(), rows.size());
+        for (size_t i = 0; i < rows.size(); ++i) {
+          const int32_t kind =
+              rows[i].at("kind") == "HW" ? navigation::kHighWater : navigation::kLowWater;
+          EXPECT_EQ(replied[i]->kind, kind) << i;
+          EXPECT_NEAR((replied[i]->time - day) / 60.0, std::stoi(rows[i].at("minute")), 1) << i;
+          EXPECT_NEAR(replied[i]->height, std::stod(rows[i].at("value")), 1e-3) << i;
+          ++compared;
+        }
       }
     }
-    for (const auto& row : rows) {
-      const int32_t minute = std::stoi(row.at("minute"));
-      if (minute < 2 * halfStep || minute >= 1440 - 2 * halfStep) continue;
-      const int32_t kind = row.at("kind") == "HW" ? navigation::kHighWater : navigation::kLowWater;
-      bool found = false;
-      for (const auto& [k, m] : replied)
-        found = found || (k == kind && std::abs(m - minute) <= halfStep);
-      EXPECT_TRUE(found) << row.at("kind") << " at minute " << minute;
-    }
+    EXPECT_GT(compared, 20);
   }
-  EXPECT_GT(compared, 20);
 }
 
 // 100 samples: one a curve value, 15 minutes apart, each the reference's sum.

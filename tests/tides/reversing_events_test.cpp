@@ -29,8 +29,11 @@ TEST(ReversingKinds, TheFirstKindFollowsTheValueAndItsTrend) {
       {"steady flood", 0.5, 0.5, kMaxFlood},
       {"steady ebb", -0.5, -0.5, kSlackBeforeFlood},
       {"slack", 0, 0, kSlackBeforeFlood},
-      {"turning to ebb", 0.1, -0.1, kMaxEbb},
-      {"turning to flood", -0.1, 0.1, kMaxFlood},
+      // A turn between the two minutes is the slack at the first.
+      {"turning to ebb", 0.1, -0.1, kSlackBeforeEbb},
+      {"turning to flood", -0.1, 0.1, kSlackBeforeFlood},
+      {"turning to ebb from 0", 0, -0.1, kSlackBeforeEbb},
+      {"turning to flood from 0", 0, 0.1, kSlackBeforeFlood},
   };
   for (const tCase& c : next) EXPECT_EQ(NextReversingKind(c.a, c.b), c.kind) << c.what;
   // Backwards b is the minute before: a rising flood came from its slack.
@@ -41,6 +44,11 @@ TEST(ReversingKinds, TheFirstKindFollowsTheValueAndItsTrend) {
       {"weakening ebb", -0.5, -0.6, kMaxEbb},
       {"steady flood", 0.5, 0.5, kMaxFlood},
       {"steady ebb", -0.5, -0.5, kSlackBeforeEbb},
+      // A turn in the minute before is the slack at the moment.
+      {"turned to flood", 0.1, -0.1, kSlackBeforeFlood},
+      {"turned to ebb", -0.1, 0.1, kSlackBeforeEbb},
+      {"turned to flood at 0", 0, -0.1, kSlackBeforeFlood},
+      {"turned to ebb at 0", 0, 0.1, kSlackBeforeEbb},
   };
   for (const tCase& c : previous) EXPECT_EQ(PreviousReversingKind(c.a, c.b), c.kind) << c.what;
   EXPECT_EQ(FollowingReversingKind(kMaxFlood), kSlackBeforeEbb);

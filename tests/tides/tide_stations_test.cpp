@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "tide_fixture.h"
@@ -154,9 +156,10 @@ TEST(TideStationCorrection, HighWatersTakeTheHighValuesAndEveryOtherKindBecomesA
   EXPECT_NEAR(CorrectTideEvent(s, {kLowWater, 1.0f, 0})->height, 1.1f, 1e-6);
 }
 
-TEST(TideStationCorrection, TheCorrectedListKeepsTheReferenceOrderEvenWhenTimesCross) {
+TEST(TideStationCorrection, TheCorrectedListIsInTimeOrderEvenWhenTimesCross) {
   // A high-water difference of +7 h moves every high water past the low
-  // water after it; the list is not re-sorted.
+  // water after it; the corrected list is put in time order, so that a
+  // day's selection and a moment's frame see the events as they fall.
   const tTideConstituentTable table = LoadedTable(2007);
   const tTideHarmonics h = WorkedExample();
   const tDateTime from = Moment(2007, 1, 1, 3), to = Moment(2007, 1, 1, 21);
@@ -169,14 +172,46 @@ TEST(TideStationCorrection, TheCorrectedListKeepsTheReferenceOrderEvenWhenTimesC
   const tTideEventList wide = ListTideEventsWithNeighbours(
       table, h, AtSeconds(from.ToSeconds() - 7 * 3600), AtSeconds(to.ToSeconds() + 7 * 3600));
   ASSERT_EQ(sub.Count(), wide.Count());
+  std::vector<std::pair<int32_t, int32_t>> moved, corrected;
   bool crossed = false;
-  for (int32_t i = 0; i < sub.Count(); ++i) {
+  for (int32_t i = 0; i < wide.Count(); ++i) {
     const tTideEvent& w = *wide.Event(i);
-    EXPECT_EQ(sub.Event(i)->kind, w.kind);
-    EXPECT_EQ(sub.Event(i)->time, w.time + (w.kind == kHighWater ? 7 * 3600 : 0));
-    if (i > 0 && sub.Event(i)->time < sub.Event(i - 1)->time) crossed = true;
+    moved.push_back({w.time + (w.kind == kHighWater ? 7 * 3600 : 0), w.kind});
+    if (i > 0 && moved[i].first < moved[i - 1].first) crossed = true;
+    corrected.push_back({sub.Event(i)->time, sub.Event(i)->kind});
+    if (i > 0) {
+      EXPECT_LE(sub.Event(i - 1)->time, sub.Event(i)->time) << i;
+    }
   }
   EXPECT_TRUE(crossed);
+  std::sort(moved.begin(), moved.end());
+  std::sort(corrected.begin(), corrected.end());
+  EXPECT_EQ(corrected, moved);
+}
+
+TEST(TideStationCorrection, DifferencesFarApartGiveTheDayItsOwnEventsOnly) {
+  // High waters 10 h later and low waters 10 h earlier: the reference's
+  // events of the days around land inside the day, out of their order.
+  const tTideConstituentTable table = LoadedTable(2007);
+  const tTideHarmonics h = WorkedExample();
+  const tDateTime from = Moment(2007, 1, 2), to = Moment(2007, 1, 2, 23, 59);
+  const tTideStation station = Subordinate(10, 0, -10, 0);
+  const tTideEventList list = ListStationTideEventsWithNeighbours(table, station, h, from, to);
+  const tTideEventList day = SelectTideEvents(list, from, to);
+  ASSERT_GE(day.Count(), 3);
+  for (int32_t i = 0; i < day.Count(); ++i) {
+    EXPECT_GE(day.Event(i)->time, from.ToSeconds()) << i;
+    EXPECT_LT(day.Event(i)->time, to.ToSeconds()) << i;
+    if (i > 0) {
+      EXPECT_LE(day.Event(i - 1)->time, day.Event(i)->time) << i;
+    }
+  }
+  // Every corrected event of the day is there.
+  int32_t within = 0;
+  for (int32_t i = 0; i < list.Count(); ++i) {
+    within += list.Event(i)->time >= from.ToSeconds() && list.Event(i)->time < to.ToSeconds();
+  }
+  EXPECT_EQ(day.Count(), within);
 }
 
 TEST(TideStationCorrection, AReferenceStationListsTheReferenceEventsUnchanged) {
@@ -336,6 +371,30 @@ TEST(TideStationQuestions, ASubordinateOfNoDifferenceStillFollowsTheHalfCosine) 
   ASSERT_TRUE(GetTideState(table, h, AtSeconds(kDay + 600), harmonic));
   EXPECT_EQ(ref.height, harmonic.height);
   EXPECT_EQ(ref.kind, harmonic.kind);
+}
+
+TEST(TideStationQuestions, TheGaugeIsAHighAndALowWaterOrNothing) {
+  // High waters 7 h later fall past the low water after them: some
+  // moments are framed by two low or two high waters, which give no high
+  // and low water to show.
+  const tTideConstituentTable table = LoadedTable(2007);
+  const tTideHarmonics h = WorkedExample();
+  const tTideStation station = Subordinate(7, 0);
+  int32_t answered = 0, refused = 0;
+  for (int32_t minutes = 0; minutes < 2 * 1440; minutes += 10) {
+    const tDateTime at = Moment(2007, 1, 1, 0, 0, 0);
+    tTideEvent state, high, low;
+    if (GetStationTideStateWithHighLow(table, station, h, AtSeconds(at.ToSeconds() + minutes * 60),
+                                       state, high, low)) {
+      ++answered;
+      EXPECT_EQ(high.kind, kHighWater) << minutes;
+      EXPECT_EQ(low.kind, kLowWater) << minutes;
+    } else {
+      ++refused;
+    }
+  }
+  EXPECT_GT(answered, 0);
+  EXPECT_GT(refused, 0);
 }
 
 TEST(TideStationQuestions, PreviousAndNextAreTheCorrectedEventsAroundTheMoment) {

@@ -25,7 +25,8 @@
 # radians(G + w Zb), mean and amplitudes in the station's units, node
 # factors and equilibrium arguments (radians) of each year, each quantised
 # to 16.16 (rounded to the nearest 1/65536). The tests write their library
-# from those numbers with our own Ky5 writer. A year's factors serve the
+# from those numbers with our own Ky5 writer. The years written are 2005 ..
+# 2010 unless --years names others. A year's factors serve the
 # local standard days of that year, minutes counted from its local
 # 1 January 00:00 (negative, or past the year's end, at the edges of a day).
 #
@@ -319,9 +320,9 @@ def hot_comment(station, key):
     return None
 
 
-def write_chart_station(tcd, station, zone, path):
+def write_chart_station(tcd, station, zone, years, path):
     """The station as a chart port in the constituent form, and the chart's
-    constituent table."""
+    constituent table of the years written."""
     index = {name: k for k, name in enumerate(tcd.names)}
     missing = [name for name in CHART_CONSTITUENTS if name not in index]
     if missing:
@@ -331,7 +332,7 @@ def write_chart_station(tcd, station, zone, path):
         w.writerow(['index', 'name', 'speed_deg_per_hour', 'year', 'argument_deg', 'node_factor'])
         for i, name in enumerate(CHART_CONSTITUENTS, 1):
             k = index[name]
-            for year in range(DEFAULT_YEARS[0], DEFAULT_YEARS[1] + 1):
+            for year in range(years[0], years[1] + 1):
                 j = year - tcd.first_year
                 w.writerow([i, name, repr(tcd.speeds[k]), year, repr(tcd.arguments[name][j]),
                             repr(tcd.factors[name][j])])
@@ -527,6 +528,10 @@ def main():
                         help="the station's units: feet for a tide station, knots (or knots^2, "
                              "a squared-speed station) for a current")
     parser.add_argument('--days', nargs='*', default=list(DEFAULT_DAYS))
+    parser.add_argument('--years', nargs=2, type=int, default=list(DEFAULT_YEARS),
+                        metavar=('FIRST', 'LAST'),
+                        help='the years of factors written (default %d %d); the days lie in '
+                        'them' % DEFAULT_YEARS)
     parser.add_argument('--subordinate', default=None,
                         help='NOS id of a subordinate station of the station (a tide '
                         'station\'s default: %s)' % DEFAULT_SUBORDINATE)
@@ -550,6 +555,9 @@ def main():
         raise SystemExit('station %s: %d matches' % (args.station, len(matches)))
     station = matches[0]
     zone = args.zone
+    years = tuple(args.years)
+    if years[0] > years[1]:
+        raise SystemExit('years %d .. %d' % years)
     os.makedirs(args.out, exist_ok=True)
 
     def path(name):
@@ -585,11 +593,12 @@ def main():
         w.writerow(['units', station['units']])
         w.writerow(['mean', repr(mean)])
         w.writerow(['mean_q16', mean_q])
-        w.writerow(['first_year', DEFAULT_YEARS[0]])
-        w.writerow(['last_year', DEFAULT_YEARS[1]])
+        w.writerow(['first_year', years[0]])
+        w.writerow(['last_year', years[1]])
 
     subordinate = None
-    subordinate_id = args.subordinate or (DEFAULT_SUBORDINATE if args.units == 'feet' else None)
+    subordinate_id = args.subordinate or (DEFAULT_SUBORDINATE if args.units == 'feet' and
+                                          args.station == DEFAULT_STATION else None)
     if subordinate_id:
         subordinate = read_subordinate(os.path.splitext(args.restored)[0] + '.xml',
                                        subordinate_id)
@@ -630,12 +639,12 @@ def main():
         w = csv.writer(f)
         w.writerow(['year', 'name', 'node_factor', 'argument_deg', 'node_factor_q16',
                     'argument_q16'])
-        for year in range(DEFAULT_YEARS[0], DEFAULT_YEARS[1] + 1):
+        for year in range(years[0], years[1] + 1):
             for name, (factor, argument) in zip(tcd.names, year_values(year)):
                 w.writerow([year, name, repr(factor), repr(argument), q16(factor),
                             q16(math.radians(argument))])
 
-    write_chart_station(tcd, station, zone, path)
+    write_chart_station(tcd, station, zone, years, path)
     if station['units'] == 'feet':
         write_group_reference(tcd, station, path)
 
@@ -661,7 +670,7 @@ def main():
     def local_days():
         for text in args.days:
             day = datetime.date.fromisoformat(text)
-            if not DEFAULT_YEARS[0] <= day.year <= DEFAULT_YEARS[1]:
+            if not years[0] <= day.year <= years[1]:
                 raise SystemExit('%s is outside the years written' % text)
             start = minutes_since_new_year(day)
             yield text, start, heights(day.year, range(start - 1, start + 1441))
@@ -729,7 +738,8 @@ def main():
                     w.writerow([text, kind, minute, repr(value), bearing])
 
     # The chart's table starts in 2005: a day of that year too.
-    write_chart_values(tcd, station, zone, args.days + (['2005-03-15'] if tide else []), scan,
+    write_chart_values(tcd, station, zone,
+                       args.days + (['2005-03-15'] if tide and years[0] == 2005 else []), scan,
                        path)
 
     print('%s (%s): %d terms, zone %+g h, days %s' %

@@ -28,9 +28,8 @@ constexpr int32_t kCurrentStationKind = 6;
 // The chart kernel context that serves every reply.
 constexpr int32_t kReplyContext = 1;
 constexpr uint32_t kPortNameBytes = 31;
-constexpr int32_t kExtremes = 4;
-// After the first extreme, a further one must differ from the last by more.
-constexpr float kExtremeMargin = 0.015f;
+// The end of the local day as a curve value's time of day (HHMMSS).
+constexpr int32_t kDayEnd = 240000;
 constexpr uint8_t kMaximum = 0;
 constexpr uint8_t kMinimum = 1;
 
@@ -97,33 +96,6 @@ class tStationQuery {
   uint32_t port_ = 0;
 };
 
-struct tExtreme {
-  uint8_t kind;
-  const TideValue* value;
-};
-
-// The day's high and low waters read off the curve's valid values (see the
-// file comment of the header): at most four.
-int32_t FindExtremes(const TideValue* const* valid, int32_t count, tExtreme (&out)[kExtremes]) {
-  if (count < 2) return 0;
-  int32_t found = 0;
-  bool rising = valid[1]->height >= valid[0]->height;
-  for (int32_t i = 2; i < count && found < kExtremes; ++i) {
-    const float previous = static_cast<float>(valid[i - 1]->height);
-    const float current = static_cast<float>(valid[i]->height);
-    const bool turnsDown = rising && current < previous;
-    const bool turnsUp = !rising && current > previous;
-    if (turnsDown || turnsUp) {
-      const float last = found ? static_cast<float>(out[found - 1].value->height) : 0;
-      const bool taken = found == 0 || (turnsDown ? previous > last + kExtremeMargin
-                                                  : previous < last - kExtremeMargin);
-      if (taken) out[found++] = {turnsDown ? kMaximum : kMinimum, valid[i - 1]};
-    }
-    rising = current >= previous;
-  }
-  return found;
-}
-
 bool HasKind(const navigation::tTideEvent (&slots)[navigation::kTidePredictionEvents],
              int32_t kind) {
   return std::any_of(std::begin(slots), std::end(slots),
@@ -179,22 +151,31 @@ bool PredictTideDay(const tStationQuery& query, int32_t date, int32_t day,
                                         plan.step, values) != kChartOk) {
     return false;
   }
-  // The first value always counts; the others only with a state of 1 .. 7.
-  const TideValue* valid[kCurveSteps / 2];
-  int32_t count = 0;
-  for (int32_t i = 0; i < plan.values; ++i) {
-    if (i == 0 || (values[i].kind >= 1 && values[i].kind <= 7)) valid[count++] = &values[i];
+  // The day's high and low waters are the kernel's own, found to the
+  // second and of this day only: read off the curve's steps they would
+  // lie up to half a step off, low by the curve's sag at a flat top, and
+  // the curve's last hour is tomorrow's.
+  TideValue events[navigation::kTidePredictionEvents] = {};
+  if (BoundChartPortQueries().tideEvents(query.Context(), query.Port(), date, events) !=
+      kChartOk) {
+    // The curve still goes out, without a high or low water.
+    SampleTideCurve(values, plan, day, p);
+    return false;
   }
-  tExtreme extremes[kExtremes];
-  const int32_t found = FindExtremes(valid, count, extremes);
-  for (int32_t e = 0; e < found; ++e) {
-    TideValue v = *extremes[e].value;
-    v.kind = extremes[e].kind;
-    p.events[e] = TideEventSlot(v, day);
+  int32_t found = 0;
+  for (const TideValue& e : events) {
+    if (e.kind == kMaximum || e.kind == kMinimum) p.events[found++] = TideEventSlot(e, day);
   }
-  if (count > 0) {
-    AddMissingExtreme(p.events, navigation::kLowWater, *valid[0], *valid[count - 1], day);
-    AddMissingExtreme(p.events, navigation::kHighWater, *valid[0], *valid[count - 1], day);
+  // The day's ends stand in for a kind it lacks: the first value and the
+  // last of the day (the first always counts; the others only with a state
+  // of 1 .. 7).
+  const TideValue* last = nullptr;
+  for (int32_t i = 0; i < plan.values && values[i].time < kDayEnd; ++i) {
+    if (i == 0 || (values[i].kind >= 1 && values[i].kind <= 7)) last = &values[i];
+  }
+  if (last) {
+    AddMissingExtreme(p.events, navigation::kLowWater, values[0], *last, day);
+    AddMissingExtreme(p.events, navigation::kHighWater, values[0], *last, day);
   }
   SampleTideCurve(values, plan, day, p);
   return true;

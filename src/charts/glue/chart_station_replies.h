@@ -13,8 +13,10 @@
 // n = the samples wanted, at most 179; the kernel's 25-hour curve is asked
 // with step b, the smallest divisor of 500 above 1 with 500 / b <= n, at
 // most 20 (the tidal-stream tables divide 20), giving M = 500 / b values.
-// A tide reply's events are the day's extremes found in the curve and its
-// n samples are interpolated along it; a current reply's events are the
+// A tide reply's events are the kernel's high and low waters of the day
+// (a kind the day lacks taken from the curve's value at the day's start
+// or end, whichever lies beyond) and its n samples are interpolated along
+// the curve; a current reply's events are the
 // kernel's events of the day and sample k (k >= 1) is the value
 // floor((k - 1) x M / n), so samples 0 and 1 are alike. A request for no
 // sample has no curve step: its reply carries the port's name alone (no

@@ -107,8 +107,11 @@ ChartStatus DecodeStreams(ChartPortContext* context, const Station& station, Gro
 }
 
 // Current curves and events hand out speeds; the sense is in the kind.
-void AbsoluteSpeeds(ChartStatus status, CurrentValue* out, int64_t count) {
-  if (IsChartError(status)) return;
+// Only records a worker filled are touched: a query that found no station
+// to ask (another port kind, no data) answers with a warning and leaves
+// the caller's records as they were.
+void AbsoluteSpeeds(bool filled, ChartStatus status, CurrentValue* out, int64_t count) {
+  if (!filled || IsChartError(status)) return;
   for (int64_t i = 0; i < count; ++i) {
     if (out[i].kind != kNoCurrentEvent) out[i].speed = std::fabs(out[i].speed);
   }
@@ -231,12 +234,15 @@ ChartStatus ChartCurrentCurve(ChartPortContext* context, uint32_t port, int32_t 
                               int32_t time, int32_t hours, uint16_t step, CurrentValue* out) {
   if (!context || !out) return kPortNoContext;
   if (step == 0) return kTideZeroStep;
+  bool filled = false;
   const ChartStatus status = AskCurrent(
       context, port, date, kCurrentCurveQuery, kCurrentCurveOneAxisTurned,
       [&](GroupStation& g) {
+        filled = true;
         return HourlyStreamCurve(&g.port, g.streams, date, time, hours, step, out);
       },
       [&](StationCalcState* state, const Station& station) {
+        filled = true;
         const uint32_t source = station.header.source;
         if (station.Axes() == 0) {
           return CurrentCurve(state, station.Reference(), date, time, hours, step, out);
@@ -246,7 +252,7 @@ ChartStatus ChartCurrentCurve(ChartPortContext* context, uint32_t port, int32_t 
         }
         return SecondaryTwoAxisCurrentCurve(state, source, date, time, hours, step, out);
       });
-  AbsoluteSpeeds(status, out, hours > 0 ? int64_t{hours} * 20 / step : 0);
+  AbsoluteSpeeds(filled, status, out, hours > 0 ? int64_t{hours} * 20 / step : 0);
   return status;
 }
 
@@ -265,7 +271,7 @@ ChartStatus ChartCurrentEvents(ChartPortContext* context, uint32_t port, int32_t
         if (s == kChartOk && !reference) s = ApplySecondaryCurrentEvents(state, date, out);
         return s;
       });
-  AbsoluteSpeeds(status, out, kCurrentEventCount);
+  AbsoluteSpeeds(true, status, out, kCurrentEventCount);
   return status;
 }
 

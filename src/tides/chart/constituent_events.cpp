@@ -280,6 +280,47 @@ ChartStatus FindSlack(StationCalcState* state, int64_t low, int64_t high, bool* 
 
 namespace {
 
+// A stand: the sum so level about a turn that the cosine table's steps turn
+// its slope's sign back and forth for minutes, or a true high and low
+// water a hair apart. Its extremes lie within the window of each other and
+// differ by less than the table resolves (a share of the sum's bound); they
+// are no high or low water, and must not take the place of the day's real
+// ones.
+constexpr int64_t kStandSeconds = 900;
+constexpr double kStandResolution = 1e-4;
+
+// The next extremum after `time` that is not one of a stand's.
+ChartStatus NextEventExtremum(StationCalcState* state, int64_t time, bool* maximum,
+                              int64_t* found) {
+  double bound = 0;
+  ChartStatus s = DerivativeBound(state, 0, &bound);
+  if (s != kChartOk) return s;
+  const double resolution = kStandResolution * bound;
+  const int64_t limit = time + kSearchSpan;
+  for (;;) {
+    s = NextExtremum(state, time, maximum, found);
+    if (s != kChartOk) return s;
+    double here = 0, later = 0;
+    s = DerivativeAt(state, *found, 0, &here);
+    if (s != kChartOk) return s;
+    s = DerivativeAt(state, *found + kStandSeconds, 0, &later);
+    if (s != kChartOk) return s;
+    // A turn leaves its level within the window: only one that does not
+    // may be a stand.
+    if (*maximum ? later < here - resolution : later > here + resolution) return kChartOk;
+    bool otherMaximum = false;
+    int64_t other = 0;
+    if (NextExtremum(state, *found, &otherMaximum, &other) != kChartOk) return kChartOk;
+    double there = 0;
+    if (DerivativeAt(state, other, 0, &there) != kChartOk) return kChartOk;
+    if (other <= *found || other - *found > kStandSeconds || std::fabs(there - here) >= resolution) {
+      return kChartOk;
+    }
+    time = other;
+    if (time > limit) return kTideNoEvent;
+  }
+}
+
 void ClearEventCache(StationCalcState& state) {
   if ((state.cacheBits & kEventCacheValid) == 0) {
     state.lastSlackTime = -1;
@@ -295,7 +336,7 @@ ChartStatus NextHighLow(StationCalcState* state, int64_t* time, uint8_t* kind) {
   ClearEventCache(*state);
   bool maximum = false;
   int64_t next = 0;
-  const ChartStatus s = NextExtremum(state, *time, &maximum, &next);
+  const ChartStatus s = NextEventExtremum(state, *time, &maximum, &next);
   if (s != kChartOk) return s;
   if (next <= *time) return kTideNoEvent;
   state->lastSlackTime = -1;
@@ -309,29 +350,44 @@ ChartStatus NextCurrentEvent(StationCalcState* state, int64_t* time, uint8_t* ki
   ClearEventCache(*state);
   uint8_t slackKind = 0;
   int64_t extremum = 0;
-  if (*time == state->lastSlackTime) {
-    extremum = state->slackExtremumTime;
-  } else {
-    bool maximum = false;
-    const ChartStatus s = NextExtremum(state, *time, &maximum, &extremum);
-    if (s != kChartOk) return s;
-    if (extremum <= *time) return kTideNoEvent;
-    state->rising = maximum;
-    if (state->refine) {
-      bool towardsFlood = false;
-      int64_t slack = 0;
-      const ChartStatus found = FindSlack(state, *time, extremum, &towardsFlood, &slack);
-      if (found != kChartOk && found != kTideNoSlack) return kTideNoEvent;
-      if (found == kChartOk) {
-        if (slack < *time || slack > extremum) return kTideNoEvent;
-        state->slackExtremumTime = extremum;
-        *time = slack;
-        state->lastSlackTime = slack;
-        slackKind = towardsFlood ? kSlackBeforeFlood : kSlackBeforeEbb;
-        *kind = slackKind;
-        if (slack < extremum) return kChartOk;
+  int64_t from = *time;
+  const int64_t limit = from + kSearchSpan;
+  bool cached = from == state->lastSlackTime;
+  for (;;) {
+    if (cached) {
+      extremum = state->slackExtremumTime;
+      cached = false;
+    } else {
+      bool maximum = false;
+      const ChartStatus s = NextEventExtremum(state, from, &maximum, &extremum);
+      if (s != kChartOk) return s;
+      if (extremum <= from) return kTideNoEvent;
+      state->rising = maximum;
+      if (state->refine) {
+        bool towardsFlood = false;
+        int64_t slack = 0;
+        const ChartStatus found = FindSlack(state, from, extremum, &towardsFlood, &slack);
+        if (found != kChartOk && found != kTideNoSlack) return kTideNoEvent;
+        if (found == kChartOk) {
+          if (slack < from || slack > extremum) return kTideNoEvent;
+          state->slackExtremumTime = extremum;
+          *time = slack;
+          state->lastSlackTime = slack;
+          slackKind = towardsFlood ? kSlackBeforeFlood : kSlackBeforeEbb;
+          *kind = slackKind;
+          if (slack < extremum) return kChartOk;
+        }
       }
     }
+    // A maximum flood is a peak of the flood and a maximum ebb one of the
+    // ebb: an extremum of the other sign is the current weakening and
+    // strengthening again within one sense, no event.
+    double v = 0;
+    const ChartStatus s = ValueAt(state, extremum, 0, &v);
+    if (s != kChartOk) return s;
+    if (slackKind != 0 || (state->rising ? v > 0 : v < 0)) break;
+    if (extremum > limit) return kTideNoEvent;
+    from = extremum;
   }
   state->lastSlackTime = -1;
   *time = extremum;
