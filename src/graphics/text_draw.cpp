@@ -4,7 +4,10 @@
 // quarter turns (or, in fonts that have them, the glyphs drawn at 45
 // degrees) and keeps the pen in 1/64 pixel so that long rotated lines do not
 // drift. Ordinary canvas text is surface angle -90.
+#include <algorithm>
+
 #include "graphics/surface.h"
+#include "graphics/text_watch.h"
 #include "kernel/numeric.h"
 
 namespace graphics {
@@ -69,6 +72,29 @@ bool VisibleSteps(int o, int d, int n, int lo, int hi, int* k0, int* k1) {
   *k0 = a;
   *k1 = b;
   return a <= b;
+}
+
+// Canvas-upright text runs along +y of the surface, its lines along -x.
+constexpr int kCanvasUpright = -90;
+
+// Tells the watcher of canvas-upright text at surface (x, y) that the clip
+// cuts along its lines while some of its rows show.
+void WatchCut(const tFont& f, const tClipRect& c, int x, int y, int flags, const tString& text) {
+  const tTextSize size = MeasureText(&f, text);
+  int along, across;
+  Placement(f, size.width, size.height, flags, &along, &across);
+  const int a1 = y + along, a2 = a1 + size.width - 1;
+  const int b2 = x - across, b1 = b2 - size.height + 1;
+  if (b2 < c.x1 || b1 > c.x2 || a2 < c.y1 || a1 > c.y2) return;  // not shown at all
+  if (a1 >= c.y1 && a2 <= c.y2) return;
+  tTextMisfit misfit;
+  misfit.kind = tTextMisfit::kCut;
+  misfit.text = text;
+  misfit.height = f.height;
+  misfit.need = size.width;
+  // The room from where the text starts to the clip's far edge.
+  misfit.room = static_cast<int16_t>(c.y2 - std::max<int>(a1, c.y1) + 1);
+  ReportTextMisfit(misfit);
 }
 
 const tFont* DisplayFont(void* context, int index) {
@@ -237,6 +263,7 @@ void tSurface::RenderTextRotated(int x, int y, int flags, int angle, const tStri
 void tSurface::DrawTextPasses(int x, int y, int flags, int angle, const tString& text,
                               bool selecting, int first, int last, uint8_t selectedLevel) {
   if (!attr_.font || text.IsEmpty() || !raster_.pixels) return;
+  if (angle == kCanvasUpright && TextMisfitWatched()) WatchCut(*attr_.font, attr_.clip, x, y, flags, text);
   auto render = [&](int px, int py, tTextPass pass) {
     if (pass.first > pass.last) pass.selectedLevel = pass.level;
     if (angle == 0) {
@@ -274,8 +301,6 @@ void tSurface::DrawTextSelected(int x, int y, int flags, const tString& text, in
   const tFont* f = attr_.font;
   if (!f || text.IsEmpty() || !raster_.pixels) return;
   flags |= kTextEmphasis;
-  // Canvas-upright text runs along +y of the surface, its lines along -x.
-  constexpr int kCanvasUpright = -90;
   if (first <= last) {
     const tTextRange r = graphics::MeasureTextRange(f, text, first, last);
     int along, across;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "graphics/text_watch.h"
+
 namespace graphics {
 
 namespace {
@@ -56,6 +58,9 @@ class tWrapper {
     }
   }
 
+  // The width of the widest word that had to be broken, 0 when none was.
+  int BrokenWord() const { return brokenWord_; }
+
   tTextSize Size() const {
     tTextSize s;
     s.width = Narrow(std::max(widest_, LineWidth()));
@@ -86,8 +91,10 @@ class tWrapper {
   void Place(const tString& text, int first, int end) {
     for (int k = first; k < end; ++k) {
       const tUnit u = text.At(k);
-      if (line_ + UnitWidth(font_, u) > width_ && (lineUnits_ > 0 || out_.IsEmpty()))
+      if (line_ + UnitWidth(font_, u) > width_ && (lineUnits_ > 0 || out_.IsEmpty())) {
+        if (k > first) brokenWord_ = std::max(brokenWord_, Measure(text, first, end) - font_.spacing);
         NewLine(MakeUnit(0, kLineFeed));
+      }
       Append(u);
     }
   }
@@ -137,7 +144,28 @@ class tWrapper {
   int lineUnits_ = 0;  // units on the current line
   int widest_ = 0;
   int lines_ = 1;
+  int brokenWord_ = 0;
 };
+
+// Wraps as WrapText does and tells a watcher of a word the wrap broke.
+tTextSize WrapWatched(const tFont* font, const tString& text, int width, tString* out) {
+  if (!font || !TextMisfitWatched()) return WrapText(font, text, width, out);
+  const tString source = text;  // the output may be the text itself
+  tString wrapped;
+  tWrapper wrapper(*font, width, &wrapped);
+  wrapper.Run(source);
+  *out = std::move(wrapped);
+  if (wrapper.BrokenWord() > 0) {
+    tTextMisfit misfit;
+    misfit.kind = tTextMisfit::kBrokenWord;
+    misfit.text = source;
+    misfit.height = font->height;
+    misfit.need = Narrow(wrapper.BrokenWord());
+    misfit.room = Narrow(width);
+    ReportTextMisfit(misfit);
+  }
+  return wrapper.Size();
+}
 
 const tFont* TableLookup(void* /*context*/, int index) {
   return FontEntry(index);
@@ -236,7 +264,7 @@ int GetTextExtentWrapped(int font, const tString& text, int first, int last, tTe
 
 int WrapText(int font, const tString& text, int width, tString* out, tTextSize* size) {
   const tFont* f = FontEntry(font);
-  *size = WrapText(f, text, width, out);
+  *size = WrapWatched(f, text, width, out);
   return f ? 0 : 1;
 }
 
@@ -249,7 +277,7 @@ void WrapTextToFit(int font, const tString& text, int width, int heightLimit, in
     const tTextSize wrapped = WrapText(FontEntry(f), source, width, out);
     if (wrapped.height < heightLimit) {
       *outFont = f;
-      *size = wrapped;
+      *size = WrapWatched(FontEntry(f), source, width, out);
       return;
     }
   }
@@ -286,6 +314,7 @@ void FitTextIn(tFontSource lookup, void* context, int font, const tString& input
     --i;
     s = WrapText(lookup(context, i), text, width, out);
   }
+  if (TextMisfitWatched()) s = WrapWatched(lookup(context, i), text, width, out);
   *outFont = i;
   *size = s;
 }

@@ -227,6 +227,7 @@ struct tFontSpec {
   tBank1 bank1;
   int blank;                      // blank advance; -1: from the cap height
   std::map<char32_t, int> widen;  // ink width changes of single glyphs
+  int widthPercent = 100;         // the face drawn narrower than its height gives
 };
 
 // Font 11 is sized so that its capitals A-D measure A + B = 21 and C + D =
@@ -453,13 +454,29 @@ struct tFace {
   FT_Face face = nullptr;
   double unhintedCap = 0;  // the sizer's height unhinted, in pixels
   int raise = 0;           // rows every glyph is raised by
+  int size = 0;            // the character size, 1/64 points at 72 dpi
+  int widthPercent = 100;  // the width of all but the capital letters
 };
+
+bool IsCapitalLetter(char32_t cp) {
+  return (cp >= U'A' && cp <= U'Z') || (cp >= 0xC0 && cp <= 0xDE && cp != 0xD7) ||
+         (cp >= 0x0400 && cp <= 0x042F);
+}
+
+// Narrowed faces draw every character but the capitals narrower than their
+// height gives, with the same height and the same vertical hinting: the
+// capitals keep the widths the unit's layout figures are worked in, the
+// small letters, digits and signs take the room a line of the unit holds.
+void SizeFor(const tFace& f, char32_t cp) {
+  const int width = IsCapitalLetter(cp) ? f.size : f.size * f.widthPercent / 100;
+  FT_Set_Char_Size(f.face, width, f.size, 72, 72);
+}
 
 std::string gFontDir;
 
 // sizer: the character whose height must be exactly cap rows (H for
 // lettered fonts; 0, round and overshooting, for the number fonts).
-tFace OpenFace(const char* file, int cap, char32_t sizer) {
+tFace OpenFace(const char* file, int cap, char32_t sizer, int widthPercent = 100) {
   tFace f;
   const std::string path = gFontDir + "/" + file;
   if (FT_New_Face(gLibrary, path.c_str(), 0, &f.face)) {
@@ -492,6 +509,8 @@ tFace OpenFace(const char* file, int cap, char32_t sizer) {
   }
   const int size = (best + last) / 2;
   const int rows = height(size, &top);
+  f.size = size;
+  f.widthPercent = widthPercent;
   // The sizer's bottom row (an overshoot below the baseline included) goes
   // on the baseline's row above.
   f.raise = rows - top;
@@ -505,6 +524,7 @@ tFace OpenFace(const char* file, int cap, char32_t sizer) {
 // The hinted monochrome rendering of a character: ink and its position
 // relative to the baseline origin (left column, rows above the baseline).
 bool RenderMono(const tFace& f, char32_t cp, tImage* ink, int* left, int* above) {
+  SizeFor(f, cp);
   const FT_UInt index = FT_Get_Char_Index(f.face, cp);
   if (index == 0 && cp != U' ') {
     std::fprintf(stderr, "face lacks U+%04X\n", static_cast<unsigned>(cp));
@@ -533,6 +553,7 @@ void RenderDiagonal(const tFace& f, char32_t cp, int inkLeft, int inkWidth, int 
                     int cap, tImage* ink, int* x0, int* y0) {
   *ink = tImage();
   if (inkWidth <= 0) return;
+  SizeFor(f, cp);
   FT_Load_Glyph(f.face, FT_Get_Char_Index(f.face, cp), FT_LOAD_NO_HINTING);
   FT_Glyph glyph;
   FT_Get_Glyph(f.face->glyph, &glyph);
@@ -717,7 +738,7 @@ void Generate(const tFontSpec& s, const std::string& outDir) {
   tFace face;
   const tFace* facePtr = nullptr;
   if (s.face) {
-    face = OpenFace(s.face, s.cap, s.set == tSet::kNumbersBig ? U'0' : U'H');
+    face = OpenFace(s.face, s.cap, s.set == tSet::kNumbersBig ? U'0' : U'H', s.widthPercent);
     facePtr = &face;
   }
   const int m = s.margin;
