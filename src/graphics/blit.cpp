@@ -2,6 +2,7 @@
 // addressed in nibbles so that any pixel offset works; where source and
 // destination share a nibble parity whole bytes are copied.
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "graphics/surface.h"
@@ -20,6 +21,50 @@ void PutNibble(uint8_t* block, int32_t n, uint8_t level) {
   uint8_t& b = block[n >> 1];
   b = (n & 1) ? static_cast<uint8_t>((b & 0xF0) | (level & 15))
               : static_cast<uint8_t>((b & 0x0F) | ((level & 15) << 4));
+}
+
+// The nibble masks of a byte of bits as four bytes of pixel pairs, the
+// first bit in the high nibble of the first byte (the most significant byte).
+constexpr std::array<uint32_t, 256> kBitNibbles = [] {
+  std::array<uint32_t, 256> masks{};
+  for (uint32_t v = 0; v < 256; ++v) {
+    for (int bit = 0; bit < 8; ++bit) {
+      if (v & (0x80u >> bit)) masks[v] |= 0xF0000000u >> (4 * bit);
+    }
+  }
+  return masks;
+}();
+
+// n (1..8) bits from bit b on, left-aligned in a byte; only the bytes that
+// hold them are read.
+uint32_t TakeBits(const uint8_t* bits, int32_t b, int n) {
+  const uint8_t* p = bits + (b >> 3);
+  const int shift = b & 7;
+  uint32_t v = static_cast<uint32_t>(p[0]) << shift;
+  if (shift + n > 8) v |= static_cast<uint32_t>(p[1]) >> (8 - shift);
+  return v & (0xFF00u >> n) & 0xFF;
+}
+
+// One row of bits, the destination stepping one nibble per bit: every set
+// bit writes level, a pair of pixels at a time once the row is at a whole
+// byte.
+void ExpandRow(uint8_t* dst, int32_t d, const uint8_t* bits, int32_t b, int width,
+               uint8_t level) {
+  if (d & 1) {
+    if ((bits[b >> 3] >> (7 - (b & 7))) & 1) PutNibble(dst, d, level);
+    ++d, ++b, --width;
+  }
+  const uint8_t pair = static_cast<uint8_t>((level & 15) * 0x11);
+  uint8_t* out = dst + (d >> 1);
+  for (; width > 0; out += 4, b += 8, width -= 8) {
+    const uint32_t v = TakeBits(bits, b, width < 8 ? width : 8);
+    if (v == 0) continue;
+    const uint32_t mask = kBitNibbles[v];
+    for (int j = 0; j < 4; ++j) {
+      const uint8_t m = static_cast<uint8_t>(mask >> (24 - 8 * j));
+      if (m) out[j] = static_cast<uint8_t>((out[j] & ~m) | (pair & m));
+    }
+  }
 }
 
 }  // namespace
@@ -68,11 +113,16 @@ void tSurface::ExpandBits(uint8_t* dst, int32_t dstNibble, const uint8_t* bits, 
                           int width, int rows, int32_t dstRowStep, int32_t srcRowStep,
                           uint8_t level) {
   if (width <= 0 || rows <= 0) return;
+  // A row along the destination (text drawn upright) goes a byte of bits at
+  // a time into four bytes of pixel pairs; any other layout steps a pixel
+  // at a time.
+  const bool alongRow = width > 1;
   for (int r = 0; r < rows; ++r, dstNibble += dstRowStep, srcBit += srcRowStep) {
-    for (int i = 0; i < width; ++i) {
-      const int32_t b = srcBit + i;
-      if ((bits[b >> 3] >> (7 - (b & 7))) & 1) PutNibble(dst, dstNibble + i, level);
+    if (alongRow) {
+      ExpandRow(dst, dstNibble, bits, srcBit, width, level);
+      continue;
     }
+    if ((bits[srcBit >> 3] >> (7 - (srcBit & 7))) & 1) PutNibble(dst, dstNibble, level);
   }
 }
 
