@@ -489,6 +489,7 @@ void ShutdownKernelForTest() {
   for (tTask* task : gAllTasks) {
     if (task) TaskBlock(task).thread.Join();
   }
+  ForgetTaskLockWaitersForTest();
   for (tTask*& task : gAllTasks) {
     delete task;
     task = nullptr;
