@@ -126,6 +126,52 @@ void tSurface::ExpandBits(uint8_t* dst, int32_t dstNibble, const uint8_t* bits, 
   }
 }
 
+void tSurface::ExpandBitRows(uint8_t* dst, int32_t dstNibble, const uint8_t* bits,
+                             int32_t srcBit, int width, int rows, int32_t dstBitStep,
+                             int32_t dstRowStep, int32_t srcRowStep, uint8_t level) {
+  if (width <= 0 || rows <= 0) return;
+  if (dstBitStep == 1) {
+    ExpandBits(dst, dstNibble, bits, srcBit, width, rows, dstRowStep, srcRowStep, level);
+    return;
+  }
+  auto oneRow = [&](int j) {
+    ExpandBits(dst, dstNibble + j * dstRowStep, bits, srcBit + j * srcRowStep, 1, width,
+               dstBitStep, 1, level);
+  };
+  if ((dstRowStep != 1 && dstRowStep != -1) || (dstBitStep & 1) != 0) {
+    for (int j = 0; j < rows; ++j) oneRow(j);
+    return;
+  }
+  // Every bit keeps the byte parity of its row: row j shares its bytes with
+  // row j + 1 when it sits in the high nibble going right, or the low one
+  // going left.
+  const uint8_t pair = static_cast<uint8_t>((level & 15) * 0x11);
+  const int32_t byteStep = dstBitStep / 2;
+  int j = 0;
+  if (((dstNibble & 1) != 0) == (dstRowStep == 1)) oneRow(j++);
+  for (; j + 1 < rows; j += 2) {
+    const int32_t first = dstNibble + j * dstRowStep;
+    // The rows in the byte's high and low nibble.
+    const int high = dstRowStep == 1 ? j : j + 1;
+    const int low = dstRowStep == 1 ? j + 1 : j;
+    uint8_t* out = dst + (std::min(first, first + dstRowStep) >> 1);
+    for (int i = 0; i < width; i += 8, out += 8 * byteStep) {
+      const int n = std::min(8, width - i);
+      const uint32_t a = TakeBits(bits, srcBit + high * srcRowStep + i, n);
+      const uint32_t b = TakeBits(bits, srcBit + low * srcRowStep + i, n);
+      if ((a | b) == 0) continue;
+      for (int k = 0; k < n; ++k) {
+        const uint8_t m = static_cast<uint8_t>(((a >> (7 - k)) & 1 ? 0xF0 : 0) |
+                                               ((b >> (7 - k)) & 1 ? 0x0F : 0));
+        if (!m) continue;
+        uint8_t& byte = out[k * byteStep];
+        byte = static_cast<uint8_t>((byte & ~m) | (pair & m));
+      }
+    }
+  }
+  if (j < rows) oneRow(j);
+}
+
 void tSurface::DrawBitmap(int x, int y, const tRasterArray& planes, uint8_t level,
                           bool transparent) {
   if (!planes || !raster_.pixels) return;
