@@ -443,6 +443,7 @@ void StaticSetUp() {
   gTickHooks.pollSerialPorts = &PollSerialPorts;
   gTickHooks.serialPollWanted = &SerialPollWanted;
   gTickHooks.advanceGpsClock = &positioning::AdvanceGpsClock;
+  gTickHooks.gpsMsToSecond = &positioning::GpsClockMsToSecond;
   gTickHooks.eventGeneratorTick = &navigation::EventGeneratorTick;
   gTickHooks.flashSecondTick = &storage::FlashSecondTick;
 

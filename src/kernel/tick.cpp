@@ -182,6 +182,13 @@ uint32_t tTickSchedule::NextBusy() const {
   uint32_t steps = firstDue(mark100Kernel_, 100u);
   if (hooks.eventGeneratorTick) steps = std::min(steps, firstDue(mark100Events_, 100u));
   if (hooks.flashSecondTick) steps = std::min(steps, firstDue(mark1000_, 1000u));
+  if (hooks.advanceGpsClock && hooks.gpsMsToSecond) {
+    // The tick at Next() + 5 k advances the clock by Next() + 5 k - previous.
+    const uint64_t need = hooks.gpsMsToSecond();
+    const uint64_t first = next_ - previous_;
+    const uint64_t gpsSteps = need <= first ? 0 : (need - first + 4) / 5;
+    if (gpsSteps < steps) steps = static_cast<uint32_t>(gpsSteps);
+  }
   return next_ + 5u * steps;
 }
 

@@ -10,7 +10,8 @@
 // While every task waits (only the Idle task can run) and no serial port
 // times an output delay, nothing a task could see changes between the 100 ms
 // ticks: the thread then sleeps until the next tick with a duty that cannot
-// wait (the kernel tick, the EventGenerator's, the Flash server's), or until
+// wait (the kernel tick, the EventGenerator's, the Flash server's, the GPS
+// clock's next whole second), or until
 // a task is made ready, and on waking runs every tick it slept through, in
 // order and in one bracket, so each duty is called as often and with the
 // same arguments as on a 5 ms rhythm.
@@ -29,6 +30,9 @@ struct tTickHooks {
   void (*pollSerialPorts)() = nullptr;
   // Every tick, with the milliseconds since the previous tick.
   void (*advanceGpsClock)(uint32_t ms) = nullptr;
+  // How many milliseconds the GPS clock still needs to reach its next whole
+  // second (outside the bracket): the tick that gets it there has work.
+  uint32_t (*gpsMsToSecond)() = nullptr;
   // Every 100 ms, after the kernel tick.
   void (*eventGeneratorTick)() = nullptr;
   // Every second.
@@ -60,7 +64,8 @@ class tTickSchedule {
   void RunDuties();
   uint32_t Next() const { return next_; }
   // The first tick from Next() on with a duty that cannot run late: the
-  // kernel tick, or a bound EventGenerator or Flash server tick.
+  // kernel tick, a bound EventGenerator or Flash server tick, or the GPS
+  // clock's next whole second.
   uint32_t NextBusy() const;
   // Runs, in one bracket, the duties of every tick from Next() up to and
   // including time t, as RunDuties would one after another; afterwards Next()

@@ -147,6 +147,48 @@ TEST_F(TickScheduleTest, SleepingThroughIdleTicksRunsEveryDutyAsOften) {
   }
 }
 
+namespace gps_second {
+// A GPS clock as the service keeps it (a second carries once the
+// milliseconds pass 1000), and the tick each carry came on.
+int32_t clockMs;
+uint32_t elapsed;
+uint32_t wakeAt;
+int carries;
+int carriesAsleep;
+void Advance(uint32_t ms) {
+  elapsed += ms;
+  clockMs += static_cast<int32_t>(ms);
+  if (clockMs <= 1000) return;
+  clockMs -= 1000;
+  ++carries;
+  if (elapsed != wakeAt) ++carriesAsleep;
+}
+}  // namespace gps_second
+
+// The GPS clock's whole second posts its tick at once: the sleep through
+// idle ticks ends on the tick that carries it, wherever the clock stands.
+TEST_F(TickScheduleTest, TheGpsSecondEndsASleepThroughIdleTicks) {
+  using namespace gps_second;
+  for (int32_t startMs : {0, 3, 437, 999, 1000}) {
+    gTickHooks = tTickHooks();
+    gTickHooks.advanceGpsClock = &Advance;
+    gTickHooks.gpsMsToSecond = [] { return static_cast<uint32_t>(1001 - clockMs); };
+    clockMs = startMs;
+    elapsed = 0;
+    carries = 0;
+    carriesAsleep = 0;
+    tTickSchedule s;
+    s.Start(0, 0);
+    while (s.Next() < 3000u) {
+      s.Advance(s.Next());
+      wakeAt = s.NextBusy();
+      s.RunDutiesThrough(wakeAt);
+    }
+    EXPECT_GE(carries, 2) << startMs;
+    EXPECT_EQ(carriesAsleep, 0) << startMs;
+  }
+}
+
 // With no EventGenerator or Flash tick bound only the kernel tick is busy;
 // a bound Flash tick off the 100 ms phase is waited for too.
 TEST_F(TickScheduleTest, TheBusyTickIsTheFirstDutyThatCannotWait) {
