@@ -3,6 +3,7 @@
 // destination share a nibble parity whole bytes are copied.
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 
 #include "graphics/surface.h"
@@ -159,11 +160,12 @@ void tSurface::ExpandBitRows(uint8_t* dst, int32_t dstNibble, const uint8_t* bit
       const int n = std::min(8, width - i);
       const uint32_t a = TakeBits(bits, srcBit + high * srcRowStep + i, n);
       const uint32_t b = TakeBits(bits, srcBit + low * srcRowStep + i, n);
-      if ((a | b) == 0) continue;
-      for (int k = 0; k < n; ++k) {
+      // Only the bits set in either row.
+      for (uint32_t left = a | b; left != 0;) {
+        const int k = std::countl_zero(left) - 24;
+        left &= ~(0x80u >> k);
         const uint8_t m = static_cast<uint8_t>(((a >> (7 - k)) & 1 ? 0xF0 : 0) |
                                                ((b >> (7 - k)) & 1 ? 0x0F : 0));
-        if (!m) continue;
         uint8_t& byte = out[k * byteStep];
         byte = static_cast<uint8_t>((byte & ~m) | (pair & m));
       }
