@@ -106,6 +106,19 @@ class MapWatcher:
         self.x.XCloseDisplay(self.display)
 
 
+def usage(proc_path):
+    """(cpu nanoseconds, context switches) so far of the process or thread at
+    proc_path (/proc/<pid> or /proc/<pid>/task/<tid>)"""
+    with open(f"{proc_path}/schedstat") as f:
+        cpu_ns = int(f.read().split()[0])
+    switches = 0
+    with open(f"{proc_path}/status") as f:
+        for line in f:
+            if line.startswith(("voluntary_ctxt_switches", "nonvoluntary_ctxt_switches")):
+                switches += int(line.split()[1])
+    return cpu_ns, switches
+
+
 class Unit:
     """The emulator started under a model's name from a fresh folder, its
     standard error kept in a file there."""
@@ -146,13 +159,7 @@ class Unit:
             try:
                 with open(f"{base}/{tid}/comm") as f:
                     name = f.read().strip()
-                with open(f"{base}/{tid}/schedstat") as f:
-                    cpu_ns = int(f.read().split()[0])
-                switches = 0
-                with open(f"{base}/{tid}/status") as f:
-                    for line in f:
-                        if line.startswith(("voluntary_ctxt_switches", "nonvoluntary_ctxt_switches")):
-                            switches += int(line.split()[1])
+                cpu_ns, switches = usage(f"{base}/{tid}")
             except (FileNotFoundError, ProcessLookupError):
                 continue
             result[tid] = (name, cpu_ns, switches)

@@ -6,7 +6,9 @@
 // SearchByName (command 64's body) for a page of 10 around a chain name of
 // 1000 branches in one library. The card's drive reads every block from
 // the file (no block cache), so reads_per_call counts the file reads of one
-// call. Calls run on the fixture's runner task; the time is that of the
+// call. FindMapItemsNear runs beside its reference: the same search with
+// the host file opened anew for every block read (reopen 1) instead of
+// through the descriptor an open file keeps. Calls run on the fixture's runner task; the time is that of the
 // calls alone.
 #include <benchmark/benchmark.h>
 
@@ -124,6 +126,7 @@ void BM_FindMapItemsNear(benchmark::State& state) {
     return;
   }
   const bool scan = state.range(0) != 0;
+  search_test::gReopenEveryBlock = state.range(1) != 0;
   tMapItemsNearArgs request;
   request.requestNumber = 0x7FFFFFFF;
   request.category = tString::FromText("Food");
@@ -143,8 +146,16 @@ void BM_FindMapItemsNear(benchmark::State& state) {
         return gFinal == 1 && gRows == 50;
       },
       "a search did not end with 50 rows");
+  search_test::gReopenEveryBlock = false;
 }
-BENCHMARK(BM_FindMapItemsNear)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FindMapItemsNear)
+    ->ArgNames({"scan", "reopen"})
+    ->Args({0, 0})
+    ->Args({0, 1})
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 void BM_SearchByName(benchmark::State& state) {
   tHeldCard& card = Card();

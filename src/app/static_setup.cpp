@@ -441,7 +441,9 @@ void StaticSetUp() {
   // The tick thread's duties that exist so far.
   gTickHooks.mailTimeoutScan = &ScanMailTimeouts;
   gTickHooks.pollSerialPorts = &PollSerialPorts;
+  gTickHooks.serialPollWanted = &SerialPollWanted;
   gTickHooks.advanceGpsClock = &positioning::AdvanceGpsClock;
+  gTickHooks.gpsMsToSecond = &positioning::GpsClockMsToSecond;
   gTickHooks.eventGeneratorTick = &navigation::EventGeneratorTick;
   gTickHooks.flashSecondTick = &storage::FlashSecondTick;
 

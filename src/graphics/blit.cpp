@@ -2,6 +2,8 @@
 // addressed in nibbles so that any pixel offset works; where source and
 // destination share a nibble parity whole bytes are copied.
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstring>
 
 #include "graphics/surface.h"
@@ -20,6 +22,50 @@ void PutNibble(uint8_t* block, int32_t n, uint8_t level) {
   uint8_t& b = block[n >> 1];
   b = (n & 1) ? static_cast<uint8_t>((b & 0xF0) | (level & 15))
               : static_cast<uint8_t>((b & 0x0F) | ((level & 15) << 4));
+}
+
+// The nibble masks of a byte of bits as four bytes of pixel pairs, the
+// first bit in the high nibble of the first byte (the most significant byte).
+constexpr std::array<uint32_t, 256> kBitNibbles = [] {
+  std::array<uint32_t, 256> masks{};
+  for (uint32_t v = 0; v < 256; ++v) {
+    for (int bit = 0; bit < 8; ++bit) {
+      if (v & (0x80u >> bit)) masks[v] |= 0xF0000000u >> (4 * bit);
+    }
+  }
+  return masks;
+}();
+
+// n (1..8) bits from bit b on, left-aligned in a byte; only the bytes that
+// hold them are read.
+uint32_t TakeBits(const uint8_t* bits, int32_t b, int n) {
+  const uint8_t* p = bits + (b >> 3);
+  const int shift = b & 7;
+  uint32_t v = static_cast<uint32_t>(p[0]) << shift;
+  if (shift + n > 8) v |= static_cast<uint32_t>(p[1]) >> (8 - shift);
+  return v & (0xFF00u >> n) & 0xFF;
+}
+
+// One row of bits, the destination stepping one nibble per bit: every set
+// bit writes level, a pair of pixels at a time once the row is at a whole
+// byte.
+void ExpandRow(uint8_t* dst, int32_t d, const uint8_t* bits, int32_t b, int width,
+               uint8_t level) {
+  if (d & 1) {
+    if ((bits[b >> 3] >> (7 - (b & 7))) & 1) PutNibble(dst, d, level);
+    ++d, ++b, --width;
+  }
+  const uint8_t pair = static_cast<uint8_t>((level & 15) * 0x11);
+  uint8_t* out = dst + (d >> 1);
+  for (; width > 0; out += 4, b += 8, width -= 8) {
+    const uint32_t v = TakeBits(bits, b, width < 8 ? width : 8);
+    if (v == 0) continue;
+    const uint32_t mask = kBitNibbles[v];
+    for (int j = 0; j < 4; ++j) {
+      const uint8_t m = static_cast<uint8_t>(mask >> (24 - 8 * j));
+      if (m) out[j] = static_cast<uint8_t>((out[j] & ~m) | (pair & m));
+    }
+  }
 }
 
 }  // namespace
@@ -68,12 +114,64 @@ void tSurface::ExpandBits(uint8_t* dst, int32_t dstNibble, const uint8_t* bits, 
                           int width, int rows, int32_t dstRowStep, int32_t srcRowStep,
                           uint8_t level) {
   if (width <= 0 || rows <= 0) return;
+  // A row along the destination (text drawn upright) goes a byte of bits at
+  // a time into four bytes of pixel pairs; any other layout steps a pixel
+  // at a time.
+  const bool alongRow = width > 1;
   for (int r = 0; r < rows; ++r, dstNibble += dstRowStep, srcBit += srcRowStep) {
-    for (int i = 0; i < width; ++i) {
-      const int32_t b = srcBit + i;
-      if ((bits[b >> 3] >> (7 - (b & 7))) & 1) PutNibble(dst, dstNibble + i, level);
+    if (alongRow) {
+      ExpandRow(dst, dstNibble, bits, srcBit, width, level);
+      continue;
+    }
+    if ((bits[srcBit >> 3] >> (7 - (srcBit & 7))) & 1) PutNibble(dst, dstNibble, level);
+  }
+}
+
+void tSurface::ExpandBitRows(uint8_t* dst, int32_t dstNibble, const uint8_t* bits,
+                             int32_t srcBit, int width, int rows, int32_t dstBitStep,
+                             int32_t dstRowStep, int32_t srcRowStep, uint8_t level) {
+  if (width <= 0 || rows <= 0) return;
+  if (dstBitStep == 1) {
+    ExpandBits(dst, dstNibble, bits, srcBit, width, rows, dstRowStep, srcRowStep, level);
+    return;
+  }
+  auto oneRow = [&](int j) {
+    ExpandBits(dst, dstNibble + j * dstRowStep, bits, srcBit + j * srcRowStep, 1, width,
+               dstBitStep, 1, level);
+  };
+  if ((dstRowStep != 1 && dstRowStep != -1) || (dstBitStep & 1) != 0) {
+    for (int j = 0; j < rows; ++j) oneRow(j);
+    return;
+  }
+  // Every bit keeps the byte parity of its row: row j shares its bytes with
+  // row j + 1 when it sits in the high nibble going right, or the low one
+  // going left.
+  const uint8_t pair = static_cast<uint8_t>((level & 15) * 0x11);
+  const int32_t byteStep = dstBitStep / 2;
+  int j = 0;
+  if (((dstNibble & 1) != 0) == (dstRowStep == 1)) oneRow(j++);
+  for (; j + 1 < rows; j += 2) {
+    const int32_t first = dstNibble + j * dstRowStep;
+    // The rows in the byte's high and low nibble.
+    const int high = dstRowStep == 1 ? j : j + 1;
+    const int low = dstRowStep == 1 ? j + 1 : j;
+    uint8_t* out = dst + (std::min(first, first + dstRowStep) >> 1);
+    for (int i = 0; i < width; i += 8, out += 8 * byteStep) {
+      const int n = std::min(8, width - i);
+      const uint32_t a = TakeBits(bits, srcBit + high * srcRowStep + i, n);
+      const uint32_t b = TakeBits(bits, srcBit + low * srcRowStep + i, n);
+      // Only the bits set in either row.
+      for (uint32_t left = a | b; left != 0;) {
+        const int k = std::countl_zero(left) - 24;
+        left &= ~(0x80u >> k);
+        const uint8_t m = static_cast<uint8_t>(((a >> (7 - k)) & 1 ? 0xF0 : 0) |
+                                               ((b >> (7 - k)) & 1 ? 0x0F : 0));
+        uint8_t& byte = out[k * byteStep];
+        byte = static_cast<uint8_t>((byte & ~m) | (pair & m));
+      }
     }
   }
+  if (j < rows) oneRow(j);
 }
 
 void tSurface::DrawBitmap(int x, int y, const tRasterArray& planes, uint8_t level,

@@ -216,6 +216,13 @@ class tSurface : public tHandleTarget {
   static void ExpandBits(uint8_t* dst, int32_t dstNibble, const uint8_t* bits, int32_t srcBit,
                          int width, int rows, int32_t dstRowStep, int32_t srcRowStep,
                          uint8_t level);
+  // The same for any layout: bit i of source row j (bit srcBit + j *
+  // srcRowStep + i) writes level at nibble dstNibble + j * dstRowStep + i *
+  // dstBitStep. Rows laid side by side (text a quarter turn round) go two
+  // rows to a byte.
+  static void ExpandBitRows(uint8_t* dst, int32_t dstNibble, const uint8_t* bits, int32_t srcBit,
+                            int width, int rows, int32_t dstBitStep, int32_t dstRowStep,
+                            int32_t srcRowStep, uint8_t level);
 
   // The first plane at (x, y), cut to the clip rectangle; transparent
   // copies draw level for the plane's levels 2 and 3.

@@ -128,10 +128,8 @@ void tSurface::DrawBits(const uint8_t* bits, int rowBytes, int cols, int rows, i
   }
   // Each bitmap row is laid along the text, one bit per step.
   const int32_t bitStep = bitDx + bitDy * pitch, rowStep = rowDx + rowDy * pitch;
-  for (int r = r0; r <= r1; ++r) {
-    ExpandBits(raster_.Bytes(), start + (r - r0) * rowStep, bits, r * rowBits + b0, 1, b1 - b0 + 1,
-               bitStep, 1, level);
-  }
+  ExpandBitRows(raster_.Bytes(), start, bits, r0 * rowBits + b0, b1 - b0 + 1, r1 - r0 + 1, bitStep,
+                rowStep, rowBits, level);
 }
 
 void tSurface::RenderTextAxis(int x, int y, int flags, const tString& text, const tTextPass& pass) {

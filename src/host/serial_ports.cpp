@@ -21,6 +21,7 @@
 #include "kernel/heap.h"
 #include "kernel/interrupt.h"
 #include "kernel/system_lock.h"
+#include "kernel/tick.h"
 #include "platform/event.h"
 #include "platform/serial_device.h"
 #include "platform/thread.h"
@@ -31,6 +32,10 @@ constinit tStaticObject<tSerialPorts> gSerialPorts;
 
 void PollSerialPorts() {
   if (gSerialPorts.Built()) gSerialPorts->Poll();
+}
+
+bool SerialPollWanted() {
+  return gSerialPorts.Built() && gSerialPorts->DelaysRunning();
 }
 
 namespace {
@@ -297,7 +302,10 @@ void tSerialPortThread::ServiceOutput() {
           head = port_.Queue[port_.First];
           // A countdown that has run out (0 or below) lets the block go.
           if (head->Delay > 0 && port_.DelayCountdown > 0) {
-            if (port_.DelayCountdown == kIdleCountdown) port_.DelayCountdown = head->Delay;
+            if (port_.DelayCountdown == kIdleCountdown) {
+              port_.DelayCountdown = head->Delay;
+              WakeIdleTick();
+            }
             head = nullptr;  // the poll wakes us when the countdown has run out
           } else {
             port_.DelayCountdown = kIdleCountdown;
@@ -558,6 +566,15 @@ void tSerialPorts::Poll() {
       p->Wake();
     }
   }
+}
+
+bool tSerialPorts::DelaysRunning() const {
+  tSystemLockGuard g;
+  for (int16_t i = 0; i < kSerialPortCount; ++i) {
+    const tSerialPort* p = ports_[i].Get();
+    if (p && p->DelayCountdown != kIdleCountdown) return true;
+  }
+  return false;
 }
 
 void tSerialPorts::CloseAll() {

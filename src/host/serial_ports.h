@@ -91,6 +91,8 @@ class tSerialPorts {
 
   // Every kSerialPollStepMs from the tick thread: runs the output delays.
   void Poll();
+  // True while an open port times an output delay (the poll has work).
+  bool DelaysRunning() const;
 
   // Closes every open port and refuses new ones until the object goes.
   void CloseAll();
@@ -129,7 +131,9 @@ class tSerialPorts {
 // The program's one manager of serial ports, built by the static set-up.
 extern tStaticObject<tSerialPorts> gSerialPorts;
 
-// Binds to the tick thread's 10 ms serial hook.
+// Bind to the tick thread's 10 ms serial hook and its question whether the
+// poll has work.
 void PollSerialPorts();
+bool SerialPollWanted();
 
 }  // namespace host

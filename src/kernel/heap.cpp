@@ -113,8 +113,10 @@ void* MemAlloc(int32_t size) {
 void MemFree(void* block) {
   if (!block) return;
   char* chunk = ChunkOf(block);
-  const uint32_t size = tHeapAllocator::ChunkSize(chunk);
+  // The size word also holds the flag that a neighbour's free rewrites: it
+  // is read under the lock.
   tSystemLockGuard lock;
+  const uint32_t size = tHeapAllocator::ChunkSize(chunk);
   gBytesInUse -= size;
   gAllocator.Free(chunk);
   ShowGiven(chunk, size);

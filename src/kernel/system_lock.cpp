@@ -34,23 +34,52 @@ uintptr_t Me() {
   return reinterpret_cast<uintptr_t>(&tIdentity);
 }
 
-// The lock word. An uncontended entry and leave are one atomic operation
-// each; only a leave that finds a waiter wakes it.
-void TakeWord(std::atomic<uint32_t>& word) {
+// Leaves order their store of the free word before their look at the
+// waiter count with a compiler barrier only; a thread that starts to wait
+// pays for the order with a process barrier instead. Without the barrier on
+// the host, leaves fence themselves.
+constinit std::atomic<bool> gCheapLeave{false};
+
+// The lock word. An uncontended entry is one atomic operation and a leave
+// none: a store and a load.
+void TakeWord(tSystemLock& l) {
   uint32_t expected = 0;
-  if (word.compare_exchange_strong(expected, 1, std::memory_order_acquire)) return;
-  // Contended: mark the word so that the holder's leave wakes a waiter.
-  while (word.exchange(2, std::memory_order_acquire) != 0) platform::FutexWait(&word, 2);
+  if (l.word.compare_exchange_strong(expected, 1, std::memory_order_acquire)) return;
+  // Contended: counted first, so that a leave from here on wakes a waiter.
+  // After the barrier, a leave that read the count before it was raised has
+  // freed the word where this thread sees it; any later leave sees the count.
+  std::atomic<uint32_t>& count =
+      platform::CurrentThreadSuspendable() ? l.taskWaiters : l.waiters;
+  count.fetch_add(1, std::memory_order_seq_cst);
+  if (gCheapLeave.load(std::memory_order_relaxed)) platform::ProcessBarrier();
+  for (;;) {
+    uint32_t seen = l.word.load(std::memory_order_relaxed);
+    if (seen == 0) {
+      if (l.word.compare_exchange_strong(seen, 1, std::memory_order_acquire)) break;
+      continue;
+    }
+    // The word shows that a thread waits, and the thread sleeps while it does.
+    if (seen == 1 && !l.word.compare_exchange_strong(seen, 2, std::memory_order_relaxed)) continue;
+    platform::FutexWait(&l.word, 2);
+  }
+  count.fetch_sub(1, std::memory_order_relaxed);
 }
 
-void ReleaseWord(std::atomic<uint32_t>& word) {
-  uint32_t expected = 1;
-  if (word.compare_exchange_strong(expected, 0, std::memory_order_release)) return;
-  // A thread parked between freeing the word and waking the waiter would
-  // leave the waiter asleep on a free lock.
+void ReleaseWord(tSystemLock& l) {
+  l.word.store(0, std::memory_order_release);
+  if (gCheapLeave.load(std::memory_order_relaxed)) {
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+  } else {
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+  }
+  if ((l.waiters.load(std::memory_order_relaxed) | l.taskWaiters.load(std::memory_order_relaxed)) ==
+      0) {
+    return;
+  }
+  // The wake is not left behind in a park (a bracket that parks this thread
+  // here takes the free word, and its own leave wakes the waiter as well).
   platform::NoParkRegion region;
-  word.store(0, std::memory_order_release);
-  platform::FutexWake(&word, 1);
+  platform::FutexWake(&l.word, 1);
 }
 
 }  // namespace
@@ -63,7 +92,7 @@ void EnterSystemLock() {
   const uintptr_t me = Me();
   if (l.owner.load(std::memory_order_relaxed) != me) {
     if (platform::InNoParkRegionOnSuspendableThread()) RegionBreach();
-    TakeWord(l.word);
+    TakeWord(l);
     l.owner.store(me, std::memory_order_relaxed);
   }
   l.depth = static_cast<int16_t>(l.depth + 1);
@@ -81,17 +110,24 @@ void LeaveSystemLock() {
   l.depth = static_cast<int16_t>(l.depth - 1);
   if (l.depth == 0) {
     l.owner.store(0, std::memory_order_relaxed);
-    ReleaseWord(l.word);
+    ReleaseWord(l);
   }
 }
 
 void EnableSystemLock(bool on) {
+  // Turned on while nobody takes the lock: every later entry and leave
+  // agrees on how leaves are ordered.
+  if (on) gCheapLeave.store(platform::EnableProcessBarrier(), std::memory_order_relaxed);
   gSystemLock.enabled.store(on ? 1 : 0, std::memory_order_release);
 }
 
 bool SystemLockHeldByMe() {
   return gSystemLock.enabled.load(std::memory_order_acquire) &&
          gSystemLock.owner.load(std::memory_order_relaxed) == Me();
+}
+
+void ForgetTaskLockWaitersForTest() {
+  gSystemLock.taskWaiters.store(0, std::memory_order_relaxed);
 }
 
 int SystemLockDepth() {

@@ -26,6 +26,11 @@ struct tSystemLock {
   std::atomic<uintptr_t> owner{0};
   // 0 free, 1 held, 2 held with a thread waiting for it.
   std::atomic<uint32_t> word{0};
+  // Threads waiting for the word (a leave wakes one while there are any):
+  // host threads, and task threads, counted apart since a task thread
+  // parked while it waits may be abandoned when a test's kernel goes down.
+  std::atomic<uint32_t> waiters{0};
+  std::atomic<uint32_t> taskWaiters{0};
 };
 
 extern tSystemLock gSystemLock;
@@ -40,6 +45,10 @@ void EnableSystemLock(bool on);
 bool SystemLockHeldByMe();
 // Nesting depth of the holder; meaningful only to the holder.
 int SystemLockDepth();
+
+// A test's kernel take-down, once every task thread has ended: the task
+// threads still counted as waiting for the lock wait no more.
+void ForgetTaskLockWaitersForTest();
 
 // Scoped form for code that does not switch tasks while holding it.
 class tSystemLockGuard {

@@ -11,6 +11,7 @@
 #include "kernel/interrupt.h"
 #include "kernel/kernel_internal.h"
 #include "kernel/system_lock.h"
+#include "kernel/tick.h"
 #include "platform/clock.h"
 
 namespace kernel {
@@ -254,6 +255,7 @@ tTask::tTask(uint8_t priority, tTaskEntry entry, void* stackBuffer, int32_t stac
 void MakeReady(tTask* task) {
   TaskBlock(task).state = tTaskState::kReady;
   gReadyTasks.Insert(task);
+  WakeIdleTick();
 }
 
 void StartFirstTask(tTask* task) {
@@ -487,6 +489,7 @@ void ShutdownKernelForTest() {
   for (tTask* task : gAllTasks) {
     if (task) TaskBlock(task).thread.Join();
   }
+  ForgetTaskLockWaitersForTest();
   for (tTask*& task : gAllTasks) {
     delete task;
     task = nullptr;

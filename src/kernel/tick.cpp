@@ -1,7 +1,12 @@
 #include "kernel/tick.h"
 
+#include <algorithm>
+#include <atomic>
+
+#include "kernel/idle.h"
 #include "kernel/interrupt.h"
 #include "kernel/kernel_internal.h"
+#include "kernel/system_lock.h"
 #include "kernel/task.h"
 #include "platform/clock.h"
 #include "platform/event.h"
@@ -14,7 +19,12 @@ tTickHooks gTickHooks;
 namespace {
 
 platform::Thread gTickThread;
-platform::Event gStopTick;
+// Set to stop the thread, or to wake it from an idle sleep.
+platform::Event gTickEvent;
+std::atomic<bool> gStopRequested{false};
+// True while the thread sleeps through idle ticks; whoever clears it wakes
+// the thread (at most one wake per sleep).
+std::atomic<bool> gIdleSleep{false};
 tTickLatenessProbe gLatenessProbe = nullptr;
 
 constexpr uint64_t kNsPerMs = 1000000;
@@ -50,6 +60,18 @@ class tTickClock {
   uint32_t originMs_;
 };
 
+// Under the system lock: true when only the Idle task can run and no serial
+// output delay is being timed; the sleep is then armed, so that a task made
+// ready from here on wakes the thread.
+bool ArmIdleSleep() {
+  tSystemLockGuard lock;
+  const tTask* current = gCurrentTask;
+  if (!current || current->Priority() != kIdlePriority || gReadyTasks.head) return false;
+  if (gTickHooks.serialPollWanted && gTickHooks.serialPollWanted()) return false;
+  gIdleSleep.store(true, std::memory_order_relaxed);
+  return true;
+}
+
 void TickThread(void*) {
   NameHostThread("TickThread");
   platform::SetCurrentThreadPriority(platform::ThreadPriority::kHighest);
@@ -59,18 +81,31 @@ void TickThread(void*) {
   tTickSchedule schedule;
   schedule.Start(clock.OriginMs(), clock.OriginMs());
   for (;;) {
-    if (schedule.Advance(clock.NowMs()) > 0) {
-      const uint64_t deadline = clock.InstantOf(schedule.Next());
-      if (gStopTick.WaitUntil(platform::MonotonicTimeOf(deadline))) break;
-      if (gLatenessProbe) {
-        gLatenessProbe(static_cast<int64_t>(platform::MonotonicNanoseconds() - deadline));
-      }
-    } else {
+    if (schedule.Advance(clock.NowMs()) == 0) {
       // Behind: the missed ticks run back to back, letting others in between.
       platform::YieldThread();
-      if (gStopTick.IsSet()) break;
+      if (gStopRequested.load()) break;
+      schedule.RunDuties();
+      continue;
     }
-    schedule.RunDuties();
+    gTickEvent.Reset();
+    if (gStopRequested.load()) break;
+    const bool idle = ArmIdleSleep();
+    const uint32_t until = idle ? schedule.NextBusy() : schedule.Next();
+    const uint64_t deadline = clock.InstantOf(until);
+    const bool woken = gTickEvent.WaitUntil(platform::MonotonicTimeOf(deadline));
+    gIdleSleep.store(false, std::memory_order_relaxed);
+    if (gStopRequested.load()) break;
+    if (!woken && gLatenessProbe) {
+      gLatenessProbe(static_cast<int64_t>(platform::MonotonicNanoseconds() - deadline));
+    }
+    if (!idle) {
+      schedule.RunDuties();
+      continue;
+    }
+    // Every tick slept through, up to now (a wake comes between ticks).
+    const uint32_t now = clock.NowMs();
+    schedule.RunDutiesThrough(woken && platform::TickDiff(now, until) < 0 ? now : until);
   }
 }
 
@@ -96,37 +131,88 @@ uint32_t tTickSchedule::Advance(uint32_t now) {
   return 0;
 }
 
-void tTickSchedule::RunDuties() {
-  const tTickHooks& hooks = gTickHooks;
-  const bool poll = next_ - mark10_ >= 10u;
-  const bool kernelTick = next_ - mark100Kernel_ >= 100u;
-  const bool eventTick = next_ - mark100Events_ >= 100u;
-  const bool secondTick = next_ - mark1000_ >= 1000u;
-  if (poll) mark10_ = next_;
-  if (kernelTick) mark100Kernel_ = next_;
-  if (eventTick) mark100Events_ = next_;
-  if (secondTick) mark1000_ = next_;
-  const uint32_t sincePrevious = next_ - previous_;
+tTickSchedule::tDue tTickSchedule::TakeDue() {
+  tDue due;
+  due.poll = next_ - mark10_ >= 10u;
+  due.kernelTick = next_ - mark100Kernel_ >= 100u;
+  due.eventTick = next_ - mark100Events_ >= 100u;
+  due.secondTick = next_ - mark1000_ >= 1000u;
+  if (due.poll) mark10_ = next_;
+  if (due.kernelTick) mark100Kernel_ = next_;
+  if (due.eventTick) mark100Events_ = next_;
+  if (due.secondTick) mark1000_ = next_;
+  due.sincePrevious = next_ - previous_;
   previous_ = next_;
-  // A tick with no duty to run parks nobody.
-  if (!kernelTick && !(poll && hooks.pollSerialPorts) && !hooks.advanceGpsClock &&
-      !(eventTick && hooks.eventGeneratorTick) && !(secondTick && hooks.flashSecondTick) &&
-      !hooks.powerSample) {
-    return;
-  }
-  EnterInterrupt();
-  if (poll && hooks.pollSerialPorts) hooks.pollSerialPorts();
-  if (hooks.advanceGpsClock) hooks.advanceGpsClock(sincePrevious);
-  if (kernelTick) KernelTick();
-  if (eventTick && hooks.eventGeneratorTick) hooks.eventGeneratorTick();
-  if (secondTick && hooks.flashSecondTick) hooks.flashSecondTick();
+  return due;
+}
+
+bool tTickSchedule::AnyDuty(const tDue& due) {
+  const tTickHooks& hooks = gTickHooks;
+  return due.kernelTick || (due.poll && hooks.pollSerialPorts) || hooks.advanceGpsClock ||
+         (due.eventTick && hooks.eventGeneratorTick) || (due.secondTick && hooks.flashSecondTick) ||
+         hooks.powerSample;
+}
+
+void tTickSchedule::RunDue(const tDue& due) {
+  const tTickHooks& hooks = gTickHooks;
+  if (due.poll && hooks.pollSerialPorts) hooks.pollSerialPorts();
+  if (hooks.advanceGpsClock) hooks.advanceGpsClock(due.sincePrevious);
+  if (due.kernelTick) KernelTick();
+  if (due.eventTick && hooks.eventGeneratorTick) hooks.eventGeneratorTick();
+  if (due.secondTick && hooks.flashSecondTick) hooks.flashSecondTick();
   if (hooks.powerSample) hooks.powerSample(240, 2);
+}
+
+void tTickSchedule::RunDuties() {
+  const tDue due = TakeDue();
+  // A tick with no duty to run parks nobody.
+  if (!AnyDuty(due)) return;
+  EnterInterrupt();
+  RunDue(due);
   LeaveInterrupt();
+}
+
+uint32_t tTickSchedule::NextBusy() const {
+  const tTickHooks& hooks = gTickHooks;
+  // The ticks from Next() on until a mark's period has passed.
+  auto firstDue = [&](uint32_t mark, uint32_t period) {
+    const int32_t left = platform::TickDiff(mark + period, next_);
+    return left <= 0 ? 0u : (static_cast<uint32_t>(left) + 4u) / 5u;
+  };
+  uint32_t steps = firstDue(mark100Kernel_, 100u);
+  if (hooks.eventGeneratorTick) steps = std::min(steps, firstDue(mark100Events_, 100u));
+  if (hooks.flashSecondTick) steps = std::min(steps, firstDue(mark1000_, 1000u));
+  if (hooks.advanceGpsClock && hooks.gpsMsToSecond) {
+    // The tick at Next() + 5 k advances the clock by Next() + 5 k - previous.
+    const uint64_t need = hooks.gpsMsToSecond();
+    const uint64_t first = next_ - previous_;
+    const uint64_t gpsSteps = need <= first ? 0 : (need - first + 4) / 5;
+    if (gpsSteps < steps) steps = static_cast<uint32_t>(gpsSteps);
+  }
+  return next_ + 5u * steps;
+}
+
+void tTickSchedule::RunDutiesThrough(uint32_t t) {
+  bool inBracket = false;
+  for (; platform::TickDiff(next_, t) <= 0; next_ += 5) {
+    const tDue due = TakeDue();
+    if (!AnyDuty(due)) continue;
+    if (!inBracket) EnterInterrupt();
+    inBracket = true;
+    RunDue(due);
+  }
+  next_ -= 5;
+  if (inBracket) LeaveInterrupt();
+}
+
+void WakeIdleTick() {
+  if (gIdleSleep.load(std::memory_order_relaxed) && gIdleSleep.exchange(false)) gTickEvent.Set();
 }
 
 void StartTickThread() {
   if (gTickThread.Started()) return;
-  gStopTick.Reset();
+  gStopRequested.store(false);
+  gTickEvent.Reset();
   platform::Thread::Options options;
   options.name = "TickThread";
   if (!gTickThread.Start(&TickThread, nullptr, options)) {
@@ -140,9 +226,12 @@ void SetTickLatenessProbe(tTickLatenessProbe probe) {
 
 void StopTickThreadForTest() {
   if (!gTickThread.Started()) return;
-  gStopTick.Set();
+  gStopRequested.store(true);
+  gTickEvent.Set();
   gTickThread.Join();
-  gStopTick.Reset();
+  gStopRequested.store(false);
+  gTickEvent.Reset();
+  gIdleSleep.store(false);
 }
 
 }  // namespace kernel

@@ -1,5 +1,6 @@
 #include "positioning/gps_service.h"
 
+#include <cstdint>
 #include <ctime>
 #include <new>
 
@@ -716,6 +717,12 @@ void GpsTask(tServiceInit& init) {
 
 void AdvanceGpsClock(uint32_t ms) {
   if (gGps.Built()) gGps->AdvanceClock(static_cast<int32_t>(ms));
+}
+
+uint32_t GpsClockMsToSecond() {
+  // The clock carries a second once its milliseconds pass 1000.
+  if (!gGps.Built()) return UINT32_MAX;
+  return static_cast<uint32_t>(1001 - gGps->ClockMilliseconds());
 }
 
 void ReloadGpsTimeZone() {

@@ -446,6 +446,9 @@ extern tMailboxRef gGpsMailbox;
 void GpsTask(tServiceInit& init);
 void GpsHandler(tMessageRef& message);
 // The tick thread's hook: advances the clock of gGps.
+// The milliseconds the GPS clock still has to advance before its whole
+// second changes (the tick that gets there posts the second's tick).
+uint32_t GpsClockMsToSecond();
 void AdvanceGpsClock(uint32_t ms);
 // Record 88 changed: gGps rereads it.
 void ReloadGpsTimeZone();

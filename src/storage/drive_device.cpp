@@ -61,7 +61,17 @@ void tDriveDevice::CloseHostFiles() {
   for (tEntry& entry : entries_) {
     if (entry.fd >= 0) close(entry.fd);
     entry.fd = -1;
+    CloseReadFd(entry);
+    entry.readOpens = 0;
   }
+}
+
+void tDriveDevice::CloseReadFd(tEntry& entry) {
+  if (entry.readFd < 0) return;
+  platform::NoParkRegion region;
+  close(entry.readFd);
+  entry.readFd = -1;
+  --keptReadFds_;
 }
 
 std::string tDriveDevice::FolderRoot(int16_t instance) {
@@ -312,6 +322,7 @@ int32_t tDriveDevice::DiscardFile(int16_t index) {
   tEntry* entry = EntryAt(index);
   if (!entry || entry->discarded) return kDeleteNoSuchFile;
   if (!entry->created || entry->fd >= 0) return kDeleteRefused;
+  CloseReadFd(*entry);
   int32_t result = kDeleteOk;
   {
     platform::NoParkRegion region;
@@ -412,11 +423,24 @@ int32_t tDriveDevice::RenameFile(int16_t index, const tString& name) {
   return result;
 }
 
+bool tDriveDevice::OpenFile(int16_t index) {
+  if (tEntry* entry = EntryAt(index)) ++entry->readOpens;
+  return true;
+}
+
+void tDriveDevice::CloseFile(int16_t index) {
+  tEntry* entry = EntryAt(index);
+  if (!entry || entry->readOpens <= 0) return;
+  if (--entry->readOpens == 0) CloseReadFd(*entry);
+}
+
 bool tDriveDevice::OpenForWrite(int16_t index) {
   tEntry* entry = EntryAt(index);
   // Only the removable drive is written; without a host file to write to,
   // an append would be lost while reported as done.
   if (!entry || !removable_ || entry->name.empty()) return false;
+  // Reads go through the written descriptor from now on.
+  CloseReadFd(*entry);
   if (entry->fd < 0) {
     platform::NoParkRegion region;
     entry->fd = OpenEntry(*entry, O_RDWR);
@@ -452,15 +476,23 @@ const uint8_t* tDriveDevice::ReadBlock(int16_t index, int32_t offset) {
   tEntry* entry = EntryAt(index);
   if (!entry || entry->name.empty() || offset < 0 || !BlockBuffer()) return nullptr;
   platform::NoParkRegion region;
-  const int fd = OpenEntry(*entry, O_RDONLY);
+  int fd = entry->fd >= 0 ? entry->fd : entry->readFd;
+  const bool once = fd < 0 && (entry->readOpens == 0 || keptReadFds_ >= kKeptReadFds);
   if (fd < 0) {
-    // The file has gone: later reads of it fail at once.
-    entry->name.clear();
-    return nullptr;
+    fd = OpenEntry(*entry, O_RDONLY);
+    if (fd < 0) {
+      // The file has gone: later reads of it fail at once.
+      entry->name.clear();
+      return nullptr;
+    }
+    if (!once) {
+      entry->readFd = fd;
+      ++keptReadFds_;
+    }
   }
   uint8_t* buffer = BlockBuffer();
   const ssize_t got = ReadAt(fd, buffer, static_cast<size_t>(sectorSize_), offset);
-  close(fd);
+  if (once) close(fd);
   if (got < 0) return nullptr;
   std::memset(buffer + got, 0, static_cast<size_t>(sectorSize_ - got));
   return buffer;

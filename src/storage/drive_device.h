@@ -39,6 +39,7 @@ class tDriveDevice : public tStorageDevice {
   static constexpr int16_t kUnmountedSectorBytes = 16384;
   static constexpr int32_t kAllocationUnitBytes = 8192;
   static constexpr int kLabelMax = 19;
+  static constexpr int32_t kKeptReadFds = 64;
 
   tDriveDevice(int16_t instance, int16_t deviceIndex);
   ~tDriveDevice() override;
@@ -59,6 +60,11 @@ class tDriveDevice : public tStorageDevice {
   int32_t DiscardFile(int16_t index) override;
   bool ExtendFile(int16_t index) override { return true; }
   int32_t GetAllocationUnit() const override { return kAllocationUnitBytes; }
+  // A file open for reading keeps one host descriptor from its first block
+  // read until its last close, a write open, or the card's unmount.
+  bool OpenFile(int16_t index) override;
+  void CloseFile(int16_t index) override;
+  void Unmount() override { CloseHostFiles(); }
   bool OpenForWrite(int16_t index) override;
   void CloseWrite(int16_t index, int32_t finalSize) override;
   void SetFileTag(int16_t index, int32_t tag) override;
@@ -86,6 +92,10 @@ class tDriveDevice : public tStorageDevice {
     int32_t writeOpens = 0;
     // Open while the file is being written, else -1.
     int fd = -1;
+    // Opens of the file for reading, and the descriptor they share (-1
+    // until a block is read).
+    int32_t readOpens = 0;
+    int readFd = -1;
     // Made by CreateFile since the mount.
     bool created = false;
     // Taken back by DiscardFile: no longer a file of the card.
@@ -110,8 +120,13 @@ class tDriveDevice : public tStorageDevice {
   const tEntry* EntryAt(int16_t index) const;
   tEntry* EntryAt(int16_t index);
   void CloseHostFiles();
+  void CloseReadFd(tEntry& entry);
 
   std::vector<tEntry> entries_;
+  // Read descriptors kept open; past kKeptReadFds a read opens and closes
+  // the host file, so that a card of many open files cannot use up the
+  // process's descriptors.
+  int32_t keptReadFds_ = 0;
   bool removable_ = false;
   std::string root_;
   bool settingsRead_ = false;

@@ -65,6 +65,70 @@ TEST(NibbleCopyTest, ExpandBitsWritesSetBitsOnly) {
   EXPECT_EQ(back, (std::vector<uint8_t>{0x00, 0x00, 0x55, 0x05}));
 }
 
+TEST(NibbleCopyTest, ExpandBitsMatchesABitByBitExpansion) {
+  // Rows drawn a byte of bits at a time: every destination parity, source
+  // bit offsets inside and across bytes, widths short of, at and past a
+  // byte, over a background that must keep its unset pixels.
+  std::mt19937 rng(11);
+  std::vector<uint8_t> bits(16);
+  for (uint8_t& b : bits) b = static_cast<uint8_t>(rng());
+  for (int dstStart : {0, 1, 6, 7})
+    for (int srcBit : {0, 1, 5, 8, 13})
+      for (int width : {2, 3, 7, 8, 9, 16, 23}) {
+        constexpr int kRows = 3, kPitch = 40, kSrcStep = 29;
+        std::vector<uint8_t> got(kRows * kPitch / 2 + 4, 0x5A);
+        std::vector<uint8_t> want = got;
+        tSurface::ExpandBits(got.data(), dstStart, bits.data(), srcBit, width, kRows, kPitch,
+                             kSrcStep, 0xC);
+        for (int r = 0; r < kRows; ++r)
+          for (int i = 0; i < width; ++i) {
+            const int b = srcBit + r * kSrcStep + i;
+            if (!((bits[b >> 3] >> (7 - (b & 7))) & 1)) continue;
+            const int n = dstStart + r * kPitch + i;
+            uint8_t& byte = want[n >> 1];
+            byte = (n & 1) ? static_cast<uint8_t>((byte & 0xF0) | 0xC)
+                           : static_cast<uint8_t>((byte & 0x0F) | 0xC0);
+          }
+        EXPECT_EQ(got, want) << "dst " << dstStart << " bit " << srcBit << " width " << width;
+      }
+}
+
+TEST(NibbleCopyTest, ExpandBitRowsMatchesABitByBitExpansionInEveryLayout) {
+  // Rows side by side (text a quarter turn round, either way) two rows to a
+  // byte, upright rows, and steps that fit neither.
+  std::mt19937 rng(5);
+  std::vector<uint8_t> bits(64);
+  for (uint8_t& b : bits) b = static_cast<uint8_t>(rng());
+  constexpr int kPitch = 40, kSrcStep = 21;
+  struct tLayout {
+    int32_t bitStep, rowStep, start;
+  };
+  const tLayout layouts[] = {{kPitch, 1, 0},           {kPitch, 1, 3},
+                             {-kPitch, -1, 17 * kPitch + 31}, {-kPitch, -1, 17 * kPitch + 30},
+                             {kPitch, -1, 35},         {-kPitch, 1, 18 * kPitch + 2},
+                             {1, kPitch, 5},           {kPitch + 1, 3, 7}};
+  for (const tLayout& l : layouts)
+    for (int srcBit : {0, 3})
+      for (int width : {1, 5, 8, 13})
+        for (int rows : {1, 2, 5, 12}) {
+          std::vector<uint8_t> got(kPitch * 20 / 2, 0x3C);
+          std::vector<uint8_t> want = got;
+          tSurface::ExpandBitRows(got.data(), l.start, bits.data(), srcBit, width, rows, l.bitStep,
+                                  l.rowStep, kSrcStep, 0x9);
+          for (int j = 0; j < rows; ++j)
+            for (int i = 0; i < width; ++i) {
+              const int b = srcBit + j * kSrcStep + i;
+              if (!((bits[b >> 3] >> (7 - (b & 7))) & 1)) continue;
+              const int n = l.start + j * l.rowStep + i * l.bitStep;
+              uint8_t& byte = want[n >> 1];
+              byte = (n & 1) ? static_cast<uint8_t>((byte & 0xF0) | 0x9)
+                             : static_cast<uint8_t>((byte & 0x0F) | 0x90);
+            }
+          EXPECT_EQ(got, want) << l.bitStep << "/" << l.rowStep << " start " << l.start << " bit "
+                               << srcBit << " width " << width << " rows " << rows;
+        }
+}
+
 using BlitTest = GraphicsTest;
 
 // A raster of hex-digit rows.

@@ -570,4 +570,28 @@ TEST_F(KernelTest, ATaskThatSpinsHasTheLargestShareAndIdleTakesTheRest) {
   EXPECT_GT(sum, 1000000u) << "the window is longer than a second, all of it charged";
 }
 
+namespace lock_waiter {
+void Body() {
+  EnterSystemLock();
+  LeaveSystemLock();
+  for (;;) BlockMe();
+}
+}  // namespace lock_waiter
+
+// A task parked while it waits for the system lock, then abandoned by the
+// take-down, no longer counts as waiting: later leaves need not wake anyone.
+TEST_F(KernelTest, ATaskAbandonedWhileWaitingForTheLockIsNoLongerAWaiter) {
+  StartKernel();
+  tTask* waiter = new tTask(20, &lock_waiter::Body, nullptr, 4096, "Waiter");
+  EnterSystemLock();
+  Start({waiter});
+  ASSERT_TRUE(WaitUntil([] { return gSystemLock.taskWaiters.load() == 1; }));
+  EXPECT_EQ(gSystemLock.word.load(), 2u);
+  ShutdownKernelForTest();
+  EXPECT_EQ(gSystemLock.taskWaiters.load(), 0u);
+  EXPECT_EQ(gSystemLock.waiters.load(), 0u);
+  LeaveSystemLock();
+  EXPECT_EQ(gSystemLock.word.load(), 0u);
+}
+
 }  // namespace

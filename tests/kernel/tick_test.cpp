@@ -4,6 +4,7 @@
 
 #include <atomic>
 
+#include "kernel/kernel_internal.h"
 #include "kernel/system_lock.h"
 #include "kernel_fixture.h"
 #include "platform/clock.h"
@@ -107,6 +108,105 @@ TEST_F(TickScheduleTest, MoreThanASecondLateRestartsTheSchedule) {
   EXPECT_EQ(s.Advance(now), 5u);    // back on a 5 ms rhythm from now
 }
 
+// Asleep through idle ticks, the schedule wakes only at the 100 ms ticks
+// (or earlier, when a task is made ready) and then runs every tick it slept
+// through: the duties come out exactly as on the 5 ms rhythm.
+TEST_F(TickScheduleTest, SleepingThroughIdleTicksRunsEveryDutyAsOften) {
+  for (uint32_t start : {0u, 0xFFFFFF00u}) {
+    // How long into each sleep a wake comes (0: none, the sleep ends at the
+    // busy tick); a wake before the next tick runs nothing.
+    for (uint32_t wakeAfter : {0u, 1u, 37u, 52u}) {
+      BindCountingHooks();
+      tTickSchedule s;
+      s.Start(start, start);
+      uint32_t now = start;
+      int sleeps = 0;
+      while (platform::TickDiff(s.Next(), start + 1000u) < 0) {
+        ASSERT_GT(s.Advance(now), 0u);
+        const uint32_t busy = s.NextBusy();
+        ASSERT_EQ((busy - start) % 100u, 0u) << busy - start;
+        uint32_t wake = busy;
+        if (wakeAfter != 0 && platform::TickDiff(now + wakeAfter, busy) < 0) wake = now + wakeAfter;
+        now = wake;
+        s.RunDutiesThrough(wake);
+        ASSERT_LE(platform::TickDiff(s.Next(), wake), 0);
+        ++sleeps;
+      }
+      EXPECT_EQ(s.Next(), start + 1000u);
+      if (wakeAfter == 0) {
+        EXPECT_EQ(sleeps, 10);
+      }
+      EXPECT_EQ(gCounts.polls, 100) << start << " " << wakeAfter;
+      EXPECT_EQ(gCounts.gpsMs, 1000u) << start << " " << wakeAfter;
+      EXPECT_EQ(gCounts.mailScans, 10) << start << " " << wakeAfter;
+      EXPECT_EQ(gCounts.eventTicks, 10) << start << " " << wakeAfter;
+      EXPECT_EQ(gCounts.flashTicks, 1) << start << " " << wakeAfter;
+      EXPECT_EQ(gCounts.powerSamples, 200) << start << " " << wakeAfter;
+      EXPECT_EQ(gCounts.badPowerArguments, 0);
+    }
+  }
+}
+
+namespace gps_second {
+// A GPS clock as the service keeps it (a second carries once the
+// milliseconds pass 1000), and the tick each carry came on.
+int32_t clockMs;
+uint32_t elapsed;
+uint32_t wakeAt;
+int carries;
+int carriesAsleep;
+void Advance(uint32_t ms) {
+  elapsed += ms;
+  clockMs += static_cast<int32_t>(ms);
+  if (clockMs <= 1000) return;
+  clockMs -= 1000;
+  ++carries;
+  if (elapsed != wakeAt) ++carriesAsleep;
+}
+}  // namespace gps_second
+
+// The GPS clock's whole second posts its tick at once: the sleep through
+// idle ticks ends on the tick that carries it, wherever the clock stands.
+TEST_F(TickScheduleTest, TheGpsSecondEndsASleepThroughIdleTicks) {
+  using namespace gps_second;
+  for (int32_t startMs : {0, 3, 437, 999, 1000}) {
+    gTickHooks = tTickHooks();
+    gTickHooks.advanceGpsClock = &Advance;
+    gTickHooks.gpsMsToSecond = [] { return static_cast<uint32_t>(1001 - clockMs); };
+    clockMs = startMs;
+    elapsed = 0;
+    carries = 0;
+    carriesAsleep = 0;
+    tTickSchedule s;
+    s.Start(0, 0);
+    while (s.Next() < 3000u) {
+      s.Advance(s.Next());
+      wakeAt = s.NextBusy();
+      s.RunDutiesThrough(wakeAt);
+    }
+    EXPECT_GE(carries, 2) << startMs;
+    EXPECT_EQ(carriesAsleep, 0) << startMs;
+  }
+}
+
+// With no EventGenerator or Flash tick bound only the kernel tick is busy;
+// a bound Flash tick off the 100 ms phase is waited for too.
+TEST_F(TickScheduleTest, TheBusyTickIsTheFirstDutyThatCannotWait) {
+  gTickHooks = tTickHooks();
+  tTickSchedule s;
+  s.Start(0, 0);
+  s.Advance(0);
+  EXPECT_EQ(s.NextBusy(), 100u);
+  s.RunDutiesThrough(100);
+  s.Advance(100);
+  EXPECT_EQ(s.NextBusy(), 200u);
+  // Late by a second and more: the restart puts the marks off the phase.
+  EXPECT_EQ(s.Advance(1303), 0u);
+  s.RunDuties();  // 1303: every 100 ms duty runs and its mark moves here
+  s.Advance(1303);
+  EXPECT_EQ(s.NextBusy(), 1403u);
+}
+
 // A tick with no duty bound and due parks nobody: it never enters the
 // bracket, so it runs while another thread holds the system lock. The 100 ms
 // kernel tick always has work and waits for the lock.
@@ -157,6 +257,84 @@ TEST_F(TickScheduleTest, TheTickThreadRunsTheDutiesOnTheHostClock) {
   EXPECT_LE(scans, seconds * 10 + 1);
   EXPECT_GE(power, 60);
   EXPECT_LE(power, seconds * 200 + 1);
+}
+
+namespace idle_sleep {
+std::atomic<int> scans;
+std::atomic<int> power;
+std::atomic<int> wakes;
+std::atomic<int> miscounted;
+std::atomic<int> delayFrom;
+std::atomic<int> readyAt;
+std::atomic<int> powerAtReady;
+tTask* sleeper;
+
+void Scan() {
+  // The kernel tick of the k-th 100 ms comes after 20 k - 1 power samples.
+  const int k = scans.fetch_add(1) + 1;
+  if (power.load() != 20 * k - 1) miscounted.fetch_add(1);
+}
+void EventTick() {
+  if (sleeper && readyAt.load() == 0 && sleeper->State() == tTaskState::kReady) {
+    readyAt = scans.load();
+    powerAtReady = power.load();
+  }
+}
+void SleeperBody() {
+  delayFrom = scans.load();
+  TaskDelay(300);
+  for (;;) BlockMe();
+}
+void BindHooks() {
+  scans = 0;
+  power = 0;
+  wakes = 0;
+  miscounted = 0;
+  delayFrom = -1;
+  readyAt = 0;
+  powerAtReady = 0;
+  sleeper = nullptr;
+  gTickHooks.mailTimeoutScan = &Scan;
+  gTickHooks.eventGeneratorTick = &EventTick;
+  gTickHooks.powerSample = [](int32_t, int32_t) { power.fetch_add(1); };
+  SetTickLatenessProbe([](int64_t) { wakes.fetch_add(1); });
+}
+}  // namespace idle_sleep
+
+// While only the Idle task can run, the tick thread wakes for the 100 ms
+// ticks, not every 5 ms, and the power samples it catches up on are those a
+// 5 ms tick would have taken by then.
+TEST_F(KernelTest, AnIdleUnitWakesTheTickOnlyForItsBusyTicks) {
+  using namespace idle_sleep;
+  BindHooks();
+  StartKernel();
+  StartTickThread();
+  ASSERT_TRUE(WaitUntil([] { return scans.load() >= 10; }, 10000));
+  StopTickThreadForTest();
+  SetTickLatenessProbe(nullptr);
+  EXPECT_LE(wakes.load(), scans.load() + 2);
+  EXPECT_EQ(miscounted.load(), 0);
+  EXPECT_EQ(power.load() / 20, scans.load());
+}
+
+// A delay that ends while the unit is idle ends at its kernel tick, as on
+// the 5 ms rhythm: 300 ms is three kernel ticks after the call.
+TEST_F(KernelTest, ADelayEndingDuringIdleEndsAtItsKernelTick) {
+  using namespace idle_sleep;
+  BindHooks();
+  StartKernel();
+  sleeper = new tTask(20, &SleeperBody, nullptr, 4096, "Sleeper");
+  StartTickThread();
+  Start({sleeper});
+  ASSERT_TRUE(WaitUntil([] { return readyAt.load() != 0; }, 10000));
+  StopTickThreadForTest();
+  SetTickLatenessProbe(nullptr);
+  ASSERT_GE(delayFrom.load(), 0);
+  // A kernel tick may come between reading the count and the call.
+  EXPECT_GE(readyAt.load() - delayFrom.load(), 3);
+  EXPECT_LE(readyAt.load() - delayFrom.load(), 4);
+  EXPECT_EQ(powerAtReady.load(), 20 * readyAt.load() - 1);
+  EXPECT_EQ(miscounted.load(), 0);
 }
 
 // ---------------------------------------------------------------------------

@@ -123,6 +123,90 @@ TEST_F(DriveDeviceTest, BlocksReadThroughTheCacheAndAGoneFileFailsForGood) {
   EXPECT_EQ(device.ReadBlock(0, 0), nullptr);
 }
 
+// Host descriptors of this process open on the file.
+int DescriptorsOn(const std::string& file) {
+  const std::filesystem::path target = std::filesystem::canonical(file);
+  int count = 0;
+  for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd")) {
+    std::error_code error;
+    const std::filesystem::path link = std::filesystem::read_symlink(fd.path(), error);
+    if (!error && link == target) ++count;
+  }
+  return count;
+}
+
+TEST_F(DriveDeviceTest, AnOpenFileKeepsOneDescriptorUntilClosedWrittenOrUnmounted) {
+  UseMediaFolder();
+  const std::vector<uint8_t> bytes = PatternBytes(1300);
+  home.Write("media/CARD/data.ky5", bytes);
+  const std::string file = home / "media/CARD/data.ky5";
+  tDriveDevice device(1, 2);
+  ASSERT_TRUE(device.IsMediaPresent());
+  device.Mount();
+  auto readAll = [&] {
+    for (int32_t offset : {0, 512, 1024}) {
+      const uint8_t* data = device.ReadBlock(0, offset);
+      ASSERT_NE(data, nullptr);
+      EXPECT_EQ(data[0], bytes[static_cast<size_t>(offset)]) << offset;
+    }
+  };
+
+  // A read with no open of the file keeps nothing.
+  readAll();
+  EXPECT_EQ(DescriptorsOn(file), 0);
+
+  // Two opens share one descriptor until the last close.
+  ASSERT_TRUE(device.OpenFile(0));
+  ASSERT_TRUE(device.OpenFile(0));
+  readAll();
+  EXPECT_EQ(DescriptorsOn(file), 1);
+  device.CloseFile(0);
+  readAll();
+  EXPECT_EQ(DescriptorsOn(file), 1);
+  device.CloseFile(0);
+  EXPECT_EQ(DescriptorsOn(file), 0);
+
+  // A write open takes the place of the read descriptor, and reads see what
+  // it wrote.
+  ASSERT_TRUE(device.OpenFile(0));
+  readAll();
+  ASSERT_TRUE(device.OpenForWrite(0));
+  EXPECT_EQ(DescriptorsOn(file), 1);
+  const std::vector<uint8_t> block(512, 0xEE);
+  device.WriteBlock(0, 0, block.data());
+  const uint8_t* data = device.ReadBlock(0, 0);
+  ASSERT_NE(data, nullptr);
+  EXPECT_EQ(data[0], 0xEE);
+  device.CloseWrite(0, 1300);
+  EXPECT_EQ(DescriptorsOn(file), 0);
+
+  // The card's unmount lets go of every descriptor.
+  ASSERT_NE(device.ReadBlock(0, 0), nullptr);
+  EXPECT_EQ(DescriptorsOn(file), 1);
+  device.Unmount();
+  EXPECT_EQ(DescriptorsOn(file), 0);
+}
+
+TEST_F(DriveDeviceTest, ManyOpenFilesKeepABoundedNumberOfDescriptors) {
+  constexpr int kFiles = tDriveDevice::kKeptReadFds + 6;
+  for (int i = 0; i < kFiles; ++i) home.Write("Maps0/f" + std::to_string(100 + i) + ".ky5", PatternBytes(600));
+  tDriveDevice device(0, 1);
+  device.Mount();
+  for (int16_t i = 0; i < kFiles; ++i) {
+    ASSERT_TRUE(device.OpenFile(i));
+    ASSERT_NE(device.ReadBlock(i, 512), nullptr) << i;
+  }
+  int kept = 0;
+  for (int i = 0; i < kFiles; ++i) kept += DescriptorsOn(home / ("Maps0/f" + std::to_string(100 + i) + ".ky5"));
+  EXPECT_EQ(kept, tDriveDevice::kKeptReadFds);
+  // Every file still reads, kept or not.
+  for (int16_t i = 0; i < kFiles; ++i) EXPECT_NE(device.ReadBlock(i, 0), nullptr) << i;
+  for (int16_t i = 0; i < kFiles; ++i) device.CloseFile(i);
+  kept = 0;
+  for (int i = 0; i < kFiles; ++i) kept += DescriptorsOn(home / ("Maps0/f" + std::to_string(100 + i) + ".ky5"));
+  EXPECT_EQ(kept, 0);
+}
+
 TEST_F(DriveDeviceTest, NothingIsWrittenOnTheCardFolder) {
   home.Write("Maps0/a.txt", "a");
   tDriveDevice device(0, 1);
