@@ -338,6 +338,9 @@ int32_t tDriveDevice::DiscardFile(int16_t index) {
 }
 
 void tDriveDevice::Forget(tEntry& entry) {
+  // A deleted file's kept descriptor would otherwise hold its blocks on the
+  // host until the card is removed.
+  CloseReadFd(entry);
   entry.name.clear();
   entry.tag = -1;
   entry.size = 0;

@@ -116,7 +116,7 @@ class tDriveDevice : public tStorageDevice {
   // A file of the folder, other than except, whose name is name but for case.
   bool NameTaken(tFolder folder, const tString& name, int16_t except) const;
   // The entry is no longer a file of the card.
-  static void Forget(tEntry& entry);
+  void Forget(tEntry& entry);
   const tEntry* EntryAt(int16_t index) const;
   tEntry* EntryAt(int16_t index);
   void CloseHostFiles();
