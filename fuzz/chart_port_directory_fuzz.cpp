@@ -13,7 +13,9 @@
 //
 // Checked beyond the sanitizers, inside the read guard: texts end inside
 // their buffers; lists and trees stay within their capacities; a paged
-// search ends within the pages its position index could fill.
+// search ends within the pages its position index could fill; every section
+// kept lies inside the file, so that no walk over a section's records (a
+// port's services) runs past it.
 
 #include <algorithm>
 #include <cstring>
@@ -151,6 +153,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     charts::glue::ChartSetPortGeneration((options & 1) ? 2 : 1, base);
     charts::glue::ChartInitPortContext(*context);
     charts::glue::ChartOpenPortTables(context.get(), 0);
+    for (const charts::glue::ChartSectionRecord& section : context->sections) {
+      FUZZ_CHECK(section.start == 0 || (section.start < file.size() && section.end <= file.size()));
+    }
     uint32_t dataIds[2] = {};
     ChartGetDataServiceId(context.get(), 13, &dataIds[0]);
     ChartGetDataServiceId(context.get(), 14, &dataIds[1]);

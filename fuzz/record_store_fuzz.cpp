@@ -2,9 +2,9 @@
 // read at offsets the input chooses, written, compacted to the end and
 // opened again. The store's offsets and counts must stay inside the file,
 // every record it reads must be a valid one, and compaction must end. A file
-// found damaged is kept under a new name with its bytes as they were, and
-// the fresh log that replaces it opens sound after the writes and the
-// compaction.
+// found damaged, or holding records it cannot read, is kept under a new name
+// with its bytes as they were, and the log (a fresh one for a damaged file)
+// opens sound after the writes and the compaction, with nothing more lost.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -54,6 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::RemoveKeptFiles(path);
   if (!fuzz::WriteStoreFile(path, data, length)) return 0;
   bool recovered = false;
+  bool copied = false;
 
   {
     tRecordStore store;
@@ -62,17 +63,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(store.Open(path.c_str(), &Replay) == 0);
     CheckCounts(store);
     if (store.KeptDamagedFile()[0]) {
-      recovered = true;
+      recovered = store.FoundDamaged();
+      copied = !recovered;
       Check(store.KeptDamagedFile() == fuzz::KeptFileName(path, 1));
-      // The bytes as they were, a short file completed with erased bytes.
+      // The bytes as they were: a short file that held records exactly so,
+      // one of erased bytes only completed with erased bytes.
       FILE* kept = std::fopen(store.KeptDamagedFile(), "rb");
       Check(kept != nullptr);
-      for (size_t i = 0; i < std::max<size_t>(length, kRecordStoreBytes); ++i) {
+      const size_t keptLength = store.CutShortAt() >= 0 ? length : std::max<size_t>(length, kRecordStoreBytes);
+      for (size_t i = 0; i <= keptLength; ++i) {
         const int c = std::fgetc(kept);
-        Check(c == (i < length ? data[i] : kErasedByte));
+        Check(c == (i == keptLength ? EOF : i < length ? data[i] : kErasedByte));
       }
       std::fclose(kept);
-      Check(store.GarbageCount() == 0 && store.StartOffset() == 0);
+      if (recovered) Check(store.GarbageCount() == 0 && store.StartOffset() == 0);
+      // A copy is kept only for something lost.
+      if (copied) Check(store.LostRecordCount() > 0 || store.CutShortAt() >= 0);
     }
     for (size_t i = 0; i + 3 <= size && i < 96; i += 3) {
       const int32_t offset = (data[i] | data[i + 1] << 8 | data[i + 2] << 16) % (kRecordStoreBytes + 16) - 8;
@@ -101,6 +107,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Check(again.Open(path.c_str(), &Replay) == 0);
   CheckCounts(again);
   if (recovered) Check(!again.FoundDamaged());
+  // What was kept aside is gone from the log: nothing more is found lost.
+  if (recovered || copied) Check(again.LostRecordCount() == 0 && !again.KeptDamagedFile()[0]);
   gStore = nullptr;
   return 0;
 }

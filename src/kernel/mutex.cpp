@@ -40,9 +40,22 @@ void tMutex::Lock(tSourcePlace where) {
     return;
   }
 
-  // Before the kernel runs a task there is nobody to block; a mutex left
-  // taken by the set-up is a fault of the set-up.
-  if (!current) KernelFatal("kernel: mutex contended outside a task");
+  // No task runs, yet a task holds it: the kernel's take-down ended that
+  // task where it stood, inside the lock (a drawing pass, a file read). It
+  // will never give the lock back and no task will ever want it again, so
+  // the take-down (or a later set-up) takes it over rather than wait
+  // forever; the waiters are forgotten with their ended tasks. What the lock
+  // guards may be half changed: the take-down leaves alone what it cannot
+  // trust.
+  if (!current) {
+    waiters_.Forget();
+    owner_ = nullptr;
+    nesting_ = 0;
+    lockCount_ = 1;
+    NoteMutexTaken(*this, where);
+    LeaveSystemLock();
+    return;
+  }
   // Another task holds it: lend it this task's priority while this one waits.
   if (owner_ && owner_->Priority() < current->Priority()) {
     TaskBlock(owner_).priority = current->Priority();

@@ -43,6 +43,12 @@ class tWaitQueue {
   void Remove(tWaitRecord* record);
   // Takes every record off (count 0).
   void Clear();
+  // Empties the queue without touching its records: they lived on the
+  // frames of tasks the kernel's take-down has ended.
+  void Forget() {
+    count_ = 0;
+    head_ = tail_ = nullptr;
+  }
 
   // Walks from the head (highest priority first) ...
   tWaitRecord* First() const { return head_; }

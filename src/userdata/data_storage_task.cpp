@@ -1,6 +1,7 @@
 #include "userdata/data_storage_task.h"
 
 #include <atomic>
+#include <cstdio>
 #include <cstring>
 #include <new>
 
@@ -29,11 +30,30 @@ void SayHowTheMemoryOpened(const tRecordStore& records, const char* path) {
   if (records.OpenError() != 0) {
     host::HostNotice("unit memory %s: cannot open it (%s); nothing is kept past power-off", path,
                      std::strerror(records.OpenError()));
-  } else if (records.KeptDamagedFile()[0]) {
-    host::HostNotice("unit memory %s was damaged: kept as %s; a new one holds its %li readable records", path,
-                     records.KeptDamagedFile(), static_cast<long>(records.KeptRecordCount()));
+    return;
+  }
+  // What the damage cost, for the lines below.
+  char lost[96] = "";
+  if (records.CutShortAt() >= 0) {
+    std::snprintf(lost, sizeof lost, "; it was cut short at %lli bytes, the records past the cut are lost",
+                  static_cast<long long>(records.CutShortAt()));
+  } else if (records.LostRecordCount() > 0) {
+    const long n = records.LostRecordCount();
+    std::snprintf(lost, sizeof lost, "; at least %li record%s could not be read", n, n == 1 ? "" : "s");
+  }
+  if (records.FoundDamaged() && records.KeptDamagedFile()[0]) {
+    host::HostNotice("unit memory %s was damaged: kept as %s; a new one holds its %li readable records%s", path,
+                     records.KeptDamagedFile(), static_cast<long>(records.KeptRecordCount()), lost);
   } else if (records.FoundDamaged()) {
-    host::HostNotice("unit memory %s is damaged and could not be kept aside; it is used as it is", path);
+    host::HostNotice("unit memory %s is damaged and could not be kept aside; it is used as it is%s", path, lost);
+  } else if (lost[0] && records.KeptDamagedFile()[0]) {
+    host::HostNotice("unit memory %s is damaged%s: the file as it was is kept as %s; the unit goes on with "
+                     "every record it could read",
+                     path, lost, records.KeptDamagedFile());
+  } else if (lost[0]) {
+    host::HostNotice("unit memory %s is damaged%s, and it could not be kept aside; the unit goes on with "
+                     "every record it could read",
+                     path, lost);
   }
 }
 

@@ -30,7 +30,10 @@ static_assert(kUsableBytes == 228557);
 // A run of this many erased bytes after the last valid record lets the end
 // of the file count as free space.
 constexpr int32_t kErasedRunForTail = 16;
-constexpr int32_t kZeroChunkBytes = 512;
+// A record is zeroed by one write, so that a crash never leaves half of
+// a deleted record standing: bytes of a record that lost its head are taken
+// for damage.
+constexpr int32_t kZeroChunkBytes = kMaxRecordBytes;
 
 constexpr std::array<uint8_t, kRecordSectorBytes> kErasedSector = [] {
   std::array<uint8_t, kRecordSectorBytes> bytes{};
@@ -92,6 +95,14 @@ int32_t SectorOf(int32_t offset) {
 
 // Names tried for keeping a damaged file before giving up.
 constexpr int kMostKeptFiles = 100;
+
+// The n-th name (from 1) a damaged file at path is kept under:
+// <path>.damaged, <path>.damaged-2, ...; false when it does not fit.
+bool KeptName(const char* path, int n, char* name, size_t size, int* length) {
+  *length = n == 1 ? std::snprintf(name, size, "%s.damaged", path)
+                   : std::snprintf(name, size, "%s.damaged-%d", path, n);
+  return *length >= 0 && *length < static_cast<int>(size);
+}
 
 // Renames path to name unless name exists: 0, EEXIST, or why it failed.
 // Inside a no-park region.
@@ -155,6 +166,9 @@ struct tRecordStore::tScan {
   bool longErasedRun = false;
   int32_t gapStart = 0;
   int32_t gapLength = 0;
+  // Where a record torn by a crash just before the write offset begins
+  // (-1 for none): from there to the write offset every byte is its.
+  int32_t tornAt = -1;
 
   // A strictly longer gap replaces the best: the earlier of two equal wins.
   void Consider(int32_t start, int32_t length) {
@@ -199,6 +213,8 @@ int32_t tRecordStore::Open(const char* path, tRecordReplayCallback replay) {
   openError_ = 0;
   damaged_ = false;
   keptRecords_ = 0;
+  lostRecords_ = 0;
+  cutShortAt_ = -1;
   keptPath_[0] = 0;
   if (!path || !path[0]) {
     DebugPrintf("DS: No memory file");
@@ -229,7 +245,12 @@ int32_t tRecordStore::Open(const char* path, tRecordReplayCallback replay) {
     return 1;
   }
   // A new file, and one cut short (by a crash while it was being created,
-  // say), are completed with erased bytes.
+  // say), are completed with erased bytes. A short file that holds records
+  // lost those past the cut: it is kept as it was first.
+  if (info.st_size > 0 && info.st_size < kRecordStoreBytes && HoldsData(info.st_size)) {
+    cutShortAt_ = info.st_size;
+    KeepCopy(path, info.st_size);
+  }
   if (info.st_size < kRecordStoreBytes && !Extend(info.st_size)) {
     Close();
     DebugPrintf("DS: Cannot extend the memory file");
@@ -243,6 +264,12 @@ int32_t tRecordStore::Open(const char* path, tRecordReplayCallback replay) {
   tScan scan;
   Scan(scan);
   damaged_ = Unworkable(scan);
+  CountLost(scan);
+  // The record the cut went through was committed, not torn by a crash.
+  if (cutShortAt_ >= 0 && scan.tornAt >= 0) ++lostRecords_;
+  // Before the replay zeroes a torn record and compaction erases sectors:
+  // what cannot be read now may still be recovered from the copy.
+  if (!damaged_ && lostRecords_ > 0 && !keptPath_[0]) KeepCopy(path, kRecordStoreBytes);
   if (damaged_ && StartFreshLog(path, scan)) {
     DebugPrintf("DS: Damaged memory file kept as %s", keptPath_);
     scan = tScan();
@@ -251,6 +278,9 @@ int32_t tRecordStore::Open(const char* path, tRecordReplayCallback replay) {
   DebugPrintf("DS: NewDataAdd: %X", static_cast<unsigned>(write_));
   DebugPrintf("DS: StartDataAdd: %X", static_cast<unsigned>(start_));
   DebugPrintf("DS: Remaining: %i", static_cast<int>(free_));
+  // Kept in the copy, the damaged bytes go: the log is sound again, and the
+  // next start has nothing more to say.
+  if (keptPath_[0]) ZeroDamage(scan);
   Replay(scan, replay);
   return 0;
 }
@@ -372,17 +402,137 @@ bool tRecordStore::Unworkable(const tScan& scan) const {
   return erasedInLog > kCompactionThreshold;
 }
 
+bool tRecordStore::HoldsData(int64_t size) {
+  uint8_t sector[kRecordSectorBytes];
+  for (int32_t offset = 0; offset < size; offset += kRecordSectorBytes) {
+    const int32_t n = static_cast<int32_t>(std::min<int64_t>(kRecordSectorBytes, size - offset));
+    // What cannot be read may have held records.
+    if (!ReadAt(offset, sector, n)) return true;
+    if (std::any_of(sector, sector + n, [](uint8_t b) { return b != kErasedByte; })) return true;
+  }
+  return false;
+}
+
+bool tRecordStore::KeepCopy(const char* path, int64_t size) {
+  platform::NoParkRegion region;
+  char name[sizeof keptPath_];
+  int length = 0;
+  int copy = -1;
+  for (int n = 1; n <= kMostKeptFiles && copy < 0; ++n) {
+    if (!KeptName(path, n, name, sizeof name, &length)) return false;
+    copy = open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (copy < 0 && errno != EEXIST) return false;
+  }
+  if (copy < 0) return false;
+  uint8_t sector[kRecordSectorBytes];
+  bool copied = true;
+  for (int32_t offset = 0; copied && offset < size; offset += kRecordSectorBytes) {
+    const int32_t n = static_cast<int32_t>(std::min<int64_t>(kRecordSectorBytes, size - offset));
+    copied = pread(file_, sector, static_cast<size_t>(n), offset) == n && PutAt(copy, offset, sector, n);
+  }
+  copied = fsync(copy) == 0 && copied;
+  close(copy);
+  if (!copied) {
+    unlink(name);
+    return false;
+  }
+  std::memcpy(keptPath_, name, static_cast<size_t>(length) + 1);
+  return true;
+}
+
+void tRecordStore::CountLost(tScan& scan) {
+  scan.tornAt = -1;
+  lostRecords_ = 0;
+  if (scan.gapLength == kRecordStoreBytes) return;
+  // Positions along the log, from its oldest byte to the write offset (the
+  // frontier); without a gap the walk runs over the whole file.
+  const int32_t gapEnd = scan.gapLength == 0 ? 0 : (scan.gapStart + scan.gapLength) % kRecordStoreBytes;
+  const int32_t frontier = scan.gapLength == 0 ? kRecordStoreBytes : DistanceForward(gapEnd, scan.gapStart);
+  // The store itself leaves only zeros (deleted records, failed writes) and
+  // erased bytes between its records, and a record that lost its head
+  // leaves stray bytes: a sound header over a bad record, or other bytes,
+  // are damage. Each damaged record, and each stretch of stray bytes up to
+  // the next readable record, counts once. Damage after the last readable
+  // record that runs up to the write offset is the record a crash tore
+  // while it was written: it was never committed.
+  int32_t confirmed = 0;
+  int32_t pending = 0;
+  int32_t beforeTear = 0;
+  int32_t tear = -1;
+  int32_t coveredTo = 0;
+  bool inStretch = false;
+  WalkLog(
+      scan,
+      [&](int32_t, const uint8_t*, uint8_t, uint16_t) {
+        confirmed += pending;
+        pending = 0;
+        tear = -1;
+        coveredTo = 0;
+        inStretch = false;
+      },
+      [&](int32_t offset, uint8_t byte) {
+        const int32_t pos = (offset - gapEnd + kRecordStoreBytes) % kRecordStoreBytes;
+        if (pos < coveredTo) return;
+        if (byte == kRecordMark) {
+          uint8_t header[kRecordHeaderBytes];
+          std::memset(header, kErasedByte, sizeof header);
+          const int32_t available = std::min(kRecordHeaderBytes, kRecordStoreBytes - offset);
+          const bool read = ReadAt(offset, header, available);
+          const int32_t length = header[2] | header[3] << 8;
+          const bool sound = read && available == kRecordHeaderBytes && header[1] < kRecordTypeCount &&
+                             length <= kMaxRecordDataBytes;
+          const int32_t end = pos + (sound ? length + kRecordOverheadBytes : kRecordHeaderBytes);
+          if (sound || end > frontier) {
+            if (end > frontier && tear < 0) {
+              tear = offset;
+              beforeTear = pending;
+            }
+            ++pending;
+            coveredTo = end;
+            inStretch = true;
+            return;
+          }
+        }
+        if (byte == 0 || byte == kErasedByte || inStretch) return;
+        ++pending;
+        inStretch = true;
+      });
+  lostRecords_ = confirmed + (tear >= 0 ? beforeTear : pending);
+  scan.tornAt = tear;
+}
+
+void tRecordStore::ZeroDamage(const tScan& scan) {
+  int32_t runStart = 0;
+  int32_t runEnd = 0;
+  auto flush = [&] {
+    if (runEnd > runStart) Zero(runStart, runEnd - runStart);
+    runStart = runEnd = 0;
+  };
+  WalkLog(
+      scan, [&](int32_t, const uint8_t*, uint8_t, uint16_t) { flush(); },
+      [&](int32_t offset, uint8_t byte) {
+        if (byte == 0 || byte == kErasedByte || offset != runEnd) flush();
+        if (byte == 0 || byte == kErasedByte) return;
+        if (runEnd == runStart) runStart = offset;
+        runEnd = offset + 1;
+      });
+  flush();
+}
+
 bool tRecordStore::StartFreshLog(const char* path, const tScan& scan) {
   // The damaged file keeps its bytes under the first free name of
   // <path>.damaged, <path>.damaged-2, ...: the person may want it back.
   int fresh = -1;
   {
     platform::NoParkRegion region;
+    // A copy kept already (of a file cut short, as it was): the damaged
+    // file itself goes; the open handle still reads it.
+    const bool copied = keptPath_[0] != 0;
+    if (copied && unlink(path) != 0) return false;
     for (int n = 1; n <= kMostKeptFiles && !keptPath_[0]; ++n) {
       char name[sizeof keptPath_];
-      const int length = n == 1 ? std::snprintf(name, sizeof name, "%s.damaged", path)
-                                : std::snprintf(name, sizeof name, "%s.damaged-%d", path, n);
-      if (length < 0 || length >= static_cast<int>(sizeof name)) return false;
+      int length = 0;
+      if (!KeptName(path, n, name, sizeof name, &length)) return false;
       const int moved = MoveAside(path, name);
       if (moved == EEXIST) continue;
       if (moved != 0) return false;
@@ -399,8 +549,9 @@ bool tRecordStore::StartFreshLog(const char* path, const tScan& scan) {
         close(fresh);
         unlink(path);
       }
-      // Back where it was: the store goes on with the damaged file.
-      if (rename(keptPath_, path) == 0) keptPath_[0] = 0;
+      // Back where it was: the store goes on with the damaged file (its
+      // copy, when the file itself went).
+      if (!copied && rename(keptPath_, path) == 0) keptPath_[0] = 0;
       return false;
     }
   }
@@ -484,6 +635,12 @@ void tRecordStore::Replay(const tScan& scan, tRecordReplayCallback replay) {
     if (back <= kMaxRecordBytes) strayMarks.set(static_cast<size_t>(back - 1));
   };
   WalkLog(scan, deliver, note);
+  // The rest of a torn record too: its bytes, left behind once records
+  // follow, would be taken for a damaged record's.
+  if (scan.tornAt >= 0) {
+    const int32_t torn = DistanceForward(scan.tornAt, frontier);
+    if (torn <= kMaxRecordBytes) Zero(scan.tornAt, torn);
+  }
   const uint8_t zero = 0;
   for (int32_t back = 1; back <= kMaxRecordBytes; ++back) {
     if (strayMarks[static_cast<size_t>(back - 1)]) {

@@ -128,17 +128,27 @@ class tRecordStore : public tStream {
   // kept beside the store under a new name (KeptDamagedFile) and a fresh log
   // takes its place, holding its valid records in log order, the oldest
   // dropped first when they would leave no room to write.
+  // A workable log that holds records no longer readable (a record whose
+  // checksum fails, bytes of records whose head is gone, a file cut short)
+  // is copied beside the store under such a name before anything reclaims
+  // those bytes, and the store goes on with every record it can read.
   // Returns 0, or 1 when the file cannot be opened or created (OpenError
   // says why): the store then stays empty and refuses every write.
   int32_t Open(const char* path, tRecordReplayCallback replay);
   // What the last Open met: the errno of a file it could not open (0 when
-  // it opened one); whether the file was damaged; the name it was kept under
-  // (empty when it could not be moved aside: the store then goes on with it
-  // as it is) and how many of its records the fresh log took over.
+  // it opened one); whether the file was damaged beyond use; the name the
+  // damaged file was kept under, moved aside or copied (empty when it could
+  // not be kept: the store then goes on with it as it is) and how many of
+  // its records a fresh log took over; how many committed records it found
+  // unreadable (each damaged stretch between two readable records counts
+  // once: a lower bound); the length of a file that was cut short with
+  // records in it (-1 for none).
   int OpenError() const { return openError_; }
   bool FoundDamaged() const { return damaged_; }
   const char* KeptDamagedFile() const { return keptPath_; }
   int32_t KeptRecordCount() const { return keptRecords_; }
+  int32_t LostRecordCount() const { return lostRecords_; }
+  int64_t CutShortAt() const { return cutShortAt_; }
 
   // Takes the store lock (held until Commit), attaches the record buffer to
   // the stream and writes the record's header. The caller then writes the
@@ -229,14 +239,29 @@ class tRecordStore : public tStream {
   bool Unworkable(const tScan& scan) const;
   // Moves the damaged file at path aside and puts a fresh log in its place
   // with the valid records the scan found; false (the damaged file still in
-  // use) when that cannot be done.
+  // use) when that cannot be done. When a copy of the file was kept already,
+  // the file is replaced instead.
   bool StartFreshLog(const char* path, const tScan& scan);
+  // Copies the first size bytes of the open file to the first free kept
+  // name beside path; false when it could not.
+  bool KeepCopy(const char* path, int64_t size);
+  // Whether the first size bytes of the open file hold anything but erased
+  // bytes.
+  bool HoldsData(int64_t size);
+  // Walks the log the scan found and counts the committed records that no
+  // longer read (into lostRecords_), and notes a record torn by a crash
+  // just before the write offset (never committed, so never counted).
+  void CountLost(tScan& scan);
+  // Zeroes every byte of the log that is neither a valid record's, erased
+  // nor zero: what damage left. Once the damaged file is kept.
+  void ZeroDamage(const tScan& scan);
   // Walk over the log the scan found, oldest first: from the end of the free
   // gap round to the write offset.
   template <class OnRecord, class OnOther>
   void WalkLog(const tScan& scan, OnRecord&& onRecord, OnOther&& onOther);
   // Walks the log oldest first, handing each valid record to replay (may be
-  // null), and zeroes stray record marks just before the write offset.
+  // null), and zeroes a torn record and stray record marks just before the
+  // write offset.
   void Replay(const tScan& scan, tRecordReplayCallback replay);
   // Calls onRecord(offset, bytes, type, length) for every valid record and
   // onOther(offset, byte) for every other byte of [from, to), in file
@@ -272,6 +297,8 @@ class tRecordStore : public tStream {
   int openError_ = 0;
   bool damaged_ = false;
   int32_t keptRecords_ = 0;
+  int32_t lostRecords_ = 0;
+  int64_t cutShortAt_ = -1;
   char keptPath_[4096] = {};
   // Counts writes to the file, so that a walk knows when its window is stale.
   uint32_t writeCount_ = 0;

@@ -238,5 +238,65 @@ TEST(ChartPageUnit, TheHarbourAndTheTideStationShowAtTheirScales) {
   ASSERT_EQ(unit.Close(), 0);
 }
 
+// A chart slow to draw, honestly: layers of filled areas, each one ring of
+// thousands of points zigzagging across the view, so that every row of the
+// fill crosses thousands of edges.
+std::vector<uint8_t> SlowChart() {
+  constexpr int kLayers = 12;
+  constexpr int kTeeth = 2000;
+  std::vector<chart_layer_walker::LayerObjects> layers;
+  for (int n = 0; n < kLayers; ++n) {
+    chart_fixture::PartSpec ring;
+    for (int i = 0; i < kTeeth; ++i) {
+      const uint16_t x = static_cast<uint16_t>(1900 + i * 300 / kTeeth);
+      ring.points.push_back({x, 1900});
+      ring.points.push_back({x, static_cast<uint16_t>(2200 - n)});
+    }
+    ring.points.push_back({1900, 1900});
+    chart_layer_walker::LayerObjects l;
+    l.layer.layerClass = 62;
+    l.objects = {chart_layer_walker::ObjectRecord(74, {ring})};
+    layers.push_back(std::move(l));
+  }
+  return chart_layer_walker::ChartOfLayers(chart_files::PlainCell(), layers);
+}
+
+tString gSlowName;
+void FindSlowChart() {
+  storage::tFlashClient flash;
+  int16_t count = 0;
+  if (flash.GetFileCount(count) != 0) return;
+  storage::tFileInfo info;
+  for (int16_t i = 0; i < count; ++i) {
+    if (flash.GetFileInfo(i, info) == 0 && info.name.ToUtf8().find("slow") != std::string::npos) {
+      gSlowName = info.name;
+    }
+  }
+}
+
+// Whether a chart drawing pass holds the chart engine now.
+std::atomic<bool> gChartBusy{false};
+void LookAtTheChartEngine() {
+  gChartBusy = charts::glue::gChartGlue.Built() && charts::glue::gChartGlue->engineMutex.Owner() != nullptr;
+}
+
+// The window's close while a drawing pass holds the chart engine: the tasks
+// stop where they stand, and the take-down must not wait for a lock the
+// stopped pass will never give back.
+TEST(ChartPageUnit, ClosesWhileASlowChartDraws) {
+  tUnitRun unit;
+  ASSERT_NO_FATAL_FAILURE(PrepareUnit(unit));
+  WriteFile(unit.Folder() + "/Maps0/slow.nv2", SlowChart());
+  ASSERT_TRUE(unit.Start());
+  ASSERT_TRUE(unit.RunOnTask(&FindSlowChart));
+  ASSERT_GT(gSlowName.Length(), 0);
+  gChoice = map::kChartChoiceCharts;
+  gChartName = &gSlowName;
+  ASSERT_TRUE(unit.RunOnTask(&ChooseAndReload));
+  ASSERT_EQ(gReloaded.load(), 0);
+  ASSERT_TRUE(unit.RunUntil(20, [&] { return unit.RunOnTask(&LookAtTheChartEngine) && gChartBusy.load(); }));
+  EXPECT_EQ(unit.Close(), 0);
+}
+
 }  // namespace chart_page_unit_test
 }  // namespace app::testing

@@ -460,14 +460,23 @@ TEST_F(RecordOpen, ATornRecordBeforeTheWriteOffsetCannotSwallowTheNextOne) {
     tRecordStore store;
     ASSERT_EQ(OpenImage(store, image), 0);
     ASSERT_EQ(store.WriteOffset(), write);
-    EXPECT_EQ(FileBytes()[torn], 0x00);
+    // The whole torn record goes: bytes of it left behind, once records
+    // follow, would be taken for a damaged record's.
+    const tBytes zeroed = FileBytes();
+    EXPECT_TRUE(std::all_of(zeroed.begin() + torn, zeroed.begin() + write, [](uint8_t b) { return b == 0; }));
+    EXPECT_EQ(store.LostRecordCount(), 0);
+    EXPECT_STREQ(store.KeptDamagedFile(), "");
     int32_t offset = -1;
     ASSERT_EQ(CommitBytes(store, 7, ItemPayload(5, 1, 40), offset), kRecordOk);
     ASSERT_EQ(offset, write);
   }
-  // The header, left in place, would now be a valid record.
+  // The torn record, left in place, would now be a valid record.
   tBytes file = FileBytes();
   file[torn] = 0x5A;
+  file[torn + 1] = 7;
+  file[torn + 2] = static_cast<uint8_t>(length & 0xFF);
+  file[torn + 3] = static_cast<uint8_t>(length >> 8);
+  std::copy(data.begin(), data.end(), file.begin() + torn + 4);
   EXPECT_EQ(tRecordStore::ComputeChecksum(&file[torn], 4 + length), check);
 
   tRecordStore store;

@@ -17,6 +17,7 @@
 #include "charts/glue/chart_window.h"
 #include "charts/glue/chart_workspace.h"
 #include "charts/kernel/area_fill.h"
+#include "charts/kernel/area_fill_budget.h"
 #include "charts/kernel/chart_copy.h"
 #include "charts/kernel/chart_draw_state.h"
 #include "charts/kernel/chart_fill.h"
@@ -353,6 +354,7 @@ ChartStatus ChartDrawLayers(const ChartObjectPass& pass,
   const bool areaFilling = settings.areaMask != nullptr;
   kernel::LayerContext layer{};
   kernel::ClearDrawPassFlag();
+  const kernel::AreaFillPass fillPass(ChartFileSize(map->record.file));
   for (bool first = true; !pass.Stopped(); first = false) {
     status = kernel::ReadNextLayer(map, &layer, first);
     if (status == kernel::kChart2EndOfLayers) break;

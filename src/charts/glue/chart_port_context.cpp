@@ -1,5 +1,8 @@
 #include "charts/glue/chart_port_context.h"
 
+#include <algorithm>
+
+#include "charts/glue/chart_data_port.h"
 #include "charts/kernel/chart_file_helpers.h"
 #include "charts/kernel/chart_trig.h"
 #include "charts/kernel/port_status.h"
@@ -50,6 +53,9 @@ ChartStatus ReadDirectory(ChartPortContext& context, uint32_t file) {
   for (ChartSectionRecord& section : context.sections) section = ChartSectionRecord{};
   context.textTable = ChartTextTable{};
 
+  // A damaged length must not lend a section bytes the file does not have:
+  // every walk over a section's records ends where the section does.
+  const uint64_t fileSize = ChartFileSize(file);
   const uint32_t count = kernel::ChartWordAt(file, base + 10);
   if (count < kLeastSections) return kernel::kPortSectionsMissing;
   bool present[kLastRequired + 1] = {};
@@ -62,12 +68,13 @@ ChartStatus ReadDirectory(ChartPortContext& context, uint32_t file) {
     ChartStreamReadWord(header);
     const uint32_t recordSize = ChartStreamReadWord(header);
     const uint32_t recordCount = ChartStreamReadWord(header);
-    // A section that would pass the end of the 32-bit file space has no
-    // place in the file.
-    if (end > UINT32_MAX || start == 0) continue;
+    // A section that would pass the end of the 32-bit file space, or that
+    // begins past the file's end, has no place in the file.
+    if (end > UINT32_MAX || start == 0 || start >= fileSize) continue;
+    const uint64_t ends = std::min(end, fileSize);
     if (type >= kFirstRequired && type <= kLastRequired) present[type] = true;
     if (!Kept(type)) continue;
-    context.sections[type] = {static_cast<uint32_t>(start), static_cast<uint32_t>(end),
+    context.sections[type] = {static_cast<uint32_t>(start), static_cast<uint32_t>(ends),
                               recordCount, recordSize};
   }
   for (uint32_t type = kFirstRequired; type <= kLastRequired; ++type) {

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "charts/glue/chart_data_port.h"
+#include "charts/kernel/area_fill_budget.h"
+
 namespace charts::kernel {
 
 namespace {
@@ -66,11 +69,24 @@ ChartStatus DrawAreaObject(ObjectPen& pen, const ChartDrawSettings& settings, Ma
     if (IsChartError(s)) return s;
   }
   bool fillLost = false;
+  // Rings past the fill budget are dropped; what was taken is painted.
+  AreaFillBudget& budget = CurrentAreaFillBudget();
+  budget.BeginObject(glue::ChartFileSize(map->record.file));
+  bool overBudget = false;
+  bool ringStarts = true;
+  bool repeatedRing = false;
   const ChartStatus walked = WalkGeometry(
       settings, map, layer, feature,
       [&](const MapData& data, int32_t points, const VectorContext& vector,
           ChartStatus read) -> ChartStatus {
-        if (fills && !fillLost) {
+        if (fills && ringStarts) repeatedRing = budget.RepeatsRing(vector.partPosition);
+        ringStarts = read == kChartOk;
+        if (fills && !fillLost && !overBudget && !repeatedRing && !budget.Take(points)) {
+          overBudget = true;
+          // The ring under way stays open: its edges go.
+          ResetAreaEdges(mask);
+        }
+        if (fills && !fillLost && !overBudget && !repeatedRing) {
           const ChartStatus s = AddAreaRing(mask, data.values, points);
           if (s == kAreaTooManyEdges) {
             // Too large to fill: the outline still goes on, and so does
@@ -87,7 +103,9 @@ ChartStatus DrawAreaObject(ObjectPen& pen, const ChartDrawSettings& settings, Ma
         }
         // A ring may run over several parts: its edges are scanned once it
         // is closed.
-        if (read == kChartOk && fills && !fillLost) return RasteriseAreaEdges(mask);
+        if (read == kChartOk && fills && !fillLost && !overBudget && !repeatedRing) {
+          return RasteriseAreaEdges(mask);
+        }
         return kChartOk;
       });
   if (IsChartError(walked)) return walked;
