@@ -144,20 +144,7 @@ function(unit_tests folder)
     UNIT_SOURCE_DIR="${PROJECT_SOURCE_DIR}" UNIT_BINARY_DIR="${PROJECT_BINARY_DIR}")
   unit_warnings(test_${name})
   set_target_properties(test_${name} PROPERTIES UNITY_BUILD ${UNIT_TEST_UNITY} UNITY_BUILD_BATCH_SIZE ${UNIT_TEST_UNITY_BATCH})
-  # GCC 12 at -O2 sees bounds broken inside libstdc++'s string concatenation
-  # (false positives GCC 13 no longer reports); test code builds strings with
-  # + everywhere, so its optimised builds would not compile.
-  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
-    target_compile_options(test_${name} PRIVATE -Wno-array-bounds -Wno-stringop-overflow
-                                                -Wno-stringop-overread -Wno-restrict)
-  endif()
-  # Test code is mostly assertion macros: optimising it costs build time and
-  # buys nothing. Its undefined-behaviour checks cost a third of its compile
-  # time and would check only the test's own arithmetic: the code under test
-  # keeps them, and AddressSanitizer stays on for both.
-  if(UNIT_SANITIZE)
-    target_compile_options(test_${name} PRIVATE -O0 -fno-sanitize=undefined)
-  endif()
+  unit_test_code_options(test_${name})
   if(ARG_ISOLATED)
     gtest_discover_tests(test_${name}
       DISCOVERY_MODE PRE_TEST
@@ -191,8 +178,21 @@ endfunction()
 # build only compiles, their figures coming from scripts/bench.sh's optimised
 # build; the test fixtures' writers; the fuzz harnesses when they replay a
 # corpus) needs, like test code, neither optimising nor its own
-# undefined-behaviour checks in the sanitizer build.
+# undefined-behaviour checks in the sanitizer build, and is held to the same
+# warnings.
 function(unit_test_code_options target)
+  # GCC 12 at -O2 sees bounds broken inside libstdc++'s string concatenation
+  # and small vector inserts (false positives GCC 13 no longer reports); test
+  # code builds strings with + and byte strings with insert everywhere, so
+  # its optimised builds would not compile.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(${target} PRIVATE -Wno-array-bounds -Wno-stringop-overflow
+                                             -Wno-stringop-overread -Wno-restrict)
+  endif()
+  # Test code is mostly assertion macros: optimising it costs build time and
+  # buys nothing. Its undefined-behaviour checks cost a third of its compile
+  # time and would check only the test's own arithmetic: the code under test
+  # keeps them, and AddressSanitizer stays on for both.
   if(UNIT_SANITIZE)
     target_compile_options(${target} PRIVATE -O0 -fno-sanitize=undefined)
   endif()
