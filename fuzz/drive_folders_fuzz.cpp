@@ -12,8 +12,8 @@
 //   L<path>>target    a link to target (any text)
 //   N<name>, C<name>  a new file the unit writes on the removable drive, in
 //                     its root or in its chart folder
-// A path starts with "Maps0/" or "media/" and is made of plain names; other
-// lines are passed over.
+// A path starts with "Maps0/" or "media/" and is made of plain names, none a
+// link laid out before; other lines are passed over.
 //
 // Checked: the drives found are folders (not links) right inside media/;
 // every block either card reads comes from a file laid out on that card
@@ -78,6 +78,19 @@ bool PlainPath(std::string_view path) {
   return true;
 }
 
+// The path, or a folder on the way to it, is a link laid out earlier: what
+// the line lays out would land wherever the link points, outside the cards
+// perhaps, and the check that nothing there changed would blame the unit.
+bool ThroughLink(std::string_view path) {
+  fs::path prefix(Base());
+  for (const fs::path& name : fs::path(std::string(path))) {
+    prefix /= name;
+    std::error_code error;
+    if (fs::is_symlink(fs::symlink_status(prefix, error))) return true;
+  }
+  return false;
+}
+
 void LayOut(std::string_view line, std::vector<std::pair<bool, std::string>>& newFiles) {
   if (line.empty()) return;
   const char kind = line[0];
@@ -93,7 +106,7 @@ void LayOut(std::string_view line, std::vector<std::pair<bool, std::string>>& ne
     target = rest.substr(arrow + 1);
     rest = rest.substr(0, arrow);
   }
-  if (!PlainPath(rest)) return;
+  if (!PlainPath(rest) || ThroughLink(rest)) return;
   const fs::path path = fs::path(Base()) / std::string(rest);
   std::error_code ignored;
   fs::create_directories(path.parent_path(), ignored);

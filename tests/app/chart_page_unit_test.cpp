@@ -3,10 +3,9 @@
 // the map settings choose charts and name each chart in turn (one chart is
 // mounted at a time). The page shows the named chart at three zoom steps,
 // the island's land grey once Fill Land With Gray is on, and the card map
-// again once the map source is the card's maps. Over the second-generation
-// chart the cursor's box names the chart object under the cursor. A finer
-// island chart with a port directory shows its harbour and tide station
-// where ports are drawn.
+// again once the map source is the card's maps. A finer island chart with a
+// port directory shows its harbour and tide station where ports are drawn.
+// (The cursor over a chart is chart_cursor_unit_test.cpp's.)
 //
 // Set UNIT_PRINT_GOLDENS=1 to print the pictures a test takes.
 #include <gtest/gtest.h>
@@ -164,17 +163,24 @@ void PrepareUnit(tUnitRun& unit, const tMercatorPos& centre = CellCentre(),
   ui::pages::SaveMapPageOptions(0, options);
 }
 
-// The settings chosen and the maps reloaded; then the page drawn again.
+// The settings chosen and the maps reloaded; then the page drawn again. The
+// page shows the earlier drawing until the Database has reloaded and a new
+// drawing, started after the reload (a drawing waits for the page's delay),
+// has ended: what is waited for is that new drawing.
 void Choose(tUnitRun& unit, int32_t choice, const tString& chart, bool grey = false) {
   gChoice = choice;
   gChartName = &chart;
   gGrey = grey ? 1 : 0;
+  uint32_t before = 0;
+  WithMapPage(ui::pages::kMapPageWindow, [&](ui::pages::tMapPage& p) { before = p.lastDrawTime; });
   ASSERT_TRUE(unit.RunOnTask(&ChooseAndReload));
   ASSERT_EQ(gReloaded.load(), 0);
-  ASSERT_TRUE(unit.RunUntil(20, [] {
-    bool shown = false;
-    WithMapPage(ui::pages::kMapPageWindow, [&](ui::pages::tMapPage& p) { shown = p.mapShown; });
-    return shown;
+  ASSERT_TRUE(unit.RunUntil(20, [&] {
+    bool drawn = false;
+    WithMapPage(ui::pages::kMapPageWindow, [&](ui::pages::tMapPage& p) {
+      drawn = p.mapShown && !p.requestPending && p.lastDrawTime != before;
+    });
+    return drawn;
   }));
 }
 

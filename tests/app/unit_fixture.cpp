@@ -22,6 +22,7 @@
 #include "host/unit_link.h"
 #include "kernel/component_ids.h"
 #include "kernel/component_registry.h"
+#include "kernel/idle.h"
 #include "kernel/interrupt.h"
 #include "kernel/mailbox.h"
 #include "kernel/mutex.h"
@@ -44,13 +45,39 @@ namespace {
 
 using tClock = std::chrono::steady_clock;
 
+// The unit's state as a host thread of the program reads it: inside the
+// interrupt bracket, with the system lock held and the running task parked,
+// so that no task is changing what look() reads. look() allocates nothing.
+template <class tLook>
+auto Seen(tLook look) {
+  tInterruptGuard bracket;
+  return look();
+}
+
 // Nothing the compositor still has to do: its mailbox and deferred queue are
 // empty and no update waits.
 bool CompositorIdle() {
-  if (!gGroupManager.Built() || !gGroupManager->Started()) return false;
-  const tMailAddress address = gGroupManager->Address();
-  return gMailboxRegistry.GetQueueLength(address) == 0 && gGroupManager->DeferredCount() == 0 &&
-         !gGroupManager->UpdatePending();
+  if (!gGroupManager.Built()) return false;
+  return Seen([] {
+    if (!gGroupManager->Started()) return false;
+    const tMailAddress address = gGroupManager->Address();
+    return gMailboxRegistry.GetQueueLength(address) == 0 && gGroupManager->DeferredCount() == 0 &&
+           !gGroupManager->UpdatePending();
+  });
+}
+
+// No task of the unit has work in hand: none is ready and the Idle task
+// runs. A notice one task sent another (a command to the search, its reply
+// back to a screen) has been taken and dealt with by then.
+bool UnitAtRest() {
+  return Seen([] {
+    const tTask* running = CurrentTask();
+    return ReadyTaskCount() == 0 && running && running->Priority() == kIdlePriority;
+  });
+}
+
+uint32_t ComposeCount() {
+  return Seen([] { return gGroupManager->ComposeCount(); });
 }
 
 // The unit started in this process (only one at a time), for the readers
@@ -170,17 +197,17 @@ bool tUnitRun::Start(const std::vector<std::string>& arguments) {
   while (tClock::now() < end && !CompositorIdle()) {
     stepping_ = stepping_ && window_->Step(10);
   }
-  const uint32_t before = gGroupManager->ComposeCount();
+  const uint32_t before = ComposeCount();
   {
     tInterruptGuard bracket;
     UnitControl()->RequestRedraw(ui::framework::kUpdateAtOnce);
   }
-  while (tClock::now() < end && gGroupManager->ComposeCount() == before) {
+  while (tClock::now() < end && ComposeCount() == before) {
     stepping_ = stepping_ && window_->Step(10);
   }
-  if (gGroupManager->ComposeCount() == before || !Settle()) return false;
+  if (ComposeCount() == before || !Settle()) return false;
   // Test modes keep alarms back: no warning comes then.
-  if (!acknowledgeWarning_ || !gGroupManager->AlarmsAllowed()) return true;
+  if (!acknowledgeWarning_ || !Seen([] { return gGroupManager->AlarmsAllowed(); })) return true;
   const auto warned = tClock::now() + std::chrono::seconds(20);
   while (tClock::now() < warned && !AlarmShown()) stepping_ = stepping_ && window_->Step(10);
   if (!AlarmShown()) return false;
@@ -215,22 +242,35 @@ void tUnitRun::Press(int32_t pcKey) {
   KeyUp(pcKey);
 }
 
+namespace {
+
+// How many windows of id the window stack holds.
+int StackedWindows(ui::framework::tWindowId id) {
+  if (!gGroupManager.Built()) return 0;
+  return Seen([id] {
+    int count = 0;
+    for (int16_t i = 0; i < gGroupManager->StackCount(); ++i) {
+      if (gGroupManager->StackWindow(i).id == id) ++count;
+    }
+    return count;
+  });
+}
+
+}  // namespace
+
 bool tUnitRun::AlarmShown() const {
-  for (int16_t i = 0; i < gGroupManager->StackCount(); ++i) {
-    const ui::framework::tWindowId id = gGroupManager->StackWindow(i).id;
-    if (id == ui::framework::kAlarmWindow) return true;
-  }
-  return false;
+  return StackedWindows(ui::framework::kAlarmWindow) > 0;
 }
 
 bool tUnitRun::Settle() {
   // Idle three looks in a row, 20 ms apart: a key notice on its way from the
-  // KeyServer is in the mailbox by then.
+  // KeyServer is in the mailbox by then. The whole unit at rest too: what the
+  // compositor asked of other tasks is done, and their answers drawn.
   const auto end = tClock::now() + std::chrono::seconds(10);
   int quiet = 0;
   while (tClock::now() < end && stepping_) {
     stepping_ = window_->Step(0);
-    quiet = CompositorIdle() ? quiet + 1 : 0;
+    quiet = CompositorIdle() && UnitAtRest() ? quiet + 1 : 0;
     if (quiet >= 3) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
@@ -296,7 +336,7 @@ tUnitScreen tUnitRun::Screen() const {
 }
 
 uint32_t tUnitRun::Frames() const {
-  return gGroupManager.Built() ? gGroupManager->ComposeCount() : 0;
+  return gGroupManager.Built() ? ComposeCount() : 0;
 }
 
 int tUnitRun::Close() {
@@ -379,11 +419,7 @@ std::string MenuTitle() {
 }
 
 int MenuDepth() {
-  int depth = 0;
-  for (int16_t i = 0; gGroupManager.Built() && i < gGroupManager->StackCount(); ++i) {
-    if (gGroupManager->StackWindow(i).id == ui::framework::kMenuWindowId) ++depth;
-  }
-  return depth;
+  return StackedWindows(ui::framework::kMenuWindowId);
 }
 
 bool ChooseMenuItem(tUnitRun& unit, int32_t item) {

@@ -109,7 +109,9 @@ class tUnitRun {
     return true;
   }
   // Runs the window until the compositor has taken every key and drawn every
-  // update asked for; false after 10 s without that.
+  // update asked for, and no task of the unit has work in hand (what a
+  // screen asked of another task is done and its answer drawn); false after
+  // 10 s without that.
   bool Settle();
   // Runs body once on the test's task in the unit (priority 40, below the
   // services it calls; one task per run, which runs the bodies in turn), the

@@ -14,6 +14,7 @@
 #include "kernel/component_registry.h"
 #include "kernel/debug_trace.h"
 #include "kernel/event_flags.h"
+#include "platform/thread.h"
 #include "support/task_harness.h"
 
 using namespace kernel;
@@ -44,17 +45,26 @@ class tTestReply : public tMessage {
 };
 
 // Written by the tasks, read by the test.
+// An entry is written before the count that shows it, in a region no park
+// breaks into (a task parked between taking a place and filling it showed
+// the test an entry not yet written).
 struct tLog {
   static constexpr int kCapacity = 64;
   std::atomic<int> count{0};
-  int entries[kCapacity] = {};
+  std::atomic<int> entries[kCapacity] = {};
+  std::atomic<bool> writing{false};  // host threads write too
   void Add(int v) {
-    const int i = count.fetch_add(1);
-    if (i < kCapacity) entries[i] = v;
+    platform::NoParkRegion region;
+    while (writing.exchange(true)) {
+    }
+    const int i = count.load();
+    if (i < kCapacity) entries[i].store(v);
+    count.store(i + 1);
+    writing.store(false);
   }
   std::vector<int> From(int first) const {
     std::vector<int> out;
-    for (int i = first; i < count && i < kCapacity; ++i) out.push_back(entries[i]);
+    for (int i = first, n = count.load(); i < n && i < kCapacity; ++i) out.push_back(entries[i].load());
     return out;
   }
 };

@@ -16,23 +16,36 @@
 #include "kernel/system_lock.h"
 #include "kernel/task.h"
 #include "kernel/tick.h"
+#include "platform/thread.h"
 #include "support/wait_until.h"
 
 namespace kernel {
 
-// Append-only record of events, written by tasks, read by the test.
+// Append-only record of events, written by tasks, read by the test. An entry
+// is written before the count that shows it, in a region no park breaks into:
+// a task parked between taking a place and filling it showed the test an
+// entry not yet written, and let another task take the next place.
 struct tEventLog {
   static constexpr int kCapacity = 256;
   std::atomic<int> count{0};
-  int entries[kCapacity] = {};
+  std::atomic<int> entries[kCapacity] = {};
+  std::atomic<bool> writing{false};  // host threads write too
 
   void Add(int value) {
-    const int i = count.fetch_add(1);
-    if (i < kCapacity) entries[i] = value;
+    platform::NoParkRegion region;
+    while (writing.exchange(true)) {
+    }
+    const int i = count.load();
+    if (i < kCapacity) entries[i].store(value);
+    count.store(i + 1);
+    writing.store(false);
   }
   std::vector<int> Entries() const {
-    const int n = count.load() < kCapacity ? count.load() : kCapacity;
-    return std::vector<int>(entries, entries + n);
+    const int seen = count.load();
+    const int n = seen < kCapacity ? seen : kCapacity;
+    std::vector<int> out;
+    for (int i = 0; i < n; ++i) out.push_back(entries[i].load());
+    return out;
   }
   void Clear() { count = 0; }
 };

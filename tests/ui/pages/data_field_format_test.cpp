@@ -69,6 +69,14 @@ TEST_F(FormatTest, KindsFormatByTheirTypeUnitsAndNavigationState) {
       {"distance 150", 13, 150, true, tNav::kGoing, true, 1, 0, "150", "nm", 1, true},
       {"distance 15", 13, 15, true, tNav::kGoing, true, 1, 0, "15.0", "nm", 1, true},
       {"distance 5", 13, 5, true, tNav::kGoing, true, 1, 0, "5.00", "nm", 1, true},
+      // The decimals go by the size rounded to whole units: on both sides of
+      // 100 and of 10.
+      {"distance 99.96 rounds to 100", 13, 99.96, true, tNav::kGoing, true, 1, 0, "100", "nm", 1, true},
+      {"distance 99.4", 13, 99.4, true, tNav::kGoing, true, 1, 0, "99.4", "nm", 1, true},
+      {"distance 9.96 rounds to 10", 13, 9.96, true, tNav::kGoing, true, 1, 0, "10.0", "nm", 1, true},
+      {"distance 9.4", 13, 9.4, true, tNav::kGoing, true, 1, 0, "9.40", "nm", 1, true},
+      {"distance 54 nm is 100.008 km", 13, 54, true, tNav::kGoing, true, 2, 0, "100", "km", 1, true},
+      {"distance 53.6 nm is 99.27 km", 13, 53.6, true, tNav::kGoing, true, 2, 0, "99.3", "km", 1, true},
       {"distance 5 nm in miles", 13, 5, true, tNav::kGoing, true, 0, 0, "5.75", "mi", 1, true},
       {"distance 9 nm in km: 16.7", 13, 9, true, tNav::kGoing, true, 2, 0, "16.7", "km", 1, true},
       {"distance without destination", 13, 5, false, tNav::kIdle, false, 1, 0, "---", "nm", 1, false},

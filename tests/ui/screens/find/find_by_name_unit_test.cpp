@@ -902,14 +902,15 @@ TEST(FindByNameUnit, MapPointTextSearchesAgainAndIsRememberedForTheNextOpening) 
   ASSERT_NE(opener, nullptr);
   AnswerNameSearch(Names(3), 0, tReplyMode::kAfter, 3000);
   ASSERT_TRUE(OpenFinder(unit, opener, MapPoints()));
-  ASSERT_EQ(Script().CommandsOf(search::kSearchByName).size(), 1u);
+  ASSERT_EQ(AwaitCommands(unit, search::kSearchByName, 1).size(), 1u);
   Keys(unit, {tUnitRun::kUp});
   const std::string queued = Look(unit).field;
   Keys(unit, {tUnitRun::kUp});
   const std::string typed = Look(unit).field;
   EXPECT_NE(queued, typed);
+  // The first search answers after 3 s; the one queued then goes out.
   unit.AdvanceClock(4000);
-  unit.Settle();
+  ASSERT_EQ(AwaitCommands(unit, search::kSearchByName, 2).size(), 2u);
   unit.AdvanceClock(4000);
   unit.Settle();
   const std::vector<tRecordedCommand> asked = Script().CommandsOf(search::kSearchByName);
@@ -922,7 +923,9 @@ TEST(FindByNameUnit, MapPointTextSearchesAgainAndIsRememberedForTheNextOpening) 
   Script().Reply(search::kSearchByName, tReplyMode::kNever);
   ASSERT_TRUE(OpenFinder(unit, opener, MapPoints()));
   EXPECT_EQ(Look(unit).field, typed);
-  const std::vector<tRecordedCommand> again = Script().CommandsOf(search::kSearchByName);
+  // The search of the first opening answers that it stopped before the new
+  // one goes out.
+  const std::vector<tRecordedCommand> again = AwaitCommands(unit, search::kSearchByName, 1);
   ASSERT_EQ(again.size(), 1u);
   EXPECT_EQ(SearchedText(again[0]), typed);
   ASSERT_EQ(unit.Close(), 0);

@@ -148,6 +148,15 @@ std::vector<tRecordedCommand> tSearchScript::CommandsOf(int16_t code) {
   return out;
 }
 
+std::vector<tRecordedCommand> AwaitCommands(app::testing::tUnitRun& unit, int16_t code, size_t count) {
+  std::vector<tRecordedCommand> seen;
+  unit.RunUntil(10, [&] {
+    seen = Script().CommandsOf(code);
+    return seen.size() >= count;
+  });
+  return seen;
+}
+
 void tSearchScript::Reset() {
   tTestSide lock(gScriptLock);
   rules_.clear();

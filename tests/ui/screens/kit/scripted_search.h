@@ -94,6 +94,11 @@ class tSearchScript {
 
 tSearchScript& Script();
 
+// The commands of code once at least count have come, the unit run until
+// then (the recorder takes them on its own task, after the screen sent
+// them, perhaps only once another reply came); fewer after 10 s without.
+std::vector<tRecordedCommand> AwaitCommands(app::testing::tUnitRun& unit, int16_t code, size_t count);
+
 // The recorder's task entry, for tUnitRun::ReplaceDataSearch.
 void ScriptedDataSearchTask();
 // Clears the script and puts the recorder in the unit's DataSearch row.
