@@ -152,19 +152,11 @@ TEST(EditRouteUnit, LegTextsAgreeWithGeodSolve) {
     for (size_t i = 0; i < points.size(); ++i) seeds.push_back({"P" + std::to_string(i), points[i]});
     ASSERT_GE(SeedRoute(unit, "GEO", SeedWaypoints(unit, seeds)), 0);
     ASSERT_TRUE(StartUnit(unit));
-    // The screen takes the magnetic model's date as it opens: the unit's
-    // present time holds one once the first second tick has come.
-    int32_t seconds = 0;
-    ASSERT_TRUE(unit.RunUntil(20, [&unit, &seconds] {
-      bool valid = false;
-      RunOnUnitTask(unit, [&valid, &seconds] {
-        const ui::screens::tClockSnapshot clock = ui::screens::ClockSnapshot();
-        valid = clock.localValid;
-        seconds = clock.gps.ToSeconds();
-      });
-      return valid;
-    }));
+    // The screen takes its magnetic model's date as it opens.
+    ASSERT_TRUE(screens_kit::AwaitPresentTime(unit));
     ASSERT_TRUE(OpenFirstRoute(unit));
+    int32_t seconds = 0;
+    RunOnUnitTask(unit, [&seconds] { seconds = ui::screens::ClockSnapshot().gps.ToSeconds(); });
     const std::vector<tRowTexts> rows = WalkRows(unit, static_cast<int>(points.size()));
     ASSERT_EQ(rows.size(), points.size());
     EXPECT_EQ(rows[0].distance, "Dist: --.--");
