@@ -631,6 +631,8 @@ TEST(FindByNearestUnit, MagneticBearingsMoveByTheDeclinationAtTheSearchCentre) {
   const tGeoPos centre{60.0 * kDegree, -45.0 * kDegree};
   ASSERT_TRUE(SetMapCursor(unit, true, GeoToMercator(centre), 0));
   ASSERT_TRUE(StoreUnits(unit, [](kernel::tUnitsSettings& u) { u.heading = 1; }));
+  // The screen takes its magnetic model's date as it opens.
+  ASSERT_TRUE(screens_kit::AwaitPresentTime(unit));
   const float bearings[] = {0.2f, 1.7f, 4.0f};
   ScriptNearest({{"A", w[0], 1, bearings[0]}, {"B", w[1], 1, bearings[1]}, {"C", w[2], 1, bearings[2]}},
                 tReplyMode::kAtOnce);

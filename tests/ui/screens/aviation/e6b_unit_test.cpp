@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -230,6 +231,37 @@ TEST(AltitudeAirspeedUnit, MillibarsAreEnteredWithOneDecimalAndStoredAsInches) {
 
 // ---- Wind Speed/Direction --------------------------------------------------------------
 
+// A moving 2D fix: with an altitude the first fix after the GPS time came
+// would open the time prompt over the screen.
+bool PublishMovingFix(tUnitRun& unit, double latitude, double longitude, double groundSpeed,
+                      double course) {
+  return screens_kit::PublishMovingFix(unit, latitude, longitude, 1000, groundSpeed, course, true,
+                                       false);
+}
+
+// The GPS service, fed by no receiver, publishes a fix of its own (no speed,
+// no track) every second its line is silent, and on a busy machine that fix
+// may come between the test's moving fix and the look at the screen. The
+// screen is looked at until it shows the fix's ground speed (its other
+// fields come from the same fix), the fix published again after each look
+// that found another.
+bool ShowsMovingFix(tUnitRun& unit, double latitude, double longitude, double groundSpeed,
+                    double course, tWindowProbe& shown) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  for (;;) {
+    shown = Front(unit);
+    const tValueText v = Split(Shown(shown, tWindDialog::kGroundSpeed));
+    if (v.unit == "kt" && std::fabs(v.value - groundSpeed) < 0.05 + 1e-9) return true;
+    if (std::chrono::steady_clock::now() >= end) break;
+    if (!PublishMovingFix(unit, latitude, longitude, groundSpeed, course) ||
+        !unit.Settle()) {
+      break;
+    }
+  }
+  ADD_FAILURE() << "ground speed shown: " << Shown(shown, tWindDialog::kGroundSpeed);
+  return false;
+}
+
 struct tWindCase {
   const char* name;
   double headingDeg, tas, groundSpeed, trackDeg;
@@ -251,11 +283,11 @@ TEST_P(WindVectors, WindAgreesWithVectorArithmetic) {
   tUnitRun unit(screens_kit::ModelWith(4));
   ASSERT_TRUE(StartWith(unit, tUnits{}, &inputs));
   ASSERT_TRUE(app::testing::AwaitNavigationStart(unit));
-  ASSERT_TRUE(screens_kit::PublishMovingFix(unit, 0.6, -2.1, 1000, c.groundSpeed,
-                                            c.trackDeg * kPi / 180.0));
+  ASSERT_TRUE(PublishMovingFix(unit, 0.6, -2.1, c.groundSpeed, c.trackDeg * kPi / 180.0));
   screens_kit::routes_kit::AcknowledgeAlarms(unit);
   ASSERT_TRUE(OpenScreen(unit, ui::screens::kWindWindow));
-  const tWindowProbe w = Front(unit);
+  tWindowProbe w;
+  ASSERT_TRUE(ShowsMovingFix(unit, 0.6, -2.1, c.groundSpeed, c.trackDeg * kPi / 180.0, w));
   EXPECT_EQ(w.title, "Wind Speed/Direction");
   char heading[8];
   std::snprintf(heading, sizeof heading, "%03d", int(c.headingDeg));
@@ -345,8 +377,8 @@ TEST(WindUnit, MagneticHeadingsFollowTheDeclination) {
   units.heading = 1;
   ASSERT_TRUE(StartWith(unit, units, &inputs));
   ASSERT_TRUE(app::testing::AwaitNavigationStart(unit));
-  ASSERT_TRUE(screens_kit::PublishMovingFix(unit, kLatitude * kPi / 180, kLongitude * kPi / 180,
-                                            1000, 110, kTrack * kPi / 180));
+  ASSERT_TRUE(
+      PublishMovingFix(unit, kLatitude * kPi / 180, kLongitude * kPi / 180, 110, kTrack * kPi / 180));
   screens_kit::routes_kit::AcknowledgeAlarms(unit);
   kernel::tDateTime gps;
   ASSERT_TRUE(screens_kit::RunOnUnitTask(unit, [&gps] { gps = ui::screens::ClockSnapshot().gps; }));
@@ -354,7 +386,9 @@ TEST(WindUnit, MagneticHeadingsFollowTheDeclination) {
       magnetic_oracle::OracleDeclination(kLatitude, kLongitude, gps.ToSeconds());
   ASSERT_FALSE(std::isnan(declination));
   ASSERT_TRUE(OpenScreen(unit, ui::screens::kWindWindow));
-  tWindowProbe w = Front(unit);
+  tWindowProbe w;
+  ASSERT_TRUE(ShowsMovingFix(unit, kLatitude * kPi / 180, kLongitude * kPi / 180, 110,
+                             kTrack * kPi / 180, w));
   EXPECT_EQ(Shown(w, tWindDialog::kReference), "mag");
   const int shownHeading = std::atoi(w.Control(tWindDialog::kHeading)->text.c_str());
   EXPECT_NEAR(shownHeading, kHeading - declination, 0.5 + 1e-6);
@@ -368,9 +402,7 @@ TEST(WindUnit, MagneticHeadingsFollowTheDeclination) {
   EXPECT_EQ(unit.Close(), 0);
 }
 
-// Every fix while the screen is up brings its ground speed and track. The
-// GPS service, fed by no receiver, follows with fixes of its own that have
-// none: the screen is watched until it has shown the new values.
+// Every fix while the screen is up brings its ground speed and track.
 TEST(WindUnit, ANewFixUpdatesTheGroundSpeedAndTrack) {
   userdata::tE6BInputs inputs;
   inputs.field5 = static_cast<float>(90 * kPi / 180.0);
@@ -378,16 +410,14 @@ TEST(WindUnit, ANewFixUpdatesTheGroundSpeedAndTrack) {
   tUnitRun unit(screens_kit::ModelWith(4));
   ASSERT_TRUE(StartWith(unit, tUnits{}, &inputs));
   ASSERT_TRUE(app::testing::AwaitNavigationStart(unit));
-  ASSERT_TRUE(screens_kit::PublishMovingFix(unit, 0.8, -2.1, 1000, 110, 80 * kPi / 180));
+  ASSERT_TRUE(PublishMovingFix(unit, 0.8, -2.1, 110, 80 * kPi / 180));
   screens_kit::routes_kit::AcknowledgeAlarms(unit);
   ASSERT_TRUE(OpenScreen(unit, ui::screens::kWindWindow));
-  ASSERT_TRUE(screens_kit::PublishMovingFix(unit, 0.8, -2.1, 1000, 95, 100 * kPi / 180));
-  std::string shown;
-  EXPECT_TRUE(unit.RunUntil(5, [&] {
-    const tWindowProbe w = Front(unit);
-    shown = Shown(w, tWindDialog::kGroundSpeed) + " / " + Shown(w, tWindDialog::kTrack);
-    return shown == "95.0 kt / 100 true";
-  })) << shown;
+  tWindowProbe w;
+  ASSERT_TRUE(ShowsMovingFix(unit, 0.8, -2.1, 110, 80 * kPi / 180, w));
+  ASSERT_TRUE(ShowsMovingFix(unit, 0.8, -2.1, 95, 100 * kPi / 180, w));
+  EXPECT_EQ(Shown(w, tWindDialog::kGroundSpeed) + " / " + Shown(w, tWindDialog::kTrack),
+            "95.0 kt / 100 true");
   EXPECT_EQ(unit.Close(), 0);
 }
 

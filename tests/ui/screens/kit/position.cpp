@@ -84,4 +84,12 @@ bool FollowRouteSlot(app::testing::tUnitRun& unit, int16_t route) {
   });
 }
 
+bool AwaitPresentTime(app::testing::tUnitRun& unit) {
+  return unit.RunUntil(20, [&unit] {
+    bool valid = false;
+    RunOnUnitTask(unit, [&valid] { valid = ui::screens::ClockSnapshot().localValid; });
+    return valid;
+  });
+}
+
 }  // namespace screens_kit

@@ -37,5 +37,9 @@ bool PublishMovingFix(app::testing::tUnitRun& unit, double latitude, double long
 bool SetMapCursor(app::testing::tUnitRun& unit, bool active, const tMercatorPos& position, int16_t page);
 bool GoToWaypointSlot(app::testing::tUnitRun& unit, int16_t slot);
 bool FollowRouteSlot(app::testing::tUnitRun& unit, int16_t route);
+// Waits until the unit's present time is valid (its first second tick has
+// come; before it a screen that takes the date, for the magnetic model,
+// gets no real one); false after 20 s.
+bool AwaitPresentTime(app::testing::tUnitRun& unit);
 
 }  // namespace screens_kit

@@ -152,6 +152,8 @@ TEST(EditRouteUnit, LegTextsAgreeWithGeodSolve) {
     for (size_t i = 0; i < points.size(); ++i) seeds.push_back({"P" + std::to_string(i), points[i]});
     ASSERT_GE(SeedRoute(unit, "GEO", SeedWaypoints(unit, seeds)), 0);
     ASSERT_TRUE(StartUnit(unit));
+    // The screen takes its magnetic model's date as it opens.
+    ASSERT_TRUE(screens_kit::AwaitPresentTime(unit));
     ASSERT_TRUE(OpenFirstRoute(unit));
     int32_t seconds = 0;
     RunOnUnitTask(unit, [&seconds] { seconds = ui::screens::ClockSnapshot().gps.ToSeconds(); });
