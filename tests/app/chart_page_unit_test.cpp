@@ -186,6 +186,11 @@ void Choose(tUnitRun& unit, int32_t choice, const tString& chart, bool grey = fa
 
 // The pictures at the range shown and two zoom steps out, then back in.
 void ThreeZoomSteps(tUnitRun& unit, const char* names[3], const tPicture* goldens[3]) {
+  // The cursor's information box shows for three seconds from the last key:
+  // a step out and back in starts the first picture's box as the zoom keys
+  // start the others', however long the reload's drawing took.
+  for (int i = 0; i < kPressesPerStep; ++i) unit.Press(tUnitRun::kZoomOut);
+  for (int i = 0; i < kPressesPerStep; ++i) unit.Press(tUnitRun::kZoomIn);
   for (int step = 0; step < 3; ++step) {
     for (int i = 0; step > 0 && i < kPressesPerStep; ++i) unit.Press(tUnitRun::kZoomOut);
     ExpectPicture(names[step], SteadyScreen(unit).Coarse(3), *goldens[step]);
