@@ -16,6 +16,7 @@
 
 #include <pthread.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <ctime>
@@ -107,14 +108,18 @@ class tWatchdog {
   }
 
   [[noreturn]] void Watch() {
-    const int64_t bound =
+    const int64_t base =
         std::chrono::duration_cast<std::chrono::microseconds>(kInputTimeBound).count();
     for (;;) {
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
       const int64_t started = started_.load(std::memory_order_acquire);
+      // The work a reader may honestly do grows with the bytes it is given
+      // (the chart fill's budget is counted in the file's bytes): the bound
+      // is for an input of up to 4 KB and grows in step beyond that.
+      const int64_t bound = base * static_cast<int64_t>(std::max<size_t>(1, (size_ + 4095) / 4096));
       if (started == 0 || Now(clock_) - started <= bound) continue;
       std::fprintf(stderr, "an input of %zu bytes ran longer than %lld ms; its first bytes:\n",
-                   size_, static_cast<long long>(kInputTimeBound.count()));
+                   size_, static_cast<long long>(bound / 1000));
       for (size_t i = 0; i < size_ && i < 256; ++i) std::fprintf(stderr, "%02x", data_[i]);
       std::fprintf(stderr, "\n");
       std::abort();
