@@ -377,6 +377,8 @@ TEST(WindUnit, MagneticHeadingsFollowTheDeclination) {
   units.heading = 1;
   ASSERT_TRUE(StartWith(unit, units, &inputs));
   ASSERT_TRUE(app::testing::AwaitNavigationStart(unit));
+  // The screen's magnetic model and the oracle both take today's date.
+  ASSERT_TRUE(screens_kit::AwaitPresentTime(unit));
   ASSERT_TRUE(
       PublishMovingFix(unit, kLatitude * kPi / 180, kLongitude * kPi / 180, 110, kTrack * kPi / 180));
   screens_kit::routes_kit::AcknowledgeAlarms(unit);
