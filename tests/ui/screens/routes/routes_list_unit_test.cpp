@@ -125,7 +125,9 @@ TEST(RoutesListUnit, TheMarkMovesToARouteStartedElsewhereAtTheNextFix) {
   EXPECT_EQ(marks(), (std::vector<int32_t>{20000, 20000}));
   ASSERT_TRUE(FollowRouteSlot(unit, second));
   unit.Settle();
-  ASSERT_TRUE(PublishFix(unit, here.latitude, here.longitude, 100));
+  // A 2D fix: a first fix with an altitude may bring the time prompt over
+  // the list once the GPS time has come.
+  ASSERT_TRUE(PublishFix(unit, here.latitude, here.longitude, 100, true, false));
   EXPECT_TRUE(unit.RunUntil(10, [&] { return marks() == std::vector<int32_t>{20000, kNavigationMark}; }))
       << ::testing::PrintToString(marks());
   ASSERT_EQ(unit.Close(), 0);
