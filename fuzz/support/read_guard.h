@@ -49,10 +49,13 @@ namespace fuzz {
 // for the fuzzer, which makes the kernel's drawing four to five times
 // slower than the sanitizer build the tests run: its bound is scaled by
 // that, so that it still tells a hang from work that grows with the file.
+// The replays' bound leaves room for a busy two-core machine, where the
+// same work costs more processor time (shared caches): the slowest seeds
+// take about a second on a quiet one.
 #ifdef UNIT_HEAP_POISON
 inline constexpr std::chrono::milliseconds kInputTimeBound{4000};
 #else
-inline constexpr std::chrono::milliseconds kInputTimeBound{1000};
+inline constexpr std::chrono::milliseconds kInputTimeBound{2000};
 #endif
 
 namespace read_guard {
