@@ -17,6 +17,7 @@
 
 #include "ui/framework/group_manager.h"
 #include "unit_fixture.h"
+#include "unit_store.h"
 
 namespace app::testing {
 namespace {
@@ -25,16 +26,6 @@ using ui::framework::gGroupManager;
 using tBytes = std::vector<uint8_t>;
 
 constexpr size_t kMemoryBytes = 262144;
-
-tBytes Load(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return tBytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void Save(const std::string& path, const tBytes& bytes) {
-  std::ofstream(path, std::ios::binary | std::ios::trunc)
-      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
 
 // The lines of text that name the unit's memory.
 int MemoryLines(const std::string& text) {
@@ -74,9 +65,9 @@ TEST_P(DamagedMemoryUnit, IsKeptAndSaidAndTheNextChangeSurvivesARestart) {
   tUnitRun unit;
   ASSERT_TRUE(unit.Start());
   const int32_t firstRun = NextPageAndPowerOff(unit);
-  const tBytes damaged = GetParam().make(Load(unit.MemoryFile()));
+  const tBytes damaged = GetParam().make(LoadFileBytes(unit.MemoryFile()));
   ASSERT_EQ(damaged.size(), kMemoryBytes);
-  Save(unit.MemoryFile(), damaged);
+  SaveFileBytes(unit.MemoryFile(), damaged);
 
   bool started = false;
   const std::string said = StartSaying(unit, started);
@@ -86,7 +77,7 @@ TEST_P(DamagedMemoryUnit, IsKeptAndSaidAndTheNextChangeSurvivesARestart) {
   EXPECT_NE(said.find("unitemu: unit memory " + unit.MemoryFile() + " was damaged: kept as " + kept),
             std::string::npos)
       << said;
-  EXPECT_EQ(Load(kept), damaged);
+  EXPECT_EQ(LoadFileBytes(kept), damaged);
   if (GetParam().keepsRecords) {
     EXPECT_EQ(gGroupManager->CurrentLayout(), firstRun);
   }
@@ -98,7 +89,7 @@ TEST_P(DamagedMemoryUnit, IsKeptAndSaidAndTheNextChangeSurvivesARestart) {
   EXPECT_EQ(gGroupManager->CurrentLayout(), shown);
   EXPECT_EQ(unit.Close(), 0);
   EXPECT_FALSE(std::filesystem::exists(unit.MemoryFile() + ".damaged-2"));
-  EXPECT_EQ(Load(kept), damaged);
+  EXPECT_EQ(LoadFileBytes(kept), damaged);
 }
 
 INSTANTIATE_TEST_SUITE_P(

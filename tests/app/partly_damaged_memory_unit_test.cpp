@@ -26,16 +26,6 @@ using tBytes = std::vector<uint8_t>;
 constexpr int kWaypoints = 150;
 constexpr uint8_t kWaypointType = 0;
 
-tBytes Load(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return tBytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void Save(const std::string& path, const tBytes& bytes) {
-  std::ofstream(path, std::ios::binary | std::ios::trunc)
-      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
 // A record of the file format: mark 0x5A, type, u16 length, data, and the
 // complement of the 16-bit sum of all that.
 struct tRecord {
@@ -105,12 +95,12 @@ TEST_P(PartlyDamagedMemoryUnit, KeepsEveryReadableRecordAndSaysWhatWasLost) {
       ASSERT_EQ(client.AddWaypoint(w, slot), 0);
     }
   }
-  const tBytes sound = Load(unit.MemoryFile());
+  const tBytes sound = LoadFileBytes(unit.MemoryFile());
   ASSERT_EQ(Waypoints(sound).size(), static_cast<size_t>(kWaypoints));
   const tBytes damaged = GetParam().make(sound);
   const size_t readable = Waypoints(damaged).size();
   ASSERT_LT(readable, static_cast<size_t>(kWaypoints));
-  Save(unit.MemoryFile(), damaged);
+  SaveFileBytes(unit.MemoryFile(), damaged);
 
   ::testing::internal::CaptureStderr();
   const bool started = unit.Start();
@@ -123,7 +113,7 @@ TEST_P(PartlyDamagedMemoryUnit, KeepsEveryReadableRecordAndSaysWhatWasLost) {
             std::string::npos)
       << said;
   EXPECT_NE(said.find(": the file as it was is kept as " + kept), std::string::npos) << said;
-  EXPECT_EQ(Load(kept), damaged);
+  EXPECT_EQ(LoadFileBytes(kept), damaged);
   EXPECT_EQ(StoredWaypoints(unit.MemoryFile()), static_cast<int16_t>(readable));
 
   // Nothing more to say at the next start, nothing more kept aside.

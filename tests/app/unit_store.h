@@ -4,13 +4,27 @@
 // settings records bound, so that a test can store what a run finds or read
 // what a run committed. Closing commits what the test changed.
 
+#include <cstdint>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "kernel/settings_store.h"
 #include "userdata/data_storage_client.h"
 #include "userdata/data_storage_task.h"
 
 namespace app::testing {
+
+// The memory file's bytes as they lie on the host, and written back whole.
+inline std::vector<uint8_t> LoadFileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+inline void SaveFileBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
 
 class tOpenStore {
  public:
