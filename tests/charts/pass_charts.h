@@ -60,21 +60,8 @@ inline constexpr chart_fixture::Point kHarbourPlace{kHarbourCellMiddle - 550, kH
 inline constexpr chart_fixture::Point kTideStationPlace{kHarbourCellMiddle + 800,
                                                         kHarbourCellMiddle - 400};
 inline chart_fixture::tBytes HarbourChart1() {
-  chart_fixture::Cell1 cell;
-  cell.left = cell.bottom = kHarbourCellMiddle - 25000;
-  cell.right = cell.top = kHarbourCellMiddle + 25000;
-  constexpr int32_t kMiddle = 2048, kHalf = 45;
-  chart_fixture::Polyline ring;
-  ring.parts = {{{kMiddle - kHalf, kMiddle - kHalf},
-                 {kMiddle + kHalf, kMiddle - kHalf},
-                 {kMiddle + kHalf, kMiddle + kHalf},
-                 {kMiddle - kHalf, kMiddle + kHalf},
-                 {kMiddle - kHalf, kMiddle - kHalf}}};
-  cell.blocks.push_back(
-      {chart_fixture::kCoastlineCode, chart_fixture::PolylineBlock(chart_fixture::kCoastlineCode, {ring})});
-  cell.blocks.push_back({chart_fixture::kSeedCode, chart_fixture::SeedBlock({{kMiddle, kMiddle}})});
   chart_fixture::Chart1 chart;
-  chart.cells.push_back(cell);
+  chart.cells.push_back(chart_fixture::IslandCell(kHarbourCellMiddle, kHarbourCellMiddle));
 
   // Tide data (data class 13) is service 1; the station's value of it is
   // its data's header: a one-metre M2 tide about a 1 m mean, over the

@@ -113,6 +113,24 @@ tBytes SeedBlock(const std::vector<Point>& seeds) {
   return out;
 }
 
+Cell1 IslandCell(int32_t x, int32_t y) {
+  Cell1 cell;
+  cell.left = x - 25000;
+  cell.right = x + 25000;
+  cell.bottom = y - 25000;
+  cell.top = y + 25000;
+  constexpr int32_t kMiddle = 2048, kHalf = 45;
+  Polyline ring;
+  ring.parts = {{{kMiddle - kHalf, kMiddle - kHalf},
+                 {kMiddle + kHalf, kMiddle - kHalf},
+                 {kMiddle + kHalf, kMiddle + kHalf},
+                 {kMiddle - kHalf, kMiddle + kHalf},
+                 {kMiddle - kHalf, kMiddle - kHalf}}};
+  cell.blocks.push_back({kCoastlineCode, PolylineBlock(kCoastlineCode, {ring})});
+  cell.blocks.push_back({kSeedCode, SeedBlock({{kMiddle, kMiddle}})});
+  return cell;
+}
+
 tBytes LabelBlock(const std::vector<Label>& labels) {
   tBytes out;
   size_t block = 0;

@@ -120,6 +120,10 @@ struct Cell1 {
   std::vector<Block1> blocks;
 };
 
+// A cell 50 km square about the chart point (x, y) holding one small square
+// island in its middle: the coastline ring and the seed that fills it.
+Cell1 IslandCell(int32_t x, int32_t y);
+
 enum class Title1 { kUntitled, kTitled, kNegative };
 
 struct Chart1 {

@@ -108,23 +108,8 @@ bool WriteChart(const std::string& folder, const kernel::tGeoPos& geo) {
     std::fprintf(stderr, "sample_card: the unit's position has no chart point\n");
     return false;
   }
-  chart_fixture::Cell1 cell;
-  cell.left = middle.x - 25000;
-  cell.right = middle.x + 25000;
-  cell.bottom = middle.y - 25000;
-  cell.top = middle.y + 25000;
-  constexpr int32_t kMiddle = 2048, kHalf = 45;
-  chart_fixture::Polyline ring;
-  ring.parts = {{{kMiddle - kHalf, kMiddle - kHalf},
-                 {kMiddle + kHalf, kMiddle - kHalf},
-                 {kMiddle + kHalf, kMiddle + kHalf},
-                 {kMiddle - kHalf, kMiddle + kHalf},
-                 {kMiddle - kHalf, kMiddle - kHalf}}};
-  cell.blocks.push_back(
-      {chart_fixture::kCoastlineCode, chart_fixture::PolylineBlock(chart_fixture::kCoastlineCode, {ring})});
-  cell.blocks.push_back({chart_fixture::kSeedCode, chart_fixture::SeedBlock({{kMiddle, kMiddle}})});
   chart_fixture::Chart1 chart;
-  chart.cells.push_back(cell);
+  chart.cells.push_back(chart_fixture::IslandCell(middle.x, middle.y));
 
   constexpr uint16_t kTideData = 13, kCurrentData = 14;
   constexpr uint16_t kTideService = 1, kCurrentService = 2;
