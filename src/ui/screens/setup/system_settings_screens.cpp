@@ -392,6 +392,9 @@ void tScreenSettingsDialog::OnControlChanged(int16_t index) {
 void tScreenSettingsDialog::Paint() {
   DrawFrameAndTitle(true);
   if (tCanvas* canvas = Canvas()) {
+    // Slot 11 is also the title bar's fill: left at the last grey, the next
+    // drawing would paint the title in white.
+    tCanvasStateSaver saver(*canvas);
     for (const tSwatch& s : kSwatches) {
       canvas->SetColorValue(kSwatchSlot, s.grey);
       canvas->DrawRect(X() + s.x, Y() + kSwatchTop, X() + s.x + kSwatchWidth - 1,

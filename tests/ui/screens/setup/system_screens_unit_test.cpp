@@ -250,6 +250,9 @@ TEST(ScreenSettingsUnit, OffersNoUserSchemeWithoutColoursAndKeepsAnUnlistedDelay
   EXPECT_EQ(Front(unit).Control(kContrast)->value, 20);
   EXPECT_EQ(StoredDisplay(unit).contrast, 20);
   EXPECT_EQ(StoredDisplay(unit).backlightTimeout, 45);
+  // Every later drawing keeps the title band: the swatches borrow its colour.
+  EXPECT_TRUE(screens_kit::MatchesGolden(screens_kit::ScreenBand(unit, 70, 2, 110, 13),
+                                         screens_kit::kScreenSwatches, "kScreenSwatches"));
 
   // Night Viewing repaints the screen in its scheme at once.
   const auto normal = unit.Screen();
