@@ -1,10 +1,14 @@
 // Fuzz target: the window framework's settings records (popup help, UI
-// language, page settings) loaded from arbitrary stored bytes. The first
-// input byte chooses which record holds the rest. A load must always give a
+// language, page settings) and the card screens' label counter (record 75),
+// loaded from arbitrary stored bytes. The first input byte chooses which
+// record holds the rest (bit 3 the counter). A load must always give a
 // usable value (a language the text tables have, an operating mode the unit
-// knows) and leave a record behind that loads to the same value.
+// knows, a label "Card 0" .. "Card 999") and leave a record behind that loads
+// to the same value (the counter: the next label).
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "kernel/date_time.h"
@@ -13,6 +17,7 @@
 #include "kernel/system_lock.h"
 #include "ui/framework/group_manager_client.h"
 #include "ui/framework/page_manager.h"
+#include "ui/screens/system/card_screens.h"
 
 namespace {
 
@@ -58,7 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   EnableSystemLock(true);
   tOneRecordStore store;
-  store.record = (data[0] & 4)   ? ui::framework::kPageSettingsRecord
+  store.record = (data[0] & 8)   ? ui::screens::kCardLabelRecord
+                 : (data[0] & 4) ? ui::framework::kPageSettingsRecord
                  : (data[0] & 1) ? ui::framework::kLanguageRecord
                                  : ui::framework::kPopupHelpRecord;
   store.present = (data[0] & 2) == 0;
@@ -66,7 +72,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   SetSettingsStore(&store);
   {
     ui::framework::tGroupManagerClient client;
-    if (store.record == ui::framework::kPageSettingsRecord) {
+    if (store.record == ui::screens::kCardLabelRecord) {
+      const std::string first = ui::screens::NextCardLabel().ToUtf8();
+      const int number = std::atoi(first.c_str() + std::min<size_t>(first.size(), 5));
+      Check(number >= 0 && number < 1000 && first == "Card " + std::to_string(number));
+      // What was stored is the next label's number.
+      Check(store.present && store.bytes.size() == 4);
+      const int32_t next = static_cast<int32_t>(store.bytes[0] | store.bytes[1] << 8 | store.bytes[2] << 16 |
+                                                static_cast<uint32_t>(store.bytes[3]) << 24);
+      const int expected = static_cast<int>((next % 1000 + 1000) % 1000);
+      Check(ui::screens::NextCardLabel().ToUtf8() == "Card " + std::to_string(expected));
+    } else if (store.record == ui::framework::kPageSettingsRecord) {
       ui::framework::tPageManager manager;
       ui::framework::tPageSettings first, second;
       manager.LoadSettings(first);

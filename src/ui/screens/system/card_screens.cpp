@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "kernel/settings_store.h"
 #include "kernel/stream.h"
 #include "ui/controls/entry_fields.h"
 #include "ui/controls/frames.h"
@@ -13,7 +14,6 @@
 #include "ui/screens/system/file_details.h"
 #include "ui/screens/system/generated/card_screen_texts.h"
 #include "ui/screens/system/image_sending.h"
-#include "userdata/data_storage_client.h"
 
 namespace ui::screens {
 
@@ -247,18 +247,16 @@ void tUnformattedCardDialog::Init() {
 }
 
 tString NextCardLabel() {
-  userdata::tDataStorageClient store;
-  int32_t n = 1;
-  tMemoryStream stored;
-  if (store.LoadSettingsRecord(kCardLabelRecord, 0, stored) == 0) {
-    int32_t value = 0;
-    stored.ReadInt(value);
-    if (!stored.ReadPastEnd()) n = value;
-  }
-  tMemoryStream next;
+  // Through the settings seam, which the user data store binds to its own
+  // records: the counter's reader needs nothing else of the store.
+  int32_t stored = 0;
+  const bool found =
+      kernel::LoadSettingsRecordWith(kCardLabelRecord, [&](kernel::tStream& s) { s.ReadInt(stored); });
+  const int32_t n = found ? stored : 1;
+  kernel::tMemoryStream next;
   next.WriteInt(static_cast<int32_t>(static_cast<uint32_t>(n) + 1u));
-  if (store.SaveSettingsRecord(kCardLabelRecord, 0, next) == 0) {
-    store.CommitSettingsRecord(kCardLabelRecord, 0);
+  if (kernel::SaveSettingsRecord(kCardLabelRecord, 0, next) == kernel::kSettingsOk) {
+    kernel::CommitSettingsRecord(kCardLabelRecord, 0);
   }
   constexpr int32_t kLabelNumbers = 1000;
   int32_t number = n % kLabelNumbers;
