@@ -4,7 +4,7 @@
 #include <initializer_list>
 
 #include "charts/chart_context.h"
-#include "charts/glue/chart_catalogue.h"
+#include "charts/glue/kernel_calls.h"
 
 namespace charts::kernel {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "charts/glue/chart_window.h"
+#include "charts/glue/kernel_calls.h"
 #include "charts/kernel/surface_raster.h"
 
 namespace charts::kernel {

@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-#include "charts/glue/chart_data_port.h"
+#include "charts/glue/kernel_calls.h"
 #include "charts/kernel/record_stream.h"
 
 namespace charts::kernel {

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "charts/chart_context.h"
-#include "charts/glue/chart_catalogue.h"
+#include "charts/glue/kernel_calls.h"
 #include "charts/kernel/chart_texts.h"
 #include "charts/kernel/object_attributes.h"
 

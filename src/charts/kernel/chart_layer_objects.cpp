@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "charts/glue/chart_data_port.h"
+#include "charts/glue/kernel_calls.h"
 #include "charts/kernel/area_fill_budget.h"
 
 namespace charts::kernel {

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "charts/chart_context.h"
-#include "charts/glue/chart_data_port.h"
+#include "charts/glue/kernel_calls.h"
 #include "charts/kernel/chart_geodesy.h"
 #include "charts/kernel/chart_numeric.h"
 

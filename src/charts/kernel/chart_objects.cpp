@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "charts/glue/chart_data_port.h"
+#include "charts/glue/kernel_calls.h"
 #include "charts/kernel/chart_geodesy.h"
 #include "charts/kernel/chart_surface.h"
 #include "charts/kernel/map_conversions.h"

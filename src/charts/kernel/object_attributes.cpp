@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "charts/glue/chart_data_port.h"
+#include "charts/glue/kernel_calls.h"
 #include "charts/kernel/object_catalogue.h"
 
 namespace charts::kernel {

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "charts/chart_context.h"
-#include "charts/glue/chart_catalogue.h"
+#include "charts/glue/kernel_calls.h"
 #include "charts/kernel/chart_layers.h"
 #include "charts/kernel/chart_texts.h"
 #include "charts/kernel/chart_values.h"

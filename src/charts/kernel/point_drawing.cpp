@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "charts/glue/chart_digits.h"
+#include "charts/glue/kernel_calls.h"
 #include "charts/kernel/chart_draw_state.h"
 #include "charts/kernel/chart_glyphs.h"
 #include "charts/kernel/chart_layers.h"

@@ -8,7 +8,7 @@
 #include <type_traits>
 
 #include "charts/chart_context.h"
-#include "charts/glue/chart_catalogue.h"
+#include "charts/glue/kernel_calls.h"
 #include "charts/kernel/chart_draw_state.h"
 #include "charts/kernel/chart_glyphs.h"
 #include "charts/kernel/chart_labels.h"

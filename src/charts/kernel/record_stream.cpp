@@ -1,6 +1,6 @@
 #include "charts/kernel/record_stream.h"
 
-#include "charts/glue/chart_data_port.h"
+#include "charts/glue/kernel_calls.h"
 
 namespace charts::kernel {
 
