@@ -53,7 +53,7 @@ void TakeWord(tSystemLock& l) {
   count.fetch_add(1, std::memory_order_seq_cst);
   if (gCheapLeave.load(std::memory_order_relaxed)) platform::ProcessBarrier();
   for (;;) {
-    uint32_t seen = l.word.load(std::memory_order_relaxed);
+    uint32_t seen = l.word.load(std::memory_order_seq_cst);
     if (seen == 0) {
       if (l.word.compare_exchange_strong(seen, 1, std::memory_order_acquire)) break;
       continue;
@@ -66,13 +66,16 @@ void TakeWord(tSystemLock& l) {
 }
 
 void ReleaseWord(tSystemLock& l) {
-  l.word.store(0, std::memory_order_release);
   if (gCheapLeave.load(std::memory_order_relaxed)) {
+    l.word.store(0, std::memory_order_release);
     std::atomic_signal_fence(std::memory_order_seq_cst);
   } else {
-    std::atomic_thread_fence(std::memory_order_seq_cst);
+    // Ordered against a contender's count and its look at the word by the
+    // single order of sequentially consistent operations (a full barrier
+    // here; the loads below cost no more than relaxed ones).
+    l.word.store(0, std::memory_order_seq_cst);
   }
-  if ((l.waiters.load(std::memory_order_relaxed) | l.taskWaiters.load(std::memory_order_relaxed)) ==
+  if ((l.waiters.load(std::memory_order_seq_cst) | l.taskWaiters.load(std::memory_order_seq_cst)) ==
       0) {
     return;
   }

@@ -9,13 +9,14 @@
 
 #include <cerrno>
 
+#include "platform/clock.h"
+
 namespace platform {
 
 static_assert(sizeof(std::atomic<uint32_t>) == sizeof(uint32_t));
 static_assert(std::atomic<uint32_t>::is_always_lock_free);
 
 #if UNIT_THREAD_SANITIZER
-
 namespace {
 
 // ThreadSanitizer holds an asynchronous signal back until the thread passes
@@ -26,47 +27,34 @@ namespace {
 // Under the sanitizer the wait ends after a short slice, and an intercepted
 // sleep of no time lets the held signal's handler run; the callers look at
 // their word again and wait on. The normal build waits in one call.
-constexpr long kSliceNs = 2000000;
+constexpr uint32_t kSliceMs = 2;
 
 bool Before(const timespec& a, const timespec& b) {
   return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
 }
 
 }  // namespace
+#endif
 
 int FutexWait(std::atomic<uint32_t>* word, uint32_t expected, const timespec* deadline) {
-  timespec slice;
-  clock_gettime(CLOCK_MONOTONIC, &slice);
-  slice.tv_nsec += kSliceNs;
-  if (slice.tv_nsec >= 1000000000L) {
-    slice.tv_sec += 1;
-    slice.tv_nsec -= 1000000000L;
-  }
-  const bool last = deadline && !Before(slice, *deadline);
+  const timespec* until = deadline;
+#if UNIT_THREAD_SANITIZER
+  const timespec slice = MonotonicDeadline(kSliceMs);
+  if (!deadline || Before(slice, *deadline)) until = &slice;
+#endif
+  // The bitset form takes an absolute CLOCK_MONOTONIC deadline, so a wait
+  // restarted after a signal does not stretch.
   long r = syscall(SYS_futex, reinterpret_cast<uint32_t*>(word), FUTEX_WAIT_BITSET_PRIVATE,
-                   expected, last ? deadline : &slice, nullptr, FUTEX_BITSET_MATCH_ANY);
+                   expected, until, nullptr, FUTEX_BITSET_MATCH_ANY);
   if (r == 0) return 0;
   int e = errno;
-  if (e == ETIMEDOUT && !last) {
+  if (e == ETIMEDOUT && until != deadline) {
+    // Only the sanitizer's slice ended: the held signal's handler runs here.
     usleep(0);
     return 0;
   }
   return e == EAGAIN ? 0 : e;
 }
-
-#else
-
-int FutexWait(std::atomic<uint32_t>* word, uint32_t expected, const timespec* deadline) {
-  // The bitset form takes an absolute CLOCK_MONOTONIC deadline, so a wait
-  // restarted after a signal does not stretch.
-  long r = syscall(SYS_futex, reinterpret_cast<uint32_t*>(word), FUTEX_WAIT_BITSET_PRIVATE,
-                   expected, deadline, nullptr, FUTEX_BITSET_MATCH_ANY);
-  if (r == 0) return 0;
-  int e = errno;
-  return e == EAGAIN ? 0 : e;
-}
-
-#endif
 
 void FutexWake(std::atomic<uint32_t>* word, int count) {
   syscall(SYS_futex, reinterpret_cast<uint32_t*>(word), FUTEX_WAKE_PRIVATE, count, nullptr, nullptr,
