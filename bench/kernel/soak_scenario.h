@@ -228,7 +228,11 @@ inline tSoakResult RunKernelSoak(uint32_t seconds) {
   tState state;
   gState = &state;
   EnableSystemLock(true);
-  gIdlePassHook = [] { gState->idlePasses.fetch_add(1, std::memory_order_relaxed); };
+  // The Idle task keeps passing every 50 ms, as while a task waits for idle.
+  gIdlePassHook = [] {
+    gState->idlePasses.fetch_add(1, std::memory_order_relaxed);
+    return true;
+  };
   gTickHooks = tTickHooks();
   gTickHooks.mailTimeoutScan = &MailScanHook;
   gTickHooks.powerSample = &PowerHook;

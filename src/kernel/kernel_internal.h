@@ -1,7 +1,9 @@
 #pragma once
 // State that the scheduler, the interrupt bracket and the tick share, and
-// nothing else needs. Everything here is guarded by the system lock.
+// nothing else needs. Everything here is guarded by the system lock, unless
+// it says otherwise.
 
+#include <atomic>
 #include <cstdint>
 
 #include "kernel/task.h"
@@ -43,6 +45,13 @@ extern int16_t gInterruptNesting;
 // Set by the 100 ms kernel tick, cleared by every EnterInterrupt: when set,
 // LeaveInterrupt rotates the running task behind a ready task of equal priority.
 extern uint8_t gTimeSlice;
+
+// Brackets that have left the system lock and not yet let their task go
+// (atomic: counted down outside the lock).
+extern std::atomic<int32_t> gResumesUnderWay;
+// Under the system lock: waits until no bracket still lets a task go, so that
+// no host thread touches a task's thread any more (the kernel's take-down).
+void AwaitResumesUnderWay();
 
 // The one way onto the ready list: the task (on no list) becomes ready and
 // takes its place among the ready tasks.

@@ -481,6 +481,7 @@ void ShutdownKernelForTest() {
   // the new thread's start and its control block saying so: the thread
   // object is asked, not the block.
   EnterInterrupt();
+  AwaitResumesUnderWay();
   for (tTask* task : gAllTasks) {
     if (task && TaskBlock(task).thread.Started() && task->State() != tTaskState::kEnded) {
       TaskBlock(task).thread.Abandon();

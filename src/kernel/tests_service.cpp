@@ -8,6 +8,7 @@
 #include "kernel/audio_settings.h"
 #include "kernel/component_registry.h"
 #include "kernel/heap.h"
+#include "kernel/idle.h"
 #include "kernel/heap_internal.h"
 #include "kernel/service_ports.h"
 #include "kernel/settings_store.h"
@@ -111,6 +112,7 @@ void tTests::SetTestFlag(bool on) {
 
 int32_t tTests::WaitForIdle() {
   gIdleSignal = 1;
+  WakeIdleTask();
   gIdleEvents.Wait();
   gIdleSignal = 0;
   return 0;
@@ -267,8 +269,10 @@ tSampleHistory tTests::SampleHistory() {
 
 // ---- Hooks and client ---------------------------------------------------------
 
-void SignalIdle() {
-  if (gIdleSignal) gIdleEvents.Set(1);
+bool SignalIdle() {
+  if (!gIdleSignal) return false;
+  gIdleEvents.Set(1);
+  return true;
 }
 
 void TestsPowerSample(int32_t level, int32_t source) {

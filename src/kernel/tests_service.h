@@ -153,8 +153,9 @@ extern tStaticObject<tTests> gTests;
 // idle signal switch is on.
 extern tEventFlags gIdleEvents;
 extern volatile uint8_t gIdleSignal;
-// The Idle task's pass hook: wakes a waiting WaitForIdle.
-void SignalIdle();
+// The Idle task's pass hook: wakes a waiting WaitForIdle; true while the
+// switch is on.
+bool SignalIdle();
 // The tick thread's power-sample hook.
 void TestsPowerSample(int32_t level, int32_t source);
 

@@ -336,10 +336,17 @@ void Thread::ParkWhileSuspended() {
 uint32_t Thread::Resume() {
   if (!suspendable_) return 0;
   NoParkRegion region;
-  MutexGuard guard(control_);
-  const uint32_t previous = count_.load();
-  if (previous == 0) return 0;
-  count_.store(previous - 1);
+  uint32_t previous = 0;
+  {
+    MutexGuard guard(control_);
+    previous = count_.load();
+    if (previous == 0) return 0;
+    count_.store(previous - 1);
+  }
+  // The wake-up comes after the control lock is free: the thread let go may
+  // take the processor at once and soon suspend itself, which needs that
+  // lock. A Suspend that comes in between finds the thread still in its park
+  // and has it answer there; this wake-up then only makes it look again.
   if (previous == 1) WakeParked();
   return previous;
 }

@@ -6,6 +6,7 @@
 
 #include "kernel/kernel_internal.h"
 #include "kernel/system_lock.h"
+#include "kernel/tests_service.h"
 #include "kernel_fixture.h"
 #include "platform/clock.h"
 
@@ -335,6 +336,68 @@ TEST_F(KernelTest, ADelayEndingDuringIdleEndsAtItsKernelTick) {
   EXPECT_LE(readyAt.load() - delayFrom.load(), 4);
   EXPECT_EQ(powerAtReady.load(), 20 * readyAt.load() - 1);
   EXPECT_EQ(miscounted.load(), 0);
+}
+
+namespace idle_passes {
+std::atomic<int> passes;
+std::atomic<bool> wanted;
+std::atomic<int> scans;
+std::atomic<bool> waited;
+bool CountingPass() {
+  passes.fetch_add(1);
+  return wanted.load();
+}
+bool SignallingPass() {
+  passes.fetch_add(1);
+  return SignalIdle();
+}
+void WaiterBody() {
+  gTests->WaitForIdle();
+  waited = true;
+  for (;;) BlockMe();
+}
+}  // namespace idle_passes
+
+// Nobody waiting for the idle signal, the Idle task passes once and then
+// sleeps through the kernel ticks; a wake brings one pass more, and while the
+// signal is wanted the passes come again on their own.
+TEST_F(KernelTest, TheIdleTaskPassesOnlyWhileItsSignalIsWanted) {
+  using namespace idle_passes;
+  passes = 0;
+  wanted = false;
+  scans = 0;
+  gIdlePassHook = &CountingPass;
+  gTickHooks.mailTimeoutScan = [] { scans.fetch_add(1); };
+  StartKernel();
+  StartTickThread();
+  ASSERT_TRUE(WaitUntil([] { return passes.load() >= 1; }, 10000));
+  const int from = scans.load();
+  ASSERT_TRUE(WaitUntil([&] { return scans.load() >= from + 3; }, 10000));
+  EXPECT_EQ(passes.load(), 1);
+
+  WakeIdleTask();
+  ASSERT_TRUE(WaitUntil([] { return passes.load() >= 2; }, 10000));
+  wanted = true;
+  WakeIdleTask();
+  EXPECT_TRUE(WaitUntil([] { return passes.load() >= 6; }, 10000));
+  StopTickThreadForTest();
+}
+
+// A task that waits for an idle processor while the Idle task sleeps gets
+// its signal.
+TEST_F(KernelTest, WaitingForIdleWakesTheSleepingIdleTask) {
+  using namespace idle_passes;
+  passes = 0;
+  waited = false;
+  gTests.Build();
+  gIdlePassHook = &SignallingPass;
+  StartKernel();
+  ASSERT_TRUE(WaitUntil([] { return passes.load() >= 1; }, 10000));
+  Start({new tTask(70, &WaiterBody, nullptr, 4096, "Waiter")});
+  EXPECT_TRUE(WaitUntil([] { return waited.load(); }, 10000));
+  EXPECT_EQ(gIdleSignal, 0);
+  ShutdownKernelForTest();
+  gTests.Destroy();
 }
 
 // ---------------------------------------------------------------------------
