@@ -36,35 +36,87 @@ constexpr std::array<uint32_t, 256> kBitNibbles = [] {
   return masks;
 }();
 
-// n (1..8) bits from bit b on, left-aligned in a byte; only the bytes that
-// hold them are read.
-uint32_t TakeBits(const uint8_t* bits, int32_t b, int n) {
-  const uint8_t* p = bits + (b >> 3);
-  const int shift = b & 7;
-  uint32_t v = static_cast<uint32_t>(p[0]) << shift;
-  if (shift + n > 8) v |= static_cast<uint32_t>(p[1]) >> (8 - shift);
-  return v & (0xFF00u >> n) & 0xFF;
+// The same for sixteen bits: eight bytes of pixel pairs.
+uint64_t Nibbles16(uint32_t v) {
+  return (uint64_t{kBitNibbles[v >> 8]} << 32) | kBitNibbles[v & 0xFF];
 }
 
-// One row of bits, the destination stepping one nibble per bit: every set
-// bit writes level, a pair of pixels at a time once the row is at a whole
-// byte.
-void ExpandRow(uint8_t* dst, int32_t d, const uint8_t* bits, int32_t b, int width,
-               uint8_t level) {
-  if (d & 1) {
-    if ((bits[b >> 3] >> (7 - (b & 7))) & 1) PutNibble(dst, d, level);
-    ++d, ++b, --width;
-  }
+// n (1..16) bits from bit b on, left-aligned in sixteen bits; only the bytes
+// that hold them are read.
+[[gnu::always_inline]] inline uint32_t TakeBits(const uint8_t* bits, int32_t b, int n) {
+  const uint8_t* p = bits + (b >> 3);
+  const int shift = b & 7;
+  uint32_t v = uint32_t{p[0]} << 8;
+  if (shift + n > 8) v |= p[1];
+  v <<= shift;
+  if (shift + n > 16) v |= uint32_t{p[2]} >> (8 - shift);
+  return v & (0xFFFF0000u >> n) & 0xFFFF;
+}
+
+// Eight rows of eight bits, the first row in the most significant byte and
+// each row's first bit its most significant bit, turned so that byte k (from
+// the most significant) holds bit k of every row in the same order.
+uint64_t Transpose8(uint64_t x) {
+  uint64_t t = (x ^ (x >> 7)) & 0x00AA00AA00AA00AAull;
+  x ^= t ^ (t << 7);
+  t = (x ^ (x >> 14)) & 0x0000CCCC0000CCCCull;
+  x ^= t ^ (t << 14);
+  t = (x ^ (x >> 28)) & 0x00000000F0F0F0F0ull;
+  return x ^ t ^ (t << 28);
+}
+
+// A word whose first byte is its most significant one, as the host keeps it.
+uint32_t InMemoryOrder(uint32_t v) {
+  return std::endian::native == std::endian::little ? __builtin_bswap32(v) : v;
+}
+uint16_t InMemoryOrder(uint16_t v) {
+  return std::endian::native == std::endian::little ? __builtin_bswap16(v) : v;
+}
+
+// The bytes at `at` keep their bits outside m and take pairs' inside it; m
+// is in the host's order.
+template <class T>
+void Blend(uint8_t* at, T m, T pairs) {
+  T v;
+  std::memcpy(&v, at, sizeof v);
+  v = static_cast<T>((v & ~m) | (pairs & m));
+  std::memcpy(at, &v, sizeof v);
+}
+
+// Writes level into the pixels a mask of count (1..16) nibbles marks, the
+// first nibble of the mask (its top four bits) at nibble d. Only the bytes
+// that hold those pixels are touched: two word blends that may overlap
+// cover them.
+[[gnu::always_inline]] inline void PutMask(uint8_t* dst, int32_t d, uint64_t mask, int count,
+                                         uint8_t level) {
   const uint8_t pair = static_cast<uint8_t>((level & 15) * 0x11);
   uint8_t* out = dst + (d >> 1);
-  for (; width > 0; out += 4, b += 8, width -= 8) {
-    const uint32_t v = TakeBits(bits, b, width < 8 ? width : 8);
-    if (v == 0) continue;
-    const uint32_t mask = kBitNibbles[v];
-    for (int j = 0; j < 4; ++j) {
-      const uint8_t m = static_cast<uint8_t>(mask >> (24 - 8 * j));
-      if (m) out[j] = static_cast<uint8_t>((out[j] & ~m) | (pair & m));
-    }
+  if (d & 1) {
+    Blend<uint8_t>(out++, static_cast<uint8_t>(mask >> 60), pair);
+    mask <<= 4;
+    --count;
+  }
+  const int n = (count + 1) >> 1;
+  if (n >= 4) {
+    const uint32_t pairs = pair * 0x01010101u;
+    Blend(out, InMemoryOrder(static_cast<uint32_t>(mask >> 32)), pairs);
+    Blend(out + n - 4, InMemoryOrder(static_cast<uint32_t>(mask >> (64 - 8 * n))), pairs);
+  } else if (n >= 2) {
+    const uint16_t pairs = static_cast<uint16_t>(pair * 0x0101u);
+    Blend(out, InMemoryOrder(static_cast<uint16_t>(mask >> 48)), pairs);
+    Blend(out + n - 2, InMemoryOrder(static_cast<uint16_t>(mask >> (64 - 8 * n))), pairs);
+  } else if (n == 1) {
+    Blend<uint8_t>(out, static_cast<uint8_t>(mask >> 56), pair);
+  }
+}
+
+// One row of bits, the destination stepping one nibble per bit, sixteen
+// bits at a time.
+void ExpandRow(uint8_t* dst, int32_t d, const uint8_t* bits, int32_t b, int width,
+               uint8_t level) {
+  for (; width > 0; d += 16, b += 16, width -= 16) {
+    const int n = width < 16 ? width : 16;
+    if (const uint32_t v = TakeBits(bits, b, n)) PutMask(dst, d, Nibbles16(v), n, level);
   }
 }
 
@@ -114,9 +166,9 @@ void tSurface::ExpandBits(uint8_t* dst, int32_t dstNibble, const uint8_t* bits, 
                           int width, int rows, int32_t dstRowStep, int32_t srcRowStep,
                           uint8_t level) {
   if (width <= 0 || rows <= 0) return;
-  // A row along the destination (text drawn upright) goes a byte of bits at
-  // a time into four bytes of pixel pairs; any other layout steps a pixel
-  // at a time.
+  // A row along the destination (text drawn upright) goes sixteen bits at a
+  // time into eight bytes of pixel pairs; any other layout steps a pixel at
+  // a time.
   const bool alongRow = width > 1;
   for (int r = 0; r < rows; ++r, dstNibble += dstRowStep, srcBit += srcRowStep) {
     if (alongRow) {
@@ -135,43 +187,53 @@ void tSurface::ExpandBitRows(uint8_t* dst, int32_t dstNibble, const uint8_t* bit
     ExpandBits(dst, dstNibble, bits, srcBit, width, rows, dstRowStep, srcRowStep, level);
     return;
   }
-  auto oneRow = [&](int j) {
-    ExpandBits(dst, dstNibble + j * dstRowStep, bits, srcBit + j * srcRowStep, 1, width,
-               dstBitStep, 1, level);
-  };
-  if ((dstRowStep != 1 && dstRowStep != -1) || (dstBitStep & 1) != 0) {
-    for (int j = 0; j < rows; ++j) oneRow(j);
+  if (dstRowStep != 1 && dstRowStep != -1) {
+    for (int j = 0; j < rows; ++j) {
+      ExpandBits(dst, dstNibble + j * dstRowStep, bits, srcBit + j * srcRowStep, 1, width,
+                 dstBitStep, 1, level);
+    }
     return;
   }
-  // Every bit keeps the byte parity of its row: row j shares its bytes with
-  // row j + 1 when it sits in the high nibble going right, or the low one
-  // going left.
-  const uint8_t pair = static_cast<uint8_t>((level & 15) * 0x11);
-  const int32_t byteStep = dstBitStep / 2;
-  int j = 0;
-  if (((dstNibble & 1) != 0) == (dstRowStep == 1)) oneRow(j++);
-  for (; j + 1 < rows; j += 2) {
-    const int32_t first = dstNibble + j * dstRowStep;
-    // The rows in the byte's high and low nibble.
-    const int high = dstRowStep == 1 ? j : j + 1;
-    const int low = dstRowStep == 1 ? j + 1 : j;
-    uint8_t* out = dst + (std::min(first, first + dstRowStep) >> 1);
-    for (int i = 0; i < width; i += 8, out += 8 * byteStep) {
-      const int n = std::min(8, width - i);
-      const uint32_t a = TakeBits(bits, srcBit + high * srcRowStep + i, n);
-      const uint32_t b = TakeBits(bits, srcBit + low * srcRowStep + i, n);
-      // Only the bits set in either row.
-      for (uint32_t left = a | b; left != 0;) {
-        const int k = std::countl_zero(left) - 24;
-        left &= ~(0x80u >> k);
-        const uint8_t m = static_cast<uint8_t>(((a >> (7 - k)) & 1 ? 0xF0 : 0) |
-                                               ((b >> (7 - k)) & 1 ? 0x0F : 0));
-        uint8_t& byte = out[k * byteStep];
-        byte = static_cast<uint8_t>((byte & ~m) | (pair & m));
+  // Rows side by side (text a quarter turn round): blocks of sixteen rows by
+  // sixteen bits are turned, eight by eight, so that each destination line
+  // gets its pixels left to right as one row of bits.
+  const bool rightward = dstRowStep == 1;
+  for (int j0 = 0; j0 < rows; j0 += 16) {
+    const int across = std::min(16, rows - j0);
+    const int32_t left = dstNibble + (rightward ? j0 : -(j0 + across - 1));
+    // Line bit t is source row j0 + t going right, counted from the band's
+    // far end going left.
+    const int32_t firstRow = srcBit + (rightward ? j0 : j0 + across - 1) * srcRowStep;
+    const int32_t rowStep = rightward ? srcRowStep : -srcRowStep;
+    for (int i0 = 0; i0 < width; i0 += 16) {
+      const int lines = std::min(16, width - i0);
+      // Line bits 0-7 and 8-15 of lines 0-7 and 8-15.
+      uint64_t near0 = 0, far0 = 0, near8 = 0, far8 = 0;
+      int32_t at = firstRow + i0;
+      for (int t = 0; t < across; ++t, at += rowStep) {
+        const uint64_t v = TakeBits(bits, at, lines);
+        if (t < 8) {
+          near0 |= (v >> 8) << (56 - 8 * t);
+          near8 |= (v & 0xFF) << (56 - 8 * t);
+        } else {
+          far0 |= (v >> 8) << (120 - 8 * t);
+          far8 |= (v & 0xFF) << (120 - 8 * t);
+        }
+      }
+      near0 = Transpose8(near0);
+      far0 = Transpose8(far0);
+      near8 = Transpose8(near8);
+      far8 = Transpose8(far8);
+      int32_t line = left + i0 * dstBitStep;
+      for (int i = 0; i < lines; ++i, line += dstBitStep) {
+        const int shift = 56 - 8 * (i & 7);
+        const uint64_t nearBits = i < 8 ? near0 : near8, farBits = i < 8 ? far0 : far8;
+        const uint32_t v =
+            static_cast<uint32_t>(((nearBits >> shift) & 0xFF) << 8 | ((farBits >> shift) & 0xFF));
+        if (v) PutMask(dst, line, Nibbles16(v), across, level);
       }
     }
   }
-  if (j < rows) oneRow(j);
 }
 
 void tSurface::DrawBitmap(int x, int y, const tRasterArray& planes, uint8_t level,

@@ -94,15 +94,34 @@ TEST(NibbleCopyTest, ExpandBitsMatchesABitByBitExpansion) {
 }
 
 TEST(NibbleCopyTest, ExpandBitRowsMatchesABitByBitExpansionInEveryLayout) {
-  // Rows side by side (text a quarter turn round, either way) two rows to a
-  // byte, upright rows, and steps that fit neither.
+  // Rows side by side (text a quarter turn round, either way), upright rows,
+  // and steps that fit neither; glyph sizes short of, at and past the blocks
+  // of bits that side-by-side rows are turned in.
   std::mt19937 rng(5);
-  std::vector<uint8_t> bits(64);
+  std::vector<uint8_t> bits(1400);
   for (uint8_t& b : bits) b = static_cast<uint8_t>(rng());
-  constexpr int kPitch = 40, kSrcStep = 21;
   struct tLayout {
     int32_t bitStep, rowStep, start;
   };
+  auto check = [&](const tLayout& l, int32_t pitch, int32_t srcStep, int lines, int srcBit,
+                   int width, int rows) {
+    std::vector<uint8_t> got(pitch * lines / 2, 0x3C);
+    std::vector<uint8_t> want = got;
+    tSurface::ExpandBitRows(got.data(), l.start, bits.data(), srcBit, width, rows, l.bitStep,
+                            l.rowStep, srcStep, 0x9);
+    for (int j = 0; j < rows; ++j)
+      for (int i = 0; i < width; ++i) {
+        const int b = srcBit + j * srcStep + i;
+        if (!((bits[b >> 3] >> (7 - (b & 7))) & 1)) continue;
+        const int n = l.start + j * l.rowStep + i * l.bitStep;
+        uint8_t& byte = want[n >> 1];
+        byte = (n & 1) ? static_cast<uint8_t>((byte & 0xF0) | 0x9)
+                       : static_cast<uint8_t>((byte & 0x0F) | 0x90);
+      }
+    EXPECT_EQ(got, want) << l.bitStep << "/" << l.rowStep << " start " << l.start << " bit "
+                         << srcBit << " width " << width << " rows " << rows;
+  };
+  constexpr int kPitch = 40, kSrcStep = 21;
   const tLayout layouts[] = {{kPitch, 1, 0},           {kPitch, 1, 3},
                              {-kPitch, -1, 17 * kPitch + 31}, {-kPitch, -1, 17 * kPitch + 30},
                              {kPitch, -1, 35},         {-kPitch, 1, 18 * kPitch + 2},
@@ -110,23 +129,16 @@ TEST(NibbleCopyTest, ExpandBitRowsMatchesABitByBitExpansionInEveryLayout) {
   for (const tLayout& l : layouts)
     for (int srcBit : {0, 3})
       for (int width : {1, 5, 8, 13})
-        for (int rows : {1, 2, 5, 12}) {
-          std::vector<uint8_t> got(kPitch * 20 / 2, 0x3C);
-          std::vector<uint8_t> want = got;
-          tSurface::ExpandBitRows(got.data(), l.start, bits.data(), srcBit, width, rows, l.bitStep,
-                                  l.rowStep, kSrcStep, 0x9);
-          for (int j = 0; j < rows; ++j)
-            for (int i = 0; i < width; ++i) {
-              const int b = srcBit + j * kSrcStep + i;
-              if (!((bits[b >> 3] >> (7 - (b & 7))) & 1)) continue;
-              const int n = l.start + j * l.rowStep + i * l.bitStep;
-              uint8_t& byte = want[n >> 1];
-              byte = (n & 1) ? static_cast<uint8_t>((byte & 0xF0) | 0x9)
-                             : static_cast<uint8_t>((byte & 0x0F) | 0x90);
-            }
-          EXPECT_EQ(got, want) << l.bitStep << "/" << l.rowStep << " start " << l.start << " bit "
-                               << srcBit << " width " << width << " rows " << rows;
-        }
+        for (int rows : {1, 2, 5, 12}) check(l, kPitch, kSrcStep, 20, srcBit, width, rows);
+  constexpr int kWidePitch = 160, kWideStep = 150, kLines = 140;
+  const tLayout wide[] = {{kWidePitch, 1, 1},
+                          {-kWidePitch, -1, (kLines - 1) * kWidePitch + 140},
+                          {kWidePitch, -1, 141},
+                          {-kWidePitch, 1, (kLines - 1) * kWidePitch}};
+  for (const tLayout& l : wide)
+    for (int srcBit : {0, 5})
+      for (int width : {63, 64, 65, 130})
+        for (int rows : {9, 64, 71}) check(l, kWidePitch, kWideStep, kLines, srcBit, width, rows);
 }
 
 using BlitTest = GraphicsTest;
