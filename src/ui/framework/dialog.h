@@ -44,6 +44,7 @@
 namespace ui::framework {
 
 struct tDialogItem;
+struct tWindowArgs;
 class tDialog;
 
 using tControlRef = tShared<tControl>;
@@ -115,6 +116,11 @@ class tDialog : public tEventWindow {
   tDialog(const tWindowId& id, int16_t x, int16_t y, int16_t width, int16_t height, bool centred,
           tMailAddress owner, tMutex* lock, const tCanvasRef& canvas, tPageManagerPort* pageManager,
           int32_t language);
+  // The page manager's factory: the window where the arguments place it.
+  explicit tDialog(const tWindowArgs& args);
+  // The page manager's factory: a window of its own size, at the top left or
+  // centred on the canvas.
+  tDialog(const tWindowArgs& args, int16_t width, int16_t height, bool centred = false);
   // A window opened from parent: its owner, language, page manager, canvas
   // and lock are the parent's, and the parent is held until this window is
   // destroyed. The window registers itself and, registered, asks the

@@ -92,8 +92,7 @@ tString AirspaceTimeText(int32_t seconds) {
 }
 
 tAirspaceStatusDialog::tAirspaceStatusDialog(const tWindowArgs& a)
-    : tDialog(a.id, 0, 0, kAviationScreenWidth, kAviationScreenHeight, false, a.owner, a.lock,
-              a.canvas, a.manager, a.language) {
+    : tDialog(a, kAviationScreenWidth, kAviationScreenHeight) {
   SetEventTypes(kEvents, static_cast<int16_t>(std::size(kEvents)));
 }
 

@@ -67,8 +67,7 @@ int32_t StoredDistanceUnit() {
 // ---- Aviation Alarms -------------------------------------------------------------------
 
 tAviationAlarmsDialog::tAviationAlarmsDialog(const tWindowArgs& a)
-    : tDialog(a.id, 0, 0, kAviationScreenWidth, kAviationScreenHeight, false, a.owner, a.lock,
-              a.canvas, a.manager, a.language) {}
+    : tDialog(a, kAviationScreenWidth, kAviationScreenHeight) {}
 
 void tAviationAlarmsDialog::Create() {
   controls_.Bind(*this);

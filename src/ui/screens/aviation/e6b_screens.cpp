@@ -99,8 +99,7 @@ double ShownToCelsius(double shown, int32_t unit) {
 // ---- Altitude/Airspeed -----------------------------------------------------------------
 
 tAltitudeAirspeedDialog::tAltitudeAirspeedDialog(const tWindowArgs& a)
-    : tDialog(a.id, 0, 0, kAviationScreenWidth, kAviationScreenHeight, false, a.owner, a.lock,
-              a.canvas, a.manager, a.language) {}
+    : tDialog(a, kAviationScreenWidth, kAviationScreenHeight) {}
 
 void tAltitudeAirspeedDialog::Create() {
   controls_.Bind(*this);
@@ -281,8 +280,7 @@ navigation::tMagneticModel ModelHere() {
 }  // namespace
 
 tWindDialog::tWindDialog(const tWindowArgs& a)
-    : tDialog(a.id, 0, 0, kAviationScreenWidth, kAviationScreenHeight, false, a.owner, a.lock,
-              a.canvas, a.manager, a.language) {
+    : tDialog(a, kAviationScreenWidth, kAviationScreenHeight) {
   SetEventTypes(kWindEvents, static_cast<int16_t>(std::size(kWindEvents)));
 }
 

@@ -82,8 +82,7 @@ void SetWholeValue(tDialog& dialog, int16_t index, int32_t value) {
 }  // namespace
 
 tVnavDialog::tVnavDialog(const tWindowArgs& a)
-    : tDialog(a.id, 0, 0, kAviationScreenWidth, kAviationScreenHeight, false, a.owner, a.lock,
-              a.canvas, a.manager, a.language) {
+    : tDialog(a, kAviationScreenWidth, kAviationScreenHeight) {
   SetEventTypes(kVnavEvents, static_cast<int16_t>(std::size(kVnavEvents)));
 }
 

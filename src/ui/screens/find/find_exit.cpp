@@ -84,8 +84,7 @@ tString ExitRowText(const search::tExitListEntry& row, int32_t language) {
 
 // ---- construction ---------------------------------------------------------------------------
 
-tFindExitDialog::tFindExitDialog(const tWindowArgs& a)
-    : tDialog(a.id, 0, 0, 180, 240, false, a.owner, a.lock, a.canvas, a.manager, a.language) {
+tFindExitDialog::tFindExitDialog(const tWindowArgs& a) : tDialog(a, 180, 240) {
   SetEventTypes(kFindExitEvents, 1);
 }
 

@@ -80,8 +80,7 @@ bool InAviationMode() {
 }  // namespace
 
 tMapCategoryDialog::tMapCategoryDialog(const tWindowArgs& a)
-    : tDialog(a.id, 0, 0, kScreenWidth, kScreenHeight, false, a.owner, a.lock, a.canvas,
-              a.manager, a.language),
+    : tDialog(a, kScreenWidth, kScreenHeight),
       form_(a.id.id == kMapCategoriesWindow ? kCategoriesForm : kPlacesForm) {}
 
 tMapCategoryDialog::tMapCategoryDialog(const tDialogRef& parent, const tDialogRequest& request,

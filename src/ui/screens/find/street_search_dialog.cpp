@@ -17,8 +17,7 @@ void CancelStreetSearch(tFindChannel channel) {
   if (gEventGenerator.Built()) gEventGenerator->Finds().ClearResult(channel, 0);
 }
 
-tStreetSearchDialog::tStreetSearchDialog(const tWindowArgs& a)
-    : tDialog(a.id, 0, 0, 180, 240, false, a.owner, a.lock, a.canvas, a.manager, a.language) {}
+tStreetSearchDialog::tStreetSearchDialog(const tWindowArgs& a) : tDialog(a, 180, 240) {}
 
 void tStreetSearchDialog::SetUpTextFields(std::initializer_list<int16_t> fields) {
   for (int16_t index : fields) {

@@ -77,8 +77,7 @@ tString RouteLengthText(double lengthNm, const tUnitsSettings& units, int32_t la
 
 // ---- construction ---------------------------------------------------------------------------
 
-tRoutesDialog::tRoutesDialog(const tWindowArgs& a)
-    : tDialog(a.id, 0, 0, 180, 240, false, a.owner, a.lock, a.canvas, a.manager, a.language) {
+tRoutesDialog::tRoutesDialog(const tWindowArgs& a) : tDialog(a, 180, 240) {
   SetEventTypes(kRoutesEvents, static_cast<int16_t>(std::size(kRoutesEvents)));
 }
 

@@ -122,8 +122,7 @@ int16_t RecordedTrail() {
 
 // ---- Trails -----------------------------------------------------------------------------------
 
-tTrailsDialog::tTrailsDialog(const tWindowArgs& a)
-    : tDialog(a.id, 0, 0, 180, 240, false, a.owner, a.lock, a.canvas, a.manager, a.language) {}
+tTrailsDialog::tTrailsDialog(const tWindowArgs& a) : tDialog(a, 180, 240) {}
 
 tTrailsDialog::~tTrailsDialog() = default;
 

@@ -72,8 +72,7 @@ constexpr int16_t kConfigureNmeaHeight = 124;
 // ---- Communication Port ------------------------------------------------------------
 
 tCommPortScreen::tCommPortScreen(const tWindowArgs& a)
-    : tDialog(a.id, 0, 0, kSetupScreenWidth, kSetupScreenHeight, false, a.owner, a.lock, a.canvas,
-              a.manager, a.language) {}
+    : tDialog(a, kSetupScreenWidth, kSetupScreenHeight) {}
 
 void tCommPortScreen::Create() {
   controls_.Bind(*this);

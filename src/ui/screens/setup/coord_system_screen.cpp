@@ -80,8 +80,7 @@ tCoordContext WorkingCoordContext(const tCoordSettings& settings, int32_t system
 // ---- Coordinate System ------------------------------------------------------------
 
 tCoordSystemDialog::tCoordSystemDialog(const tWindowArgs& a)
-    : tDialog(a.id, 0, 0, kSetupScreenWidth, kSetupScreenHeight, false, a.owner, a.lock, a.canvas,
-              a.manager, a.language) {}
+    : tDialog(a, kSetupScreenWidth, kSetupScreenHeight) {}
 
 void tCoordSystemDialog::Create() {
   controls_.Bind(*this);
@@ -166,8 +165,7 @@ void tCoordSystemDialog::Close() {
 // ---- Map Datum --------------------------------------------------------------------
 
 tMapDatumDialog::tMapDatumDialog(const tWindowArgs& a)
-    : tDialog(a.id, 0, 0, kSetupScreenWidth, kSetupScreenHeight, false, a.owner, a.lock, a.canvas,
-              a.manager, a.language) {}
+    : tDialog(a, kSetupScreenWidth, kSetupScreenHeight) {}
 
 void tMapDatumDialog::Create() {
   controls_.Bind(*this);

@@ -175,8 +175,7 @@ void tConfigureDgpsScreen::Close() {
 // ---- DGPS Status -------------------------------------------------------------------
 
 tDgpsStatusScreen::tDgpsStatusScreen(const tWindowArgs& a)
-    : tDialog(a.id, 0, 0, kSetupScreenWidth, kSetupScreenHeight, false, a.owner, a.lock, a.canvas,
-              a.manager, a.language) {
+    : tDialog(a, kSetupScreenWidth, kSetupScreenHeight) {
   ListenToStatus();
 }
 

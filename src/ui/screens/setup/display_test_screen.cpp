@@ -99,8 +99,7 @@ int16_t TuneDisplayAdjust(tDisplayTuning& tuning, int16_t adjustment, bool left)
 // ---- the screen -------------------------------------------------------------------
 
 tDisplayTestDialog::tDisplayTestDialog(const tWindowArgs& a)
-    : tDialog(a.id, 0, 0, kScreenWidth, kScreenHeight, false, a.owner, a.lock, a.canvas, a.manager,
-              a.language) {
+    : tDialog(a, kScreenWidth, kScreenHeight) {
   Start();
 }
 
@@ -262,9 +261,7 @@ void tDisplayTestDialog::Paint() {
 
 // ---- the page ---------------------------------------------------------------------
 
-tDisplayTestPage::tDisplayTestPage(const tWindowArgs& a)
-    : tDialog(a.id, a.x, a.y, a.width, a.height, false, a.owner, a.lock, a.canvas, a.manager,
-              a.language) {}
+tDisplayTestPage::tDisplayTestPage(const tWindowArgs& a) : tDialog(a) {}
 
 void tDisplayTestPage::Init() {
   tSoundSettings sounds;

@@ -68,8 +68,7 @@ double DistanceUnitFactor(int32_t distanceUnit) {
 }
 
 tGpsAlarmsScreen::tGpsAlarmsScreen(const tWindowArgs& a)
-    : tDialog(a.id, 0, 0, kSetupScreenWidth, kSetupScreenHeight, false, a.owner, a.lock, a.canvas,
-              a.manager, a.language) {}
+    : tDialog(a, kSetupScreenWidth, kSetupScreenHeight) {}
 
 void tGpsAlarmsScreen::Create() {
   controls_.Bind(*this);

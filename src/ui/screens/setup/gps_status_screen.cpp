@@ -102,8 +102,7 @@ int ChannelRows(const navigation::tSatelliteReport& report, int32_t operatingMod
 }
 
 tGpsStatusDialog::tGpsStatusDialog(const tWindowArgs& a)
-    : tDialog(a.id, 0, 0, kSetupScreenWidth, kSetupScreenHeight, false, a.owner, a.lock, a.canvas,
-              a.manager, a.language) {}
+    : tDialog(a, kSetupScreenWidth, kSetupScreenHeight) {}
 
 void tGpsStatusDialog::Create() {
   controls_.Bind(*this);

@@ -78,8 +78,7 @@ int32_t EstimatedUtcSeconds(int32_t localSeconds, double longitude) {
 }
 
 tInitGpsDialog::tInitGpsDialog(const tWindowArgs& a)
-    : tDialog(a.id, 0, 0, kSetupScreenWidth, kSetupScreenHeight, false, a.owner, a.lock, a.canvas,
-              a.manager, a.language) {}
+    : tDialog(a, kSetupScreenWidth, kSetupScreenHeight) {}
 
 void tInitGpsDialog::Create() {
   controls_.Bind(*this);

@@ -125,8 +125,7 @@ void SetChartFileSource(tChartFileSource* source) {
 }
 
 tMapDataScreen::tMapDataScreen(const tWindowArgs& a)
-    : tDialog(a.id, 0, 0, kSetupScreenWidth, kMapDataHeight, false, a.owner, a.lock, a.canvas,
-              a.manager, a.language) {
+    : tDialog(a, kSetupScreenWidth, kMapDataHeight) {
   SetEventTypes(kEvents, static_cast<int16_t>(std::size(kEvents)));
 }
 

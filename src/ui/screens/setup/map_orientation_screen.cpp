@@ -56,9 +56,7 @@ void Orient(tMapPageOptions& options, int32_t orientation) {
 
 }  // namespace
 
-tMapOrientationScreen::tMapOrientationScreen(const tWindowArgs& a)
-    : tDialog(a.id, 0, 0, kWidth, kHeight, false, a.owner, a.lock, a.canvas, a.manager,
-              a.language) {}
+tMapOrientationScreen::tMapOrientationScreen(const tWindowArgs& a) : tDialog(a, kWidth, kHeight) {}
 
 void tMapOrientationScreen::Create() {
   controls_.Bind(*this);

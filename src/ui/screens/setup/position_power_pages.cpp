@@ -67,9 +67,7 @@ int16_t BatteryBarLength(int32_t reading) {
 
 // ---- Position ---------------------------------------------------------------------
 
-tPositionPage::tPositionPage(const tWindowArgs& a)
-    : tDialog(a.id, a.x, a.y, a.width, a.height, false, a.owner, a.lock, a.canvas, a.manager,
-              a.language) {
+tPositionPage::tPositionPage(const tWindowArgs& a) : tDialog(a) {
   SetTitle(UiTextIn(kPositionTitle, Language()));
   SetEventTypes(kPositionEvents, static_cast<int16_t>(std::size(kPositionEvents)));
 }
@@ -143,9 +141,7 @@ void tPositionPage::Paint() {
 
 // ---- Power ------------------------------------------------------------------------
 
-tPowerPage::tPowerPage(const tWindowArgs& a)
-    : tDialog(a.id, a.x, a.y, a.width, a.height, false, a.owner, a.lock, a.canvas, a.manager,
-              a.language) {
+tPowerPage::tPowerPage(const tWindowArgs& a) : tDialog(a) {
   SetEventTypes(kPowerEvents, static_cast<int16_t>(std::size(kPowerEvents)));
 }
 

@@ -82,8 +82,7 @@ int32_t HistoryFullScale(int32_t mode) {
 }
 
 tSystemInfoDialog::tSystemInfoDialog(const tWindowArgs& a)
-    : tDialog(a.id, 0, 0, kSetupScreenWidth, kSetupScreenHeight, false, a.owner, a.lock, a.canvas,
-              a.manager, a.language) {}
+    : tDialog(a, kSetupScreenWidth, kSetupScreenHeight) {}
 
 void tSystemInfoDialog::Create() {
   controls_.Bind(*this);

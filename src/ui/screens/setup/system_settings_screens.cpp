@@ -161,8 +161,7 @@ int16_t LightDelayEntry(int16_t seconds) {
 // ---- Language ---------------------------------------------------------------------
 
 tLanguageDialog::tLanguageDialog(const tWindowArgs& a)
-    : tDialog(a.id, 0, 0, kLanguageWidth, kLanguageHeight, false, a.owner, a.lock, a.canvas,
-              a.manager, a.language) {}
+    : tDialog(a, kLanguageWidth, kLanguageHeight) {}
 
 void tLanguageDialog::Create() {
   controls_.Bind(*this);
@@ -247,8 +246,7 @@ void tSliderScreen::OnEnter(bool press) {
 // ---- Sounds -----------------------------------------------------------------------
 
 tSoundsDialog::tSoundsDialog(const tWindowArgs& a)
-    : tSliderScreen(a.id, 0, 0, kSetupScreenWidth, kSetupScreenHeight, false, a.owner, a.lock,
-                    a.canvas, a.manager, a.language) {}
+    : tSliderScreen(a, kSetupScreenWidth, kSetupScreenHeight) {}
 
 void tSoundsDialog::Create() {
   controls_.Bind(*this);
@@ -314,8 +312,7 @@ void tSoundsDialog::Close() {
 // ---- Screen -----------------------------------------------------------------------
 
 tScreenSettingsDialog::tScreenSettingsDialog(const tWindowArgs& a)
-    : tSliderScreen(a.id, 0, 0, kSetupScreenWidth, kSetupScreenHeight, false, a.owner, a.lock,
-                    a.canvas, a.manager, a.language) {}
+    : tSliderScreen(a, kSetupScreenWidth, kSetupScreenHeight) {}
 
 void tScreenSettingsDialog::Create() {
   controls_.Bind(*this);

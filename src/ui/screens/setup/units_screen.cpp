@@ -78,8 +78,7 @@ void Hide(tDialog& dialog, int16_t index) {
 }  // namespace
 
 tUnitsScreen::tUnitsScreen(const tWindowArgs& a)
-    : tDialog(a.id, 0, 0, kSetupScreenWidth, kSetupScreenHeight, false, a.owner, a.lock, a.canvas,
-              a.manager, a.language) {}
+    : tDialog(a, kSetupScreenWidth, kSetupScreenHeight) {}
 
 void tUnitsScreen::Create() {
   controls_.Bind(*this);

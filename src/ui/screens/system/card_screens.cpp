@@ -230,9 +230,7 @@ void tCardInfoDialog::OnChildResult(int16_t result) {
 
 // ---- the format question -------------------------------------------------------------------
 
-tUnformattedCardDialog::tUnformattedCardDialog(const tWindowArgs& args)
-    : tDialog(args.id, args.x, args.y, args.width, args.height, false, args.owner, args.lock,
-              args.canvas, args.manager, args.language) {}
+tUnformattedCardDialog::tUnformattedCardDialog(const tWindowArgs& args) : tDialog(args) {}
 
 tUnformattedCardDialog::tUnformattedCardDialog(const tDialogRef& parent, int16_t device)
     : tDialog(parent, tWindowId{kDialogWindowKind, kUnformattedCardWindow}, 0, 0, kScreenWidth,
@@ -290,9 +288,7 @@ constexpr int kNoticeWrapWidth = 100;
 constexpr int32_t kNoticeFont = 11;
 }  // namespace
 
-tCardFormatErrorDialog::tCardFormatErrorDialog(const tWindowArgs& args)
-    : tDialog(args.id, args.x, args.y, args.width, args.height, false, args.owner, args.lock,
-              args.canvas, args.manager, args.language) {}
+tCardFormatErrorDialog::tCardFormatErrorDialog(const tWindowArgs& args) : tDialog(args) {}
 
 void tCardFormatErrorDialog::Init() {
   SetFocusIndex(-1);

@@ -302,9 +302,7 @@ tDialog* MakeSimulator(const tWindowArgs& args) {
 
 // ---- The steering pop-up ----------------------------------------------------------------
 
-tSimulatorSteerDialog::tSimulatorSteerDialog(const tWindowArgs& a)
-    : tDialog(a.id, 0, 0, kWidth, kHeight, false, a.owner, a.lock, a.canvas, a.manager,
-              a.language) {}
+tSimulatorSteerDialog::tSimulatorSteerDialog(const tWindowArgs& a) : tDialog(a, kWidth, kHeight) {}
 
 void tSimulatorSteerDialog::Create() {
   controls_.Bind(*this);

@@ -46,9 +46,7 @@ class tToolDialog : public tDialog {
  public:
   tToolDialog(const tWindowArgs& a, const tDialogItem* items, const int32_t* events,
               int16_t eventCount)
-      : tDialog(a.id, a.x, a.y, a.width, a.height, false, a.owner, a.lock, a.canvas, a.manager,
-                a.language),
-        items_(items) {
+      : tDialog(a), items_(items) {
     SetFocusable(true);
     if (eventCount > 0) SetEventTypes(events, eventCount);
   }

@@ -83,8 +83,7 @@ void AddWaypointAndShowIt(tDialog& window, const tMercatorPos& position, int32_t
   ui::pages::OpenPointInfo(window, true, slot, tHandle(), false, request, false);
 }
 
-tCreateWaypointDialog::tCreateWaypointDialog(const tWindowArgs& a)
-    : tDialog(a.id, 0, 0, 180, 240, false, a.owner, a.lock, a.canvas, a.manager, a.language) {}
+tCreateWaypointDialog::tCreateWaypointDialog(const tWindowArgs& a) : tDialog(a, 180, 240) {}
 
 tDialog* MakeCreateWaypointDialog(const tWindowArgs& args) {
   return new (std::nothrow) tCreateWaypointDialog(args);
