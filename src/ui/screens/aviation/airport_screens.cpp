@@ -10,7 +10,6 @@
 #include "ui/controls/choice_field.h"
 #include "ui/controls/list_box.h"
 #include "ui/framework/group_manager_client.h"
-#include "ui/framework/message_box.h"
 #include "ui/framework/page_keys.h"
 #include "ui/framework/page_manager.h"
 #include "ui/pages/runway_diagram.h"
@@ -45,7 +44,6 @@ constexpr tDialogItem kRunwaysTemplate[] = {
 // clang-format on
 
 constexpr int kDiagramLineEnds = 2;
-constexpr int32_t kNoTimeout = 0;
 
 bool HasPosition(const tMercatorPos& p) {
   return p.northing != 0 || p.easting != 0;
@@ -123,14 +121,7 @@ void tRunwaysDialog::OnControlChanged(int16_t) {
 
 void tRunwaysDialog::OnListItemChosen(int16_t) {
   if (!Extendable(runway_)) return;
-  const int32_t language = Language();
-  const tString none;
-  // The box stacks itself; the compositor holds it.
-  new (std::nothrow) tMessageBox(
-      tDialogRef(this), PageKeyText(tPageKeyText::kQuestion, language),
-      UiTextIn(kRunwayGuidanceQuestion, language), tMessageBox::kQuestionIcon, kNoTimeout, 1, 1,
-      PageKeyText(tPageKeyText::kYes, language), PageKeyText(tPageKeyText::kNo, language),
-      PageKeyText(tPageKeyText::kCancel, language), none, 0);
+  ShowQuestionCancelBox(*this, UiTextIn(kRunwayGuidanceQuestion, Language()));
 }
 
 void tRunwaysDialog::OnChildResult(int16_t result) {

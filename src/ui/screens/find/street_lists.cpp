@@ -11,7 +11,6 @@
 #include "navigation/event_generator.h"
 #include "navigation/nav_leg.h"
 #include "ui/framework/group_manager_client.h"
-#include "ui/framework/message_box.h"
 #include "ui/framework/page_keys.h"
 #include "ui/screens/common/map_page_helpers.h"
 #include "ui/screens/common/message_boxes.h"
@@ -210,12 +209,8 @@ void tStreetResultsDialog::OnListItemChosen(int16_t index) {
 }
 
 void tStreetResultsDialog::AskFindOrGoTo() {
-  const int32_t language = Language();
-  const tString none;
-  // The box stacks itself and the compositor holds it from then on.
-  new (std::nothrow) tMessageBox(tDialogRef(this), PageKeyText(tPageKeyText::kQuestion, language),
-                                 Text(kChooseOptionQuestion), tMessageBox::kQuestionIcon, 0, 1,
-                                 kAnswerFind, Text(kFindButton), Text(kGoToButton), none, none, 0);
+  ShowChoiceBox(*this, Text(kChooseOptionQuestion), Text(kFindButton), Text(kGoToButton),
+                kAnswerFind);
 }
 
 void tStreetResultsDialog::OnChildResult(int16_t result) {

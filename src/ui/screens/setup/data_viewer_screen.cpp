@@ -8,8 +8,8 @@
 #include "ui/framework/dialog_template.h"
 #include "ui/framework/group_manager.h"
 #include "ui/framework/group_manager_client.h"
-#include "ui/framework/message_box.h"
 #include "ui/pages/data_field_state.h"
+#include "ui/screens/common/message_boxes.h"
 #include "ui/screens/setup/map_setup_texts.h"
 #include "ui/screens/setup/setup_common.h"
 #include "userdata/data_storage_client.h"
@@ -103,9 +103,7 @@ int32_t DataWindowFor(int32_t kind) {
 // ---- The screen -----------------------------------------------------------------------
 
 tDataViewerScreen::tDataViewerScreen(const tWindowArgs& a)
-    : tDialog(a.id, 0, 0, kSetupScreenWidth, kSetupScreenHeight, false, a.owner, a.lock, a.canvas,
-              a.manager, a.language),
-      context_(a.id.id) {
+    : tDialog(a, kSetupScreenWidth, kSetupScreenHeight), context_(a.id.id) {
   tLayoutWindowEntry selected;
   if (gGroupManager.Built()) gGroupManager->SelectedLayoutWindow(windowIndex_, selected);
 }
@@ -260,10 +258,8 @@ void tDataViewerScreen::ChooseOverlay(bool checked) {
 }
 
 void tDataViewerScreen::ShowLimitBox() {
-  const tString none;
-  new (std::nothrow) tMessageBox(tDialogRef(this), UiTextIn(kOverlayLimitTitle, Language()),
-                                 UiTextIn(kOverlayLimitText, Language()), kOverlayLimitPicture,
-                                 0, 1, 0, none, none, none, none, 0);
+  ShowPictureBox(*this, UiTextIn(kOverlayLimitTitle, Language()),
+                 UiTextIn(kOverlayLimitText, Language()), kOverlayLimitPicture);
   PlayKeyClick();
 }
 

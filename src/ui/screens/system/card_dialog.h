@@ -45,10 +45,7 @@ constexpr tDialogItem CardTitleItem(int8_t index, tUiText title) {
 template <int N>
 class tCardDialog : public tDialog {
  public:
-  tCardDialog(const tWindowArgs& a, const tDialogItem* items)
-      : tDialog(a.id, a.x, a.y, a.width, a.height, false, a.owner, a.lock, a.canvas, a.manager,
-                a.language),
-        items_(items) {
+  tCardDialog(const tWindowArgs& a, const tDialogItem* items) : tDialog(a), items_(items) {
     SetFocusable(true);
   }
   tCardDialog(const tDialogRef& parent, const tWindowId& id, int16_t width, int16_t height,
@@ -97,9 +94,5 @@ void ShowFormatResult(tDialog& parent, int32_t result);
 // Message boxes over parent in its language (common/message_boxes.h shapes).
 bool ShowCardError(tDialog& parent, tUiText text);
 bool ShowCardErrorText(tDialog& parent, const char* sameInEveryLanguage);
-// Title and text given, question picture, "Yes" (1) and "No" (2), the
-// button focusedButton focused.
-bool ShowYesNoBox(tDialog& parent, const tString& title, const tString& text,
-                  int32_t focusedButton);
 
 }  // namespace ui::screens

@@ -16,7 +16,7 @@
 #include "ui/controls/bar_gauge.h"
 #include "ui/framework/group_manager_client.h"
 #include "ui/framework/menu_server.h"
-#include "ui/framework/message_box.h"
+#include "ui/screens/common/message_boxes.h"
 #include "ui/screens/system/generated/card_screen_texts.h"
 
 namespace ui::screens {
@@ -255,12 +255,7 @@ void tSoftwareUpdateDialog::PollLoader() {
     SendPacket();
     return;
   }
-  if (parent) {
-    const tString none;
-    new (std::nothrow) tMessageBox(tDialogRef(parent), Text(kDoneTitle), Text(kDoneText),
-                                   tMessageBox::kNoticeIcon, kDoneNoticeMs, 1, 0, none, none,
-                                   none, none, 0);
-  }
+  if (parent) ShowNoticeBox(*parent, Text(kDoneTitle), Text(kDoneText), kDoneNoticeMs);
   // The GPS engine restarts on the new firmware.
   positioning::tGpsClient gps;
   TaskDelay(kIndoorsStepMs);
@@ -361,11 +356,7 @@ void tSoftwareUpdateDialog::OnEnter(bool press) {
   const std::array<uint8_t, 9> packet = UserDataRequestPacket();
   host::gSerialPorts->Write(kUpdateRequestPort, packet.data(), static_cast<int32_t>(packet.size()));
   requestSent_ = true;
-  const tString none;
-  constexpr int32_t kExitCloses = 1;
-  new (std::nothrow) tMessageBox(tDialogRef(this), Text(kRequestSentTitle), Text(kRequestSentText),
-                                 tMessageBox::kNoticeIcon, kUpdateRequestNoticeMs, kExitCloses, 0,
-                                 none, none, none, none, 0);
+  ShowNoticeBox(*this, Text(kRequestSentTitle), Text(kRequestSentText), kUpdateRequestNoticeMs);
 }
 
 void tSoftwareUpdateDialog::OnExit(bool press) {

@@ -8,7 +8,6 @@
 #include "ui/controls/bar_gauge.h"
 #include "ui/controls/combo_box.h"
 #include "ui/controls/entry_fields.h"
-#include "ui/framework/message_box.h"
 #include "ui/framework/page_keys.h"
 #include "ui/screens/common/message_boxes.h"
 #include "ui/screens/common/snapshots.h"
@@ -97,14 +96,9 @@ void tTransferDataDialog::Init() {
     return;
   }
   const int32_t language = Language();
-  const tString none;
-  constexpr int32_t kExitCloses = 1;
-  // The box stacks itself; its answer comes back through OnChildResult.
-  new (std::nothrow) tMessageBox(tDialogRef(this), PageKeyText(tPageKeyText::kQuestion, language),
-                                 UiTextIn(kTransferWhichWay, language),
-                                 tMessageBox::kQuestionIcon, 0, kExitCloses, kSaveAnswer,
-                                 UiTextIn(kSaveButton, language), UiTextIn(kLoadButton, language),
-                                 none, none, 0);
+  // Its answer comes back through OnChildResult.
+  ShowChoiceBox(*this, UiTextIn(kTransferWhichWay, language), UiTextIn(kSaveButton, language),
+                UiTextIn(kLoadButton, language), kSaveAnswer);
 }
 
 void tTransferDataDialog::Paint() {

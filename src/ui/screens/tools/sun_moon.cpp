@@ -11,7 +11,7 @@
 #include "ui/framework/dialog_request.h"
 #include "ui/framework/dialog_template.h"
 #include "ui/framework/menu_commands.h"
-#include "ui/framework/message_box.h"
+#include "ui/screens/common/message_boxes.h"
 #include "ui/screens/common/screen_opener.h"
 #include "ui/screens/common/snapshots.h"
 #include "ui/screens/tools/generated/gps_screen_texts.h"
@@ -198,10 +198,8 @@ void tSunMoonDialog::OnButtonPressed(int16_t index) {
   }
   if (index != kFind) return;
   CloseBox();
-  box_ = tDialogRef(new (std::nothrow) tMessageBox(
-      tDialogRef(this), MenuMessageText(tMenuMessageText::kWorkingTitle, Language()),
-      tString::FromText(kCalculatingText), tMessageBox::kNoticeIcon, 0, 1, 0, tString(), tString(),
-      tString(), tString(), 0));
+  box_ = OpenNoticeBox(*this, MenuMessageText(tMenuMessageText::kWorkingTitle, Language()),
+                       tString::FromText(kCalculatingText), 0);
   if (!navigation::gEventGenerator.Built()) return;
   navigation::tSunMoonRequests& requests = navigation::gEventGenerator->SunMoon();
   requests.RequestSunTimes(position_, date_, offsetSeconds_);
@@ -219,9 +217,7 @@ void tSunMoonDialog::OnSystemEvent(int32_t type) {
   navigation::tSunMoonRequests& requests = navigation::gEventGenerator->SunMoon();
   const tString text =
       SunMoonInfoText(requests.SunResults(), requests.MoonResults(), format_.timeFormat, Language());
-  box_ = tDialogRef(new (std::nothrow) tMessageBox(
-      tDialogRef(this), UiTextIn(kSunMoonInfoTitle, Language()), text, tMessageBox::kNoticeIcon,
-      0, 1, 0, tString(), tString(), tString(), tString(), 0));
+  box_ = OpenNoticeBox(*this, UiTextIn(kSunMoonInfoTitle, Language()), text, 0);
 }
 
 void tSunMoonDialog::Close() {
