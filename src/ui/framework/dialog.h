@@ -300,6 +300,12 @@ class tDialog : public tEventWindow {
   bool HasFocusTable() const { return focusTable_ != nullptr; }
   // Null for an index outside the array or an empty slot.
   tControl* ControlAt(int16_t index) const;
+  // The control in the slot as its class; null for an index outside the
+  // array, an empty slot or a control of another class.
+  template <class tKind>
+  tKind* ControlAs(int16_t index) const {
+    return dynamic_cast<tKind*>(ControlAt(index));
+  }
   int16_t Neighbour(int16_t index, tFocusDirection direction) const;
   int16_t EventTypeCount() const { return eventTypeCount_; }
   int32_t EventTypeAt(int16_t i) const { return eventTypes_[i]; }

@@ -14,6 +14,7 @@
 #include "ui/framework/page_keys.h"
 #include "ui/screens/common/map_page_helpers.h"
 #include "ui/screens/common/message_boxes.h"
+#include "ui/screens/common/screen_base.h"
 #include "ui/screens/common/snapshots.h"
 #include "ui/screens/find/find_request.h"
 #include "ui/screens/find/generated/find_texts.h"
@@ -22,10 +23,8 @@ namespace ui::screens {
 
 namespace {
 
-constexpr int8_t kNoLink = -1;
 // The list has no caption.
 constexpr int8_t kNoCaption = 1;
-constexpr int32_t kListFont = 11;
 
 // clang-format off
 constexpr tDialogItem kAddressesItems[] = {
@@ -164,7 +163,8 @@ void SortAddressesByDistance(tAddressResultList& rows, const tGeoPos& from) {
 
 tStreetResultsDialog::tStreetResultsDialog(const tDialogRef& parent, int32_t windowId,
                                            const tDialogItem* items)
-    : tDialog(parent, tWindowId{kDialogWindowKind, windowId}, 0, 0, 180, 240, false),
+    : tDialog(parent, tWindowId{kDialogWindowKind, windowId}, 0, 0, kScreenWidth, kScreenHeight,
+              false),
       items_(items) {}
 
 void tStreetResultsDialog::Create() {
@@ -190,7 +190,7 @@ tListControl* tStreetResultsDialog::StartList(int16_t right) {
   keptTop_ = list->GetTop();
   keptSelection_ = list->GetSelection();
   list->Clear();
-  list->AddColumn(kTextColumn, 0, right, kListFont, nullptr, nullptr, nullptr);
+  list->AddColumn(kTextColumn, 0, right, kControlFont, nullptr, nullptr, nullptr);
   return list;
 }
 
@@ -328,7 +328,7 @@ void tIntersectionsDialog::Refresh() {
   for (int32_t i = 0; i < rows_.count; ++i) {
     tString wrapped;
     tTextSize size;
-    WrapText(kListFont, IntersectionCellText(*rows_.At(i), Language()), kNarrowColumnRight,
+    WrapText(kControlFont, IntersectionCellText(*rows_.At(i), Language()), kNarrowColumnRight,
              &wrapped, &size);
     list->AddTextCell(0, wrapped);
   }

@@ -2,6 +2,7 @@
 
 #include "ui/controls/entry_fields.h"
 #include "ui/screens/common/message_boxes.h"
+#include "ui/screens/common/screen_base.h"
 #include "userdata/data_storage_client.h"
 
 namespace ui::screens {
@@ -17,7 +18,8 @@ void CancelStreetSearch(tFindChannel channel) {
   if (gEventGenerator.Built()) gEventGenerator->Finds().ClearResult(channel, 0);
 }
 
-tStreetSearchDialog::tStreetSearchDialog(const tWindowArgs& a) : tDialog(a, 180, 240) {}
+tStreetSearchDialog::tStreetSearchDialog(const tWindowArgs& a)
+    : tDialog(a, kScreenWidth, kScreenHeight) {}
 
 void tStreetSearchDialog::SetUpTextFields(std::initializer_list<int16_t> fields) {
   for (int16_t index : fields) {

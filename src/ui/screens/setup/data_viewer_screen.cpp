@@ -20,7 +20,7 @@ namespace {
 
 using namespace map_setup_texts;
 
-constexpr uint8_t kFont = kSetupFont;
+constexpr uint8_t kFont = kControlFont;
 constexpr int16_t kTree = 0;
 
 // clang-format off
@@ -103,7 +103,7 @@ int32_t DataWindowFor(int32_t kind) {
 // ---- The screen -----------------------------------------------------------------------
 
 tDataViewerScreen::tDataViewerScreen(const tWindowArgs& a)
-    : tDialog(a, kSetupScreenWidth, kSetupScreenHeight), context_(a.id.id) {
+    : tDialog(a, kScreenWidth, kScreenHeight), context_(a.id.id) {
   tLayoutWindowEntry selected;
   if (gGroupManager.Built()) gGroupManager->SelectedLayoutWindow(windowIndex_, selected);
 }
@@ -133,7 +133,7 @@ void tDataViewerScreen::Init() {
   size_[1] = window.height;
   previous_ = window.contentKind == kEmptyField ? tDataFieldRef() : ContentOf(window);
 
-  tTreeList* tree = ControlAs<tTreeList>(*this, kTree);
+  tTreeList* tree = ControlAs<tTreeList>(kTree);
   if (Overlays()) {
     pageKind_ = kViewerStripMode;
     capacity_ = MaxDataBoxes(layout_);
@@ -177,7 +177,7 @@ void tDataViewerScreen::Append(const tDataFieldRef& ref) {
 }
 
 void tDataViewerScreen::Build() {
-  tTreeList* tree = ControlAs<tTreeList>(*this, kTree);
+  tTreeList* tree = ControlAs<tTreeList>(kTree);
   if (!tree) return;
   tree->Clear();
   items_ = tDataViewerItems();
@@ -210,7 +210,7 @@ void tDataViewerScreen::Build() {
 }
 
 void tDataViewerScreen::OnListItemChosen(int16_t) {
-  tTreeList* tree = ControlAs<tTreeList>(*this, kTree);
+  tTreeList* tree = ControlAs<tTreeList>(kTree);
   tTreeItem* item = tree ? tree->GetCurrentItem() : nullptr;
   if (!item) return;
   const bool checked = item->checked;
@@ -236,7 +236,7 @@ void tDataViewerScreen::OnListItemChosen(int16_t) {
 }
 
 void tDataViewerScreen::ChooseOverlay(bool checked) {
-  tTreeList* tree = ControlAs<tTreeList>(*this, kTree);
+  tTreeList* tree = ControlAs<tTreeList>(kTree);
   tTreeItem* item = tree->GetCurrentItem();
   CountOverlaySlots(selection_, used_, arrows_);
   int32_t limit = builtChecked_ - used_ + capacity_;

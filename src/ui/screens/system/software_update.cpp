@@ -26,10 +26,10 @@ namespace {
 using U = tSoftwareUpdateDialog;
 
 const tDialogItem kUpdateItems[4] = {
-    CardTitleItem(U::kTitle, kSoftwareUpdateTitle),
-    CardFixedItem(kKindText, U::kLine1, 12, 104, 159, 20, kUpdateLine1),
-    CardFixedItem(kKindText, U::kLine2, 12, 124, 155, 20, kUpdateLine2),
-    CardFixedItem(kKindBarGauge, U::kGauge, 12, 184, 157, 37, kProgressLabel),
+    TitleItem(U::kTitle, kSoftwareUpdateTitle),
+    FixedItem(kKindText, U::kLine1, 12, 104, 159, 20, kUpdateLine1),
+    FixedItem(kKindText, U::kLine2, 12, 124, 155, 20, kUpdateLine2),
+    FixedItem(kKindBarGauge, U::kGauge, 12, 184, 157, 37, kProgressLabel),
 };
 
 const int32_t kUpdateEvents[] = {kSystemEventBlink, kSystemEventImportProgress,
@@ -169,13 +169,14 @@ tUpdateLines UpdateLinesFor(const navigation::tLinkStatus& s, bool dataSeen, boo
 }
 
 tSoftwareUpdateDialog::tSoftwareUpdateDialog(const tWindowArgs& args)
-    : tCardDialog(args, kUpdateItems) {
+    : tTemplateDialog(args, kUpdateItems) {
   SetEventTypes(kUpdateEvents, kUpdateEventCount);
 }
 
 tSoftwareUpdateDialog::tSoftwareUpdateDialog(const tDialogRef& parent, tWholeFile loader,
                                              tWholeFile image)
-    : tCardDialog(parent, tWindowId{kPageWindowKind, kSoftwareUpdatePage}, 180, 240, kUpdateItems),
+    : tTemplateDialog(parent, tWindowId{kPageWindowKind, kSoftwareUpdatePage}, kScreenWidth,
+                      kScreenHeight, kUpdateItems),
       loaderMode_(true),
       loader_(std::move(loader)),
       image_(std::move(image)) {}

@@ -20,16 +20,16 @@ namespace {
 using T = tTransferDataDialog;
 
 const tDialogItem kTransferItems[6] = {
-    CardItem(kKindComboBox, T::kFileList, T::kFileList, T::kFileName, 4, 24, 170, 39,
-             kUserDataFileLabel),
+    ScreenItem(kKindComboBox, T::kFileList, T::kFileList, T::kFileName, T::kFileList, T::kFileList,
+               4, 24, 170, 39, kUserDataFileLabel),
     TemplateItem(kKindTextField, T::kFileName, T::kFileList, T::kLoad, T::kFileName, T::kFileName,
-                 0, 4, 24, 170, 39, kFileNameLabel, nullptr, kCardControlFont),
+                 0, 4, 24, 170, 39, kFileNameLabel, nullptr, kControlFont),
     TemplateItem(kKindButton, T::kLoad, T::kFileName, T::kSave, T::kLoad, T::kLoad, 0, 8, 72, 163,
-                 25, kLoadButton, nullptr, kCardControlFont),
+                 25, kLoadButton, nullptr, kControlFont),
     TemplateItem(kKindButton, T::kSave, T::kLoad, T::kSave, T::kSave, T::kSave, 0, 8, 72, 163, 25,
-                 kSaveButton, nullptr, kCardControlFont),
-    CardTitleItem(T::kTitle, kTransferTitle),
-    CardFixedItem(kKindBarGauge, T::kGauge, 4, 108, 170, 39, kLoadingLabel),
+                 kSaveButton, nullptr, kControlFont),
+    TitleItem(T::kTitle, kTransferTitle),
+    FixedItem(kKindBarGauge, T::kGauge, 4, 108, 170, 39, kLoadingLabel),
 };
 
 const int32_t kTransferEvents[] = {kSystemEventImportProgress, kSystemEventImportDone,
@@ -72,7 +72,7 @@ bool IsSaveNameAllowed(int16_t device, const tString& name) {
 }
 
 tTransferDataDialog::tTransferDataDialog(const tWindowArgs& args)
-    : tCardDialog(args, kTransferItems) {
+    : tTemplateDialog(args, kTransferItems) {
   SetEventTypes(kTransferEvents, kTransferEventCount);
 }
 

@@ -25,19 +25,19 @@ namespace {
 using M = tSunMoonDialog;
 
 const tDialogItem kSunMoonItems[M::kControlCount] = {
-    ToolItem(kKindComboBox, M::kMonth, M::kChoosePosition, M::kDay, M::kMonth, M::kMonth, 4, 24,
-             174, 39, kMonthLabel),
-    ToolItem(kKindComboBox, M::kDay, M::kMonth, M::kFind, M::kDay, M::kYear, 4, 68, 66, 39,
-             kDayLabel),
-    ToolItem(kKindComboBox, M::kYear, M::kMonth, M::kFind, M::kDay, M::kYear, 72, 68, 104, 39,
-             kYearLabel),
-    ToolItem(kKindButton, M::kFind, M::kDay, M::kChoosePosition, M::kFind, M::kFind, 4, 172, 171,
-             29, kFindRiseAndSetLabel),
-    ToolItem(kKindButton, M::kChoosePosition, M::kFind, M::kMonth, M::kChoosePosition,
-             M::kChoosePosition, 4, 204, 171, 29, kChoosePositionLabel),
-    ToolTitleItem(M::kTitle, kSunMoonTitle),
-    ToolFixedItem(kKindText, M::kLine1, 12, 124, 166, 16, nullptr),
-    ToolFixedItem(kKindText, M::kLine2, 8, 140, 166, 16, nullptr),
+    ScreenItem(kKindComboBox, M::kMonth, M::kChoosePosition, M::kDay, M::kMonth, M::kMonth, 4, 24,
+               174, 39, kMonthLabel),
+    ScreenItem(kKindComboBox, M::kDay, M::kMonth, M::kFind, M::kDay, M::kYear, 4, 68, 66, 39,
+               kDayLabel),
+    ScreenItem(kKindComboBox, M::kYear, M::kMonth, M::kFind, M::kDay, M::kYear, 72, 68, 104, 39,
+               kYearLabel),
+    ScreenItem(kKindButton, M::kFind, M::kDay, M::kChoosePosition, M::kFind, M::kFind, 4, 172, 171,
+               29, kFindRiseAndSetLabel),
+    ScreenItem(kKindButton, M::kChoosePosition, M::kFind, M::kMonth, M::kChoosePosition,
+               M::kChoosePosition, 4, 204, 171, 29, kChoosePositionLabel),
+    TitleItem(M::kTitle, kSunMoonTitle),
+    FixedItem(kKindText, M::kLine1, 12, 124, 166, 16, nullptr),
+    FixedItem(kKindText, M::kLine2, 8, 140, 166, 16, nullptr),
 };
 
 const int32_t kSunMoonEvents[] = {kSystemEventPositionFix, kSystemEventSunMoon};
@@ -101,7 +101,7 @@ tString SunMoonInfoText(const navigation::tSunResults& sun, const navigation::tM
 }
 
 tSunMoonDialog::tSunMoonDialog(const tWindowArgs& args)
-    : tToolDialog(args, kSunMoonItems, kSunMoonEvents, kSunMoonEventCount) {}
+    : tTemplateDialog(args, kSunMoonItems, kSunMoonEvents, kSunMoonEventCount) {}
 
 void tSunMoonDialog::Init() {
   const tClockSnapshot clock = ClockSnapshot();

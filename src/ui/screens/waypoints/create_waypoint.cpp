@@ -11,6 +11,7 @@
 #include "ui/framework/page_keys.h"
 #include "ui/pages/point_info_dialog.h"
 #include "ui/screens/common/message_boxes.h"
+#include "ui/screens/common/screen_base.h"
 #include "ui/screens/common/screen_opener.h"
 #include "ui/screens/common/snapshots.h"
 #include "ui/screens/common/store_texts.h"
@@ -83,7 +84,8 @@ void AddWaypointAndShowIt(tDialog& window, const tMercatorPos& position, int32_t
   ui::pages::OpenPointInfo(window, true, slot, tHandle(), false, request, false);
 }
 
-tCreateWaypointDialog::tCreateWaypointDialog(const tWindowArgs& a) : tDialog(a, 180, 240) {}
+tCreateWaypointDialog::tCreateWaypointDialog(const tWindowArgs& a)
+    : tDialog(a, kScreenWidth, kScreenHeight) {}
 
 tDialog* MakeCreateWaypointDialog(const tWindowArgs& args) {
   return new (std::nothrow) tCreateWaypointDialog(args);
