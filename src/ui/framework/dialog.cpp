@@ -6,6 +6,7 @@
 #include "ui/controls/buttons.h"
 #include "ui/framework/group_manager_client.h"
 #include "ui/framework/menu_server.h"
+#include "ui/framework/page_manager.h"
 
 namespace ui::framework {
 
@@ -53,6 +54,14 @@ tDialog::tDialog(const tWindowId& id, int16_t x, int16_t y, int16_t width, int16
       centred_(centred ? 1 : 0) {
   ResetWindow();
 }
+
+tDialog::tDialog(const tWindowArgs& args)
+    : tDialog(args.id, args.x, args.y, args.width, args.height, false, args.owner, args.lock,
+              args.canvas, args.manager, args.language) {}
+
+tDialog::tDialog(const tWindowArgs& args, int16_t width, int16_t height, bool centred)
+    : tDialog(args.id, 0, 0, width, height, centred, args.owner, args.lock, args.canvas,
+              args.manager, args.language) {}
 
 tDialog::tDialog(const tDialogRef& parent, const tWindowId& id, int16_t x, int16_t y,
                  int16_t width, int16_t height, bool centred)

@@ -44,6 +44,7 @@
 namespace ui::framework {
 
 struct tDialogItem;
+struct tWindowArgs;
 class tDialog;
 
 using tControlRef = tShared<tControl>;
@@ -115,6 +116,11 @@ class tDialog : public tEventWindow {
   tDialog(const tWindowId& id, int16_t x, int16_t y, int16_t width, int16_t height, bool centred,
           tMailAddress owner, tMutex* lock, const tCanvasRef& canvas, tPageManagerPort* pageManager,
           int32_t language);
+  // The page manager's factory: the window where the arguments place it.
+  explicit tDialog(const tWindowArgs& args);
+  // The page manager's factory: a window of its own size, at the top left or
+  // centred on the canvas.
+  tDialog(const tWindowArgs& args, int16_t width, int16_t height, bool centred = false);
   // A window opened from parent: its owner, language, page manager, canvas
   // and lock are the parent's, and the parent is held until this window is
   // destroyed. The window registers itself and, registered, asks the
@@ -294,6 +300,12 @@ class tDialog : public tEventWindow {
   bool HasFocusTable() const { return focusTable_ != nullptr; }
   // Null for an index outside the array or an empty slot.
   tControl* ControlAt(int16_t index) const;
+  // The control in the slot as its class; null for an index outside the
+  // array, an empty slot or a control of another class.
+  template <class tKind>
+  tKind* ControlAs(int16_t index) const {
+    return dynamic_cast<tKind*>(ControlAt(index));
+  }
   int16_t Neighbour(int16_t index, tFocusDirection direction) const;
   int16_t EventTypeCount() const { return eventTypeCount_; }
   int32_t EventTypeAt(int16_t i) const { return eventTypes_[i]; }

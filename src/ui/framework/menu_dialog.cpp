@@ -19,10 +19,7 @@ constexpr int16_t kScreenHeight = 240;
 
 }  // namespace
 
-tMenuDialog::tMenuDialog(const tWindowArgs& args)
-    : tDialog(args.id, 0, 0, 1, 1, false, args.owner, args.lock, args.canvas, args.manager,
-              args.language),
-      manager_(args.manager) {
+tMenuDialog::tMenuDialog(const tWindowArgs& args) : tDialog(args, 1, 1), manager_(args.manager) {
   SetWindowRect(0, 0, kMenuWidth, 1);
 }
 

@@ -53,9 +53,7 @@ bool IsMenuItemOffered(int32_t id, const tPageSettings& settings) {
 }
 
 tMenuEntryDialog::tMenuEntryDialog(const tWindowArgs& args)
-    : tDialog(args.id, args.x, args.y, args.width, args.height, false, args.owner, args.lock,
-              args.canvas, args.manager, args.language),
-      manager_(args.manager) {
+    : tDialog(args), manager_(args.manager) {
   SetFocusable(true);
   // Opening any menu ends the resize mode.
   SetResizeMode(false);

@@ -35,9 +35,7 @@ void SetPagesWindowPort(tPagesWindowPort* port) {
   gPagesWindowPort.store(port);
 }
 
-tPagesDialog::tPagesDialog(const tWindowArgs& args)
-    : tDialog(args.id, 0, 0, 1, 1, false, args.owner, args.lock, args.canvas, args.manager,
-              args.language) {
+tPagesDialog::tPagesDialog(const tWindowArgs& args) : tDialog(args, 1, 1) {
   SetFocusable(true);
   SetResizeMode(false);
 }

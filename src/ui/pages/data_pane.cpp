@@ -94,9 +94,7 @@ int FitFontToBox(const tString& text, int font, int height, int width, int16_t& 
 }
 
 tDataPane::tDataPane(const tWindowArgs& a)
-    : tDialog(a.id, a.x, a.y, a.width, a.height, false, a.owner, a.lock, a.canvas, a.manager,
-              a.language),
-      field{a.params->contentId, a.params->flag, a.params->contentKind} {
+    : tDialog(a), field{a.params->contentId, a.params->flag, a.params->contentKind} {
   SetEventTypes(kPaneEvents, static_cast<int16_t>(sizeof kPaneEvents / sizeof kPaneEvents[0]));
   SetConfigurable(a.id.id != kPlainValuePaneWindow);
 }

@@ -70,9 +70,7 @@ tDialog* MakeMapPage(const tWindowArgs& args) {
 
 // ---- construction ---------------------------------------------------------------
 
-tMapPage::tMapPage(const tWindowArgs& a)
-    : tDialog(a.id, a.x, a.y, a.width, a.height, false, a.owner, a.lock, a.canvas, a.manager,
-              a.language) {
+tMapPage::tMapPage(const tWindowArgs& a) : tDialog(a) {
   SetEventTypes(kMapPageEvents, kMapPageEventCount);
   // The keys of the map windows go to the one the user chose.
   SetFocusable(true);

@@ -331,9 +331,7 @@ tDialog* MakeNavigationPage(const tWindowArgs& args) {
   return new (std::nothrow) tNavigationPage(args);
 }
 
-tNavigationPage::tNavigationPage(const tWindowArgs& a)
-    : tDialog(a.id, a.x, a.y, a.width, a.height, false, a.owner, a.lock, a.canvas, a.manager,
-              a.language) {
+tNavigationPage::tNavigationPage(const tWindowArgs& a) : tDialog(a) {
   SetEventTypes(kNavigationEvents,
                 static_cast<int16_t>(sizeof kNavigationEvents / sizeof kNavigationEvents[0]));
   SetFocusable(true);

@@ -208,9 +208,7 @@ tPointInfoDialog::tPointInfoDialog(const tDialogRef& parent, bool isWaypointValu
   Construct(isWaypointValue, slot, itemValue, recent, closeParentsValue);
 }
 
-tPointInfoDialog::tPointInfoDialog(const tWindowArgs& a)
-    : tDialog(a.id, a.x, a.y, a.width, a.height, false, a.owner, a.lock, a.canvas, a.manager,
-              a.language) {
+tPointInfoDialog::tPointInfoDialog(const tWindowArgs& a) : tDialog(a) {
   const bool slotGiven = a.params && a.params->flag == 1 && a.params->contentId >= 0 &&
                          a.params->contentId < userdata::kMaxWaypoints;
   Construct(slotGiven, slotGiven ? static_cast<int16_t>(a.params->contentId) : -1, tHandle(),

@@ -161,9 +161,7 @@ double GetEpeInUserUnits() {
 
 // ---- the window -----------------------------------------------------------------------
 
-tSatellitePage::tSatellitePage(const tWindowArgs& a)
-    : tDialog(a.id, a.x, a.y, a.width, a.height, false, a.owner, a.lock, a.canvas, a.manager,
-              a.language) {
+tSatellitePage::tSatellitePage(const tWindowArgs& a) : tDialog(a) {
   if (a.id.id == kSatellitePopupWindow) SetWindowRect(0, kPopupTop, kPopupWidth, kPopupHeight);
   SetFocusable(true);
   SetTitle(Ui(kSatellitesTitle, Language()));

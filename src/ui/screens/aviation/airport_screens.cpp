@@ -10,7 +10,6 @@
 #include "ui/controls/choice_field.h"
 #include "ui/controls/list_box.h"
 #include "ui/framework/group_manager_client.h"
-#include "ui/framework/message_box.h"
 #include "ui/framework/page_keys.h"
 #include "ui/framework/page_manager.h"
 #include "ui/pages/runway_diagram.h"
@@ -27,25 +26,24 @@ using R = tRunwaysDialog;
 
 // clang-format off
 constexpr tDialogItem kRunwaysTemplate[] = {
-    AviationItem(kKindChoiceField, R::kRunwayEnds, R::kRunwayEnds, R::kRunwayEnds, R::kRunwayEnds, R::kRunwayEnds, 8, 212, 166, 25, nullptr),
-    AviationTitleItem(R::kTitle, kRunwaysTitle),
-    AviationFixedItem(kKindText, 2, 16, 20, 63, 13, kSurfaceLabel),
-    AviationFixedItem(kKindPicture, 3, 4, 16, 81, 45, nullptr),
-    AviationFixedItem(kKindText, R::kSurface, 7, 40, 76, 17, nullptr),
-    AviationFixedItem(kKindText, R::kLength, 95, 40, 76, 17, nullptr),
-    AviationFixedItem(kKindText, 6, 103, 20, 60, 17, kLengthLabel),
-    AviationFixedItem(kKindPicture, 7, 89, 16, 85, 45, nullptr),
-    AviationFixedItem(kKindText, R::kWidth, 7, 188, 76, 17, nullptr),
-    AviationFixedItem(kKindText, 9, 19, 168, 60, 13, kWidthLabel),
-    AviationFixedItem(kKindPicture, 10, 4, 164, 81, 45, nullptr),
-    AviationFixedItem(kKindText, R::kLighting, 92, 188, 80, 17, nullptr),
-    AviationFixedItem(kKindText, 12, 103, 168, 60, 17, kLightsLabel),
-    AviationFixedItem(kKindPicture, 13, 89, 164, 85, 45, nullptr),
+    ScreenItem(kKindChoiceField, R::kRunwayEnds, R::kRunwayEnds, R::kRunwayEnds, R::kRunwayEnds, R::kRunwayEnds, 8, 212, 166, 25, nullptr),
+    TitleItem(R::kTitle, kRunwaysTitle),
+    FixedItem(kKindText, 2, 16, 20, 63, 13, kSurfaceLabel),
+    FixedItem(kKindPicture, 3, 4, 16, 81, 45, nullptr),
+    FixedItem(kKindText, R::kSurface, 7, 40, 76, 17, nullptr),
+    FixedItem(kKindText, R::kLength, 95, 40, 76, 17, nullptr),
+    FixedItem(kKindText, 6, 103, 20, 60, 17, kLengthLabel),
+    FixedItem(kKindPicture, 7, 89, 16, 85, 45, nullptr),
+    FixedItem(kKindText, R::kWidth, 7, 188, 76, 17, nullptr),
+    FixedItem(kKindText, 9, 19, 168, 60, 13, kWidthLabel),
+    FixedItem(kKindPicture, 10, 4, 164, 81, 45, nullptr),
+    FixedItem(kKindText, R::kLighting, 92, 188, 80, 17, nullptr),
+    FixedItem(kKindText, 12, 103, 168, 60, 17, kLightsLabel),
+    FixedItem(kKindPicture, 13, 89, 164, 85, 45, nullptr),
 };
 // clang-format on
 
 constexpr int kDiagramLineEnds = 2;
-constexpr int32_t kNoTimeout = 0;
 
 bool HasPosition(const tMercatorPos& p) {
   return p.northing != 0 || p.easting != 0;
@@ -63,15 +61,15 @@ tString WholeLength(int32_t feet, int32_t unit, int32_t language) {
 // ---- Runways ---------------------------------------------------------------------------
 
 tRunwaysDialog::tRunwaysDialog(const tDialogRef& parent, const map::tAirportDetails& airport)
-    : tDialog(parent, {kDialogWindowKind, kRunwaysWindow}, 0, 0, kAviationScreenWidth,
-              kAviationScreenHeight, false),
+    : tDialog(parent, {kDialogWindowKind, kRunwaysWindow}, 0, 0, kScreenWidth, kScreenHeight,
+              false),
       airport_(airport) {}
 
 void tRunwaysDialog::Create() {
   controls_.Bind(*this);
   BuildFromTemplate(kRunwaysTemplate);
   // ENT on an end asks about its guidance.
-  if (auto* choice = AviationControl<tChoiceField>(*this, kRunwayEnds)) {
+  if (auto* choice = ControlAs<tChoiceField>(kRunwayEnds)) {
     choice->SetChooseOnEnter(true);
   }
 }
@@ -87,7 +85,7 @@ void tRunwaysDialog::OnUpdate() {
   tPageSettings page;
   tPageManagerClient().LoadSettings(page);
   aviationMode_ = page.operatingMode == kAviationMode;
-  auto* choice = AviationControl<tChoiceField>(*this, kRunwayEnds);
+  auto* choice = ControlAs<tChoiceField>(kRunwayEnds);
   if (!choice) return;
   // Cleared, the field is back on its first entry.
   choice->Clear();
@@ -105,7 +103,7 @@ void tRunwaysDialog::OnUpdate() {
 }
 
 void tRunwaysDialog::OnControlChanged(int16_t) {
-  const auto* choice = AviationControl<tChoiceField>(*this, kRunwayEnds);
+  const auto* choice = ControlAs<tChoiceField>(kRunwayEnds);
   const int32_t entry = choice ? choice->GetSelection() : 0;
   runway_ = entry / 2;
   end_ = entry % 2;
@@ -123,14 +121,7 @@ void tRunwaysDialog::OnControlChanged(int16_t) {
 
 void tRunwaysDialog::OnListItemChosen(int16_t) {
   if (!Extendable(runway_)) return;
-  const int32_t language = Language();
-  const tString none;
-  // The box stacks itself; the compositor holds it.
-  new (std::nothrow) tMessageBox(
-      tDialogRef(this), PageKeyText(tPageKeyText::kQuestion, language),
-      UiTextIn(kRunwayGuidanceQuestion, language), tMessageBox::kQuestionIcon, kNoTimeout, 1, 1,
-      PageKeyText(tPageKeyText::kYes, language), PageKeyText(tPageKeyText::kNo, language),
-      PageKeyText(tPageKeyText::kCancel, language), none, 0);
+  ShowQuestionCancelBox(*this, UiTextIn(kRunwayGuidanceQuestion, Language()));
 }
 
 void tRunwaysDialog::OnChildResult(int16_t result) {
@@ -176,15 +167,15 @@ bool OpenRunwaysDialog(const tDialogRef& parent, const map::tAirportDetails& air
 namespace {
 
 constexpr tDialogItem kServicesTemplate[] = {
-    AviationFixedItem(kKindListBox, tServicesDialog::kList, 5, 17, 169, 217, nullptr),
-    AviationTitleItem(tServicesDialog::kTitle, kServicesTitle),
+    FixedItem(kKindListBox, tServicesDialog::kList, 5, 17, 169, 217, nullptr),
+    TitleItem(tServicesDialog::kTitle, kServicesTitle),
 };
 
 }  // namespace
 
 tServicesDialog::tServicesDialog(const tDialogRef& parent, const map::tAirportDetails& airport)
-    : tDialog(parent, {kDialogWindowKind, kServicesWindow}, 0, 0, kAviationScreenWidth,
-              kAviationScreenHeight, false),
+    : tDialog(parent, {kDialogWindowKind, kServicesWindow}, 0, 0, kScreenWidth, kScreenHeight,
+              false),
       airport_(airport) {}
 
 void tServicesDialog::Create() {
@@ -193,7 +184,7 @@ void tServicesDialog::Create() {
 }
 
 void tServicesDialog::Init() {
-  auto* list = AviationControl<tListBox>(*this, kList);
+  auto* list = ControlAs<tListBox>(kList);
   if (!list) return;
   list->Clear();
   for (int32_t i = 0; i < airport_.facilities.Count(); ++i) list->AddItem(airport_.facilities[i]);

@@ -24,20 +24,20 @@ using S = tAirspaceStatusDialog;
 
 // clang-format off
 constexpr tDialogItem kAirspaceStatusTemplate[] = {
-    AviationItem(kKindChoiceField, S::kChoice, S::kChoice, S::kChoice, S::kChoice, S::kChoice, 6, 212, 169, 21, nullptr),
-    AviationTitleItem(S::kTitle, kAirspaceStatusTitle),
-    AviationFixedItem(kKindText, S::kName, 6, 20, 169, 30, nullptr),
-    AviationFixedItem(kKindText, S::kState, 6, 56, 169, 18, nullptr),
-    AviationFixedItem(kKindText, S::kClass, 6, 76, 169, 18, nullptr),
-    AviationFixedItem(kKindPicture, 5, 6, 96, 169, 105, nullptr),
-    AviationFixedItem(kKindText, S::kTimeLabel, 14, 104, 85, 22, kTimeLeftLabel),
-    AviationFixedItem(kKindText, S::kTime, 100, 104, 69, 18, nullptr),
-    AviationFixedItem(kKindText, S::kDistanceLabel, 14, 128, 89, 17, kDistLeftLabel),
-    AviationFixedItem(kKindText, S::kDistance, 100, 128, 69, 17, nullptr),
-    AviationFixedItem(kKindText, 10, 14, 152, 73, 18, kCeilingLabel),
-    AviationFixedItem(kKindText, S::kCeiling, 80, 152, 93, 18, nullptr),
-    AviationFixedItem(kKindText, 12, 14, 176, 77, 18, kFloorLabel),
-    AviationFixedItem(kKindText, S::kFloor, 80, 176, 93, 18, nullptr),
+    ScreenItem(kKindChoiceField, S::kChoice, S::kChoice, S::kChoice, S::kChoice, S::kChoice, 6, 212, 169, 21, nullptr),
+    TitleItem(S::kTitle, kAirspaceStatusTitle),
+    FixedItem(kKindText, S::kName, 6, 20, 169, 30, nullptr),
+    FixedItem(kKindText, S::kState, 6, 56, 169, 18, nullptr),
+    FixedItem(kKindText, S::kClass, 6, 76, 169, 18, nullptr),
+    FixedItem(kKindPicture, 5, 6, 96, 169, 105, nullptr),
+    FixedItem(kKindText, S::kTimeLabel, 14, 104, 85, 22, kTimeLeftLabel),
+    FixedItem(kKindText, S::kTime, 100, 104, 69, 18, nullptr),
+    FixedItem(kKindText, S::kDistanceLabel, 14, 128, 89, 17, kDistLeftLabel),
+    FixedItem(kKindText, S::kDistance, 100, 128, 69, 17, nullptr),
+    FixedItem(kKindText, 10, 14, 152, 73, 18, kCeilingLabel),
+    FixedItem(kKindText, S::kCeiling, 80, 152, 93, 18, nullptr),
+    FixedItem(kKindText, 12, 14, 176, 77, 18, kFloorLabel),
+    FixedItem(kKindText, S::kFloor, 80, 176, 93, 18, nullptr),
 };
 // clang-format on
 
@@ -92,8 +92,7 @@ tString AirspaceTimeText(int32_t seconds) {
 }
 
 tAirspaceStatusDialog::tAirspaceStatusDialog(const tWindowArgs& a)
-    : tDialog(a.id, 0, 0, kAviationScreenWidth, kAviationScreenHeight, false, a.owner, a.lock,
-              a.canvas, a.manager, a.language) {
+    : tDialog(a, kScreenWidth, kScreenHeight) {
   SetEventTypes(kEvents, static_cast<int16_t>(std::size(kEvents)));
 }
 
@@ -122,7 +121,7 @@ void tAirspaceStatusDialog::OnSystemEvent(int32_t) {
     Close();
     return;
   }
-  auto* choice = AviationControl<tChoiceField>(*this, kChoice);
+  auto* choice = ControlAs<tChoiceField>(kChoice);
   if (choice) {
     page_ = choice->GetSelection();
     if (page_ < 0) page_ = 0;
@@ -141,7 +140,7 @@ void tAirspaceStatusDialog::OnControlChanged(int16_t) {
 
 void tAirspaceStatusDialog::ShowPage() {
   if (alerts_.count <= 0) return;
-  auto* choice = AviationControl<tChoiceField>(*this, kChoice);
+  auto* choice = ControlAs<tChoiceField>(kChoice);
   page_ = choice ? choice->GetSelection() : page_;
   if (page_ < 0) page_ = 0;
   if (page_ >= alerts_.count) {

@@ -37,7 +37,7 @@ tString WithUnit(const tString& value, const tString& unit) {
 }
 
 double FieldNumber(const tDialog& dialog, int16_t index) {
-  const auto* field = AviationControl<tNumberField>(dialog, index);
+  const auto* field = dialog.ControlAs<tNumberField>(index);
   return field ? field->GetText().ToDouble() : 0.0;
 }
 

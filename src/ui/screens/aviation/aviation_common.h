@@ -1,7 +1,7 @@
 #pragma once
-// What the aviation screens share: the full-screen window, the template
-// font, typed access to a template's controls, and the units of the units
-// settings (record 4) as these screens show them.
+// What the aviation screens share: the screen base (common/screen_base.h),
+// the text of a template's controls, and the units of the units settings
+// (record 4) as these screens show them.
 //
 // Context: a window's event handling, on its task, under its lock.
 
@@ -11,43 +11,9 @@
 #include "ui/framework/dialog.h"
 #include "ui/framework/dialog_template.h"
 #include "ui/screens/aviation/layer.h"
+#include "ui/screens/common/screen_base.h"
 
 namespace ui::screens {
-
-inline constexpr int16_t kAviationScreenWidth = 180;
-inline constexpr int16_t kAviationScreenHeight = 240;
-inline constexpr uint8_t kAviationFont = 11;
-inline constexpr int8_t kNoFocusLink = -1;
-
-// A template item in font 11: kind, slot, the up, down, left and right
-// neighbours, the rectangle relative to the dialog, the label.
-constexpr tDialogItem AviationItem(int8_t kind, int8_t index, int8_t up, int8_t down, int8_t left,
-                                   int8_t right, int16_t x, int16_t y, int16_t width,
-                                   int16_t height, tUiText label, uint8_t font = kAviationFont) {
-  return TemplateItem(kind, index, up, down, left, right, 0, x, y, width, height, label, nullptr,
-                      font);
-}
-
-// A control that never takes the focus.
-constexpr tDialogItem AviationFixedItem(int8_t kind, int8_t index, int16_t x, int16_t y,
-                                        int16_t width, int16_t height, tUiText label,
-                                        uint8_t font = kAviationFont) {
-  return AviationItem(kind, index, kNoFocusLink, kNoFocusLink, kNoFocusLink, kNoFocusLink, x, y,
-                      width, height, label, font);
-}
-
-constexpr tDialogItem AviationTitleItem(int8_t index, tUiText title) {
-  tDialogItem item = AviationFixedItem(kKindDialogTitle, index, 0, 0, 0, 0, title);
-  item.font = 0;
-  return item;
-}
-
-// The control in the slot as its class, or null (an empty slot, another
-// class).
-template <class tKind>
-tKind* AviationControl(const tDialog& dialog, int16_t index) {
-  return dynamic_cast<tKind*>(dialog.ControlAt(index));
-}
 
 void SetControlText(tDialog& dialog, int16_t index, const tString& text);
 // "value unit".

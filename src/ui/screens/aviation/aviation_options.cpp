@@ -27,33 +27,33 @@ constexpr int32_t kMostNearDistance = 29;
 
 // clang-format off
 constexpr tDialogItem kAlarmsTemplate[] = {
-    AviationItem(kKindCheckBox, A::kTimeAlarm, A::kInsideAlarm, A::kTimeBuffer, A::kTimeAlarm, A::kTimeAlarm, 10, 28, 157, 17, kTimeAlarmLabel),
-    AviationItem(kKindNumberField, A::kTimeBuffer, A::kTimeAlarm, A::kNearAlarm, A::kTimeBuffer, A::kTimeBuffer, 10, 48, 133, 39, kTimeBufferLabel),
-    AviationItem(kKindCheckBox, A::kNearAlarm, A::kTimeBuffer, A::kNearDistance, A::kNearAlarm, A::kNearAlarm, 10, 108, 161, 17, kNearAlarmLabel),
-    AviationItem(kKindNumberField, A::kNearDistance, A::kNearAlarm, A::kInsideAlarm, A::kNearDistance, A::kNearDistance, 10, 128, 137, 39, kNearDistanceLabel),
-    AviationItem(kKindCheckBox, A::kInsideAlarm, A::kNearDistance, A::kTimeAlarm, A::kInsideAlarm, A::kInsideAlarm, 10, 188, 153, 17, kInsideAlarmLabel),
-    AviationTitleItem(A::kTitle, kAviationAlarmsTitle),
-    AviationFixedItem(kKindText, A::kMinutesText, 148, 72, 29, 17, kMinutesUnit),
-    AviationFixedItem(kKindText, A::kDistanceText, 152, 152, 25, 17, kMilesUnit),
+    ScreenItem(kKindCheckBox, A::kTimeAlarm, A::kInsideAlarm, A::kTimeBuffer, A::kTimeAlarm, A::kTimeAlarm, 10, 28, 157, 17, kTimeAlarmLabel),
+    ScreenItem(kKindNumberField, A::kTimeBuffer, A::kTimeAlarm, A::kNearAlarm, A::kTimeBuffer, A::kTimeBuffer, 10, 48, 133, 39, kTimeBufferLabel),
+    ScreenItem(kKindCheckBox, A::kNearAlarm, A::kTimeBuffer, A::kNearDistance, A::kNearAlarm, A::kNearAlarm, 10, 108, 161, 17, kNearAlarmLabel),
+    ScreenItem(kKindNumberField, A::kNearDistance, A::kNearAlarm, A::kInsideAlarm, A::kNearDistance, A::kNearDistance, 10, 128, 137, 39, kNearDistanceLabel),
+    ScreenItem(kKindCheckBox, A::kInsideAlarm, A::kNearDistance, A::kTimeAlarm, A::kInsideAlarm, A::kInsideAlarm, 10, 188, 153, 17, kInsideAlarmLabel),
+    TitleItem(A::kTitle, kAviationAlarmsTitle),
+    FixedItem(kKindText, A::kMinutesText, 148, 72, 29, 17, kMinutesUnit),
+    FixedItem(kKindText, A::kDistanceText, 152, 152, 25, 17, kMilesUnit),
 };
 // clang-format on
 
 bool IsChecked(const tDialog& dialog, int16_t index) {
-  const auto* box = AviationControl<tCheckBox>(dialog, index);
+  const auto* box = dialog.ControlAs<tCheckBox>(index);
   return box && box->IsChecked();
 }
 
 void SetChecked(tDialog& dialog, int16_t index, bool on) {
-  if (auto* box = AviationControl<tCheckBox>(dialog, index)) box->SetChecked(on);
+  if (auto* box = dialog.ControlAs<tCheckBox>(index)) box->SetChecked(on);
 }
 
 int32_t WholeValue(const tDialog& dialog, int16_t index) {
-  const auto* field = AviationControl<tNumberField>(dialog, index);
+  const auto* field = dialog.ControlAs<tNumberField>(index);
   return field ? field->GetValue() : 0;
 }
 
 void SetWholeValue(tDialog& dialog, int16_t index, int32_t value) {
-  if (auto* field = AviationControl<tNumberField>(dialog, index)) field->SetValue(value);
+  if (auto* field = dialog.ControlAs<tNumberField>(index)) field->SetValue(value);
 }
 
 int32_t StoredDistanceUnit() {
@@ -67,8 +67,7 @@ int32_t StoredDistanceUnit() {
 // ---- Aviation Alarms -------------------------------------------------------------------
 
 tAviationAlarmsDialog::tAviationAlarmsDialog(const tWindowArgs& a)
-    : tDialog(a.id, 0, 0, kAviationScreenWidth, kAviationScreenHeight, false, a.owner, a.lock,
-              a.canvas, a.manager, a.language) {}
+    : tDialog(a, kScreenWidth, kScreenHeight) {}
 
 void tAviationAlarmsDialog::Create() {
   controls_.Bind(*this);
@@ -78,10 +77,10 @@ void tAviationAlarmsDialog::Create() {
 void tAviationAlarmsDialog::Init() {
   unit_ = StoredDistanceUnit();
   SetControlText(*this, kDistanceText, DistanceUnitText(unit_, Language()));
-  if (auto* field = AviationControl<tNumberField>(*this, kNearDistance)) {
+  if (auto* field = ControlAs<tNumberField>(kNearDistance)) {
     field->SetFormat(0, kMostNearDistance, 0, false);
   }
-  if (auto* field = AviationControl<tNumberField>(*this, kTimeBuffer)) {
+  if (auto* field = ControlAs<tNumberField>(kTimeBuffer)) {
     field->SetFormat(0, kMostMinutes, 0, false);
   }
 }
@@ -122,8 +121,8 @@ namespace {
 constexpr int16_t kRouteDataHeight = 107;
 
 constexpr tDialogItem kRouteDataTemplate[] = {
-    AviationFixedItem(kKindListBox, tRouteDataDialog::kList, 3, 16, 175, 87, nullptr),
-    AviationTitleItem(tRouteDataDialog::kTitle, kRouteDataTitle),
+    FixedItem(kKindListBox, tRouteDataDialog::kList, 3, 16, 175, 87, nullptr),
+    TitleItem(tRouteDataDialog::kTitle, kRouteDataTitle),
 };
 
 // In the order of the stored mode.
@@ -133,7 +132,8 @@ constexpr tUiText kRouteDataTexts[] = {kRouteDataNoneText, kRouteDataTotalText, 
 }  // namespace
 
 tRouteDataDialog::tRouteDataDialog(const tDialogRef& parent)
-    : tDialog(parent, {kDialogWindowKind, kRouteDataWindow}, 0, 0, kAviationScreenWidth, kRouteDataHeight, false) {}
+    : tDialog(parent, {kDialogWindowKind, kRouteDataWindow}, 0, 0, kScreenWidth, kRouteDataHeight,
+              false) {}
 
 void tRouteDataDialog::Create() {
   controls_.Bind(*this);
@@ -141,7 +141,7 @@ void tRouteDataDialog::Create() {
 }
 
 void tRouteDataDialog::Init() {
-  auto* list = AviationControl<tListBox>(*this, kList);
+  auto* list = ControlAs<tListBox>(kList);
   if (!list) return;
   list->Clear();
   for (tUiText text : kRouteDataTexts) list->AddItem(UiTextIn(text, Language()));
@@ -149,7 +149,7 @@ void tRouteDataDialog::Init() {
 }
 
 void tRouteDataDialog::Close() {
-  if (const auto* list = AviationControl<tListBox>(*this, kList)) {
+  if (const auto* list = ControlAs<tListBox>(kList)) {
     SaveRouteDataMode(list->GetSelection());
   }
   tGroupManagerClient().Refresh();

@@ -56,24 +56,24 @@ using AA = tAltitudeAirspeedDialog;
 
 // clang-format off
 constexpr tDialogItem kAltitudeAirspeedTemplate[] = {
-    AviationItem(kKindNumberField, AA::kAltitude, AA::kTemperature, AA::kTemperature, AA::kBaro, AA::kBaro, 4, 20, 68, 39, kAltitudeLabel),
-    AviationItem(kKindNumberField, AA::kBaro, AA::kCas, AA::kCas, AA::kAltitude, AA::kAltitude, 96, 20, 51, 39, kBaroLabel),
-    AviationItem(kKindNumberField, AA::kTemperature, AA::kAltitude, AA::kAltitude, AA::kCas, AA::kCas, 4, 64, 68, 39, kTatLabel),
-    AviationItem(kKindNumberField, AA::kCas, AA::kBaro, AA::kBaro, AA::kTemperature, AA::kTemperature, 96, 64, 51, 39, kCasLabel),
-    AviationFixedItem(kKindText, AA::kAltitudeUnit, 76, 44, 17, 15, kFeetUnit),
-    AviationFixedItem(kKindText, AA::kPressureUnit, 152, 44, 25, 15, kInchesHgUnit),
-    AviationFixedItem(kKindText, AA::kTemperatureUnit, 76, 88, 17, 17, kFahrenheitUnit),
-    AviationFixedItem(kKindText, AA::kSpeedUnit, 152, 88, 22, 15, kKnotsUnit),
-    AviationFixedItem(kKindPicture, 8, 8, 110, 165, 41, nullptr),
-    AviationFixedItem(kKindText, 9, 12, 116, 157, 17, kPressureAltitudeLabel),
-    AviationFixedItem(kKindText, AA::kPressureAltitude, 14, 132, 153, 13, nullptr),
-    AviationFixedItem(kKindPicture, 11, 8, 153, 165, 41, nullptr),
-    AviationFixedItem(kKindText, 12, 14, 156, 153, 17, kDensityAltitudeLabel),
-    AviationFixedItem(kKindText, AA::kDensityAltitude, 14, 176, 153, 13, nullptr),
-    AviationFixedItem(kKindPicture, 14, 8, 196, 165, 41, nullptr),
-    AviationFixedItem(kKindText, 15, 14, 200, 153, 17, kTrueAirSpeedLabel),
-    AviationFixedItem(kKindText, AA::kTrueAirspeed, 14, 220, 153, 13, nullptr),
-    AviationTitleItem(AA::kTitle, kAltitudeAirspeedTitle),
+    ScreenItem(kKindNumberField, AA::kAltitude, AA::kTemperature, AA::kTemperature, AA::kBaro, AA::kBaro, 4, 20, 68, 39, kAltitudeLabel),
+    ScreenItem(kKindNumberField, AA::kBaro, AA::kCas, AA::kCas, AA::kAltitude, AA::kAltitude, 96, 20, 51, 39, kBaroLabel),
+    ScreenItem(kKindNumberField, AA::kTemperature, AA::kAltitude, AA::kAltitude, AA::kCas, AA::kCas, 4, 64, 68, 39, kTatLabel),
+    ScreenItem(kKindNumberField, AA::kCas, AA::kBaro, AA::kBaro, AA::kTemperature, AA::kTemperature, 96, 64, 51, 39, kCasLabel),
+    FixedItem(kKindText, AA::kAltitudeUnit, 76, 44, 17, 15, kFeetUnit),
+    FixedItem(kKindText, AA::kPressureUnit, 152, 44, 25, 15, kInchesHgUnit),
+    FixedItem(kKindText, AA::kTemperatureUnit, 76, 88, 17, 17, kFahrenheitUnit),
+    FixedItem(kKindText, AA::kSpeedUnit, 152, 88, 22, 15, kKnotsUnit),
+    FixedItem(kKindPicture, 8, 8, 110, 165, 41, nullptr),
+    FixedItem(kKindText, 9, 12, 116, 157, 17, kPressureAltitudeLabel),
+    FixedItem(kKindText, AA::kPressureAltitude, 14, 132, 153, 13, nullptr),
+    FixedItem(kKindPicture, 11, 8, 153, 165, 41, nullptr),
+    FixedItem(kKindText, 12, 14, 156, 153, 17, kDensityAltitudeLabel),
+    FixedItem(kKindText, AA::kDensityAltitude, 14, 176, 153, 13, nullptr),
+    FixedItem(kKindPicture, 14, 8, 196, 165, 41, nullptr),
+    FixedItem(kKindText, 15, 14, 200, 153, 17, kTrueAirSpeedLabel),
+    FixedItem(kKindText, AA::kTrueAirspeed, 14, 220, 153, 13, nullptr),
+    TitleItem(AA::kTitle, kAltitudeAirspeedTitle),
 };
 // clang-format on
 
@@ -99,8 +99,7 @@ double ShownToCelsius(double shown, int32_t unit) {
 // ---- Altitude/Airspeed -----------------------------------------------------------------
 
 tAltitudeAirspeedDialog::tAltitudeAirspeedDialog(const tWindowArgs& a)
-    : tDialog(a.id, 0, 0, kAviationScreenWidth, kAviationScreenHeight, false, a.owner, a.lock,
-              a.canvas, a.manager, a.language) {}
+    : tDialog(a, kScreenWidth, kScreenHeight) {}
 
 void tAltitudeAirspeedDialog::Create() {
   controls_.Bind(*this);
@@ -122,18 +121,18 @@ void tAltitudeAirspeedDialog::LoadUnits() {
 
 void tAltitudeAirspeedDialog::Init() {
   LoadUnits();
-  if (auto* field = AviationControl<tNumberField>(*this, kAltitude)) {
+  if (auto* field = ControlAs<tNumberField>(kAltitude)) {
     field->SetFormat(0, kMostAltitude, 0, false);
   }
-  if (auto* field = AviationControl<tNumberField>(*this, kBaro)) {
+  if (auto* field = ControlAs<tNumberField>(kBaro)) {
     const tBaroFormat& f = kBaroFormats[Known(kBaroFormats, units_.pressure)];
     field->SetFormat(f.minimum, f.maximum, f.decimals, false);
   }
-  if (auto* field = AviationControl<tNumberField>(*this, kTemperature)) {
+  if (auto* field = ControlAs<tNumberField>(kTemperature)) {
     field->SetFormat(0, kMostTemperature, 0, true);
     field->SetValue(0);
   }
-  if (auto* field = AviationControl<tNumberField>(*this, kCas)) {
+  if (auto* field = ControlAs<tNumberField>(kCas)) {
     field->SetFormat(0, kMostCas, 0, false);
   }
   userdata::LoadE6BSettings(loaded_);
@@ -163,7 +162,7 @@ void tAltitudeAirspeedDialog::ReadFields() {
               AltitudeFactor(units_.altitude);
   baro_ = FieldNumber(*this, kBaro) / kPressureFactors[Known(kPressureFactors, units_.pressure)];
   temperature_ = ShownToCelsius(FieldNumber(*this, kTemperature), units_.temperature);
-  const auto* cas = AviationControl<tNumberField>(*this, kCas);
+  const auto* cas = ControlAs<tNumberField>(kCas);
   cas_ = (cas ? cas->GetValue() : 0) / kSpeedFactors[Known(kSpeedFactors, units_.distance)];
 }
 
@@ -180,18 +179,18 @@ void tAltitudeAirspeedDialog::Compute() {
 void tAltitudeAirspeedDialog::Show() {
   const double altitudeFactor = AltitudeFactor(units_.altitude);
   const double speedFactor = kSpeedFactors[Known(kSpeedFactors, units_.distance)];
-  if (auto* field = AviationControl<tNumberField>(*this, kAltitude)) {
+  if (auto* field = ControlAs<tNumberField>(kAltitude)) {
     field->SetValue(RoundToInt(altitude_ * altitudeFactor));
   }
-  if (auto* field = AviationControl<tNumberField>(*this, kBaro)) {
+  if (auto* field = ControlAs<tNumberField>(kBaro)) {
     field->SetFloatValue(
         static_cast<float>(baro_ * kPressureFactors[Known(kPressureFactors, units_.pressure)]));
   }
-  if (auto* field = AviationControl<tNumberField>(*this, kTemperature)) {
+  if (auto* field = ControlAs<tNumberField>(kTemperature)) {
     const int32_t shown = RoundToInt(CelsiusToShown(temperature_, units_.temperature));
     if (field->GetValue() != shown) field->SetValue(shown);
   }
-  if (auto* field = AviationControl<tNumberField>(*this, kCas)) {
+  if (auto* field = ControlAs<tNumberField>(kCas)) {
     field->SetValue(RoundToInt(cas_ * speedFactor));
   }
   const tString altitudeUnit =
@@ -238,27 +237,27 @@ constexpr uint8_t kWindFont = 10;
 
 // clang-format off
 constexpr tDialogItem kWindTemplate[] = {
-    AviationItem(kKindNumberField, W::kHeading, W::kHeading, W::kHeading, W::kHeading, W::kHeading, 4, 20, 133, 21, kHeadingLabel, kWindFont),
-    AviationFixedItem(kKindText, W::kReference, 140, 28, 37, 13, kMagneticReference, kWindFont),
-    AviationFixedItem(kKindPicture, 1, 4, 48, 173, 27, nullptr),
-    AviationFixedItem(kKindText, 2, 8, 56, 101, 13, kWindTrueAirSpeedLabel, kWindFont),
-    AviationFixedItem(kKindText, W::kTrueAirspeed, 116, 56, 57, 17, nullptr, kWindFont),
-    AviationFixedItem(kKindPicture, 3, 4, 80, 173, 27, nullptr),
-    AviationFixedItem(kKindText, 4, 12, 88, 101, 13, kGroundSpeedLabel, kWindFont),
-    AviationFixedItem(kKindText, W::kGroundSpeed, 116, 88, 57, 17, nullptr, kWindFont),
-    AviationFixedItem(kKindPicture, 6, 4, 112, 173, 27, nullptr),
-    AviationFixedItem(kKindText, 7, 16, 120, 101, 13, kTrackLabel, kWindFont),
-    AviationFixedItem(kKindText, W::kTrack, 116, 120, 57, 17, nullptr, kWindFont),
-    AviationFixedItem(kKindPicture, 9, 4, 144, 173, 27, nullptr),
-    AviationFixedItem(kKindText, 10, 16, 152, 101, 13, kWindSpeedLabel, kWindFont),
-    AviationFixedItem(kKindText, W::kWindSpeed, 116, 152, 57, 17, nullptr, kWindFont),
-    AviationFixedItem(kKindPicture, 12, 4, 176, 173, 27, nullptr),
-    AviationFixedItem(kKindText, 13, 16, 184, 101, 13, kWindFromLabel, kWindFont),
-    AviationFixedItem(kKindText, W::kWindFrom, 116, 184, 57, 17, nullptr, kWindFont),
-    AviationFixedItem(kKindPicture, 15, 4, 208, 173, 27, nullptr),
-    AviationFixedItem(kKindText, W::kHeadWindCaption, 16, 216, 101, 13, kHeadWindLabel, kWindFont),
-    AviationFixedItem(kKindText, W::kHeadWind, 116, 216, 57, 17, nullptr, kWindFont),
-    AviationTitleItem(W::kTitle, kWindTitle),
+    WithFont(ScreenItem(kKindNumberField, W::kHeading, W::kHeading, W::kHeading, W::kHeading, W::kHeading, 4, 20, 133, 21, kHeadingLabel), kWindFont),
+    WithFont(FixedItem(kKindText, W::kReference, 140, 28, 37, 13, kMagneticReference), kWindFont),
+    FixedItem(kKindPicture, 1, 4, 48, 173, 27, nullptr),
+    WithFont(FixedItem(kKindText, 2, 8, 56, 101, 13, kWindTrueAirSpeedLabel), kWindFont),
+    WithFont(FixedItem(kKindText, W::kTrueAirspeed, 116, 56, 57, 17, nullptr), kWindFont),
+    FixedItem(kKindPicture, 3, 4, 80, 173, 27, nullptr),
+    WithFont(FixedItem(kKindText, 4, 12, 88, 101, 13, kGroundSpeedLabel), kWindFont),
+    WithFont(FixedItem(kKindText, W::kGroundSpeed, 116, 88, 57, 17, nullptr), kWindFont),
+    FixedItem(kKindPicture, 6, 4, 112, 173, 27, nullptr),
+    WithFont(FixedItem(kKindText, 7, 16, 120, 101, 13, kTrackLabel), kWindFont),
+    WithFont(FixedItem(kKindText, W::kTrack, 116, 120, 57, 17, nullptr), kWindFont),
+    FixedItem(kKindPicture, 9, 4, 144, 173, 27, nullptr),
+    WithFont(FixedItem(kKindText, 10, 16, 152, 101, 13, kWindSpeedLabel), kWindFont),
+    WithFont(FixedItem(kKindText, W::kWindSpeed, 116, 152, 57, 17, nullptr), kWindFont),
+    FixedItem(kKindPicture, 12, 4, 176, 173, 27, nullptr),
+    WithFont(FixedItem(kKindText, 13, 16, 184, 101, 13, kWindFromLabel), kWindFont),
+    WithFont(FixedItem(kKindText, W::kWindFrom, 116, 184, 57, 17, nullptr), kWindFont),
+    FixedItem(kKindPicture, 15, 4, 208, 173, 27, nullptr),
+    WithFont(FixedItem(kKindText, W::kHeadWindCaption, 16, 216, 101, 13, kHeadWindLabel), kWindFont),
+    WithFont(FixedItem(kKindText, W::kHeadWind, 116, 216, 57, 17, nullptr), kWindFont),
+    TitleItem(W::kTitle, kWindTitle),
 };
 // clang-format on
 
@@ -280,9 +279,7 @@ navigation::tMagneticModel ModelHere() {
 
 }  // namespace
 
-tWindDialog::tWindDialog(const tWindowArgs& a)
-    : tDialog(a.id, 0, 0, kAviationScreenWidth, kAviationScreenHeight, false, a.owner, a.lock,
-              a.canvas, a.manager, a.language) {
+tWindDialog::tWindDialog(const tWindowArgs& a) : tDialog(a, kScreenWidth, kScreenHeight) {
   SetEventTypes(kWindEvents, static_cast<int16_t>(std::size(kWindEvents)));
 }
 
@@ -292,7 +289,7 @@ void tWindDialog::Create() {
 }
 
 void tWindDialog::Init() {
-  if (auto* field = AviationControl<tNumberField>(*this, kHeading)) {
+  if (auto* field = ControlAs<tNumberField>(kHeading)) {
     field->SetFormat(0, kMostHeading, 0, false);
   }
   LoadUnitsSettings(units_);
@@ -365,7 +362,7 @@ void tWindDialog::Show() {
                ? tString::FromText(kNoWindValue)
                : WithUnit(tString::FromInt(RoundToInt(shownAngle(trueAngle))), reference);
   };
-  if (auto* field = AviationControl<tNumberField>(*this, kHeading)) {
+  if (auto* field = ControlAs<tNumberField>(kHeading)) {
     field->SetValue(RoundToInt(shownAngle(heading_)));
   }
   SetControlText(*this, kReference, reference);

@@ -28,23 +28,23 @@ constexpr uint8_t kSwitchFont = 10;
 
 // clang-format off
 constexpr tDialogItem kVnavTemplate[] = {
-    AviationItem(kKindRadioButton, V::kOn, V::kBeforeAfter, V::kRate, V::kOn, V::kOff, 92, 72, 33, 17, kVnavOnLabel, kSwitchFont),
-    AviationItem(kKindRadioButton, V::kOff, V::kBeforeAfter, V::kRate, V::kOn, V::kOff, 136, 72, 41, 17, kVnavOffLabel, kSwitchFont),
-    AviationItem(kKindNumberField, V::kRate, V::kOn, V::kFrom, V::kRate, V::kRate, 12, 92, 125, 21, kVnavRateLabel),
-    AviationItem(kKindNumberField, V::kFrom, V::kRate, V::kTo, V::kFrom, V::kFrom, 12, 116, 125, 21, kVnavFromLabel),
-    AviationItem(kKindNumberField, V::kTo, V::kFrom, V::kBy, V::kTo, V::kTo, 12, 140, 125, 21, kVnavToLabel),
-    AviationItem(kKindNumberField, V::kBy, V::kTo, V::kBeforeAfter, V::kBy, V::kBy, 12, 164, 125, 21, kVnavByLabel),
-    AviationItem(kKindChoiceField, V::kBeforeAfter, V::kBy, V::kOn, V::kBeforeAfter, V::kBeforeAfter, 12, 192, 129, 21, kVnavAfterText),
-    AviationFixedItem(kKindText, V::kSwitchCaption, 4, 72, 81, 17, kVnavSwitchLabel, kSwitchFont),
-    AviationFixedItem(kKindText, V::kStatusLine1, 12, 44, 161, 17, nullptr),
-    AviationFixedItem(kKindText, V::kStatusLine2, 12, 24, 161, 17, nullptr),
-    AviationTitleItem(V::kTitle, kVnavTitle),
-    AviationFixedItem(kKindPicture, 11, 4, 16, 173, 49, nullptr),
-    AviationFixedItem(kKindText, V::kDestination, 12, 220, 153, 17, kVnavDestinationText),
-    AviationFixedItem(kKindText, V::kRateUnit, 140, 100, 33, 17, nullptr),
-    AviationFixedItem(kKindText, V::kFromUnit, 140, 124, 33, 17, kFeetUnit),
-    AviationFixedItem(kKindText, V::kToUnit, 140, 148, 33, 17, kFeetUnit),
-    AviationFixedItem(kKindText, V::kByUnit, 140, 172, 29, 17, kNauticalMilesUnit),
+    WithFont(ScreenItem(kKindRadioButton, V::kOn, V::kBeforeAfter, V::kRate, V::kOn, V::kOff, 92, 72, 33, 17, kVnavOnLabel), kSwitchFont),
+    WithFont(ScreenItem(kKindRadioButton, V::kOff, V::kBeforeAfter, V::kRate, V::kOn, V::kOff, 136, 72, 41, 17, kVnavOffLabel), kSwitchFont),
+    ScreenItem(kKindNumberField, V::kRate, V::kOn, V::kFrom, V::kRate, V::kRate, 12, 92, 125, 21, kVnavRateLabel),
+    ScreenItem(kKindNumberField, V::kFrom, V::kRate, V::kTo, V::kFrom, V::kFrom, 12, 116, 125, 21, kVnavFromLabel),
+    ScreenItem(kKindNumberField, V::kTo, V::kFrom, V::kBy, V::kTo, V::kTo, 12, 140, 125, 21, kVnavToLabel),
+    ScreenItem(kKindNumberField, V::kBy, V::kTo, V::kBeforeAfter, V::kBy, V::kBy, 12, 164, 125, 21, kVnavByLabel),
+    ScreenItem(kKindChoiceField, V::kBeforeAfter, V::kBy, V::kOn, V::kBeforeAfter, V::kBeforeAfter, 12, 192, 129, 21, kVnavAfterText),
+    WithFont(FixedItem(kKindText, V::kSwitchCaption, 4, 72, 81, 17, kVnavSwitchLabel), kSwitchFont),
+    FixedItem(kKindText, V::kStatusLine1, 12, 44, 161, 17, nullptr),
+    FixedItem(kKindText, V::kStatusLine2, 12, 24, 161, 17, nullptr),
+    TitleItem(V::kTitle, kVnavTitle),
+    FixedItem(kKindPicture, 11, 4, 16, 173, 49, nullptr),
+    FixedItem(kKindText, V::kDestination, 12, 220, 153, 17, kVnavDestinationText),
+    FixedItem(kKindText, V::kRateUnit, 140, 100, 33, 17, nullptr),
+    FixedItem(kKindText, V::kFromUnit, 140, 124, 33, 17, kFeetUnit),
+    FixedItem(kKindText, V::kToUnit, 140, 148, 33, 17, kFeetUnit),
+    FixedItem(kKindText, V::kByUnit, 140, 172, 29, 17, kNauticalMilesUnit),
 };
 // clang-format on
 
@@ -76,14 +76,12 @@ tVnavView ReadNavigationState() {
 }
 
 void SetWholeValue(tDialog& dialog, int16_t index, int32_t value) {
-  if (auto* field = AviationControl<tNumberField>(dialog, index)) field->SetValue(value);
+  if (auto* field = dialog.ControlAs<tNumberField>(index)) field->SetValue(value);
 }
 
 }  // namespace
 
-tVnavDialog::tVnavDialog(const tWindowArgs& a)
-    : tDialog(a.id, 0, 0, kAviationScreenWidth, kAviationScreenHeight, false, a.owner, a.lock,
-              a.canvas, a.manager, a.language) {
+tVnavDialog::tVnavDialog(const tWindowArgs& a) : tDialog(a, kScreenWidth, kScreenHeight) {
   SetEventTypes(kVnavEvents, static_cast<int16_t>(std::size(kVnavEvents)));
 }
 
@@ -100,19 +98,19 @@ void tVnavDialog::Init() {
     tDialog::Close();
     return;
   }
-  if (auto* field = AviationControl<tNumberField>(*this, kRate)) {
+  if (auto* field = ControlAs<tNumberField>(kRate)) {
     field->SetFormat(0, kMostRate, 0, false);
   }
   for (int16_t index : {kFrom, kTo}) {
-    if (auto* field = AviationControl<tNumberField>(*this, index)) {
+    if (auto* field = ControlAs<tNumberField>(index)) {
       field->SetFormat(0, kMostAltitude, 0, false);
     }
   }
-  if (auto* field = AviationControl<tNumberField>(*this, kBy)) {
+  if (auto* field = ControlAs<tNumberField>(kBy)) {
     field->SetFormat(0, kMostOffset, kOffsetDecimals, false);
   }
   LoadUnits();
-  if (auto* choice = AviationControl<tChoiceField>(*this, kBeforeAfter)) {
+  if (auto* choice = ControlAs<tChoiceField>(kBeforeAfter)) {
     choice->Clear();
     choice->AddItem(UiTextIn(kVnavBeforeText, Language()), 1);
     choice->AddItem(UiTextIn(kVnavAfterText, Language()), 1);
@@ -149,21 +147,21 @@ void tVnavDialog::LoadAndShow() {
   SetWholeValue(*this, kRate, RoundToInt(settings_.rate * altitudeFactor));
   SetWholeValue(*this, kFrom, RoundToInt(settings_.startAltitude * altitudeFactor));
   SetWholeValue(*this, kTo, RoundToInt(settings_.targetAltitude * altitudeFactor));
-  if (auto* field = AviationControl<tNumberField>(*this, kBy)) {
+  if (auto* field = ControlAs<tNumberField>(kBy)) {
     field->SetFloatValue(
         static_cast<float>(std::fabs(settings_.offset) * DistanceFactor(units_.distance)));
   }
-  if (auto* choice = AviationControl<tChoiceField>(*this, kBeforeAfter)) {
+  if (auto* choice = ControlAs<tChoiceField>(kBeforeAfter)) {
     choice->Select(settings_.offset < 0 ? kAfter : kBefore);
     choice->FitSelected();
   }
-  if (auto* on = AviationControl<tRadioButton>(*this, kOn)) on->SetChecked(settings_.enabled != 0);
-  if (auto* off = AviationControl<tRadioButton>(*this, kOff)) off->SetChecked(settings_.enabled == 0);
+  if (auto* on = ControlAs<tRadioButton>(kOn)) on->SetChecked(settings_.enabled != 0);
+  if (auto* off = ControlAs<tRadioButton>(kOff)) off->SetChecked(settings_.enabled == 0);
   SetFieldsEditable(OffChecked());
 }
 
 bool tVnavDialog::OffChecked() const {
-  const auto* off = AviationControl<tRadioButton>(*this, kOff);
+  const auto* off = ControlAs<tRadioButton>(kOff);
   return off && off->IsChecked();
 }
 
@@ -179,7 +177,7 @@ void tVnavDialog::ReadFields() {
   settings_.startAltitude = RoundToInt(FieldNumber(*this, kFrom) / altitudeFactor);
   settings_.targetAltitude = RoundToInt(FieldNumber(*this, kTo) / altitudeFactor);
   settings_.offset = FieldNumber(*this, kBy) / DistanceFactor(units_.distance);
-  const auto* choice = AviationControl<tChoiceField>(*this, kBeforeAfter);
+  const auto* choice = ControlAs<tChoiceField>(kBeforeAfter);
   if (choice && choice->GetSelection() == kAfter) settings_.offset = -settings_.offset;
 }
 
@@ -290,8 +288,8 @@ void tVnavDialog::ShowStatus() {
         line1 = UiTextIn(kVnavInactiveText, language);
         // The profile has ended: the screen is off again, stored on EXIT.
         settings_.enabled = 0;
-        if (auto* on = AviationControl<tRadioButton>(*this, kOn)) on->SetChecked(false);
-        if (auto* off = AviationControl<tRadioButton>(*this, kOff)) off->SetChecked(true);
+        if (auto* on = ControlAs<tRadioButton>(kOn)) on->SetChecked(false);
+        if (auto* off = ControlAs<tRadioButton>(kOff)) off->SetChecked(true);
         SetFieldsEditable(true);
         break;
       default:

@@ -13,6 +13,7 @@
 #include "ui/framework/message_box.h"
 #include "ui/framework/page_keys.h"
 #include "ui/screens/common/message_boxes.h"
+#include "ui/screens/common/screen_base.h"
 #include "ui/screens/edit/edit_texts.h"
 
 namespace ui::screens {
@@ -172,7 +173,7 @@ void ShowHemisphereList(tComboBox& list, int32_t system, bool north, int32_t lan
 
 tEditPositionDialog::tEditPositionDialog(const tDialogRef& parent, uint8_t start,
                                          const tMercatorPos& position, tPositionResultFn result)
-    : tDialog(parent, kEditPositionWindow, 0, 0, 180, 240, false),
+    : tDialog(parent, kEditPositionWindow, 0, 0, kScreenWidth, kScreenHeight, false),
       result_(result),
       hasStart_(start),
       start_(position),

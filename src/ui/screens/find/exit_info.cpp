@@ -11,6 +11,7 @@
 #include "ui/controls/list_control.h"
 #include "ui/screens/common/map_page_helpers.h"
 #include "ui/screens/common/message_boxes.h"
+#include "ui/screens/common/screen_base.h"
 #include "ui/screens/common/snapshots.h"
 #include "ui/screens/common/store_texts.h"
 #include "ui/screens/find/find_request.h"
@@ -24,7 +25,6 @@ namespace {
 using I = tExitInfoDialog;
 using S = tExitServicesDialog;
 
-constexpr int8_t kNoLink = -1;
 // No caption above the control.
 constexpr int8_t kNoCaption = 1;
 
@@ -144,7 +144,8 @@ tExitInfoDialog::tExitInfoDialog(const tDialogRef& parent, const tFindEntry& hig
 tExitInfoDialog::tExitInfoDialog(const tDialogRef& parent, const tFindEntry& highway,
                                  const tExitInfo& exit, const tDialogRequest* request,
                                  bool closeOpeners)
-    : tDialog(parent, tWindowId{kDialogWindowKind, kExitInfoWindow}, 0, 0, 180, 240, false),
+    : tDialog(parent, tWindowId{kDialogWindowKind, kExitInfoWindow}, 0, 0, kScreenWidth,
+              kScreenHeight, false),
       closeOpeners_(closeOpeners ? 1 : 0),
       highway_(highway),
       exit_(exit) {
@@ -343,7 +344,8 @@ void tExitInfoDialog::OpenService(int32_t row) {
 tExitServicesDialog::tExitServicesDialog(const tDialogRef& parent, const tExitEntry& service,
                                          const tString& exitText, const tString& highwayText,
                                          const tString& description)
-    : tDialog(parent, tWindowId{kDialogWindowKind, kExitServicesWindow}, 0, 0, 180, 240, false),
+    : tDialog(parent, tWindowId{kDialogWindowKind, kExitServicesWindow}, 0, 0, kScreenWidth,
+              kScreenHeight, false),
       service_(service),
       exitText_(exitText),
       highwayText_(highwayText),

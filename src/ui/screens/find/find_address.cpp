@@ -7,6 +7,7 @@
 #include "ui/controls/entry_fields.h"
 #include "ui/framework/dialog_template.h"
 #include "ui/screens/common/message_boxes.h"
+#include "ui/screens/common/screen_base.h"
 #include "ui/screens/find/find_by_name.h"
 #include "ui/screens/find/find_request.h"
 #include "ui/screens/find/generated/find_texts.h"
@@ -17,8 +18,6 @@ namespace ui::screens {
 namespace {
 
 using D = tFindAddressDialog;
-
-constexpr int8_t kNoLink = -1;
 
 // clang-format off
 constexpr tDialogItem kFindAddressItems[D::kControlCount] = {

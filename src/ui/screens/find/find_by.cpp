@@ -56,9 +56,7 @@ bool HasOrdinaryWaypoint() {
   return false;
 }
 
-tFindByDialog::tFindByDialog(const tWindowArgs& a)
-    : tDialog(a.id, 0, 0, kWidth, kHeight, true, a.owner, a.lock, a.canvas, a.manager,
-              a.language) {}
+tFindByDialog::tFindByDialog(const tWindowArgs& a) : tDialog(a, kWidth, kHeight, true) {}
 
 tFindByDialog::tFindByDialog(const tDialogRef& parent, uint8_t categoryKind,
                              const tString& category, const tString& subcategory,

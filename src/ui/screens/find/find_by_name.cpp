@@ -18,6 +18,7 @@
 #include "ui/framework/menu_commands.h"
 #include "ui/pages/point_info_dialog.h"
 #include "ui/screens/common/message_boxes.h"
+#include "ui/screens/common/screen_base.h"
 #include "ui/screens/find/find_by_nearest.h"
 #include "ui/screens/find/generated/find_texts.h"
 #include "userdata/data_storage_client.h"
@@ -31,7 +32,6 @@ enum : int16_t {
   kList = 1,
 };
 
-constexpr int32_t kFont = 11;
 constexpr int16_t kFieldMaxLength = 100;
 constexpr int16_t kAviationRowHeight = 15;
 constexpr int16_t kNameColumnRight = 360;
@@ -117,7 +117,8 @@ void RowTextOf(void* context, int32_t row, tString* text, uint8_t* enabled) {
 // ---- construction ------------------------------------------------------------------
 
 tFindByNameDialog::tFindByNameDialog(const tDialogRef& parent, const tFindRequest& request)
-    : tDialog(parent, tWindowId{kDialogWindowKind, kFindByNameWindow}, 0, 0, 180, 240, false),
+    : tDialog(parent, tWindowId{kDialogWindowKind, kFindByNameWindow}, 0, 0, kScreenWidth,
+              kScreenHeight, false),
       find_(request) {}
 
 tFindByNameDialog::~tFindByNameDialog() = default;
@@ -260,7 +261,7 @@ void tFindByNameDialog::BuildWaypoints() {
     keepTop = list->GetTop();
   }
   list->Clear();
-  list->AddColumn(kTextColumn, 0, kNameColumnRight, kFont, &RowTextOf, nullptr, this);
+  list->AddColumn(kTextColumn, 0, kNameColumnRight, kControlFont, &RowTextOf, nullptr, this);
 
   userdata::tDataStorageClient store;
   int16_t stored = 0;
@@ -306,21 +307,22 @@ void tFindByNameDialog::BuildMapPoints() {
   if (!list || !field) return;
   list->Clear();
   if (aviation_) {
-    list->AddColumn(kIconColumn, 0, kSymbolColumnRight, kFont, nullptr,
-                    [](void* context, int32_t row, int32_t* imageList, int32_t* imageIndex) {
-                      auto* screen = static_cast<tFindByNameDialog*>(context);
-                      tMutexGuard guard(*screen->Lock());
-                      const int32_t p = row - screen->paging_.first;
-                      *imageIndex = map::kNoMapSymbol;
-                      if (p >= 0 && p < screen->results_.count) {
-                        *imageList = screen->results_.At(p)->itemClass;
-                        *imageIndex = screen->results_.At(p)->icon;
-                      }
-                      return false;
-                    },
-                    this);
+    list->AddColumn(
+        kIconColumn, 0, kSymbolColumnRight, kControlFont, nullptr,
+        [](void* context, int32_t row, int32_t* imageList, int32_t* imageIndex) {
+          auto* screen = static_cast<tFindByNameDialog*>(context);
+          tMutexGuard guard(*screen->Lock());
+          const int32_t p = row - screen->paging_.first;
+          *imageIndex = map::kNoMapSymbol;
+          if (p >= 0 && p < screen->results_.count) {
+            *imageList = screen->results_.At(p)->itemClass;
+            *imageIndex = screen->results_.At(p)->icon;
+          }
+          return false;
+        },
+        this);
   }
-  list->AddColumn(kTextColumn, aviation_ ? kAviationNameLeft : 0, kNameColumnRight, kFont,
+  list->AddColumn(kTextColumn, aviation_ ? kAviationNameLeft : 0, kNameColumnRight, kControlFont,
                   &RowTextOf, nullptr, this);
   if (aviation_) list->SetRowHeight(std::max(kAviationRowHeight, list->RowHeight()));
 
@@ -437,7 +439,7 @@ void tFindByNameDialog::BuildMerged() {
   if (!list) return;
   list->Clear();
   list->AllowVScroll(false);
-  list->AddColumn(kTextColumn, 0, kNameColumnRight, kFont, &RowTextOf, nullptr, this);
+  list->AddColumn(kTextColumn, 0, kNameColumnRight, kControlFont, &RowTextOf, nullptr, this);
   names_.Clear();
   cities_.Clear();
   const tMergedOps& ops = OpsOf(find_.kind);

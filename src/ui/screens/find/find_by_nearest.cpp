@@ -19,6 +19,7 @@
 #include "ui/pages/data_field_units.h"
 #include "ui/pages/point_info_dialog.h"
 #include "ui/screens/common/message_boxes.h"
+#include "ui/screens/common/screen_base.h"
 #include "ui/screens/common/snapshots.h"
 #include "userdata/data_storage_client.h"
 
@@ -30,7 +31,6 @@ using D = tFindByNearestDialog;
 
 #include "ui/screens/find/generated/find_by_nearest_texts.inc"
 
-constexpr int8_t kNoLink = -1;
 // The list reports ENT as a chosen row and has no caption.
 constexpr int8_t kListChoosesOnEnter = 1;
 
@@ -54,8 +54,7 @@ const tDialogItem kNearestItems[D::kControlCount] = {
 const int32_t kNearestEvents[] = {kSystemEventNearest, kSystemEventFind1, kSystemEventUserData};
 
 constexpr int16_t kRowLimit = 40;
-constexpr int32_t kListFont = 11;
-constexpr int32_t kAviationFont = 20;
+constexpr int32_t kControlFont = 20;
 constexpr int16_t kSymbolRowHeight = 22;
 constexpr int16_t kSymbolRight = 19;
 constexpr int16_t kNameLeftBesideSymbol = 20;
@@ -161,7 +160,8 @@ tFindByNearestDialog::tFindByNearestDialog(const tDialogRef& parent, bool userDa
                                            bool subcategoryFlag, const tString& itemName,
                                            bool exactName, const tDialogRequest& request,
                                            bool closeOpener)
-    : tDialog(parent, tWindowId{kDialogWindowKind, kFindByNearestWindow}, 0, 0, 180, 240, false),
+    : tDialog(parent, tWindowId{kDialogWindowKind, kFindByNearestWindow}, 0, 0, kScreenWidth,
+              kScreenHeight, false),
       userData_(userData ? 1 : 0),
       recentFinds_(recentFinds ? 1 : 0),
       findMode_(findMode),
@@ -370,24 +370,24 @@ void tFindByNearestDialog::FillList() {
   if (valid) {
     int16_t nameLeft = 0;
     if (symbolColumn_) {
-      list->AddColumn(kIconColumn, 0, kSymbolRight, kListFont, nullptr, nullptr, nullptr);
+      list->AddColumn(kIconColumn, 0, kSymbolRight, kControlFont, nullptr, nullptr, nullptr);
       list->SetRowHeight(kSymbolRowHeight);
       nameLeft = kNameLeftBesideSymbol;
       nameColumn = 1;
     }
     list->AddColumn(kTextColumn, nameLeft, aviationColumns_ ? kAviationNameRight : kColumnsRight,
-                    kListFont, nullptr, nullptr, nullptr);
+                    kControlFont, nullptr, nullptr, nullptr);
     if (aviationColumns_) {
       list->SetRowText(nameColumn, Text(kNameColumn));
-      list->AddColumn(kTextColumn, kDistanceLeft, kDistanceRight, kAviationFont, nullptr, nullptr,
+      list->AddColumn(kTextColumn, kDistanceLeft, kDistanceRight, kControlFont, nullptr, nullptr,
                       nullptr);
       list->SetRowText(nameColumn + 1, Text(kDistanceColumn));
-      list->AddColumn(kTextColumn, kBearingLeft, kColumnsRight, kAviationFont, nullptr, nullptr,
+      list->AddColumn(kTextColumn, kBearingLeft, kColumnsRight, kControlFont, nullptr, nullptr,
                       nullptr);
       list->SetRowText(nameColumn + 2, Text(kBearingColumn));
     }
   } else {
-    list->AddColumn(kTextColumn, 0, kColumnsRight, kListFont, nullptr, nullptr, nullptr);
+    list->AddColumn(kTextColumn, 0, kColumnsRight, kControlFont, nullptr, nullptr, nullptr);
   }
 
   if (InRecentFindsMode()) {
@@ -527,7 +527,7 @@ void tFindByNearestDialog::ShowRunwayLine(const tHandle& item) {
     text = LongestRunwayText(info.airport, units_.altitude, Language());
   }
   if (tControl* line = ControlAt(kRunwayLine)) {
-    line->SetFont(kListFont);
+    line->SetFont(kControlFont);
     line->SetText(text);
   }
 }
@@ -676,7 +676,7 @@ void tFindByNearestDialog::Paint() {
   if (!canvas) return;
   const tCanvasStateSaver saved(*canvas);
   canvas->SetClipRect(0, 0, kScreenRight, kScreenBottom);
-  canvas->SelectFont(kListFont);
+  canvas->SelectFont(kControlFont);
   canvas->DrawText(kBusyX, kBusyY, Text(kBusyText), kBusyTextFlags, 0);
 }
 

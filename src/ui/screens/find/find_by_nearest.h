@@ -98,10 +98,6 @@ class tFindByNearestDialog : public tDialog {
   tString BearingText(float bearing) const;
   tString Text(tUiText text) const;
   void SetLine(int16_t index, const tString& text);
-  template <class T>
-  T* ControlAs(int16_t index) const {
-    return static_cast<T*>(ControlAt(index));
-  }
 
   tDialogControls<kControlCount> controls_;
   uint8_t userData_ = 0;

@@ -12,6 +12,7 @@
 #include "ui/controls/entry_fields.h"
 #include "ui/controls/list_control.h"
 #include "ui/screens/common/message_boxes.h"
+#include "ui/screens/common/screen_base.h"
 #include "ui/screens/common/snapshots.h"
 #include "ui/screens/find/exit_info.h"
 #include "ui/screens/find/find_by_name.h"
@@ -23,8 +24,6 @@ namespace ui::screens {
 namespace {
 
 using D = tFindExitDialog;
-
-constexpr int8_t kNoLink = -1;
 
 // clang-format off
 const tDialogItem kFindExitItems[D::kControlCount] = {
@@ -46,7 +45,6 @@ constexpr int16_t kColumnLeft = 0, kColumnRight = 500;
 // The exits listed each side of the one nearest the reference.
 constexpr int16_t kExitsBefore = 10, kExitsAfter = 10;
 // "(Busy)" along the bottom edge, its bottom on the line.
-constexpr int kBusyFont = 11;
 constexpr int kBusyColour = 7;
 constexpr int kBusyInset = 3;
 constexpr int kTextBottomOnLine = 0x80;
@@ -84,13 +82,13 @@ tString ExitRowText(const search::tExitListEntry& row, int32_t language) {
 
 // ---- construction ---------------------------------------------------------------------------
 
-tFindExitDialog::tFindExitDialog(const tWindowArgs& a)
-    : tDialog(a.id, 0, 0, 180, 240, false, a.owner, a.lock, a.canvas, a.manager, a.language) {
+tFindExitDialog::tFindExitDialog(const tWindowArgs& a) : tDialog(a, kScreenWidth, kScreenHeight) {
   SetEventTypes(kFindExitEvents, 1);
 }
 
 tFindExitDialog::tFindExitDialog(const tDialogRef& parent, const tDialogRequest* request)
-    : tDialog(parent, tWindowId{kDialogWindowKind, kFindExitWindow}, 0, 0, 180, 240, false) {
+    : tDialog(parent, tWindowId{kDialogWindowKind, kFindExitWindow}, 0, 0, kScreenWidth,
+              kScreenHeight, false) {
   if (request) request_ = *request;
   SetEventTypes(kFindExitEvents, 1);
 }
@@ -153,7 +151,7 @@ void tFindExitDialog::Paint() {
   if (tCanvas* canvas = Canvas()) {
     const tCanvasStateSaver saved(*canvas);
     canvas->SetClipRect(X(), Y(), Right(), Bottom());
-    canvas->SelectFont(kBusyFont);
+    canvas->SelectFont(kControlFont);
     canvas->SetColor(0, kBusyColour);
     canvas->DrawText(X() + kBusyInset, Y() + Height() - kBusyInset,
                      UiTextIn(kExitBusyText, Language()), kTextBottomOnLine, 0);

@@ -7,6 +7,7 @@
 #include "ui/controls/entry_fields.h"
 #include "ui/framework/dialog_template.h"
 #include "ui/screens/common/message_boxes.h"
+#include "ui/screens/common/screen_base.h"
 #include "ui/screens/find/find_by_name.h"
 #include "ui/screens/find/find_request.h"
 #include "ui/screens/find/generated/find_texts.h"
@@ -18,7 +19,6 @@ namespace {
 
 using D = tFindIntersectionDialog;
 
-constexpr int8_t kNoLink = -1;
 constexpr int32_t kPostalCodeFlag = 1;
 constexpr const char* kAnyPostalCode = "00000";
 

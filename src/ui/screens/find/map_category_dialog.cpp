@@ -11,6 +11,7 @@
 #include "ui/controls/list_control.h"
 #include "ui/framework/dialog_template.h"
 #include "ui/screens/common/message_boxes.h"
+#include "ui/screens/common/screen_base.h"
 #include "ui/screens/find/find_by.h"
 #include "ui/screens/find/find_request.h"
 #include "ui/screens/find/generated/map_category_texts.h"
@@ -30,10 +31,6 @@ constexpr tDialogItem kMapCategoryItems[] = {
     TemplateItem(kKindDialogTitle, D::kTitle, -1, -1, -1, -1, 0, 0, 0, 0, 0),
 };
 // clang-format on
-
-constexpr int16_t kScreenWidth = 180;
-constexpr int16_t kScreenHeight = 240;
-constexpr int32_t kListFont = 11;
 
 // The fixed rows of Map Categories and the map option byte each switches.
 enum : int32_t { kWaypointsRow = 0, kIconsRow = 1, kTrailsRow = 2, kFixedRowCount = 3 };
@@ -80,8 +77,7 @@ bool InAviationMode() {
 }  // namespace
 
 tMapCategoryDialog::tMapCategoryDialog(const tWindowArgs& a)
-    : tDialog(a.id, 0, 0, kScreenWidth, kScreenHeight, false, a.owner, a.lock, a.canvas,
-              a.manager, a.language),
+    : tDialog(a, kScreenWidth, kScreenHeight),
       form_(a.id.id == kMapCategoriesWindow ? kCategoriesForm : kPlacesForm) {}
 
 tMapCategoryDialog::tMapCategoryDialog(const tDialogRef& parent, const tDialogRequest& request,
@@ -133,15 +129,15 @@ void tMapCategoryDialog::FillList(int32_t fixedRows) {
   list->Clear();
   int32_t nameColumn = 0;
   if (IsCategoriesForm()) {
-    list->AddColumn(kTextColumn, 0, kMarkRight, kListFont, nullptr, nullptr, nullptr);
-    list->AddColumn(kTextColumn, kNameLeft, kNameRight, kListFont, nullptr, nullptr, nullptr);
+    list->AddColumn(kTextColumn, 0, kMarkRight, kControlFont, nullptr, nullptr, nullptr);
+    list->AddColumn(kTextColumn, kNameLeft, kNameRight, kControlFont, nullptr, nullptr, nullptr);
     nameColumn = 1;
     for (int32_t row = 0; row < fixedRows; ++row) {
       list->AddTextCell(0, OnMark(options.On(kFixedRowOption[row])));
       list->AddTextCell(1, Text(kFixedRowText[row]));
     }
   } else {
-    list->AddColumn(kTextColumn, 0, kNameRight, kListFont, nullptr, nullptr, nullptr);
+    list->AddColumn(kTextColumn, 0, kNameRight, kControlFont, nullptr, nullptr, nullptr);
   }
 
   categories_.clear();

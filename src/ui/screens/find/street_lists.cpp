@@ -11,10 +11,10 @@
 #include "navigation/event_generator.h"
 #include "navigation/nav_leg.h"
 #include "ui/framework/group_manager_client.h"
-#include "ui/framework/message_box.h"
 #include "ui/framework/page_keys.h"
 #include "ui/screens/common/map_page_helpers.h"
 #include "ui/screens/common/message_boxes.h"
+#include "ui/screens/common/screen_base.h"
 #include "ui/screens/common/snapshots.h"
 #include "ui/screens/find/find_request.h"
 #include "ui/screens/find/generated/find_texts.h"
@@ -23,10 +23,8 @@ namespace ui::screens {
 
 namespace {
 
-constexpr int8_t kNoLink = -1;
 // The list has no caption.
 constexpr int8_t kNoCaption = 1;
-constexpr int32_t kListFont = 11;
 
 // clang-format off
 constexpr tDialogItem kAddressesItems[] = {
@@ -165,7 +163,8 @@ void SortAddressesByDistance(tAddressResultList& rows, const tGeoPos& from) {
 
 tStreetResultsDialog::tStreetResultsDialog(const tDialogRef& parent, int32_t windowId,
                                            const tDialogItem* items)
-    : tDialog(parent, tWindowId{kDialogWindowKind, windowId}, 0, 0, 180, 240, false),
+    : tDialog(parent, tWindowId{kDialogWindowKind, windowId}, 0, 0, kScreenWidth, kScreenHeight,
+              false),
       items_(items) {}
 
 void tStreetResultsDialog::Create() {
@@ -191,7 +190,7 @@ tListControl* tStreetResultsDialog::StartList(int16_t right) {
   keptTop_ = list->GetTop();
   keptSelection_ = list->GetSelection();
   list->Clear();
-  list->AddColumn(kTextColumn, 0, right, kListFont, nullptr, nullptr, nullptr);
+  list->AddColumn(kTextColumn, 0, right, kControlFont, nullptr, nullptr, nullptr);
   return list;
 }
 
@@ -210,12 +209,8 @@ void tStreetResultsDialog::OnListItemChosen(int16_t index) {
 }
 
 void tStreetResultsDialog::AskFindOrGoTo() {
-  const int32_t language = Language();
-  const tString none;
-  // The box stacks itself and the compositor holds it from then on.
-  new (std::nothrow) tMessageBox(tDialogRef(this), PageKeyText(tPageKeyText::kQuestion, language),
-                                 Text(kChooseOptionQuestion), tMessageBox::kQuestionIcon, 0, 1,
-                                 kAnswerFind, Text(kFindButton), Text(kGoToButton), none, none, 0);
+  ShowChoiceBox(*this, Text(kChooseOptionQuestion), Text(kFindButton), Text(kGoToButton),
+                kAnswerFind);
 }
 
 void tStreetResultsDialog::OnChildResult(int16_t result) {
@@ -333,7 +328,7 @@ void tIntersectionsDialog::Refresh() {
   for (int32_t i = 0; i < rows_.count; ++i) {
     tString wrapped;
     tTextSize size;
-    WrapText(kListFont, IntersectionCellText(*rows_.At(i), Language()), kNarrowColumnRight,
+    WrapText(kControlFont, IntersectionCellText(*rows_.At(i), Language()), kNarrowColumnRight,
              &wrapped, &size);
     list->AddTextCell(0, wrapped);
   }

@@ -2,6 +2,7 @@
 
 #include "ui/controls/entry_fields.h"
 #include "ui/screens/common/message_boxes.h"
+#include "ui/screens/common/screen_base.h"
 #include "userdata/data_storage_client.h"
 
 namespace ui::screens {
@@ -18,7 +19,7 @@ void CancelStreetSearch(tFindChannel channel) {
 }
 
 tStreetSearchDialog::tStreetSearchDialog(const tWindowArgs& a)
-    : tDialog(a.id, 0, 0, 180, 240, false, a.owner, a.lock, a.canvas, a.manager, a.language) {}
+    : tDialog(a, kScreenWidth, kScreenHeight) {}
 
 void tStreetSearchDialog::SetUpTextFields(std::initializer_list<int16_t> fields) {
   for (int16_t index : fields) {

@@ -20,6 +20,7 @@
 #include "ui/pages/map_page_settings.h"
 #include "ui/screens/common/map_page_helpers.h"
 #include "ui/screens/common/message_boxes.h"
+#include "ui/screens/common/screen_base.h"
 #include "ui/screens/common/screen_opener.h"
 #include "ui/screens/common/settings_commit.h"
 #include "ui/screens/common/snapshots.h"
@@ -37,7 +38,6 @@ namespace {
 
 using D = tEditRouteDialog;
 
-constexpr int8_t kNoLink = -1;
 constexpr int8_t kNoCaption = 1;
 
 const tDialogItem kEditRouteItems[D::kControlCount] = {
@@ -58,7 +58,6 @@ const tUiText kActionTexts[] = {kNavigateRouteAction, kPreviewRouteAction, kEdit
                                 kReverseRouteAction,  kDeleteRouteAction,  kShowDataAction};
 
 constexpr int16_t kRowHeight = 24;
-constexpr int32_t kListFont = 11;
 constexpr int32_t kMarkFont = 20;
 constexpr int16_t kSymbolLeft = 0, kSymbolRight = 23;
 constexpr int16_t kNameLeft = 24, kNameRight = 129;
@@ -147,7 +146,8 @@ tString RouteEtaValue(const tRouteTimes& times, int32_t row, double aheadNm) {
 // ---- construction ---------------------------------------------------------------------------
 
 tEditRouteDialog::tEditRouteDialog(const tDialogRef& parent, int16_t routeSlot)
-    : tDialog(parent, tWindowId{kDialogWindowKind, kEditRouteWindow}, 0, 0, 180, 240, false),
+    : tDialog(parent, tWindowId{kDialogWindowKind, kEditRouteWindow}, 0, 0, kScreenWidth,
+              kScreenHeight, false),
       routeSlot_(routeSlot) {
   SetEventTypes(kEditRouteEvents, static_cast<int16_t>(std::size(kEditRouteEvents)));
 }
@@ -277,8 +277,8 @@ void tEditRouteDialog::FillLegList(bool select, int16_t pointIndex) {
   list->Clear();
   list->SetRowHeight(kRowHeight);
   list->ShowScrollBar(false);
-  list->AddColumn(kIconColumn, kSymbolLeft, kSymbolRight, kListFont, nullptr, nullptr, nullptr);
-  list->AddColumn(kTextColumn, kNameLeft, kNameRight, kListFont, nullptr, nullptr, nullptr);
+  list->AddColumn(kIconColumn, kSymbolLeft, kSymbolRight, kControlFont, nullptr, nullptr, nullptr);
+  list->AddColumn(kTextColumn, kNameLeft, kNameRight, kControlFont, nullptr, nullptr, nullptr);
   list->SetRowText(1, name_);
   list->AddColumn(kIconColumn, kMarkLeft, kMarkRight, kMarkFont, nullptr, nullptr, nullptr);
   columnsBuilt_ = 1;

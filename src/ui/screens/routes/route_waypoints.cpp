@@ -16,6 +16,7 @@
 #include "ui/pages/point_info_dialog.h"
 #include "ui/screens/common/map_page_helpers.h"
 #include "ui/screens/common/message_boxes.h"
+#include "ui/screens/common/screen_base.h"
 #include "ui/screens/common/screen_opener.h"
 #include "ui/screens/common/store_texts.h"
 #include "ui/screens/find/find_by.h"
@@ -49,8 +50,6 @@ constexpr tDialogItem kRouteWaypointsItems[] = {
 };
 // clang-format on
 
-constexpr int16_t kScreenWidth = 180;
-constexpr int16_t kScreenHeight = 240;
 const char* const kIntersections = "Intersections";
 
 bool InAviationMode() {

@@ -14,6 +14,7 @@
 #include "ui/framework/group_manager_client.h"
 #include "ui/pages/data_field_units.h"
 #include "ui/screens/common/message_boxes.h"
+#include "ui/screens/common/screen_base.h"
 #include "ui/screens/common/snapshots.h"
 #include "ui/screens/routes/edit_route.h"
 #include "ui/screens/routes/generated/route_texts.h"
@@ -26,7 +27,6 @@ namespace {
 
 using D = tRoutesDialog;
 
-constexpr int8_t kNoLink = -1;
 // The action field and the list show no caption.
 constexpr int8_t kNoCaption = 1;
 
@@ -43,7 +43,6 @@ const tDialogItem kRoutesItems[D::kControlCount] = {
 
 const int32_t kRoutesEvents[] = {kSystemEventUserSearch, kSystemEventPositionFix};
 
-constexpr int32_t kListFont = 11;
 // The columns: the name, the point count (2 pixels wide: its text runs on
 // over the mark column, as a column without a title does not clip its
 // right edge) and the navigation mark.
@@ -77,8 +76,7 @@ tString RouteLengthText(double lengthNm, const tUnitsSettings& units, int32_t la
 
 // ---- construction ---------------------------------------------------------------------------
 
-tRoutesDialog::tRoutesDialog(const tWindowArgs& a)
-    : tDialog(a.id, 0, 0, 180, 240, false, a.owner, a.lock, a.canvas, a.manager, a.language) {
+tRoutesDialog::tRoutesDialog(const tWindowArgs& a) : tDialog(a, kScreenWidth, kScreenHeight) {
   SetEventTypes(kRoutesEvents, static_cast<int16_t>(std::size(kRoutesEvents)));
 }
 
@@ -169,15 +167,15 @@ void tRoutesDialog::FillList() {
   list->SetHasEditingMode(routes > 0);
   if (routes <= 0) {
     rows_.clear();
-    list->AddColumn(kTextColumn, kNameLeft, kMarkRight, kListFont, nullptr, nullptr, nullptr);
+    list->AddColumn(kTextColumn, kNameLeft, kMarkRight, kControlFont, nullptr, nullptr, nullptr);
     list->AddTextCell(0, Text(kNoRoutesRow, Language()));
     list->SetEditing(false);
     if (FocusIndex() == kList) SetEditing(false);
     return;
   }
-  list->AddColumn(kTextColumn, kNameLeft, kNameRight, kListFont, nullptr, nullptr, nullptr);
-  list->AddColumn(kTextColumn, kCountLeft, kCountRight, kListFont, nullptr, nullptr, nullptr);
-  list->AddColumn(kIconColumn, kMarkLeft, kMarkRight, kListFont, nullptr, nullptr, nullptr);
+  list->AddColumn(kTextColumn, kNameLeft, kNameRight, kControlFont, nullptr, nullptr, nullptr);
+  list->AddColumn(kTextColumn, kCountLeft, kCountRight, kControlFont, nullptr, nullptr, nullptr);
+  list->AddColumn(kIconColumn, kMarkLeft, kMarkRight, kControlFont, nullptr, nullptr, nullptr);
   rows_.assign(static_cast<size_t>(routes), tRouteListRow());
   for (int16_t n = 0; n < routes; ++n) {
     tRouteListRow& row = rows_[static_cast<size_t>(n)];

@@ -16,6 +16,7 @@
 #include "ui/controls/entry_fields.h"
 #include "ui/framework/group_manager_client.h"
 #include "ui/screens/common/message_boxes.h"
+#include "ui/screens/common/screen_base.h"
 #include "ui/screens/common/screen_opener.h"
 #include "ui/screens/common/settings_commit.h"
 #include "ui/screens/common/snapshots.h"
@@ -32,8 +33,6 @@ namespace ui::screens {
 namespace {
 
 using D = tTrailPropertiesDialog;
-
-constexpr int8_t kNoLink = -1;
 
 const tDialogItem kTrailPropertiesItems[D::kControlCount] = {
     TemplateItem(kKindTextField, D::kName, D::kNavigateButton, D::kMaxPoints, D::kName, D::kName, 0,
@@ -66,7 +65,8 @@ tString OutOfSpaceText(int32_t language) {
 }  // namespace
 
 tTrailPropertiesDialog::tTrailPropertiesDialog(const tDialogRef& parent, int16_t trailSlot)
-    : tDialog(parent, tWindowId{kDialogWindowKind, kTrailPropertiesWindow}, 0, 0, 180, 240, false),
+    : tDialog(parent, tWindowId{kDialogWindowKind, kTrailPropertiesWindow}, 0, 0, kScreenWidth,
+              kScreenHeight, false),
       slot_(trailSlot) {
   SetEventTypes(kTrailPropertiesEvents, static_cast<int16_t>(std::size(kTrailPropertiesEvents)));
 }
@@ -139,13 +139,13 @@ void tTrailPropertiesDialog::Init() {
     store.GetTrailStyle(slot_, pattern_, colour_);
     active = RecordedTrail() == slot_;
   }
-  if (auto* field = ControlOf<tTextField>(*this, kName)) {
+  if (auto* field = ControlAs<tTextField>(kName)) {
     field->SetLanguage(Language());
     field->SetUpperCaseOnly(false);
     field->SetMaxLength(0, kMaxTrailNameLength);
     field->SetText(name);
   }
-  if (auto* field = ControlOf<tNumberField>(*this, kMaxPoints)) {
+  if (auto* field = ControlAs<tNumberField>(kMaxPoints)) {
     field->SetFormat(0, kMaximumPointsLimit, 0, false);
     field->SetValue(maximum);
   }
@@ -214,13 +214,13 @@ void tTrailPropertiesDialog::StoreFields() {
   tDataStorageClient store;
   const bool active = Checked(*this, kActive);
   if (!active && RecordedTrail() == slot_) userdata::SaveActiveTrail(userdata::kNoActiveTrail);
-  const auto* name = ControlOf<tTextField>(*this, kName);
+  const auto* name = ControlAs<tTextField>(kName);
   if (store.SetTrailName(slot_, name ? name->GetText() : tString()) == kStoreOutOfSpace) {
     deleteFlag_ = 1;
     ShowErrorBox(Opener(), OutOfSpaceText(Language()));
     return;
   }
-  const auto* maximum = ControlOf<tNumberField>(*this, kMaxPoints);
+  const auto* maximum = ControlAs<tNumberField>(kMaxPoints);
   store.SetTrailMaxPoints(slot_, static_cast<int16_t>(maximum ? maximum->GetValue() : kDefaultTrailMaxPoints));
   store.SetTrailVisible(slot_, Checked(*this, kVisible) ? 1 : 0);
   store.SetTrailStyle(slot_, pattern_, colour_);

@@ -17,6 +17,7 @@
 #include "ui/framework/group_manager_client.h"
 #include "ui/pages/data_field_units.h"
 #include "ui/screens/common/message_boxes.h"
+#include "ui/screens/common/screen_base.h"
 #include "ui/screens/common/settings_commit.h"
 #include "ui/screens/common/snapshots.h"
 #include "ui/screens/routes/generated/route_texts.h"
@@ -32,7 +33,6 @@ namespace {
 using D = tTrailsDialog;
 using O = tTrailOptionsDialog;
 
-constexpr int8_t kNoLink = -1;
 // The action field and the list show no caption.
 constexpr int8_t kNoCaption = 1;
 
@@ -64,7 +64,6 @@ const tDialogItem kTrailOptionsItems[O::kControlCount] = {
     TemplateItem(kKindText, O::kUnitText, kNoLink, kNoLink, kNoLink, kNoLink, 0, 149, 133, 26, 16),
 };
 
-constexpr int32_t kListFont = 11;
 constexpr int16_t kShownLeft = 0, kShownRight = 11;
 constexpr int16_t kNameLeft = 12, kNameRight = 83;
 constexpr int16_t kCountLeft = 84, kCountRight = 144;
@@ -106,12 +105,12 @@ tString TrailPointCountText(int16_t count, int32_t language) {
 }
 
 bool Checked(const tDialog& dialog, int16_t index) {
-  const auto* box = ControlOf<tBoxControl>(dialog, index);
+  const auto* box = dialog.ControlAs<tBoxControl>(index);
   return box && box->IsChecked();
 }
 
 void SetChecked(tDialog& dialog, int16_t index, bool on) {
-  if (auto* box = ControlOf<tBoxControl>(dialog, index)) box->SetChecked(on);
+  if (auto* box = dialog.ControlAs<tBoxControl>(index)) box->SetChecked(on);
 }
 
 int16_t RecordedTrail() {
@@ -122,8 +121,7 @@ int16_t RecordedTrail() {
 
 // ---- Trails -----------------------------------------------------------------------------------
 
-tTrailsDialog::tTrailsDialog(const tWindowArgs& a)
-    : tDialog(a.id, 0, 0, 180, 240, false, a.owner, a.lock, a.canvas, a.manager, a.language) {}
+tTrailsDialog::tTrailsDialog(const tWindowArgs& a) : tDialog(a, kScreenWidth, kScreenHeight) {}
 
 tTrailsDialog::~tTrailsDialog() = default;
 
@@ -147,8 +145,8 @@ void tTrailsDialog::Init() {
   map::LoadMapOptions(0, options);
   if (!options.On(map::kShowTrails)) ShowNoticeBox(*this, tString::FromText(kTrailCategoryNotice), 0);
 
-  auto* field = ControlOf<tChoiceField>(*this, kActionField);
-  auto* list = ControlOf<tListControl>(*this, kList);
+  auto* field = ControlAs<tChoiceField>(kActionField);
+  auto* list = ControlAs<tListControl>(kList);
   if (!field || !list) return;
   field->Clear();
   field->AddItem(Text(kTrailOptionsAction, Language()), 1);
@@ -168,7 +166,7 @@ void tTrailsDialog::OnUpdate() {
 }
 
 void tTrailsDialog::FillTrailList(bool /*requested*/, int16_t slot) {
-  auto* list = ControlOf<tListControl>(*this, kList);
+  auto* list = ControlAs<tListControl>(kList);
   if (!list) return;
   tDataStorageClient store;
   int16_t trails = 0;
@@ -179,7 +177,8 @@ void tTrailsDialog::FillTrailList(bool /*requested*/, int16_t slot) {
   list->SetHasEditingMode(trails > 0);
   if (trails <= 0) {
     rows_.clear();
-    list->AddColumn(kTextColumn, kShownLeft, kNoTrailsRight, kListFont, nullptr, nullptr, nullptr);
+    list->AddColumn(kTextColumn, kShownLeft, kNoTrailsRight, kControlFont, nullptr, nullptr,
+                    nullptr);
     list->AddTextCell(0, Text(kNoTrailsRow, Language()));
     list->SetEditing(false);
     if (FocusIndex() == kList) SetEditing(false);
@@ -198,10 +197,10 @@ void tTrailsDialog::FillTrailList(bool /*requested*/, int16_t slot) {
   std::stable_sort(rows_.begin(), rows_.end(), [](const tTrailListRow& a, const tTrailListRow& b) {
     return a.name.NaturalCompare(b.name) < 0;
   });
-  list->AddColumn(kTextColumn, kShownLeft, kShownRight, kListFont, nullptr, nullptr, nullptr);
-  list->AddColumn(kTextColumn, kNameLeft, kNameRight, kListFont, nullptr, nullptr, nullptr);
-  list->AddColumn(kTextColumn, kCountLeft, kCountRight, kListFont, nullptr, nullptr, nullptr);
-  list->AddColumn(kIconColumn, kMarkLeft, kMarkRight, kListFont, nullptr, nullptr, nullptr);
+  list->AddColumn(kTextColumn, kShownLeft, kShownRight, kControlFont, nullptr, nullptr, nullptr);
+  list->AddColumn(kTextColumn, kNameLeft, kNameRight, kControlFont, nullptr, nullptr, nullptr);
+  list->AddColumn(kTextColumn, kCountLeft, kCountRight, kControlFont, nullptr, nullptr, nullptr);
+  list->AddColumn(kIconColumn, kMarkLeft, kMarkRight, kControlFont, nullptr, nullptr, nullptr);
   for (const tTrailListRow& row : rows_) {
     list->AddTextCell(0, row.shown ? tString::FromUnit(kShownMark) : tString());
     list->AddTextCell(1, row.name);
@@ -241,7 +240,7 @@ void tTrailsDialog::OnListItemChosen(int16_t index) {
     return;
   }
   if (index != kActionField) return;
-  const auto* field = ControlOf<tChoiceField>(*this, kActionField);
+  const auto* field = ControlAs<tChoiceField>(kActionField);
   if (!field) return;
   switch (field->GetSelection()) {
     case kTrailOptionsEntry:
@@ -270,7 +269,8 @@ void tTrailsDialog::OnChildResult(int16_t result) {
 // ---- Trail Options ----------------------------------------------------------------------------
 
 tTrailOptionsDialog::tTrailOptionsDialog(const tDialogRef& parent)
-    : tDialog(parent, tWindowId{kDialogWindowKind, kTrailOptionsWindow}, 0, 0, 180, 240, false) {}
+    : tDialog(parent, tWindowId{kDialogWindowKind, kTrailOptionsWindow}, 0, 0, kScreenWidth,
+              kScreenHeight, false) {}
 
 tTrailOptionsDialog::~tTrailOptionsDialog() = default;
 
@@ -289,18 +289,18 @@ void tTrailOptionsDialog::Init() {
   userdata::tTrailOptions options;
   userdata::LoadTrailOptions(options);
   SetChecked(*this, kUpdateTrail, options.recording);
-  if (auto* criteria = ControlOf<tComboBox>(*this, kCriteria)) {
+  if (auto* criteria = ControlAs<tComboBox>(kCriteria)) {
     criteria->Clear();
     criteria->AddItem(Text(kCriteriaAuto, Language()));
     criteria->AddItem(Text(kCriteriaTime, Language()));
     criteria->AddItem(Text(kCriteriaDistance, Language()));
     criteria->Select(std::clamp<int32_t>(options.updateMode, kAutoCriteria, kDistanceCriteria));
   }
-  if (auto* rate = ControlOf<tNumberField>(*this, kRate)) {
+  if (auto* rate = ControlAs<tNumberField>(kRate)) {
     rate->SetFormat(0, kMaximumRate, 0, false);
     rate->SetValue(std::clamp<int32_t>(options.timeInterval, 0, kMaximumRate));
   }
-  if (auto* distance = ControlOf<tNumberField>(*this, kDistance)) {
+  if (auto* distance = ControlAs<tNumberField>(kDistance)) {
     distance->SetFormat(0, kMaximumDistance, kDistanceDecimals, false);
     distance->SetFloatValue(static_cast<float>(options.distanceInterval * ui::pages::DistanceFactor(units_)));
   }
@@ -316,7 +316,7 @@ void tTrailOptionsDialog::OnControlChanged(int16_t index) {
 }
 
 void tTrailOptionsDialog::ApplyCriteria() {
-  const auto* criteria = ControlOf<tComboBox>(*this, kCriteria);
+  const auto* criteria = ControlAs<tComboBox>(kCriteria);
   const int16_t chosen = criteria ? criteria->GetSelection() : int16_t{kAutoCriteria};
   SetShown(*this, kRate, chosen == kTimeCriteria);
   SetShown(*this, kSecondsText, chosen == kTimeCriteria);
@@ -329,15 +329,15 @@ void tTrailOptionsDialog::Close() {
   userdata::tTrailOptions options;
   userdata::LoadTrailOptions(options);
   options.recording = Checked(*this, kUpdateTrail);
-  if (const auto* criteria = ControlOf<tComboBox>(*this, kCriteria)) {
+  if (const auto* criteria = ControlAs<tComboBox>(kCriteria)) {
     options.updateMode = std::max<int32_t>(criteria->GetSelection(), kAutoCriteria);
   }
   // A value past a field's limit is refused: the stored one stays.
-  if (const auto* rate = ControlOf<tNumberField>(*this, kRate)) {
+  if (const auto* rate = ControlAs<tNumberField>(kRate)) {
     const int32_t seconds = rate->GetValue();
     if (seconds >= 0 && seconds <= kMaximumRate) options.timeInterval = seconds;
   }
-  if (const auto* distance = ControlOf<tNumberField>(*this, kDistance)) {
+  if (const auto* distance = ControlAs<tNumberField>(kDistance)) {
     // Taken as the field reads (two decimals), not as the nearest float.
     const double shown = std::round(double(distance->GetFloatValue()) * 100.0) / 100.0;
     if (shown >= 0 && shown < kMaximumDistance + 1) {

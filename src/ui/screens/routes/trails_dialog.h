@@ -113,12 +113,7 @@ tString TrailPointCountText(int16_t count, int32_t language);
 // is built).
 int16_t RecordedTrail();
 
-// The trail screens' controls by slot: as their class (null for an empty
-// slot or another class), and their check boxes.
-template <class tKind>
-tKind* ControlOf(const tDialog& dialog, int16_t index) {
-  return dynamic_cast<tKind*>(dialog.ControlAt(index));
-}
+// The trail screens' check boxes by slot.
 bool Checked(const tDialog& dialog, int16_t index);
 void SetChecked(tDialog& dialog, int16_t index, bool on);
 

@@ -29,7 +29,7 @@ enum : int16_t {
   kConfigureDgps = 8,
 };
 
-constexpr uint8_t kFont = kSetupFont;
+constexpr uint8_t kFont = kControlFont;
 
 // clang-format off
 constexpr tDialogItem kCommPortTemplate[] = {
@@ -71,9 +71,7 @@ constexpr int16_t kConfigureNmeaHeight = 124;
 
 // ---- Communication Port ------------------------------------------------------------
 
-tCommPortScreen::tCommPortScreen(const tWindowArgs& a)
-    : tDialog(a.id, 0, 0, kSetupScreenWidth, kSetupScreenHeight, false, a.owner, a.lock, a.canvas,
-              a.manager, a.language) {}
+tCommPortScreen::tCommPortScreen(const tWindowArgs& a) : tDialog(a, kScreenWidth, kScreenHeight) {}
 
 void tCommPortScreen::Create() {
   controls_.Bind(*this);
@@ -95,7 +93,7 @@ bool tCommPortScreen::Shown(int16_t index) const {
 
 void tCommPortScreen::Init() {
   LoadCommSettings(settings_);
-  if (tComboBox* baud = ControlAs<tComboBox>(*this, kBaudRate)) {
+  if (tComboBox* baud = ControlAs<tComboBox>(kBaudRate)) {
     baud->Clear();
     for (const char* text : kBaudTexts) {
       if (text[0] == '\0') break;
@@ -148,7 +146,7 @@ void tCommPortScreen::KeepRolesExclusive(int16_t index) {
 
 void tCommPortScreen::OnControlChanged(int16_t index) {
   KeepRolesExclusive(index);
-  if (const tComboBox* baud = ControlAs<tComboBox>(*this, kBaudRate)) {
+  if (const tComboBox* baud = ControlAs<tComboBox>(kBaudRate)) {
     settings_.baudIndex = baud->GetSelection();
   }
   settings_.nmeaOutput = Checked(kNmeaOutput) ? 1 : 0;

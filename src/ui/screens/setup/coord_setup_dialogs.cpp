@@ -23,7 +23,7 @@ namespace {
 
 using namespace position_setup_texts;
 
-constexpr uint8_t kFont = kSetupFont;
+constexpr uint8_t kFont = kControlFont;
 
 // ---- Configure Loran TD ----
 
@@ -68,8 +68,8 @@ constexpr uint8_t kSelectPointValue = 1;
 // ---- Configure Loran TD -----------------------------------------------------------
 
 tLoranDialog::tLoranDialog(const tDialogRef& parent)
-    : tDialog(parent, tWindowId{kDialogWindowKind, kLoranWindow}, 0, 0, kSetupScreenWidth,
-              kSetupScreenHeight, false) {}
+    : tDialog(parent, tWindowId{kDialogWindowKind, kLoranWindow}, 0, 0, kScreenWidth, kScreenHeight,
+              false) {}
 
 void tLoranDialog::Create() {
   controls_.Bind(*this);
@@ -78,7 +78,7 @@ void tLoranDialog::Create() {
 
 void tLoranDialog::Init() {
   LoadCoordSettings(settings_);
-  if (tComboBox* chains = ControlAs<tComboBox>(*this, kChain)) {
+  if (tComboBox* chains = ControlAs<tComboBox>(kChain)) {
     chains->Clear();
     int32_t selected = 0;
     for (int32_t i = 0; i < kLoranChainCount; ++i) {
@@ -94,7 +94,7 @@ void tLoranDialog::Init() {
   }
   const uint8_t letters[] = {settings_.loranSecondary1, settings_.loranSecondary2};
   for (int16_t index : {kSecondary1, kSecondary2}) {
-    tComboBox* list = ControlAs<tComboBox>(*this, index);
+    tComboBox* list = ControlAs<tComboBox>(index);
     if (!list) continue;
     list->Clear();
     for (tUiText name : kSecondaryNames) list->AddItem(UiTextIn(name, Language()));
@@ -130,13 +130,13 @@ tString tLoranDialog::ChoiceError() const {
 
 void tLoranDialog::Close() {
   if (IsClosed()) return;
-  if (const tComboBox* chains = ControlAs<tComboBox>(*this, kChain)) {
+  if (const tComboBox* chains = ControlAs<tComboBox>(kChain)) {
     const int16_t selected = chains->GetSelection();
     if (selected >= 0 && selected < kLoranChainCount) settings_.loranGri = LoranChainAt(selected).gri;
   }
   uint8_t* letters[] = {&settings_.loranSecondary1, &settings_.loranSecondary2};
   for (int16_t index : {kSecondary1, kSecondary2}) {
-    const tComboBox* list = ControlAs<tComboBox>(*this, index);
+    const tComboBox* list = ControlAs<tComboBox>(index);
     if (list && list->GetSelection() >= 0) {
       *letters[index - kSecondary1] = static_cast<uint8_t>(kFirstSecondary + list->GetSelection());
     }
@@ -159,8 +159,8 @@ void tLoranDialog::OnChildResult(int16_t answer) {
 // ---- Configure Map Fix ------------------------------------------------------------
 
 tMapFixDialog::tMapFixDialog(const tDialogRef& parent)
-    : tDialog(parent, tWindowId{kDialogWindowKind, kMapFixWindow}, 0, 0, kSetupScreenWidth,
-              kSetupScreenHeight, false) {}
+    : tDialog(parent, tWindowId{kDialogWindowKind, kMapFixWindow}, 0, 0, kScreenWidth,
+              kScreenHeight, false) {}
 
 void tMapFixDialog::Create() {
   controls_.Bind(*this);
@@ -177,7 +177,7 @@ void tMapFixDialog::Init() {
   } else {
     restored_ = true;  // nothing was replaced
   }
-  if (tNumberField* scale = ControlAs<tNumberField>(*this, kScale)) {
+  if (tNumberField* scale = ControlAs<tNumberField>(kScale)) {
     scale->SetFormat(0, kMaximumMapFixScale, 0, false);
     scale->SetValue(settings_.mapFixScale);
   }
@@ -225,7 +225,7 @@ void tMapFixDialog::RestorePrimary() {
 
 void tMapFixDialog::Close() {
   if (IsClosed()) return;
-  if (const tNumberField* scale = ControlAs<tNumberField>(*this, kScale)) {
+  if (const tNumberField* scale = ControlAs<tNumberField>(kScale)) {
     settings_.mapFixScale = scale->GetValue();
   }
   settings_.system = primary_;

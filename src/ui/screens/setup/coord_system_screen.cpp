@@ -23,7 +23,7 @@ namespace {
 
 using namespace position_setup_texts;
 
-constexpr uint8_t kFont = kSetupFont;
+constexpr uint8_t kFont = kControlFont;
 // The sample lines' font.
 constexpr uint8_t kSampleFont = 20;
 
@@ -80,8 +80,7 @@ tCoordContext WorkingCoordContext(const tCoordSettings& settings, int32_t system
 // ---- Coordinate System ------------------------------------------------------------
 
 tCoordSystemDialog::tCoordSystemDialog(const tWindowArgs& a)
-    : tDialog(a.id, 0, 0, kSetupScreenWidth, kSetupScreenHeight, false, a.owner, a.lock, a.canvas,
-              a.manager, a.language) {}
+    : tDialog(a, kScreenWidth, kScreenHeight) {}
 
 void tCoordSystemDialog::Create() {
   controls_.Bind(*this);
@@ -93,13 +92,13 @@ void tCoordSystemDialog::Init() {
   for (int16_t line : {kSampleLine1, kSampleLine2}) {
     if (tControl* text = ControlAt(line)) text->SetFont(kSampleFont);
   }
-  if (tListBox* list = ControlAs<tListBox>(*this, kSystemList)) list->SetListFont(kFont);
+  if (tListBox* list = ControlAs<tListBox>(kSystemList)) list->SetListFont(kFont);
 }
 
 void tCoordSystemDialog::OnUpdate() {
   LoadCoordSettings(settings_);
   const int32_t system = EditsAlternate() ? settings_.secondSystem : settings_.system;
-  if (tListBox* list = ControlAs<tListBox>(*this, kSystemList)) {
+  if (tListBox* list = ControlAs<tListBox>(kSystemList)) {
     list->Clear();
     for (int32_t s = 0; s < kCoordSystemCount; ++s) list->AddItem(CoordSystemName(s, Language()));
     list->Select(system, true);
@@ -120,7 +119,7 @@ void tCoordSystemDialog::ShowSample() {
 }
 
 void tCoordSystemDialog::OnControlChanged(int16_t index) {
-  const tListBox* list = ControlAs<tListBox>(*this, kSystemList);
+  const tListBox* list = ControlAs<tListBox>(kSystemList);
   if (!list || list->GetSelection() < 0) return;
   const int32_t system = list->GetSelection();
   if (EditsAlternate()) {
@@ -165,9 +164,7 @@ void tCoordSystemDialog::Close() {
 
 // ---- Map Datum --------------------------------------------------------------------
 
-tMapDatumDialog::tMapDatumDialog(const tWindowArgs& a)
-    : tDialog(a.id, 0, 0, kSetupScreenWidth, kSetupScreenHeight, false, a.owner, a.lock, a.canvas,
-              a.manager, a.language) {}
+tMapDatumDialog::tMapDatumDialog(const tWindowArgs& a) : tDialog(a, kScreenWidth, kScreenHeight) {}
 
 void tMapDatumDialog::Create() {
   controls_.Bind(*this);
@@ -175,7 +172,7 @@ void tMapDatumDialog::Create() {
 }
 
 void tMapDatumDialog::Init() {
-  tListBox* list = ControlAs<tListBox>(*this, kDatumList);
+  tListBox* list = ControlAs<tListBox>(kDatumList);
   if (!list) return;
   list->SetListFont(kFont);
   LoadCoordSettings(settings_);
@@ -187,7 +184,7 @@ void tMapDatumDialog::Init() {
 void tMapDatumDialog::Close() {
   if (IsClosed()) return;
   tDialog::Close();
-  const tListBox* list = ControlAs<tListBox>(*this, kDatumList);
+  const tListBox* list = ControlAs<tListBox>(kDatumList);
   if (list && list->GetSelection() >= 0) settings_.datum = list->GetSelection();
   SaveCoordSettings(settings_);
   CommitSettings(kCoordSettingsRecord);

@@ -8,8 +8,8 @@
 #include "ui/framework/dialog_template.h"
 #include "ui/framework/group_manager.h"
 #include "ui/framework/group_manager_client.h"
-#include "ui/framework/message_box.h"
 #include "ui/pages/data_field_state.h"
+#include "ui/screens/common/message_boxes.h"
 #include "ui/screens/setup/map_setup_texts.h"
 #include "ui/screens/setup/setup_common.h"
 #include "userdata/data_storage_client.h"
@@ -20,7 +20,7 @@ namespace {
 
 using namespace map_setup_texts;
 
-constexpr uint8_t kFont = kSetupFont;
+constexpr uint8_t kFont = kControlFont;
 constexpr int16_t kTree = 0;
 
 // clang-format off
@@ -103,9 +103,7 @@ int32_t DataWindowFor(int32_t kind) {
 // ---- The screen -----------------------------------------------------------------------
 
 tDataViewerScreen::tDataViewerScreen(const tWindowArgs& a)
-    : tDialog(a.id, 0, 0, kSetupScreenWidth, kSetupScreenHeight, false, a.owner, a.lock, a.canvas,
-              a.manager, a.language),
-      context_(a.id.id) {
+    : tDialog(a, kScreenWidth, kScreenHeight), context_(a.id.id) {
   tLayoutWindowEntry selected;
   if (gGroupManager.Built()) gGroupManager->SelectedLayoutWindow(windowIndex_, selected);
 }
@@ -135,7 +133,7 @@ void tDataViewerScreen::Init() {
   size_[1] = window.height;
   previous_ = window.contentKind == kEmptyField ? tDataFieldRef() : ContentOf(window);
 
-  tTreeList* tree = ControlAs<tTreeList>(*this, kTree);
+  tTreeList* tree = ControlAs<tTreeList>(kTree);
   if (Overlays()) {
     pageKind_ = kViewerStripMode;
     capacity_ = MaxDataBoxes(layout_);
@@ -179,7 +177,7 @@ void tDataViewerScreen::Append(const tDataFieldRef& ref) {
 }
 
 void tDataViewerScreen::Build() {
-  tTreeList* tree = ControlAs<tTreeList>(*this, kTree);
+  tTreeList* tree = ControlAs<tTreeList>(kTree);
   if (!tree) return;
   tree->Clear();
   items_ = tDataViewerItems();
@@ -212,7 +210,7 @@ void tDataViewerScreen::Build() {
 }
 
 void tDataViewerScreen::OnListItemChosen(int16_t) {
-  tTreeList* tree = ControlAs<tTreeList>(*this, kTree);
+  tTreeList* tree = ControlAs<tTreeList>(kTree);
   tTreeItem* item = tree ? tree->GetCurrentItem() : nullptr;
   if (!item) return;
   const bool checked = item->checked;
@@ -238,7 +236,7 @@ void tDataViewerScreen::OnListItemChosen(int16_t) {
 }
 
 void tDataViewerScreen::ChooseOverlay(bool checked) {
-  tTreeList* tree = ControlAs<tTreeList>(*this, kTree);
+  tTreeList* tree = ControlAs<tTreeList>(kTree);
   tTreeItem* item = tree->GetCurrentItem();
   CountOverlaySlots(selection_, used_, arrows_);
   int32_t limit = builtChecked_ - used_ + capacity_;
@@ -260,10 +258,8 @@ void tDataViewerScreen::ChooseOverlay(bool checked) {
 }
 
 void tDataViewerScreen::ShowLimitBox() {
-  const tString none;
-  new (std::nothrow) tMessageBox(tDialogRef(this), UiTextIn(kOverlayLimitTitle, Language()),
-                                 UiTextIn(kOverlayLimitText, Language()), kOverlayLimitPicture,
-                                 0, 1, 0, none, none, none, none, 0);
+  ShowPictureBox(*this, UiTextIn(kOverlayLimitTitle, Language()),
+                 UiTextIn(kOverlayLimitText, Language()), kOverlayLimitPicture);
   PlayKeyClick();
 }
 

@@ -18,7 +18,7 @@ namespace {
 
 using namespace setup_texts;
 
-constexpr uint8_t kFont = kSetupFont;
+constexpr uint8_t kFont = kControlFont;
 
 // ---- Configure DGPS ----
 
@@ -114,8 +114,8 @@ bool DgpsStateTitle(int32_t state, int32_t language, tString& title) {
 // ---- Configure DGPS ----------------------------------------------------------------
 
 tConfigureDgpsScreen::tConfigureDgpsScreen(const tDialogRef& parent)
-    : tDialog(parent, tWindowId{kDialogWindowKind, kConfigureDgpsWindow}, 0, 0, kSetupScreenWidth,
-              kSetupScreenHeight, false) {}
+    : tDialog(parent, tWindowId{kDialogWindowKind, kConfigureDgpsWindow}, 0, 0, kScreenWidth,
+              kScreenHeight, false) {}
 
 void tConfigureDgpsScreen::Create() {
   controls_.Bind(*this);
@@ -124,12 +124,12 @@ void tConfigureDgpsScreen::Create() {
 
 void tConfigureDgpsScreen::Init() {
   LoadNmeaDgpsSettings(settings_);
-  tComboBox* bitRate = ControlAs<tComboBox>(*this, kBitRate);
+  tComboBox* bitRate = ControlAs<tComboBox>(kBitRate);
   if (bitRate) {
     bitRate->Clear();
     for (int32_t rate : kBeaconBitRates) bitRate->AddItem(tString::FromInt(rate));
   }
-  tNumberField* frequency = ControlAs<tNumberField>(*this, kFrequency);
+  tNumberField* frequency = ControlAs<tNumberField>(kFrequency);
   if (frequency) frequency->SetFormat(kFrequencyFieldMinimum, kFrequencyFieldMaximum, 1, false);
   CheckBox(*this, kAutoTuning, settings_.automaticTuning != 0);
   if (bitRate) bitRate->Select(settings_.bitRateIndex);
@@ -139,14 +139,14 @@ void tConfigureDgpsScreen::Init() {
 void tConfigureDgpsScreen::OnControlChanged(int16_t index) {
   switch (index) {
     case kFrequency: {
-      tNumberField* field = ControlAs<tNumberField>(*this, kFrequency);
+      tNumberField* field = ControlAs<tNumberField>(kFrequency);
       if (!field || field->IsEditing()) return;
       settings_.frequency = RoundBeaconFrequency(field->GetFloatValue());
       field->SetFloatValue(settings_.frequency);
       break;
     }
     case kBitRate: {
-      const tComboBox* list = ControlAs<tComboBox>(*this, kBitRate);
+      const tComboBox* list = ControlAs<tComboBox>(kBitRate);
       if (!list || list->IsEditing()) return;
       settings_.bitRateIndex = list->GetSelection();
       break;
@@ -175,14 +175,13 @@ void tConfigureDgpsScreen::Close() {
 // ---- DGPS Status -------------------------------------------------------------------
 
 tDgpsStatusScreen::tDgpsStatusScreen(const tWindowArgs& a)
-    : tDialog(a.id, 0, 0, kSetupScreenWidth, kSetupScreenHeight, false, a.owner, a.lock, a.canvas,
-              a.manager, a.language) {
+    : tDialog(a, kScreenWidth, kScreenHeight) {
   ListenToStatus();
 }
 
 tDgpsStatusScreen::tDgpsStatusScreen(const tDialogRef& parent)
-    : tDialog(parent, tWindowId{kDialogWindowKind, kDgpsStatusWindow}, 0, 0, kSetupScreenWidth,
-              kSetupScreenHeight, false) {
+    : tDialog(parent, tWindowId{kDialogWindowKind, kDgpsStatusWindow}, 0, 0, kScreenWidth,
+              kScreenHeight, false) {
   ListenToStatus();
 }
 
@@ -197,7 +196,7 @@ void tDgpsStatusScreen::Create() {
 
 void tDgpsStatusScreen::Init() {
   for (const tStatusFormat& f : kStatusFormats) {
-    if (tNumberField* field = ControlAs<tNumberField>(*this, f.index)) {
+    if (tNumberField* field = ControlAs<tNumberField>(f.index)) {
       field->SetFormat(0, f.maximum, f.decimals, false);
     }
   }
@@ -211,7 +210,7 @@ void tDgpsStatusScreen::ShowStatus() {
   const bool bitRateKnown =
       status.beaconBitRateCode >= 0 && status.beaconBitRateCode < kBeaconBitRateCount;
   for (const tStatusFormat& f : kStatusFormats) {
-    tNumberField* field = ControlAs<tNumberField>(*this, f.index);
+    tNumberField* field = ControlAs<tNumberField>(f.index);
     if (!field) continue;
     bool shown = status.beaconSeen != 0;
     int32_t value = 0;

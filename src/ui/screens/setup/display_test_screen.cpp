@@ -20,8 +20,6 @@ namespace {
 
 using namespace system_screen_texts;
 
-constexpr int16_t kScreenWidth = 180;
-constexpr int16_t kScreenHeight = 240;
 constexpr int32_t kAnimationMs = 100;
 constexpr int16_t kHeldContrast = 10;
 constexpr int16_t kSliderScale = 20;
@@ -36,7 +34,7 @@ constexpr int32_t kDisplayTestEvents[] = {kSystemEventHoldTimer};
 // Only the hidden slider, which shows the display adjustment.
 // clang-format off
 constexpr tDialogItem kDisplayTestTemplate[] = {
-    {kKindSlider, kContrastSlider, -1, -1, -1, -1, 0, kSetupFont, 0, 10, 135, 100, 75, kContrastLabel, nullptr},
+    {kKindSlider, kContrastSlider, -1, -1, -1, -1, 0, kControlFont, 0, 10, 135, 100, 75, kContrastLabel, nullptr},
 };
 // clang-format on
 
@@ -99,8 +97,7 @@ int16_t TuneDisplayAdjust(tDisplayTuning& tuning, int16_t adjustment, bool left)
 // ---- the screen -------------------------------------------------------------------
 
 tDisplayTestDialog::tDisplayTestDialog(const tWindowArgs& a)
-    : tDialog(a.id, 0, 0, kScreenWidth, kScreenHeight, false, a.owner, a.lock, a.canvas, a.manager,
-              a.language) {
+    : tDialog(a, kScreenWidth, kScreenHeight) {
   Start();
 }
 
@@ -119,7 +116,7 @@ void tDisplayTestDialog::Start() {
 void tDisplayTestDialog::Create() {
   controls_.Bind(*this);
   BuildFromTemplate(kDisplayTestTemplate);
-  if (tSlider* slider = ControlAs<tSlider>(*this, kContrastSlider)) {
+  if (tSlider* slider = ControlAs<tSlider>(kContrastSlider)) {
     slider->SetRange(-kDisplayAdjustLimit, kDisplayAdjustLimit);
     slider->SetStep(1);
     slider->SetVisible(false);
@@ -186,7 +183,7 @@ void tDisplayTestDialog::Tune(bool press, bool left) {
   graphics::LoadDisplaySettings(display);
   display.contrast = kHeldContrast;
   graphics::SaveDisplaySettings(display);
-  if (tSlider* slider = ControlAs<tSlider>(*this, kContrastSlider)) {
+  if (tSlider* slider = ControlAs<tSlider>(kContrastSlider)) {
     slider->SetValue(static_cast<int16_t>(adjustment * kSliderScale));
   }
   RequestFullRedraw();
@@ -262,9 +259,7 @@ void tDisplayTestDialog::Paint() {
 
 // ---- the page ---------------------------------------------------------------------
 
-tDisplayTestPage::tDisplayTestPage(const tWindowArgs& a)
-    : tDialog(a.id, a.x, a.y, a.width, a.height, false, a.owner, a.lock, a.canvas, a.manager,
-              a.language) {}
+tDisplayTestPage::tDisplayTestPage(const tWindowArgs& a) : tDialog(a) {}
 
 void tDisplayTestPage::Init() {
   tSoundSettings sounds;

@@ -19,7 +19,7 @@ namespace {
 
 using namespace setup_texts;
 
-constexpr uint8_t kFont = kSetupFont;
+constexpr uint8_t kFont = kControlFont;
 
 enum : int16_t {
   kArrivalAlarm = 0,
@@ -68,8 +68,7 @@ double DistanceUnitFactor(int32_t distanceUnit) {
 }
 
 tGpsAlarmsScreen::tGpsAlarmsScreen(const tWindowArgs& a)
-    : tDialog(a.id, 0, 0, kSetupScreenWidth, kSetupScreenHeight, false, a.owner, a.lock, a.canvas,
-              a.manager, a.language) {}
+    : tDialog(a, kScreenWidth, kScreenHeight) {}
 
 void tGpsAlarmsScreen::Create() {
   controls_.Bind(*this);
@@ -95,7 +94,7 @@ void tGpsAlarmsScreen::Init() {
                 {kOffCourse, kOtherMaximum, alarms.offCourseDistance},
                 {kArrival, kArrivalMaximum, alarms.arrivalDistance}};
   for (const auto& f : fields) {
-    tNumberField* field = ControlAs<tNumberField>(*this, f.index);
+    tNumberField* field = ControlAs<tNumberField>(f.index);
     if (!field) continue;
     field->SetFormat(0, f.maximum, kDecimals, false);
     field->SetFloatValue(static_cast<float>(std::min(f.distance * factor, double(f.maximum))));
@@ -111,7 +110,7 @@ void tGpsAlarmsScreen::OnControlChanged(int16_t index) {
 }
 
 double tGpsAlarmsScreen::Distance(int16_t index) const {
-  const tNumberField* field = ControlAs<tNumberField>(*this, index);
+  const tNumberField* field = ControlAs<tNumberField>(index);
   // The field shows two decimals: its value is taken as it reads, not as
   // the nearest float.
   double shown = field ? std::round(double(field->GetFloatValue()) * 100.0) / 100.0 : 0.0;

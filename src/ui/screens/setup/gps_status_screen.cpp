@@ -32,7 +32,7 @@ enum : int16_t {
   kSpareLine = 7,
 };
 
-constexpr uint8_t kFont = kSetupFont;
+constexpr uint8_t kFont = kControlFont;
 constexpr int kTableFont = 3;
 // Port 1, the communication port, is the one bridged to the receiver.
 constexpr int16_t kBridgedPort = 1;
@@ -102,8 +102,7 @@ int ChannelRows(const navigation::tSatelliteReport& report, int32_t operatingMod
 }
 
 tGpsStatusDialog::tGpsStatusDialog(const tWindowArgs& a)
-    : tDialog(a.id, 0, 0, kSetupScreenWidth, kSetupScreenHeight, false, a.owner, a.lock, a.canvas,
-              a.manager, a.language) {}
+    : tDialog(a, kScreenWidth, kScreenHeight) {}
 
 void tGpsStatusDialog::Create() {
   controls_.Bind(*this);
@@ -121,7 +120,7 @@ void tGpsStatusDialog::OnSystemEvent(int32_t type) {
 }
 
 void tGpsStatusDialog::Update() {
-  tListControl* table = ControlAs<tListControl>(*this, kChannels);
+  tListControl* table = ControlAs<tListControl>(kChannels);
   if (!table) return;
   table->Clear();
   for (size_t c = 0; c < std::size(kColumns); ++c) {

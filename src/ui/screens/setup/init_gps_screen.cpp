@@ -77,9 +77,7 @@ int32_t EstimatedUtcSeconds(int32_t localSeconds, double longitude) {
   return localSeconds - RoundToInt(longitude * kRevolutionsPerRadian * kSecondsPerDay);
 }
 
-tInitGpsDialog::tInitGpsDialog(const tWindowArgs& a)
-    : tDialog(a.id, 0, 0, kSetupScreenWidth, kSetupScreenHeight, false, a.owner, a.lock, a.canvas,
-              a.manager, a.language) {}
+tInitGpsDialog::tInitGpsDialog(const tWindowArgs& a) : tDialog(a, kScreenWidth, kScreenHeight) {}
 
 void tInitGpsDialog::Create() {
   controls_.Bind(*this);
@@ -101,35 +99,35 @@ void tInitGpsDialog::Init() {
   FormatPosition(working_, position, parts[0], parts[1], parts[2], north, '0');
   UseMercatorEntryLayout(working_.system, GeoToMercator(position), parts);
   for (int i = 0; i < 3; ++i) {
-    tCoordinateField* field = ControlAs<tCoordinateField>(*this, kFields[i]);
+    tCoordinateField* field = ControlAs<tCoordinateField>(kFields[i]);
     if (!field) continue;
     field->SetLanguage(Language());
     field->SetFormat(working_.system);
     field->SetText(parts[i]);
   }
-  if (tComboBox* hemisphere = ControlAs<tComboBox>(*this, kHemisphere)) {
+  if (tComboBox* hemisphere = ControlAs<tComboBox>(kHemisphere)) {
     ShowHemisphereList(*hemisphere, working_.system, north, Language());
   }
 
   tDateTimeFormat format;
   LoadDateTimeFormat(format);
   timeFormat_ = format.timeFormat;
-  if (tComboBox* month = ControlAs<tComboBox>(*this, kMonth)) {
+  if (tComboBox* month = ControlAs<tComboBox>(kMonth)) {
     month->Clear();
     for (int32_t m = 1; m <= kMonths; ++m) month->AddItem(MonthName(Language(), m));
     month->Select(now.month - 1);
   }
-  if (tComboBox* year = ControlAs<tComboBox>(*this, kYear)) {
+  if (tComboBox* year = ControlAs<tComboBox>(kYear)) {
     year->Clear();
     for (int32_t y = kFirstYear; y <= kLastYear; ++y) year->AddItem(tString::FromInt(y));
     year->Select(now.year > kLastYear ? 0 : now.year - kFirstYear);
   }
-  if (tComboBox* day = ControlAs<tComboBox>(*this, kDay)) {
+  if (tComboBox* day = ControlAs<tComboBox>(kDay)) {
     day->Clear();
     for (int32_t d = 1; d <= kLastDay; ++d) day->AddItem(tString::FromInt(d));
     day->Select(now.day - 1);
   }
-  if (tTimeField* time = ControlAs<tTimeField>(*this, kLocalTime)) {
+  if (tTimeField* time = ControlAs<tTimeField>(kLocalTime)) {
     time->SetFormat(timeFormat_);
     tString text;
     FormatTime(now, text, timeFormat_, '0', true);
@@ -138,7 +136,7 @@ void tInitGpsDialog::Init() {
 }
 
 int32_t tInitGpsDialog::Selection(int16_t index) const {
-  const tComboBox* list = ControlAs<tComboBox>(*this, index);
+  const tComboBox* list = ControlAs<tComboBox>(index);
   return list && list->GetSelection() > 0 ? list->GetSelection() : 0;
 }
 
@@ -150,7 +148,7 @@ void tInitGpsDialog::Close() {
   }
   tString parts[3];
   for (int i = 0; i < 3; ++i) {
-    if (const tCoordinateField* field = ControlAs<tCoordinateField>(*this, kFields[i])) {
+    if (const tCoordinateField* field = ControlAs<tCoordinateField>(kFields[i])) {
       parts[i] = field->GetText();
     }
   }
@@ -163,7 +161,7 @@ void tInitGpsDialog::Close() {
     return;
   }
   tDateTime local;
-  const tTimeField* time = ControlAs<tTimeField>(*this, kLocalTime);
+  const tTimeField* time = ControlAs<tTimeField>(kLocalTime);
   if (!time || !ParseTimeText(local, time->GetText(), timeFormat_)) {
     ShowChangeBox(*this, UiTextIn(kInvalidTimeError, Language()));
     return;

@@ -25,7 +25,7 @@ namespace {
 
 using namespace map_setup_texts;
 
-constexpr uint8_t kFont = kSetupFont;
+constexpr uint8_t kFont = kControlFont;
 constexpr int16_t kMapDataHeight = 231;
 
 enum : int16_t {
@@ -93,7 +93,7 @@ int16_t ActivePane() {
 }
 
 int32_t Selection(const tDialog& dialog, int16_t index) {
-  const tComboBox* list = ControlAs<tComboBox>(dialog, index);
+  const tComboBox* list = dialog.ControlAs<tComboBox>(index);
   return list ? list->GetSelection() : 0;
 }
 
@@ -124,9 +124,7 @@ void SetChartFileSource(tChartFileSource* source) {
   gChartFiles = source ? source : &gStorageChartFiles;
 }
 
-tMapDataScreen::tMapDataScreen(const tWindowArgs& a)
-    : tDialog(a.id, 0, 0, kSetupScreenWidth, kMapDataHeight, false, a.owner, a.lock, a.canvas,
-              a.manager, a.language) {
+tMapDataScreen::tMapDataScreen(const tWindowArgs& a) : tDialog(a, kScreenWidth, kMapDataHeight) {
   SetEventTypes(kEvents, static_cast<int16_t>(std::size(kEvents)));
 }
 
@@ -148,7 +146,7 @@ void tMapDataScreen::OnSystemEvent(int32_t type) {
 void tMapDataScreen::Fill() {
   tMapPageChoices active;
   active.Load(ActivePane());
-  if (tComboBox* detail = ControlAs<tComboBox>(*this, kDetail)) {
+  if (tComboBox* detail = ControlAs<tComboBox>(kDetail)) {
     detail->Clear();
     for (tUiText choice : kDetailChoices) detail->AddItem(UiTextIn(choice, Language()));
     detail->Select(std::clamp<int32_t>(active.settings.detailLevel, 0,
@@ -169,11 +167,11 @@ void tMapDataScreen::Fill() {
       selected = 1;
     }
   }
-  if (tComboBox* choice = ControlAs<tComboBox>(*this, kMapChoice)) choice->Select(selected);
+  if (tComboBox* choice = ControlAs<tComboBox>(kMapChoice)) choice->Select(selected);
 }
 
 int32_t tMapDataScreen::FillChartList(const tString& storedName) {
-  tComboBox* choice = ControlAs<tComboBox>(*this, kMapChoice);
+  tComboBox* choice = ControlAs<tComboBox>(kMapChoice);
   if (!choice) return -1;
   choice->Clear();
   choice->AddItem(UiTextIn(OwnMapsText(MapModelFamily()), Language()));

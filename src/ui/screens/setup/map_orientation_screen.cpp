@@ -17,7 +17,7 @@ namespace {
 
 using namespace map_setup_texts;
 
-constexpr uint8_t kFont = kSetupFont;
+constexpr uint8_t kFont = kControlFont;
 constexpr int16_t kWidth = 122;
 constexpr int16_t kHeight = 115;
 // Without "Heading Up" the window ends this far below "Course Up".
@@ -44,7 +44,7 @@ constexpr tDialogItem kOrientationTemplate[] = {
 // clang-format on
 
 bool IsChecked(const tDialog& dialog, int16_t index) {
-  const tRadioButton* button = ControlAs<tRadioButton>(dialog, index);
+  const tRadioButton* button = dialog.ControlAs<tRadioButton>(index);
   return button && button->IsChecked();
 }
 
@@ -56,9 +56,7 @@ void Orient(tMapPageOptions& options, int32_t orientation) {
 
 }  // namespace
 
-tMapOrientationScreen::tMapOrientationScreen(const tWindowArgs& a)
-    : tDialog(a.id, 0, 0, kWidth, kHeight, false, a.owner, a.lock, a.canvas, a.manager,
-              a.language) {}
+tMapOrientationScreen::tMapOrientationScreen(const tWindowArgs& a) : tDialog(a, kWidth, kHeight) {}
 
 void tMapOrientationScreen::Create() {
   controls_.Bind(*this);
@@ -75,7 +73,7 @@ void tMapOrientationScreen::Init() {
   const int32_t orientation = options_.orientation;
   if (orientation >= kNorthUp && orientation <= kCourseUp) {
     const int16_t index = static_cast<int16_t>(orientation);
-    if (tRadioButton* button = ControlAs<tRadioButton>(*this, index)) button->SetChecked(true);
+    if (tRadioButton* button = ControlAs<tRadioButton>(index)) button->SetChecked(true);
     SetFocusIndex(index);
   }
 }

@@ -12,6 +12,7 @@
 #include "positioning/position_text.h"
 #include "ui/framework/menu_server.h"
 #include "ui/pages/data_pane.h"
+#include "ui/screens/common/screen_base.h"
 #include "ui/screens/common/snapshots.h"
 #include "ui/screens/setup/coord_system_screen.h"
 #include "ui/screens/setup/system_screen_texts.h"
@@ -22,7 +23,6 @@ namespace {
 
 using namespace system_screen_texts;
 
-constexpr int16_t kFullPageHeight = 240;
 constexpr int16_t kTallBox = 110;
 constexpr int16_t kShortBox = 64;
 constexpr int32_t kAviationPageMode = 2;
@@ -45,7 +45,6 @@ constexpr tPageMenuEntry kPositionMenu[] = {{2007, 400}, {2011, 402}, {2012, 403
 constexpr int32_t kEmptyReading = 200;
 constexpr int32_t kFullReading = 290;
 constexpr int32_t kBarPixels = 120;
-constexpr int kGaugeFont = 11;
 constexpr int kGaugeFrameStyle = 0x15;
 constexpr int kBarStyle = 2;  // a box in slot 11
 constexpr int kBacklightImage = 190;
@@ -67,15 +66,13 @@ int16_t BatteryBarLength(int32_t reading) {
 
 // ---- Position ---------------------------------------------------------------------
 
-tPositionPage::tPositionPage(const tWindowArgs& a)
-    : tDialog(a.id, a.x, a.y, a.width, a.height, false, a.owner, a.lock, a.canvas, a.manager,
-              a.language) {
+tPositionPage::tPositionPage(const tWindowArgs& a) : tDialog(a) {
   SetTitle(UiTextIn(kPositionTitle, Language()));
   SetEventTypes(kPositionEvents, static_cast<int16_t>(std::size(kPositionEvents)));
 }
 
 bool tPositionPage::FullHeight() const {
-  return Height() >= kFullPageHeight;
+  return Height() >= kScreenHeight;
 }
 
 bool tPositionPage::ShowsSecondSystem() const {
@@ -143,9 +140,7 @@ void tPositionPage::Paint() {
 
 // ---- Power ------------------------------------------------------------------------
 
-tPowerPage::tPowerPage(const tWindowArgs& a)
-    : tDialog(a.id, a.x, a.y, a.width, a.height, false, a.owner, a.lock, a.canvas, a.manager,
-              a.language) {
+tPowerPage::tPowerPage(const tWindowArgs& a) : tDialog(a) {
   SetEventTypes(kPowerEvents, static_cast<int16_t>(std::size(kPowerEvents)));
 }
 
@@ -170,7 +165,7 @@ void tPowerPage::Paint() {
   const int x1 = X(), y1 = Y();
   const pages::tBatteryReading battery = pages::ReadBattery();
   canvas->SetColor(0, kInk);
-  canvas->SelectFont(kGaugeFont);
+  canvas->SelectFont(kControlFont);
   if (battery.externalPower) {
     canvas->DrawText(x1 + 80, y1 + 29, UiTextIn(kExternalPowerText, Language()),
                      kTextCentreAlong | kTextCentreAcross, 0);

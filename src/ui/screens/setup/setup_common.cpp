@@ -4,12 +4,12 @@
 namespace ui::screens {
 
 bool IsBoxChecked(const tDialog& dialog, int16_t index) {
-  const tCheckBox* box = ControlAs<tCheckBox>(dialog, index);
+  const tCheckBox* box = dialog.ControlAs<tCheckBox>(index);
   return box && box->IsChecked();
 }
 
 void CheckBox(tDialog& dialog, int16_t index, bool on) {
-  if (tCheckBox* box = ControlAs<tCheckBox>(dialog, index)) box->SetChecked(on);
+  if (tCheckBox* box = dialog.ControlAs<tCheckBox>(index)) box->SetChecked(on);
 }
 
 }  // namespace ui::screens

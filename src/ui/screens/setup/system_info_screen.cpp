@@ -82,8 +82,7 @@ int32_t HistoryFullScale(int32_t mode) {
 }
 
 tSystemInfoDialog::tSystemInfoDialog(const tWindowArgs& a)
-    : tDialog(a.id, 0, 0, kSetupScreenWidth, kSetupScreenHeight, false, a.owner, a.lock, a.canvas,
-              a.manager, a.language) {}
+    : tDialog(a, kScreenWidth, kScreenHeight) {}
 
 void tSystemInfoDialog::Create() {
   controls_.Bind(*this);
@@ -92,7 +91,7 @@ void tSystemInfoDialog::Create() {
 
 void tSystemInfoDialog::Init() {
   CheckBox(*this, kThread, TaskStatisticsEnabled());
-  if (tNumberField* clock = ControlAs<tNumberField>(*this, kCpuClock)) {
+  if (tNumberField* clock = ControlAs<tNumberField>(kCpuClock)) {
     clock->SetFormat(0, kHighestClock, 0, false);
     clock->SetFloatValue(0);
   }

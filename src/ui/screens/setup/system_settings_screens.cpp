@@ -17,7 +17,7 @@ namespace {
 
 using namespace system_screen_texts;
 
-constexpr uint8_t kFont = kSetupFont;
+constexpr uint8_t kFont = kControlFont;
 
 // ---- Language ----
 
@@ -120,7 +120,7 @@ constexpr int kSolidBoxStyle = 2;  // a box in slot 11
 
 void SetSlider(tDialog& dialog, int16_t index, int16_t low, int16_t high, int16_t step,
                int16_t value) {
-  tSlider* slider = ControlAs<tSlider>(dialog, index);
+  tSlider* slider = dialog.ControlAs<tSlider>(index);
   if (!slider) return;
   slider->SetRange(low, high);
   slider->SetStep(step);
@@ -129,12 +129,12 @@ void SetSlider(tDialog& dialog, int16_t index, int16_t low, int16_t high, int16_
 }
 
 int16_t SliderValue(const tDialog& dialog, int16_t index, int16_t otherwise) {
-  const tSlider* slider = ControlAs<tSlider>(dialog, index);
+  const tSlider* slider = dialog.ControlAs<tSlider>(index);
   return slider ? slider->GetValue() : otherwise;
 }
 
 int16_t ComboChoice(const tDialog& dialog, int16_t index) {
-  const tComboBox* combo = ControlAs<tComboBox>(dialog, index);
+  const tComboBox* combo = dialog.ControlAs<tComboBox>(index);
   return combo ? combo->GetSelection() : -1;
 }
 
@@ -161,8 +161,7 @@ int16_t LightDelayEntry(int16_t seconds) {
 // ---- Language ---------------------------------------------------------------------
 
 tLanguageDialog::tLanguageDialog(const tWindowArgs& a)
-    : tDialog(a.id, 0, 0, kLanguageWidth, kLanguageHeight, false, a.owner, a.lock, a.canvas,
-              a.manager, a.language) {}
+    : tDialog(a, kLanguageWidth, kLanguageHeight) {}
 
 void tLanguageDialog::Create() {
   controls_.Bind(*this);
@@ -170,7 +169,7 @@ void tLanguageDialog::Create() {
 }
 
 void tLanguageDialog::Init() {
-  tListBox* list = ControlAs<tListBox>(*this, kLanguageList);
+  tListBox* list = ControlAs<tListBox>(kLanguageList);
   if (!list) return;
   list->SetListFont(kFont);
   list->Clear();
@@ -191,7 +190,7 @@ void tLanguageDialog::OnEnter(bool press) {
 void tLanguageDialog::Close() {
   if (IsClosed()) return;
   tDialog::Close();
-  const tListBox* list = ControlAs<tListBox>(*this, kLanguageList);
+  const tListBox* list = ControlAs<tListBox>(kLanguageList);
   if (!list) return;
   const int16_t row = list->GetSelection();
   // On a unit set to a language the list lacks, the row the list fell on
@@ -205,11 +204,11 @@ void tLanguageDialog::Close() {
 // ---- Sliders stepped on the press -------------------------------------------------------
 
 bool tSliderScreen::SliderFocused() const {
-  return ControlAs<tSlider>(*this, FocusIndex()) != nullptr;
+  return ControlAs<tSlider>(FocusIndex()) != nullptr;
 }
 
 void tSliderScreen::StepSlider(bool press, bool right) {
-  tSlider* slider = ControlAs<tSlider>(*this, FocusIndex());
+  tSlider* slider = ControlAs<tSlider>(FocusIndex());
   if (!press) return;
   const bool unchanged = right ? slider->OnRight(true) : slider->OnLeft(true);
   if (unchanged) {
@@ -247,8 +246,7 @@ void tSliderScreen::OnEnter(bool press) {
 // ---- Sounds -----------------------------------------------------------------------
 
 tSoundsDialog::tSoundsDialog(const tWindowArgs& a)
-    : tSliderScreen(a.id, 0, 0, kSetupScreenWidth, kSetupScreenHeight, false, a.owner, a.lock,
-                    a.canvas, a.manager, a.language) {}
+    : tSliderScreen(a, kScreenWidth, kScreenHeight) {}
 
 void tSoundsDialog::Create() {
   controls_.Bind(*this);
@@ -270,7 +268,7 @@ void tSoundsDialog::Init() {
   CheckBox(*this, kAlarmSounds, settings_.alarmSounds);
   SetSlider(*this, kPiezoVolume, 0, static_cast<int16_t>(kLoudest), kVolumeStep,
             static_cast<int16_t>(settings_.volume));
-  if (tComboBox* styles = ControlAs<tComboBox>(*this, kAlarmStyle)) {
+  if (tComboBox* styles = ControlAs<tComboBox>(kAlarmStyle)) {
     styles->SetListFont(kFont);
     styles->Clear();
     for (tUiText text : kAlarmStyleTexts) styles->AddItem(UiTextIn(text, Language()));
@@ -314,8 +312,7 @@ void tSoundsDialog::Close() {
 // ---- Screen -----------------------------------------------------------------------
 
 tScreenSettingsDialog::tScreenSettingsDialog(const tWindowArgs& a)
-    : tSliderScreen(a.id, 0, 0, kSetupScreenWidth, kSetupScreenHeight, false, a.owner, a.lock,
-                    a.canvas, a.manager, a.language) {}
+    : tSliderScreen(a, kScreenWidth, kScreenHeight) {}
 
 void tScreenSettingsDialog::Create() {
   controls_.Bind(*this);
@@ -327,7 +324,7 @@ void tScreenSettingsDialog::Init() {
   SetSlider(*this, kContrast, 0, kHighestContrast, 1, settings_.contrast);
   SetSlider(*this, kBrightness, 0, kHighestBrightness, 1, settings_.brightness);
 
-  if (tComboBox* modes = ControlAs<tComboBox>(*this, kDisplayMode)) {
+  if (tComboBox* modes = ControlAs<tComboBox>(kDisplayMode)) {
     graphics::tColorTable colours;
     graphics::LoadColorTable(colours);
     const int32_t offered = colours.count > 0 ? kUserScheme + 1 : kUserScheme;
@@ -342,7 +339,7 @@ void tScreenSettingsDialog::Init() {
       modes->ClearChoice();
     }
   }
-  if (tComboBox* delays = ControlAs<tComboBox>(*this, kLightDelay)) {
+  if (tComboBox* delays = ControlAs<tComboBox>(kLightDelay)) {
     delays->SetListFont(kFont);
     delays->Clear();
     for (const char* text : kLightDelayTexts) delays->AddItem(tString::FromText(text));
@@ -404,7 +401,7 @@ void tScreenSettingsDialog::Paint() {
   // The brightness as stored now: the brightness key may have changed it.
   graphics::tDisplaySettings stored;
   graphics::LoadDisplaySettings(stored);
-  if (tSlider* slider = ControlAs<tSlider>(*this, kBrightness)) slider->SetValue(stored.brightness);
+  if (tSlider* slider = ControlAs<tSlider>(kBrightness)) slider->SetValue(stored.brightness);
   DrawControls();
 }
 

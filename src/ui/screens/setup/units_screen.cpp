@@ -15,7 +15,7 @@ namespace {
 
 using namespace setup_texts;
 
-constexpr uint8_t kFont = kSetupFont;
+constexpr uint8_t kFont = kControlFont;
 
 enum : int16_t {
   kSpeedDistance = 0,
@@ -64,7 +64,7 @@ constexpr int kSensorFeatureWord = 2;
 
 template <int N>
 void Fill(tDialog& dialog, int16_t index, const tUiText (&choices)[N], int32_t selected) {
-  tComboBox* list = ControlAs<tComboBox>(dialog, index);
+  tComboBox* list = dialog.ControlAs<tComboBox>(index);
   if (!list) return;
   list->Clear();
   for (tUiText choice : choices) list->AddItem(UiTextIn(choice, dialog.Language()));
@@ -77,9 +77,7 @@ void Hide(tDialog& dialog, int16_t index) {
 
 }  // namespace
 
-tUnitsScreen::tUnitsScreen(const tWindowArgs& a)
-    : tDialog(a.id, 0, 0, kSetupScreenWidth, kSetupScreenHeight, false, a.owner, a.lock, a.canvas,
-              a.manager, a.language) {}
+tUnitsScreen::tUnitsScreen(const tWindowArgs& a) : tDialog(a, kScreenWidth, kScreenHeight) {}
 
 void tUnitsScreen::Create() {
   controls_.Bind(*this);
@@ -116,7 +114,7 @@ void tUnitsScreen::Init() {
 }
 
 int32_t tUnitsScreen::Choice(int16_t index, int32_t keep) const {
-  const tComboBox* list = ControlAs<tComboBox>(*this, index);
+  const tComboBox* list = ControlAs<tComboBox>(index);
   if (!list || list->List().GetCount() == 0 || list->GetSelection() < 0) return keep;
   return list->GetSelection();
 }

@@ -2,7 +2,6 @@
 
 #include <new>
 
-#include "ui/framework/message_box.h"
 #include "ui/framework/page_keys.h"
 #include "ui/screens/common/message_boxes.h"
 #include "ui/screens/system/generated/card_screen_texts.h"
@@ -63,18 +62,6 @@ bool ShowCardError(tDialog& parent, tUiText text) {
 
 bool ShowCardErrorText(tDialog& parent, const char* sameInEveryLanguage) {
   return ShowErrorBox(parent, tString::FromText(sameInEveryLanguage));
-}
-
-bool ShowYesNoBox(tDialog& parent, const tString& title, const tString& text,
-                  int32_t focusedButton) {
-  const int32_t language = parent.Language();
-  const tString none;
-  constexpr int32_t kExitCloses = 1;
-  // The box stacks itself; the compositor holds it from then on.
-  return new (std::nothrow) tMessageBox(
-             tDialogRef(&parent), title, text, tMessageBox::kQuestionIcon, 0, kExitCloses,
-             focusedButton, PageKeyText(tPageKeyText::kYes, language),
-             PageKeyText(tPageKeyText::kNo, language), none, none, 0) != nullptr;
 }
 
 }  // namespace ui::screens

@@ -23,29 +23,30 @@ using B = tBrowseFilesDialog;
 using C = tCardInfoDialog;
 
 const tDialogItem kBrowseItems[3] = {
-    CardItem(kKindListControl, B::kFiles, B::kCardInfo, B::kCardInfo, 8, 16, 165, 187,
-             kFilesLabel, kFilesHelp),
-    CardItem(kKindButton, B::kCardInfo, B::kFiles, B::kFiles, 5, 208, 169, 25, kCardInfoLabel),
-    CardTitleItem(B::kTitle, kBrowseFilesTitle),
+    WithHelp(ScreenItem(kKindListControl, B::kFiles, B::kCardInfo, B::kCardInfo, B::kFiles,
+                        B::kFiles, 8, 16, 165, 187, kFilesLabel),
+             kFilesHelp),
+    ScreenItem(kKindButton, B::kCardInfo, B::kFiles, B::kFiles, B::kCardInfo, B::kCardInfo, 5, 208,
+               169, 25, kCardInfoLabel),
+    TitleItem(B::kTitle, kBrowseFilesTitle),
 };
 
 const tDialogItem kCardInfoItems[9] = {
-    CardItem(kKindTextField, C::kLabel, C::kFormat, C::kFormat, 3, 20, 174, 39, kCardLabelLabel),
-    CardItem(kKindButton, C::kFormat, C::kLabel, C::kLabel, 9, 148, 163, 25, kFormatButton),
-    CardTitleItem(C::kTitle, kCardInfoLabel),
-    CardFixedItem(kKindText, 3, 0, 0, 0, 0),
-    CardFixedItem(kKindText, C::kTotalCaption, 4, 64, 166, 16, kTotalSizeLabel),
-    CardFixedItem(kKindText, C::kTotalValue, 4, 84, 167, 16),
-    CardFixedItem(kKindText, C::kFreeCaption, 5, 104, 167, 16, kFreeSpaceLabel),
-    CardFixedItem(kKindText, C::kFreeValue, 5, 124, 167, 16),
-    CardFixedItem(kKindText, C::kNotReady, 5, 124, 167, 16, kNotReadyText),
+    ScreenItem(kKindTextField, C::kLabel, C::kFormat, C::kFormat, C::kLabel, C::kLabel, 3, 20, 174,
+               39, kCardLabelLabel),
+    ScreenItem(kKindButton, C::kFormat, C::kLabel, C::kLabel, C::kFormat, C::kFormat, 9, 148, 163,
+               25, kFormatButton),
+    TitleItem(C::kTitle, kCardInfoLabel),
+    FixedItem(kKindText, 3, 0, 0, 0, 0),
+    FixedItem(kKindText, C::kTotalCaption, 4, 64, 166, 16, kTotalSizeLabel),
+    FixedItem(kKindText, C::kTotalValue, 4, 84, 167, 16),
+    FixedItem(kKindText, C::kFreeCaption, 5, 104, 167, 16, kFreeSpaceLabel),
+    FixedItem(kKindText, C::kFreeValue, 5, 124, 167, 16),
+    FixedItem(kKindText, C::kNotReady, 5, 124, 167, 16, kNotReadyText),
 };
 
-constexpr int16_t kScreenWidth = 180;
-constexpr int16_t kScreenHeight = 240;
 // The list's columns: the name and the size beside it, or one row across.
 constexpr int16_t kNameLeft = 0, kNameRight = 99, kSizeLeft = 100, kListRight = 145;
-constexpr int32_t kListFont = 11;
 
 tString Trimmed(tString text) {
   int n = text.Length();
@@ -57,7 +58,8 @@ tString Trimmed(tString text) {
 
 // ---- Browse Files ----------------------------------------------------------------------------
 
-tBrowseFilesDialog::tBrowseFilesDialog(const tWindowArgs& args) : tCardDialog(args, kBrowseItems) {}
+tBrowseFilesDialog::tBrowseFilesDialog(const tWindowArgs& args)
+    : tTemplateDialog(args, kBrowseItems) {}
 
 void tBrowseFilesDialog::Init() {
   waypointPresses_ = 0;
@@ -80,11 +82,11 @@ void tBrowseFilesDialog::Rebuild() {
   rows_.clear();
   const int32_t language = Language();
   if (card_ < 0) {
-    list->AddColumn(kTextColumn, kNameLeft, kListRight, kListFont, nullptr, nullptr, nullptr);
+    list->AddColumn(kTextColumn, kNameLeft, kListRight, kControlFont, nullptr, nullptr, nullptr);
     list->AddTextCell(0, UiTextIn(kNoCardsRow, language));
   } else {
-    list->AddColumn(kTextColumn, kNameLeft, kNameRight, kListFont, nullptr, nullptr, nullptr);
-    list->AddColumn(kTextColumn, kSizeLeft, kListRight, kListFont, nullptr, nullptr, nullptr);
+    list->AddColumn(kTextColumn, kNameLeft, kNameRight, kControlFont, nullptr, nullptr, nullptr);
+    list->AddColumn(kTextColumn, kSizeLeft, kListRight, kControlFont, nullptr, nullptr, nullptr);
     int16_t files = 0;
     flash.GetFileCount(files);
     rows_.reserve(static_cast<size_t>(info.fileSlotCount > 0 ? info.fileSlotCount : 0));
@@ -97,7 +99,7 @@ void tBrowseFilesDialog::Rebuild() {
     }
     if (rows_.empty()) {
       list->Clear();
-      list->AddColumn(kTextColumn, kNameLeft, kListRight, kListFont, nullptr, nullptr, nullptr);
+      list->AddColumn(kTextColumn, kNameLeft, kListRight, kControlFont, nullptr, nullptr, nullptr);
       list->AddTextCell(0, UiTextIn(kNoFilesRow, language));
     }
   }
@@ -161,8 +163,8 @@ tDialog* MakeBrowseFiles(const tWindowArgs& args) {
 // ---- MMC Card Info -----------------------------------------------------------------------------
 
 tCardInfoDialog::tCardInfoDialog(const tDialogRef& parent, int16_t device)
-    : tCardDialog(parent, tWindowId{kDialogWindowKind, kCardInfoWindow}, kScreenWidth,
-                  kScreenHeight, kCardInfoItems),
+    : tTemplateDialog(parent, tWindowId{kDialogWindowKind, kCardInfoWindow}, kScreenWidth,
+                      kScreenHeight, kCardInfoItems),
       device_(device) {}
 
 void tCardInfoDialog::Init() {
@@ -230,9 +232,7 @@ void tCardInfoDialog::OnChildResult(int16_t result) {
 
 // ---- the format question -------------------------------------------------------------------
 
-tUnformattedCardDialog::tUnformattedCardDialog(const tWindowArgs& args)
-    : tDialog(args.id, args.x, args.y, args.width, args.height, false, args.owner, args.lock,
-              args.canvas, args.manager, args.language) {}
+tUnformattedCardDialog::tUnformattedCardDialog(const tWindowArgs& args) : tDialog(args) {}
 
 tUnformattedCardDialog::tUnformattedCardDialog(const tDialogRef& parent, int16_t device)
     : tDialog(parent, tWindowId{kDialogWindowKind, kUnformattedCardWindow}, 0, 0, kScreenWidth,
@@ -285,18 +285,15 @@ tDialog* MakeUnformattedCard(const tWindowArgs& args) {
 namespace {
 constexpr const char* kUnrecognizedFormatText = "Unrecognized MMC card format";
 constexpr int kNoticeWrapWidth = 100;
-constexpr int32_t kNoticeFont = 11;
 }  // namespace
 
-tCardFormatErrorDialog::tCardFormatErrorDialog(const tWindowArgs& args)
-    : tDialog(args.id, args.x, args.y, args.width, args.height, false, args.owner, args.lock,
-              args.canvas, args.manager, args.language) {}
+tCardFormatErrorDialog::tCardFormatErrorDialog(const tWindowArgs& args) : tDialog(args) {}
 
 void tCardFormatErrorDialog::Init() {
   SetFocusIndex(-1);
   SetTitle(PageKeyText(tPageKeyText::kError, Language()));
   tTextSize size{};
-  WrapText(kNoticeFont, tString::FromText(kUnrecognizedFormatText), kNoticeWrapWidth, &text_,
+  WrapText(kControlFont, tString::FromText(kUnrecognizedFormatText), kNoticeWrapWidth, &text_,
            &size);
   const int w = size.width;
   const int h = size.height;
@@ -315,7 +312,7 @@ void tCardFormatErrorDialog::Paint() {
   tCanvas* canvas = Canvas();
   if (!canvas) return;
   canvas->SetClipRect(X(), Y(), Right(), Bottom());
-  canvas->SelectFont(kNoticeFont);
+  canvas->SelectFont(kControlFont);
   canvas->DrawText(textX_, textY_, text_, kTextCentreAlong | kTextCentreAcross, 0);
 }
 

@@ -44,7 +44,7 @@ inline constexpr int32_t kCardLabelRecord = 75;
 // The WAYPOINT releases on the list before the fifth sends the file.
 inline constexpr int32_t kSendPressesBefore = 4;
 
-class tBrowseFilesDialog : public tCardDialog<3> {
+class tBrowseFilesDialog : public tTemplateDialog<3> {
  public:
   enum : int16_t { kFiles = 0, kCardInfo = 1, kTitle = 2 };
 
@@ -70,7 +70,7 @@ class tBrowseFilesDialog : public tCardDialog<3> {
   int16_t pendingSend_ = -1;
 };
 
-class tCardInfoDialog : public tCardDialog<9> {
+class tCardInfoDialog : public tTemplateDialog<9> {
  public:
   enum : int16_t {
     kLabel = 0,

@@ -19,13 +19,15 @@ using D = tFileDetailsDialog;
 const char* const kNoTitle[kLanguageCount] = {"", "", "", "", "", "", "", "", "", "", ""};
 
 const tDialogItem kDetailsItems[7] = {
-    CardItem(kKindTextField, D::kName, D::kDelete, D::kDelete, 1, 9, 174, 39, kNameLabel),
-    CardTitleItem(D::kTitle, kNoTitle),
-    CardItem(kKindButton, D::kDelete, D::kName, D::kName, 5, 153, 172, 25, kDeleteButton),
-    CardFixedItem(kKindText, D::kUnused, 0, 0, 0, 0),
-    CardFixedItem(kKindText, D::kType, 5, 57, 167, 16),
-    CardFixedItem(kKindText, D::kSize, 4, 77, 167, 16),
-    CardFixedItem(kKindText, D::kDate, 4, 97, 167, 16),
+    ScreenItem(kKindTextField, D::kName, D::kDelete, D::kDelete, D::kName, D::kName, 1, 9, 174, 39,
+               kNameLabel),
+    TitleItem(D::kTitle, kNoTitle),
+    ScreenItem(kKindButton, D::kDelete, D::kName, D::kName, D::kDelete, D::kDelete, 5, 153, 172, 25,
+               kDeleteButton),
+    FixedItem(kKindText, D::kUnused, 0, 0, 0, 0),
+    FixedItem(kKindText, D::kType, 5, 57, 167, 16),
+    FixedItem(kKindText, D::kSize, 4, 77, 167, 16),
+    FixedItem(kKindText, D::kDate, 4, 97, 167, 16),
 };
 
 constexpr const char* kReadOnlyEraseError = "Cannot erase read-only file";
@@ -69,8 +71,8 @@ tString FileTypeName(int32_t type, int32_t language) {
 }
 
 tFileDetailsDialog::tFileDetailsDialog(const tDialogRef& parent, int16_t fileIndex)
-    : tCardDialog(parent, tWindowId{kDialogWindowKind, kFileDetailsWindow}, 180, 240,
-                  kDetailsItems),
+    : tTemplateDialog(parent, tWindowId{kDialogWindowKind, kFileDetailsWindow}, kScreenWidth,
+                      kScreenHeight, kDetailsItems),
       index_(fileIndex) {}
 
 void tFileDetailsDialog::Init() {

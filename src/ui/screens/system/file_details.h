@@ -34,7 +34,7 @@ bool IsUnsafeBaseName(const tString& base);
 // The text of a file type code; "Unknown file type" outside the table.
 tString FileTypeName(int32_t type, int32_t language);
 
-class tFileDetailsDialog : public tCardDialog<7> {
+class tFileDetailsDialog : public tTemplateDialog<7> {
  public:
   enum : int16_t { kName = 0, kTitle = 1, kDelete = 2, kUnused = 3, kType = 4, kSize = 5, kDate = 6 };
 

@@ -16,7 +16,7 @@
 #include "ui/controls/bar_gauge.h"
 #include "ui/framework/group_manager_client.h"
 #include "ui/framework/menu_server.h"
-#include "ui/framework/message_box.h"
+#include "ui/screens/common/message_boxes.h"
 #include "ui/screens/system/generated/card_screen_texts.h"
 
 namespace ui::screens {
@@ -26,10 +26,10 @@ namespace {
 using U = tSoftwareUpdateDialog;
 
 const tDialogItem kUpdateItems[4] = {
-    CardTitleItem(U::kTitle, kSoftwareUpdateTitle),
-    CardFixedItem(kKindText, U::kLine1, 12, 104, 159, 20, kUpdateLine1),
-    CardFixedItem(kKindText, U::kLine2, 12, 124, 155, 20, kUpdateLine2),
-    CardFixedItem(kKindBarGauge, U::kGauge, 12, 184, 157, 37, kProgressLabel),
+    TitleItem(U::kTitle, kSoftwareUpdateTitle),
+    FixedItem(kKindText, U::kLine1, 12, 104, 159, 20, kUpdateLine1),
+    FixedItem(kKindText, U::kLine2, 12, 124, 155, 20, kUpdateLine2),
+    FixedItem(kKindBarGauge, U::kGauge, 12, 184, 157, 37, kProgressLabel),
 };
 
 const int32_t kUpdateEvents[] = {kSystemEventBlink, kSystemEventImportProgress,
@@ -169,13 +169,14 @@ tUpdateLines UpdateLinesFor(const navigation::tLinkStatus& s, bool dataSeen, boo
 }
 
 tSoftwareUpdateDialog::tSoftwareUpdateDialog(const tWindowArgs& args)
-    : tCardDialog(args, kUpdateItems) {
+    : tTemplateDialog(args, kUpdateItems) {
   SetEventTypes(kUpdateEvents, kUpdateEventCount);
 }
 
 tSoftwareUpdateDialog::tSoftwareUpdateDialog(const tDialogRef& parent, tWholeFile loader,
                                              tWholeFile image)
-    : tCardDialog(parent, tWindowId{kPageWindowKind, kSoftwareUpdatePage}, 180, 240, kUpdateItems),
+    : tTemplateDialog(parent, tWindowId{kPageWindowKind, kSoftwareUpdatePage}, kScreenWidth,
+                      kScreenHeight, kUpdateItems),
       loaderMode_(true),
       loader_(std::move(loader)),
       image_(std::move(image)) {}
@@ -255,12 +256,7 @@ void tSoftwareUpdateDialog::PollLoader() {
     SendPacket();
     return;
   }
-  if (parent) {
-    const tString none;
-    new (std::nothrow) tMessageBox(tDialogRef(parent), Text(kDoneTitle), Text(kDoneText),
-                                   tMessageBox::kNoticeIcon, kDoneNoticeMs, 1, 0, none, none,
-                                   none, none, 0);
-  }
+  if (parent) ShowNoticeBox(*parent, Text(kDoneTitle), Text(kDoneText), kDoneNoticeMs);
   // The GPS engine restarts on the new firmware.
   positioning::tGpsClient gps;
   TaskDelay(kIndoorsStepMs);
@@ -361,11 +357,7 @@ void tSoftwareUpdateDialog::OnEnter(bool press) {
   const std::array<uint8_t, 9> packet = UserDataRequestPacket();
   host::gSerialPorts->Write(kUpdateRequestPort, packet.data(), static_cast<int32_t>(packet.size()));
   requestSent_ = true;
-  const tString none;
-  constexpr int32_t kExitCloses = 1;
-  new (std::nothrow) tMessageBox(tDialogRef(this), Text(kRequestSentTitle), Text(kRequestSentText),
-                                 tMessageBox::kNoticeIcon, kUpdateRequestNoticeMs, kExitCloses, 0,
-                                 none, none, none, none, 0);
+  ShowNoticeBox(*this, Text(kRequestSentTitle), Text(kRequestSentText), kUpdateRequestNoticeMs);
 }
 
 void tSoftwareUpdateDialog::OnExit(bool press) {

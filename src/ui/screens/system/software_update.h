@@ -65,7 +65,7 @@ std::vector<uint8_t> LoaderPacket(const uint8_t* bytes, int32_t size);
 // zero bytes.
 std::vector<uint8_t> LoaderStage(const uint8_t* bytes, int32_t size);
 
-class tSoftwareUpdateDialog : public tCardDialog<4> {
+class tSoftwareUpdateDialog : public tTemplateDialog<4> {
  public:
   enum : int16_t { kTitle = 0, kLine1 = 1, kLine2 = 2, kGauge = 3 };
 

@@ -17,16 +17,14 @@ using S = tStorageUsedDialog;
 const char* const kNoTitle[kLanguageCount] = {"", "", "", "", "", "", "", "", "", "", ""};
 
 const tDialogItem kStorageItems[4] = {
-    CardTitleItem(S::kTitle, kNoTitle),
-    CardFixedItem(kKindBarGauge, S::kGauge, 5, 6, 148, 39, kStorageUsedLabel),
-    CardFixedItem(kKindText, S::kEmpty, 5, 49, 57, 16, kEmptyLabel),
-    CardFixedItem(kKindText, S::kFull, 97, 49, 57, 16, kFullLabel),
+    TitleItem(S::kTitle, kNoTitle),
+    FixedItem(kKindBarGauge, S::kGauge, 5, 6, 148, 39, kStorageUsedLabel),
+    FixedItem(kKindText, S::kEmpty, 5, 49, 57, 16, kEmptyLabel),
+    FixedItem(kKindText, S::kFull, 97, 49, 57, 16, kFullLabel),
 };
 
 // Centred on the screen.
 tWindowArgs Centred(tWindowArgs args) {
-  constexpr int16_t kScreenWidth = 180;
-  constexpr int16_t kScreenHeight = 240;
   args.x = static_cast<int16_t>((kScreenWidth - S::kWidth) / 2);
   args.y = static_cast<int16_t>((kScreenHeight - S::kHeight) / 2);
   args.width = S::kWidth;
@@ -44,7 +42,7 @@ int16_t StorageUsedPercent(float fraction) {
 }
 
 tStorageUsedDialog::tStorageUsedDialog(const tWindowArgs& args)
-    : tCardDialog(Centred(args), kStorageItems) {}
+    : tTemplateDialog(Centred(args), kStorageItems) {}
 
 void tStorageUsedDialog::Init() {
   float fraction = 0.0f;

@@ -20,7 +20,7 @@ inline constexpr int32_t kStorageUsedWindow = 18;
 // The gauge's percent of a used fraction (capped to 0 .. 1).
 int16_t StorageUsedPercent(float fraction);
 
-class tStorageUsedDialog : public tCardDialog<4> {
+class tStorageUsedDialog : public tTemplateDialog<4> {
  public:
   enum : int16_t { kTitle = 0, kGauge = 1, kEmpty = 2, kFull = 3 };
   static constexpr int16_t kWidth = 160;

@@ -8,7 +8,6 @@
 #include "ui/controls/bar_gauge.h"
 #include "ui/controls/combo_box.h"
 #include "ui/controls/entry_fields.h"
-#include "ui/framework/message_box.h"
 #include "ui/framework/page_keys.h"
 #include "ui/screens/common/message_boxes.h"
 #include "ui/screens/common/snapshots.h"
@@ -21,16 +20,16 @@ namespace {
 using T = tTransferDataDialog;
 
 const tDialogItem kTransferItems[6] = {
-    CardItem(kKindComboBox, T::kFileList, T::kFileList, T::kFileName, 4, 24, 170, 39,
-             kUserDataFileLabel),
+    ScreenItem(kKindComboBox, T::kFileList, T::kFileList, T::kFileName, T::kFileList, T::kFileList,
+               4, 24, 170, 39, kUserDataFileLabel),
     TemplateItem(kKindTextField, T::kFileName, T::kFileList, T::kLoad, T::kFileName, T::kFileName,
-                 0, 4, 24, 170, 39, kFileNameLabel, nullptr, kCardControlFont),
+                 0, 4, 24, 170, 39, kFileNameLabel, nullptr, kControlFont),
     TemplateItem(kKindButton, T::kLoad, T::kFileName, T::kSave, T::kLoad, T::kLoad, 0, 8, 72, 163,
-                 25, kLoadButton, nullptr, kCardControlFont),
+                 25, kLoadButton, nullptr, kControlFont),
     TemplateItem(kKindButton, T::kSave, T::kLoad, T::kSave, T::kSave, T::kSave, 0, 8, 72, 163, 25,
-                 kSaveButton, nullptr, kCardControlFont),
-    CardTitleItem(T::kTitle, kTransferTitle),
-    CardFixedItem(kKindBarGauge, T::kGauge, 4, 108, 170, 39, kLoadingLabel),
+                 kSaveButton, nullptr, kControlFont),
+    TitleItem(T::kTitle, kTransferTitle),
+    FixedItem(kKindBarGauge, T::kGauge, 4, 108, 170, 39, kLoadingLabel),
 };
 
 const int32_t kTransferEvents[] = {kSystemEventImportProgress, kSystemEventImportDone,
@@ -73,7 +72,7 @@ bool IsSaveNameAllowed(int16_t device, const tString& name) {
 }
 
 tTransferDataDialog::tTransferDataDialog(const tWindowArgs& args)
-    : tCardDialog(args, kTransferItems) {
+    : tTemplateDialog(args, kTransferItems) {
   SetEventTypes(kTransferEvents, kTransferEventCount);
 }
 
@@ -97,14 +96,9 @@ void tTransferDataDialog::Init() {
     return;
   }
   const int32_t language = Language();
-  const tString none;
-  constexpr int32_t kExitCloses = 1;
-  // The box stacks itself; its answer comes back through OnChildResult.
-  new (std::nothrow) tMessageBox(tDialogRef(this), PageKeyText(tPageKeyText::kQuestion, language),
-                                 UiTextIn(kTransferWhichWay, language),
-                                 tMessageBox::kQuestionIcon, 0, kExitCloses, kSaveAnswer,
-                                 UiTextIn(kSaveButton, language), UiTextIn(kLoadButton, language),
-                                 none, none, 0);
+  // Its answer comes back through OnChildResult.
+  ShowChoiceBox(*this, UiTextIn(kTransferWhichWay, language), UiTextIn(kSaveButton, language),
+                UiTextIn(kLoadButton, language), kSaveAnswer);
 }
 
 void tTransferDataDialog::Paint() {

@@ -37,7 +37,7 @@ inline constexpr int32_t kTransferNoticeMs = 5000;
 // no blank, and legal on the device with its extension.
 bool IsSaveNameAllowed(int16_t device, const tString& name);
 
-class tTransferDataDialog : public tCardDialog<6> {
+class tTransferDataDialog : public tTemplateDialog<6> {
  public:
   enum : int16_t { kFileList = 0, kFileName = 1, kLoad = 2, kSave = 3, kTitle = 4, kGauge = 5 };
 

@@ -6,8 +6,8 @@
 #include "ui/controls/detail_list.h"
 #include "ui/controls/list_box.h"
 #include "ui/framework/dialog_template.h"
+#include "ui/screens/common/screen_base.h"
 #include "ui/screens/tools/generated/station_screen_texts.h"
-#include "ui/screens/tools/tool_dialog.h"
 
 namespace ui::screens {
 
@@ -16,19 +16,19 @@ namespace {
 using D = tChartItemDialog;
 
 const tDialogItem kObjectInfoItems[D::kControlCount] = {
-    ToolItem(kKindListBox, D::kList, D::kList, D::kDetails, D::kList, D::kList, 6, 14, 169, 113,
-             kObjectsLabel),
-    ToolItem(kKindDetailList, D::kDetails, D::kList, D::kDetails, D::kDetails, D::kDetails, 4, 132,
-             169, 102, kPropertiesLabel),
-    ToolTitleItem(D::kTitle, kObjectInformationTitle),
+    ScreenItem(kKindListBox, D::kList, D::kList, D::kDetails, D::kList, D::kList, 6, 14, 169, 113,
+               kObjectsLabel),
+    ScreenItem(kKindDetailList, D::kDetails, D::kList, D::kDetails, D::kDetails, D::kDetails, 4,
+               132, 169, 102, kPropertiesLabel),
+    TitleItem(D::kTitle, kObjectInformationTitle),
 };
 
 const tDialogItem kPortInfoItems[D::kControlCount] = {
-    ToolItem(kKindListBox, D::kList, D::kList, D::kDetails, D::kList, D::kList, 3, 17, 174, 109,
-             kServiceCategoriesLabel),
-    ToolItem(kKindDetailList, D::kDetails, D::kList, D::kDetails, D::kDetails, D::kDetails, 3, 137,
-             174, 100, kDetailedServicesLabel),
-    ToolTitleItem(D::kTitle, kPortInformationTitle),
+    ScreenItem(kKindListBox, D::kList, D::kList, D::kDetails, D::kList, D::kList, 3, 17, 174, 109,
+               kServiceCategoriesLabel),
+    ScreenItem(kKindDetailList, D::kDetails, D::kList, D::kDetails, D::kDetails, D::kDetails, 3,
+               137, 174, 100, kDetailedServicesLabel),
+    TitleItem(D::kTitle, kPortInformationTitle),
 };
 
 // The details: one line per item in font 10, 17 pixels apart.
@@ -39,8 +39,9 @@ constexpr int16_t kDetailLineHeight = 17;
 
 tChartItemDialog::tChartItemDialog(const tDialogRef& parent, tKind kind, const tHandle& item)
     : tDialog(parent,
-              tWindowId{kDialogWindowKind, kind == tKind::kObjects ? kObjectInfoWindow : kPortInfoWindow},
-              0, 0, 180, 240, false),
+              tWindowId{kDialogWindowKind,
+                        kind == tKind::kObjects ? kObjectInfoWindow : kPortInfoWindow},
+              0, 0, kScreenWidth, kScreenHeight, false),
       kind_(kind),
       item_(item) {
   SetFocusable(true);

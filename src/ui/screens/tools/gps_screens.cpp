@@ -19,6 +19,7 @@
 #include "ui/framework/menu_server.h"
 #include "ui/pages/data_field_units.h"
 #include "ui/screens/common/screen_opener.h"
+#include "ui/screens/common/settings_commit.h"
 #include "ui/screens/common/snapshots.h"
 #include "ui/screens/tools/generated/gps_screen_texts.h"
 
@@ -40,32 +41,34 @@ constexpr int32_t kMaxTrackEntry = 399;
 constexpr int16_t kMaxRepeats = 10;
 
 const tDialogItem kSimulatorItems[S::kControlCount] = {
-    ToolItem(kKindCheckBox, S::kOn, S::kSelectStart, S::kSteer, S::kOn, S::kOn, 8, 21, 154, 20,
-             kSimulatorOnLabel),
-    ToolItem(kKindButton, S::kSteer, S::kOn, S::kTrack, S::kSteer, S::kSteer, 8, 41, 163, 25,
-             kSteerWithArrowsLabel),
-    ToolItem(kKindNumberField, S::kTrack, S::kSteer, S::kSpeed, S::kTrack, S::kTrack, 8, 73, 118,
-             39, kSimulatorTrackLabel),
-    ToolItem(kKindNumberField, S::kSpeed, S::kTrack, S::kAltitude, S::kSpeed, S::kSpeed, 8, 117,
-             118, 39, kSimulatorSpeedLabel),
-    ToolItem(kKindNumberField, S::kAltitude, S::kSpeed, S::kSelectStart, S::kAltitude,
-             S::kAltitude, 8, 161, 118, 39, kSimulatorAltitudeLabel),
-    ToolItem(kKindButton, S::kSelectStart, S::kAltitude, S::kOn, S::kSelectStart, S::kSelectStart,
-             8, 209, 164, 25, kSelectStartLabel),
-    ToolTitleItem(S::kTitle, kSimulatorTitle),
-    ToolFixedItem(kKindText, S::kHeadingUnit, 128, 97, 38, 16, nullptr),
-    ToolFixedItem(kKindText, S::kSpeedUnit, 128, 141, 38, 16, nullptr),
-    ToolFixedItem(kKindText, S::kAltitudeUnit, 128, 185, 38, 16, nullptr),
+    ScreenItem(kKindCheckBox, S::kOn, S::kSelectStart, S::kSteer, S::kOn, S::kOn, 8, 21, 154, 20,
+               kSimulatorOnLabel),
+    ScreenItem(kKindButton, S::kSteer, S::kOn, S::kTrack, S::kSteer, S::kSteer, 8, 41, 163, 25,
+               kSteerWithArrowsLabel),
+    ScreenItem(kKindNumberField, S::kTrack, S::kSteer, S::kSpeed, S::kTrack, S::kTrack, 8, 73, 118,
+               39, kSimulatorTrackLabel),
+    ScreenItem(kKindNumberField, S::kSpeed, S::kTrack, S::kAltitude, S::kSpeed, S::kSpeed, 8, 117,
+               118, 39, kSimulatorSpeedLabel),
+    ScreenItem(kKindNumberField, S::kAltitude, S::kSpeed, S::kSelectStart, S::kAltitude,
+               S::kAltitude, 8, 161, 118, 39, kSimulatorAltitudeLabel),
+    ScreenItem(kKindButton, S::kSelectStart, S::kAltitude, S::kOn, S::kSelectStart, S::kSelectStart,
+               8, 209, 164, 25, kSelectStartLabel),
+    TitleItem(S::kTitle, kSimulatorTitle),
+    FixedItem(kKindText, S::kHeadingUnit, 128, 97, 38, 16, nullptr),
+    FixedItem(kKindText, S::kSpeedUnit, 128, 141, 38, 16, nullptr),
+    FixedItem(kKindText, S::kAltitudeUnit, 128, 185, 38, 16, nullptr),
 };
 
 // The pop-up's fields take no focus; the per-kind flag puts their (empty)
 // captions beside them.
 const tDialogItem kSteerItems[P::kControlCount] = {
-    ToolTitleItem(P::kTitle, nullptr),
-    ToolItem(kKindNumberField, P::kSpeed, kNoLink, kNoLink, kNoLink, kNoLink, 56, 3, 37, 24,
-             nullptr, 1),
-    ToolItem(kKindNumberField, P::kTrack, kNoLink, kNoLink, kNoLink, kNoLink, 4, 4, 37, 23,
-             nullptr, 1),
+    TitleItem(P::kTitle, nullptr),
+    WithParameter(ScreenItem(kKindNumberField, P::kSpeed, kNoLink, kNoLink, kNoLink, kNoLink, 56, 3,
+                             37, 24, nullptr),
+                  1),
+    WithParameter(ScreenItem(kKindNumberField, P::kTrack, kNoLink, kNoLink, kNoLink, kNoLink, 4, 4,
+                             37, 23, nullptr),
+                  1),
 };
 
 // The arrows beside the fields: image of the display's list, x, y from the
@@ -77,21 +80,21 @@ struct tArrowImage {
 constexpr tArrowImage kSteerArrows[] = {{11, 42, 13}, {10, 47, 13}, {8, 94, 11}, {9, 94, 16}};
 
 const tDialogItem kUseIndoorsItems[U::kControlCount] = {
-    ToolItem(kKindButton, U::kStopSearching, U::kContinueSearch, U::kContinueSearch,
-             U::kStopSearching, U::kStopSearching, 6, 22, 168, 25, kStopSearchingLabel),
-    ToolItem(kKindButton, U::kContinueSearch, U::kStopSearching, U::kStopSearching,
-             U::kContinueSearch, U::kContinueSearch, 6, 53, 168, 25, kContinueSearchLabel),
-    ToolTitleItem(U::kTitle, kUseIndoorsTitle),
-    ToolFixedItem(kKindText, U::kQuestion, 7, 89, 164, 146, kUseIndoorsQuestion),
+    ScreenItem(kKindButton, U::kStopSearching, U::kContinueSearch, U::kContinueSearch,
+               U::kStopSearching, U::kStopSearching, 6, 22, 168, 25, kStopSearchingLabel),
+    ScreenItem(kKindButton, U::kContinueSearch, U::kStopSearching, U::kStopSearching,
+               U::kContinueSearch, U::kContinueSearch, 6, 53, 168, 25, kContinueSearchLabel),
+    TitleItem(U::kTitle, kUseIndoorsTitle),
+    FixedItem(kKindText, U::kQuestion, 7, 89, 164, 146, kUseIndoorsQuestion),
 };
 
 const tDialogItem kPowerSaveItems[W::kControlCount] = {
-    ToolItem(kKindSlider, W::kSlider, W::kSlider, W::kSlider, W::kSlider, W::kSlider, 40, 12, 97,
-             32, kPowerSaveLabel),
-    ToolTitleItem(W::kTitle, nullptr),
-    ToolFixedItem(kKindText, W::kDescription, 12, 52, 153, 177, nullptr),
-    ToolFixedItem(kKindText, W::kMin, 8, 28, 33, 16, kPowerMinLabel),
-    ToolFixedItem(kKindText, W::kMax, 144, 28, 33, 20, kPowerMaxLabel),
+    ScreenItem(kKindSlider, W::kSlider, W::kSlider, W::kSlider, W::kSlider, W::kSlider, 40, 12, 97,
+               32, kPowerSaveLabel),
+    TitleItem(W::kTitle, nullptr),
+    FixedItem(kKindText, W::kDescription, 12, 52, 153, 177, nullptr),
+    FixedItem(kKindText, W::kMin, 8, 28, 33, 16, kPowerMinLabel),
+    FixedItem(kKindText, W::kMax, 144, 28, 33, 20, kPowerMaxLabel),
 };
 
 tNumberField* NumberAt(const tDialog& dialog, int16_t index) {
@@ -188,7 +191,7 @@ double SimulatorAltitudeFactor(const tUnitsSettings& units) {
 // ---- Simulator ------------------------------------------------------------------------
 
 tSimulatorDialog::tSimulatorDialog(const tWindowArgs& args)
-    : tToolDialog(args, kSimulatorItems, nullptr, 0) {}
+    : tTemplateDialog(args, kSimulatorItems) {}
 
 void tSimulatorDialog::Init() {
   positioning::tGpsClient gps;
@@ -302,9 +305,7 @@ tDialog* MakeSimulator(const tWindowArgs& args) {
 
 // ---- The steering pop-up ----------------------------------------------------------------
 
-tSimulatorSteerDialog::tSimulatorSteerDialog(const tWindowArgs& a)
-    : tDialog(a.id, 0, 0, kWidth, kHeight, false, a.owner, a.lock, a.canvas, a.manager,
-              a.language) {}
+tSimulatorSteerDialog::tSimulatorSteerDialog(const tWindowArgs& a) : tDialog(a, kWidth, kHeight) {}
 
 void tSimulatorSteerDialog::Create() {
   controls_.Bind(*this);
@@ -429,7 +430,7 @@ tDialog* MakeSimulatorSteer(const tWindowArgs& args) {
 // ---- Use Indoors? ------------------------------------------------------------------------
 
 tUseIndoorsDialog::tUseIndoorsDialog(const tWindowArgs& args)
-    : tToolDialog(args, kUseIndoorsItems, nullptr, 0) {}
+    : tTemplateDialog(args, kUseIndoorsItems) {}
 
 void tUseIndoorsDialog::OnButtonPressed(int16_t index) {
   if (index == kStopSearching) {
@@ -472,7 +473,7 @@ int16_t PowerStepOf(const positioning::tGpsPowerSettings& settings) {
 }
 
 tPowerSaveDialog::tPowerSaveDialog(const tWindowArgs& args)
-    : tToolDialog(args, kPowerSaveItems, nullptr, 0) {}
+    : tTemplateDialog(args, kPowerSaveItems) {}
 
 void tPowerSaveDialog::Init() {
   auto* slider = static_cast<tSlider*>(ControlAt(kSlider));

@@ -29,8 +29,8 @@
 #include "positioning/gps_simulator.h"
 #include "ui/framework/dialog.h"
 #include "ui/framework/page_manager.h"
+#include "ui/screens/common/screen_base.h"
 #include "ui/screens/tools/layer.h"
-#include "ui/screens/tools/tool_dialog.h"
 
 namespace ui::screens {
 
@@ -48,7 +48,7 @@ inline constexpr int kPowerSaveControls = 5;
 double SimulatorSpeedFactor(const tUnitsSettings& units);
 double SimulatorAltitudeFactor(const tUnitsSettings& units);
 
-class tSimulatorDialog : public tToolDialog<kSimulatorControls> {
+class tSimulatorDialog : public tTemplateDialog<kSimulatorControls> {
  public:
   enum : int16_t {
     kOn = 0,
@@ -122,7 +122,7 @@ class tSimulatorSteerDialog : public tDialog {
   int16_t trackRepeats_ = 0;
 };
 
-class tUseIndoorsDialog : public tToolDialog<kUseIndoorsControls> {
+class tUseIndoorsDialog : public tTemplateDialog<kUseIndoorsControls> {
  public:
   enum : int16_t {
     kStopSearching = 0,
@@ -150,7 +150,7 @@ extern const tPowerStep kPowerSteps[kPowerStepCount];
 // is.
 int16_t PowerStepOf(const positioning::tGpsPowerSettings& settings);
 
-class tPowerSaveDialog : public tToolDialog<kPowerSaveControls> {
+class tPowerSaveDialog : public tTemplateDialog<kPowerSaveControls> {
  public:
   enum : int16_t {
     kSlider = 0,

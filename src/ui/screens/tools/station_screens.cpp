@@ -17,11 +17,11 @@
 #include "ui/controls/combo_box.h"
 #include "ui/controls/frames.h"
 #include "ui/framework/dialog_template.h"
+#include "ui/screens/common/screen_base.h"
 #include "ui/screens/common/snapshots.h"
 #include "ui/screens/tools/chart_item_screens.h"
 #include "ui/screens/tools/generated/station_screen_texts.h"
 #include "ui/screens/tools/generated/time_screen_texts.h"
-#include "ui/screens/tools/tool_dialog.h"
 
 namespace ui::screens {
 
@@ -46,7 +46,6 @@ constexpr int32_t kDaysListed = 31;
 constexpr uint8_t kBoxFont = 8;
 constexpr uint8_t kAxisFont = 5;
 constexpr uint8_t kScaleFont = 3;
-constexpr int kNoticeFont = 11;
 constexpr int kTitleFontStart = 11;
 constexpr int16_t kTitleMargin = 5;
 
@@ -102,7 +101,7 @@ const tDialogItem kTideItems[T::kControlCount] = {
     DateBox(S::kDayBox, S::kMonthBox, S::kYearBox, 76, 41, kStationDayLabel),
     DateBox(S::kMonthBox, S::kMonthBox, S::kDayBox, 4, 69, kStationMonthLabel),
     DateBox(S::kYearBox, S::kDayBox, S::kYearBox, 120, 55, kStationYearLabel),
-    ToolTitleItem(S::kTitle, kPortNameTitle),
+    TitleItem(S::kTitle, kPortNameTitle),
     Text(T::kTimeAxis, 16, 72, 123, 11, kTimeAxisText, kAxisFont),
     RightText(T::kScaleTop, 132, 20, 33, 11, kTideScaleTopText, kScaleFont),
     RightText(T::kScaleBottom, 132, 57, 33, 11, kTideScaleBottomText, kScaleFont),
@@ -135,7 +134,7 @@ const tDialogItem kCurrentItems[C::kControlCount] = {
     DateBox(S::kDayBox, S::kMonthBox, S::kYearBox, 80, 41, kStationDayLabel),
     DateBox(S::kMonthBox, S::kMonthBox, S::kDayBox, 4, 73, kStationMonthLabel),
     DateBox(S::kYearBox, S::kDayBox, S::kYearBox, 124, 54, kStationYearLabel),
-    ToolTitleItem(S::kTitle, kPortNameTitle),
+    TitleItem(S::kTitle, kPortNameTitle),
     Text(C::kScaleTop, 8, 20, 46, 11, kFloodScaleText, kScaleFont),
     Text(C::kSlackLine, 8, 37, 28, 11, kSlackLineText, kScaleFont),
     Text(C::kScaleBottom, 8, 54, 46, 11, kEbbScaleText, kScaleFont),
@@ -230,7 +229,8 @@ int32_t SlotsOf(int32_t count, int32_t slots) {
 
 tStationDialog::tStationDialog(const tDialogRef& parent, int32_t windowId, const tHandle& station,
                                tFindChannel channel)
-    : tDialog(parent, tWindowId{kDialogWindowKind, windowId}, 0, 0, 180, 240, false),
+    : tDialog(parent, tWindowId{kDialogWindowKind, windowId}, 0, 0, kScreenWidth, kScreenHeight,
+              false),
       station_(station),
       channel_(channel) {
   SetFocusable(true);
@@ -336,7 +336,7 @@ void tStationDialog::DrawEmptyBox(const tGraphBox& box, int32_t samples) {
   if (!canvas) return;
   canvas->SetColor(0, kEdgeColour);
   canvas->SetColor(1, kEdgeColour);
-  canvas->SelectFont(kNoticeFont);
+  canvas->SelectFont(kControlFont);
   canvas->DrawText(X() + (box.left + box.right) / 2, Y() + (box.top + box.bottom) / 2,
                    UiTextIn(samples == 0 ? kNoDataText : kWorkingText, Language()),
                    graphics::kTextCentreAlong | graphics::kTextCentreAcross, 0);

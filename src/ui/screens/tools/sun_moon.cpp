@@ -11,7 +11,7 @@
 #include "ui/framework/dialog_request.h"
 #include "ui/framework/dialog_template.h"
 #include "ui/framework/menu_commands.h"
-#include "ui/framework/message_box.h"
+#include "ui/screens/common/message_boxes.h"
 #include "ui/screens/common/screen_opener.h"
 #include "ui/screens/common/snapshots.h"
 #include "ui/screens/tools/generated/gps_screen_texts.h"
@@ -25,19 +25,19 @@ namespace {
 using M = tSunMoonDialog;
 
 const tDialogItem kSunMoonItems[M::kControlCount] = {
-    ToolItem(kKindComboBox, M::kMonth, M::kChoosePosition, M::kDay, M::kMonth, M::kMonth, 4, 24,
-             174, 39, kMonthLabel),
-    ToolItem(kKindComboBox, M::kDay, M::kMonth, M::kFind, M::kDay, M::kYear, 4, 68, 66, 39,
-             kDayLabel),
-    ToolItem(kKindComboBox, M::kYear, M::kMonth, M::kFind, M::kDay, M::kYear, 72, 68, 104, 39,
-             kYearLabel),
-    ToolItem(kKindButton, M::kFind, M::kDay, M::kChoosePosition, M::kFind, M::kFind, 4, 172, 171,
-             29, kFindRiseAndSetLabel),
-    ToolItem(kKindButton, M::kChoosePosition, M::kFind, M::kMonth, M::kChoosePosition,
-             M::kChoosePosition, 4, 204, 171, 29, kChoosePositionLabel),
-    ToolTitleItem(M::kTitle, kSunMoonTitle),
-    ToolFixedItem(kKindText, M::kLine1, 12, 124, 166, 16, nullptr),
-    ToolFixedItem(kKindText, M::kLine2, 8, 140, 166, 16, nullptr),
+    ScreenItem(kKindComboBox, M::kMonth, M::kChoosePosition, M::kDay, M::kMonth, M::kMonth, 4, 24,
+               174, 39, kMonthLabel),
+    ScreenItem(kKindComboBox, M::kDay, M::kMonth, M::kFind, M::kDay, M::kYear, 4, 68, 66, 39,
+               kDayLabel),
+    ScreenItem(kKindComboBox, M::kYear, M::kMonth, M::kFind, M::kDay, M::kYear, 72, 68, 104, 39,
+               kYearLabel),
+    ScreenItem(kKindButton, M::kFind, M::kDay, M::kChoosePosition, M::kFind, M::kFind, 4, 172, 171,
+               29, kFindRiseAndSetLabel),
+    ScreenItem(kKindButton, M::kChoosePosition, M::kFind, M::kMonth, M::kChoosePosition,
+               M::kChoosePosition, 4, 204, 171, 29, kChoosePositionLabel),
+    TitleItem(M::kTitle, kSunMoonTitle),
+    FixedItem(kKindText, M::kLine1, 12, 124, 166, 16, nullptr),
+    FixedItem(kKindText, M::kLine2, 8, 140, 166, 16, nullptr),
 };
 
 const int32_t kSunMoonEvents[] = {kSystemEventPositionFix, kSystemEventSunMoon};
@@ -101,7 +101,7 @@ tString SunMoonInfoText(const navigation::tSunResults& sun, const navigation::tM
 }
 
 tSunMoonDialog::tSunMoonDialog(const tWindowArgs& args)
-    : tToolDialog(args, kSunMoonItems, kSunMoonEvents, kSunMoonEventCount) {}
+    : tTemplateDialog(args, kSunMoonItems, kSunMoonEvents, kSunMoonEventCount) {}
 
 void tSunMoonDialog::Init() {
   const tClockSnapshot clock = ClockSnapshot();
@@ -198,10 +198,8 @@ void tSunMoonDialog::OnButtonPressed(int16_t index) {
   }
   if (index != kFind) return;
   CloseBox();
-  box_ = tDialogRef(new (std::nothrow) tMessageBox(
-      tDialogRef(this), MenuMessageText(tMenuMessageText::kWorkingTitle, Language()),
-      tString::FromText(kCalculatingText), tMessageBox::kNoticeIcon, 0, 1, 0, tString(), tString(),
-      tString(), tString(), 0));
+  box_ = OpenNoticeBox(*this, MenuMessageText(tMenuMessageText::kWorkingTitle, Language()),
+                       tString::FromText(kCalculatingText), 0);
   if (!navigation::gEventGenerator.Built()) return;
   navigation::tSunMoonRequests& requests = navigation::gEventGenerator->SunMoon();
   requests.RequestSunTimes(position_, date_, offsetSeconds_);
@@ -219,9 +217,7 @@ void tSunMoonDialog::OnSystemEvent(int32_t type) {
   navigation::tSunMoonRequests& requests = navigation::gEventGenerator->SunMoon();
   const tString text =
       SunMoonInfoText(requests.SunResults(), requests.MoonResults(), format_.timeFormat, Language());
-  box_ = tDialogRef(new (std::nothrow) tMessageBox(
-      tDialogRef(this), UiTextIn(kSunMoonInfoTitle, Language()), text, tMessageBox::kNoticeIcon,
-      0, 1, 0, tString(), tString(), tString(), tString(), 0));
+  box_ = OpenNoticeBox(*this, UiTextIn(kSunMoonInfoTitle, Language()), text, 0);
 }
 
 void tSunMoonDialog::Close() {

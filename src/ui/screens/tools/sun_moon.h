@@ -25,8 +25,8 @@
 #include "positioning/coord_context.h"
 #include "ui/framework/dialog.h"
 #include "ui/framework/page_manager.h"
+#include "ui/screens/common/screen_base.h"
 #include "ui/screens/tools/layer.h"
-#include "ui/screens/tools/tool_dialog.h"
 
 namespace ui::screens {
 
@@ -42,7 +42,7 @@ inline constexpr int16_t kSunAboveAllDay = 19;
 tString SunMoonInfoText(const navigation::tSunResults& sun, const navigation::tMoonResults& moon,
                         int32_t timeFormat, int32_t language);
 
-class tSunMoonDialog : public tToolDialog<kSunMoonControls> {
+class tSunMoonDialog : public tTemplateDialog<kSunMoonControls> {
  public:
   enum : int16_t {
     kMonth = 0,

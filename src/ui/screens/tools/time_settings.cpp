@@ -12,10 +12,11 @@
 #include "ui/framework/dialog_template.h"
 #include "ui/framework/group_manager_client.h"
 #include "ui/screens/common/message_boxes.h"
+#include "ui/screens/common/screen_base.h"
+#include "ui/screens/common/settings_commit.h"
 #include "ui/screens/common/snapshots.h"
 #include "ui/screens/tools/generated/time_screen_texts.h"
 #include "ui/screens/tools/time_rules.h"
-#include "ui/screens/tools/tool_dialog.h"
 
 namespace ui::screens {
 
@@ -25,28 +26,28 @@ using T = tTimeSettingsDialog;
 using D = tDaylightSavingDialog;
 
 const tDialogItem kTimeSettingsItems[T::kControlCount] = {
-    ToolItem(kKindTimeField, T::kLocalTime, T::kConfigDst, T::kMonth, T::kLocalTime, T::kLocalTime,
-             4, 21, 166, 39, kLocalTimeLabel),
-    ToolItem(kKindComboBox, T::kMonth, T::kLocalTime, T::kDay, T::kMonth, T::kMonth, 4, 65, 170, 39,
-             kMonthLabel),
-    ToolItem(kKindComboBox, T::kDay, T::kMonth, T::kConfigDst, T::kDay, T::kYear, 4, 109, 74, 39,
-             kDayLabel),
-    ToolItem(kKindComboBox, T::kYear, T::kMonth, T::kConfigDst, T::kDay, T::kYear, 85, 109, 88, 39,
-             kYearLabel),
-    ToolTitleItem(T::kTitle, kTimeSettingsTitle),
-    ToolItem(kKindButton, T::kConfigDst, T::kDay, T::kLocalTime, T::kConfigDst, T::kConfigDst, 5,
-             157, 169, 25, kConfigDstLabel),
-    ToolFixedItem(kKindText, T::kRegionStatus, 53, 197, 121, 24, nullptr),
-    ToolFixedItem(kKindText, T::kDstCaption, 9, 197, 41, 16, kDstLabel),
+    ScreenItem(kKindTimeField, T::kLocalTime, T::kConfigDst, T::kMonth, T::kLocalTime,
+               T::kLocalTime, 4, 21, 166, 39, kLocalTimeLabel),
+    ScreenItem(kKindComboBox, T::kMonth, T::kLocalTime, T::kDay, T::kMonth, T::kMonth, 4, 65, 170,
+               39, kMonthLabel),
+    ScreenItem(kKindComboBox, T::kDay, T::kMonth, T::kConfigDst, T::kDay, T::kYear, 4, 109, 74, 39,
+               kDayLabel),
+    ScreenItem(kKindComboBox, T::kYear, T::kMonth, T::kConfigDst, T::kDay, T::kYear, 85, 109, 88,
+               39, kYearLabel),
+    TitleItem(T::kTitle, kTimeSettingsTitle),
+    ScreenItem(kKindButton, T::kConfigDst, T::kDay, T::kLocalTime, T::kConfigDst, T::kConfigDst, 5,
+               157, 169, 25, kConfigDstLabel),
+    FixedItem(kKindText, T::kRegionStatus, 53, 197, 121, 24, nullptr),
+    FixedItem(kKindText, T::kDstCaption, 9, 197, 41, 16, kDstLabel),
 };
 
 const tDialogItem kDaylightSavingItems[D::kControlCount] = {
-    ToolItem(kKindComboBox, D::kCountry, D::kCountry, D::kCountry, D::kCountry, D::kCountry, 4, 20,
-             173, 39, kCountryLabel),
-    ToolTitleItem(D::kTitle, kDaylightSavingTitle),
-    ToolFixedItem(kKindText, D::kBeginText, 4, 72, 173, 73, nullptr),
-    ToolFixedItem(kKindText, D::kEndText, 4, 148, 173, 73, nullptr),
-    ToolFixedItem(kKindComboBox, D::kUnused, 8, 76, 97, 39, nullptr),
+    ScreenItem(kKindComboBox, D::kCountry, D::kCountry, D::kCountry, D::kCountry, D::kCountry, 4,
+               20, 173, 39, kCountryLabel),
+    TitleItem(D::kTitle, kDaylightSavingTitle),
+    FixedItem(kKindText, D::kBeginText, 4, 72, 173, 73, nullptr),
+    FixedItem(kKindText, D::kEndText, 4, 148, 173, 73, nullptr),
+    FixedItem(kKindComboBox, D::kUnused, 8, 76, 97, 39, nullptr),
 };
 
 const int32_t kTimeEvents[] = {kSystemEventGpsTime};
@@ -54,7 +55,6 @@ constexpr int16_t kTimeEventCount = 1;
 
 // The first "Country" entry, the same in every language.
 constexpr const char* kDstOffEntry = "DST Off";
-constexpr int kRuleTextFont = 11;
 
 bool IsTableRegion(int32_t region) {
   return region >= 0 && region < kDstRegionCount;
@@ -65,7 +65,7 @@ bool IsTableRegion(int32_t region) {
 // ---- Time Settings ------------------------------------------------------------------
 
 tTimeSettingsDialog::tTimeSettingsDialog(const tWindowArgs& args)
-    : tToolDialog(args, kTimeSettingsItems, kTimeEvents, kTimeEventCount) {}
+    : tTemplateDialog(args, kTimeSettingsItems, kTimeEvents, kTimeEventCount) {}
 
 void tTimeSettingsDialog::Init() {
   LoadDateTimeFormat(format_);
@@ -256,7 +256,8 @@ tDialog* MakeTimeSettings(const tWindowArgs& args) {
 // ---- Daylight Saving ------------------------------------------------------------------
 
 tDaylightSavingDialog::tDaylightSavingDialog(const tDialogRef& parent)
-    : tDialog(parent, tWindowId{kDialogWindowKind, kDaylightSavingWindow}, 0, 0, 180, 240, false) {
+    : tDialog(parent, tWindowId{kDialogWindowKind, kDaylightSavingWindow}, 0, 0, kScreenWidth,
+              kScreenHeight, false) {
   SetFocusable(true);
 }
 
@@ -309,7 +310,7 @@ void tDaylightSavingDialog::ShowRuleTexts() {
     tString wrapped;
     tTextSize size;
     // A font the display does not have leaves the words on one line.
-    if (WrapText(kRuleTextFont, words, text->Width(), &wrapped, &size) != 0) wrapped = words;
+    if (WrapText(kControlFont, words, text->Width(), &wrapped, &size) != 0) wrapped = words;
     text->SetText(wrapped);
   }
 }

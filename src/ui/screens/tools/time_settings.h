@@ -30,8 +30,8 @@
 #include "ui/framework/dialog.h"
 #include "ui/framework/dialog_template.h"
 #include "ui/framework/page_manager.h"
+#include "ui/screens/common/screen_base.h"
 #include "ui/screens/tools/layer.h"
-#include "ui/screens/tools/tool_dialog.h"
 
 namespace ui::screens {
 
@@ -46,7 +46,7 @@ inline constexpr int32_t kFirstListedYear = 2000;
 inline constexpr int32_t kListedYears = 65;
 inline constexpr int kTimeSettingsControls = 8;
 
-class tTimeSettingsDialog : public tToolDialog<kTimeSettingsControls> {
+class tTimeSettingsDialog : public tTemplateDialog<kTimeSettingsControls> {
  public:
   // The control slots of the template.
   enum : int16_t {

@@ -7,10 +7,11 @@
 #include "ui/controls/entry_fields.h"
 #include "ui/framework/dialog_template.h"
 #include "ui/screens/common/message_boxes.h"
+#include "ui/screens/common/screen_base.h"
+#include "ui/screens/common/settings_commit.h"
 #include "ui/screens/common/snapshots.h"
 #include "ui/screens/tools/generated/time_screen_texts.h"
 #include "ui/screens/tools/time_rules.h"
-#include "ui/screens/tools/tool_dialog.h"
 
 namespace ui::screens {
 
@@ -20,13 +21,13 @@ using A = tAlarmClockDialog;
 using W = tTimerDialog;
 
 const tDialogItem kAlarmClockItems[A::kControlCount] = {
-    ToolItem(kKindCheckBox, A::kAlarmOn, A::kAlarmTime, A::kAlarmTime, A::kAlarmOn, A::kAlarmOn, 9,
-             21, 166, 20, kAlarmClockOnLabel),
-    ToolItem(kKindTimeField, A::kAlarmTime, A::kAlarmOn, A::kAlarmTime, A::kAlarmTime,
-             A::kAlarmTime, 7, 45, 166, 39, kAlarmTimeLabel),
-    ToolItem(kKindTimeField, A::kLocalTime, A::kAlarmTime, A::kAlarmOn, A::kLocalTime,
-             A::kLocalTime, 7, 93, 166, 39, kLocalTimeLabel),
-    ToolTitleItem(A::kTitle, kAlarmClockTitle),
+    ScreenItem(kKindCheckBox, A::kAlarmOn, A::kAlarmTime, A::kAlarmTime, A::kAlarmOn, A::kAlarmOn,
+               9, 21, 166, 20, kAlarmClockOnLabel),
+    ScreenItem(kKindTimeField, A::kAlarmTime, A::kAlarmOn, A::kAlarmTime, A::kAlarmTime,
+               A::kAlarmTime, 7, 45, 166, 39, kAlarmTimeLabel),
+    ScreenItem(kKindTimeField, A::kLocalTime, A::kAlarmTime, A::kAlarmOn, A::kLocalTime,
+               A::kLocalTime, 7, 93, 166, 39, kLocalTimeLabel),
+    TitleItem(A::kTitle, kAlarmClockTitle),
 };
 
 // The two timers' templates differ in their texts and a few pixels.
@@ -48,17 +49,17 @@ struct tTimerItems {
 
 constexpr tTimerItems TimerItems(const tTimerLayout& l) {
   return {{
-      ToolItem(kKindCheckBox, W::kTimerOn, W::kSetValue, W::kAlarmOn, W::kTimerOn, W::kTimerOn, 5,
-               21, l.switchWidth, 16, l.timerOn),
-      ToolItem(kKindCheckBox, W::kAlarmOn, W::kTimerOn, W::kReset, W::kAlarmOn, W::kAlarmOn, 5, 41,
-               l.switchWidth, 16, kAlarmOnLabel),
-      ToolItem(kKindButton, W::kReset, W::kAlarmOn, W::kRunning, W::kReset, W::kReset, l.resetX,
-               69, l.resetWidth, 25, l.reset),
-      ToolItem(kKindTimeField, W::kRunning, W::kReset, W::kSetValue, W::kRunning, W::kRunning,
-               l.fieldX, 105, l.runningWidth, 39, l.running),
-      ToolItem(kKindTimeField, W::kSetValue, W::kRunning, W::kTimerOn, W::kSetValue, W::kSetValue,
-               l.fieldX, l.setValueY, l.setValueWidth, 39, l.setValue),
-      ToolTitleItem(W::kTitle, l.title),
+      ScreenItem(kKindCheckBox, W::kTimerOn, W::kSetValue, W::kAlarmOn, W::kTimerOn, W::kTimerOn, 5,
+                 21, l.switchWidth, 16, l.timerOn),
+      ScreenItem(kKindCheckBox, W::kAlarmOn, W::kTimerOn, W::kReset, W::kAlarmOn, W::kAlarmOn, 5,
+                 41, l.switchWidth, 16, kAlarmOnLabel),
+      ScreenItem(kKindButton, W::kReset, W::kAlarmOn, W::kRunning, W::kReset, W::kReset, l.resetX,
+                 69, l.resetWidth, 25, l.reset),
+      ScreenItem(kKindTimeField, W::kRunning, W::kReset, W::kSetValue, W::kRunning, W::kRunning,
+                 l.fieldX, 105, l.runningWidth, 39, l.running),
+      ScreenItem(kKindTimeField, W::kSetValue, W::kRunning, W::kTimerOn, W::kSetValue, W::kSetValue,
+                 l.fieldX, l.setValueY, l.setValueWidth, 39, l.setValue),
+      TitleItem(W::kTitle, l.title),
   }};
 }
 
@@ -106,7 +107,7 @@ void SetUpTimerElapsed(int32_t seconds) {
 // ---- Alarm Clock ---------------------------------------------------------------------
 
 tAlarmClockDialog::tAlarmClockDialog(const tWindowArgs& args)
-    : tToolDialog(args, kAlarmClockItems, kTimeEvents, kTimeEventCount) {}
+    : tTemplateDialog(args, kAlarmClockItems, kTimeEvents, kTimeEventCount) {}
 
 void tAlarmClockDialog::Init() {
   userdata::LoadAlarmClockSettings(settings_);
@@ -201,7 +202,7 @@ const tTimerKind kUpTimer{kUpTimerItems.items,
 }  // namespace
 
 tTimerDialog::tTimerDialog(const tWindowArgs& args, const tTimerKind& kind)
-    : tToolDialog(args, kind.items, kTimeEvents, kTimeEventCount), kind_(kind) {}
+    : tTemplateDialog(args, kind.items, kTimeEvents, kTimeEventCount), kind_(kind) {}
 
 void tTimerDialog::Init() {
   kind_.load(settings_);

@@ -27,8 +27,8 @@
 #include "kernel/time_settings.h"
 #include "ui/framework/dialog.h"
 #include "ui/framework/page_manager.h"
+#include "ui/screens/common/screen_base.h"
 #include "ui/screens/tools/layer.h"
-#include "ui/screens/tools/tool_dialog.h"
 #include "userdata/settings_groups.h"
 
 namespace ui::screens {
@@ -39,7 +39,7 @@ inline constexpr int32_t kAlarmClockWindow = 2026;
 inline constexpr int kAlarmClockControls = 4;
 inline constexpr int kTimerControls = 6;
 
-class tAlarmClockDialog : public tToolDialog<kAlarmClockControls> {
+class tAlarmClockDialog : public tTemplateDialog<kAlarmClockControls> {
  public:
   enum : int16_t {
     kAlarmOn = 0,
@@ -65,7 +65,7 @@ class tAlarmClockDialog : public tToolDialog<kAlarmClockControls> {
 // What tells the two timers apart.
 struct tTimerKind;
 
-class tTimerDialog : public tToolDialog<kTimerControls> {
+class tTimerDialog : public tTemplateDialog<kTimerControls> {
  public:
   enum : int16_t {
     kTimerOn = 0,

@@ -12,8 +12,9 @@
 #include "ui/controls/entry_fields.h"
 #include "ui/framework/dialog_template.h"
 #include "ui/pages/data_field_units.h"
+#include "ui/screens/common/screen_base.h"
+#include "ui/screens/common/settings_commit.h"
 #include "ui/screens/tools/generated/time_screen_texts.h"
-#include "ui/screens/tools/tool_dialog.h"
 
 namespace ui::screens {
 
@@ -22,15 +23,15 @@ namespace {
 using C = tTripCalculatorDialog;
 
 const tDialogItem kTripItems[C::kControlCount] = {
-    ToolItem(kKindCheckBox, C::kTripActive, C::kResetTrip, C::kThreshold, C::kTripActive,
-             C::kTripActive, 5, 21, 166, 16, kTripActiveLabel),
-    ToolItem(kKindNumberField, C::kThreshold, C::kTripActive, C::kResetTrip, C::kThreshold,
-             C::kThreshold, 5, 41, 130, 39, kSpeedThresholdLabel),
-    ToolItem(kKindButton, C::kResetTrip, C::kThreshold, C::kTripActive, C::kResetTrip,
-             C::kResetTrip, 5, 85, 171, 25, kResetTripLabel),
-    ToolTitleItem(C::kTitle, kTripCalculatorTitle),
-    ToolFixedItem(kKindDetailList, C::kStatistics, 5, 113, 170, 122, nullptr),
-    ToolFixedItem(kKindText, C::kSpeedUnit, 137, 65, 34, 16, nullptr),
+    ScreenItem(kKindCheckBox, C::kTripActive, C::kResetTrip, C::kThreshold, C::kTripActive,
+               C::kTripActive, 5, 21, 166, 16, kTripActiveLabel),
+    ScreenItem(kKindNumberField, C::kThreshold, C::kTripActive, C::kResetTrip, C::kThreshold,
+               C::kThreshold, 5, 41, 130, 39, kSpeedThresholdLabel),
+    ScreenItem(kKindButton, C::kResetTrip, C::kThreshold, C::kTripActive, C::kResetTrip,
+               C::kResetTrip, 5, 85, 171, 25, kResetTripLabel),
+    TitleItem(C::kTitle, kTripCalculatorTitle),
+    FixedItem(kKindDetailList, C::kStatistics, 5, 113, 170, 122, nullptr),
+    FixedItem(kKindText, C::kSpeedUnit, 137, 65, 34, 16, nullptr),
 };
 
 const int32_t kTripEvents[] = {kSystemEventBlink, kSystemEventGpsTime, kSystemEventPositionFix};
@@ -68,8 +69,8 @@ tTripView ReadTrip() {
 }  // namespace
 
 tTripCalculatorDialog::tTripCalculatorDialog(const tWindowArgs& args)
-    : tToolDialog(args, kTripItems, kTripEvents,
-                  static_cast<int16_t>(sizeof kTripEvents / sizeof kTripEvents[0])) {}
+    : tTemplateDialog(args, kTripItems, kTripEvents,
+                      static_cast<int16_t>(sizeof kTripEvents / sizeof kTripEvents[0])) {}
 
 void tTripCalculatorDialog::Init() {
   LoadUnitsSettings(units_);

@@ -19,8 +19,8 @@
 #include "kernel/time_settings.h"
 #include "ui/framework/dialog.h"
 #include "ui/framework/page_manager.h"
+#include "ui/screens/common/screen_base.h"
 #include "ui/screens/tools/layer.h"
-#include "ui/screens/tools/tool_dialog.h"
 #include "userdata/settings_groups.h"
 
 namespace ui::screens {
@@ -30,7 +30,7 @@ inline constexpr int32_t kTripCalculatorWindow = 2027;
 inline constexpr double kLongestTripShown = 999999999.9;
 inline constexpr int kTripCalculatorControls = 6;
 
-class tTripCalculatorDialog : public tToolDialog<kTripCalculatorControls> {
+class tTripCalculatorDialog : public tTemplateDialog<kTripCalculatorControls> {
  public:
   enum : int16_t {
     kTripActive = 0,

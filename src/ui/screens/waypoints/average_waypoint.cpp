@@ -11,6 +11,7 @@
 #include "positioning/position_text.h"
 #include "ui/framework/dialog_template.h"
 #include "ui/screens/common/message_boxes.h"
+#include "ui/screens/common/screen_base.h"
 #include "ui/screens/common/snapshots.h"
 #include "ui/screens/waypoints/create_waypoint.h"
 
@@ -67,7 +68,7 @@ int32_t EastingStep(int32_t a, int32_t b) {
 
 tAverageWaypointDialog::tAverageWaypointDialog(const tDialogRef& opener,
                                                const tDialogRequest* request)
-    : tDialog(opener, kAverageWaypointWindow, 0, 0, 180, 240, false) {
+    : tDialog(opener, kAverageWaypointWindow, 0, 0, kScreenWidth, kScreenHeight, false) {
   if (request) request_ = *request;
 }
 

@@ -11,6 +11,7 @@
 #include "ui/framework/page_keys.h"
 #include "ui/pages/point_info_dialog.h"
 #include "ui/screens/common/message_boxes.h"
+#include "ui/screens/common/screen_base.h"
 #include "ui/screens/common/screen_opener.h"
 #include "ui/screens/common/snapshots.h"
 #include "ui/screens/common/store_texts.h"
@@ -84,7 +85,7 @@ void AddWaypointAndShowIt(tDialog& window, const tMercatorPos& position, int32_t
 }
 
 tCreateWaypointDialog::tCreateWaypointDialog(const tWindowArgs& a)
-    : tDialog(a.id, 0, 0, 180, 240, false, a.owner, a.lock, a.canvas, a.manager, a.language) {}
+    : tDialog(a, kScreenWidth, kScreenHeight) {}
 
 tDialog* MakeCreateWaypointDialog(const tWindowArgs& args) {
   return new (std::nothrow) tCreateWaypointDialog(args);

@@ -45,9 +45,7 @@ void AnnounceUserDataChanged() {
 
 }  // namespace
 
-tDeleteIconsDialog::tDeleteIconsDialog(const tWindowArgs& a)
-    : tDialog(a.id, 0, 0, kWidth, kHeight, true, a.owner, a.lock, a.canvas, a.manager,
-              a.language) {}
+tDeleteIconsDialog::tDeleteIconsDialog(const tWindowArgs& a) : tDialog(a, kWidth, kHeight, true) {}
 
 tDialog* MakeDeleteIconsDialog(const tWindowArgs& args) {
   return new (std::nothrow) tDeleteIconsDialog(args);

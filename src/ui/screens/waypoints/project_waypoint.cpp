@@ -10,6 +10,7 @@
 #include "ui/controls/entry_fields.h"
 #include "ui/framework/dialog_template.h"
 #include "ui/screens/common/message_boxes.h"
+#include "ui/screens/common/screen_base.h"
 #include "ui/screens/common/screen_opener.h"
 #include "ui/screens/common/snapshots.h"
 #include "ui/screens/waypoints/create_waypoint.h"
@@ -77,7 +78,7 @@ double ProjectionUnitsPerNm(int32_t distanceChoice) {
 
 tProjectWaypointDialog::tProjectWaypointDialog(const tDialogRef& opener,
                                                const tDialogRequest* request)
-    : tDialog(opener, kProjectWaypointWindow, 0, 0, 180, 240, false) {
+    : tDialog(opener, kProjectWaypointWindow, 0, 0, kScreenWidth, kScreenHeight, false) {
   if (request) request_ = *request;
 }
 

@@ -5,6 +5,7 @@
 #include "graphics/text_box.h"
 #include "kernel/date_time.h"
 #include "ui/framework/dialog_template.h"
+#include "ui/screens/common/screen_base.h"
 
 namespace ui::screens {
 
@@ -48,7 +49,8 @@ tString SymbolName(int32_t symbol, int32_t language) {
 }
 
 tSymbolDialog::tSymbolDialog(const tDialogRef& opener, int32_t symbol, tSymbolResultFn result)
-    : tDialog(opener, kSelectSymbolWindow, 0, 0, 180, 240, false), result_(result) {
+    : tDialog(opener, kSelectSymbolWindow, 0, 0, kScreenWidth, kScreenHeight, false),
+      result_(result) {
   const int16_t index = SymbolIndex(symbol);
   if (index > 0) {
     column_ = static_cast<int16_t>(index % kColumns);
