@@ -2,7 +2,8 @@
 // start pass to the symbols, in milliseconds per picture: a dense
 // first-generation cell (an island, a contour of 2000 points and 100 nav
 // aids) and a dense second-generation view (400 overlapping areas in as
-// many layers, every one in view).
+// many layers, every one in view: most of them cover the whole window, or,
+// in the second variant, each has two sides across the window's middle).
 
 #include <benchmark/benchmark.h>
 
@@ -75,24 +76,27 @@ void BM_WholeChart1Picture(benchmark::State& state) {
 }
 BENCHMARK(BM_WholeChart1Picture)->Unit(benchmark::kMillisecond);
 
-// Squares about the cell's middle, each a little larger than the one
-// before, in solid fills of alternating colours.
-chart_fixture::tBytes DenseChart2() {
+// Squares each a little larger than the one before, in solid fills of
+// alternating colours: about the cell's middle, or from just below and left
+// of it (the view's middle) up and right.
+chart_fixture::tBytes DenseChart2(bool acrossTheMiddle) {
   std::vector<pass_charts::Square> squares;
   for (uint16_t i = 0; i < 400; ++i) {
-    squares.push_back({static_cast<uint8_t>(i % 2 ? 62 : 34), 74, static_cast<uint16_t>(1900 - i),
+    const uint16_t low = acrossTheMiddle ? static_cast<uint16_t>(2040 - i / 40) : 1900 - i;
+    squares.push_back({static_cast<uint8_t>(i % 2 ? 62 : 34), 74, low,
                        static_cast<uint16_t>(2200 + i)});
   }
   return pass_charts::SquaresChart2(squares);
 }
 
 void BM_WholeChart2Picture(benchmark::State& state) {
-  RunPictures(state, DenseChart2(), kSecondGenerationChart, [](map::tMapRenderer& r) {
-    ChartDrawMainPass(r);
-    ChartDrawCellOutlines(r);
-  });
+  RunPictures(state, DenseChart2(state.range(0) != 0), kSecondGenerationChart,
+              [](map::tMapRenderer& r) {
+                ChartDrawMainPass(r);
+                ChartDrawCellOutlines(r);
+              });
 }
-BENCHMARK(BM_WholeChart2Picture)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WholeChart2Picture)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace chart_passes_bench

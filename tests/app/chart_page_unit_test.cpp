@@ -5,7 +5,9 @@
 // the island's land grey once Fill Land With Gray is on, and the card map
 // again once the map source is the card's maps. A finer island chart with a
 // port directory shows its harbour and tide station where ports are drawn.
-// (The cursor over a chart is chart_cursor_unit_test.cpp's.)
+// (The cursor over a first-generation chart is chart_cursor_unit_test.cpp's;
+// what the cursor's query answers over a second-generation chart is
+// chart_object_info_binding_test.cpp's, without the unit's tasks.)
 //
 // Set UNIT_PRINT_GOLDENS=1 to print the pictures a test takes.
 #include <gtest/gtest.h>

@@ -485,6 +485,10 @@ Oracle OracleFill(const Area& area, int32_t w, int32_t h) {
   return o;
 }
 
+bool OracleBit(const Oracle& oracle, int32_t w, int32_t x, int32_t y) {
+  return oracle.bits[static_cast<size_t>(y) * w + x] != 0;
+}
+
 struct Comparison {
   int differing = 0;
   int set = 0;
@@ -589,6 +593,94 @@ TEST(AreaFillOracle, AxisAlignedPolygonsMatchExactly) {
     const Comparison c = Compare(t, OracleFill(area, kW, kH));
     ASSERT_EQ(c.differing, 0) << "round " << round << "\n" << t.Picture();
   }
+}
+
+// With a part of the mask shown, an area sets exactly the bits the whole
+// mask would have inside that part and none outside, whether its rings
+// cross the part (scanned) or surround it (its rows inverted whole); and
+// the next area's clear leaves nothing behind. Axis-aligned areas are held
+// to the independent even-odd filler below as well.
+TEST(AreaFillMask, AShownPartHoldsTheWholeMasksBitsAndNothingElse) {
+  constexpr int32_t kW = 100, kH = 80;
+  const AreaBox shown{30, 20, 69, 59};
+  struct Case {
+    const char* name;
+    Area area;
+    bool boxed = false;  // the area's own box given
+    bool axisAligned = true;
+  };
+  const Ring around = Box(-50, -40, 150, 130);
+  std::vector<Case> cases = {
+      {"around", {around}},
+      {"around, boxed", {around}, true},
+      {"around with a hole inside", {around, Box(40, 30, 50, 45)}},
+      {"around twice", {around, Box(10, 5, 90, 75)}},
+      {"across", {Box(-10, 25, 50, 70)}},
+      {"beside", {Box(0, 0, 25, 79)}},
+      {"lower half", {Box(-20, -10, 120, 45)}},
+      // Vertices level with the part, beside it: the crossings beside it
+      // change from row to row.
+      {"notched", {{-20, -10, 120, -10, 120, 40, 100, 40, 100, 100, -20, 100, -20, -10}}},
+      {"diamond", {{50, -60, 200, 40, 50, 140, -100, 40, 50, -60}}, false, false},
+      {"arrow", {{-20, 0, 20, 40, -20, 79, 120, 79, 80, 40, 120, 0, -20, 0}}, false, false},
+      // Open: each row's last crossing has no partner.
+      {"open on the left", {{150, 130, -50, 130, -50, -40, 150, -40}}},
+      {"open on the right", {{-50, -40, 150, -40, 150, 130, -50, 130}}},
+      {"far", {Box(-3000000, -2000000, 3000000, 2000000)}},
+  };
+  std::mt19937 rng(207);
+  std::uniform_int_distribution<int32_t> coord(-150, 250);
+  for (int round = 0; round < 200; ++round) {
+    Area area;
+    const int rings = 1 + static_cast<int>(rng() % 3);
+    for (int r = 0; r < rings; ++r) {
+      Ring ring;
+      const int n = 3 + static_cast<int>(rng() % 6);
+      for (int k = 0; k < n; ++k) {
+        ring.push_back(coord(rng));
+        ring.push_back(coord(rng));
+      }
+      ring.push_back(ring[0]);
+      ring.push_back(ring[1]);
+      area.push_back(ring);
+    }
+    cases.push_back({"random", area, rng() % 4 == 0, false});
+  }
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const Case& c = cases[i];
+    // The area's box, when given, cuts the part too.
+    const AreaBox box{10, 25, 60, 75};
+    TestMask whole(kW, kH), part(kW, kH);
+    ASSERT_EQ(ShowAreaMaskPart(part.get(), &shown), kChartOk);
+    const ChartStatus wholeFill = whole.Fill(c.area, c.boxed ? &box : nullptr);
+    ASSERT_EQ(part.Fill(c.area, c.boxed ? &box : nullptr), wholeFill) << c.name << " " << i;
+    const bool exact = c.axisAligned && !c.boxed;
+    const Oracle oracle = OracleFill(exact ? c.area : Area{}, kW, kH);
+    for (int32_t y = 0; y < kH; ++y)
+      for (int32_t x = 0; x < kW; ++x) {
+        const bool in = x >= shown.x0 && x <= shown.x1 && y >= shown.y0 && y <= shown.y1;
+        ASSERT_EQ(part.Bit(x, y), in && whole.Bit(x, y))
+            << c.name << " " << i << ": " << x << "," << y << "\n"
+            << part.Picture() << "\n"
+            << whole.Picture();
+        if (exact) {
+          ASSERT_EQ(whole.Bit(x, y), OracleBit(oracle, kW, x, y)) << c.name << ": " << x << "," << y;
+        }
+      }
+    ASSERT_EQ(BeginAreaFill(part.get(), nullptr, 1), kChartOk);
+    ASSERT_EQ(part.CountSet(), 0) << c.name << " " << i;
+  }
+  // Nothing of the mask shown: nothing is set; the whole again: all of it.
+  TestMask t(kW, kH);
+  const AreaBox beyond{-5, -5, -1, -1};
+  ASSERT_EQ(ShowAreaMaskPart(t.get(), &beyond), kChartOk);
+  EXPECT_EQ(t.Fill({around}), kChartOk);
+  EXPECT_EQ(t.CountSet(), 0);
+  EXPECT_EQ(t.Fill({around}, &shown), kAreaNothingToFill);
+  ASSERT_EQ(ShowAreaMaskPart(t.get(), nullptr), kChartOk);
+  EXPECT_EQ(t.Fill({around}), kChartOk);
+  EXPECT_EQ(t.CountSet(), kW * kH);
+  EXPECT_EQ(ShowAreaMaskPart(nullptr, nullptr), kDrawMissingArgument);
 }
 
 }  // namespace area_fill_test

@@ -394,6 +394,31 @@ TEST_F(ChartDrawPasses, AMagnifiedSecondGenerationCellIsStillDrawn) {
   EXPECT_EQ(At(kWindowWidth / 2, kWindowHeight / 2), 7);
 }
 
+TEST_F(ChartDrawPasses, AreaFillsArePaintedOnlyWhereTheWindowShowsThem) {
+  // A grey square larger than the chart raster: the whole window shows it,
+  // and the rest of the raster keeps the background.
+  constexpr uint8_t kGreyFillLayer = 62, kLand = 74;
+  constexpr uint8_t kGrey = 7;
+  mounted_charts::MountedChart chart(SquaresChart2({{kGreyFillLayer, kLand, 100, 4000}}),
+                                     kSecondGenerationChart);
+  map::tMapRenderer& r = Renderer(ViewAt(kCellCentre, 8));
+  ASSERT_TRUE(ChartStartDraw(r));
+  ChartDrawMainPass(r);
+  const std::vector<uint8_t> w = Window();
+  EXPECT_EQ(std::count(w.begin(), w.end(), kGrey), static_cast<long>(w.size()));
+  const charts::kernel::ChartSurface* s = &gChartGlue->pass.chart;
+  long grey = 0, background = 0;
+  for (int32_t y = 0; y < kChartRasterSize; ++y) {
+    for (int32_t x = 0; x < kChartRasterSize; ++x) {
+      const uint8_t v = charts::kernel::ChartGetPixel(s, x, y);
+      grey += v == kGrey;
+      background += v == 15;
+    }
+  }
+  EXPECT_EQ(grey, kWindowWidth * kWindowHeight);
+  EXPECT_EQ(grey + background, kChartRasterSize * kChartRasterSize);
+}
+
 // A chart whose one point layer, of the class byte given, holds an object
 // of a class no special symbol rule names at the cell's middle.
 chart_fixture::tBytes PointChart2(uint8_t layerClass) {

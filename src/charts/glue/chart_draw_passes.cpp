@@ -156,6 +156,30 @@ bool FitFillMaskToRaster() {
                                                                 kChartRasterSize, w->workRaster));
 }
 
+// Area fills are scanned and painted only where the window will show them,
+// for the scope: the raster outside that part is never copied.
+class FillShownPart {
+ public:
+  FillShownPart(const ChartObjectPass& pass, kernel::AreaFillMask* mask) : mask_(mask) {
+    if (mask_ == nullptr) return;
+    ChartVisibleRect part{};
+    // Nothing visible: a box beyond the raster leaves no part shown.
+    const kernel::AreaBox box = ChartVisiblePart(pass, &part)
+                                    ? kernel::AreaBox{part.x, part.y, part.x + part.width - 1,
+                                                      part.y + part.height - 1}
+                                    : kernel::AreaBox{-1, -1, -1, -1};
+    kernel::ShowAreaMaskPart(mask_, &box);
+  }
+  ~FillShownPart() {
+    if (mask_ != nullptr) kernel::ShowAreaMaskPart(mask_, nullptr);
+  }
+  FillShownPart(const FillShownPart&) = delete;
+  FillShownPart& operator=(const FillShownPart&) = delete;
+
+ private:
+  kernel::AreaFillMask* mask_;
+};
+
 }  // namespace
 
 bool ChartViewScale(const map::tMapView& view, double* scale) {
@@ -352,6 +376,7 @@ ChartStatus ChartDrawLayers(const ChartObjectPass& pass,
   if (IsChartError(status)) return status;
   // Without a fill mask the areas are outlined only.
   const bool areaFilling = settings.areaMask != nullptr;
+  const FillShownPart shown(pass, settings.areaMask);
   kernel::LayerContext layer{};
   kernel::ClearDrawPassFlag();
   const kernel::AreaFillPass fillPass(ChartFileSize(map->record.file));
@@ -404,7 +429,7 @@ ChartStatus ChartUpdateView(const ChartObjectPass& pass,
   return ChartDrawLayers(pass, settings);
 }
 
-void ChartCopyVisible(const ChartObjectPass& pass) {
+bool ChartVisiblePart(const ChartObjectPass& pass, ChartVisibleRect* part) {
   const map::tMapView& view = pass.renderer->view;
   const kernel::ChartViewTransform& t = pass.context->view;
   const ChartPoint screen = ViewOriginOnScreen(view);
@@ -424,11 +449,18 @@ void ChartCopyVisible(const ChartObjectPass& pass) {
   }
   width = std::min<int64_t>(width, kChartRasterSize - x);
   height = std::min<int64_t>(height, kChartRasterSize - y);
-  if (width <= 0 || height <= 0) return;
-  kernel::ChartCopySurface(&gChartGlue->pass.chart, static_cast<int32_t>(x),
-                           static_cast<int32_t>(y), static_cast<int32_t>(width),
-                           static_cast<int32_t>(height), &gChartGlue->pass.window,
-                           static_cast<int32_t>(targetX), static_cast<int32_t>(targetY));
+  if (width <= 0 || height <= 0) return false;
+  *part = {static_cast<int32_t>(x),       static_cast<int32_t>(y),
+           static_cast<int32_t>(width),   static_cast<int32_t>(height),
+           static_cast<int32_t>(targetX), static_cast<int32_t>(targetY)};
+  return true;
+}
+
+void ChartCopyVisible(const ChartObjectPass& pass) {
+  ChartVisibleRect part{};
+  if (!ChartVisiblePart(pass, &part)) return;
+  kernel::ChartCopySurface(&gChartGlue->pass.chart, part.x, part.y, part.width, part.height,
+                           &gChartGlue->pass.window, part.targetX, part.targetY);
 }
 
 void ChartDrawMainPass(map::tMapRenderer& r) {

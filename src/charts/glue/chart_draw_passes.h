@@ -94,6 +94,14 @@ kernel::ChartStatus ChartUpdateView(const ChartObjectPass& pass,
 // fills of class 46 over the later areas. The first error ends the walk.
 kernel::ChartStatus ChartDrawLayers(const ChartObjectPass& pass,
                                     const kernel::ChartDrawSettings& settings);
+// The part of the chart raster the window shows: its lower-left corner (y
+// up) and size, and where that corner lands in the window (y up).
+struct ChartVisibleRect {
+  int32_t x, y, width, height;
+  int32_t targetX, targetY;
+};
+// False when the window shows none of the raster.
+bool ChartVisiblePart(const ChartObjectPass& pass, ChartVisibleRect* part);
 // Copies the part of the chart raster the window shows into the window.
 void ChartCopyVisible(const ChartObjectPass& pass);
 

@@ -11,7 +11,8 @@
 // background picture and 1 otherwise, by the start pass of a picture, and by
 // the first pass after a picture's closing copy (a job without the
 // progressive flag), so that a picture drawn without a start pass begins on
-// a clear raster too.
+// a clear raster too. Area fills are painted only over the part of the
+// raster the window shows (ChartDrawLayers): the rest is never copied.
 //
 // Context: every entry under the glue's engine-wide mutex (chart_glue.h),
 // on the drawing task.

@@ -78,16 +78,16 @@ int64_t ColumnOf(int64_t x) {
 // column of a pair is exclusive, so a span that runs past the mask still
 // covers its last column.
 void SpanRow(const int64_t* xs, int32_t count, int32_t y, AreaFillMask* mask, bool grow) {
-  if (y < mask->y0 || y > mask->y1 || count < 2) return;
-  int64_t lo = mask->x0, hi = mask->x1;
+  if (y < mask->shownY0 || y > mask->shownY1 || count < 2) return;
+  int64_t lo = mask->shownX0, hi = mask->shownX1;
   if (!grow) {
     // Only the dirty rectangle is cleared again: a ring whose points leave
     // the box it came with must not leave bits outside it.
     if (y < mask->dirtyY0 || y > mask->dirtyY1) return;
     lo = std::max<int64_t>(lo, mask->dirtyX0);
     hi = std::min<int64_t>(hi, mask->dirtyX1);
-    if (lo > hi) return;
   }
+  if (lo > hi) return;
   for (int32_t i = 0; i + 1 < count; i += 2) {
     int64_t left = ColumnOf(xs[i]), right = ColumnOf(xs[i + 1]);
     if (left > hi || right <= lo) continue;
@@ -102,6 +102,61 @@ void SpanRow(const int64_t* xs, int32_t count, int32_t y, AreaFillMask* mask, bo
       mask->dirtyY1 = std::max(mask->dirtyY1, y);
     }
   }
+}
+
+// Inverts rows of the shown part whole when every crossing on them lies
+// outside its columns [lo, hi]: a row with an odd number of crossings left
+// of the columns and one at least right of them pairs the last left one
+// with the first right one across all the columns, and any other row puts
+// no span on them. The crossings are those the scan would compute (x at
+// lower y plus the whole steps), so the bits are the scan's. False, with
+// the mask untouched, when a crossing falls among the columns or the rows
+// are too many to count.
+bool InvertCoveredRows(AreaFillMask* mask, bool grow) {
+  int64_t lo = mask->shownX0, hi = mask->shownX1;
+  int32_t y0 = mask->shownY0, y1 = mask->shownY1;
+  if (!grow) {
+    lo = std::max<int64_t>(lo, mask->dirtyX0);
+    hi = std::min<int64_t>(hi, mask->dirtyX1);
+    y0 = std::max(y0, mask->dirtyY0);
+    y1 = std::min(y1, mask->dirtyY1);
+  }
+  if (lo > hi || y0 > y1 || int64_t{y1} - y0 >= kAreaCoverRows) return false;
+  const int32_t rows = y1 - y0 + 1;
+  std::fill_n(mask->coverLeft, rows + 1, 0);
+  std::fill_n(mask->coverRight, rows + 1, 0);
+  const AreaEdgeTable& e = mask->edges;
+  for (int32_t i = 0; i < mask->edgeCount; ++i) {
+    if (e.upperY[i] <= y0 || e.lowerY[i] > y1) continue;
+    const int32_t a = std::max(e.lowerY[i], y0), b = std::min(e.upperY[i] - 1, y1);
+    // x is linear in the row, so its columns lie between those of the ends.
+    const int64_t ca = ColumnOf(e.x[i] + (int64_t{a} - e.lowerY[i]) * e.xStep[i]);
+    const int64_t cb = ColumnOf(e.x[i] + (int64_t{b} - e.lowerY[i]) * e.xStep[i]);
+    int32_t* change = nullptr;
+    if (std::max(ca, cb) <= lo)
+      change = mask->coverLeft;
+    else if (std::min(ca, cb) > hi)
+      change = mask->coverRight;
+    else
+      return false;
+    ++change[a - y0];
+    --change[b - y0 + 1];
+  }
+  int32_t left = 0, right = 0;
+  for (int32_t r = 0; r < rows; ++r) {
+    left += mask->coverLeft[r];
+    right += mask->coverRight[r];
+    if (left % 2 == 0 || right == 0) continue;
+    const int32_t y = y0 + r;
+    XorMaskSpan(mask, y, static_cast<int32_t>(lo), static_cast<int32_t>(hi + 1));
+    if (grow) {
+      mask->dirtyX0 = std::min(mask->dirtyX0, static_cast<int32_t>(lo));
+      mask->dirtyX1 = std::max(mask->dirtyX1, static_cast<int32_t>(hi));
+      mask->dirtyY0 = std::min(mask->dirtyY0, y);
+      mask->dirtyY1 = std::max(mask->dirtyY1, y);
+    }
+  }
+  return true;
 }
 
 // Bits lo .. hi (0..31, lo <= hi) of a word.
@@ -177,6 +232,16 @@ ChartStatus InitAreaFillMask(AreaFillMask* mask, int32_t width, int32_t height, 
   MarkClean(mask);
   mask->edgeCount = mask->nextPending = mask->activeCount = 0;
   mask->clipState = kAreaNothingVisible;
+  return ShowAreaMaskPart(mask, nullptr);
+}
+
+ChartStatus ShowAreaMaskPart(AreaFillMask* mask, const AreaBox* box) {
+  if (!Usable(mask)) return kDrawMissingArgument;
+  const AreaBox shown = box ? *box : AreaBox{mask->x0, mask->y0, mask->x1, mask->y1};
+  mask->shownX0 = std::max(std::min(shown.x0, shown.x1), mask->x0);
+  mask->shownY0 = std::max(std::min(shown.y0, shown.y1), mask->y0);
+  mask->shownX1 = std::min(std::max(shown.x0, shown.x1), mask->x1);
+  mask->shownY1 = std::min(std::max(shown.y0, shown.y1), mask->y1);
   return kChartOk;
 }
 
@@ -194,23 +259,25 @@ ChartStatus BeginAreaFill(AreaFillMask* mask, const AreaBox* box, int32_t clearF
   }
   const int32_t bx0 = std::min(box->x0, box->x1), bx1 = std::max(box->x0, box->x1);
   const int32_t by0 = std::min(box->y0, box->y1), by1 = std::max(box->y0, box->y1);
-  const int a = ChartOutcode(bx0, by0, mask->x0, mask->y0, mask->x1, mask->y1);
-  const int b = ChartOutcode(bx1, by1, mask->x0, mask->y0, mask->x1, mask->y1);
-  if (a == 0 && b == 0) {
+  const int32_t sx0 = mask->shownX0, sy0 = mask->shownY0, sx1 = mask->shownX1,
+                sy1 = mask->shownY1;
+  const int a = ChartOutcode(bx0, by0, sx0, sy0, sx1, sy1);
+  const int b = ChartOutcode(bx1, by1, sx0, sy0, sx1, sy1);
+  if (sx0 > sx1 || sy0 > sy1 || (a & b) != 0) {
+    mask->clipState = kAreaNothingVisible;
+    MarkClean(mask);
+  } else if (a == 0 && b == 0) {
     mask->clipState = kAreaBoxInside;
     mask->dirtyX0 = bx0;
     mask->dirtyY0 = by0;
     mask->dirtyX1 = bx1;
     mask->dirtyY1 = by1;
-  } else if ((a & b) != 0) {
-    mask->clipState = kAreaNothingVisible;
-    MarkClean(mask);
   } else {
     mask->clipState = kAreaBoxPartlyInside;
-    mask->dirtyX0 = std::max(bx0, mask->x0);
-    mask->dirtyY0 = std::max(by0, mask->y0);
-    mask->dirtyX1 = std::min(bx1, mask->x1);
-    mask->dirtyY1 = std::min(by1, mask->y1);
+    mask->dirtyX0 = std::max(bx0, sx0);
+    mask->dirtyY0 = std::max(by0, sy0);
+    mask->dirtyX1 = std::min(bx1, sx1);
+    mask->dirtyY1 = std::min(by1, sy1);
   }
   return kChartOk;
 }
@@ -266,13 +333,19 @@ ChartStatus RasteriseAreaEdges(AreaFillMask* mask) {
     return kAreaNothingToFill;
   }
   const bool grow = mask->clipState == kAreaNothingVisible || mask->clipState == kAreaNoBox;
-  int32_t y = std::max(SortEdgesByLowerY(edges, count), mask->y0);
+  if (InvertCoveredRows(mask, grow)) {
+    ResetAreaEdges(mask);
+    return kChartOk;
+  }
+  // Rows below the shown part set nothing: the first row scanned takes up
+  // the edges that began below it, each at its x there.
+  int32_t y = std::max(SortEdgesByLowerY(edges, count), mask->shownY0);
   mask->nextPending = mask->activeCount = 0;
-  while ((mask->activeCount > 0 || mask->nextPending < count) && y <= mask->y1) {
+  while ((mask->activeCount > 0 || mask->nextPending < count) && y <= mask->shownY1) {
     // Rows with nothing active are passed over to the next edge's start.
     if (mask->activeCount == 0 && edges->lowerY[mask->nextPending] > y) {
       y = edges->lowerY[mask->nextPending];
-      if (y > mask->y1) break;
+      if (y > mask->shownY1) break;
     }
     ActivateEdges(edges, count, y, &mask->nextPending, &mask->activeCount);
     RetireEdges(edges, mask->activeCount, y, &mask->activeCount);
@@ -324,7 +397,10 @@ void RetireEdges(AreaEdgeTable* edges, int32_t activeCount, int32_t y, int32_t* 
 }
 
 void SortActiveByX(AreaEdgeTable* edges, int32_t activeCount) {
-  if (activeCount > 1) HeapSort(edges, edges->x, activeCount);
+  // Most rows keep the order of the row before; only the crossings' values
+  // reach the mask, so an ordered list is left as it stands.
+  if (activeCount > 1 && !std::is_sorted(edges->x, edges->x + activeCount))
+    HeapSort(edges, edges->x, activeCount);
 }
 
 void StepActiveEdges(AreaEdgeTable* edges, int32_t activeCount) {

@@ -25,6 +25,12 @@
 // A span's right end is exclusive, so an area that runs past the right edge
 // still covers the mask's last column.
 //
+// Only the part of the mask that will be seen is scanned and painted: the
+// chart raster is larger than the window it is copied into, and each area
+// painted whole would cost many times the pixels anyone sees. The shown
+// part is the whole mask until the drawing names a smaller one; inside it
+// every bit is the one the whole mask would have, outside it none is set.
+//
 // Context: the glue's engine-wide mutex, as for every kernel entry. Nothing
 // here allocates; the edge table lives inside the mask object.
 // Returns: kChartOk; kDrawMissingArgument (0x401) without a mask or raster
@@ -48,6 +54,9 @@ inline constexpr int32_t kAreaEdgeCapacity = 10000;
 inline constexpr int32_t kAreaEdgeLimit = 9999;
 // Fraction bits of the edge table's x and x step.
 inline constexpr int kAreaFixedShift = 10;
+// Up to this many rows a ring that covers the shown part is filled without
+// a scan (RasteriseAreaEdges).
+inline constexpr int32_t kAreaCoverRows = 1024;
 
 enum AreaClipState : int32_t {
   kAreaNothingVisible = 0,
@@ -87,6 +96,13 @@ struct AreaFillMask {
   int32_t nextPending;
   int32_t activeCount;
   AreaClipState clipState;
+  // The part of the mask that will be seen, y up, inclusive; empty when
+  // x0 > x1. The whole extent after InitAreaFillMask.
+  int32_t shownX0, shownY0, shownX1, shownY1;
+  // Per row of the shown part, how many crossings left and right of it
+  // begin (+) or end (-) there: the covering test's counts.
+  int32_t coverLeft[kAreaCoverRows + 1];
+  int32_t coverRight[kAreaCoverRows + 1];
 };
 
 // A box in mask coordinates (y up), corners in any order.
@@ -97,11 +113,16 @@ struct AreaBox {
 // Sets every field for a width x height mask over `raster` (ceil(width / 32)
 // * height words, the caller's), clears the raster, clip state 0, no edges.
 ChartStatus InitAreaFillMask(AreaFillMask* mask, int32_t width, int32_t height, uint32_t* raster);
+// Limits the scan and the paint to `box` (mask coordinates, y up, corners
+// in any order) cut to the extent; null: the whole extent again. The areas
+// begun afterwards set no bit outside it.
+ChartStatus ShowAreaMaskPart(AreaFillMask* mask, const AreaBox* box);
 // Starts a new area: with clearFlag 1 the dirty part is cleared first (with
 // 0 the caller answers for what the mask still holds); the edges are
-// dropped. No box (null): clip state 3. A box wholly inside: state
-// 1, dirty = the box; wholly outside on one side: state 0, nothing will be
-// added; else state 2, dirty = the box cut to the mask.
+// dropped. No box (null): clip state 3. The box against the shown part: a
+// box wholly inside: state 1, dirty = the box; wholly outside on one side:
+// state 0, nothing will be added; else state 2, dirty = the box cut to the
+// shown part.
 ChartStatus BeginAreaFill(AreaFillMask* mask, const AreaBox* box, int32_t clearFlag);
 // Adds the edges between consecutive points (x, y pairs) of a ring: there is
 // no closing edge, so a ring repeats its first point at its end. Horizontal
@@ -113,6 +134,11 @@ ChartStatus BeginAreaFill(AreaFillMask* mask, const AreaBox* box, int32_t clearF
 ChartStatus AddAreaRing(AreaFillMask* mask, const int32_t* points, int32_t count);
 // Scan-converts the edges into the mask (each edge active on rows lower y ..
 // upper y - 1) and empties the table. kAreaNothingToFill without edges.
+// When no crossing of any shown row falls inside the shown columns, every
+// such row is either wholly inside the ring or wholly outside, and the
+// rows inside are inverted whole without a scan: the same bits, at the cost
+// of one look at each edge.
+
 ChartStatus RasteriseAreaEdges(AreaFillMask* mask);
 // Paints the set bits of the dirty part, cut to the surface's clip
 // rectangle, in `colour`: FillSurfaceRow with dash off, FillPatternedRow
@@ -156,9 +182,9 @@ void SiftEdgeDown(AreaEdgeTable* edges, const int32_t* key, int32_t root, int32_
 void SiftEdgeDown(AreaEdgeTable* edges, const int64_t* key, int32_t root, int32_t count);
 
 // Pairs the sorted crossings of row y (fixed point) and XORs each span into
-// the mask: columns rounded half up, cut to the mask (and, with a box, to the
-// dirty rectangle), columns left .. right - 1. Nothing for a row outside the
-// mask; an odd last crossing is ignored.
+// the mask: columns rounded half up, cut to the shown part (and, with a box,
+// to the dirty rectangle), columns left .. right - 1. Nothing for a row
+// outside the shown part; an odd last crossing is ignored.
 void FillRowSpans(const int64_t* xs, int32_t count, int32_t y, AreaFillMask* mask);
 // The same, also growing the dirty rectangle over each span drawn.
 void FillRowSpansGrowing(const int64_t* xs, int32_t count, int32_t y, AreaFillMask* mask);

@@ -17,11 +17,10 @@ AreaFillBudget gBudget;
 
 void AreaFillBudget::BeginPass(uint32_t fileBytes) {
   passLeft_ = std::max<uint64_t>(kPassPointsPerByte * fileBytes, kLeastBound);
-  passBounded_ = true;
 }
 
 void AreaFillBudget::EndPass() {
-  passBounded_ = false;
+  passLeft_ = kUnbounded;
 }
 
 void AreaFillBudget::BeginObject(uint32_t fileBytes) {
@@ -42,9 +41,9 @@ bool AreaFillBudget::RepeatsRing(uint32_t position) {
 
 bool AreaFillBudget::Take(int32_t points) {
   const uint64_t n = static_cast<uint64_t>(std::max(points, 0));
-  if (n > objectLeft_ || (passBounded_ && n > passLeft_)) return false;
+  if (n > objectLeft_ || n > passLeft_) return false;
   objectLeft_ -= n;
-  if (passBounded_) passLeft_ -= n;
+  passLeft_ -= n;
   return true;
 }
 

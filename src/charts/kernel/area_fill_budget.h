@@ -35,11 +35,12 @@ class AreaFillBudget {
 
  private:
   static constexpr int kRingsRemembered = 32;
+  // Outside a pass: more than any drawing can take.
+  static constexpr uint64_t kUnbounded = UINT64_MAX;
   uint32_t rings_[kRingsRemembered] = {};
   int ringCount_ = 0;
   uint64_t objectLeft_ = 0;
-  uint64_t passLeft_ = 0;
-  bool passBounded_ = false;
+  uint64_t passLeft_ = kUnbounded;
 };
 
 // The budget of the pass being drawn: the layer driver begins and ends the

@@ -71,22 +71,24 @@ ChartStatus DrawAreaObject(ObjectPen& pen, const ChartDrawSettings& settings, Ma
   bool fillLost = false;
   // Rings past the fill budget are dropped; what was taken is painted.
   AreaFillBudget& budget = CurrentAreaFillBudget();
-  budget.BeginObject(glue::ChartFileSize(map->record.file));
+  if (fills) budget.BeginObject(glue::ChartFileSize(map->record.file));
   bool overBudget = false;
   bool ringStarts = true;
   bool repeatedRing = false;
+  // Whether the chunk under way goes into the fill.
+  auto filling = [&] { return fills && !fillLost && !overBudget && !repeatedRing; };
   const ChartStatus walked = WalkGeometry(
       settings, map, layer, feature,
       [&](const MapData& data, int32_t points, const VectorContext& vector,
           ChartStatus read) -> ChartStatus {
         if (fills && ringStarts) repeatedRing = budget.RepeatsRing(vector.partPosition);
         ringStarts = read == kChartOk;
-        if (fills && !fillLost && !overBudget && !repeatedRing && !budget.Take(points)) {
+        if (filling() && !budget.Take(points)) {
           overBudget = true;
           // The ring under way stays open: its edges go.
           ResetAreaEdges(mask);
         }
-        if (fills && !fillLost && !overBudget && !repeatedRing) {
+        if (filling()) {
           const ChartStatus s = AddAreaRing(mask, data.values, points);
           if (s == kAreaTooManyEdges) {
             // Too large to fill: the outline still goes on, and so does
@@ -103,9 +105,7 @@ ChartStatus DrawAreaObject(ObjectPen& pen, const ChartDrawSettings& settings, Ma
         }
         // A ring may run over several parts: its edges are scanned once it
         // is closed.
-        if (read == kChartOk && fills && !fillLost && !overBudget && !repeatedRing) {
-          return RasteriseAreaEdges(mask);
-        }
+        if (read == kChartOk && filling()) return RasteriseAreaEdges(mask);
         return kChartOk;
       });
   if (IsChartError(walked)) return walked;

@@ -4,6 +4,7 @@
 #include <array>
 #include <cassert>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 #include <utility>
 
@@ -58,6 +59,33 @@ inline void CombineMasked(uint32_t* word, uint32_t mask, uint8_t colour, uint8_t
   }
 }
 
+// n whole words of a run: a copy as bytes of two pixels, the other raster
+// ops word by word, their no-op colours left out. Area fills spend most of
+// their time here.
+void FillWholeWords(uint32_t* words, int64_t n, uint8_t colour, uint8_t rasterOp) {
+  if (n <= 0) return;
+  const uint32_t replicated = colour * 0x11111111u;
+  switch (rasterOp) {
+    case kRasterCopy:
+      std::memset(words, colour * 0x11, static_cast<size_t>(n) * sizeof *words);
+      break;
+    case kRasterAnd:
+      if (colour != 15)
+        for (int64_t i = 0; i < n; ++i) words[i] &= replicated;
+      break;
+    case kRasterOr:
+      if (colour != 0)
+        for (int64_t i = 0; i < n; ++i) words[i] |= replicated;
+      break;
+    case kRasterXor:
+      if (colour != 0)
+        for (int64_t i = 0; i < n; ++i) words[i] ^= replicated;
+      break;
+    default:
+      break;
+  }
+}
+
 // n > 0 pixels from x on one row, a word at a time.
 void FillRun(ChartSurface* s, int32_t x, int32_t row, int64_t n) {
   assert(n > 0 && InsideRaster(s, x, row) && InsideRaster(s, x + n - 1, row));
@@ -74,8 +102,7 @@ void FillRun(ChartSurface* s, int32_t x, int32_t row, int64_t n) {
     return;
   }
   CombineMasked(line + firstWord, firstMask, s->colour, s->rasterOp);
-  for (int64_t w = firstWord + 1; w < endWord; ++w)
-    CombineMasked(line + w, kAllNibbles, s->colour, s->rasterOp);
+  FillWholeWords(line + firstWord + 1, endWord - firstWord - 1, s->colour, s->rasterOp);
   if (lastMask != 0) CombineMasked(line + endWord, lastMask, s->colour, s->rasterOp);
 }
 
