@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "charts/glue/kernel_calls.h"
 #include "charts/kernel/chart_numeric.h"
 
 namespace charts::kernel {

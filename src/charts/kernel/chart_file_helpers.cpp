@@ -1,5 +1,7 @@
 #include "charts/kernel/chart_file_helpers.h"
 
+#include "charts/glue/kernel_calls.h"
+
 namespace charts::kernel {
 
 using glue::ChartStreamReadWord;
