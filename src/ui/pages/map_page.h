@@ -51,7 +51,6 @@
 #include "ui/framework/page_manager.h"
 #include "ui/pages/layer.h"
 #include "ui/pages/map_page_services.h"
-#include "ui/pages/map_page_settings.h"
 #include "userdata/settings_groups.h"
 #include "userdata/value_types.h"
 
