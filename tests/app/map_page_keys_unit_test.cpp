@@ -151,7 +151,7 @@ tSeen SeePage() {
   seen.found = WithMapPage(ui::pages::kMapPageWindow, [&](tMapPage& p) {
     seen.settings = p.settings;
     seen.cursorUp = p.cursorUpCopy;
-    seen.speedometer = p.speedometerShown;
+    seen.speedometer = p.speedometer.shown;
     seen.drawnAndSearched =
         p.trackReady && !p.requestPending && !p.cursorSearchRunning && !p.cursorSearchDue;
     seen.waypointFound = p.waypointFound;
@@ -260,7 +260,7 @@ TEST(MapPageKeysUnit, TwoExitsWithinASecondShowTheSpeedometerAndTheThirdLeavesIt
   // ZIN steps its full scale (120 by default) and keeps it.
   PressSettled(unit, tUnitRun::kZoomIn);
   int32_t scale = 0;
-  WithMapPage(ui::pages::kMapPageWindow, [&](tMapPage& p) { scale = p.speedometerScale; });
+  WithMapPage(ui::pages::kMapPageWindow, [&](tMapPage& p) { scale = p.speedometer.scale; });
   EXPECT_EQ(scale, 110);
 
   PressSettled(unit, tUnitRun::kExit);
