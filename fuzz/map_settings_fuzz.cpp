@@ -10,11 +10,8 @@
 #include "fuzz_support.h"
 #include "map/map_settings.h"
 #include "settings_records.h"
-#include "ui/pages/map_page_settings.h"
 
 using namespace map;
-using ui::pages::tMapPageOptions;
-using ui::pages::tMapPageSettings;
 
 namespace {
 
@@ -31,14 +28,14 @@ void LoadPageSettings(tStream& in) {
     bytes.push_back(b);
   }
   fuzz::tSettingsRecords store;
-  store.records.emplace_back(ui::pages::kMapPageSettingsRecord, bytes);
+  store.records.emplace_back(map::kMapPageSettingsRecord, bytes);
   SetSettingsStore(&store);
   tMapPageSettings loaded;
-  ui::pages::LoadMapPageSettings(0, loaded);
+  map::LoadMapPageSettings(0, loaded);
   tMapPageSettings again;
-  ui::pages::LoadMapPageSettings(0, again);
+  map::LoadMapPageSettings(0, again);
   SetSettingsStore(nullptr);
-  FUZZ_CHECK(loaded.mode >= ui::pages::kMapModeNone && loaded.mode < ui::pages::kMapModeCount);
+  FUZZ_CHECK(loaded.mode >= map::kMapModeNone && loaded.mode < map::kMapModeCount);
   // What a short record wrote back reads back the same.
   FUZZ_CHECK(again.mode == loaded.mode && again.cursorPos == loaded.cursorPos &&
              again.routeIndex == loaded.routeIndex && again.popupInfo == loaded.popupInfo);
@@ -58,12 +55,12 @@ void Run(int code, tStream& in) {
       fuzz::CheckRecord<tMapSettings>(in, ReadMapSettings, WriteMapSettings);
       break;
     case 3:
-      fuzz::CheckRecord<tMapPageSettings>(in, ui::pages::ReadMapPageSettings,
-                                          ui::pages::WriteMapPageSettings);
+      fuzz::CheckRecord<tMapPageSettings>(in, map::ReadMapPageSettings,
+                                          map::WriteMapPageSettings);
       break;
     case 4:
-      fuzz::CheckRecord<tMapPageOptions>(in, ui::pages::ReadMapPageOptions,
-                                         ui::pages::WriteMapPageOptions);
+      fuzz::CheckRecord<tMapPageOptions>(in, map::ReadMapPageOptions,
+                                         map::WriteMapPageOptions);
       break;
     default:
       LoadPageSettings(in);
@@ -93,20 +90,20 @@ void FuzzSeeds(fuzz::tSeeds& seeds) {
   WriteMapSettings(settings, m);
   fuzz::AddRecordSeed(seeds, "map_settings", 2, settings);
 
-  tMapPageSettings page = ui::pages::DefaultMapPageSettings(0, 4);
+  tMapPageSettings page = map::DefaultMapPageSettings(0, 4);
   page.cursorUp = true;
   page.cursorPos = {5000000, -1200000};
   page.centrePos = {5000100, -1200100};
-  page.mode = ui::pages::kMapModeRoute;
+  page.mode = map::kMapModeRoute;
   page.routeIndex = 3;
   page.routeInsertIndex = 2;
   page.returnWindow[0] = 1;
   page.returnWindow[1] = 4;
   tMemoryStream pageSettings;
-  ui::pages::WriteMapPageSettings(pageSettings, page);
+  map::WriteMapPageSettings(pageSettings, page);
   fuzz::AddRecordSeed(seeds, "map_page_settings", 3, pageSettings);
   fuzz::AddRecordSeed(seeds, "map_page_settings_load", 5, pageSettings);
   tMemoryStream pageOptions;
-  ui::pages::WriteMapPageOptions(pageOptions, ui::pages::DefaultMapPageOptions(1));
+  map::WriteMapPageOptions(pageOptions, map::DefaultMapPageOptions(1));
   fuzz::AddRecordSeed(seeds, "map_page_options", 4, pageOptions);
 }

@@ -9,6 +9,7 @@
 #include "graphics/display.h"
 #include "map/map_settings.h"
 #include "map/plotter_drawing.h"
+#include "support/fake_settings_store.h"
 
 using namespace map;
 
@@ -74,14 +75,6 @@ class tBenchData : public tPlotterData {
   void LoadLastPosition(tGeoPos& p) override { p = {51.5 * kDeg, 0}; }
 };
 
-class tRoutePage : public tMapPagePort {
- public:
-  void LoadMapPageSettings(int16_t, tPlotMapPage& page) override {
-    page.mode = kMapPageRouteMode;
-    page.route = 0;
-  }
-};
-
 struct tScene {
   tScene() {
     const tMercatorPos sw = GeoToMercator({51.4 * kDeg, -0.2 * kDeg});
@@ -106,11 +99,17 @@ struct tScene {
     tPlotterClient(plotter).SetShownItems(1000, shown);
     TheDisplay().CreateSurface(180, 240, true, 0, surface);
     view.Setup(sw, ne, tPoint{180, 240}, 0, {}, 1.0f);
-    SetPlotterPorts({&data, nullptr, &page});
+    // The picture's map window views route 0.
+    tMapPageSettings page;
+    LoadMapPageSettings(0, page);
+    page.mode = kMapModeViewRoute;
+    page.routeIndex = 0;
+    SaveMapPageSettings(0, page, false);
+    SetPlotterPorts({&data});
   }
   ~tScene() { SetPlotterPorts({}); }
+  kernel::tFakeSettingsStore settings;
   tBenchData data;
-  tRoutePage page;
   tShared<int16_t> shown;
   tPlotter plotter;
   tHandle surface;

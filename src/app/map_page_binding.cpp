@@ -3,13 +3,13 @@
 #include <cstring>
 
 #include "app/navigation_binding.h"
-#include "ui/pages/map_page_settings.h"
+#include "map/map_settings.h"
 #include "ui/pages/runway_diagram.h"
 
 namespace app {
 
-using ui::pages::tMapPageOptions;
-using ui::pages::tMapPageSettings;
+using map::tMapPageOptions;
+using map::tMapPageSettings;
 
 namespace {
 
@@ -67,54 +67,58 @@ bool SetOptionByte(tMapPageOptions& o, int16_t index, uint8_t value) {
 
 }  // namespace
 
-bool tMapPageSettingsLinks::LoadRouteDisplay(int16_t page, int32_t& mode, int16_t& routeSlot) {
+bool tMapPageSettingsLinks::LoadRouteDisplay(int16_t page, navigation::tRouteDisplay& display,
+                                             int16_t& routeSlot) {
   tMapPageSettings s;
-  ui::pages::LoadMapPageSettings(page, s);
-  mode = s.mode;
+  map::LoadMapPageSettings(page, s);
+  switch (s.mode) {
+    case map::kMapModeRoute:
+    case map::kMapModeViewRoute:
+      display = navigation::tRouteDisplay::kPageRoute;
+      break;
+    case map::kMapModeFind:
+      display = navigation::tRouteDisplay::kHidden;
+      break;
+    default:
+      display = navigation::tRouteDisplay::kTarget;
+      break;
+  }
   routeSlot = s.routeIndex;
   return true;
 }
 
 void tMapPageSettingsLinks::ResetOnReload(int16_t page, bool clearFlag) {
   tMapPageSettings s;
-  ui::pages::LoadMapPageSettings(page, s);
-  s.mode = ui::pages::kMapModeNone;
+  map::LoadMapPageSettings(page, s);
+  s.mode = map::kMapModeNone;
   if (clearFlag) s.itemChosen = false;
-  ui::pages::SaveMapPageSettings(page, s, false);
+  map::SaveMapPageSettings(page, s, false);
 }
 
 bool tMapPageSettingsLinks::SaveMapPageView(int16_t page, double rangeMetres,
                                             const tMercatorPos& centre) {
   tMapPageSettings s;
-  ui::pages::LoadMapPageSettings(page, s);
+  map::LoadMapPageSettings(page, s);
   s.range = rangeMetres;
   s.cursorUp = false;
   s.centrePos = centre;
-  ui::pages::SaveMapPageSettings(page, s, false);
+  map::SaveMapPageSettings(page, s, false);
   return true;
 }
 
 bool tMapPageSettingsLinks::SaveMapPageOption(int16_t page, int16_t byteIndex, uint8_t value) {
   tMapPageOptions o;
-  ui::pages::LoadMapPageOptions(page, o);
+  map::LoadMapPageOptions(page, o);
   if (!SetOptionByte(o, byteIndex, value)) return false;
-  ui::pages::SaveMapPageOptions(page, o);
+  map::SaveMapPageOptions(page, o);
   return true;
 }
 
-void tMapPageSettingsLinks::LoadMapPageSettings(int16_t pane, map::tPlotMapPage& page) {
-  tMapPageSettings s;
-  ui::pages::LoadMapPageSettings(pane, s);
-  page.mode = s.mode;
-  page.route = s.routeIndex;
-  page.leg = s.routeInsertIndex;
-}
-
 void WriteEveryMapPageSettings() {
-  for (int16_t entry = 0; entry < ui::pages::kMapPageEntries; ++entry) {
+  for (int16_t entry = 0; entry < map::kMapPageEntries; ++entry) {
     tMapPageSettings s;
-    ui::pages::LoadMapPageSettings(entry, s);
-    ui::pages::SaveMapPageSettings(entry, s, false);
+    map::LoadMapPageSettings(entry, s);
+    map::SaveMapPageSettings(entry, s, false);
   }
 }
 

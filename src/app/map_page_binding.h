@@ -1,24 +1,23 @@
 #pragma once
-// The map pages' settings records (29 and 30, ui/pages/map_page_settings.h)
-// as the subsystems below the pages reach them through their ports: the
-// navigation side's find runner, demo set-up and settings reload
-// (navigation::tMapPagePort), the Plotter's navigation layer
-// (map::tMapPagePort) and the page keys' commit of every map page's
+// The map windows' settings records (29 and 30, map/map_settings.h) as the
+// navigation side, built below the map, reaches them through its port: the
+// find runner's route display, the demo set-up and the settings reload
+// (navigation::tMapPagePort); and the page keys' commit of every map page's
 // settings.
 //
 // Every call takes the user data store's mutex alone, so it may be made
-// under the EventGenerator lock or from the PlotterDrawing task.
+// under the EventGenerator lock.
 
 #include "app/layer.h"
-#include "map/plotter_ports.h"
 #include "navigation/later_ports.h"
 
 namespace app {
 
-class tMapPageSettingsLinks final : public navigation::tMapPagePort, public map::tMapPagePort {
+class tMapPageSettingsLinks final : public navigation::tMapPagePort {
  public:
-  // ---- navigation::tMapPagePort ------------------------------------------
-  bool LoadRouteDisplay(int16_t page, int32_t& mode, int16_t& routeSlot) override;
+  // The route of the route modes, none in the find mode, else the target's.
+  bool LoadRouteDisplay(int16_t page, navigation::tRouteDisplay& display,
+                        int16_t& routeSlot) override;
   // The box around the runway ends of the airport's information (the
   // Database's item information the navigation binding holds); false for
   // anything else.
@@ -33,10 +32,6 @@ class tMapPageSettingsLinks final : public navigation::tMapPagePort, public map:
   // view, 8..11 the heading line's length, 12 its marks, 13 its times,
   // 14 the kept flag, 15 the compass overlay; false for any other index.
   bool SaveMapPageOption(int16_t page, int16_t byteIndex, uint8_t value) override;
-
-  // ---- map::tMapPagePort ----------------------------------------------------
-  // The mode, the route and its insertion point.
-  void LoadMapPageSettings(int16_t pane, map::tPlotMapPage& page) override;
 };
 
 // Loads and saves the settings of every map page 0..4, which stores the

@@ -14,7 +14,6 @@
 #include "search/data_search_client.h"
 #include "search/data_search_messages.h"
 #include "ui/pages/item_screen_opener.h"
-#include "ui/pages/map_page_settings.h"
 #include "ui/pages/point_info_dialog.h"
 #include "ui/screens/find/find_by.h"
 #include "ui/screens/find/find_by_nearest.h"
@@ -94,7 +93,7 @@ navigation::tStoredPosition PublishedCursor() {
 
 // The pane's flag of the map page options (record 30) a menu setting names;
 // null for another setting.
-bool* PageOptionFlag(ui::pages::tMapPageOptions& o, tMenuSetting setting) {
+bool* PageOptionFlag(map::tMapPageOptions& o, tMenuSetting setting) {
   switch (setting) {
     case tMenuSetting::kAutoZoom:
       return &o.autoZoom;
@@ -111,38 +110,38 @@ bool* PageOptionFlag(ui::pages::tMapPageOptions& o, tMenuSetting setting) {
 
 // The map page's own settings: record 29's popup flag, record 30's flags.
 bool IsMapPageSetting(tMenuSetting setting) {
-  ui::pages::tMapPageOptions probe;
+  map::tMapPageOptions probe;
   return setting == tMenuSetting::kPopupMapInformation || PageOptionFlag(probe, setting);
 }
 
 bool LoadMapPageSetting(tMenuSetting setting, int16_t pane) {
   if (setting == tMenuSetting::kPopupMapInformation) {
-    ui::pages::tMapPageSettings s;
-    ui::pages::LoadMapPageSettings(pane, s);
+    map::tMapPageSettings s;
+    map::LoadMapPageSettings(pane, s);
     return s.popupInfo;
   }
-  ui::pages::tMapPageOptions o;
-  ui::pages::LoadMapPageOptions(pane, o);
+  map::tMapPageOptions o;
+  map::LoadMapPageOptions(pane, o);
   const bool* flag = PageOptionFlag(o, setting);
   return flag && *flag;
 }
 
 void SaveMapPageSetting(tMenuSetting setting, int16_t pane, bool on) {
   if (setting == tMenuSetting::kPopupMapInformation) {
-    ui::pages::tMapPageSettings s;
-    ui::pages::LoadMapPageSettings(pane, s);
+    map::tMapPageSettings s;
+    map::LoadMapPageSettings(pane, s);
     s.popupInfo = on;
-    ui::pages::SaveMapPageSettings(pane, s, false);
+    map::SaveMapPageSettings(pane, s, false);
     return;
   }
-  ui::pages::tMapPageOptions o;
-  ui::pages::LoadMapPageOptions(pane, o);
+  map::tMapPageOptions o;
+  map::LoadMapPageOptions(pane, o);
   bool* flag = PageOptionFlag(o, setting);
   if (!flag) return;
   *flag = on;
   // The compass overlay turns the map with the track.
-  if (setting == tMenuSetting::kCompassOverlay && on) o.orientation = ui::pages::kTrackUp;
-  ui::pages::SaveMapPageOptions(pane, o);
+  if (setting == tMenuSetting::kCompassOverlay && on) o.orientation = map::kTrackUp;
+  map::SaveMapPageOptions(pane, o);
 }
 
 }  // namespace
@@ -480,25 +479,25 @@ void tMenuServicesBinding::SaveGpsPower(const ui::framework::tGpsPowerSettings& 
 }
 
 int32_t tMenuServicesBinding::PointerMode(int16_t pane) {
-  ui::pages::tMapPageSettings s;
-  ui::pages::LoadMapPageSettings(pane, s);
+  map::tMapPageSettings s;
+  map::LoadMapPageSettings(pane, s);
   return s.mode;
 }
 
 void tMenuServicesBinding::StartFindDistance(int16_t pane) {
-  ui::pages::tMapPageSettings s;
-  ui::pages::LoadMapPageSettings(pane, s);
-  s.mode = ui::pages::kMapModeFindDistance;
+  map::tMapPageSettings s;
+  map::LoadMapPageSettings(pane, s);
+  s.mode = map::kMapModeFindDistance;
   // The distances are measured from the present position until ENT fixes
   // a start.
   s.itemChosen = false;
-  ui::pages::SaveMapPageSettings(pane, s, false);
+  map::SaveMapPageSettings(pane, s, false);
 }
 
 void tMenuServicesBinding::StartGpsInitialisation(int32_t group, int32_t layout) {
-  ui::pages::tMapPageSettings s;
-  ui::pages::LoadMapPageSettings(0, s);
-  s.mode = ui::pages::kMapModeGpsInit;
+  map::tMapPageSettings s;
+  map::LoadMapPageSettings(0, s);
+  s.mode = map::kMapModeGpsInit;
   s.returnWindow[0] = group;
   s.returnWindow[1] = layout;
   // The view EXIT (or ENT, once the receiver is told) returns to.
@@ -506,7 +505,7 @@ void tMenuServicesBinding::StartGpsInitialisation(int32_t group, int32_t layout)
   s.savedCursorUp = s.cursorUp;
   s.savedCursorPos = s.cursorPos;
   s.savedCentrePos = s.centrePos;
-  ui::pages::SaveMapPageSettings(0, s, false);
+  map::SaveMapPageSettings(0, s, false);
 }
 
 void tMenuServicesBinding::LoadMapSettings(int16_t pane) {

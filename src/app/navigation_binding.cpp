@@ -82,24 +82,6 @@ void tPlotterLinks::UnregisterLayer(uint16_t layer, tMailAddress owner) {
   map::tPlotterClient().UnregisterLayer(static_cast<int16_t>(layer), owner);
 }
 
-void tNavigationTargets::LoadNavigationTarget(map::tPlotNavTarget& out) {
-  navigation::tNavTarget t;
-  navigation::PeekNavigationTarget(t);
-  out.navigating = t.navigating;
-  out.anchor = t.anchor;
-  out.goToPoint = t.goToPoint;
-  out.followingRoute = t.following;
-  out.from = t.from;
-  out.to = t.to;
-  out.symbol = t.symbol;
-  out.route = t.route;
-  out.leg = t.leg;
-  out.firstLeg = t.firstLeg;
-  out.kind = t.kind;
-  out.waypointSlot = t.waypointSlot;
-  out.noSteering = t.noSteering;
-}
-
 navigation::tAirportTarget tNavigationTargets::CurrentTarget() {
   navigation::tNavTarget t;
   navigation::PeekNavigationTarget(t);

@@ -2,18 +2,16 @@
 // The bindings between the navigation side and the map side, both now
 // built: the map database's items and the Plotter's shown waypoints as the
 // navigation side's later ports see them, the Plotter's layer registry as
-// the map database sees it, and the persisted navigation target as the
-// Plotter's navigation layer and the find runner's route display read it.
+// the map database sees it, and the persisted navigation target as the find
+// runner's route display reads it.
 //
 // Locks: the navigation side calls the first two under the EventGenerator
-// lock; each takes only its owner's mutex after it. The target reads take
-// the user data store's mutex alone, never the EventGenerator lock, since
-// the PlotterDrawing task may hold the Plotter's mutex when it asks.
+// lock; each takes only its owner's mutex after it. The target read takes
+// the user data store's mutex alone, never the EventGenerator lock.
 
 #include "app/layer.h"
 #include "map/map_database.h"
 #include "map/map_view.h"
-#include "map/plotter_ports.h"
 #include "navigation/find_runner.h"
 #include "navigation/later_ports.h"
 #include "ui/framework/window_ports.h"
@@ -58,10 +56,8 @@ class tPlotterLinks final : public navigation::tPlotterPort, public map::tPlotte
   void UnregisterLayer(uint16_t layer, tMailAddress owner) override;
 };
 
-class tNavigationTargets final : public map::tNavigationTargetPort,
-                                 public navigation::tAirportTargetSource {
+class tNavigationTargets final : public navigation::tAirportTargetSource {
  public:
-  void LoadNavigationTarget(map::tPlotNavTarget& target) override;
   navigation::tAirportTarget CurrentTarget() override;
 };
 

@@ -398,13 +398,9 @@ void StaticSetUp() {
 
   // Navigation and the map reach each other through their ports.
   map::gMapDatabase->SetPlotterPort(&gPlotterLinks.Build());
-  map::tPlotterPorts plotterPorts = map::GetPlotterPorts();
-  plotterPorts.navigation = &gNavigationTargets.Build();
-  plotterPorts.mapPages = &gMapPageSettingsLinks.Build();
-  map::SetPlotterPorts(plotterPorts);
   ui::framework::SetNavigationTargetPort(&gWindowGoTos.Build());
   navigation::tLaterPorts laterPorts = navigation::LaterPorts();
-  laterPorts.mapPages = gMapPageSettingsLinks.Get();
+  laterPorts.mapPages = &gMapPageSettingsLinks.Build();
   laterPorts.database = &gMapDatabaseItems.Build();
   laterPorts.plotter = gPlotterLinks.Get();
   laterPorts.dataSearch = &gDataSearchPort.Build();
@@ -432,7 +428,7 @@ void StaticSetUp() {
   searchLinks.transferMode = userdata::TransferModePort();
   searchLinks.tides = &gStationCommands.Build(&gChartStationReplies.Build());
   search::BindDataSearchLinks(searchLinks);
-  navigation::gEventGenerator->Finds().SetTargetSource(gNavigationTargets.Get());
+  navigation::gEventGenerator->Finds().SetTargetSource(&gNavigationTargets.Build());
   BindEventGeneratorDuties(&gEventGeneratorDuties.Build());
   // The software update page draws the update screen: the link gets no
   // canvas of its own to draw over it.

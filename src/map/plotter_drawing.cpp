@@ -109,20 +109,26 @@ void DrawWaypoints(tPlotJob& job) {
 
 void DrawNavigation(tPlotJob& job) {
   if (!job.options[kShowNavigation]) return;
-  tPlotMapPage page;
-  if (gPorts.mapPages) gPorts.mapPages->LoadMapPageSettings(job.pane, page);
-  if (page.mode == kMapPageHideNavigationMode) return;
+  tMapPageSettings page;
+  LoadMapPageSettings(job.pane, page);
+  // A window opened to find something shows it without the navigation.
+  if (page.mode == kMapModeFind) return;
   MarkerColours(job.canvas);
-  if (page.mode == kMapPageRouteLegMode || page.mode == kMapPageRouteMode) {
+  // A window editing or viewing a route shows that route; while editing,
+  // without the leg that the next point goes into.
+  if (page.mode == kMapModeRoute || page.mode == kMapModeViewRoute) {
     job.canvas.SetColor(kSlotColor, kRouteColour);
-    DrawRoute(job, page.route, page.mode == kMapPageRouteLegMode ? page.leg : int16_t{-1},
-              kLineStyleRoute);
+    const int16_t skipLeg = page.mode == kMapModeRoute ? page.routeInsertIndex : int16_t{-1};
+    DrawRoute(job, page.routeIndex, skipLeg, kLineStyleRoute);
     return;
   }
-  tPlotNavTarget target;
-  if (gPorts.navigation) gPorts.navigation->LoadNavigationTarget(target);
+  // Record 27 through the settings seam, as the map's own records: the
+  // drawing only looks, nothing is stored back.
+  navigation::tNavTarget target;
+  LoadSettingsRecordWith(navigation::kNavTargetRecord,
+                         [&](tStream& s) { navigation::ReadNavTarget(s, target); });
   if (!target.navigating) return;
-  if (target.followingRoute) {
+  if (target.following) {
     job.canvas.SetLinePattern(0x1F1F1F1F, 32);
     job.canvas.SetColor(kSlotColor, kRouteColour);
     job.canvas.SetColorValue(kSlotGap, kOpaqueGap);
@@ -383,11 +389,11 @@ void DrawRoute(tPlotJob& job, int16_t route, int16_t skipLeg, int32_t style) {
   DrawRoutePoint(job, previous, temporary != 0);
 }
 
-void DrawNavigationTarget(tPlotJob& job, const tPlotNavTarget& target) {
+void DrawNavigationTarget(tPlotJob& job, const navigation::tNavTarget& target) {
   const tMercatorPos from = GeoToMercator(target.from);
   const tMercatorPos to = GeoToMercator(target.to);
   uint8_t temporary = 0;
-  if (target.followingRoute) Data().IsRouteTemporary(target.route, temporary);
+  if (target.following) Data().IsRouteTemporary(target.route, temporary);
   const bool manOverboard = target.goToPoint && target.kind == 0 && target.noSteering;
   if (!target.anchor && !manOverboard) {
     job.canvas.SetLinePattern(0x33333333, 32);
@@ -395,7 +401,7 @@ void DrawNavigationTarget(tPlotJob& job, const tPlotNavTarget& target) {
     job.canvas.SetColorValue(kSlotGap, kOpaqueGap);
     DrawGreatCircleLine(job, from, to, kLineStyleDashed);
     tWaypoint origin;
-    if (target.followingRoute && target.leg != 0 && !target.firstLeg) {
+    if (target.following && target.leg != 0 && !target.firstLeg) {
       if (RouteWaypoint(target.route, static_cast<int16_t>(target.leg - 1), origin)) {
         DrawRoutePoint(job, origin, temporary != 0);
       }
@@ -404,7 +410,7 @@ void DrawNavigationTarget(tPlotJob& job, const tPlotNavTarget& target) {
     }
   }
   tWaypoint destination;
-  if (target.followingRoute) {
+  if (target.following) {
     if (RouteWaypoint(target.route, target.leg, destination)) {
       DrawRoutePoint(job, destination, temporary != 0);
     }

@@ -24,6 +24,7 @@
 #include "map/map_view.h"
 #include "map/plotter.h"
 #include "map/plotter_ports.h"
+#include "navigation/nav_target.h"
 
 namespace map {
 
@@ -78,7 +79,7 @@ void DrawGreatCircleLine(tPlotJob& job, const tMercatorPos& from, const tMercato
 // reference and units are loaded by the first waypoint that needs them.
 void DrawWaypointMarker(tPlotJob& job, const tWaypoint& waypoint);
 void DrawRoute(tPlotJob& job, int16_t route, int16_t skipLeg, int32_t style);
-void DrawNavigationTarget(tPlotJob& job, const tPlotNavTarget& target);
+void DrawNavigationTarget(tPlotJob& job, const navigation::tNavTarget& target);
 
 // ---- Grid arithmetic ----------------------------------------------------------------------
 

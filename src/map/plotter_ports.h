@@ -1,10 +1,9 @@
 #pragma once
-// What the Plotter's own layers read from outside the map: the user data
-// store (waypoints, icons, routes, trails), the navigation target and the map
-// page settings. Each is a narrow interface; the store's side is built here
-// over tDataStorageClient (StorePlotterData), the navigation target and the
-// map page settings are bound by the static set-up once their owners exist.
-// Until then the navigation layer finds no target and draws from it alone.
+// What the Plotter's own layers read of the user data store (waypoints,
+// icons, routes, trails): a narrow interface, built here over
+// tDataStorageClient (StorePlotterData), which tests replace. The navigation
+// target and the map page settings the navigation layer reads are records
+// of the store read directly (navigation/nav_target.h, map/map_settings.h).
 //
 // Context: the PlotterDrawing task; every call takes its owner's own lock.
 
@@ -52,54 +51,12 @@ class tPlotterData {
   virtual void LoadLastPosition(tGeoPos& position) = 0;
 };
 
-// What the navigation layer needs of the navigation target.
-struct tPlotNavTarget {
-  uint8_t navigating = 0;
-  uint8_t anchor = 0;
-  uint8_t goToPoint = 0;
-  uint8_t followingRoute = 0;
-  tGeoPos from;
-  tGeoPos to;
-  int32_t symbol = 0;
-  int16_t route = -1;
-  int16_t leg = -1;
-  uint8_t firstLeg = 0;
-  int32_t kind = 0;  // 0 stored waypoint, 1 position, 2 map item
-  int16_t waypointSlot = -1;
-  uint8_t noSteering = 0;
-};
-
-class tNavigationTargetPort {
- public:
-  virtual ~tNavigationTargetPort() = default;
-  virtual void LoadNavigationTarget(tPlotNavTarget& target) = 0;
-};
-
-// The part of a map page's settings (record 29, entry = pane) the navigation
-// layer reads.
-struct tPlotMapPage {
-  int32_t mode = 0;  // 4, 5: the page's route; 6: no navigation layer
-  int16_t route = -1;
-  int16_t leg = -1;
-};
-inline constexpr int32_t kMapPageRouteLegMode = 4;
-inline constexpr int32_t kMapPageRouteMode = 5;
-inline constexpr int32_t kMapPageHideNavigationMode = 6;
-
-class tMapPagePort {
- public:
-  virtual ~tMapPagePort() = default;
-  virtual void LoadMapPageSettings(int16_t pane, tPlotMapPage& page) = 0;
-};
-
 struct tPlotterPorts {
   tPlotterData* data = nullptr;
-  tNavigationTargetPort* navigation = nullptr;
-  tMapPagePort* mapPages = nullptr;
 };
 
-// Binds the ports (a null member leaves that part unbound: the data then
-// comes from the user data store, the others are not read).
+// Binds the ports (a null data port leaves the data to the user data
+// store).
 void SetPlotterPorts(const tPlotterPorts& ports);
 tPlotterPorts GetPlotterPorts();
 

@@ -456,10 +456,10 @@ void tFindRunner::SelectLocked(const tHandle& item) {
 
 void tFindRunner::RebuildRouteAirports() {
   const tLaterPorts& ports = LaterPorts();
-  int32_t mode = 0;
+  tRouteDisplay display = tRouteDisplay::kTarget;
   int16_t pageRoute = -1;
-  if (ports.mapPages && !ports.mapPages->LoadRouteDisplay(0, mode, pageRoute)) return;
-  if (mode == kRouteDisplayHidden) return;
+  if (ports.mapPages && !ports.mapPages->LoadRouteDisplay(0, display, pageRoute)) return;
+  if (display == tRouteDisplay::kHidden) return;
   tAirportTargetSource* targets;
   {
     tMutexGuard guard(owner_.Lock());
@@ -473,7 +473,7 @@ void tFindRunner::RebuildRouteAirports() {
   found.Assign(HeapNew<tRouteAirports>());
   if (!found) return;
   int16_t route = -1;
-  if (mode == kRouteDisplayStoredA || mode == kRouteDisplayStoredB) {
+  if (display == tRouteDisplay::kPageRoute) {
     route = pageRoute;
   } else if (targets) {
     const tAirportTarget target = targets->CurrentTarget();

@@ -97,20 +97,21 @@ class tMapSettingsPort {
   virtual void SaveMapSettings(int16_t pane, const tPaneChartSettings& in) = 0;
 };
 
-// Route display modes of the map page settings.
-enum : int32_t {
-  kRouteDisplayStoredA = 4,  // 4 and 5 show the route the page settings keep
-  kRouteDisplayStoredB = 5,
-  kRouteDisplayHidden = 6,
+// Which route a map window shows, after the mode another screen opened it
+// in (the map's record 29 names the modes).
+enum class tRouteDisplay : int32_t {
+  kTarget,     // the navigation target's
+  kPageRoute,  // the route the window edits or views, which its settings keep
+  kHidden,     // none: the window shows what a find asked for
 };
 
 // The map pages' settings (record 29, entry = page 0..4).
 class tMapPagePort {
  public:
   virtual ~tMapPagePort() = default;
-  // The page's route display mode and the route slot it keeps; false when
-  // the settings cannot be had.
-  virtual bool LoadRouteDisplay(int16_t page, int32_t& mode, int16_t& routeSlot) = 0;
+  // The page's route display and the route slot it keeps; false when the
+  // settings cannot be had.
+  virtual bool LoadRouteDisplay(int16_t page, tRouteDisplay& display, int16_t& routeSlot) = 0;
   // The corner and size of the box around an airport's runway ends.
   virtual bool MeasureRunwayBox(const tSharedObjectRef& info, tMercatorPos& corner,
                                 tMercatorPos& size) = 0;

@@ -12,10 +12,10 @@
 
 #include <cstdint>
 
+#include "kernel/linked_ref_list.h"
 #include "kernel/shared_ptr.h"
 #include "kernel/string.h"
 #include "search/layer.h"
-#include "ui/controls/linked_ref_list.h"
 
 namespace search {
 
@@ -63,7 +63,7 @@ struct tCategoryCursor {
 // unlinks one, Next and Prev walk (null gives the first or the last).
 // Destroying the list clears it.
 template <class Cursor, class Ref>
-class tCursorList : public ui::controls::tLinkedRefList<Cursor, Ref> {
+class tCursorList : public tLinkedRefList<Cursor, Ref> {
  public:
   tCursorList() = default;
   ~tCursorList() { Clear(); }

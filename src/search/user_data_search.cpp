@@ -13,7 +13,6 @@
 #include "search/near_box.h"
 #include "search/search_cancel.h"
 #include "ui/framework/page_manager.h"
-#include "ui/pages/map_page_settings.h"
 #include "userdata/default_names.h"
 #include "userdata/settings_groups.h"
 
@@ -435,11 +434,11 @@ tPointFoundAnswer FindWaypointAtPoint(const tPointQueryArgs& request, tUserDataR
   }
 
   // What the page shows of a route, or the navigation target.
-  ui::pages::tMapPageSettings page;
-  ui::pages::LoadMapPageSettings(request.mapOptionsEntry, page);
-  if (page.mode == ui::pages::kMapModeRoute || page.mode == ui::pages::kMapModeViewRoute) {
+  map::tMapPageSettings page;
+  map::LoadMapPageSettings(request.mapOptionsEntry, page);
+  if (page.mode == map::kMapModeRoute || page.mode == map::kMapModeViewRoute) {
     OfferRoutePoints(page.routeIndex, store, pick);
-  } else if (page.mode != ui::pages::kMapModeFind) {
+  } else if (page.mode != map::kMapModeFind) {
     navigation::tNavTarget target;
     surroundings.LoadNavigationTarget(target);
     if (target.navigating) {

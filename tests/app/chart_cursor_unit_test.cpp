@@ -16,7 +16,6 @@
 #include "charts/kernel/chart_projection.h"
 #include "kernel/position.h"
 #include "map/map_settings.h"
-#include "ui/pages/map_page_settings.h"
 #include "unit_fixture.h"
 #include "unit_map_page.h"
 #include "unit_pages.h"
@@ -29,7 +28,7 @@ namespace app::testing {
 namespace chart_cursor_unit_test {
 
 using ui::pages::tMapPage;
-using ui::pages::tMapPageSettings;
+using map::tMapPageSettings;
 
 constexpr int32_t kMapLayout = 0;
 // Two chart units a stored unit: the cell's 4096 stored units span 8192.
@@ -70,7 +69,7 @@ chart_fixture::tBytes CursorChart() {
 }
 
 tMapPageSettings CursorAt(const tMercatorPos& at) {
-  tMapPageSettings s = ui::pages::DefaultMapPageSettings(0, 0);
+  tMapPageSettings s = map::DefaultMapPageSettings(0, 0);
   s.range = 2000.0;
   s.cursorUp = 1;
   s.cursorPos = at;
@@ -87,7 +86,7 @@ tMapPageSettings CursorAt(const tMercatorPos& at) {
 void StoreChartView(const tUnitRun& unit, const tMapPageSettings& page) {
   tOpenStore store(unit.MemoryFile());
   ASSERT_TRUE(store.started);
-  ui::pages::SaveMapPageSettings(0, page, false);
+  map::SaveMapPageSettings(0, page, false);
   kernel::tUnitsSettings units;
   kernel::LoadUnitsSettings(units);
   units.distance = 2;

@@ -30,7 +30,6 @@
 #include "storage/file_types.h"
 #include "storage/flash_client.h"
 #include "ui/pages/map_page.h"
-#include "ui/pages/map_page_settings.h"
 #include "unit_fixture.h"
 #include "unit_map_page.h"
 #include "unit_pages.h"
@@ -154,15 +153,15 @@ void PrepareUnit(tUnitRun& unit, const tMercatorPos& centre = CellCentre(),
   StoreShownLayout(unit, kMapLayout);
   tOpenStore store(unit.MemoryFile());
   ASSERT_TRUE(store.started);
-  ui::pages::tMapPageSettings view = ui::pages::DefaultMapPageSettings(0, 0);
+  map::tMapPageSettings view = map::DefaultMapPageSettings(0, 0);
   view.range = range;
   view.cursorUp = true;
   view.cursorPos = centre;
   view.centrePos = centre;
-  ui::pages::SaveMapPageSettings(0, view, false);
-  ui::pages::tMapPageOptions options = ui::pages::DefaultMapPageOptions(0);
-  options.orientation = ui::pages::kNorthUp;
-  ui::pages::SaveMapPageOptions(0, options);
+  map::SaveMapPageSettings(0, view, false);
+  map::tMapPageOptions options = map::DefaultMapPageOptions(0);
+  options.orientation = map::kNorthUp;
+  map::SaveMapPageOptions(0, options);
 }
 
 // The settings chosen and the maps reloaded; then the page drawn again. The

@@ -1,22 +1,21 @@
-// The map pages' settings as the subsystems below the pages reach them:
-// the navigation side's ports (route display, settings reload, demo view,
-// one option byte), the Plotter's route mode and the page keys' write of
-// every page's record, over the unit's real user data store.
+// The map pages' settings as the navigation side reaches them: its port
+// (route display, settings reload, demo view, one option byte), and the page
+// keys' write of every page's record, over the unit's real user data store.
 #include "app/map_page_binding.h"
 
 #include <gtest/gtest.h>
 
 #include "app/page_keys_binding.h"
 #include "kernel/settings_store.h"
-#include "ui/pages/map_page_settings.h"
+#include "map/map_settings.h"
 #include "unit_store.h"
 #include "userdata/temp_folder.h"
 
 namespace app {
 namespace {
 
-using ui::pages::tMapPageOptions;
-using ui::pages::tMapPageSettings;
+using map::tMapPageOptions;
+using map::tMapPageSettings;
 
 // The store and the settings on a memory file of their own; no task runs.
 class MapPageBinding : public ::testing::Test {
@@ -25,12 +24,12 @@ class MapPageBinding : public ::testing::Test {
 
   static tMapPageSettings Page(int16_t entry) {
     tMapPageSettings s;
-    ui::pages::LoadMapPageSettings(entry, s);
+    map::LoadMapPageSettings(entry, s);
     return s;
   }
   static tMapPageOptions Options(int16_t entry) {
     tMapPageOptions o;
-    ui::pages::LoadMapPageOptions(entry, o);
+    map::LoadMapPageOptions(entry, o);
     return o;
   }
 
@@ -39,23 +38,30 @@ class MapPageBinding : public ::testing::Test {
   tMapPageSettingsLinks links_;
 };
 
-TEST_F(MapPageBinding, TheRouteDisplayAndThePlottersModeComeFromRecord29) {
-  tMapPageSettings s = Page(2);
-  s.mode = ui::pages::kMapModeViewRoute;
-  s.routeIndex = 7;
-  s.routeInsertIndex = 3;
-  ui::pages::SaveMapPageSettings(2, s, false);
-  int32_t mode = -1;
-  int16_t route = -1;
-  EXPECT_TRUE(links_.LoadRouteDisplay(2, mode, route));
-  EXPECT_EQ(mode, ui::pages::kMapModeViewRoute);
-  EXPECT_EQ(route, 7);
-  map::tPlotMapPage plot;
-  map::tMapPagePort& plotter = links_;
-  plotter.LoadMapPageSettings(2, plot);
-  EXPECT_EQ(plot.mode, map::kMapPageRouteMode);
-  EXPECT_EQ(plot.route, 7);
-  EXPECT_EQ(plot.leg, 3);
+TEST_F(MapPageBinding, TheRouteDisplayComesFromTheModeOfRecord29) {
+  struct tCase {
+    int32_t mode;
+    navigation::tRouteDisplay display;
+  };
+  const tCase cases[] = {
+      {map::kMapModeViewRoute, navigation::tRouteDisplay::kPageRoute},
+      {map::kMapModeRoute, navigation::tRouteDisplay::kPageRoute},
+      {map::kMapModeFind, navigation::tRouteDisplay::kHidden},
+      {map::kMapModeNone, navigation::tRouteDisplay::kTarget},
+      {map::kMapModeFindDistance, navigation::tRouteDisplay::kTarget},
+  };
+  for (const tCase& c : cases) {
+    tMapPageSettings s = Page(2);
+    s.mode = c.mode;
+    s.routeIndex = 7;
+    s.routeInsertIndex = 3;
+    map::SaveMapPageSettings(2, s, false);
+    navigation::tRouteDisplay display = navigation::tRouteDisplay::kTarget;
+    int16_t route = -1;
+    EXPECT_TRUE(links_.LoadRouteDisplay(2, display, route));
+    EXPECT_EQ(display, c.display) << c.mode;
+    EXPECT_EQ(route, 7);
+  }
   tSharedObjectRef info;
   tMercatorPos corner, size;
   EXPECT_FALSE(links_.MeasureRunwayBox(info, corner, size));
@@ -64,10 +70,10 @@ TEST_F(MapPageBinding, TheRouteDisplayAndThePlottersModeComeFromRecord29) {
 TEST_F(MapPageBinding, TheSettingsReloadClearsTheModeAndOnRequestThePick) {
   for (bool clearFlag : {false, true}) {
     tMapPageSettings s = Page(1);
-    s.mode = ui::pages::kMapModeFind;
+    s.mode = map::kMapModeFind;
     s.itemChosen = true;
     s.range = 1234.0;
-    ui::pages::SaveMapPageSettings(1, s, false);
+    map::SaveMapPageSettings(1, s, false);
     links_.ResetOnReload(1, clearFlag);
     const tMapPageSettings after = Page(1);
     EXPECT_EQ(after.mode, 0);
@@ -80,7 +86,7 @@ TEST_F(MapPageBinding, TheDemoViewSetsRangeCentreAndTakesTheCursorDown) {
   tMapPageSettings s = Page(0);
   s.cursorUp = true;
   s.cursorPos = {7, 8};
-  ui::pages::SaveMapPageSettings(0, s, false);
+  map::SaveMapPageSettings(0, s, false);
   EXPECT_TRUE(links_.SaveMapPageView(0, 12874.752, {4500000, -1300000}));
   const tMapPageSettings after = Page(0);
   EXPECT_DOUBLE_EQ(after.range, 12874.752);
@@ -124,9 +130,9 @@ TEST_F(MapPageBinding, OneOptionByteIsSetAndCommitted) {
 TEST_F(MapPageBinding, ThePageKeysWriteEveryMapPagesRecord) {
   tPageKeysBinding keys;
   keys.CommitMapPageSettings();
-  for (int16_t entry = 0; entry < ui::pages::kMapPageEntries; ++entry) {
+  for (int16_t entry = 0; entry < map::kMapPageEntries; ++entry) {
     tMemoryStream stream;
-    EXPECT_EQ(LoadSettingsRecord(ui::pages::kMapPageSettingsRecord, entry, stream), 0) << entry;
+    EXPECT_EQ(LoadSettingsRecord(map::kMapPageSettingsRecord, entry, stream), 0) << entry;
   }
 }
 

@@ -27,7 +27,7 @@
 #include "ui/framework/group_manager.h"
 #include "ui/framework/group_manager_client.h"
 #include "ui/pages/map_page.h"
-#include "ui/pages/map_page_settings.h"
+#include "map/map_settings.h"
 #include "ui/pages/route_renumbering.h"
 #include "unit_boxes.h"
 #include "unit_fixture.h"
@@ -43,7 +43,7 @@ namespace map_page_keys_unit_test {
 
 using ui::framework::gGroupManager;
 using ui::pages::tMapPage;
-using ui::pages::tMapPageSettings;
+using map::tMapPageSettings;
 
 constexpr double kTwoKilometres = 2000.0;
 constexpr int32_t kMapLayout = 0;
@@ -54,7 +54,7 @@ const tMercatorPos kPlace{4500000, 1000000};
 // ---- the unit stopped ------------------------------------------------------------
 
 tMapPageSettings ModeView(int32_t mode, bool cursorUp) {
-  tMapPageSettings s = ui::pages::DefaultMapPageSettings(0, 0);
+  tMapPageSettings s = map::DefaultMapPageSettings(0, 0);
   s.range = kTwoKilometres;
   s.mode = mode;
   s.cursorUp = cursorUp;
@@ -72,7 +72,7 @@ tMapPageSettings ModeView(int32_t mode, bool cursorUp) {
 void StoreMapPage(const tUnitRun& unit, const tMapPageSettings& settings) {
   tOpenStore store(unit.MemoryFile());
   ASSERT_TRUE(store.started);
-  ui::pages::SaveMapPageSettings(0, settings, false);
+  map::SaveMapPageSettings(0, settings, false);
   kernel::tUnitsSettings units;
   kernel::LoadUnitsSettings(units);
   units.distance = 2;
@@ -151,7 +151,7 @@ tSeen SeePage() {
   seen.found = WithMapPage(ui::pages::kMapPageWindow, [&](tMapPage& p) {
     seen.settings = p.settings;
     seen.cursorUp = p.cursorUpCopy;
-    seen.speedometer = p.speedometerShown;
+    seen.speedometer = p.speedometer.shown;
     seen.drawnAndSearched =
         p.trackReady && !p.requestPending && !p.cursorSearchRunning && !p.cursorSearchDue;
     seen.waypointFound = p.waypointFound;
@@ -191,7 +191,7 @@ void ReadRoute() {
 // true once the page is in the mode with its cursor up.
 tMapPageSettings gModeRecord;
 void WriteModeAndRefresh() {
-  ui::pages::SaveMapPageSettings(0, gModeRecord, false);
+  map::SaveMapPageSettings(0, gModeRecord, false);
   ui::framework::tGroupManagerClient().Refresh();
 }
 bool OpenInMode(tUnitRun& unit, const tMapPageSettings& settings) {
@@ -213,10 +213,10 @@ bool AwaitCursorSearched(tUnitRun& unit) {
 // The unit started on its stored view, then opened in the route mode on
 // route gRoute before its point 1, as the route editing screen does.
 void StartInRouteMode(tUnitRun& unit) {
-  ASSERT_NO_FATAL_FAILURE(StoreMapPage(unit, ModeView(ui::pages::kMapModeNone, false)));
+  ASSERT_NO_FATAL_FAILURE(StoreMapPage(unit, ModeView(map::kMapModeNone, false)));
   ASSERT_TRUE(unit.Start());
   RecordRenumbering();
-  tMapPageSettings s = ModeView(ui::pages::kMapModeRoute, true);
+  tMapPageSettings s = ModeView(map::kMapModeRoute, true);
   s.routeIndex = gRoute;
   s.routeInsertIndex = 1;
   ASSERT_TRUE(OpenInMode(unit, s));
@@ -260,7 +260,7 @@ TEST(MapPageKeysUnit, TwoExitsWithinASecondShowTheSpeedometerAndTheThirdLeavesIt
   // ZIN steps its full scale (120 by default) and keeps it.
   PressSettled(unit, tUnitRun::kZoomIn);
   int32_t scale = 0;
-  WithMapPage(ui::pages::kMapPageWindow, [&](tMapPage& p) { scale = p.speedometerScale; });
+  WithMapPage(ui::pages::kMapPageWindow, [&](tMapPage& p) { scale = p.speedometer.scale; });
   EXPECT_EQ(scale, 110);
 
   PressSettled(unit, tUnitRun::kExit);
@@ -286,7 +286,7 @@ TEST(MapPageKeysUnit, InitializeGpsOpensTheMapWhoseEnterInitialisesTheReceiverAt
   tUnitRun unit;
   StoreAdvancedMode(unit);
   ASSERT_NO_FATAL_FAILURE(FirstStartThenShow(unit, kMapLayout));
-  ASSERT_NO_FATAL_FAILURE(StoreMapPage(unit, ModeView(ui::pages::kMapModeNone, false)));
+  ASSERT_NO_FATAL_FAILURE(StoreMapPage(unit, ModeView(map::kMapModeNone, false)));
   ASSERT_TRUE(unit.Start());
   ASSERT_TRUE(unit.Settle());
   const int32_t layout = gGroupManager->CurrentLayout();
@@ -299,14 +299,14 @@ TEST(MapPageKeysUnit, InitializeGpsOpensTheMapWhoseEnterInitialisesTheReceiverAt
   PressSettled(unit, tUnitRun::kExit);
   ASSERT_TRUE(unit.RunUntil(20, [] {
     const tSeen seen = SeePage();
-    return seen.settings.mode == ui::pages::kMapModeGpsInit && seen.cursorUp;
+    return seen.settings.mode == map::kMapModeGpsInit && seen.cursorUp;
   }));
   PressSettled(unit, tUnitRun::kRight);
   PressSettled(unit, tUnitRun::kUp);
   const tMercatorPos cursor = SeePage().settings.cursorPos;
 
   PressSettled(unit, tUnitRun::kEnter);
-  ASSERT_TRUE(unit.RunUntil(20, [] { return SeePage().settings.mode == ui::pages::kMapModeNone; }));
+  ASSERT_TRUE(unit.RunUntil(20, [] { return SeePage().settings.mode == map::kMapModeNone; }));
   // The receiver was told the cursor: without a fix the unit's position is
   // now there.
   ASSERT_TRUE(unit.RunOnTask(&ReadFix));
@@ -343,7 +343,7 @@ TEST(MapPageKeysUnit, EnterInTheRouteModeAddsTheCursorPointAndMapsItsRange) {
   EXPECT_EQ(gLastPoint.comment.ToUtf8(), "100");
   EXPECT_EQ(renumbered.routes, std::vector<int16_t>{gRoute});
   EXPECT_EQ(SeePage().settings.routeInsertIndex, 2);
-  EXPECT_EQ(SeePage().settings.mode, ui::pages::kMapModeRoute);
+  EXPECT_EQ(SeePage().settings.mode, map::kMapModeRoute);
   ASSERT_EQ(unit.Close(), 0);
 }
 
@@ -415,7 +415,7 @@ TEST(MapPageKeysUnit, TheHundredAndFirstPointEndsTheRouteModeAndLeavesNoWaypoint
   ASSERT_TRUE(unit.RunOnTask(&ReadRoute));
   EXPECT_EQ(gRoutePoints, 100);
   EXPECT_EQ(gWaypoints, waypointsBefore);
-  EXPECT_EQ(SeePage().settings.mode, ui::pages::kMapModeNone);
+  EXPECT_EQ(SeePage().settings.mode, map::kMapModeNone);
   EXPECT_TRUE(renumbered.routes.empty());
   ASSERT_EQ(unit.Close(), 0);
 }
@@ -446,7 +446,7 @@ TEST(MapPageKeysUnit, AFullWaypointStoreRefusesThePointAndChangesNothing) {
   ASSERT_TRUE(unit.RunOnTask(&ReadRoute));
   EXPECT_EQ(gRoutePoints, 2);
   EXPECT_EQ(gWaypoints, waypointsBefore);
-  EXPECT_EQ(SeePage().settings.mode, ui::pages::kMapModeRoute);
+  EXPECT_EQ(SeePage().settings.mode, map::kMapModeRoute);
   EXPECT_EQ(SeePage().settings.routeInsertIndex, 1);
   EXPECT_TRUE(renumbered.routes.empty());
   ASSERT_EQ(unit.Close(), 0);
@@ -457,16 +457,16 @@ TEST(MapPageKeysUnit, AFullWaypointStoreRefusesThePointAndChangesNothing) {
 TEST(MapPageKeysUnit, EnterWithNoIconUnderTheCursorSaysSoForFiveSecondsAndKeepsTheMode) {
   tUnitRun unit;
   ASSERT_NO_FATAL_FAILURE(FirstStartThenShow(unit, kMapLayout));
-  ASSERT_NO_FATAL_FAILURE(StoreMapPage(unit, ModeView(ui::pages::kMapModeNone, false)));
+  ASSERT_NO_FATAL_FAILURE(StoreMapPage(unit, ModeView(map::kMapModeNone, false)));
   ASSERT_TRUE(unit.Start());
-  ASSERT_TRUE(OpenInMode(unit, ModeView(ui::pages::kMapModeDeleteIcon, true)));
+  ASSERT_TRUE(OpenInMode(unit, ModeView(map::kMapModeDeleteIcon, true)));
   ASSERT_TRUE(AwaitCursorSearched(unit));
   PressSettled(unit, tUnitRun::kEnter);
   EXPECT_EQ(TopBoxText(unit), "Notice: No icon found to delete.");
   const tTopBox box = TopBox(unit);
   ASSERT_TRUE(box.shown);
   EXPECT_EQ(box.timeoutMs, 5000);
-  EXPECT_EQ(SeePage().settings.mode, ui::pages::kMapModeDeleteIcon);
+  EXPECT_EQ(SeePage().settings.mode, map::kMapModeDeleteIcon);
   ASSERT_EQ(unit.Close(), 0);
 }
 
@@ -487,7 +487,7 @@ void SimulateAtThePlace() {
 TEST(MapPageKeysUnit, TheCursorLeftUpFiveMinutesWithAFixIsQuestionedOnce) {
   tUnitRun unit;
   ASSERT_NO_FATAL_FAILURE(FirstStartThenShow(unit, kMapLayout));
-  ASSERT_NO_FATAL_FAILURE(StoreMapPage(unit, ModeView(ui::pages::kMapModeNone, true)));
+  ASSERT_NO_FATAL_FAILURE(StoreMapPage(unit, ModeView(map::kMapModeNone, true)));
   ASSERT_TRUE(unit.Start());
   ASSERT_TRUE(AwaitNavigationStart(unit));
   ASSERT_TRUE(unit.RunOnTask(&SimulateAtThePlace));

@@ -10,7 +10,7 @@
 #include "host/model_table.h"
 #include "kernel/interrupt.h"
 #include "ui/pages/map_page.h"
-#include "ui/pages/map_page_settings.h"
+#include "map/map_settings.h"
 #include "unit_fixture.h"
 #include "unit_map_page.h"
 #include "unit_pages.h"
@@ -51,12 +51,12 @@ std::vector<int32_t> PageEntries(const std::vector<int32_t>& rows) {
 void StoreCursor(const tUnitRun& unit, bool up) {
   tOpenStore store(unit.MemoryFile());
   ASSERT_TRUE(store.started);
-  ui::pages::tMapPageSettings s = ui::pages::DefaultMapPageSettings(0, 0);
+  map::tMapPageSettings s = map::DefaultMapPageSettings(0, 0);
   s.range = 2000.0;
   s.cursorUp = up;
   s.cursorPos = kPlace;
   s.centrePos = kPlace;
-  ui::pages::SaveMapPageSettings(0, s, false);
+  map::SaveMapPageSettings(0, s, false);
 }
 
 TEST(MapPageMenuUnit, MenuOverTheMapListsThePagesEntriesButNotTheDestinationAirport) {

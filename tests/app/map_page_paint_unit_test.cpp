@@ -39,7 +39,7 @@
 #include "ui/framework/group_manager_client.h"
 #include "ui/framework/page_manager.h"
 #include "ui/pages/map_page.h"
-#include "ui/pages/map_page_settings.h"
+#include "map/map_settings.h"
 #include "unit_fixture.h"
 #include "unit_map_page.h"
 #include "unit_pages.h"
@@ -54,7 +54,7 @@ namespace map_page_paint_unit_test {
 
 using ui::framework::gGroupManager;
 using ui::pages::tMapPage;
-using ui::pages::tMapPageSettings;
+using map::tMapPageSettings;
 
 constexpr double kOneMile = 1609.344;
 constexpr int32_t kMapLayout = 0;
@@ -64,7 +64,7 @@ const tMercatorPos kHarbour{5000000, -1000000};
 // ---- the unit stopped ------------------------------------------------------------
 
 tMapPageSettings View(const tMercatorPos& centre, bool cursorUp) {
-  tMapPageSettings s = ui::pages::DefaultMapPageSettings(0, 0);
+  tMapPageSettings s = map::DefaultMapPageSettings(0, 0);
   s.range = kOneMile;
   s.cursorUp = cursorUp;
   s.cursorPos = centre;
@@ -75,10 +75,10 @@ tMapPageSettings View(const tMercatorPos& centre, bool cursorUp) {
 void StoreView(const tUnitRun& unit, const tMapPageSettings& settings, int32_t orientation) {
   tOpenStore store(unit.MemoryFile());
   ASSERT_TRUE(store.started);
-  ui::pages::SaveMapPageSettings(0, settings, false);
-  ui::pages::tMapPageOptions options = ui::pages::DefaultMapPageOptions(0);
+  map::SaveMapPageSettings(0, settings, false);
+  map::tMapPageOptions options = map::DefaultMapPageOptions(0);
   options.orientation = orientation;
-  ui::pages::SaveMapPageOptions(0, options);
+  map::SaveMapPageOptions(0, options);
 }
 
 void StoreWaypoint(const tUnitRun& unit, const char* name, const tMercatorPos& at) {
@@ -143,7 +143,7 @@ void StoreBandedCardMap(const tUnitRun& unit, int32_t preferLower = 0) {
 // does: record 29 written, the screen refreshed.
 tMapPageSettings gDistanceMode;
 void AskForTheDistanceMode() {
-  ui::pages::SaveMapPageSettings(0, gDistanceMode, false);
+  map::SaveMapPageSettings(0, gDistanceMode, false);
   ui::framework::tGroupManagerClient().Refresh();
 }
 
@@ -175,7 +175,7 @@ void GoToTheStoredPosition() {
 TEST(MapPagePaintUnit, WithTheCursorDownTheMarkerScaleAndNorthArrowShow) {
   tUnitRun unit;
   ASSERT_NO_FATAL_FAILURE(FirstStartThenShow(unit, kMapLayout));
-  ASSERT_NO_FATAL_FAILURE(StoreView(unit, View(kHarbour, false), ui::pages::kTrackUp));
+  ASSERT_NO_FATAL_FAILURE(StoreView(unit, View(kHarbour, false), map::kTrackUp));
   ASSERT_TRUE(unit.Start());
   ASSERT_TRUE(AwaitNavigationStart(unit));
   // With a fix no "?" blinks beside the marker.
@@ -201,7 +201,7 @@ TEST(MapPagePaintUnit, WithTheCursorDownTheMarkerScaleAndNorthArrowShow) {
 // 200 knots due north.
 void StartUnderWay(tUnitRun& unit) {
   ASSERT_NO_FATAL_FAILURE(FirstStartThenShow(unit, kMapLayout));
-  ASSERT_NO_FATAL_FAILURE(StoreView(unit, View(kHarbour, false), ui::pages::kNorthUp));
+  ASSERT_NO_FATAL_FAILURE(StoreView(unit, View(kHarbour, false), map::kNorthUp));
   ASSERT_TRUE(unit.Start());
   ASSERT_TRUE(AwaitNavigationStart(unit));
   gSimulatorKnots = 200;
@@ -322,7 +322,7 @@ TEST(MapPagePaintUnit, TheRaisedCursorShowsItsLinesTextsAndTheInformationBox) {
   ASSERT_NO_FATAL_FAILURE(StoreWaypoint(unit, "DOCK", dock));
   tMapPageSettings view = View(kHarbour, true);
   view.cursorPos = dock;
-  ASSERT_NO_FATAL_FAILURE(StoreView(unit, view, ui::pages::kNorthUp));
+  ASSERT_NO_FATAL_FAILURE(StoreView(unit, view, map::kNorthUp));
   ASSERT_TRUE(unit.Start());
 
   // The page on top publishes its cursor; the Go To of the stored position
@@ -340,12 +340,12 @@ TEST(MapPagePaintUnit, TheRaisedCursorShowsItsLinesTextsAndTheInformationBox) {
   // In the distance mode the box stays; the cursor search finds the
   // waypoint.
   gDistanceMode = view;
-  gDistanceMode.mode = ui::pages::kMapModeFindDistance;
+  gDistanceMode.mode = map::kMapModeFindDistance;
   ASSERT_TRUE(unit.RunOnTask(&AskForTheDistanceMode));
   ASSERT_TRUE(unit.RunUntil(20, [] {
     bool found = false;
     WithMapPage(ui::pages::kMapPageWindow, [&](tMapPage& p) {
-      found = p.settings.mode == ui::pages::kMapModeFindDistance && p.waypointFound && p.mapShown;
+      found = p.settings.mode == map::kMapModeFindDistance && p.waypointFound && p.mapShown;
     });
     return found;
   }));
@@ -356,7 +356,7 @@ TEST(MapPagePaintUnit, TheRaisedCursorShowsItsLinesTextsAndTheInformationBox) {
 TEST(MapPagePaintUnit, BeyondTheLatitudeLimitTheBannerStandsInsteadOfTheMap) {
   tUnitRun unit;
   ASSERT_NO_FATAL_FAILURE(FirstStartThenShow(unit, kMapLayout));
-  ASSERT_NO_FATAL_FAILURE(StoreView(unit, View(tMercatorPos{71000000, 0}, true), ui::pages::kNorthUp));
+  ASSERT_NO_FATAL_FAILURE(StoreView(unit, View(tMercatorPos{71000000, 0}, true), map::kNorthUp));
   ASSERT_TRUE(unit.Start());
   ASSERT_TRUE(unit.RunUntil(20, [] {
     bool banner = false;
@@ -376,8 +376,8 @@ void ShowTwoMaps(tUnitRun& unit) {
   {
     tOpenStore store(unit.MemoryFile());
     ASSERT_TRUE(store.started);
-    ui::pages::SaveMapPageSettings(0, View(kHarbour, true), false);
-    ui::pages::SaveMapPageSettings(1, View(kHarbour, true), false);
+    map::SaveMapPageSettings(0, View(kHarbour, true), false);
+    map::SaveMapPageSettings(1, View(kHarbour, true), false);
   }
   ASSERT_TRUE(unit.Start());
   ASSERT_EQ(gGroupManager->CurrentLayout(), kPositionLayout);

@@ -27,7 +27,7 @@
 #include "ui/framework/page_keys.h"
 #include "ui/framework/page_manager.h"
 #include "ui/pages/map_page.h"
-#include "ui/pages/map_page_settings.h"
+#include "map/map_settings.h"
 #include "unit_fixture.h"
 #include "unit_map_page.h"
 #include "unit_pages.h"
@@ -41,8 +41,8 @@ namespace map_page_unit_test {
 
 using ui::framework::gGroupManager;
 using ui::pages::tMapPage;
-using ui::pages::tMapPageOptions;
-using ui::pages::tMapPageSettings;
+using map::tMapPageOptions;
+using map::tMapPageSettings;
 
 constexpr double kOneMile = 1609.344;
 constexpr double kFiveMiles = 8046.72;
@@ -55,14 +55,14 @@ constexpr int32_t kTwoMapsLayout = 4;
 void StoreMapPage(const tUnitRun& unit, int16_t entry, const tMapPageSettings& settings) {
   tOpenStore store(unit.MemoryFile());
   ASSERT_TRUE(store.started);
-  ui::pages::SaveMapPageSettings(entry, settings, false);
+  map::SaveMapPageSettings(entry, settings, false);
 }
 
 tMapPageSettings StoredMapPage(const tUnitRun& unit, int16_t entry) {
   tOpenStore store(unit.MemoryFile());
   EXPECT_TRUE(store.started);
   tMapPageSettings s;
-  ui::pages::LoadMapPageSettings(entry, s);
+  map::LoadMapPageSettings(entry, s);
   return s;
 }
 
@@ -70,13 +70,13 @@ tMapPageOptions StoredMapOptions(const tUnitRun& unit, int16_t entry) {
   tOpenStore store(unit.MemoryFile());
   EXPECT_TRUE(store.started);
   tMapPageOptions o;
-  ui::pages::LoadMapPageOptions(entry, o);
+  map::LoadMapPageOptions(entry, o);
   return o;
 }
 
 // A view with the cursor up.
 tMapPageSettings CursorView(double range, const tMercatorPos& cursor, const tMercatorPos& centre) {
-  tMapPageSettings s = ui::pages::DefaultMapPageSettings(0, 0);
+  tMapPageSettings s = map::DefaultMapPageSettings(0, 0);
   s.range = range;
   s.cursorUp = true;
   s.cursorPos = cursor;
@@ -138,12 +138,12 @@ bool gMainMenuAllowed = true;
 bool gRouteNoteShown = false;
 
 void WriteRecordAndRefresh() {
-  ui::pages::SaveMapPageSettings(0, gScreenRecord, false);
+  map::SaveMapPageSettings(0, gScreenRecord, false);
   ui::framework::tGroupManagerClient().Refresh();
 }
 
 void ReadRecord() {
-  ui::pages::LoadMapPageSettings(0, gScreenSeen);
+  map::LoadMapPageSettings(0, gScreenSeen);
 }
 
 void ReadMenuHint() {
@@ -181,8 +181,8 @@ TEST(MapPageUnit, TheTwoMapPagesKeepTheirSettingsEntriesApart) {
   EXPECT_TRUE(Near(second.settings.cursorPos, {-3000000, 200000}));
   // Record 30: entry 1 starts track up with the automatic zoom, entry 0
   // north up without.
-  EXPECT_EQ(first.options, ui::pages::DefaultMapPageOptions(0));
-  EXPECT_EQ(second.options, ui::pages::DefaultMapPageOptions(1));
+  EXPECT_EQ(first.options, map::DefaultMapPageOptions(0));
+  EXPECT_EQ(second.options, map::DefaultMapPageOptions(1));
   // 180 x 120 each: framed, the map area inside the frame.
   EXPECT_EQ(first.drawFrame, 1);
   EXPECT_EQ(second.drawFrame, 1);
@@ -194,8 +194,8 @@ TEST(MapPageUnit, TheTwoMapPagesKeepTheirSettingsEntriesApart) {
 
   EXPECT_DOUBLE_EQ(StoredMapPage(unit, 0).range, kOneMile);
   EXPECT_DOUBLE_EQ(StoredMapPage(unit, 1).range, kFiveMiles);
-  EXPECT_EQ(StoredMapOptions(unit, 1), ui::pages::DefaultMapPageOptions(1));
-  EXPECT_EQ(StoredMapOptions(unit, 0), ui::pages::DefaultMapPageOptions(0));
+  EXPECT_EQ(StoredMapOptions(unit, 1), map::DefaultMapPageOptions(1));
+  EXPECT_EQ(StoredMapOptions(unit, 0), map::DefaultMapPageOptions(0));
 }
 
 // The resize turns the two maps side by side and moves the split 5 pixels
@@ -260,12 +260,12 @@ TEST(MapPageUnit, ARefreshKeepsThePagesViewUntilAnotherScreenAsksForAMode) {
   EXPECT_EQ(seen.settings.mode, 0);
 
   gScreenRecord = behind;
-  gScreenRecord.mode = ui::pages::kMapModeRoute;
+  gScreenRecord.mode = map::kMapModeRoute;
   ASSERT_TRUE(unit.RunOnTask(&WriteRecordAndRefresh));
   ASSERT_TRUE(unit.RunUntil(20, [] {
     int32_t mode = 0;
     WithMapPage(ui::pages::kMapPageWindow, [&](tMapPage& p) { mode = p.settings.mode; });
-    return mode == ui::pages::kMapModeRoute;
+    return mode == map::kMapModeRoute;
   }));
   seen = SeePage(ui::pages::kMapPageWindow);
   EXPECT_DOUBLE_EQ(seen.settings.range, kTenMiles);

@@ -23,7 +23,6 @@
 #include "navigation/event_generator.h"
 #include "positioning/gps_client.h"
 #include "positioning/gps_service.h"
-#include "ui/pages/map_page_settings.h"
 #include "unit_fixture.h"
 #include "unit_store.h"
 #include "userdata/temp_folder.h"
@@ -222,53 +221,53 @@ TEST_F(MenuServicesBindingTest, TheMapPageTogglesAreTheirPanesRecords) {
   EXPECT_TRUE(binding_.LoadSetting(tMenuSetting::kPopupMapInformation, 0));
 
   binding_.SaveSetting(tMenuSetting::kRangeRings, 1, true);
-  ui::pages::tMapPageOptions options;
-  ui::pages::LoadMapPageOptions(1, options);
+  map::tMapPageOptions options;
+  map::LoadMapPageOptions(1, options);
   EXPECT_TRUE(options.rangeRings);
   binding_.SaveSetting(tMenuSetting::kCompassOverlay, 0, true);
-  ui::pages::LoadMapPageOptions(0, options);
+  map::LoadMapPageOptions(0, options);
   EXPECT_TRUE(options.compassOverlay);
-  EXPECT_EQ(options.orientation, ui::pages::kTrackUp);
+  EXPECT_EQ(options.orientation, map::kTrackUp);
   binding_.SaveSetting(tMenuSetting::kPopupMapInformation, 1, false);
-  ui::pages::tMapPageSettings settings;
-  ui::pages::LoadMapPageSettings(1, settings);
+  map::tMapPageSettings settings;
+  map::LoadMapPageSettings(1, settings);
   EXPECT_FALSE(settings.popupInfo);
 }
 
 TEST_F(MenuServicesBindingTest, ThePointerModeIsThePanesMapPageMode) {
-  ui::pages::tMapPageSettings settings;
-  ui::pages::LoadMapPageSettings(1, settings);
-  settings.mode = ui::pages::kMapModeFindDistance;
-  ui::pages::SaveMapPageSettings(1, settings, false);
-  EXPECT_EQ(binding_.PointerMode(1), ui::pages::kMapModeFindDistance);
-  EXPECT_EQ(binding_.PointerMode(0), ui::pages::kMapModeNone);
+  map::tMapPageSettings settings;
+  map::LoadMapPageSettings(1, settings);
+  settings.mode = map::kMapModeFindDistance;
+  map::SaveMapPageSettings(1, settings, false);
+  EXPECT_EQ(binding_.PointerMode(1), map::kMapModeFindDistance);
+  EXPECT_EQ(binding_.PointerMode(0), map::kMapModeNone);
 }
 
 // Find Distance and Initialize GPS open the map in their modes: the first
 // with its start not chosen, the second remembering the layout and the view
 // that EXIT returns to.
 TEST_F(MenuServicesBindingTest, TheMapModesOfTheMenuCommandsAreWrittenIntoThePanesRecord) {
-  ui::pages::tMapPageSettings before;
-  ui::pages::LoadMapPageSettings(1, before);
+  map::tMapPageSettings before;
+  map::LoadMapPageSettings(1, before);
   before.itemChosen = true;
-  ui::pages::SaveMapPageSettings(1, before, false);
+  map::SaveMapPageSettings(1, before, false);
   binding_.StartFindDistance(1);
-  ui::pages::tMapPageSettings s;
-  ui::pages::LoadMapPageSettings(1, s);
-  EXPECT_EQ(s.mode, ui::pages::kMapModeFindDistance);
+  map::tMapPageSettings s;
+  map::LoadMapPageSettings(1, s);
+  EXPECT_EQ(s.mode, map::kMapModeFindDistance);
   EXPECT_FALSE(s.itemChosen);
-  EXPECT_EQ(binding_.PointerMode(0), ui::pages::kMapModeNone);
+  EXPECT_EQ(binding_.PointerMode(0), map::kMapModeNone);
 
-  ui::pages::tMapPageSettings view;
-  ui::pages::LoadMapPageSettings(0, view);
+  map::tMapPageSettings view;
+  map::LoadMapPageSettings(0, view);
   view.range = 8046.72;
   view.cursorUp = true;
   view.cursorPos = tMercatorPos{4000000, 100000};
   view.centrePos = tMercatorPos{4000100, 100100};
-  ui::pages::SaveMapPageSettings(0, view, false);
+  map::SaveMapPageSettings(0, view, false);
   binding_.StartGpsInitialisation(2, 3);
-  ui::pages::LoadMapPageSettings(0, s);
-  EXPECT_EQ(s.mode, ui::pages::kMapModeGpsInit);
+  map::LoadMapPageSettings(0, s);
+  EXPECT_EQ(s.mode, map::kMapModeGpsInit);
   EXPECT_EQ(s.returnWindow[0], 2);
   EXPECT_EQ(s.returnWindow[1], 3);
   EXPECT_DOUBLE_EQ(s.savedRange, 8046.72);

@@ -131,11 +131,11 @@ TEST_F(NavigationBinding, CommandsReachTheNavigationStateAndTheReadersSeeTheTarg
   const navigation::tAirportTarget toB = targets.CurrentTarget();
   EXPECT_EQ(toB.kind, navigation::tAirportTarget::tKind::kWaypoint);
   EXPECT_EQ(toB.name.ToText().AtChar(0), std::string("B"));
-  map::tPlotNavTarget plotted;
-  targets.LoadNavigationTarget(plotted);
-  EXPECT_EQ(plotted.navigating, 1);
-  EXPECT_EQ(plotted.waypointSlot, b);
-  EXPECT_EQ(plotted.to, Live().to);
+  navigation::tNavTarget stored;
+  navigation::PeekNavigationTarget(stored);
+  EXPECT_EQ(stored.navigating, 1);
+  EXPECT_EQ(stored.waypointSlot, b);
+  EXPECT_EQ(stored.to, Live().to);
 
   // Deleting the target's waypoint is heard by the navigation state.
   userdata::tDataStorageClient().DeleteWaypoint(b);
@@ -148,8 +148,8 @@ TEST_F(NavigationBinding, CommandsReachTheNavigationStateAndTheReadersSeeTheTarg
   EXPECT_EQ(Live().waypointSlot, a);
   menu.CancelNavigation();
   EXPECT_FALSE(menu.IsNavigating());
-  targets.LoadNavigationTarget(plotted);
-  EXPECT_EQ(plotted.navigating, 0);
+  navigation::PeekNavigationTarget(stored);
+  EXPECT_EQ(stored.navigating, 0);
 }
 
 }  // namespace

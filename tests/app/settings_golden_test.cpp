@@ -41,7 +41,6 @@
 #include "positioning/gps_simulator.h"
 #include "ui/framework/group_manager_client.h"
 #include "ui/framework/page_manager.h"
-#include "ui/pages/map_page_settings.h"
 #include "userdata/byte_builder.h"
 #include "userdata/data_storage_task.h"
 #include "userdata/settings_groups.h"
@@ -613,7 +612,7 @@ std::vector<tRecordRow> MapRows() {
 
 // The map pages' records, entry 1: the second map page.
 std::vector<tRecordRow> PageRows() {
-  using namespace ui::pages;
+  using namespace map;
   std::vector<tRecordRow> rows;
   std::vector<tMapPageSettings> pages;
   for (const std::vector<uint8_t>& flag : FlagSamples(4)) {

@@ -340,7 +340,7 @@ TEST(DatabaseTasks, AMapPictureIsDrawnThroughThePlotterAndTheDatabaseTasks) {
   tDatabaseTaskGlobals globals;
   tPlotterRegistry registry;
   tEmptyPlotterData data;
-  SetPlotterPorts({&data, nullptr, nullptr});
+  SetPlotterPorts({&data});
   gMapDatabase->SetPlotterPort(&registry);
   {
     storage_test::tFlashKernel kernel([] {

@@ -135,7 +135,7 @@ tWaypoint Waypoint(const char* name, tMercatorPos p, int32_t flags = 0) {
 class PlotterLayers : public ::testing::Test {
  protected:
   void SetUp() override {
-    SetPlotterPorts({&data, nullptr, nullptr});
+    SetPlotterPorts({&data});
     EXPECT_EQ(TheDisplay().CreateSurface(kW, kH, false, 0, surface), 0);
     job.view.Setup({0, 0}, {kH * 100, kW * 100}, tPoint{kW, kH}, 0, {}, 1.0f);
     job.work = surface;
@@ -231,17 +231,22 @@ TEST_F(PlotterLayers, APointOutsideTheMarginGetsNothing) {
   EXPECT_GT(Inked(), 0);
 }
 
-class tPage : public tMapPagePort {
- public:
-  void LoadMapPageSettings(int16_t, tPlotMapPage& p) override { p = page; }
-  tPlotMapPage page;
-};
+// The mode of the picture's map window (record 29), with its route and
+// the route's insertion point.
+void StorePageMode(int32_t mode, int16_t route, int16_t leg) {
+  tMapPageSettings page;
+  LoadMapPageSettings(0, page);
+  page.mode = mode;
+  page.routeIndex = route;
+  page.routeInsertIndex = leg;
+  SaveMapPageSettings(0, page, false);
+}
 
-class tTarget : public tNavigationTargetPort {
- public:
-  void LoadNavigationTarget(tPlotNavTarget& t) override { t = target; }
-  tPlotNavTarget target;
-};
+void StoreTarget(const navigation::tNavTarget& target) {
+  tMemoryStream s;
+  navigation::WriteNavTarget(s, target);
+  SaveSettingsRecord(navigation::kNavTargetRecord, 0, s);
+}
 
 // Row 9 of the picture, columns 0..31, '.' unchanged and '#' drawn.
 std::string Row9(const std::vector<std::string>& picture) {
@@ -254,45 +259,41 @@ TEST_F(PlotterLayers, TheNavigationLayerLeavesOutTheLegTheSettingsName) {
   data.waypoints = {Waypoint("A", {1000, 200}), Waypoint("B", {1000, 1500}),
                     Waypoint("C", {1000, 2900})};
   data.route = {0, 1, 2};
-  tPage page;
-  tTarget target;
-  SetPlotterPorts({&data, &target, &page});
   job.options[kShowNavigation] = 1;
   job.layerNumber = kNavigationLayer;
-  page.page = {kMapPageRouteLegMode, 0, 2};
+  StorePageMode(kMapModeRoute, 0, 2);
   DrawJobLayer(job, plotter);
   // From A to B; the leg B to C is left out.
   EXPECT_EQ(Row9(Picture()), "..##############................");
-  // Mode 6 hides the layer; so does a target that is not navigating.
+  // The find mode hides the layer; so does a target that is not navigating.
   SetUp();
-  SetPlotterPorts({&data, &target, &page});
-  page.page = {kMapPageHideNavigationMode, 0, -1};
+  StorePageMode(kMapModeFind, 0, -1);
   DrawJobLayer(job, plotter);
-  page.page = {};
+  StorePageMode(kMapModeNone, 0, 0);
   DrawJobLayer(job, plotter);
   EXPECT_EQ(Inked(), 0);
 }
 
 TEST_F(PlotterLayers, AManOverboardOrAnchorTargetHasNoLegLine) {
-  tPage page;
-  tTarget target;
-  SetPlotterPorts({&data, &target, &page});
   job.options[kShowNavigation] = 1;
   job.layerNumber = kNavigationLayer;
-  tPlotNavTarget& t = target.target;
+  navigation::tNavTarget t;
   t.navigating = 1;
   t.goToPoint = 1;
   t.kind = 0;
   t.noSteering = 1;
   t.from = MercatorToGeo({1000, 200});
   t.to = MercatorToGeo({1000, 2900});
+  StoreTarget(t);
   DrawJobLayer(job, plotter);
   t.goToPoint = 0;
   t.anchor = 1;
   t.symbol = -1;
+  StoreTarget(t);
   DrawJobLayer(job, plotter);
   EXPECT_EQ(Inked(), 0);
   t.anchor = 0;
+  StoreTarget(t);
   DrawJobLayer(job, plotter);
   EXPECT_GT(Inked(), 10);
 }

@@ -40,7 +40,7 @@ void Requester() {
 
 TEST(PlotterTasks, APictureOfTheOwnLayersIsDrawnByTheTwoTasks) {
   tEmptyPlotterData data;
-  SetPlotterPorts({&data, nullptr, nullptr});
+  SetPlotterPorts({&data});
   gPlotter.Build();
   {
     tTaskHarness kernel;

@@ -98,8 +98,8 @@ class tFakePlotter : public tPlotterPort {
 
 class tFakePages : public tMapPagePort {
  public:
-  bool LoadRouteDisplay(int16_t page, int32_t& m, int16_t& route) override {
-    m = mode;
+  bool LoadRouteDisplay(int16_t page, tRouteDisplay& d, int16_t& route) override {
+    d = display;
     route = storedRoute;
     return true;
   }
@@ -113,7 +113,7 @@ class tFakePages : public tMapPagePort {
   }
   bool SaveMapPageView(int16_t, double, const tMercatorPos&) override { return false; }
   bool SaveMapPageOption(int16_t, int16_t, uint8_t) override { return false; }
-  int32_t mode = 0;
+  tRouteDisplay display = tRouteDisplay::kTarget;
   int16_t storedRoute = -1;
   std::vector<int> resets;
 };
@@ -455,10 +455,10 @@ TEST_F(RouteAirportsTest, AResultOfTheFollowedLegSelectsTheAirportAhead) {
 }
 
 TEST_F(RouteAirportsTest, HiddenRouteDisplayAndNoTargetShowNothing) {
-  pages_.mode = kRouteDisplayHidden;
+  pages_.display = tRouteDisplay::kHidden;
   Finds().RebuildRouteAirports();
   EXPECT_EQ(Finds().AirportCount(), 0);
-  pages_.mode = 0;
+  pages_.display = tRouteDisplay::kTarget;
   target_.target.kind = tAirportTarget::tKind::kNone;
   database_.shown = {9};
   Finds().RebuildRouteAirports();

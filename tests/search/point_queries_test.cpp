@@ -275,7 +275,7 @@ TEST_P(AbortedWaypointQuery, RepliesWithTheBestOfTheCandidatesExamined) {
   const int16_t routeSecond = AddWaypoint(Pixel(0, 1), 1);
   const int16_t shownFirst = AddWaypoint(Pixel(0, -2), 1);
   const int16_t shownSecond = AddWaypoint(Pixel(0, 0), 1);
-  SetPageMode(0, ui::pages::kMapModeRoute, AddRoute({routeFirst, routeSecond}));
+  SetPageMode(0, map::kMapModeRoute, AddRoute({routeFirst, routeSecond}));
   around_.shown = {shownFirst, shownSecond};
   tAbortingReader reader(reader_, c.abortAt);
   const tPointFoundAnswer a = FindWaypointAtPoint(Query(12), reader, around_);
@@ -283,7 +283,7 @@ TEST_P(AbortedWaypointQuery, RepliesWithTheBestOfTheCandidatesExamined) {
   // Unaborted, the nearest of all.
   EXPECT_EQ(a.index, c.abortAt < 100 ? shownFirst : shownSecond);
   // Without the later lists the first list's best is what the abort left.
-  SetPageMode(0, ui::pages::kMapModeFind);
+  SetPageMode(0, map::kMapModeFind);
   around_.shown.clear();
   tAbortingReader again(reader_, c.abortAt);
   const tPointFoundAnswer b = FindWaypointAtPoint(Query(12), again, around_);

@@ -18,7 +18,6 @@
 #include "search/search_cancel.h"
 #include "search/user_data_search.h"
 #include "ui/framework/page_manager.h"
-#include "ui/pages/map_page_settings.h"
 #include "userdata/data_storage_client.h"
 #include "userdata/settings_groups.h"
 #include "userdata/temp_folder.h"
@@ -76,11 +75,11 @@ class tUserDataSearchTest : public ::testing::Test {
     map::SaveMapOptions(page, options);
   }
   static void SetPageMode(int16_t page, int32_t mode, int16_t route = 0) {
-    ui::pages::tMapPageSettings settings;
-    ui::pages::LoadMapPageSettings(page, settings);
+    map::tMapPageSettings settings;
+    map::LoadMapPageSettings(page, settings);
     settings.mode = mode;
     settings.routeIndex = route;
-    ui::pages::SaveMapPageSettings(page, settings, false);
+    map::SaveMapPageSettings(page, settings, false);
   }
 
   // ---- User data through the store ------------------------------------------------------

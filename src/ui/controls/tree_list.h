@@ -19,10 +19,10 @@
 
 #include <cstdint>
 
+#include "kernel/linked_ref_list.h"
 #include "kernel/shared_ptr.h"
 #include "kernel/string.h"
 #include "ui/controls/layer.h"
-#include "ui/controls/linked_ref_list.h"
 #include "ui/controls/scrolling_list.h"
 
 namespace ui::controls {

@@ -95,7 +95,7 @@ void tMapPage::OnChildResult(int16_t result) {
 }
 
 void tMapPage::ClearKeyState() {
-  exitPressCount = 0;
+  speedometer.exitPressCount = 0;
   infoBoxExpired = 0;
   infoBoxStart = 0;
 }
@@ -140,11 +140,11 @@ void tMapPage::Init() {
   stripShown = cursorUpCopy;
   northImagePos = tPoint();
   layoutSpare = 0;
-  cursorStep = 8;
+  arrows.cursorStep = 8;
   areaTopOffset = 0;
   mapWindowCount = unit.ShownWindowCount();
-  userdata::LoadMapPageValue(speedometerRecord);
-  speedometerScale = speedometerRecord;
+  userdata::LoadMapPageValue(speedometer.record);
+  speedometer.scale = speedometer.record;
 
   ComputeLayout();
   areaWidth = static_cast<int16_t>(areaRect.right - areaRect.left + 1);
@@ -165,9 +165,9 @@ void tMapPage::Init() {
   // The dial needs the display's surfaces: a page without a canvas has none.
   if (CanvasRef()) {
     const uint32_t size = static_cast<uint16_t>(Width()) | (static_cast<uint32_t>(Height()) << 16);
-    speedometerDial = tShared<ui::controls::tDial>(new (std::nothrow)
-                                                       ui::controls::tDial(size, CanvasRef()));
-    if (ui::controls::tDial* dial = speedometerDial.Get()) {
+    speedometer.dial = tShared<ui::controls::tDial>(new (std::nothrow)
+                                                        ui::controls::tDial(size, CanvasRef()));
+    if (ui::controls::tDial* dial = speedometer.dial.Get()) {
       dial->SetText(tString());
       dial->SetFont(kDialFont);
       dial->CreateCanvases(SpeedometerGauge(tString()));

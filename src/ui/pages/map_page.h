@@ -10,8 +10,9 @@
 // every change, so cursor, centre and range survive leaving the page and
 // restarting the unit.
 //
-// The page is a record of state that its operations share; they live in
-// map_page*.cpp:
+// The page's state is in parts that own it where a part stands on its own
+// (the arrow keys, the speedometer screen), and otherwise a record its
+// operations share; they live in map_page*.cpp:
 // - map_page.cpp: construction, Init, the refresh (OnUpdate), the settings
 //   reload, the system events and the keys the page keeps to itself;
 // - map_page_view.cpp: the range table and the view computation (the
@@ -51,7 +52,6 @@
 #include "ui/framework/page_manager.h"
 #include "ui/pages/layer.h"
 #include "ui/pages/map_page_services.h"
-#include "ui/pages/map_page_settings.h"
 #include "userdata/settings_groups.h"
 #include "userdata/value_types.h"
 
@@ -110,6 +110,53 @@ struct tMapViewRecord {
   uint8_t lastTrailPointValid = 0;
   tMercatorPos lastTrailPoint;
   map::tMapViewPtr mapView;
+};
+
+// The speedometer screen a double EXIT shows in place of the map
+// (map_page_keys.cpp, map_page_paint.cpp): whether it shows, its full scale
+// (settings record 100, which the zoom keys step while it shows), the dial
+// and the steps of its scale, and the EXIT presses that count towards it.
+struct tMapSpeedometer {
+  uint8_t shown = 0;
+  int32_t scale = userdata::kDefaultMapPageValue;
+  int32_t record = userdata::kDefaultMapPageValue;  // record 100 as last loaded or stored
+  int16_t minor = 0;
+  int16_t step = 0;
+  tShared<ui::controls::tDial> dial;
+  // EXIT releases counted on the full-screen page, the first at
+  // exitPressTime.
+  int16_t exitPressCount = 0;
+  uint32_t exitPressTime = 0;
+
+  // An EXIT release at now: the second within a second of the first shows
+  // the screen.
+  void CountExit(uint32_t now);
+  // A zoom key pressed while the screen shows: the next full scale, stored
+  // in record 100.
+  void StepScale(bool zoomIn, bool aviationFamily);
+};
+
+// The arrow keys (map_page_keys.cpp): which are held, and the cursor's step
+// in eighths of a pixel per key event, which grows from 8 to 56 while the
+// arrows repeat and starts again when a move ends; a diagonal move keeps
+// its speed while one of its two keys stays down.
+struct tMapArrowKeys {
+  enum class tArrow { kUp, kDown, kLeft, kRight };
+  int16_t cursorStep = 8;
+  uint8_t upHeld = 0;
+  uint8_t downHeld = 0;
+  uint8_t leftHeld = 0;
+  uint8_t rightHeld = 0;
+
+  void Press(tArrow arrow) { Held(arrow) = 1; }
+  // The step starts again unless a key of the other axis is still held.
+  void Release(tArrow arrow);
+  // The pixels the cursor moves for this event; the step grows for the
+  // next one.
+  int16_t NextMove();
+
+ private:
+  uint8_t& Held(tArrow arrow);
 };
 
 class tMapPage;
@@ -291,24 +338,22 @@ class tMapPage : public ui::framework::tDialog {
   void AddMenuItems();
   void OnItemKey(bool press);
 
+  // ---- the page's parts -----------------------------------------------------------
+  tMapArrowKeys arrows;
+  tMapSpeedometer speedometer;
+
   // ---- the page's state, in the order of the page's record ------------------------
   // 1. cursor drawing and key state
   int16_t lastCursorX = 0;
   int16_t lastCursorY = 0;
   uint8_t cursorLinesDrawn = 0;
   tMapQuestionCallback questionCallback = nullptr;
-  int16_t exitPressCount = 0;
-  uint32_t exitPressTime = 0;
-  uint8_t speedometerShown = 0;
-  int32_t speedometerScale = userdata::kDefaultMapPageValue;
   // 2. the orientation in force
   int32_t viewOrientation = kNorthUp;
   // 3. the speed as received, knots
   float speedKnots = 0;
   // 4. the north arrow's sixteen images
   int32_t northImages[16] = {};
-  // 5. the arrow keys' acceleration, 8 .. 56
-  int16_t cursorStep = 8;
   // 6.
   tUnitsSettings units;
   // 7. record 29 and 8. record 30 of entry pageIndex
@@ -321,10 +366,6 @@ class tMapPage : public ui::framework::tDialog {
   // 11. records 31 and 43
   map::tMapOptions mapOptions;
   userdata::tTrailOptions trailOptions;
-  // 12. record 100 and the speedometer's steps
-  int32_t speedometerRecord = userdata::kDefaultMapPageValue;
-  int16_t speedometerMinor = 0;
-  int16_t speedometerStep = 0;
   // 13. the fix
   tMercatorPos presentPos;
   uint8_t fixValid = 0;
@@ -383,11 +424,6 @@ class tMapPage : public ui::framework::tDialog {
   uint16_t pageIndex = 0;
   // 20.
   uint8_t blinkPhase = 0;
-  // 21.
-  uint8_t upHeld = 0;
-  uint8_t downHeld = 0;
-  uint8_t leftHeld = 0;
-  uint8_t rightHeld = 0;
   // 22. the searches around the cursor
   uint8_t cursorSearchDue = 0;
   uint8_t cursorSearchRunning = 0;
@@ -450,8 +486,6 @@ class tMapPage : public ui::framework::tDialog {
   uint32_t cursorQuestionTime = 0;
   uint8_t questionOpen = 0;
   uint8_t cursorJustRaised = 0;
-  // 32.
-  tShared<ui::controls::tDial> speedometerDial;
   // 33. layout flags
   uint8_t aviationLayout = 0;
   uint8_t aviationSplit = 0;
@@ -497,7 +531,7 @@ class tMapPage : public ui::framework::tDialog {
   void ClearKeyState();
   void OnUserDataChanged(bool navigationChanged);
   // The keys' parts (map_page_keys.cpp).
-  enum class tArrow { kUp, kDown, kLeft, kRight };
+  using tArrow = tMapArrowKeys::tArrow;
   void OnArrow(tArrow arrow, bool press);
   bool CursorNearEdge(tArrow arrow) const;
   void OnZoomKey(bool press, bool zoomIn);

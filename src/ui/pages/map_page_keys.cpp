@@ -196,28 +196,47 @@ bool tMapPage::CursorNearEdge(tArrow arrow) const {
   return false;
 }
 
+uint8_t& tMapArrowKeys::Held(tArrow arrow) {
+  switch (arrow) {
+    case tArrow::kUp:
+      return upHeld;
+    case tArrow::kDown:
+      return downHeld;
+    case tArrow::kLeft:
+      return leftHeld;
+    case tArrow::kRight:
+      break;
+  }
+  return rightHeld;
+}
+
+void tMapArrowKeys::Release(tArrow arrow) {
+  Held(arrow) = 0;
+  const bool vertical = arrow == tArrow::kUp || arrow == tArrow::kDown;
+  const bool otherAxisHeld = vertical ? (leftHeld || rightHeld) : (upHeld || downHeld);
+  if (!otherAxisHeld) cursorStep = kFirstCursorStep;
+}
+
+int16_t tMapArrowKeys::NextMove() {
+  const auto pixels = static_cast<int16_t>(cursorStep / kCursorStepUnit);
+  if (cursorStep < kLastCursorStep) ++cursorStep;
+  return pixels;
+}
+
 void tMapPage::OnArrow(tArrow arrow, bool press) {
   ClearKeyState();
-  const bool vertical = arrow == tArrow::kUp || arrow == tArrow::kDown;
-  uint8_t& held = arrow == tArrow::kUp     ? upHeld
-                  : arrow == tArrow::kDown ? downHeld
-                  : arrow == tArrow::kLeft ? leftHeld
-                                           : rightHeld;
   if (!press) {
-    held = 0;
+    arrows.Release(arrow);
     ClearKeyClicked();
-    // A diagonal move keeps its speed while one of its two keys stays down.
-    const bool otherAxisHeld = vertical ? (leftHeld || rightHeld) : (upHeld || downHeld);
-    if (!otherAxisHeld) cursorStep = kFirstCursorStep;
     return;
   }
-  held = 1;
+  arrows.Press(arrow);
   if (tooFarNorth) {
     PlayKeyClickOnce();
     return;
   }
   if (!cursorUpCopy) RaiseCursor();
-  const auto pixels = static_cast<int16_t>(cursorStep / kCursorStepUnit);
+  const int16_t pixels = arrows.NextMove();
   switch (arrow) {
     case tArrow::kUp:
       cursorY = static_cast<int16_t>(cursorY - pixels);
@@ -232,7 +251,6 @@ void tMapPage::OnArrow(tArrow arrow, bool press) {
       cursorX = static_cast<int16_t>(cursorX + pixels);
       break;
   }
-  if (cursorStep < kLastCursorStep) ++cursorStep;
   UpdateCursor();
   if (CursorNearEdge(arrow)) {
     RecentreOnCursor();
@@ -276,19 +294,22 @@ void tMapPage::OnEnter(bool press) {
 
 // ---- EXIT -----------------------------------------------------------------------------------
 
-void tMapPage::CountExitForSpeedometer() {
-  speedometerShown = 0;
-  if (!IsFullScreen(*this)) return;
-  const uint32_t now = MapPageNeighbours().Now();
+void tMapSpeedometer::CountExit(uint32_t now) {
   if (exitPressCount == 0 || platform::TickDiff(now, exitPressTime) > kDoubleExitMs) {
     exitPressCount = 0;
     exitPressTime = now;
   }
   ++exitPressCount;
   if (exitPressCount >= 2) {
-    speedometerShown = 1;
+    shown = 1;
     exitPressCount = 0;
   }
+}
+
+void tMapPage::CountExitForSpeedometer() {
+  speedometer.shown = 0;
+  if (!IsFullScreen(*this)) return;
+  speedometer.CountExit(MapPageNeighbours().Now());
 }
 
 void tMapPage::ShowReturnWindow(bool windowsFlag) {
@@ -325,7 +346,7 @@ void tMapPage::OnExit(bool press) {
         TakeCursorDown();
         // The speedometer screen, shown while the cursor was up, is left
         // by this EXIT as by any other.
-        speedometerShown = 0;
+        speedometer.shown = 0;
         break;
       }
       if (settings.cursorPos.northing == 0 && settings.cursorPos.easting == 0) {
@@ -340,11 +361,11 @@ void tMapPage::OnExit(bool press) {
     case kMapModeGpsInit:
       ShowReturnWindow(false);
       RestoreSavedView();
-      exitPressCount = 0;
+      speedometer.exitPressCount = 0;
       break;
     case kMapModeFind:
       ShowReturnWindow(true);
-      exitPressCount = 0;
+      speedometer.exitPressCount = 0;
       break;
     case kMapModeRoute:
     case kMapModeViewRoute:
@@ -352,10 +373,10 @@ void tMapPage::OnExit(bool press) {
     case kMapModePlanVoder:
       ShowReturnWindow(true);
       RestoreSavedView();
-      exitPressCount = 0;
+      speedometer.exitPressCount = 0;
       break;
     default:
-      exitPressCount = 0;
+      speedometer.exitPressCount = 0;
       break;
   }
 
@@ -386,14 +407,17 @@ void tMapPage::OnZoomOutKey(bool press) {
   OnZoomKey(press, false);
 }
 
+void tMapSpeedometer::StepScale(bool zoomIn, bool aviationFamily) {
+  scale = NextSpeedometerScale(scale, zoomIn, aviationFamily);
+  record = scale;
+  userdata::SaveMapPageValue(scale);
+}
+
 void tMapPage::OnZoomKey(bool press, bool zoomIn) {
-  exitPressCount = 0;
-  if (speedometerShown) {
+  speedometer.exitPressCount = 0;
+  if (speedometer.shown) {
     if (!press) return;
-    speedometerScale =
-        NextSpeedometerScale(speedometerScale, zoomIn, MapModelFamily() == kAviationFamily);
-    speedometerRecord = speedometerScale;
-    userdata::SaveMapPageValue(speedometerScale);
+    speedometer.StepScale(zoomIn, MapModelFamily() == kAviationFamily);
     UpdateWindow();
     return;
   }

@@ -147,8 +147,8 @@ tPoint tMapPage::MapOrigin() const {
 
 void tMapPage::Paint() {
   const bool onTop = IsFullRedraw();
-  if (!onTop) exitPressCount = 0;
-  if (speedometerShown) {
+  if (!onTop) speedometer.exitPressCount = 0;
+  if (speedometer.shown) {
     DrawSpeedometer();
     return;
   }
@@ -733,14 +733,14 @@ void tMapPage::DrawExitBox(tCanvas& c) {
 // ---- the speedometer ---------------------------------------------------------------------
 
 void tMapPage::DrawSpeedometer() {
-  const tSpeedometerSteps steps = SpeedometerSteps(speedometerScale);
-  speedometerStep = steps.step;
-  speedometerMinor = steps.minor;
+  const tSpeedometerSteps steps = SpeedometerSteps(speedometer.scale);
+  speedometer.step = steps.step;
+  speedometer.minor = steps.minor;
   LoadUnitsSettings(units);
   tCanvas* canvas = Canvas();
   if (!canvas) return;
   tCanvas& c = *canvas;
-  ui::controls::tDial* dial = speedometerDial.Get();
+  ui::controls::tDial* dial = speedometer.dial.Get();
   if (dial) {
     dial->SetFont(kOdometerFont);
     dial->CreateCanvases(SpeedometerGauge(SpeedUnitText(units, Language())));

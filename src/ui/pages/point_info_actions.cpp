@@ -23,7 +23,7 @@
 #include "ui/framework/page_keys.h"
 #include "ui/pages/data_field_units.h"
 #include "ui/pages/map_page_neighbours.h"
-#include "ui/pages/map_page_settings.h"
+#include "map/map_settings.h"
 #include "ui/pages/page_search_port.h"
 #include "ui/pages/point_info_dialog.h"
 #include "ui/pages/route_renumbering.h"

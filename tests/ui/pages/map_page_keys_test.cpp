@@ -79,13 +79,13 @@ TEST_F(MapPageKeysTest, AHeldArrowSpeedsUpFromOneToSevenPixelsAndRecentresNearTh
     ASSERT_EQ(page->cursorX, expected) << "event " << n;
   }
   EXPECT_GE(recentred, 2);
-  EXPECT_EQ(page->cursorStep, 56);
+  EXPECT_EQ(page->arrows.cursorStep, 56);
   // The first eight events one pixel, the next eight two.
   for (int n = 0; n < 8; ++n) EXPECT_EQ(steps[static_cast<size_t>(n)], 1);
   EXPECT_EQ(steps[8], 2);
   // Released with no key of the other axis held: back to one pixel.
   page->OnLeft(false);
-  EXPECT_EQ(page->cursorStep, 8);
+  EXPECT_EQ(page->arrows.cursorStep, 8);
   const int16_t x = page->cursorX;
   page->OnRight(true);
   EXPECT_EQ(page->cursorX, x + 1);
@@ -104,15 +104,15 @@ TEST_F(MapPageKeysTest, UpAndLeftTogetherMoveDiagonallyAndKeepTheirSpeedWhileOne
   EXPECT_LT(page->cursorX, x0);
   EXPECT_LT(page->cursorY, y0);
   EXPECT_EQ(x0 - page->cursorX, y0 - page->cursorY);
-  EXPECT_EQ(page->cursorStep, 20);
+  EXPECT_EQ(page->arrows.cursorStep, 20);
   // Up released while left is held: the speed stays.
   page->OnUp(false);
-  EXPECT_EQ(page->cursorStep, 20);
+  EXPECT_EQ(page->arrows.cursorStep, 20);
   const int16_t x = page->cursorX;
   page->OnLeft(true);
   EXPECT_EQ(page->cursorX, x - 20 / 8);
   page->OnLeft(false);
-  EXPECT_EQ(page->cursorStep, 8);
+  EXPECT_EQ(page->arrows.cursorStep, 8);
 }
 
 struct tEdgeCase {
@@ -203,7 +203,7 @@ TEST_F(MapPageKeysTest, ExitTakesTheCursorDownAndRaisesItAgainWhereItStood) {
   EXPECT_EQ(page->cursorUpCopy, 0);
   EXPECT_FALSE(page->settings.cursorUp);
   EXPECT_EQ(page->settings.centrePos, page->presentPos);
-  EXPECT_EQ(page->speedometerShown, 0);
+  EXPECT_EQ(page->speedometer.shown, 0);
 
   Tap(*page, &tMapPage::OnExit);
   EXPECT_EQ(page->cursorUpCopy, 1);
@@ -221,8 +221,8 @@ TEST_F(MapPageKeysTest, ExitBeforeAnyCursorWasRaisedOnlyCounts) {
   ASSERT_EQ(page->settings.cursorPos, tMercatorPos());
   Tap(*page, &tMapPage::OnExit);
   EXPECT_EQ(page->cursorUpCopy, 0);
-  EXPECT_EQ(page->exitPressCount, 1);
-  EXPECT_EQ(page->speedometerShown, 0);
+  EXPECT_EQ(page->speedometer.exitPressCount, 1);
+  EXPECT_EQ(page->speedometer.shown, 0);
 }
 
 struct tDoubleExitCase {
@@ -244,11 +244,11 @@ TEST_F(MapPageKeysTest, TwoExitsWithinASecondOnTheFullPageShowTheSpeedometer) {
     Tap(*page, &tMapPage::OnExit);
     unit_.now += c.gapMs;
     Tap(*page, &tMapPage::OnExit);
-    EXPECT_EQ(page->speedometerShown, c.shown ? 1 : 0);
+    EXPECT_EQ(page->speedometer.shown, c.shown ? 1 : 0);
     if (c.shown) {
       // The next EXIT leaves it.
       Tap(*page, &tMapPage::OnExit);
-      EXPECT_EQ(page->speedometerShown, 0);
+      EXPECT_EQ(page->speedometer.shown, 0);
     }
   }
 }
@@ -257,8 +257,8 @@ TEST_F(MapPageKeysTest, OnASmallerPageNoExitCounts) {
   auto page = ShownPage(180, 120);
   Tap(*page, &tMapPage::OnExit);
   Tap(*page, &tMapPage::OnExit);
-  EXPECT_EQ(page->speedometerShown, 0);
-  EXPECT_EQ(page->exitPressCount, 0);
+  EXPECT_EQ(page->speedometer.shown, 0);
+  EXPECT_EQ(page->speedometer.exitPressCount, 0);
 }
 
 TEST_F(MapPageKeysTest, EveryOtherKeyBreaksTheCountOfExits) {
@@ -277,9 +277,9 @@ TEST_F(MapPageKeysTest, EveryOtherKeyBreaksTheCountOfExits) {
     StoreMode(kMapModeNone);
     auto page = ShownPage();
     Tap(*page, &tMapPage::OnExit);
-    ASSERT_EQ(page->exitPressCount, 1);
+    ASSERT_EQ(page->speedometer.exitPressCount, 1);
     (page.get()->*k.key)(true);
-    EXPECT_EQ(page->exitPressCount, 0);
+    EXPECT_EQ(page->speedometer.exitPressCount, 0);
   }
 }
 
@@ -293,14 +293,14 @@ TEST_F(MapPageKeysTest, WithAStoredCursorTheThirdExitWithinASecondShowsTheSpeedo
     page->settings.cursorPos = tMercatorPos{5000, 6000};
     Tap(*page, &tMapPage::OnExit);
     EXPECT_EQ(page->cursorUpCopy, 1);
-    EXPECT_EQ(page->exitPressCount, 1);
+    EXPECT_EQ(page->speedometer.exitPressCount, 1);
     unit_.now += 300;
     Tap(*page, &tMapPage::OnExit);
     EXPECT_EQ(page->cursorUpCopy, 0);
-    EXPECT_EQ(page->exitPressCount, 1);
+    EXPECT_EQ(page->speedometer.exitPressCount, 1);
     unit_.now += last - 300;
     Tap(*page, &tMapPage::OnExit);
-    EXPECT_EQ(page->speedometerShown, last <= 1000 ? 1 : 0) << last;
+    EXPECT_EQ(page->speedometer.shown, last <= 1000 ? 1 : 0) << last;
   }
 }
 
@@ -349,10 +349,10 @@ TEST_F(MapPageKeysTest, ExitEndsEveryModeAsItsRowSays) {
     auto page = ShownPage();
     ASSERT_EQ(page->settings.mode, c.mode);
     const int refreshes = unit_.findRefreshes;
-    page->exitPressCount = 1;
+    page->speedometer.exitPressCount = 1;
     Tap(*page, &tMapPage::OnExit);
     EXPECT_EQ(page->settings.mode, kMapModeNone);
-    EXPECT_EQ(page->exitPressCount, 0);
+    EXPECT_EQ(page->speedometer.exitPressCount, 0);
     EXPECT_EQ(page->modeTextShown, 0);
     EXPECT_TRUE(unit_.menuAllowed);
     EXPECT_EQ(unit_.shownPages.size(), c.showsReturnWindow ? 1u : 0u);
@@ -499,17 +499,17 @@ TEST(MapPageSpeedometerScale, ZinAndZoutStepTheFullScale) {
 
 TEST_F(MapPageKeysTest, OnTheSpeedometerScreenTheZoomKeysChangeTheStoredFullScale) {
   auto page = ShownPage();
-  page->speedometerShown = 1;
-  page->speedometerScale = 120;
+  page->speedometer.shown = 1;
+  page->speedometer.scale = 120;
   const double range = page->settings.range;
   Tap(*page, &tMapPage::OnZoomInKey);
-  EXPECT_EQ(page->speedometerScale, 110);
+  EXPECT_EQ(page->speedometer.scale, 110);
   int32_t stored = 0;
   userdata::LoadMapPageValue(stored);
   EXPECT_EQ(stored, 110);
   Tap(*page, &tMapPage::OnZoomOutKey);
   Tap(*page, &tMapPage::OnZoomOutKey);
-  EXPECT_EQ(page->speedometerScale, 130);
+  EXPECT_EQ(page->speedometer.scale, 130);
   EXPECT_DOUBLE_EQ(page->settings.range, range);
 }
 

@@ -158,10 +158,10 @@ TEST_F(MapPaintTest, OnTopThePaintPublishesTheCursorFlagPositionAndPage) {
     EXPECT_EQ(unit_.published[0].pageIndex, c.pageIndex);
     // Under another window nothing is published and the double EXIT
     // starts again.
-    page.exitPressCount = 1;
+    page.speedometer.exitPressCount = 1;
     PaintNotOnTop();
     EXPECT_EQ(unit_.published.size(), 1u);
-    EXPECT_EQ(page.exitPressCount, 0);
+    EXPECT_EQ(page.speedometer.exitPressCount, 0);
   }
 }
 
@@ -504,21 +504,21 @@ TEST_F(MapPaintTest, InTheRouteModeTheLegsRunFromTheInsertionPointsNeighboursToT
 
 TEST_F(MapPaintTest, TheSpeedometerReplacesTheMapWithTheDialAndTheOdometer) {
   tMapPage& page = Page();
-  page.speedometerShown = 1;
-  page.speedometerScale = 1500;
+  page.speedometer.shown = 1;
+  page.speedometer.scale = 1500;
   page.speedKnots = 20;
   unit_.fix.odometer = 1234.5;
   unit_.published.clear();
   PaintOnTop();
-  EXPECT_EQ(page.speedometerStep, 150);
-  EXPECT_EQ(page.speedometerMinor, 30);
+  EXPECT_EQ(page.speedometer.step, 150);
+  EXPECT_EQ(page.speedometer.minor, 30);
   EXPECT_TRUE(unit_.published.empty()) << "the speedometer screen publishes nothing";
   // The seven odometer boxes on row 214.
   int edges = 0;
   for (int x = 1; x < 180; ++x) edges += Screen(x, 214) != Screen(x - 1, 214) ? 1 : 0;
   EXPECT_GE(edges, 14);
-  ASSERT_TRUE(page.speedometerDial.Get());
-  EXPECT_FLOAT_EQ(page.speedometerDial->Value(), 20.0f * 1.15077944802f);
+  ASSERT_TRUE(page.speedometer.dial.Get());
+  EXPECT_FLOAT_EQ(page.speedometer.dial->Value(), 20.0f * 1.15077944802f);
   ExpectPicture("kSpeedometer", kSpeedometer);
 }
 

@@ -438,11 +438,11 @@ TEST_F(MapPageTest, TheAnswerOfAQuestionGoesToItsCallbackOnce) {
 TEST_F(MapPageTest, InitLoadsTheSpeedometersFullScale) {
   auto page = MakePage();
   page->Init();
-  EXPECT_EQ(page->speedometerRecord, 120);
-  EXPECT_EQ(page->speedometerScale, 120);
+  EXPECT_EQ(page->speedometer.record, 120);
+  EXPECT_EQ(page->speedometer.scale, 120);
   userdata::SaveMapPageValue(300);
   page->Init();
-  EXPECT_EQ(page->speedometerScale, 300);
+  EXPECT_EQ(page->speedometer.scale, 300);
 }
 
 TEST_F(MapPageTest, EasyModeMarksTheDestinationBoxOutsideTheTwoMapsLayout) {

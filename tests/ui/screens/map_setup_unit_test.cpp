@@ -20,7 +20,6 @@
 #include "map/map_settings.h"
 #include "setup_screen_steps.h"
 #include "storage/flash_client.h"
-#include "ui/pages/map_page_settings.h"
 #include "ui/screens/setup/map_data_screen.h"
 #include "ui/screens/setup/map_orientation_screen.h"
 
@@ -91,8 +90,8 @@ bool UsePage(tUnitRun& unit, int16_t page) {
 struct tPageRecords {
   map::tMapSettings settings;
   map::tMapOptions options;
-  ui::pages::tMapPageSettings page;
-  ui::pages::tMapPageOptions pageOptions;
+  map::tMapPageSettings page;
+  map::tMapPageOptions pageOptions;
 };
 
 tPageRecords ReadPage(tUnitRun& unit, int16_t pane) {
@@ -100,8 +99,8 @@ tPageRecords ReadPage(tUnitRun& unit, int16_t pane) {
   screens_kit::RunOnUnitTask(unit, [&] {
     map::LoadMapSettings(pane, r.settings);
     map::LoadMapOptions(pane, r.options);
-    ui::pages::LoadMapPageSettings(pane, r.page);
-    ui::pages::LoadMapPageOptions(pane, r.pageOptions);
+    map::LoadMapPageSettings(pane, r.page);
+    map::LoadMapPageOptions(pane, r.pageOptions);
   });
   return r;
 }
@@ -381,8 +380,8 @@ TEST(MapOrientationUnit, DownFromNorthUpStoresTrackUpAtOnce) {
   EXPECT_EQ(w.id, ui::screens::kMapOrientationWindow);
   EXPECT_TRUE(w.Control(kTrackUp)->checked);
   EXPECT_FALSE(w.Control(kNorthUp)->checked);
-  EXPECT_EQ(ReadPage(unit, 0).pageOptions.orientation, ui::pages::kTrackUp);
-  EXPECT_TRUE(Committed(unit, ui::pages::kMapPageOptionsRecord));
+  EXPECT_EQ(ReadPage(unit, 0).pageOptions.orientation, map::kTrackUp);
+  EXPECT_TRUE(Committed(unit, map::kMapPageOptionsRecord));
   EXPECT_EQ(unit.Close(), 0);
 }
 
@@ -392,10 +391,10 @@ TEST(MapOrientationUnit, CourseUpClearsTheCompassOverlayAndTrackUpKeepsIt) {
   ASSERT_TRUE(UsePage(unit, 0));
   auto overlayOn = [&] {
     screens_kit::RunOnUnitTask(unit, [] {
-      ui::pages::tMapPageOptions o;
-      ui::pages::LoadMapPageOptions(0, o);
+      map::tMapPageOptions o;
+      map::LoadMapPageOptions(0, o);
       o.compassOverlay = true;
-      ui::pages::SaveMapPageOptions(0, o);
+      map::SaveMapPageOptions(0, o);
     });
   };
   overlayOn();
@@ -404,7 +403,7 @@ TEST(MapOrientationUnit, CourseUpClearsTheCompassOverlayAndTrackUpKeepsIt) {
   EXPECT_TRUE(ReadPage(unit, 0).pageOptions.compassOverlay);
   Key(unit, tUnitRun::kDown);  // Course Up
   const tPageRecords r = ReadPage(unit, 0);
-  EXPECT_EQ(r.pageOptions.orientation, ui::pages::kCourseUp);
+  EXPECT_EQ(r.pageOptions.orientation, map::kCourseUp);
   EXPECT_FALSE(r.pageOptions.compassOverlay);
   EXPECT_EQ(unit.Close(), 0);
 }
@@ -417,9 +416,9 @@ TEST(MapOrientationUnit, BothPagesChangeOnlyWithChangeBothMaps) {
     ASSERT_TRUE(UsePage(unit, 1));
     ASSERT_TRUE(OpenOrientation(unit));
     Key(unit, tUnitRun::kDown);  // Course Up from Track Up
-    EXPECT_EQ(ReadPage(unit, 1).pageOptions.orientation, ui::pages::kCourseUp) << int(both);
+    EXPECT_EQ(ReadPage(unit, 1).pageOptions.orientation, map::kCourseUp) << int(both);
     EXPECT_EQ(ReadPage(unit, 0).pageOptions.orientation,
-              both ? ui::pages::kCourseUp : ui::pages::kNorthUp)
+              both ? map::kCourseUp : map::kNorthUp)
         << int(both);
     EXPECT_EQ(unit.Close(), 0);
   }
@@ -443,7 +442,7 @@ TEST(MapOrientationUnit, TheSensorPropertyDecidesHeadingUp) {
       Key(unit, tUnitRun::kDown);
       w = Front(unit);
       EXPECT_TRUE(w.Control(kHeadingUp)->checked);
-      EXPECT_EQ(ReadPage(unit, 0).pageOptions.orientation, ui::pages::kCourseUp);
+      EXPECT_EQ(ReadPage(unit, 0).pageOptions.orientation, map::kCourseUp);
     } else {
       Key(unit, tUnitRun::kDown);
       Key(unit, tUnitRun::kDown);

@@ -25,7 +25,7 @@
 #include "navigation/recent_finds.h"
 #include "support/geo_oracle.h"
 #include "ui/framework/dialog_request.h"
-#include "ui/pages/map_page_settings.h"
+#include "map/map_settings.h"
 #include "ui/pages/point_info_dialog.h"
 #include "ui/pages/route_renumbering.h"
 #include "ui/screens/kit/screen_kit.h"
@@ -597,18 +597,18 @@ TEST(PointInfoUnit, FindOnMapShowsThePointAtNoMoreThan2000Metres) {
   ASSERT_NE(opener, nullptr);
   for (double range : {5000.0, 400.0}) {
     RunOnUnitTask(unit, [&] {
-      ui::pages::tMapPageSettings s;
-      ui::pages::LoadMapPageSettings(0, s);
+      map::tMapPageSettings s;
+      map::LoadMapPageSettings(0, s);
       s.range = range;
-      s.mode = ui::pages::kMapModeNone;
-      ui::pages::SaveMapPageSettings(0, s, false);
+      s.mode = map::kMapModeNone;
+      map::SaveMapPageSettings(0, s, false);
     });
     RunOnUnitTask(unit, [&] { opener = tRecordingOpener::Open({kSystemEventUserData}); });
     unit.Settle();
     ASSERT_TRUE(OpenWaypoint(unit, opener, slots[0]));
     ASSERT_TRUE(Choose(unit, "Find On Map"));
-    ui::pages::tMapPageSettings s;
-    RunOnUnitTask(unit, [&] { ui::pages::LoadMapPageSettings(0, s); });
+    map::tMapPageSettings s;
+    RunOnUnitTask(unit, [&] { map::LoadMapPageSettings(0, s); });
     EXPECT_DOUBLE_EQ(s.range, std::min(range, 2000.0));
     EXPECT_DOUBLE_EQ(s.savedRange, range);
     EXPECT_EQ(s.cursorPos, kHere);

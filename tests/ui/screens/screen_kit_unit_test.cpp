@@ -25,7 +25,7 @@
 #include "ui/framework/message_box.h"
 #include "ui/framework/page_manager.h"
 #include "ui/framework/window_id.h"
-#include "ui/pages/map_page_settings.h"
+#include "map/map_settings.h"
 #include "ui/screens/common/map_page_helpers.h"
 #include "ui/screens/common/message_boxes.h"
 #include "ui/screens/common/screen_opener.h"
@@ -422,10 +422,10 @@ TEST(ScreenKit, TheMapPageHelpersSetRecord29) {
   tRecordingOpener* opener = StartScripted(unit, {kSystemEventUserData});
   ASSERT_NE(opener, nullptr);
   const tMercatorPos place{4400000, -8000000};
-  ui::pages::tMapPageSettings shown;
+  map::tMapPageSettings shown;
   ASSERT_TRUE(RunOnUnitTask(unit, [&] {
     ui::screens::ShowPositionOnMapPage(1, place, true);
-    ui::pages::LoadMapPageSettings(1, shown);
+    map::LoadMapPageSettings(1, shown);
   }));
   EXPECT_TRUE(unit.RunUntil(10, [&] { return Answered(opener, "event", kSystemEventUserData); }));
   EXPECT_TRUE(shown.cursorUp);
@@ -433,15 +433,15 @@ TEST(ScreenKit, TheMapPageHelpersSetRecord29) {
   EXPECT_EQ(shown.centrePos, place);
   EXPECT_LE(shown.range, ui::screens::kShowPositionRange);
 
-  ui::pages::tMapPageSettings before;
-  ui::pages::tMapPageSettings mode;
+  map::tMapPageSettings before;
+  map::tMapPageSettings mode;
   const tMercatorPos centre{4401000, -8001000};
   ASSERT_TRUE(RunOnUnitTask(unit, [&] {
-    ui::pages::LoadMapPageSettings(0, before);
-    ui::screens::EnterMapMode(ui::pages::kMapModeRoute, 3, 2, &centre);
-    ui::pages::LoadMapPageSettings(0, mode);
+    map::LoadMapPageSettings(0, before);
+    ui::screens::EnterMapMode(map::kMapModeRoute, 3, 2, &centre);
+    map::LoadMapPageSettings(0, mode);
   }));
-  EXPECT_EQ(mode.mode, ui::pages::kMapModeRoute);
+  EXPECT_EQ(mode.mode, map::kMapModeRoute);
   EXPECT_EQ(mode.routeIndex, 3);
   EXPECT_EQ(mode.routeInsertIndex, 2);
   EXPECT_EQ(mode.savedRange, before.range);

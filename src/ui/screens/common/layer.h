@@ -6,6 +6,7 @@
 // lower layers both define is qualified where it is used.
 
 #include "search/layer.h"
+#include "ui/pages/layer.h"
 
 namespace ui::screens {
 using namespace kernel;

@@ -7,7 +7,7 @@
 #include "navigation/event_generator.h"
 #include "platform/thread.h"
 #include "ui/framework/group_manager_client.h"
-#include "ui/pages/map_page_settings.h"
+#include "map/map_settings.h"
 #include "userdata/data_storage_client.h"
 
 namespace ui::screens {

@@ -17,7 +17,7 @@
 #include "ui/framework/page_manager.h"
 #include "ui/framework/window_calculation.h"
 #include "ui/pages/data_field_units.h"
-#include "ui/pages/map_page_settings.h"
+#include "map/map_settings.h"
 #include "ui/screens/common/map_page_helpers.h"
 #include "ui/screens/common/message_boxes.h"
 #include "ui/screens/common/screen_base.h"
@@ -616,7 +616,7 @@ void tEditRouteDialog::NavigateRoute() {
 void tEditRouteDialog::PreviewRoute() {
   const tRouteLegRow* first = pointCount_ > 0 ? &rows_[0] : nullptr;
   const tMercatorPos centre = first ? first->waypoint.position : tMercatorPos();
-  EnterMapMode(ui::pages::kMapModeViewRoute, routeSlot_, 0, first ? &centre : nullptr,
+  EnterMapMode(map::kMapModeViewRoute, routeSlot_, 0, first ? &centre : nullptr,
                kPreviewRange);
 }
 

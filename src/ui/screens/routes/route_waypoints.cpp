@@ -12,7 +12,7 @@
 #include "ui/framework/dialog_template.h"
 #include "ui/framework/group_manager_client.h"
 #include "ui/framework/page_manager.h"
-#include "ui/pages/map_page_settings.h"
+#include "map/map_settings.h"
 #include "ui/pages/point_info_dialog.h"
 #include "ui/screens/common/map_page_helpers.h"
 #include "ui/screens/common/message_boxes.h"

@@ -14,7 +14,6 @@
 #include "ui/framework/dialog_template.h"
 #include "ui/framework/group_manager_client.h"
 #include "ui/framework/menu_services.h"
-#include "ui/pages/map_page_settings.h"
 #include "ui/screens/setup/chart_titles.h"
 #include "ui/screens/setup/map_setup_texts.h"
 #include "ui/screens/setup/setup_common.h"

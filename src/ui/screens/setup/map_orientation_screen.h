@@ -17,7 +17,7 @@
 
 #include "ui/framework/dialog.h"
 #include "ui/framework/page_manager.h"
-#include "ui/pages/map_page_settings.h"
+#include "map/map_settings.h"
 #include "ui/screens/setup/layer.h"
 
 namespace ui::screens {

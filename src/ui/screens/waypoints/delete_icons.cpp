@@ -9,7 +9,7 @@
 #include "ui/framework/dialog_template.h"
 #include "ui/framework/group_manager_client.h"
 #include "ui/framework/menu_server.h"
-#include "ui/pages/map_page_settings.h"
+#include "map/map_settings.h"
 #include "ui/screens/common/message_boxes.h"
 #include "ui/screens/common/snapshots.h"
 #include "ui/screens/waypoints/symbol_dialog.h"
@@ -58,9 +58,9 @@ void tDeleteIconsDialog::Create() {
 
 void tDeleteIconsDialog::Init() {
   mapPage_ = MapCursorSnapshot().page;
-  ui::pages::tMapPageSettings settings;
-  ui::pages::LoadMapPageSettings(mapPage_, settings);
-  if (settings.mode >= ui::pages::kMapModeRoute && settings.mode <= ui::pages::kMapModePlanVoder) {
+  map::tMapPageSettings settings;
+  map::LoadMapPageSettings(mapPage_, settings);
+  if (settings.mode >= map::kMapModeRoute && settings.mode <= map::kMapModePlanVoder) {
     if (tControl* fromMap = ControlAt(kDeleteFromMap)) fromMap->SetEnabled(false);
   }
 }
@@ -119,10 +119,10 @@ void tDeleteIconsDialog::DeleteFromMap() {
   tMenuServerClient().CloseAllMenus();
   ShowNoticeBox(*this, UiTextIn(kInstructionsTitle, Language()),
                 UiTextIn(kDeleteFromMapInstructions, Language()), kBoxTimeoutMs);
-  ui::pages::tMapPageSettings settings;
-  ui::pages::LoadMapPageSettings(mapPage_, settings);
-  settings.mode = ui::pages::kMapModeDeleteIcon;
-  ui::pages::SaveMapPageSettings(mapPage_, settings, false);
+  map::tMapPageSettings settings;
+  map::LoadMapPageSettings(mapPage_, settings);
+  settings.mode = map::kMapModeDeleteIcon;
+  map::SaveMapPageSettings(mapPage_, settings, false);
   tGroupManagerClient().Refresh();
 }
 

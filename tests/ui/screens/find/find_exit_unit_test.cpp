@@ -25,7 +25,7 @@
 #include "search/highway_exits.h"
 #include "search_maps.h"
 #include "ui/framework/dialog_request.h"
-#include "ui/pages/map_page_settings.h"
+#include "map/map_settings.h"
 #include "ui/screens/common/snapshots.h"
 #include "ui/screens/find/exit_info.h"
 #include "ui/screens/find/find_exit.h"
@@ -564,18 +564,18 @@ TEST(FindExitUnit, FindOnMapShowsTheExitOnTheMapPageAndTheScreenStays) {
   tRecordingOpener* opener = StartAt(unit, At(2700, 0), 0.0);
   ASSERT_NE(opener, nullptr);
   RunOnUnitTask(unit, [] {
-    ui::pages::tMapPageSettings s;
-    ui::pages::LoadMapPageSettings(0, s);
+    map::tMapPageSettings s;
+    map::LoadMapPageSettings(0, s);
     s.range = 5000.0;
     s.cursorUp = false;
-    ui::pages::SaveMapPageSettings(0, s, false);
+    map::SaveMapPageSettings(0, s, false);
   });
   tDatabaseWatch watch;
   ASSERT_TRUE(OpenFromMenu(unit));
   ASSERT_TRUE(ChooseRow(unit, 0));
   Keys(unit, {tUnitRun::kRight, tUnitRun::kEnter});
-  ui::pages::tMapPageSettings s;
-  RunOnUnitTask(unit, [&] { ui::pages::LoadMapPageSettings(0, s); });
+  map::tMapPageSettings s;
+  RunOnUnitTask(unit, [&] { map::LoadMapPageSettings(0, s); });
   EXPECT_LE(s.range, 2000.0);
   EXPECT_TRUE(s.cursorUp);
   EXPECT_EQ(s.cursorPos, At(3000, 0));

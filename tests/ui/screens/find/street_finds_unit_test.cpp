@@ -20,7 +20,7 @@
 #include "search/data_search_messages.h"
 #include "ui/framework/group_manager_client.h"
 #include "ui/framework/message_box.h"
-#include "ui/pages/map_page_settings.h"
+#include "map/map_settings.h"
 #include "ui/screens/common/map_page_helpers.h"
 #include "ui/screens/common/snapshots.h"
 #include "ui/screens/find/street_lists.h"
@@ -169,9 +169,9 @@ navigation::tNavTarget Target(tUnitRun& unit) {
   return target;
 }
 
-ui::pages::tMapPageSettings MapPage(tUnitRun& unit, int16_t entry) {
-  ui::pages::tMapPageSettings s;
-  RunOnUnitTask(unit, [&] { ui::pages::LoadMapPageSettings(entry, s); });
+map::tMapPageSettings MapPage(tUnitRun& unit, int16_t entry) {
+  map::tMapPageSettings s;
+  RunOnUnitTask(unit, [&] { map::LoadMapPageSettings(entry, s); });
   return s;
 }
 
@@ -404,11 +404,11 @@ TEST(AddressesUnit, FindShowsTheRowOnTheMapPageAtMost2000AndTheListStays) {
     ASSERT_EQ(ProbeFront(unit).id, kAddressesId);
     ASSERT_TRUE(SetMapCursor(unit, false, North(5), 0));
     RunOnUnitTask(unit, [&] {
-      ui::pages::tMapPageSettings s;
-      ui::pages::LoadMapPageSettings(0, s);
+      map::tMapPageSettings s;
+      map::LoadMapPageSettings(0, s);
       s.range = c.range;
-      s.mode = ui::pages::kMapModeNone;
-      ui::pages::SaveMapPageSettings(0, s, false);
+      s.mode = map::kMapModeNone;
+      map::SaveMapPageSettings(0, s, false);
     });
     Keys(unit, {tUnitRun::kDown, tUnitRun::kEnter});
     const tWindowProbe box = ProbeFront(unit);
@@ -419,7 +419,7 @@ TEST(AddressesUnit, FindShowsTheRowOnTheMapPageAtMost2000AndTheListStays) {
     EXPECT_EQ(box.focusedButton, 1);
     EXPECT_EQ(box.picture, 72);
     Keys(unit, {tUnitRun::kEnter});
-    const ui::pages::tMapPageSettings s = MapPage(unit, 0);
+    const map::tMapPageSettings s = MapPage(unit, 0);
     EXPECT_DOUBLE_EQ(s.range, std::min(c.range, 2000.0));
     EXPECT_TRUE(s.cursorUp);
     EXPECT_EQ(s.cursorPos, North(0.6)) << "the second row";

@@ -20,7 +20,7 @@
 #include "ui/framework/group_manager.h"
 #include "ui/framework/page_manager.h"
 #include "ui/framework/window_calculation.h"
-#include "ui/pages/map_page_settings.h"
+#include "map/map_settings.h"
 #include "ui/screens/common/map_page_helpers.h"
 #include "ui/screens/common/snapshots.h"
 #include "ui/screens/routes/edit_route.h"
@@ -487,13 +487,13 @@ TEST(EditRouteUnit, PreviewShowsTheRouteOnTheMapPage) {
   const std::vector<int16_t> w = SeedWaypoints(unit, {{"A", At(45.0, -122)}, {"B", At(45.1, -122)}});
   const int16_t route = SeedRoute(unit, "R", w);
   ASSERT_TRUE(StartUnit(unit));
-  ui::pages::tMapPageSettings before;
-  RunOnUnitTask(unit, [&before] { ui::pages::LoadMapPageSettings(0, before); });
+  map::tMapPageSettings before;
+  RunOnUnitTask(unit, [&before] { map::LoadMapPageSettings(0, before); });
   ASSERT_TRUE(OpenFirstRoute(unit));
   ChooseAction(unit, tEditRouteDialog::kPreviewEntry);
-  ui::pages::tMapPageSettings after;
-  RunOnUnitTask(unit, [&after] { ui::pages::LoadMapPageSettings(0, after); });
-  EXPECT_EQ(after.mode, ui::pages::kMapModeViewRoute);
+  map::tMapPageSettings after;
+  RunOnUnitTask(unit, [&after] { map::LoadMapPageSettings(0, after); });
+  EXPECT_EQ(after.mode, map::kMapModeViewRoute);
   EXPECT_EQ(after.routeIndex, route);
   EXPECT_EQ(after.routeInsertIndex, 0);
   EXPECT_EQ(after.savedRange, before.range);
@@ -529,24 +529,24 @@ TEST(EditRouteUnit, AModeWithoutAPointCentresTheViewOnTheCursor) {
   tUnitRun unit;
   const tMercatorPos cursor = At(45.0, -122), elsewhere = At(44.0, -121);
   ASSERT_TRUE(StoreSettings(unit, [&] {
-    ui::pages::tMapPageSettings s;
-    ui::pages::LoadMapPageSettings(0, s);
+    map::tMapPageSettings s;
+    map::LoadMapPageSettings(0, s);
     s.cursorUp = true;
     s.cursorPos = cursor;
     s.centrePos = elsewhere;
-    ui::pages::SaveMapPageSettings(0, s, false);
+    map::SaveMapPageSettings(0, s, false);
   }));
   ASSERT_TRUE(StartUnit(unit));
-  ui::pages::tMapPageSettings before, after;
+  map::tMapPageSettings before, after;
   RunOnUnitTask(unit, [&] {
     kernel::tMutexGuard ui(ui::framework::gPageManager->UiLock());
-    ui::pages::LoadMapPageSettings(0, before);
-    ui::screens::EnterMapMode(ui::pages::kMapModeViewRoute, 0, 0, nullptr, 2000.0);
-    ui::pages::LoadMapPageSettings(0, after);
+    map::LoadMapPageSettings(0, before);
+    ui::screens::EnterMapMode(map::kMapModeViewRoute, 0, 0, nullptr, 2000.0);
+    map::LoadMapPageSettings(0, after);
   });
   ASSERT_EQ(before.cursorPos, cursor);
   ASSERT_EQ(before.centrePos, elsewhere);
-  EXPECT_EQ(after.mode, ui::pages::kMapModeViewRoute);
+  EXPECT_EQ(after.mode, map::kMapModeViewRoute);
   EXPECT_TRUE(after.cursorUp);
   EXPECT_EQ(after.cursorPos, cursor);
   EXPECT_EQ(after.centrePos, cursor);

@@ -13,7 +13,7 @@
 
 #include "kernel/mutex.h"
 #include "map/map_database.h"
-#include "ui/pages/map_page_settings.h"
+#include "map/map_settings.h"
 #include "ui/screens/common/snapshots.h"
 #include "ui/screens/kit/screen_kit.h"
 #include "ui/screens/routes/route_waypoints.h"
@@ -312,13 +312,13 @@ TEST(RouteWaypointsUnit, AddFromMapOpensTheMapInRouteModeAtThePlace) {
     const int16_t route = SeedRoute(unit, "R", slots);
     tRecordingOpener* opener = StartUnit(unit);
     ASSERT_NE(opener, nullptr);
-    ui::pages::tMapPageSettings before;
-    RunOnUnitTask(unit, [&] { ui::pages::LoadMapPageSettings(0, before); });
+    map::tMapPageSettings before;
+    RunOnUnitTask(unit, [&] { map::LoadMapPageSettings(0, before); });
     ASSERT_TRUE(OpenPopup(unit, opener, route, c.point, c.point < 0 ? -1 : slots[c.point]));
     PressButton(unit, 1);
-    ui::pages::tMapPageSettings after;
-    RunOnUnitTask(unit, [&] { ui::pages::LoadMapPageSettings(0, after); });
-    EXPECT_EQ(after.mode, ui::pages::kMapModeRoute);
+    map::tMapPageSettings after;
+    RunOnUnitTask(unit, [&] { map::LoadMapPageSettings(0, after); });
+    EXPECT_EQ(after.mode, map::kMapModeRoute);
     EXPECT_EQ(after.routeIndex, route);
     EXPECT_EQ(after.routeInsertIndex, c.index);
     EXPECT_EQ(after.savedRange, before.range);

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "kernel/system_events.h"
-#include "ui/pages/map_page_settings.h"
+#include "map/map_settings.h"
 #include "ui/screens/kit/screen_kit.h"
 #include "userdata/data_storage_client.h"
 
@@ -160,18 +160,18 @@ TEST(DeleteIconsUnit, DeleteAllAsksAndOnlyYesDeletes) {
 
 void SetPageMode(tUnitRun& unit, int32_t mode) {
   RunOnUnitTask(unit, [mode] {
-    ui::pages::tMapPageSettings s;
-    ui::pages::LoadMapPageSettings(0, s);
+    map::tMapPageSettings s;
+    map::LoadMapPageSettings(0, s);
     s.mode = mode;
-    ui::pages::SaveMapPageSettings(0, s, false);
+    map::SaveMapPageSettings(0, s, false);
   });
 }
 
 int32_t PageMode(tUnitRun& unit) {
   int32_t mode = -1;
   RunOnUnitTask(unit, [&mode] {
-    ui::pages::tMapPageSettings s;
-    ui::pages::LoadMapPageSettings(0, s);
+    map::tMapPageSettings s;
+    map::LoadMapPageSettings(0, s);
     mode = s.mode;
   });
   return mode;
@@ -208,7 +208,7 @@ TEST(DeleteIconsUnit, DeleteFromMapPutsTheMapPageIntoIconDeletion) {
   EXPECT_EQ(OneLineBoxText(box), "Move the cursor over an icon and press the ENT key to delete it.");
   EXPECT_EQ(box.picture, 70);
   EXPECT_EQ(box.timeoutMs, 5000);
-  EXPECT_EQ(PageMode(unit), ui::pages::kMapModeDeleteIcon);
+  EXPECT_EQ(PageMode(unit), map::kMapModeDeleteIcon);
   ASSERT_TRUE(unit.AdvanceClock(5100));
   EXPECT_EQ(ProbeFront(unit).kind, 0) << "the map page, no menu";
   ASSERT_EQ(unit.Close(), 0);

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "kernel/stream.h"
+#include "map/map_settings.h"
 #include "support/fake_settings_store.h"
-#include "ui/pages/map_page_settings.h"
 
-namespace ui::pages {
+namespace map {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -336,4 +336,4 @@ TEST(MapPageOptionsRecord, AShortRecordKeepsDefaultsFromTheCutAndIsCommittedBack
 }
 
 }  // namespace
-}  // namespace ui::pages
+}  // namespace map

@@ -9,9 +9,7 @@
 
 #include <cstdint>
 
-#include "ui/controls/layer.h"
-
-namespace ui::controls {
+namespace kernel {
 
 template <class Node, class Ref>
 class tLinkedRefList {
@@ -95,4 +93,4 @@ class tLinkedRefList {
   }
 };
 
-}  // namespace ui::controls
+}  // namespace kernel
