@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <time.h>
 
 #include "search/category_names.h"
 #include "search/map_item_searches.h"
@@ -90,23 +91,37 @@ void Count(const tMapItemsAnswer& answer, tMailAddress) {
   gFinal = answer.list.isFinal;
 }
 
+// The processor time of the calling thread: on a busy machine the calls wait
+// for the processor, and the time alone tells little.
+double ThreadCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 // Runs search on the card's runner task once per iteration, after a
 // cleared cancel, timing the call alone; search answers whether it answered
-// as it should. Reports the time and the block reads per call.
+// as it should. Reports per call the time, the processor time, the file
+// opens, the block reads and the time spent in them.
 template <class Search>
 void TimeCalls(benchmark::State& state, tHeldCard& card, Search search, const char* failure) {
   int failures = 0;
   double total = 0;
+  double cpu = 0;
   int64_t calls = 0;
   const int64_t readsBefore = gBlockReads.load();
+  const int64_t readNsBefore = search_test::gBlockReadNs.load();
+  const int64_t opensBefore = search_test::gOpens.load();
   for (auto _ : state) {
     double seconds = 0;
     bool answered = false;
     card.run.OnTask([&] {
       SearchCancel().Clear();
+      const double cpuStart = ThreadCpuSeconds();
       const auto start = std::chrono::steady_clock::now();
       answered = search();
       seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      cpu += ThreadCpuSeconds() - cpuStart;
     });
     if (!answered) ++failures;
     state.SetIterationTime(seconds);
@@ -115,7 +130,12 @@ void TimeCalls(benchmark::State& state, tHeldCard& card, Search search, const ch
   }
   const double n = static_cast<double>(calls > 0 ? calls : 1);
   state.counters["ms_per_call"] = total * 1e3 / n;
+  state.counters["cpu_ms_per_call"] = cpu * 1e3 / n;
   state.counters["reads_per_call"] = static_cast<double>(gBlockReads.load() - readsBefore) / n;
+  state.counters["opens_per_call"] =
+      static_cast<double>(search_test::gOpens.load() - opensBefore) / n;
+  state.counters["read_ms_per_call"] =
+      static_cast<double>(search_test::gBlockReadNs.load() - readNsBefore) * 1e-6 / n;
   if (failures != 0) state.SkipWithError(failure);
 }
 

@@ -164,12 +164,7 @@ void tTickSchedule::RunDue(const tDue& due) {
 }
 
 void tTickSchedule::RunDuties() {
-  const tDue due = TakeDue();
-  // A tick with no duty to run parks nobody.
-  if (!AnyDuty(due)) return;
-  EnterInterrupt();
-  RunDue(due);
-  LeaveInterrupt();
+  RunDutiesThrough(next_);
 }
 
 uint32_t tTickSchedule::NextBusy() const {
@@ -196,6 +191,7 @@ void tTickSchedule::RunDutiesThrough(uint32_t t) {
   bool inBracket = false;
   for (; platform::TickDiff(next_, t) <= 0; next_ += 5) {
     const tDue due = TakeDue();
+    // A tick with no duty to run parks nobody.
     if (!AnyDuty(due)) continue;
     if (!inBracket) EnterInterrupt();
     inBracket = true;

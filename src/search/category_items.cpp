@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <memory>
 
 #include "kernel/char_bank.h"
 #include "kernel/numeric.h"
@@ -531,15 +532,58 @@ void FetchCategoryRecordName(const void* list, int32_t index, tString& name) {
   ReadCategoryRecordName(index, *c->file, c->sortListBase, c->sortListValue, c->library, name);
 }
 
+tStream* tLibraryFiles::Open(const tKy5LibraryRef& library) {
+  if (!library) return nullptr;
+  tHeld* slot = nullptr;
+  for (tHeld& held : held_) {
+    if (held.library.Get() == library.Get()) {
+      slot = &held;
+      break;
+    }
+  }
+  if (slot && !slot->file.IsClosed() && !slot->file.ReadFailed() && !map::Ky5Failed(slot->file)) {
+    return &slot->file;
+  }
+  if (!slot) {
+    for (tHeld& held : held_) {
+      if (!held.library) {
+        slot = &held;
+        break;
+      }
+    }
+  }
+  if (!slot) {
+    slot = &held_[reuse_];
+    reuse_ = (reuse_ + 1) % kHeld;
+  }
+  // A fresh file: no failure, no read position of the last record.
+  std::destroy_at(&slot->file);
+  std::construct_at(&slot->file);
+  slot->library = library;
+  if (!slot->file.Open(library->fileId, true)) {
+    slot->library.Reset();
+    return nullptr;
+  }
+  slot->file.SetVersion(library->header.version);
+  return &slot->file;
+}
+
 bool GetCategoryRecordPosition(const tCategoryRecordRef& record, bool checkName,
                                const tString& name, tMercatorPos& position) {
+  tLibraryFiles files;
+  return GetCategoryRecordPosition(record, checkName, name, position, files);
+}
+
+bool GetCategoryRecordPosition(const tCategoryRecordRef& record, bool checkName,
+                               const tString& name, tMercatorPos& position,
+                               tLibraryFiles& files) {
   const int32_t kind = KindOf(record.sortListBase);
   if (kind > kIntersectionRecord) return false;
   const tKy5LibraryRef lib = UsableLibrary(record.library);
   if (!lib || !IsListedRecord(*lib, record.sortListValue, record.recordNumber)) return false;
-  tLibraryFile file(*lib);
-  if (!file.IsOpen()) return false;
-  tStream& s = file.Stream();
+  tStream* file = files.Open(lib);
+  if (!file) return false;
+  tStream& s = *file;
   if (kind != kFeatureRecord) return AviationPosition(s, *lib, record, position);
   map::tKy5NameRecord entry;
   map::tKy5DefinitionRef definition;

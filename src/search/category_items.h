@@ -66,6 +66,8 @@
 #include "map/ky5_library.h"
 #include "map/ky5_records.h"
 #include "map/map_items.h"
+#include "storage/file_handle.h"
+
 #include "search/layer.h"
 
 namespace search {
@@ -125,12 +127,42 @@ struct tCategoryNameList {
 };
 void FetchCategoryRecordName(const void* list, int32_t index, tString& name);
 
+// The library files a run of record reads keeps open from one record to the
+// next (a scan offers one record of each of its ranges in turn): a library's
+// file is opened at its first record instead of at every one, and closed
+// with the holder. A file that has failed is opened anew, so that a damaged
+// record fails alone, as it does through a file of its own.
+class tLibraryFiles {
+ public:
+  tLibraryFiles() = default;
+  tLibraryFiles(const tLibraryFiles&) = delete;
+  tLibraryFiles& operator=(const tLibraryFiles&) = delete;
+
+  // The library's file, open and in the library's version; null when it
+  // cannot be opened.
+  tStream* Open(const map::tKy5LibraryRef& library);
+
+ private:
+  // Past this many libraries a file is closed for the next one.
+  static constexpr int32_t kHeld = 8;
+  struct tHeld {
+    map::tKy5LibraryRef library;
+    storage::tFile file;
+  };
+  tHeld held_[kHeld];
+  int32_t reuse_ = 0;
+};
+
 // The position of a record (kinds 0 to 4). Kind 0: a point's first point
 // times its coordinate unit (written only when its mask has 0x08 or 0x10;
 // with 0x08 an empty point list is false); with checkName the point's
 // label must equal name, collated over its whole length; an area is true
 // with the position unchanged; any other feature false. Kinds 1 to 4: the
-// item record's position.
+// item record's position. The library's file is taken from files.
+bool GetCategoryRecordPosition(const tCategoryRecordRef& record, bool checkName,
+                               const tString& name, tMercatorPos& position,
+                               tLibraryFiles& files);
+// The same through a file of its own.
 bool GetCategoryRecordPosition(const tCategoryRecordRef& record, bool checkName,
                                const tString& name, tMercatorPos& position);
 

@@ -68,6 +68,7 @@ void UsedRanges(map::tMapDatabase& db, const tCategoryChoice& choice, const tStr
 // the scan was cancelled.
 bool ScanRecords(tNearestSearch& search, tScanRanges& ranges, int32_t passes, bool useName,
                  const tString& name) {
+  tLibraryFiles files;
   for (int32_t r = 0; r < passes; ++r) {
     if (Cancelled()) return false;
     bool offered = false;
@@ -77,7 +78,7 @@ bool ScanRecords(tNearestSearch& search, tScanRanges& ranges, int32_t passes, bo
       offered = true;
       const tCategoryRecordRef record = used.range.Record(r);
       tMercatorPos at;
-      if (GetCategoryRecordPosition(record, useName, name, at)) {
+      if (GetCategoryRecordPosition(record, useName, name, at, files)) {
         search.AddScannedItem(at, record);
       } else {
         used.open = false;

@@ -281,6 +281,55 @@ TEST_F(MapItemSearchesTest, AnExactNameReadsOnlyItsOwnRecords) {
   EXPECT_LT(reads[1] * 4, reads[0]) << reads[1] << " " << reads[0];
 }
 
+// A scan offers one record of each library in turn. Through one holder of
+// library files each library's file is opened once for all its records,
+// and every position comes out as through a file of its own.
+TEST_F(MapItemSearchesTest, RecordPositionsThroughHeldFilesOpenEachLibraryOnce) {
+  run_.reset();
+  run_.emplace(*card_, &search_test::CountingDrive);
+  constexpr int kMost = 256;
+  tCategoryRecordRef refs[kMost];
+  bool own[kMost] = {};
+  bool held[kMost] = {};
+  tMercatorPos ownAt[kMost];
+  tMercatorPos heldAt[kMost];
+  int count = 0;
+  int libraries = 0;
+  int64_t opens = 0;
+  Run().OnTask([&] {
+    // Record r of every library's first list, r = 0, 1, ...
+    for (int32_t r = 0; count < kMost; ++r) {
+      const int before = count;
+      for (int16_t n = 0; n < Run().LibraryCount() && count < kMost; ++n) {
+        const map::tKy5LibraryRef lib = map::gMapDatabase->Library(n);
+        if (!lib || lib->categoryCount < 1 || r >= lib->categories[0].itemCount) continue;
+        if (r == 0) ++libraries;
+        const map::tCategorySubList& list = lib->categories[0].subLists[0];
+        refs[count++] = {n, list.flags, list.position, r};
+      }
+      if (count == before) break;
+    }
+    for (int i = 0; i < count; ++i) {
+      own[i] = GetCategoryRecordPosition(refs[i], false, tString(), ownAt[i]);
+    }
+    const int64_t before = search_test::gOpens.load();
+    tLibraryFiles files;
+    for (int i = 0; i < count; ++i) {
+      held[i] = GetCategoryRecordPosition(refs[i], false, tString(), heldAt[i], files);
+    }
+    opens = search_test::gOpens.load() - before;
+  });
+  ASSERT_GT(libraries, 1);
+  ASSERT_GT(count, 2 * libraries);
+  EXPECT_EQ(opens, libraries);
+  for (int i = 0; i < count; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(held[i], own[i]);
+    EXPECT_EQ(heldAt[i].northing, ownAt[i].northing);
+    EXPECT_EQ(heldAt[i].easting, ownAt[i].easting);
+  }
+}
+
 TEST_F(MapItemSearchesTest, TheNameSearchTakesNamesContainingTheText) {
   tSearchCard& run = Run();
   const tGeoPos at = GeoOf(search_test::kNearReference);
