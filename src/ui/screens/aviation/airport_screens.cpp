@@ -176,7 +176,8 @@ bool OpenRunwaysDialog(const tDialogRef& parent, const map::tAirportDetails& air
 namespace {
 
 constexpr tDialogItem kServicesTemplate[] = {
-    AviationFixedItem(kKindListBox, tServicesDialog::kList, 5, 17, 169, 217, nullptr),
+    WithoutCaption(
+        AviationFixedItem(kKindListBox, tServicesDialog::kList, 5, 17, 169, 217, nullptr)),
     AviationTitleItem(tServicesDialog::kTitle, kServicesTitle),
 };
 

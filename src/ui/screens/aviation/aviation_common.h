@@ -23,9 +23,10 @@ inline constexpr int8_t kNoFocusLink = -1;
 // neighbours, the rectangle relative to the dialog, the label.
 constexpr tDialogItem AviationItem(int8_t kind, int8_t index, int8_t up, int8_t down, int8_t left,
                                    int8_t right, int16_t x, int16_t y, int16_t width,
-                                   int16_t height, tUiText label, uint8_t font = kAviationFont) {
+                                   int16_t height, tUiText label, uint8_t font = kAviationFont,
+                                   uint8_t labelShare = 0) {
   return TemplateItem(kind, index, up, down, left, right, 0, x, y, width, height, label, nullptr,
-                      font);
+                      font, labelShare);
 }
 
 // A control that never takes the focus.
@@ -34,6 +35,14 @@ constexpr tDialogItem AviationFixedItem(int8_t kind, int8_t index, int16_t x, in
                                         uint8_t font = kAviationFont) {
   return AviationItem(kind, index, kNoFocusLink, kNoFocusLink, kNoFocusLink, kNoFocusLink, x, y,
                       width, height, label, font);
+}
+
+// The item's control without a caption band above it: a list without a
+// label (its focused band would be an empty bar) or a one-line choice field
+// (the band would cover its arrows).
+constexpr tDialogItem WithoutCaption(tDialogItem item) {
+  item.parameter = 1;
+  return item;
 }
 
 constexpr tDialogItem AviationTitleItem(int8_t index, tUiText title) {

@@ -122,7 +122,8 @@ namespace {
 constexpr int16_t kRouteDataHeight = 107;
 
 constexpr tDialogItem kRouteDataTemplate[] = {
-    AviationFixedItem(kKindListBox, tRouteDataDialog::kList, 3, 16, 175, 87, nullptr),
+    WithoutCaption(
+        AviationFixedItem(kKindListBox, tRouteDataDialog::kList, 3, 16, 175, 87, nullptr)),
     AviationTitleItem(tRouteDataDialog::kTitle, kRouteDataTitle),
 };
 
