@@ -655,7 +655,7 @@ void tFindByNearestDialog::ChooseRecentFind(const tRecentFind& find) {
     OpenPointInfo(*this, false, -1, item, true, request_, kEndsTheFind);
     return;
   }
-  ShowItemAsWaypoint(*this, find.position, false, name, 0, kNoAltitude, 0);
+  ShowItemAsWaypoint(*this, find.position, false, name, kEndsTheFind, kNoAltitude, 0);
 }
 
 void tFindByNearestDialog::Close() {

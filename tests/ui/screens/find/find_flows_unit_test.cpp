@@ -2,13 +2,19 @@
 // information screen of a result list ends the find, so "Go To" leaves the
 // user on the page navigating, and "Add To Route" back on the route being
 // edited, with no result list or popup of the find left over them.
+//
+// What stays as the screens' own rules have it: MENU on a result list only
+// clicks (a dialog has no menu of its own), and the nearest list measures
+// from where the unit was when it opened.
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "navigation/nav_target.h"
+#include "navigation/recent_finds.h"
 #include "ui/framework/group_manager.h"
 #include "ui/screens/common/snapshots.h"
 #include "ui/screens/kit/screen_kit.h"
@@ -21,6 +27,8 @@ namespace {
 using app::testing::tUnitRun;
 
 constexpr int32_t kMyWaypointsItem = 2043;
+constexpr int32_t kRecentFindsItem = 2003;
+constexpr int32_t kPointInfoId = 2040;
 constexpr int32_t kFindById = 2037;
 constexpr int32_t kRoutesId = 2010;
 constexpr int32_t kEditRouteId = 2006;
@@ -56,7 +64,29 @@ std::vector<int16_t> RoutePoints(tUnitRun& unit, int16_t route) {
   return points;
 }
 
-TEST(FindFlowsUnit, GoToOnANearestWaypointLeavesThePageNavigatingThere) {
+bool SaveFinds(tUnitRun& unit, const std::vector<std::pair<std::string, tMercatorPos>>& finds) {
+  return RunOnUnitTask(unit, [&] {
+    navigation::tRecentFindList list;
+    for (const auto& f : finds)
+      list.InsertAt(list.Count(), {tString::FromText(f.first.c_str()), f.second});
+    navigation::SaveRecentFinds(list);
+  });
+}
+
+// The ways to a point's information screen from the Find Menu (WPT on the
+// page), the point named name.
+enum class tWay { kNearestWaypoint, kRecentWaypoint, kRecentPlace };
+
+struct tGoToCase {
+  const char* what;
+  tWay way;
+  const char* name;
+};
+
+class GoToFromAFind : public ::testing::TestWithParam<tGoToCase> {};
+
+TEST_P(GoToFromAFind, LeavesThePageNavigatingToThePoint) {
+  const tGoToCase& c = GetParam();
   tUnitRun unit;
   StorePageSettings(unit, false, 0);
   const std::vector<int16_t> slots = SeedWaypoints(unit, {{"CAMP", At(500)}});
@@ -65,12 +95,22 @@ TEST(FindFlowsUnit, GoToOnANearestWaypointLeavesThePageNavigatingThere) {
   ASSERT_TRUE(app::testing::AwaitNavigationStart(unit));
   ASSERT_TRUE(unit.Settle());
 
-  // WPT, "My Waypoints", "Nearest", the nearest waypoint, "Go To".
   PressKeys(unit, {tUnitRun::kWaypoint});
-  ASSERT_TRUE(app::testing::ChooseMenuItem(unit, kMyWaypointsItem));
-  ASSERT_EQ(ProbeFront(unit).id, kFindById);
-  PressKeys(unit, {tUnitRun::kEnter});
-  ASSERT_TRUE(ChooseFirstNearestWaypoint(unit, "CAMP"));
+  if (c.way == tWay::kNearestWaypoint) {
+    // "My Waypoints", "Nearest", the nearest waypoint.
+    ASSERT_TRUE(app::testing::ChooseMenuItem(unit, kMyWaypointsItem));
+    ASSERT_EQ(ProbeFront(unit).id, kFindById);
+    PressKeys(unit, {tUnitRun::kEnter});
+    ASSERT_TRUE(ChooseFirstNearestWaypoint(unit, c.name));
+  } else {
+    // "Recent Finds", the last destination: the stored waypoint it names,
+    // or a hidden waypoint made for a place that is neither stored nor on
+    // the map.
+    ASSERT_TRUE(SaveFinds(unit, {{c.name, At(c.way == tWay::kRecentWaypoint ? 500 : 700)}}));
+    ASSERT_TRUE(app::testing::ChooseMenuItem(unit, kRecentFindsItem));
+    PressKeys(unit, {tUnitRun::kEnter});
+    ASSERT_EQ(ProbeFront(unit).id, kPointInfoId);
+  }
   const tWindowProbe info = ProbeFront(unit);
   ASSERT_FALSE(info.Control(0)->entries.empty());
   ASSERT_EQ(info.Control(0)->entries[0], "Go To");
@@ -81,9 +121,23 @@ TEST(FindFlowsUnit, GoToOnANearestWaypointLeavesThePageNavigatingThere) {
   EXPECT_EQ(app::testing::MenuDepth(), 0);
   const navigation::tNavTarget target = Target(unit);
   EXPECT_TRUE(target.navigating);
-  EXPECT_EQ(target.waypointSlot, slots[0]);
+  EXPECT_EQ(target.name.ToUtf8(), c.name);
+  if (c.way != tWay::kRecentPlace) {
+    EXPECT_EQ(target.waypointSlot, slots[0]);
+  }
   ASSERT_EQ(unit.Close(), 0);
 }
+
+const tGoToCase kGoToCases[] = {
+    {"NearestWaypoint", tWay::kNearestWaypoint, "CAMP"},
+    {"RecentWaypoint", tWay::kRecentWaypoint, "CAMP"},
+    {"RecentPlace", tWay::kRecentPlace, "DOCK"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Finds, GoToFromAFind, ::testing::ValuesIn(kGoToCases),
+                         [](const ::testing::TestParamInfo<tGoToCase>& info) {
+                           return info.param.what;
+                         });
 
 TEST(FindFlowsUnit, AddToRouteComesBackToTheRouteBeingEdited) {
   tUnitRun unit;
