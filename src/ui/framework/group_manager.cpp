@@ -319,8 +319,24 @@ bool tGroupManager::IdleStep() {
       platform::TickCount() - lastComposeMs_ >= kIdleComposeMs) {
     Compose();
   }
+  // Once every key that waited is taken: a release among them ends the hold.
+  if (deferred_.Count() == 0) CheckPowerHold();
   if (powerOffRequested_) PowerOff();
   return took;
+}
+
+int32_t tGroupManager::WaitLimitMs() const {
+  if (!powerHeld_) return kNoTimeout;
+  const int32_t held = platform::TickDiff(platform::TickCount(), powerPressedMs_);
+  return held >= kPowerHoldMs ? 0 : kPowerHoldMs - held;
+}
+
+void tGroupManager::CheckPowerHold() {
+  if (!powerHeld_ || platform::TickDiff(platform::TickCount(), powerPressedMs_) < kPowerHoldMs)
+    return;
+  powerHeld_ = 0;
+  CancelTimer(tTimerPurpose::kPowerHold);
+  powerOffRequested_ = 1;
 }
 
 void tGroupManager::TakeDeferred(const tMessage& message) {
@@ -349,7 +365,9 @@ void GroupManagerTask() {
 
   tMessageRef message;
   for (;;) {
-    if (mailbox->Wait(kNoTimeout) != kMailOk) continue;
+    // A time-out ends the wait like a message: the idle step looks at the
+    // POWER hold.
+    mailbox->Wait(compositor.WaitLimitMs());
     for (;;) {
       while (mailbox->Take(message) == kMailOk) {
         compositor.Dispatch(*message);
@@ -1088,8 +1106,10 @@ void tGroupManager::OnTimer(int16_t tag) {
   } else if (matches(tTimerPurpose::kPopupHelp)) {
     OnPopupHelpTimer();
   } else if (matches(tTimerPurpose::kPowerHold)) {
-    CancelTimer(tTimerPurpose::kPowerHold);
-    powerOffRequested_ = 1;
+    // The EventGenerator's ticks may come late or in a burst after a busy
+    // spell: the hold is measured on the unit's clock, and the timer only
+    // wakes the look at it.
+    CheckPowerHold();
   } else if (matches(tTimerPurpose::kZoomInHold)) {
     CancelTimer(tTimerPurpose::kZoomInHold);
     PressKey(kKeyZoomIn);
@@ -1406,6 +1426,8 @@ void tGroupManager::KeyPress(int32_t key) {
   popupHelpShown_ = 0;
   CancelTimer(tTimerPurpose::kPopupHelp);
   if (key == kKeyPower) {
+    powerHeld_ = 1;
+    powerPressedMs_ = platform::TickCount();
     StartTimer(tTimerPurpose::kPowerHold, kPowerHoldMs);
     SendKeyEvent(kEventPowerPress);
   } else {
@@ -1461,6 +1483,7 @@ void tGroupManager::PressKey(int32_t key) {
 void tGroupManager::KeyRelease(int32_t key) {
   if (key == kKeyPower) {
     TogglePowerBacklight();
+    powerHeld_ = 0;
     CancelTimer(tTimerPurpose::kPowerHold);
     SendKeyEvent(kEventPowerRelease);
   }

@@ -148,6 +148,10 @@ class tGroupManager : public tCompositorProgress {
   void Dispatch(const tMessage& message);
   // One idle step; true while it did something and should run again.
   bool IdleStep();
+  // How long the task may wait for its next message (kNoTimeout: as long as
+  // it takes): while POWER is held, until the hold is due on the unit's
+  // clock, which the EventGenerator's ticks may lag far behind.
+  int32_t WaitLimitMs() const;
 
   // ---- start-up ---------------------------------------------------------
   void OnComponentRegistered(int32_t component);
@@ -279,6 +283,9 @@ class tGroupManager : public tCompositorProgress {
   void OnKeyRepeatTimer();
   void OnPopupHelpTimer();
   void TogglePowerBacklight();
+  // POWER held for kPowerHoldMs on the unit's clock: the power-off is
+  // requested.
+  void CheckPowerHold();
   void StartSelect();
   bool IsCandidate(int16_t i) const;
   bool SelectsWithoutStack() const { return selectMode_ && stackCount_ == 0; }
@@ -318,6 +325,9 @@ class tGroupManager : public tCompositorProgress {
   uint8_t stackCovers_ = 0;
   tMessageQueue deferred_;
   uint8_t powerOffRequested_ = 0;
+  // POWER is down since powerPressedMs_ (the unit's clock).
+  uint8_t powerHeld_ = 0;
+  uint32_t powerPressedMs_ = 0;
   uint8_t settingsChanged_ = 0;
   uint8_t started_ = 0;
   // Windows asked for before the first start, which has no screen to build

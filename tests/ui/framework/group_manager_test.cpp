@@ -18,9 +18,10 @@
 #include "kernel/settings_store.h"
 #include "kernel/system_lock.h"
 #include "kernel/task.h"
+#include "page_manager_fixture.h"
+#include "platform/clock.h"
 #include "ui/framework/key_server.h"
 #include "ui/framework/message_box.h"
-#include "page_manager_fixture.h"
 
 using namespace ui::framework;
 
@@ -164,6 +165,7 @@ class GroupManagerTest : public PageManagerTest {
     compositor_ = std::make_unique<tGroupManager>(*manager_);
   }
   void TearDown() override {
+    platform::SetTickCountOffsetForTest(0);
     compositor_.reset();
     // The start applied the display settings to the one display: back to the
     // scheme the other tests draw in.
@@ -200,6 +202,11 @@ class GroupManagerTest : public PageManagerTest {
     e.height = h;
     return e;
   }
+  // The unit's clock moved on by ms, as after a spell the task did not run.
+  void AdvanceClock(uint32_t ms) {
+    clockOffset_ += ms;
+    platform::SetTickCountOffsetForTest(clockOffset_);
+  }
   // Runs idle steps until nothing is left, as the task does.
   void Drain() {
     for (int i = 0; i < 100 && compositor_->IdleStep(); ++i) {
@@ -223,6 +230,7 @@ class GroupManagerTest : public PageManagerTest {
   tRecordingPort port_;
   tLog log_;
   std::unique_ptr<tGroupManager> compositor_;
+  uint32_t clockOffset_ = 0;
 };
 
 TEST_F(GroupManagerTest, StartShowsTheActiveLayoutAndComposesItFromItsWindows) {
@@ -377,6 +385,7 @@ TEST_F(GroupManagerTest, KeysReachTheWindowOnTopThroughTheDeferredQueue) {
   Drain();
   ASSERT_FALSE(port_.oneShots.empty());
   EXPECT_EQ(port_.oneShots[0].first, kPowerHoldMs);
+  AdvanceClock(kPowerHoldMs);
   tEventMessage held(0, port_.oneShots[0].second);
   compositor_->Dispatch(held);
   Drain();
@@ -762,8 +771,50 @@ TEST_F(KeyRoutingTest, AShortPowerPressTogglesTheBacklightAndAHeldOnePowersOff) 
 
   compositor_->KeyPress(kKeyPower);
   ASSERT_EQ(LastDelay(), kPowerHoldMs);
+  AdvanceClock(kPowerHoldMs);
   Fire(lastTag_);
   EXPECT_EQ(port_.commits, 1) << "held for a second: the unit powers off";
+}
+
+// The hold timer's notice comes through the EventGenerator's ticks, which a
+// busy EventGenerator drops (the notice comes late or never) or takes in a
+// burst from its queue (the notice comes early): the second is counted on
+// the unit's clock, and the task waits no longer than the hold has left.
+TEST_F(KeyRoutingTest, APowerHoldIsTimedOnTheUnitsClockNotByTheHoldTimersNotice) {
+  EXPECT_EQ(compositor_->WaitLimitMs(), kNoTimeout);
+  const uint32_t pressed = platform::TickCount();
+  compositor_->KeyPress(kKeyPower);
+  ASSERT_EQ(LastDelay(), kPowerHoldMs);
+  const int32_t limit = compositor_->WaitLimitMs();
+  EXPECT_GT(limit, 0);
+  EXPECT_LE(limit, kPowerHoldMs);
+
+  // Early: unless this machine stalled the test for the whole second.
+  Fire(lastTag_);
+  if (platform::TickDiff(platform::TickCount(), pressed) < kPowerHoldMs) {
+    EXPECT_FALSE(compositor_->PowerOffRequested());
+    EXPECT_EQ(port_.commits, 0) << "the notice came before the second was over";
+  }
+
+  // Late: no notice at all, the clock shows the second.
+  AdvanceClock(kPowerHoldMs);
+  EXPECT_EQ(compositor_->WaitLimitMs(), 0);
+  Drain();
+  EXPECT_EQ(port_.commits, 1);
+  EXPECT_EQ(compositor_->WaitLimitMs(), kNoTimeout);
+}
+
+TEST_F(KeyRoutingTest, ReleasingPowerEndsItsHoldWhateverTheClockShowsLater) {
+  compositor_->KeyPress(kKeyPower);
+  ASSERT_EQ(LastDelay(), kPowerHoldMs);
+  const int16_t hold = lastTag_;
+  compositor_->KeyRelease(kKeyPower);
+  EXPECT_EQ(compositor_->WaitLimitMs(), kNoTimeout);
+  AdvanceClock(kPowerHoldMs);
+  Fire(hold);
+  Drain();
+  EXPECT_FALSE(compositor_->PowerOffRequested());
+  EXPECT_EQ(port_.commits, 0);
 }
 
 // Each of the twelve keys, from its PC key and from a click on its panel

@@ -167,7 +167,7 @@ bool OpenRunwaysDialog(const tDialogRef& parent, const map::tAirportDetails& air
 namespace {
 
 constexpr tDialogItem kServicesTemplate[] = {
-    FixedItem(kKindListBox, tServicesDialog::kList, 5, 17, 169, 217, nullptr),
+    WithoutCaption(FixedItem(kKindListBox, tServicesDialog::kList, 5, 17, 169, 217, nullptr)),
     TitleItem(tServicesDialog::kTitle, kServicesTitle),
 };
 

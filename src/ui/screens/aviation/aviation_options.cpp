@@ -121,7 +121,7 @@ namespace {
 constexpr int16_t kRouteDataHeight = 107;
 
 constexpr tDialogItem kRouteDataTemplate[] = {
-    FixedItem(kKindListBox, tRouteDataDialog::kList, 3, 16, 175, 87, nullptr),
+    WithoutCaption(FixedItem(kKindListBox, tRouteDataDialog::kList, 3, 16, 175, 87, nullptr)),
     TitleItem(tRouteDataDialog::kTitle, kRouteDataTitle),
 };
 

@@ -234,10 +234,13 @@ namespace {
 
 using W = tWindDialog;
 constexpr uint8_t kWindFont = 10;
+// The heading's field is one line high: its label stands beside the box, in
+// this share of the field's width, not above it.
+constexpr uint8_t kHeadingLabelShare = 45;
 
 // clang-format off
 constexpr tDialogItem kWindTemplate[] = {
-    WithFont(ScreenItem(kKindNumberField, W::kHeading, W::kHeading, W::kHeading, W::kHeading, W::kHeading, 4, 20, 133, 21, kHeadingLabel), kWindFont),
+    WithLabelShare(WithFont(ScreenItem(kKindNumberField, W::kHeading, W::kHeading, W::kHeading, W::kHeading, W::kHeading, 4, 20, 133, 21, kHeadingLabel), kWindFont), kHeadingLabelShare),
     WithFont(FixedItem(kKindText, W::kReference, 140, 28, 37, 13, kMagneticReference), kWindFont),
     FixedItem(kKindPicture, 1, 4, 48, 173, 27, nullptr),
     WithFont(FixedItem(kKindText, 2, 8, 56, 101, 13, kWindTrueAirSpeedLabel), kWindFont),

@@ -25,16 +25,19 @@ using namespace aviation_texts;
 using V = tVnavDialog;
 
 constexpr uint8_t kSwitchFont = 10;
+// The number fields are one line high: each label stands beside its box, in
+// this share of the field's width, not above it.
+constexpr uint8_t kFieldLabelShare = 40;
 
 // clang-format off
 constexpr tDialogItem kVnavTemplate[] = {
     WithFont(ScreenItem(kKindRadioButton, V::kOn, V::kBeforeAfter, V::kRate, V::kOn, V::kOff, 92, 72, 33, 17, kVnavOnLabel), kSwitchFont),
     WithFont(ScreenItem(kKindRadioButton, V::kOff, V::kBeforeAfter, V::kRate, V::kOn, V::kOff, 136, 72, 41, 17, kVnavOffLabel), kSwitchFont),
-    ScreenItem(kKindNumberField, V::kRate, V::kOn, V::kFrom, V::kRate, V::kRate, 12, 92, 125, 21, kVnavRateLabel),
-    ScreenItem(kKindNumberField, V::kFrom, V::kRate, V::kTo, V::kFrom, V::kFrom, 12, 116, 125, 21, kVnavFromLabel),
-    ScreenItem(kKindNumberField, V::kTo, V::kFrom, V::kBy, V::kTo, V::kTo, 12, 140, 125, 21, kVnavToLabel),
-    ScreenItem(kKindNumberField, V::kBy, V::kTo, V::kBeforeAfter, V::kBy, V::kBy, 12, 164, 125, 21, kVnavByLabel),
-    ScreenItem(kKindChoiceField, V::kBeforeAfter, V::kBy, V::kOn, V::kBeforeAfter, V::kBeforeAfter, 12, 192, 129, 21, kVnavAfterText),
+    WithLabelShare(ScreenItem(kKindNumberField, V::kRate, V::kOn, V::kFrom, V::kRate, V::kRate, 12, 92, 125, 21, kVnavRateLabel), kFieldLabelShare),
+    WithLabelShare(ScreenItem(kKindNumberField, V::kFrom, V::kRate, V::kTo, V::kFrom, V::kFrom, 12, 116, 125, 21, kVnavFromLabel), kFieldLabelShare),
+    WithLabelShare(ScreenItem(kKindNumberField, V::kTo, V::kFrom, V::kBy, V::kTo, V::kTo, 12, 140, 125, 21, kVnavToLabel), kFieldLabelShare),
+    WithLabelShare(ScreenItem(kKindNumberField, V::kBy, V::kTo, V::kBeforeAfter, V::kBy, V::kBy, 12, 164, 125, 21, kVnavByLabel), kFieldLabelShare),
+    WithoutCaption(ScreenItem(kKindChoiceField, V::kBeforeAfter, V::kBy, V::kOn, V::kBeforeAfter, V::kBeforeAfter, 12, 192, 129, 21, kVnavAfterText)),
     WithFont(FixedItem(kKindText, V::kSwitchCaption, 4, 72, 81, 17, kVnavSwitchLabel), kSwitchFont),
     FixedItem(kKindText, V::kStatusLine1, 12, 44, 161, 17, nullptr),
     FixedItem(kKindText, V::kStatusLine2, 12, 24, 161, 17, nullptr),

@@ -63,6 +63,19 @@ constexpr tDialogItem WithParameter(tDialogItem item, int8_t parameter) {
   return item;
 }
 
+// The item's control without a caption band above it: a list without a
+// label (its focused band would be an empty bar) or a one-line choice field
+// (the band would cover its arrows).
+constexpr tDialogItem WithoutCaption(tDialogItem item) {
+  return WithParameter(item, 1);
+}
+
+// The share of a one-line field's width its label takes beside the box.
+constexpr tDialogItem WithLabelShare(tDialogItem item, uint8_t share) {
+  item.labelShare = share;
+  return item;
+}
+
 // A window of N template controls built from items (kept by the caller),
 // focusable. The page manager's factory makes it where its arguments place
 // it, listening to the system events given (kept by the caller); another

@@ -881,7 +881,7 @@ void tFindByNameDialog::Pick() {
     case tFindKind::kUserWaypoints:
       if (selected < waypoints_.count) {
         ui::pages::OpenPointInfo(*this, true, waypoints_.At(selected)->slot, tHandle(), false,
-                                 find_.request, false);
+                                 find_.request, kEndsTheFind);
       }
       break;
     case tFindKind::kMapPoints: {
@@ -891,7 +891,7 @@ void tFindByNameDialog::Pick() {
       }
       const tCategoryResult& row = *results_.At(p);
       if (IsSingleItem(row)) {
-        ui::pages::OpenPointInfo(*this, false, -1, row.item, false, find_.request, false);
+        ui::pages::OpenPointInfo(*this, false, -1, row.item, false, find_.request, kEndsTheFind);
       } else {
         OpenFindByNearest(*this, false, false, find_.findMode, find_.category, find_.subcategory,
                           find_.subcategoryFlag != 0, row.name, true, find_.request, false);

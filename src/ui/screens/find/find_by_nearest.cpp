@@ -627,9 +627,10 @@ void tFindByNearestDialog::OnListItemChosen(int16_t index) {
   if (InRecentFindsMode()) {
     ChooseRecentFind(recent_.At(row));
   } else if (InNearestMode()) {
-    OpenPointInfo(*this, true, nearest_.At(row)->waypoint, tHandle(), false, request_, false);
+    OpenPointInfo(*this, true, nearest_.At(row)->waypoint, tHandle(), false, request_,
+                  kEndsTheFind);
   } else {
-    OpenPointInfo(*this, false, -1, mapResults_.At(row)->item, false, request_, false);
+    OpenPointInfo(*this, false, -1, mapResults_.At(row)->item, false, request_, kEndsTheFind);
   }
 }
 
@@ -645,16 +646,16 @@ void tFindByNearestDialog::ChooseRecentFind(const tRecentFind& find) {
     userdata::tWaypoint waypoint;
     if (store.GetWaypointSlot(n, slot) != 0 || store.GetWaypoint(slot, waypoint) != 0) continue;
     if (waypoint.position == find.position && waypoint.name == name) {
-      OpenPointInfo(*this, true, slot, tHandle(), true, request_, false);
+      OpenPointInfo(*this, true, slot, tHandle(), true, request_, kEndsTheFind);
       return;
     }
   }
   tHandle item;
   if (search::tDataSearchClient::FindMapItemByName(find.position, name, item) == 0 && item) {
-    OpenPointInfo(*this, false, -1, item, true, request_, false);
+    OpenPointInfo(*this, false, -1, item, true, request_, kEndsTheFind);
     return;
   }
-  ShowItemAsWaypoint(*this, find.position, false, name, 0, kNoAltitude, 0);
+  ShowItemAsWaypoint(*this, find.position, false, name, kEndsTheFind, kNoAltitude, 0);
 }
 
 void tFindByNearestDialog::Close() {

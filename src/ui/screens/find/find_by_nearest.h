@@ -36,6 +36,11 @@
 namespace ui::screens {
 
 inline constexpr int32_t kFindByNearestWindow = 2038;
+// The point information screen a result list opens ends the find: going to
+// the point, or handing it to the screen that asked for one, also closes
+// the list and the screens that led to it, rather than leaving the user on
+// the list.
+inline constexpr bool kEndsTheFind = true;
 
 class tFindByNearestDialog : public tDialog {
  public:

@@ -22,10 +22,13 @@ using namespace map_setup_texts;
 
 constexpr uint8_t kFont = kControlFont;
 constexpr int16_t kTree = 0;
+// The tree has no caption: with one, the focused tree would show an empty
+// band above its items.
+constexpr int8_t kNoCaption = 1;
 
 // clang-format off
 constexpr tDialogItem kDataViewerTemplate[] = {
-    {kKindTreeList, kTree, -1, -1, -1, -1, 0, kFont, 0, 4, 20, 171, 213, nullptr, kDataViewerHelp},
+    {kKindTreeList, kTree, -1, -1, -1, -1, kNoCaption, kFont, 0, 4, 20, 171, 213, nullptr, kDataViewerHelp},
     {kKindDialogTitle, 1, -1, -1, -1, -1, 0, kFont, 0, 0, 0, 0, 0, kDataViewerTitle, nullptr},
 };
 // clang-format on

@@ -22,12 +22,15 @@ constexpr uint8_t kFont = kControlFont;
 // ---- Language ----
 
 enum : int16_t { kLanguageList = 0 };
+// The list has no caption: with one, its focused list would show an empty
+// band above the languages.
+constexpr int8_t kNoCaption = 1;
 constexpr int16_t kLanguageWidth = 180;
 constexpr int16_t kLanguageHeight = 201;
 
 // clang-format off
 constexpr tDialogItem kLanguageTemplate[] = {
-    {kKindListBox, kLanguageList, -1, -1, -1, -1, 0, kFont, 0, 8, 16, 165, 177, nullptr, nullptr},
+    {kKindListBox, kLanguageList, -1, -1, -1, -1, kNoCaption, kFont, 0, 8, 16, 165, 177, nullptr, nullptr},
     {kKindDialogTitle, 1, -1, -1, -1, -1, 0, kFont, 0, 0, 0, 0, 0, kLanguageTitle, nullptr},
 };
 // clang-format on
@@ -389,8 +392,9 @@ void tScreenSettingsDialog::OnControlChanged(int16_t index) {
 void tScreenSettingsDialog::Paint() {
   DrawFrameAndTitle(true);
   if (tCanvas* canvas = Canvas()) {
-    // Slot 11 is also the title bar's fill: left at the last grey, the next
-    // drawing would paint the title in white.
+    // The swatches borrow the slot of the title band and of every focus
+    // band: left set to a swatch's grey, those would be drawn in white, in
+    // this window's controls and in every window drawn after it.
     tCanvasStateSaver saver(*canvas);
     for (const tSwatch& s : kSwatches) {
       canvas->SetColorValue(kSwatchSlot, s.grey);

@@ -29,6 +29,10 @@ bool ShowNearestWaypointFromSelectPoint(tUnitRun& unit, const std::string& name)
   PressKeys(unit, {tUnitRun::kEnter});
   if (ProbeFront(unit).id != kFindById) return false;
   PressKeys(unit, {tUnitRun::kEnter});
+  return ChooseFirstNearestWaypoint(unit, name);
+}
+
+bool ChooseFirstNearestWaypoint(tUnitRun& unit, const std::string& name) {
   if (ProbeFront(unit).id != kFindByNearestId) return false;
   const bool listed = unit.RunUntil(20, [&] {
     const tWindowProbe w = ProbeFront(unit);

@@ -19,4 +19,9 @@ void PressKeys(app::testing::tUnitRun& unit, const std::vector<int32_t>& keys);
 // screen is then in front.
 bool ShowNearestWaypointFromSelectPoint(app::testing::tUnitRun& unit, const std::string& name);
 
+// With Find By Nearest in front: once its list shows the waypoint named
+// name first, ENT on it. False when the list does not show it or the point
+// information screen does not come.
+bool ChooseFirstNearestWaypoint(app::testing::tUnitRun& unit, const std::string& name);
+
 }  // namespace screens_kit
