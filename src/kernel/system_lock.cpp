@@ -52,15 +52,12 @@ void TakeWord(tSystemLock& l) {
       platform::CurrentThreadSuspendable() ? l.taskWaiters : l.waiters;
   count.fetch_add(1, std::memory_order_seq_cst);
   if (gCheapLeave.load(std::memory_order_relaxed)) platform::ProcessBarrier();
-  for (;;) {
-    uint32_t seen = l.word.load(std::memory_order_seq_cst);
-    if (seen == 0) {
-      if (l.word.compare_exchange_strong(seen, 1, std::memory_order_acquire)) break;
-      continue;
-    }
-    // The word shows that a thread waits, and the thread sleeps while it does.
-    if (seen == 1 && !l.word.compare_exchange_strong(seen, 2, std::memory_order_relaxed)) continue;
-    platform::FutexWait(&l.word, 2);
+  // The count, not the word, tells a leave to wake: the thread sleeps while
+  // the word stays as it saw it held.
+  for (uint32_t seen = 0; !l.word.compare_exchange_strong(seen, 1, std::memory_order_seq_cst,
+                                                          std::memory_order_seq_cst);
+       seen = 0) {
+    platform::FutexWait(&l.word, seen);
   }
   count.fetch_sub(1, std::memory_order_relaxed);
 }

@@ -24,7 +24,7 @@ struct tSystemLock {
   std::atomic<uint8_t> enabled{0};
   // Identifies the holding thread (0: none).
   std::atomic<uintptr_t> owner{0};
-  // 0 free, 1 held, 2 held with a thread waiting for it.
+  // 0 free, 1 held.
   std::atomic<uint32_t> word{0};
   // Threads waiting for the word (a leave wakes one while there are any):
   // host threads, and task threads, counted apart since a task thread

@@ -46,7 +46,7 @@ TEST(TaskTable, TheAudioRowStartsTheAudioTaskWhichRegistersComponentThree) {
     if (kTaskTable[i].stackBuffer) gTaskRows.push_back(kTaskTable[i]);
   }
   {
-    tTaskHarness kernel;
+    tTaskHarness kernel(&StaticTearDown);
     StaticSetUp();
     tTask* walker = new tTask(kInitializationPriority, &Walker, nullptr, kInitializationStackBytes,
                               "Initialization");
@@ -62,7 +62,6 @@ TEST(TaskTable, TheAudioRowStartsTheAudioTaskWhichRegistersComponentThree) {
     ASSERT_TRUE(gAudioMailbox);
     EXPECT_EQ(gComponentRegistry->ServerAddress(kAudioId).index, gAudioMailbox->Address().index);
   }
-  StaticTearDown();
   EXPECT_FALSE(gAudioMailbox);
 }
 

@@ -49,7 +49,7 @@ TEST(TaskTable, TheComponentServerRowRunsFirstAndRegistersComponentOne) {
   EXPECT_STREQ(row->name, "ComponentServer");
 
   {
-    tTaskHarness kernel;
+    tTaskHarness kernel(&StaticTearDown);
     StaticSetUp();
     ASSERT_TRUE(gComponentRegistry.Built());
     tTask* walker = new tTask(kInitializationPriority, &Walker, nullptr, kInitializationStackBytes,
@@ -62,7 +62,6 @@ TEST(TaskTable, TheComponentServerRowRunsFirstAndRegistersComponentOne) {
     // Graphics, a row between Tests and Alarms, has run its start-up.
     EXPECT_TRUE(GraphicsMailbox());
   }
-  StaticTearDown();
   EXPECT_FALSE(gComponentRegistry.Built());
 }
 

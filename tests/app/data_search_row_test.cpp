@@ -93,7 +93,7 @@ TEST(TaskTable, TheDataSearchTaskRegistersAndAReloadRaisesTheCancelsBeforeItWait
   gLooked = false;
   gEnterGate = false;
   {
-    tTaskHarness kernel;
+    tTaskHarness kernel(&StaticTearDown);
     StaticSetUp();
     tEventFlags release(1);
     gRelease = &release;
@@ -139,22 +139,23 @@ TEST(TaskTable, TheDataSearchTaskRegistersAndAReloadRaisesTheCancelsBeforeItWait
       tInterruptGuard bracket;
       release.Set(1);
     }
-    EXPECT_TRUE(WaitUntil([&] { return map::gMapDatabase->ReloadNumber() > reloads; }));
+    EXPECT_TRUE(WaitUntil([&] {
+      tInterruptGuard bracket;
+      return map::gMapDatabase->ReloadNumber() > reloads;
+    }));
     gRelease = nullptr;
   }
-  StaticTearDown();
   search::SearchCancel().Clear();
   EXPECT_FALSE(search::gDataSearchMailbox);
 }
 
 TEST(StaticSetUp, TheSearchServiceIsBoundForTheNavigationSideAndThePages) {
   {
-    tTaskHarness kernel;
+    tTaskHarness kernel(&StaticTearDown);
     StaticSetUp();
     EXPECT_NE(dynamic_cast<search::tDataSearchPortBinding*>(navigation::LaterPorts().dataSearch), nullptr);
     EXPECT_NE(dynamic_cast<search::tPageSearchPortBinding*>(ui::pages::PageSearchPort()), nullptr);
   }
-  StaticTearDown();
   EXPECT_EQ(ui::pages::PageSearchPort(), nullptr);
   EXPECT_EQ(navigation::LaterPorts().dataSearch, nullptr);
 }

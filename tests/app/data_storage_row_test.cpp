@@ -119,7 +119,7 @@ TEST(TaskTable, TheDataStorageRowStartsTheStoreFromTheUnitsFileAtPowerOn) {
            {200, &ProbeTask, nullptr, probeStack, sizeof probeStack, "Probe"}};
   StaticSetUp();
   {
-    tTaskHarness kernel;
+    tTaskHarness kernel(&StaticTearDown);
     tTask* walker =
         new tTask(kInitializationPriority, &Walker, nullptr, kInitializationStackBytes, "Initialization");
     kernel.Start(walker);
@@ -135,7 +135,6 @@ TEST(TaskTable, TheDataStorageRowStartsTheStoreFromTheUnitsFileAtPowerOn) {
     EXPECT_TRUE(
         gComponentRegistry->ServerAddress(kDataStorageId).IsEqual(userdata::gDataStorageMailbox->Address()));
   }
-  StaticTearDown();
   EXPECT_EQ(GetSettingsStore(), nullptr);
 }
 

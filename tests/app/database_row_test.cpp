@@ -62,7 +62,7 @@ TEST(TaskTable, TheDatabaseTaskRegistersComponentFourAtItsMailbox) {
   gDatabaseRows.push_back(kTaskTable[DatabaseRowOf(
       [](const tTaskRow& r) { return r.taskEntry == &map::DatabaseTask; })]);
   {
-    tTaskHarness kernel;
+    tTaskHarness kernel(&StaticTearDown);
     StaticSetUp();
     ASSERT_TRUE(map::gMapDatabase.Built());
     tTask* walker = new tTask(kInitializationPriority, &DatabaseRowWalker, nullptr,
@@ -79,7 +79,6 @@ TEST(TaskTable, TheDatabaseTaskRegistersComponentFourAtItsMailbox) {
     stored = map::gMapDatabase->ownAddress;
   }
   EXPECT_TRUE(stored.IsEqual(own));
-  StaticTearDown();
   EXPECT_FALSE(map::gMapDatabase.Built());
   EXPECT_FALSE(map::gDatabaseMailbox);
 }

@@ -50,7 +50,7 @@ TEST(TaskTable, TheEventGeneratorRowStartsTheTaskWhichRegistersComponentTwentyFi
     if (kTaskTable[i].stackBuffer) gTaskRows.push_back(kTaskTable[i]);
   }
   {
-    tTaskHarness kernel;
+    tTaskHarness kernel(&StaticTearDown);
     StaticSetUp();
     tTask* walker = new tTask(kInitializationPriority, &Walker, nullptr, kInitializationStackBytes,
                               "Initialization");
@@ -65,7 +65,6 @@ TEST(TaskTable, TheEventGeneratorRowStartsTheTaskWhichRegistersComponentTwentyFi
     EXPECT_TRUE(gComponentRegistry->ServerAddress(kEventGeneratorId).IsEqual(own));
     EXPECT_TRUE(navigation::gEventGenerator->OwnAddress().IsEqual(own));
   }
-  StaticTearDown();
   EXPECT_FALSE(navigation::gEventGeneratorMailbox);
 }
 

@@ -55,13 +55,12 @@ TEST(TaskTable, TheFlashRowStartsTheFlashTaskWhichRegistersComponentEight) {
 
   gRows = {row};
   {
-    tTaskHarness kernel;
+    tTaskHarness kernel(&StaticTearDown);
     StartRows(kernel);
     ASSERT_FALSE(HasFatalFailure());
     tInterruptGuard bracket;
     EXPECT_TRUE(gComponentRegistry->ServerAddress(kFlashId).IsEqual(storage::gFlash->TaskAddress()));
   }
-  StaticTearDown();
 }
 
 std::atomic<int32_t> gFormatResult{-1};
@@ -82,14 +81,13 @@ TEST(TaskTable, TheFlashProgrammerRowAnswersTheJobsTheFlashTaskQueues) {
 
   gRows = {*flash, *programmer};
   {
-    tTaskHarness kernel;
+    tTaskHarness kernel(&StaticTearDown);
     StartRows(kernel);
     ASSERT_FALSE(HasFatalFailure());
     tTaskHarness::Run({new tTask(50, &Asker, nullptr, 8192, "Asker")});
     // No device 7: the job answers 1.
     EXPECT_TRUE(WaitUntil([] { return gFormatResult.load() == 1; }));
   }
-  StaticTearDown();
 }
 
 }  // namespace

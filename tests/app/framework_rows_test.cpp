@@ -73,7 +73,7 @@ TEST(TaskTable, TheKeyServerAndMenuServerRowsRegisterTheirComponents) {
   EXPECT_STREQ(kTaskTable[menus].name, "MenuServer");
 
   {
-    tTaskHarness kernel;
+    tTaskHarness kernel(&StaticTearDown);
     StaticSetUp();
     ASSERT_TRUE(WalkTable(kernel));
     tInterruptGuard bracket;
@@ -88,7 +88,6 @@ TEST(TaskTable, TheKeyServerAndMenuServerRowsRegisterTheirComponents) {
     EXPECT_EQ(gServiceHandlers[gKeyServerMailbox->Address().index], nullptr);
     EXPECT_EQ(gServiceHandlers[gMenuServerMailbox->Address().index], nullptr);
   }
-  StaticTearDown();
   EXPECT_FALSE(gKeyServer.Built());
   EXPECT_FALSE(gKeyServerMailbox);
   EXPECT_FALSE(gMenuServerMailbox);
@@ -106,7 +105,7 @@ TEST(TaskTable, TheModeServerRowFollowsTheMenuServerAndRegistersComponent13) {
   EXPECT_STREQ(kTaskTable[modes].name, "ModeServer");
 
   {
-    tTaskHarness kernel;
+    tTaskHarness kernel(&StaticTearDown);
     StaticSetUp();
     EXPECT_TRUE(gModeServer.Built());
     EXPECT_TRUE(gPageManager.Built());
@@ -120,7 +119,6 @@ TEST(TaskTable, TheModeServerRowFollowsTheMenuServerAndRegistersComponent13) {
     // It takes no mail.
     EXPECT_EQ(gServiceHandlers[gModeServerMailbox->Address().index], nullptr);
   }
-  StaticTearDown();
   EXPECT_FALSE(gModeServer.Built());
   EXPECT_FALSE(gPageManager.Built());
   EXPECT_FALSE(gModeServerMailbox);

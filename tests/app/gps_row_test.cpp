@@ -136,7 +136,7 @@ TEST(TaskTable, TheGpsRowRegistersComponentNineAndItsClockReachesTheTimeSubscrib
   gWindowCalls = 0;
   gWaypointsSeenHolding = -1;
   {
-    tTaskHarness kernel;
+    tTaskHarness kernel(&StaticTearDown);
     StaticSetUp();
     gSerialPorts->SetDevicePath(0, receiver.Path().c_str());
     gSerialPorts->SetDevicePath(1, comm.Path().c_str());
@@ -180,7 +180,6 @@ TEST(TaskTable, TheGpsRowRegistersComponentNineAndItsClockReachesTheTimeSubscrib
     EXPECT_EQ(gWaypointsSeenHolding.load(), 2);
     gSerialPorts->CloseAll();
   }
-  StaticTearDown();
   gClockBox.Reset();
   EXPECT_FALSE(positioning::gGps.Built());
   EXPECT_FALSE(positioning::gGpsMailbox);

@@ -77,7 +77,7 @@ TEST(TaskTable, TheNavigationRowRegistersComponentSixteenAndPassesTheGpsFixesOn)
   gSimulatedData = 0;
   gTag = 0;
   {
-    tTaskHarness kernel;
+    tTaskHarness kernel(&StaticTearDown);
     StaticSetUp();
     kernel.Start(new tTask(kInitializationPriority, &Walker, nullptr, kInitializationStackBytes,
                            "Initialization"));
@@ -97,7 +97,6 @@ TEST(TaskTable, TheNavigationRowRegistersComponentSixteenAndPassesTheGpsFixesOn)
     EXPECT_TRUE(WaitUntil([] { return gSimulatedData.load() >= 2; }, 10000));
     EXPECT_EQ(gTag.load(), 4);
   }
-  StaticTearDown();
   gBox.Reset();
   EXPECT_FALSE(navigation::gNavigation.Built());
   EXPECT_FALSE(navigation::gNavigationMailbox);

@@ -63,7 +63,7 @@ TEST(TaskTable, ThePlotterTaskRegistersComponentSeventeenAndItsOwnLayers) {
   gRows.push_back(
       kTaskTable[RowOf([](const tTaskRow& r) { return r.taskEntry == &map::PlotterTask; })]);
   {
-    tTaskHarness kernel;
+    tTaskHarness kernel(&StaticTearDown);
     StaticSetUp();
     ASSERT_TRUE(map::gPlotter.Built());
     tTask* walker = new tTask(kInitializationPriority, &Walker, nullptr, kInitializationStackBytes,
@@ -73,18 +73,20 @@ TEST(TaskTable, ThePlotterTaskRegistersComponentSeventeenAndItsOwnLayers) {
       tInterruptGuard bracket;
       return gComponentRegistry->ServerAddress(kPlotterId).index >= 0;
     }));
-    tInterruptGuard bracket;
-    ASSERT_TRUE(map::gPlotterMailbox);
-    own = map::gPlotterMailbox->Address();
-    EXPECT_TRUE(gComponentRegistry->ServerAddress(kPlotterId).IsEqual(own));
+    {
+      tInterruptGuard bracket;
+      ASSERT_TRUE(map::gPlotterMailbox);
+      own = map::gPlotterMailbox->Address();
+      EXPECT_TRUE(gComponentRegistry->ServerAddress(kPlotterId).IsEqual(own));
+    }
+    // The kernel stopped: the layers are read from this thread.
+    kernel.Stop();
+    ASSERT_EQ(map::gPlotter->LayerCount(), 6);
+    for (int16_t i = 0; i < 6; ++i) {
+      EXPECT_EQ(map::gPlotter->LayerAt(i).number, map::kOwnLayers[i]);
+      EXPECT_TRUE(map::gPlotter->LayerAt(i).owner.IsEqual(own));
+    }
   }
-  // The kernel has stopped: the layers are read from this thread.
-  ASSERT_EQ(map::gPlotter->LayerCount(), 6);
-  for (int16_t i = 0; i < 6; ++i) {
-    EXPECT_EQ(map::gPlotter->LayerAt(i).number, map::kOwnLayers[i]);
-    EXPECT_TRUE(map::gPlotter->LayerAt(i).owner.IsEqual(own));
-  }
-  StaticTearDown();
   EXPECT_FALSE(map::gPlotter.Built());
 }
 

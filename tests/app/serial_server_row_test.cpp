@@ -61,7 +61,7 @@ TEST(TaskTable, TheSerialServerRowRegistersComponentNineteenAndItsTimerRunsOnThe
   gSaved = false;
   gTestSwitches.SetTestMode(kTestModeTest);
   {
-    tTaskHarness kernel;
+    tTaskHarness kernel(&StaticTearDown);
     StaticSetUp();
     gSerialPorts->SetDevicePath(0, receiver.Path().c_str());
     gSerialPorts->SetDevicePath(1, beacon.Path().c_str());
@@ -92,7 +92,6 @@ TEST(TaskTable, TheSerialServerRowRegistersComponentNineteenAndItsTimerRunsOnThe
     EXPECT_EQ(beacon.Read(6, 3000), (std::vector<uint8_t>{0xC1, 0xC5, 0xD7, 0xCE, 0xEE, 0xEE}));
     gSerialPorts->CloseAll();
   }
-  StaticTearDown();
   gTestSwitches.SetTestMode(kTestModeNormal);
   EXPECT_FALSE(gSerialServer.Built());
   EXPECT_FALSE(gSerialServerMailbox);

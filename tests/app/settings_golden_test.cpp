@@ -27,6 +27,7 @@
 #include "host/unit_files.h"
 #include "kernel/audio_settings.h"
 #include "kernel/date_time.h"
+#include "kernel/system_lock.h"
 #include "kernel/tests_service.h"
 #include "kernel/time_settings.h"
 #include "map/map_settings.h"
@@ -892,11 +893,15 @@ class SettingsGolden : public ::testing::Test {
     const char* made = mkdtemp(pattern);
     folder_ = made ? made : "";
     EXPECT_TRUE(host::SetUnitFileNames(folder_ + "/Trail200"));
+    // The lock on after the set-up, as at the program's start: saving the
+    // comm settings opens serial ports, whose threads take it.
     StaticSetUp();
+    kernel::EnableSystemLock(true);
     EXPECT_EQ(userdata::StartDataStorage(), 0);
   }
   ~SettingsGolden() override {
     StaticTearDown();
+    kernel::EnableSystemLock(false);
     host::SetUnitFileNames("/nonexistent/unit");
     std::error_code ignored;
     std::filesystem::remove_all(folder_, ignored);

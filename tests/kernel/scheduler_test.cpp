@@ -586,7 +586,7 @@ TEST_F(KernelTest, ATaskAbandonedWhileWaitingForTheLockIsNoLongerAWaiter) {
   EnterSystemLock();
   Start({waiter});
   ASSERT_TRUE(WaitUntil([] { return gSystemLock.taskWaiters.load() == 1; }));
-  EXPECT_EQ(gSystemLock.word.load(), 2u);
+  EXPECT_EQ(gSystemLock.word.load(), 1u);
   ShutdownKernelForTest();
   EXPECT_EQ(gSystemLock.taskWaiters.load(), 0u);
   EXPECT_EQ(gSystemLock.waiters.load(), 0u);

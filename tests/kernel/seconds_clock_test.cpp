@@ -91,8 +91,8 @@ TEST(SecondsClock, ReadsWaitForTheSystemLock) {
   std::atomic<int32_t> seen{-1};
   EnterSystemLock();
   std::thread reader([&] { seen = clock.Get(); });
-  // The reader waits on the lock word, which then shows a waiter.
-  EXPECT_TRUE(WaitUntil([] { return gSystemLock.word.load() == 2; }));
+  // The reader waits for the lock, which then counts a waiter.
+  EXPECT_TRUE(WaitUntil([] { return gSystemLock.waiters.load() == 1; }));
   EXPECT_EQ(seen.load(), -1);
   LeaveSystemLock();
   reader.join();

@@ -37,8 +37,8 @@ TEST(SystemLock, NestedEntryIsReleasedOnlyByOutermostLeave) {
   });
   LeaveSystemLock();
   EXPECT_TRUE(SystemLockHeldByMe());
-  // The other thread waits on the lock word, which then shows a waiter.
-  EXPECT_TRUE(WaitUntil([] { return gSystemLock.word.load() == 2; }));
+  // The other thread waits for the lock, which then counts a waiter.
+  EXPECT_TRUE(WaitUntil([] { return gSystemLock.waiters.load() == 1; }));
   EXPECT_FALSE(got.load());
   LeaveSystemLock();
   other.join();

@@ -224,9 +224,9 @@ TEST_F(TickScheduleTest, ATickWithNothingToDoLeavesTheKernelAlone) {
     }
   });
   // The first 19 ticks have nothing to do; the 20th (100 ms) is the kernel
-  // tick, which waits for the lock: the lock word shows a waiter.
+  // tick, which waits for the lock: the lock counts a waiter.
   EXPECT_TRUE(WaitUntil([&] { return ticksRun.load() == 19; }, 2000));
-  EXPECT_TRUE(WaitUntil([&] { return gSystemLock.word.load() == 2; }));
+  EXPECT_TRUE(WaitUntil([&] { return gSystemLock.waiters.load() == 1; }));
   EXPECT_EQ(ticksRun.load(), 19);
   LeaveSystemLock();
   ticker.join();

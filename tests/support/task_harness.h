@@ -26,12 +26,17 @@ namespace kernel {
 
 class tTaskHarness {
  public:
-  tTaskHarness() {
+  // takeDown: what the test built around the kernel (the program's
+  // StaticTearDown), taken down as the program does it: once the kernel has
+  // stopped and before the lock goes off, since host threads of what it
+  // takes down (a serial port's) still run and take the lock.
+  explicit tTaskHarness(void (*takeDown)() = nullptr) : takeDown_(takeDown) {
     EnableSystemLock(true);
     gMailboxRegistry.Clear();
   }
   ~tTaskHarness() {
-    ShutdownKernelForTest();
+    Stop();
+    if (takeDown_) takeDown_();
     gTickHooks = tTickHooks();
     gMailboxRegistry.Clear();
     EnableSystemLock(false);
@@ -68,7 +73,17 @@ class tTaskHarness {
     return task->State();
   }
 
+  // Stops the tick and every task thread now (the lock stays on), so that
+  // the test can read what the tasks left before the take-down.
+  void Stop() {
+    if (stopped_) return;
+    stopped_ = true;
+    ShutdownKernelForTest();
+  }
+
  private:
+  void (*takeDown_)() = nullptr;
+  bool stopped_ = false;
   tTask* idle_ = nullptr;
 };
 

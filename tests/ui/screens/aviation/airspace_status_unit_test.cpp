@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -192,10 +193,18 @@ TEST_F(AirspaceStatusUnit, TheSearchGetsTheGroundSpeedOfTheFix) {
   ASSERT_TRUE(Open(unit, {{"A", 1, 10, 600}}));
   EXPECT_EQ(gSpeed.load(), 0.0f);
   ASSERT_TRUE(app::testing::AwaitNavigationStart(unit));
-  ASSERT_TRUE(screens_kit::PublishMovingFix(unit, 0.6, -2.1, 1000, 120.0, 1.0));
-  ASSERT_TRUE(unit.Settle());
-  ASSERT_TRUE(unit.AdvanceClock(1000));
-  ASSERT_TRUE(unit.Settle());
+  // The GPS service, fed by no receiver, publishes a fix of its own (no
+  // speed) every second its line is silent, and on a busy machine that fix
+  // may come between the test's fix and the screen's next refresh: the fix
+  // is published again, and a refresh's second let pass, until the search
+  // has been asked. A 2D fix: with an altitude the first fix after the GPS
+  // time came would open the time prompt over the screen.
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (gSpeed.load() != 120.0f && std::chrono::steady_clock::now() < end) {
+    ASSERT_TRUE(screens_kit::PublishMovingFix(unit, 0.6, -2.1, 1000, 120.0, 1.0, true, false));
+    ASSERT_TRUE(unit.Settle());
+    ASSERT_TRUE(unit.AdvanceClock(1000));
+  }
   EXPECT_FLOAT_EQ(gSpeed.load(), 120.0f);
   EXPECT_EQ(unit.Close(), 0);
 }

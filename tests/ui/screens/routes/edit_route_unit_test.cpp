@@ -564,7 +564,9 @@ TEST(EditRouteUnit, CurrentRouteOpensOnTheActivePoint) {
       SeedWaypoints(unit, {{"A", At(45.0, -122)}, {"B", At(45.1, -122)}, {"C", At(45.2, -122)}});
   const int16_t route = SeedRoute(unit, "R", w);
   ASSERT_TRUE(StartUnit(unit));
-  ASSERT_TRUE(PublishFix(unit, here.latitude, here.longitude, 100));
+  // A 2D fix: a first fix with an altitude may bring the time prompt over
+  // the screens once the GPS time has come, whenever that is.
+  ASSERT_TRUE(PublishFix(unit, here.latitude, here.longitude, 100, true, false));
   AcknowledgeAlarms(unit);
   ASSERT_TRUE(FollowRouteSlot(unit, route));
   unit.Settle();
