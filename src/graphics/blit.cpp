@@ -110,16 +110,6 @@ void Blend(uint8_t* at, T m, T pairs) {
   }
 }
 
-// One row of bits, the destination stepping one nibble per bit, sixteen
-// bits at a time.
-void ExpandRow(uint8_t* dst, int32_t d, const uint8_t* bits, int32_t b, int width,
-               uint8_t level) {
-  for (; width > 0; d += 16, b += 16, width -= 16) {
-    const int n = width < 16 ? width : 16;
-    if (const uint32_t v = TakeBits(bits, b, n)) PutMask(dst, d, Nibbles16(v), n, level);
-  }
-}
-
 }  // namespace
 
 void tSurface::CopyOpaque(uint8_t* dst, int32_t dstNibble, const uint8_t* src, int32_t srcNibble,
@@ -165,17 +155,14 @@ void tSurface::CopyTransparent(uint8_t* dst, int32_t dstNibble, const uint8_t* s
 void tSurface::ExpandBits(uint8_t* dst, int32_t dstNibble, const uint8_t* bits, int32_t srcBit,
                           int width, int rows, int32_t dstRowStep, int32_t srcRowStep,
                           uint8_t level) {
-  if (width <= 0 || rows <= 0) return;
-  // A row along the destination (text drawn upright) goes sixteen bits at a
-  // time into eight bytes of pixel pairs; any other layout steps a pixel at
-  // a time.
-  const bool alongRow = width > 1;
+  // Sixteen bits of a row at a time into eight bytes of pixel pairs.
   for (int r = 0; r < rows; ++r, dstNibble += dstRowStep, srcBit += srcRowStep) {
-    if (alongRow) {
-      ExpandRow(dst, dstNibble, bits, srcBit, width, level);
-      continue;
+    for (int i = 0; i < width; i += 16) {
+      const int n = std::min(16, width - i);
+      if (const uint32_t v = TakeBits(bits, srcBit + i, n)) {
+        PutMask(dst, dstNibble + i, Nibbles16(v), n, level);
+      }
     }
-    if ((bits[srcBit >> 3] >> (7 - (srcBit & 7))) & 1) PutNibble(dst, dstNibble, level);
   }
 }
 
@@ -188,6 +175,7 @@ void tSurface::ExpandBitRows(uint8_t* dst, int32_t dstNibble, const uint8_t* bit
     return;
   }
   if (dstRowStep != 1 && dstRowStep != -1) {
+    // Any other layout (text upside down) a pixel at a time.
     for (int j = 0; j < rows; ++j) {
       ExpandBits(dst, dstNibble + j * dstRowStep, bits, srcBit + j * srcRowStep, 1, width,
                  dstBitStep, 1, level);

@@ -218,8 +218,9 @@ class tSurface : public tHandleTarget {
                          uint8_t level);
   // The same for any layout: bit i of source row j (bit srcBit + j *
   // srcRowStep + i) writes level at nibble dstNibble + j * dstRowStep + i *
-  // dstBitStep. Rows laid side by side (text a quarter turn round) go two
-  // rows to a byte.
+  // dstBitStep. Rows laid side by side (text a quarter turn round) are turned
+  // in blocks first, so that each destination line is written a word at a
+  // time.
   static void ExpandBitRows(uint8_t* dst, int32_t dstNibble, const uint8_t* bits, int32_t srcBit,
                             int width, int rows, int32_t dstBitStep, int32_t dstRowStep,
                             int32_t srcRowStep, uint8_t level);

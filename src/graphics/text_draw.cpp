@@ -121,11 +121,6 @@ void tSurface::DrawBits(const uint8_t* bits, int rowBytes, int cols, int rows, i
   const int32_t rowBits = rowBytes * 8;
   const int32_t start =
       raster_.NibbleIndex(ox + b0 * bitDx + r0 * rowDx, oy + b0 * bitDy + r0 * rowDy);
-  if (bitDx == 1 && rowDy == 1) {
-    ExpandBits(raster_.Bytes(), start, bits, r0 * rowBits + b0, b1 - b0 + 1, r1 - r0 + 1, pitch,
-               rowBits, level);
-    return;
-  }
   // Each bitmap row is laid along the text, one bit per step.
   const int32_t bitStep = bitDx + bitDy * pitch, rowStep = rowDx + rowDy * pitch;
   ExpandBitRows(raster_.Bytes(), start, bits, r0 * rowBits + b0, b1 - b0 + 1, r1 - r0 + 1, bitStep,

@@ -127,12 +127,7 @@ void tHeapRegion::Release() {
 
 // ------------------------------------------------------------- allocator --
 
-uint32_t tHeapAllocator::ChunkSize(const char* chunk) {
-  return SizeOf(chunk);
-}
-
-void tHeapAllocator::EnsureReady() {
-  if (ready_) return;
+void tHeapAllocator::SetUp() {
   for (int i = 0; i < kBinCount; ++i) {
     SetFd(Bin(i), Bin(i));
     SetBk(Bin(i), Bin(i));
@@ -147,8 +142,7 @@ void tHeapAllocator::EnsureReady() {
 
 void tHeapAllocator::ReleaseAll() {
   region_.Release();
-  ready_ = false;
-  EnsureReady();
+  SetUp();
 }
 
 uint32_t tHeapAllocator::TopSize() {

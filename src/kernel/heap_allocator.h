@@ -35,6 +35,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -136,7 +137,13 @@ class tHeapAllocator {
   // from an empty heap.
   void ReleaseAll();
 
-  static uint32_t ChunkSize(const char* chunk);
+  // The size word at chunk + 4 without its flags; read on every allocation
+  // and free, so kept inline.
+  static uint32_t ChunkSize(const char* chunk) {
+    uint32_t head;
+    std::memcpy(&head, chunk + 4, sizeof head);
+    return head & ~kGranuleMask;
+  }
   const tHeapRegion& Region() const { return region_; }
   uint32_t TopSize();
   uint64_t Obtained() const { return obtained_; }
@@ -153,7 +160,10 @@ class tHeapAllocator {
     unsigned char bytes[24];
   };
 
-  void EnsureReady();
+  void EnsureReady() {
+    if (!ready_) SetUp();
+  }
+  void SetUp();
   char* Bin(int i) { return reinterpret_cast<char*>(bins_[i].bytes); }
   char* InitialTop() { return reinterpret_cast<char*>(initialTop_); }
   void FrontLink(char* p, uint32_t size);
