@@ -392,6 +392,9 @@ void tScreenSettingsDialog::OnControlChanged(int16_t index) {
 void tScreenSettingsDialog::Paint() {
   DrawFrameAndTitle(true);
   if (tCanvas* canvas = Canvas()) {
+    // The swatch slot also fills every highlighted row and focused button
+    // drawn after this screen on the shared canvas: it goes back as it was.
+    const graphics::tCanvasStateSaver keep(*canvas);
     for (const tSwatch& s : kSwatches) {
       canvas->SetColorValue(kSwatchSlot, s.grey);
       canvas->DrawRect(X() + s.x, Y() + kSwatchTop, X() + s.x + kSwatchWidth - 1,
