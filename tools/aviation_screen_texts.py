@@ -20,7 +20,7 @@ TEXTS = [
     ('kAviationAlarmsTitle', ["Aviation Alarms", "Alarmes aviation", "Flugalarme", "Alarmas de aviación", "Allarmi aviazione", "Flyalarmer", "Flyglarm", "Авиасигналы", "Letecké alarmy", "Luchtvaartalarmen", "Ilmailuhälytykset"]),
     ('kTimeAlarmLabel', ["Time Alarm", "Alarme de temps", "Zeitalarm", "Alarma de tiempo", "Allarme di tempo", "Tidsalarm", "Tidslarm", "Сигнал по времени", "Časový alarm", "Tijdalarm", "Aikahälytys"]),
     ('kTimeBufferLabel', ["Time Buffer", "Marge de temps", "Zeitpuffer", "Margen de tiempo", "Margine di tempo", "Tidsmargin", "Tidsmarginal", "Запас времени", "Časová rezerva", "Tijdmarge", "Aikapuskuri"]),
-    ('kNearAlarmLabel', ["Near Alarm", "Alarme de proximité", "Näherungsalarm", "Alarma de proximidad", "Allarme di vicinanza", "Nærhedsalarm", "Närhetslarm", "Сигнал близости", "Alarm blízkosti", "Nabijheidsalarm", "Läheisyyshälytys"]),
+    ('kNearAlarmLabel', ["Near Alarm", "Alarme de proximité", "Näherungsalarm", "Alarma proximidad", "Allarme di vicinanza", "Nærhedsalarm", "Närhetslarm", "Сигнал близости", "Alarm blízkosti", "Nabijheidsalarm", "Läheisyyshälytys"]),
     ('kNearDistanceLabel', ["Near Distance", "Distance de proximité", "Näherungsabstand", "Distancia de proximidad", "Distanza di vicinanza", "Nærhedsafstand", "Närhetsavstånd", "Дистанция близости", "Vzdálenost blízkosti", "Nabijheidsafstand", "Läheisyysetäisyys"]),
     ('kInsideAlarmLabel', ["Inside Alarm", "Alarme intérieur", "Innenalarm", "Alarma de interior", "Allarme interno", "Indenforalarm", "Inomlarm", "Сигнал внутри", "Alarm uvnitř", "Binnenalarm", "Sisäpuolihälytys"]),
     ('kMinutesUnit', ["min", "min", "Min", "min", "min", "min", "min", "мин", "min", "min", "min"]),

@@ -37,7 +37,7 @@ KINDS = [
     # 0
     (["Altitude", "Altitude", "Höhe", "Altitud", "Altitudine", "Højde", "Höjd", "Высота",
       "Výška", "Hoogte", "Korkeus"],
-     ["ALT", "ALT", "HÖHE", "ALT", "ALT", "HØJDE", "HÖJD", "ВЫС", "VÝŠ", "HOOGTE", "KORK"],
+     ["ALT", "ALT", "HÖHE", "ALT", "ALT", "HØJDE", "HÖJD", "ВЫС", "VÝŠ", "HOOG", "KORK"],
      ["The current elevation above mean sea level.",
       "L'altitude actuelle au-dessus du niveau moyen de la mer.",
       "Die aktuelle Höhe über dem mittleren Meeresspiegel.",
@@ -542,7 +542,7 @@ UNITS = [
     ('kTrueNorthName', ["true", "vrai", "rw", "verd", "vero", "sand", "sann", "ист", "zem",
                         "waar", "tosi"]),
     ('kMagneticNorthName', ["mag", "mag", "mw", "mag", "mag", "mag", "mag", "маг", "mag", "mag",
-                            "magn"]),
+                            "mag"]),
 ]
 
 

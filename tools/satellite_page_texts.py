@@ -10,7 +10,8 @@ from ui_texts import write_text_tables  # noqa: E402
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..')
 
-# (table name, texts in the order of LANG)
+# (table name, texts in the order of LANG). The fix states stand in the 60
+# pixels right of the sky plot in font 11, a DGPS "+" after them.
 TEXTS = [
     ('kSatellitesTitle', [
         "Satellites", "Satellites", "Satelliten", "Satélites", "Satelliti", "Satellitter",
@@ -24,14 +25,14 @@ TEXTS = [
         "GPS Off", "GPS éteint", "GPS aus", "GPS apagado", "GPS spento", "GPS slukket",
         "GPS av", "GPS выкл.", "GPS vypnuto", "GPS uit", "GPS pois"]),
     ('kNoFixText', [
-        "No Fix", "Pas de point", "Keine Pos.", "Sin posición", "Nessun fix", "Ingen pos.",
-        "Ingen pos.", "Нет данных", "Bez polohy", "Geen fix", "Ei sijaintia"]),
+        "No Fix", "Sans pos", "Kein Fix", "Sin fix", "No fix", "Ingen fix",
+        "Ingen fix", "Нет поз.", "Bez fixu", "Geen fix", "Ei fixiä"]),
     ('kFix3dText', [
-        "3D Fix", "Point 3D", "3D-Pos.", "Posición 3D", "Fix 3D", "3D-pos.", "3D-pos.",
-        "3D данные", "Poloha 3D", "3D-fix", "3D-sijainti"]),
+        "3D Fix", "Pos 3D", "3D-Pos", "Pos 3D", "Fix 3D", "3D-pos", "3D-pos",
+        "3D поз", "Fix 3D", "3D-fix", "3D-fix"]),
     ('kFix2dText', [
-        "2D Fix", "Point 2D", "2D-Pos.", "Posición 2D", "Fix 2D", "2D-pos.", "2D-pos.",
-        "2D данные", "Poloha 2D", "2D-fix", "2D-sijainti"]),
+        "2D Fix", "Pos 2D", "2D-Pos", "Pos 2D", "Fix 2D", "2D-pos", "2D-pos",
+        "2D поз", "Fix 2D", "2D-fix", "2D-fix"]),
     ('kEpeLabel', [
         "EPE:", "EPE:", "EPE:", "EPE:", "EPE:", "EPE:", "EPE:", "EPE:", "EPE:", "EPE:", "EPE:"]),
     ('kWaasLegend', [

@@ -67,7 +67,7 @@ TEXTS = [
         "Alarm Clock", "Réveil", "Wecker", "Despertador", "Sveglia", "Vækkeur", "Väckarklocka",
         "Будильник", "Budík", "Wekker", "Herätyskello"]),
     ('kAlarmClockOnLabel', [
-        "Alarm Clock On", "Réveil activé", "Wecker ein", "Despertador activado",
+        "Alarm Clock On", "Réveil activé", "Wecker ein", "Despertador activo",
         "Sveglia attiva", "Vækkeur til", "Väckarklocka på", "Будильник вкл", "Budík zapnut",
         "Wekker aan", "Herätys päällä"]),
     ('kAlarmTimeLabel', [
@@ -80,11 +80,11 @@ TEXTS = [
         "Ongeldige wektijd.", "Virheellinen herätysaika."]),
     # ---- Down Timer and Up Timer
     ('kDownTimerTitle', [
-        "Down Timer", "Compte à rebours", "Countdown", "Cuenta atrás", "Conto alla rovescia",
-        "Nedtælling", "Nedräkning", "Обратный отсчёт", "Odpočet", "Afteltimer",
-        "Laskeva ajastin"]),
+        "Down Timer", "Décompte", "Countdown", "Cuenta atrás", "Countdown",
+        "Nedtælling", "Nedräkning", "Отсчёт", "Odpočet", "Afteltimer",
+        "Alaslaskuri"]),
     ('kAlarmOnLabel', [
-        "Alarm On", "Alarme activée", "Alarm ein", "Alarma activada", "Allarme attivo",
+        "Alarm On", "Alarme active", "Alarm ein", "Alarma activa", "Allarme attivo",
         "Alarm til", "Larm på", "Сигнал вкл", "Alarm zapnut", "Alarm aan", "Hälytys päällä"]),
     ('kResetDownTimerLabel', [
         "Reset Down Timer", "Réinit. compte à rebours", "Countdown zurücksetzen",
@@ -142,7 +142,7 @@ TEXTS = [
     # The trip's units by the distance choice of record 4: statute,
     # nautical, metric.
     ('kStatuteSpeedText', [
-        "mph", "mph", "mph", "mph", "mph", "mph", "mph", "миль/ч", "mph", "mph", "mph"]),
+        "mph", "mph", "mph", "mph", "mph", "mph", "mph", "ми/ч", "mph", "mph", "mph"]),
     ('kNauticalSpeedText', [
         "kt", "nd", "kn", "nd", "nd", "kn", "knop", "уз", "kn", "kn", "kn"]),
     ('kMetricSpeedText', [

@@ -24,7 +24,7 @@ constexpr const char* kUnitNames[kLanguageCount * kUnits] = {
     "|1|\xF4\xF2",                                   // фт
     "|1|\xF1\xE6",                                   // сж
     "|1|\xEC",                                       // м
-    "|1|\xEC\xE8\xEB\xFC|0|/|1|\xF7|0|",  // миль/ч
+    "|1|\xEC\xE8|0|/|1|\xF7|0|",  // ми/ч (миль/ч overruns a data field's unit box)
     "|1|\xF3\xE7",                                   // уз
     "|1|\xEA\xEC|0|/|1|\xF7|0|",  // км/ч
     "stp", "s\xE1h", "m", "mph", "uzl", "km/h",      // Czech

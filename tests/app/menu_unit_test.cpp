@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -15,6 +17,7 @@
 #include "map/map_database.h"
 #include "support/pty_peer.h"
 #include "ui/framework/group_manager.h"
+#include "ui/framework/menu_dialog.h"
 #include "ui/framework/menu_entry_dialog.h"
 #include "ui/framework/message_box.h"
 #include "ui/framework/page_manager.h"
@@ -108,6 +111,77 @@ void OpenAviationMainMenu(tUnitRun& unit) {
 
 // The program's own name matches no model: an aviation unit, which starts
 // in aviation mode.
+// The first disabled row of the top menu and, once it is selected, the
+// screen rectangle of the selected row.
+struct tMenuRowSeen {
+  int32_t firstDisabled = -1;
+  int x1 = 0, y1 = 0, x2 = -1, y2 = -1;
+};
+
+tMenuRowSeen gSeen;
+
+tMenuRowSeen SeeTopMenu(tUnitRun& unit) {
+  gSeen = tMenuRowSeen();
+  unit.RunOnTask([] {
+    tMenuRowSeen& seen = gSeen;
+    kernel::tHandleTargetPtr hold;
+    const auto* menu = HoldStackWindow<tMenuDialog>(kMenuWindowId, hold);
+    if (!menu) return;
+    tMutexGuard own(*menu->Lock());
+    for (int16_t i = 0; i < menu->RowCount(); ++i) {
+      const auto* row = dynamic_cast<const tMenuEntryDialog*>(menu->RowAt(i).window.Get());
+      if (!row) continue;
+      if (seen.firstDisabled < 0 && row->IsDisabled()) seen.firstDisabled = row->Id().id;
+      if (i == menu->Selected()) {
+        seen.x1 = row->X();
+        seen.y1 = row->Y();
+        seen.x2 = row->Right();
+        seen.y2 = row->Bottom();
+      }
+    }
+  });
+  return gSeen;
+}
+
+// With the cursor on a disabled row (the cursor goes to every row), the
+// row's greyed title must still stand out from the highlight behind it.
+TEST(MenuUnit, AHighlightedDisabledRowIsReadableOnItsHighlight) {
+  tUnitRun unit;
+  ASSERT_TRUE(unit.Start());
+  tMenuRowSeen seen;
+  for (int i = 0; i < 2 && seen.firstDisabled < 0; ++i) {
+    unit.Press(tUnitRun::kMenu);
+    ASSERT_TRUE(unit.Settle());
+    seen = SeeTopMenu(unit);
+  }
+  ASSERT_GE(seen.firstDisabled, 0) << "no menu shows a disabled row";
+  for (size_t i = 0; i < MenuRows().size() && SelectedMenuItem() != seen.firstDisabled; ++i) {
+    unit.Press(tUnitRun::kDown);
+    ASSERT_TRUE(unit.Settle());
+  }
+  ASSERT_EQ(SelectedMenuItem(), seen.firstDisabled);
+  seen = SeeTopMenu(unit);
+  ASSERT_LT(seen.x1, seen.x2);
+  const tUnitScreen screen = unit.Screen();
+  // The highlight is the row's commonest grey; the title is every other.
+  std::array<int, 16> counts{};
+  for (int y = seen.y1 + 1; y < seen.y2; ++y) {
+    for (int x = seen.x1 + 1; x < seen.x2; ++x) ++counts[screen.At(x, y)];
+  }
+  const int fill =
+      static_cast<int>(std::max_element(counts.begin(), counts.end()) - counts.begin());
+  int nearest = 16;
+  for (int level = 0; level < 16; ++level) {
+    if (counts[static_cast<size_t>(level)] > 0 && level != fill) {
+      nearest = std::min(nearest, std::abs(level - fill));
+    }
+  }
+  ASSERT_LT(nearest, 16) << "the row shows no title";
+  // At least half the panel's grey range between the title and its fill.
+  EXPECT_GE(nearest, 8) << "title " << nearest << " grey levels from the highlight " << fill;
+  EXPECT_EQ(unit.Close(), 0);
+}
+
 TEST(MenuUnit, LandModeOnAnAviationUnitKeepsMenuOpeningTheMainMenuAcrossAPowerCycle) {
   tUnitRun unit("unitemu");
   ASSERT_TRUE(unit.Start());

@@ -336,14 +336,14 @@ TEST_F(PlotterGoldens, Grid) {
   const std::vector<std::string> golden = {
       "fffffffff0ffffffffffffffffffffff", "fffffffff0ffffffffffffffffffffff",
       "fffffffff0ffffffffffffffffffffff", "fffffffff0ffffffffffffffffffffff",
-      "ffffffffffffffffffffffffffffffff", "ffffff00ffffffffffffffffffffffff",
-      "fffff0ff0fffffffffffffffffffffff", "fffff0ff0fffffffffffffffffffffff",
-      "ffffff00ffffffffffffffffffffffff", "ffffffffffffffffffffffffffffffff",
-      "ffffffffffffffffffffffffffffffff", "ffffff000000ffffffffffffffffffff",
-      "fffff00000000fffffffffffffffffff", "fffff0ffffff0fffffffffffffffffff",
+      "ffffffffffffffffffffffffffffffff", "ffffffffffffffffffffffffffffffff",
+      "ffffffffffffffffffffffffffffffff", "fffff000ffffffffffffffffffffffff",
+      "fffff000ffffffffffffffffffffffff", "ffffffffffffffffffffffffffffffff",
+      "fffffff0000fffffffffffffffffffff", "fffff00000000fffffffffffffffffff",
       "fffff0ffffff0fffffffffffffffffff", "fffff00000000fffffffffffffffffff",
-      "ffffff000000ffffffffffffffffffff", "ffffffffffffffffffffffffffffffff",
+      "fffffff0000fffffffffffffffffffff", "ffffffffffffffffffffffffffffffff",
       "ffffffffffffffffffffffffffffffff", "fffffffff0ffffffffffffffffffffff",
+      "fffffffff0ffffffffffffffffffffff", "fffffffff0ffffffffffffffffffffff",
   };
   EXPECT_EQ(Picture(), golden);
 }

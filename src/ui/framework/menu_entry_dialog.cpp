@@ -24,6 +24,12 @@ constexpr int kSubMenuMarkUnder = 13;
 constexpr int kSubMenuMark = 10;
 constexpr int kDisabledColourSlot = 1;
 constexpr int kDisabledColour = 7;
+// The slot of greyed text on the highlight, and the grey it takes there:
+// the lists' grey for disabled entries, which stands well apart from the
+// highlight's fill in every colour scheme, where the slot's own grey lies
+// within a few levels of it.
+constexpr int kDisabledOnHighlightSlot = 14;
+constexpr int kDisabledOnHighlightColour = 19;
 constexpr const char* kSelectedAirspaceTitle = "Selected Airspace";
 
 const int32_t kRouteFromTrailEvents[] = {kRouteFromTrailEvent};
@@ -183,16 +189,22 @@ void tMenuEntryDialog::Paint() {
   if (full || requested) {
     canvas->DrawRect(X(), Y(), Right(), Bottom(), full ? kFrameOnTop : kFrameUnder);
   }
-  if (tCheckBox* box = CheckBox()) {
-    box->SetEnabled(!disabled_);
-    box->SetFocus(requested);
-    box->Draw(full);
-  } else {
-    int32_t flags = kTextUnselected;
-    if (requested) flags = full ? kTextSelectedOnTop : kTextSelectedUnder;
-    if (disabled_) flags |= kTextDisabled;
-    canvas->SelectFont(kEntryFont);
-    canvas->DrawText(X() + 1, Y() + 1, title_, flags, 0);
+  {
+    const graphics::tCanvasStateSaver keep(*canvas);
+    if (disabled_ && full && requested) {
+      canvas->SetColor(kDisabledOnHighlightSlot, kDisabledOnHighlightColour);
+    }
+    if (tCheckBox* box = CheckBox()) {
+      box->SetEnabled(!disabled_);
+      box->SetFocus(requested);
+      box->Draw(full);
+    } else {
+      int32_t flags = kTextUnselected;
+      if (requested) flags = full ? kTextSelectedOnTop : kTextSelectedUnder;
+      if (disabled_) flags |= kTextDisabled;
+      canvas->SelectFont(kEntryFont);
+      canvas->DrawText(X() + 1, Y() + 1, title_, flags, 0);
+    }
   }
   if (kind_ == kMenuOpensSubMenu) {
     const int image = requested ? (full ? kSubMenuMarkOnTop : kSubMenuMarkUnder) : kSubMenuMark;

@@ -150,36 +150,36 @@ TEST_F(AlarmDialogTest, WindowsAsPainted) {
   const tCase cases[] = {
       {kAlarmArrival,
        "Arrival Alarm",
-       {12, 95, 156, 49},
+       {23, 95, 133, 49},
        11,
        false,
        "Arrival Alarm",
        &kAlarmWindowShort},
       {15,
        "Off Course Alarm Limit Crossed",
-       {22, 85, 136, 70},
+       {7, 93, 165, 53},
        11,
        false,
-       "Off Course|Alarm Limit|Crossed",
+       "Off Course Alarm|Limit Crossed",
        &kAlarmWindowLines},
       {kAlarmDisclaimer,
        kDisclaimer,
-       {1, 34, 178, 172},
+       {5, 51, 169, 138},
        11,
        true,
-       "Map data may be|inaccurate. Always|use official charts|and your own|judgement for|"
-       "navigation. Do not|rely on this unit as|your only source of|position.",
+       "Map data may be|inaccurate. Always use|official charts and your|own judgement for|"
+       "navigation. Do not rely|on this unit as your only|source of position.",
        &kAlarmWindowWide},
       {kAlarmDisclaimer,
        kLongDisclaimer,
-       {0, 27, 180, 185},
-       9,
+       {2, 0, 175, 240},
+       10,
        true,
        "Map data may be inaccurate.|Always use official charts and|your own judgement for|"
        "navigation. Do not rely on this|unit as your only source of|position. Keep a lookout at "
        "all|times, check the depth under|your keel and the weather|ahead, and carry the paper|"
-       "charts of the waters you sail|in, with the tide tables of their|ports. Plan every "
-       "passage|before you leave, and tell|someone ashore where you|are going.",
+       "charts of the waters you sail in,|with the tide tables of their|ports. Plan every "
+       "passage|before you leave, and tell|someone ashore where you are|going.",
        &kAlarmWindowFitted},
   };
   for (const tCase& c : cases) {

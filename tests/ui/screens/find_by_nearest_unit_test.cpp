@@ -387,18 +387,18 @@ std::vector<std::string> BottomStrip(tUnitRun& unit) {
 
 // clang-format off
 const std::vector<std::string> kBusyStrip = {
-    "000fff00fffff00ff00fffff00fff000000fff00",
-    "00ffff00ffff000ff00ff0ff00ff00000000fff0",
-    "00ffff00000000fff00ff0ff00ff00fffff0fff0",
-    "00ffff00000000fff00fffff00ff00000fffffff",
-    "00ffff00fffff00ff00fffff00fff000000ff0ff",
-    "00ffff00fffff00ff00fffff00fffffff000ffff",
-    "00ffff00fffff00ff00ffff000ff0fffff00ff0f",
-    "000fff000000000ff000000000ff00000000ffff",
-    "f00fff0000000fffff00000f00fff000000fffff",
-    "f00fffffffffffffffffffffffffffffffffffff",
-    "ff00fffffffff44444fffff4ff444ffffff44ff0",
-    "0ffff00000000000000000000000000000000ff0",
+    "00fff000ffff000ff00ff00ff0000fff00fff00f",
+    "00fff000ffff00fff00ff00ff00000ff00fff00f",
+    "00fff000000000fff00ff00ff0fff0fff00f00ff",
+    "00fff000000000fff00ff00ff00ffffff00f00ff",
+    "00fff000ffff000ff00ff00ff0000ffff00f00ff",
+    "00fff000ffff000ff00ff00ffff000ffff0f0fff",
+    "00fff000ffff000ff00ff00fffff00ffff000fff",
+    "00fff0000000000ff000000ff00000ffff000fff",
+    "f0fff00000000fffff00f00ff0000ffffff00fff",
+    "f00ffffffffffffffffffffffffffffffff0ffff",
+    "f00ffffffffff44444ff4ff44ffff444ff00ff4f",
+    "ffff000000000000000000000000000ff000ff00",
 };
 // clang-format on
 

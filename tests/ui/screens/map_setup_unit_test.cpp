@@ -22,6 +22,7 @@
 #include "storage/flash_client.h"
 #include "ui/screens/setup/map_data_screen.h"
 #include "ui/screens/setup/map_orientation_screen.h"
+#include "ui/screens/setup/map_setup_texts.h"
 
 namespace map_setup_unit_test {
 namespace {
@@ -149,7 +150,24 @@ TEST_P(MapDataFamilyUnit, WithoutChartsTheOneEntryNamesTheUnitsOwnMapsAndIsSelec
   EXPECT_EQ(w.Control(kDetail)->selected, 2);
   EXPECT_EQ(w.Control(kBoundaries)->label, "Draw Boundaries");
   EXPECT_TRUE(w.Control(kBoundaries)->checked);
+  // The help names the entry that draws the unit's own maps alone.
+  std::string help;
+  ASSERT_TRUE(screens_kit::WithTopWindow(unit, [&](ui::framework::tDialog& d) {
+    const auto* choice = dynamic_cast<const ui::controls::tFocusControl*>(d.ControlAt(kMapChoice));
+    if (choice) help = choice->HelpText().ToUtf8();
+  }));
+  EXPECT_EQ(help, "Choose the vector chart to be displayed, or select " + std::string(c.ownMaps) +
+                      " to draw Ky5 maps only.");
   EXPECT_EQ(unit.Close(), 0);
+}
+
+// The brand replaces the word for "None" in the help of every language.
+TEST(MapDataTexts, EveryLanguagesHelpNamesItsNoneEntry) {
+  using namespace ui::screens::map_setup_texts;
+  for (int32_t language = 0; language < kernel::kLanguageCount; ++language) {
+    const kernel::tString help = ui::framework::UiTextIn(kMapChoiceHelp, language);
+    EXPECT_GE(help.FindText(ui::framework::UiTextIn(kOwnMapsNone, language)), 0) << language;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, MapDataFamilyUnit,

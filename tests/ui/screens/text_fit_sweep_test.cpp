@@ -5,11 +5,11 @@
 // list of what does not fit must hold only the texts the screens themselves
 // make too long (kAllowed, each with its reason).
 //
-// Disabled while the fonts' small letters are wider than the unit's (the
-// narrowing tools/fontgen can give them is not applied yet); run it with
-//   test_ui_screens --gtest_also_run_disabled_tests
-//                   --gtest_filter='Models/TextFitSweep.*/Handheld_2'
-// A case walks one model in one language, about 45 s.
+// A case walks one model in one language, about a minute of one core under
+// the sanitizers: the whole sweep (DISABLED_Models, every model in every
+// language) is too costly for every run and goes by scripts/text-fit-sweep.sh;
+// CI runs the few cases CMakeLists.txt names (ui/screens/text_fit/*), the
+// languages with the longest texts on the models with the most screens.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "graphics/text_watch.h"
+#include "kernel/date_time.h"
 #include "ui/framework/group_manager.h"
 #include "ui/framework/group_manager_client.h"
 #include "ui/screens/kit/screen_kit.h"
@@ -41,7 +42,9 @@ const tSweep kSweeps[] = {
     {"Handheld", 0, 0, false},  {"HandheldEasy", 0, 0, true}, {"Marine", 1, 0, false},
     {"Sonar", 2, 0, false},     {"Road", 3, 0, false},        {"Aviation", 4, 2, false},
 };
-constexpr int32_t kLanguages = 10;  // the Language list's rows
+// Every UI language, in the order of the text tables (Czech too, which the
+// Language list does not offer but a unit set to it keeps).
+constexpr int32_t kLanguages = kernel::kLanguageCount;
 
 // Texts that the screens make too long for their boxes themselves, as
 // "kind|text" (kind "cut" or "broken").
@@ -55,6 +58,12 @@ const std::set<std::string> kAllowed = {
     "cut|Ain el Abd 1970 - Saudi Arabia",
     "cut|North American 1927 - Mean for Continental US",
     "cut|North American 1983 - Alaska, Canada, Continental US",
+    // The date formats of the Units of Measure screen, whose combo box is
+    // narrower than the two-letter capitals of its patterns (the same in
+    // each language's letters).
+    "cut|MM/DD/YY", "cut|DD/MM/YY", "cut|YY/MM/DD", "cut|MM/DD/AA", "cut|DD/MM/AA", "cut|AA/MM/DD",
+    "cut|MM/GG/AA", "cut|GG/MM/AA", "cut|AA/MM/GG", "cut|MM/DD/ÅÅ", "cut|DD/MM/ÅÅ", "cut|ÅÅ/MM/DD",
+    "cut|MM/DD/RR", "cut|DD/MM/RR", "cut|RR/MM/DD",
 };
 
 // What the graphics reported, by kind and text, with where it was first seen.
@@ -79,6 +88,16 @@ void At(const std::string& where) {
 
 int16_t Stacked() {
   return gGroupManager.Built() ? gGroupManager->StackCount() : 0;
+}
+
+// The open menu as the walk knows it: its title, or for a menu without one
+// (the Easy Main Menu) its rows; empty while no menu shows.
+std::string MenuKey() {
+  const std::string title = app::testing::MenuTitle();
+  if (!title.empty()) return title;
+  std::string rows;
+  for (int32_t item : app::testing::MenuRows()) rows += (rows.empty() ? "rows " : ",") + std::to_string(item);
+  return rows;
 }
 
 // EXIT until no window is stacked over the page.
@@ -106,7 +125,7 @@ class tWalker {
     for (int presses = 0; presses < 2; ++presses) {
       unit_.Press(tUnitRun::kMenu);
       if (!unit_.Settle()) return;
-      const std::string title = app::testing::MenuTitle();
+      const std::string title = MenuKey();
       if (!title.empty() && std::find(roots.begin(), roots.end(), title) == roots.end()) roots.push_back(title);
     }
     for (const std::string& root : roots) Walk(page, root, {});
@@ -117,13 +136,13 @@ class tWalker {
   // path chosen in turn); false when it does not show.
   bool Open(const std::string& root, const std::vector<int32_t>& path) {
     if (!BackToPage(unit_)) return false;
-    for (int i = 0; i < 3 && app::testing::MenuTitle() != root; ++i) {
+    for (int i = 0; i < 3 && MenuKey() != root; ++i) {
       unit_.Press(tUnitRun::kMenu);
       if (!unit_.Settle()) return false;
     }
-    if (app::testing::MenuTitle() != root) return false;
+    if (MenuKey() != root) return false;
     for (int32_t item : path) {
-      const std::string title = app::testing::MenuTitle();
+      const std::string title = MenuKey();
       if (!app::testing::ChooseMenuItem(unit_, item) || !InSubMenu(title)) return false;
     }
     return true;
@@ -131,13 +150,13 @@ class tWalker {
 
   // A menu other than the one titled before shows in the menu window.
   static bool InSubMenu(const std::string& before) {
-    const std::string title = app::testing::MenuTitle();
+    const std::string title = MenuKey();
     return !title.empty() && title != before && !app::testing::MenuRows().empty();
   }
 
   void Walk(const std::string& page, const std::string& root, const std::vector<int32_t>& path) {
     if (path.size() > 4 || !Open(root, path)) return;
-    const std::string title = app::testing::MenuTitle();
+    const std::string title = MenuKey();
     if (!menus_.insert(title).second) return;  // walked from another page
     const std::vector<int32_t> rows = app::testing::MenuRows();
     const int16_t menuStack = Stacked();
@@ -150,7 +169,7 @@ class tWalker {
         unit_.Press(tUnitRun::kExit);
         unit_.Settle();
       }
-      if (!open || Stacked() != menuStack || app::testing::MenuTitle() != title) {
+      if (!open || Stacked() != menuStack || MenuKey() != title) {
         if (!Open(root, path)) return;
       }
       At(page + " > " + title + " > row " + std::to_string(item));
@@ -175,7 +194,7 @@ std::vector<uint8_t> Int32Bytes(int32_t v) {
 
 class TextFitSweep : public ::testing::TestWithParam<std::tuple<int, int32_t>> {};
 
-TEST_P(TextFitSweep, DISABLED_EveryTextOfEveryScreenFitsItsBox) {
+TEST_P(TextFitSweep, EveryTextOfEveryScreenFitsItsBox) {
   const tSweep& sweep = kSweeps[std::get<0>(GetParam())];
   const int32_t language = std::get<1>(GetParam());
   {
@@ -200,7 +219,7 @@ TEST_P(TextFitSweep, DISABLED_EveryTextOfEveryScreenFitsItsBox) {
     At("page " + std::to_string(i));
     unit.Press(tUnitRun::kMenu);
     unit.Settle();
-    const std::string page = app::testing::MenuTitle();
+    const std::string page = MenuKey();
     if (!pages.insert(page).second) break;
     walker.WalkPage(page);
     BackToPage(unit);
@@ -221,7 +240,7 @@ TEST_P(TextFitSweep, DISABLED_EveryTextOfEveryScreenFitsItsBox) {
                             << " texts do not fit:" << list;
 }
 
-INSTANTIATE_TEST_SUITE_P(Models, TextFitSweep,
+INSTANTIATE_TEST_SUITE_P(DISABLED_Models, TextFitSweep,
                          ::testing::Combine(::testing::Range(0, static_cast<int>(std::size(kSweeps))),
                                             ::testing::Range(0, kLanguages)),
                          [](const auto& info) {

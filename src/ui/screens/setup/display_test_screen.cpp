@@ -229,32 +229,39 @@ void tDisplayTestDialog::Paint() {
   tCanvas* canvas = Canvas();
   if (!canvas) return;
   canvas->SetClipRect(X(), Y(), Right(), Bottom());
+  PaintPattern(*canvas);
+  DrawControls();
+}
+
+void tDisplayTestDialog::PaintPattern(tCanvas& canvas) {
+  // The fill slots also draw the highlights of the windows shown after
+  // this one on the shared canvas: they go back as they were.
+  const graphics::tCanvasStateSaver keep(canvas);
   switch (pattern_) {
     case 1: {
-      canvas->SetColor(kSlotFill, kFillColour);
-      canvas->SetColor(kSlotColor, kInkColour);
-      canvas->DrawRect(X(), Y(), Right(), Bottom(), kFrameStyle);
+      canvas.SetColor(kSlotFill, kFillColour);
+      canvas.SetColor(kSlotColor, kInkColour);
+      canvas.DrawRect(X(), Y(), Right(), Bottom(), kFrameStyle);
       const int middleY = (Y() + Bottom()) / 2;
       const int middleX = (X() + Right()) / 2;
-      canvas->DrawHLine(X(), middleY, Right());
-      canvas->DrawVLine(middleX, Y(), Bottom());
+      canvas.DrawHLine(X(), middleY, Right());
+      canvas.DrawVLine(middleX, Y(), Bottom());
       break;
     }
     case 2:
       for (const tBand& band : kBands) {
-        canvas->SetColorValue(kSlotFill11, band.grey);
-        canvas->DrawRect(X() + band.x1, Y(), X() + band.x2, Bottom(), kSolidBoxStyle);
+        canvas.SetColorValue(kSlotFill11, band.grey);
+        canvas.DrawRect(X() + band.x1, Y(), X() + band.x2, Bottom(), kSolidBoxStyle);
       }
       break;
     case 3:
-      canvas->SetColor(kSlotFill11, kFillColour);
-      canvas->DrawRect(X(), Y(), Right(), Bottom(), kSolidBoxStyle);
+      canvas.SetColor(kSlotFill11, kFillColour);
+      canvas.DrawRect(X(), Y(), Right(), Bottom(), kSolidBoxStyle);
       break;
     default:
-      PaintMovingBand(*canvas);
+      PaintMovingBand(canvas);
       break;
   }
-  DrawControls();
 }
 
 // ---- the page ---------------------------------------------------------------------

@@ -72,6 +72,7 @@ class tDisplayTestDialog : public tDialog {
   void Start();
   void ShowPattern(int32_t pattern);
   void Tune(bool press, bool left);
+  void PaintPattern(tCanvas& canvas);
   void PaintMovingBand(tCanvas& canvas);
 
   tDialogControls<1> controls_;

@@ -130,6 +130,18 @@ tMapDataScreen::tMapDataScreen(const tWindowArgs& a) : tDialog(a, kScreenWidth, 
 void tMapDataScreen::Create() {
   controls_.Bind(*this);
   BuildFromTemplate(kMapDataTemplate);
+  // The help names the list's first entry, which on the brand-named models
+  // is the brand rather than "None".
+  const tUiText ownMaps = OwnMapsText(MapModelFamily());
+  tComboBox* choice = ControlAs<tComboBox>(*this, kMapChoice);
+  if (!choice || ownMaps == kOwnMapsNone) return;
+  tString help = UiTextIn(kMapChoiceHelp, Language());
+  const tString none = UiTextIn(kOwnMapsNone, Language());
+  const int at = help.FindText(none);
+  if (at < 0) return;
+  help.Delete(at, at + none.Length() - 1);
+  help.Insert(at, UiTextIn(ownMaps, Language()));
+  choice->SetHelpText(help);
 }
 
 void tMapDataScreen::Init() {

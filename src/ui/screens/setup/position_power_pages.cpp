@@ -162,6 +162,8 @@ void tPowerPage::Paint() {
   DrawFrameAndTitle(true);
   tCanvas* canvas = Canvas();
   if (!canvas) return;
+  // The bar's fill slot also fills the highlights drawn after this page.
+  const graphics::tCanvasStateSaver keep(*canvas);
   const int x1 = X(), y1 = Y();
   const pages::tBatteryReading battery = pages::ReadBattery();
   canvas->SetColor(0, kInk);

@@ -55,11 +55,31 @@ search_test::tCardSpec CategoryCard(bool fuelOffered) {
   return card;
 }
 
+// Two more libraries at the same place as the first: one that offers nothing
+// to find, one that offers "Food" but not "Fuel". What one library offers
+// stays offered whatever the others say of the same category.
+search_test::tCardSpec SeveralLibrariesCard() {
+  search_test::tCardSpec card = CategoryCard(true);
+  search_test::tLibrarySpec quiet = card.libraries[0];
+  quiet.file = "quiet.ky5";
+  quiet.number = 400;
+  for (search_test::tCategory& c : quiet.categories) c.flagsB = 0;
+  search_test::tLibrarySpec food = quiet;
+  food.file = "food.ky5";
+  food.number = 300;
+  food.categories[2].flagsB = 0x1;
+  card.libraries.push_back(quiet);
+  card.libraries.push_back(food);
+  return card;
+}
+
 // The unit with the card, in the operating mode, its maps' categories
 // scanned into the switch tree.
-bool StartWithCard(tUnitRun& unit, bool fuelOffered, int32_t mode) {
+bool StartWithCard(tUnitRun& unit, bool fuelOffered, int32_t mode, bool severalLibraries = false) {
   StorePageSettings(unit, false, mode);
-  if (PutScenariosOnCard(unit, {CategoryCard(fuelOffered)}) != 1) return false;
+  const search_test::tCardSpec card =
+      severalLibraries ? SeveralLibrariesCard() : CategoryCard(fuelOffered);
+  if (PutScenariosOnCard(unit, {card}) != static_cast<int>(card.libraries.size())) return false;
   UseScriptedSearch(unit);
   if (!unit.Start()) return false;
   return unit.RunUntil(20, [&] {
@@ -271,6 +291,18 @@ TEST(MapCategoryUnit, CloseAfterAChangeCommitsAndRescans) {
   const tWindowProbe w = ProbeFront(unit);
   EXPECT_EQ(Marks(w)[static_cast<size_t>(RowOf(w, "Food"))], "");
   EXPECT_EQ(Marks(w)[static_cast<size_t>(RowOf(w, "Fuel"))], kMark);
+  ASSERT_EQ(unit.Close(), 0);
+}
+
+TEST(MapPlacesUnit, ACategoryOfferedByOneOfSeveralLibrariesIsListed) {
+  tUnitRun unit;
+  ASSERT_TRUE(StartWithCard(unit, true, 0, true));
+  ASSERT_TRUE(OpenById(unit, 1, kPlacesId));
+  const tWindowProbe places = ProbeFront(unit);
+  ASSERT_EQ(places.id, kPlacesId);
+  std::vector<std::string> names = Names(places);
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"Food", "Fuel"}));
   ASSERT_EQ(unit.Close(), 0);
 }
 

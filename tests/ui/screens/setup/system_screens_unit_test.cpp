@@ -280,6 +280,28 @@ TEST(ScreenSettingsUnit, OffersTheUserSchemeWithAUserColour) {
   EXPECT_EQ(unit.Close(), 0);
 }
 
+// The swatches are drawn in the colour slot that also fills the highlight of
+// a selected row or a focused button: leaving the screen must not leave
+// their white in it, or the Main Menu's highlighted row comes back blank.
+TEST(ScreenSettingsUnit, LeavingItLeavesTheHighlightAsItWas) {
+  tUnitRun unit;
+  screens_kit::StorePageSettings(unit, false, 0);
+  ASSERT_TRUE(unit.Start());
+  ASSERT_TRUE(OpenMainMenu(unit));
+  for (int i = 0; i < 20 && app::testing::SelectedMenuItem() != kScreenItem; ++i) {
+    Key(unit, tUnitRun::kDown);
+  }
+  ASSERT_EQ(app::testing::SelectedMenuItem(), kScreenItem);
+  const auto before = unit.Screen();
+  Key(unit, tUnitRun::kEnter);
+  ASSERT_EQ(Front(unit).id, ui::screens::kScreenSettingsWindow);
+  Key(unit, tUnitRun::kExit);
+  ASSERT_NE(Front(unit).id, ui::screens::kScreenSettingsWindow);
+  ASSERT_EQ(app::testing::SelectedMenuItem(), kScreenItem);
+  EXPECT_TRUE(unit.Screen() == before);
+  EXPECT_EQ(unit.Close(), 0);
+}
+
 // ---- Internal System Info. --------------------------------------------------------------
 
 bool EndsWith(const std::string& text, const std::string& end) {
