@@ -133,7 +133,7 @@ void tMapDataScreen::Create() {
   // The help names the list's first entry, which on the brand-named models
   // is the brand rather than "None".
   const tUiText ownMaps = OwnMapsText(MapModelFamily());
-  tComboBox* choice = ControlAs<tComboBox>(*this, kMapChoice);
+  tComboBox* choice = ControlAs<tComboBox>(kMapChoice);
   if (!choice || ownMaps == kOwnMapsNone) return;
   tString help = UiTextIn(kMapChoiceHelp, Language());
   const tString none = UiTextIn(kOwnMapsNone, Language());
