@@ -54,7 +54,7 @@ const tDialogItem kNearestItems[D::kControlCount] = {
 const int32_t kNearestEvents[] = {kSystemEventNearest, kSystemEventFind1, kSystemEventUserData};
 
 constexpr int16_t kRowLimit = 40;
-constexpr int32_t kControlFont = 20;
+constexpr int32_t kAviationFont = 20;
 constexpr int16_t kSymbolRowHeight = 22;
 constexpr int16_t kSymbolRight = 19;
 constexpr int16_t kNameLeftBesideSymbol = 20;
@@ -379,10 +379,10 @@ void tFindByNearestDialog::FillList() {
                     kControlFont, nullptr, nullptr, nullptr);
     if (aviationColumns_) {
       list->SetRowText(nameColumn, Text(kNameColumn));
-      list->AddColumn(kTextColumn, kDistanceLeft, kDistanceRight, kControlFont, nullptr, nullptr,
+      list->AddColumn(kTextColumn, kDistanceLeft, kDistanceRight, kAviationFont, nullptr, nullptr,
                       nullptr);
       list->SetRowText(nameColumn + 1, Text(kDistanceColumn));
-      list->AddColumn(kTextColumn, kBearingLeft, kColumnsRight, kControlFont, nullptr, nullptr,
+      list->AddColumn(kTextColumn, kBearingLeft, kColumnsRight, kAviationFont, nullptr, nullptr,
                       nullptr);
       list->SetRowText(nameColumn + 2, Text(kBearingColumn));
     }
