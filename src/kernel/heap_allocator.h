@@ -138,7 +138,12 @@ class tHeapAllocator {
   void ReleaseAll();
 
   // The size word at chunk + 4 without its flags; read on every allocation
-  // and free, so kept inline.
+  // and free, so kept inline. The fuzz build poisons every byte the heap has
+  // not handed out, size words included, and this read is the allocator's
+  // own wherever it is inlined.
+#if defined(UNIT_HEAP_POISON)
+  __attribute__((no_sanitize("address")))
+#endif
   static uint32_t ChunkSize(const char* chunk) {
     uint32_t head;
     std::memcpy(&head, chunk + 4, sizeof head);
