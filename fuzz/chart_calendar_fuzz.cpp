@@ -118,7 +118,11 @@ void CheckMoon(int32_t zone, int32_t date, int32_t time, double jd, int32_t dire
   if (JulianDayToSeconds(jd, &seconds) == 0) {
     double back = 0;
     SecondsToJulianDay(seconds, &back);
-    FUZZ_CHECK(std::fabs(back - jd) <= 1.0 / 86400 + std::fabs(jd) * 1e-15);
+    // The count is truncated (under a second lost), and the day's rounding
+    // follows the size of the count, which is measured from the 1970 epoch:
+    // near day 0 that is the epoch's own size, not the day's.
+    constexpr double kEpoch = 2440587.5;
+    FUZZ_CHECK(std::fabs(back - jd) <= 1.0 / 86400 + (std::fabs(jd) + kEpoch) * 1e-15);
   }
   for (auto find : {NextMoonPhase, PreviousMoonPhase}) {
     ChartDateTime pair{date, time};
