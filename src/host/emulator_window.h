@@ -25,7 +25,7 @@ constexpr int kFrameIntervalMs = 16;
 // Longest sleep of the window loop without an event: a termination signal or
 // the unit's power-off is seen at most this late, and so is a paste of the
 // screen copy by another program.
-constexpr int kIdleWaitMs = 100;
+constexpr int kIdleWaitMs = 250;
 
 struct tEmulatorWindowConfig {
   std::string settingsPath;    // the ".ini" file with the window position
