@@ -23,7 +23,7 @@
 #include "ui/screens/find/generated/find_texts.h"
 #include "userdata/data_storage_client.h"
 
-namespace ui::screens {
+namespace ui::screens::find {
 
 namespace {
 
@@ -971,4 +971,4 @@ tString tFindByNameDialog::RowText(int32_t row) {
   }
 }
 
-}  // namespace ui::screens
+}  // namespace ui::screens::find

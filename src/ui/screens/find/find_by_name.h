@@ -43,7 +43,7 @@
 #include "ui/screens/find/find_request.h"
 #include "ui/screens/find/layer.h"
 
-namespace ui::screens {
+namespace ui::screens::find {
 
 inline constexpr int32_t kFindByNameWindow = 2039;
 // The last text of the map point search (one tStream string).
@@ -169,4 +169,4 @@ bool OpenFindByName(tDialog& parent, const tFindRequest& request);
 // as it was, when the stream ends before it.
 bool ReadLastFindText(tStream& stream, tString& text);
 
-}  // namespace ui::screens
+}  // namespace ui::screens::find
