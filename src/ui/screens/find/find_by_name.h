@@ -94,6 +94,8 @@ class tFindByNameDialog : public tDialog {
 
   // The name of waypoint row index of the sorted rows (kernel::tNameFetch).
   static void FetchWaypointName(const void* list, int32_t index, tString& name);
+  // A row of the category search stands for one item.
+  static bool IsSingleItem(const tCategoryResult& row);
 
   tTextField* Field() const;
   tListControl* List() const;
