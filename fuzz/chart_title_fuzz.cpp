@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   stream.SetBuffer(file.data(), static_cast<int32_t>(file.size()));
   stream.SetLenient(true);
   tString title;
-  FUZZ_CHECK(ui::screens::ReadChartTitle(stream, second, title));
+  FUZZ_CHECK(ui::screens::setup::ReadChartTitle(stream, second, title));
   FUZZ_CHECK(title.Length() <= static_cast<int>(file.size()));
   if (!second) FUZZ_CHECK(title.Length() <= kFirstTitleChars);
   return 0;

@@ -15,7 +15,7 @@ namespace {
 
 void Run(int, tStream& in) {
   fuzz::CheckRecord<tString>(
-      in, [](tStream& s, tString& text) { ui::screens::ReadLastFindText(s, text); },
+      in, [](tStream& s, tString& text) { ui::screens::find::ReadLastFindText(s, text); },
       [](tStream& s, const tString& text) { s.WriteString(text); });
 }
 

@@ -63,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   EnableSystemLock(true);
   tOneRecordStore store;
-  store.record = (data[0] & 8)   ? ui::screens::kCardLabelRecord
+  store.record = (data[0] & 8)   ? ui::screens::system::kCardLabelRecord
                  : (data[0] & 4) ? ui::framework::kPageSettingsRecord
                  : (data[0] & 1) ? ui::framework::kLanguageRecord
                                  : ui::framework::kPopupHelpRecord;
@@ -72,8 +72,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   SetSettingsStore(&store);
   {
     ui::framework::tGroupManagerClient client;
-    if (store.record == ui::screens::kCardLabelRecord) {
-      const std::string first = ui::screens::NextCardLabel().ToUtf8();
+    if (store.record == ui::screens::system::kCardLabelRecord) {
+      const std::string first = ui::screens::system::NextCardLabel().ToUtf8();
       const int number = std::atoi(first.c_str() + std::min<size_t>(first.size(), 5));
       Check(number >= 0 && number < 1000 && first == "Card " + std::to_string(number));
       // What was stored is the next label's number.
@@ -81,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       const int32_t next = static_cast<int32_t>(store.bytes[0] | store.bytes[1] << 8 | store.bytes[2] << 16 |
                                                 static_cast<uint32_t>(store.bytes[3]) << 24);
       const int expected = static_cast<int>((next % 1000 + 1000) % 1000);
-      Check(ui::screens::NextCardLabel().ToUtf8() == "Card " + std::to_string(expected));
+      Check(ui::screens::system::NextCardLabel().ToUtf8() == "Card " + std::to_string(expected));
     } else if (store.record == ui::framework::kPageSettingsRecord) {
       ui::framework::tPageManager manager;
       ui::framework::tPageSettings first, second;

@@ -14,7 +14,7 @@ namespace {
 
 void Run(int, tStream& in) {
   fuzz::CheckRecord<int32_t>(
-      in, [](tStream& s, int32_t& mode) { mode = ui::screens::ReadRouteDataMode(s); },
+      in, [](tStream& s, int32_t& mode) { mode = ui::screens::routes::ReadRouteDataMode(s); },
       [](tStream& s, const int32_t& mode) { s.WriteInt(mode); });
 }
 

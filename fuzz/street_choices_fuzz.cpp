@@ -10,20 +10,20 @@
 #include "ui/screens/find/find_intersection.h"
 
 using namespace kernel;
-using ui::screens::tAddressChoice;
-using tStreetPair = ui::screens::tFindIntersectionDialog::tIntersectionChoice;
+using ui::screens::find::tAddressChoice;
+using tStreetPair = ui::screens::find::tFindIntersectionDialog::tIntersectionChoice;
 
 namespace {
 
 void Run(int code, tStream& in) {
   if (code % 2 == 0) {
     fuzz::CheckRecord<tAddressChoice>(
-        in, [](tStream& s, tAddressChoice& c) { ui::screens::ReadAddressChoice(s, c); },
-        [](tStream& s, const tAddressChoice& c) { ui::screens::WriteAddressChoice(s, c); });
+        in, [](tStream& s, tAddressChoice& c) { ui::screens::find::ReadAddressChoice(s, c); },
+        [](tStream& s, const tAddressChoice& c) { ui::screens::find::WriteAddressChoice(s, c); });
   } else {
     fuzz::CheckRecord<tStreetPair>(
-        in, [](tStream& s, tStreetPair& c) { ui::screens::ReadStreetPairChoice(s, c); },
-        [](tStream& s, const tStreetPair& c) { ui::screens::WriteStreetPairChoice(s, c); });
+        in, [](tStream& s, tStreetPair& c) { ui::screens::find::ReadStreetPairChoice(s, c); },
+        [](tStream& s, const tStreetPair& c) { ui::screens::find::WriteStreetPairChoice(s, c); });
   }
 }
 
@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 void FuzzSeeds(fuzz::tSeeds& seeds) {
   tAddressChoice address;
   tMemoryStream first;
-  ui::screens::WriteAddressChoice(first, address);
+  ui::screens::find::WriteAddressChoice(first, address);
   fuzz::AddRecordSeed(seeds, "address_defaults", 0, first);
   address.houseNumber = 4217;
   address.streetChosen = 1;
@@ -46,12 +46,12 @@ void FuzzSeeds(fuzz::tSeeds& seeds) {
   address.city = search::tNameQuad{tString::FromText("SPRINGFIELD"), tString::FromText("GREENE"),
                                    tString::FromText("MO"), tString::FromText("USA")};
   tMemoryStream chosen;
-  ui::screens::WriteAddressChoice(chosen, address);
+  ui::screens::find::WriteAddressChoice(chosen, address);
   fuzz::AddRecordSeed(seeds, "address_chosen", 0, chosen);
 
   tStreetPair pair;
   tMemoryStream none;
-  ui::screens::WriteStreetPairChoice(none, pair);
+  ui::screens::find::WriteStreetPairChoice(none, pair);
   fuzz::AddRecordSeed(seeds, "streets_defaults", 1, none);
   pair.firstChosen = pair.secondChosen = 1;
   pair.first = address.street;
@@ -59,6 +59,6 @@ void FuzzSeeds(fuzz::tSeeds& seeds) {
   pair.city.kind = 0;
   pair.city.place = address.city;
   tMemoryStream both;
-  ui::screens::WriteStreetPairChoice(both, pair);
+  ui::screens::find::WriteStreetPairChoice(both, pair);
   fuzz::AddRecordSeed(seeds, "streets_chosen", 1, both);
 }

@@ -379,7 +379,7 @@ def write_declarations(path):
 #include "ui/framework/dialog_template.h"
 #include "ui/screens/system/layer.h"
 
-namespace ui::screens {
+namespace ui::screens::system {
 
 ''']
     for name, _ in TEXTS:
@@ -387,7 +387,7 @@ namespace ui::screens {
     out.append('\n// The file type names by file type code.\n')
     out.append('inline constexpr int kFileTypeNameCount = %d;\n' % len(FILE_TYPES))
     out.append('extern const tUiText kFileTypeNames[kFileTypeNameCount];\n')
-    out.append('\n}  // namespace ui::screens\n')
+    out.append('\n}  // namespace ui::screens::system\n')
     with open(path, 'w') as f:
         f.write(''.join(out))
 
@@ -399,7 +399,7 @@ def write_definitions(path):
 // tables; see tools/card_screen_texts.py).
 #include "ui/screens/system/generated/card_screen_texts.h"
 
-namespace ui::screens {
+namespace ui::screens::system {
 
 #include "ui/screens/system/generated/card_screen_texts.inc"
 
@@ -407,7 +407,7 @@ const tUiText kFileTypeNames[kFileTypeNameCount] = {
 %s,
 };
 
-}  // namespace ui::screens
+}  // namespace ui::screens::system
 ''' % names)
 
 

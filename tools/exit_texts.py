@@ -114,11 +114,11 @@ def main():
 // see tools/exit_texts.py).
 #include "ui/screens/find/generated/exit_texts.h"
 
-namespace ui::screens {
+namespace ui::screens::find {
 
 #include "ui/screens/find/generated/exit_texts.inc"
 
-}  // namespace ui::screens
+}  // namespace ui::screens::find
 ''')
 
 

@@ -311,12 +311,12 @@ def write_declarations(path):
 #include "kernel/date_time.h"
 #include "ui/screens/find/layer.h"
 
-namespace ui::screens {
+namespace ui::screens::find {
 
 ''']
     for name, _ in TEXTS:
         out.append('extern const char* const %s[kLanguageCount];\n' % name)
-    out.append('\n}  // namespace ui::screens\n')
+    out.append('\n}  // namespace ui::screens::find\n')
     with open(path, 'w') as f:
         f.write(''.join(out))
 
@@ -345,11 +345,11 @@ encoding is in `tools/ui_texts.py`).
 // see tools/find_texts.py).
 #include "ui/screens/find/generated/find_texts.h"
 
-namespace ui::screens {
+namespace ui::screens::find {
 
 #include "ui/screens/find/generated/find_texts.inc"
 
-}  // namespace ui::screens
+}  // namespace ui::screens::find
 ''')
 
 

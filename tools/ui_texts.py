@@ -101,12 +101,14 @@ def write_text_tables(path, header, tables):
 
 def write_text_declarations(path, comment, layer, tables):
     """Writes the header that declares each table of write_text_tables as
-    `extern const char* const name[kLanguageCount]` in ui::screens: the
+    `extern const char* const name[kLanguageCount]` in the screen folder's
+    namespace (ui/screens/setup/layer.h gives ui::screens::setup): the
     comment lines, then the includes (the screen folder's layer header)."""
+    namespace = '::'.join(layer.split('/')[:-1])
     out = ['#pragma once\n', comment, '\n#include "kernel/date_time.h"\n',
-           '#include "%s"\n\nnamespace ui::screens {\n\n' % layer]
+           '#include "%s"\n\nnamespace %s {\n\n' % (layer, namespace)]
     for name, _ in tables:
         out.append('extern const char* const %s[kLanguageCount];\n' % name)
-    out.append('\n}  // namespace ui::screens\n')
+    out.append('\n}  // namespace %s\n' % namespace)
     with open(path, 'w') as f:
         f.write(''.join(out))

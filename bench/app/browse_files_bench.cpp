@@ -25,8 +25,8 @@ double gSeconds = 0;
 bool gFound = false;
 
 void OpenBrowseFiles() {
-  ui::framework::tGroupManagerClient().OpenWindow(
-      ui::framework::tWindowId{ui::framework::kDialogWindowKind, ui::screens::kBrowseFilesWindow});
+  ui::framework::tGroupManagerClient().OpenWindow(ui::framework::tWindowId{
+      ui::framework::kDialogWindowKind, ui::screens::system::kBrowseFilesWindow});
 }
 
 void TimeRebuilds() {
@@ -34,7 +34,7 @@ void TimeRebuilds() {
   const auto& manager = *ui::framework::gGroupManager;
   gFound = false;
   if (manager.StackCount() == 0) return;
-  auto* browse = dynamic_cast<ui::screens::tBrowseFilesDialog*>(
+  auto* browse = dynamic_cast<ui::screens::system::tBrowseFilesDialog*>(
       manager.StackWindow(static_cast<int16_t>(manager.StackCount() - 1)).ref.window.Get());
   if (!browse) return;
   gFound = true;

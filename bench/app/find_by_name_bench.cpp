@@ -68,9 +68,9 @@ void OpenStreetFinder() {
                        : dynamic_cast<tDialog*>(manager.LayoutWindow(manager.GetActiveWindow()).ref.window.Get());
   if (!front) return;
   kernel::tMutexGuard lock(*front->Lock());
-  ui::screens::tFindRequest request;
-  request.kind = ui::screens::tFindKind::kStreet;
-  ui::screens::OpenFindByName(*front, request);
+  ui::screens::find::tFindRequest request;
+  request.kind = ui::screens::find::tFindKind::kStreet;
+  ui::screens::find::OpenFindByName(*front, request);
 }
 
 // Times presses of key, `before` keys pressed first; each press must give

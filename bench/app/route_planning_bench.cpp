@@ -57,8 +57,8 @@ bool SeedStore(const tUnitRun& unit, int16_t routes, bool magnetic) {
   kernel::LoadUnitsSettings(units);
   units.heading = magnetic ? 1 : 0;
   kernel::SaveUnitsSettings(units);
-  ui::screens::SaveRouteDataMode(ui::screens::kRouteDataTotal);
-  ui::screens::CommitSettings(ui::screens::kRouteDataModeRecord);
+  ui::screens::routes::SaveRouteDataMode(ui::screens::routes::kRouteDataTotal);
+  ui::screens::common::CommitSettings(ui::screens::routes::kRouteDataModeRecord);
   return true;
 }
 
@@ -72,8 +72,8 @@ T* TopWindow() {
 }
 
 void OpenRoutes() {
-  ui::framework::tGroupManagerClient().OpenWindow(
-      ui::framework::tWindowId{ui::framework::kDialogWindowKind, ui::screens::kRoutesWindow});
+  ui::framework::tGroupManagerClient().OpenWindow(ui::framework::tWindowId{
+      ui::framework::kDialogWindowKind, ui::screens::routes::kRoutesWindow});
 }
 
 // What the task body measured, read by the benchmark thread after it.
@@ -84,7 +84,7 @@ int gLegs = 0;
 // until every leg is done.
 void ComputeAllLegs() {
   tMutexGuard ui(ui::framework::gPageManager->UiLock());
-  auto* edit = TopWindow<ui::screens::tEditRouteDialog>();
+  auto* edit = TopWindow<ui::screens::routes::tEditRouteDialog>();
   if (!edit) return;
   tMutexGuard lock(*edit->Lock());
   const auto start = std::chrono::steady_clock::now();
@@ -96,7 +96,7 @@ void ComputeAllLegs() {
 
 void FillRoutesList() {
   tMutexGuard ui(ui::framework::gPageManager->UiLock());
-  auto* routes = TopWindow<ui::screens::tRoutesDialog>();
+  auto* routes = TopWindow<ui::screens::routes::tRoutesDialog>();
   if (!routes) return;
   tMutexGuard lock(*routes->Lock());
   const auto start = std::chrono::steady_clock::now();

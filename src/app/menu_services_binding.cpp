@@ -319,7 +319,7 @@ bool tMenuServicesBinding::OpenScreen(ui::framework::tMenuScreen screen,
         search::tFindEntry highway;
         search::tExitInfo exit;
         return SelectedExit(ActiveMapPane(), highway, exit) &&
-               ui::screens::OpenExitInfo(parent, highway, exit, nullptr, false);
+               ui::screens::find::OpenExitInfo(parent, highway, exit, nullptr, false);
       }
       const tHandle item = SelectedFeature(ActiveMapPane());
       if (!item) return false;
@@ -331,29 +331,29 @@ bool tMenuServicesBinding::OpenScreen(ui::framework::tMenuScreen screen,
     case tMenuScreen::kFindBy:
       // The aviation finds: the category "Aviation" and the item's second
       // text as its subcategory (none for the empty text).
-      return ui::screens::OpenFindBy(parent, ui::screens::kMapCategory,
-                                     tString::FromText(ui::screens::kAviationCategory), text,
-                                     text.IsEmpty() ? 0 : 1, &standard);
+      return ui::screens::find::OpenFindBy(parent, ui::screens::find::kMapCategory,
+                                           tString::FromText(ui::screens::find::kAviationCategory),
+                                           text, text.IsEmpty() ? 0 : 1, &standard);
     case tMenuScreen::kRouteEdit:
       if (value < 0 || value >= userdata::kMaxRoutes) return false;
-      return ui::screens::OpenEditRoute(parent, static_cast<int16_t>(value));
+      return ui::screens::routes::OpenEditRoute(parent, static_cast<int16_t>(value));
     case tMenuScreen::kTrailProperties:
       if (value < 0 || value >= userdata::kMaxTrails) return false;
-      return ui::screens::OpenTrailProperties(parent, static_cast<int16_t>(value));
+      return ui::screens::routes::OpenTrailProperties(parent, static_cast<int16_t>(value));
     case tMenuScreen::kRecentFinds:
-      return ui::screens::OpenFindByNearest(parent, true, true, 0, tString(), tString(), false,
-                                            tString(), false, standard, true);
+      return ui::screens::find::OpenFindByNearest(parent, true, true, 0, tString(), tString(),
+                                                  false, tString(), false, standard, true);
     default:
       return false;
   }
 }
 
 bool tMenuServicesBinding::RequestRouteFromTrail(int16_t trailSlot) {
-  return ui::screens::AskRouteFromTrail(trailSlot);
+  return ui::screens::routes::AskRouteFromTrail(trailSlot);
 }
 
 bool tMenuServicesBinding::RouteFromTrailResult(std::vector<tMercatorPos>& points) {
-  return ui::screens::TakeRouteFromTrail(points);
+  return ui::screens::routes::TakeRouteFromTrail(points);
 }
 
 bool tMenuServicesBinding::SelectionIsAirspace() {
@@ -632,7 +632,7 @@ int32_t tMenuServicesBinding::InsertRoutePoint(int16_t route, int16_t position,
 }
 
 void tMenuServicesBinding::RenumberRoutePoints(int16_t route) {
-  ui::screens::RenumberRoutePoints(route);
+  ui::screens::routes::RenumberRoutePoints(route);
 }
 
 int32_t tMenuServicesBinding::AddWaypoint(const tMercatorPos& position, const tString& name,

@@ -65,11 +65,12 @@ void Append(tFactoryTable& t, std::span<const tWindowFactoryRow> rows) {
 tFactoryTable MakeFactoryTable() {
   tFactoryTable t;
   Append(t, kPageRows);
-  for (auto rows : {ui::screens::CommonWindowRows, ui::screens::FindWindowRows,
-                    ui::screens::RoutesWindowRows, ui::screens::WaypointsWindowRows,
-                    ui::screens::EditWindowRows, ui::screens::SetupWindowRows,
-                    ui::screens::SystemWindowRows, ui::screens::AviationWindowRows,
-                    ui::screens::ToolsWindowRows}) {
+  for (auto rows :
+       {ui::screens::common::CommonWindowRows, ui::screens::find::FindWindowRows,
+        ui::screens::routes::RoutesWindowRows, ui::screens::waypoints::WaypointsWindowRows,
+        ui::screens::edit::EditWindowRows, ui::screens::setup::SetupWindowRows,
+        ui::screens::system::SystemWindowRows, ui::screens::aviation::AviationWindowRows,
+        ui::screens::tools::ToolsWindowRows}) {
     Append(t, rows());
   }
   Append(t, ui::framework::BuiltInWindowFactory());

@@ -100,15 +100,15 @@ void tPageKeysBinding::CommitMapPageSettings() {
 bool tPageKeysBinding::OpenSymbolChooser(const ui::framework::tDialogRef& page,
                                          int32_t initialSymbol,
                                          ui::framework::tSymbolChosenFn chosen) {
-  return ui::screens::OpenSymbolDialog(page, initialSymbol, chosen);
+  return ui::screens::waypoints::OpenSymbolDialog(page, initialSymbol, chosen);
 }
 
 bool tPageKeysBinding::OpenNearestFinder(const ui::framework::tDialogRef& parent,
                                          const tString& category, const tString& group) {
   if (!parent) return false;
-  return ui::screens::OpenFindByNearest(*parent, false, false, 0, tString::FromText("Aviation"),
-                                        tString::FromText("Airports"), true, tString(), false,
-                                        ui::framework::tDialogRequest(), false);
+  return ui::screens::find::OpenFindByNearest(
+      *parent, false, false, 0, tString::FromText("Aviation"), tString::FromText("Airports"), true,
+      tString(), false, ui::framework::tDialogRequest(), false);
 }
 
 }  // namespace app

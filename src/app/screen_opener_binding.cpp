@@ -17,28 +17,33 @@ using ui::framework::tDialogRef;
 
 // Each dialog opens its own window when built; the compositor keeps it.
 bool OpenEditName(const tDialogRef& parent, const kernel::tString& text, int16_t maximum,
-                  ui::screens::tNameResultFn result) {
-  return new (std::nothrow) ui::screens::tEditNameDialog(parent, text, maximum, result) != nullptr;
+                  ui::screens::common::tNameResultFn result) {
+  return new (std::nothrow)
+             ui::screens::edit::tEditNameDialog(parent, text, maximum, result) != nullptr;
 }
 
 bool OpenEditPosition(const tDialogRef& parent, uint8_t start, const kernel::tMercatorPos& position,
-                      ui::screens::tPositionResultFn result) {
-  return new (std::nothrow) ui::screens::tEditPositionDialog(parent, start, position, result) !=
-         nullptr;
+                      ui::screens::common::tPositionResultFn result) {
+  return new (std::nothrow)
+             ui::screens::edit::tEditPositionDialog(parent, start, position, result) != nullptr;
 }
 
 bool OpenEditAltitude(const tDialogRef& parent, int32_t altitude,
-                      ui::screens::tAltitudeResultFn result) {
-  return new (std::nothrow) ui::screens::tEditAltitudeDialog(parent, altitude, result) != nullptr;
+                      ui::screens::edit::tAltitudeResultFn result) {
+  return new (std::nothrow)
+             ui::screens::edit::tEditAltitudeDialog(parent, altitude, result) != nullptr;
 }
 
 bool OpenTrailStyle(const tDialogRef& parent, uint16_t* pattern, uint8_t* colour) {
-  return new (std::nothrow) ui::screens::tTrailStyleDialog(parent, pattern, colour) != nullptr;
+  return new (std::nothrow)
+             ui::screens::edit::tTrailStyleDialog(parent, pattern, colour) != nullptr;
 }
 
 class tRouteRenumbering final : public ui::pages::tRouteRenumberingPort {
  public:
-  void RenumberRoutePoints(int16_t route) override { ui::screens::RenumberRoutePoints(route); }
+  void RenumberRoutePoints(int16_t route) override {
+    ui::screens::routes::RenumberRoutePoints(route);
+  }
 };
 
 }  // namespace
@@ -49,13 +54,13 @@ ui::pages::tRouteRenumberingPort& UnitRouteRenumbering() {
   return renumbering;
 }
 
-ui::screens::tScreenOpener UnitScreenOpener() {
-  ui::screens::tScreenOpener opener;
+ui::screens::common::tScreenOpener UnitScreenOpener() {
+  ui::screens::common::tScreenOpener opener;
   opener.editName = &OpenEditName;
   opener.editPosition = &OpenEditPosition;
   opener.trailStyle = &OpenTrailStyle;
-  opener.selectPoint = &ui::screens::OpenSelectPointDialog;
-  opener.routeDataList = &ui::screens::OpenRouteDataDialog;
+  opener.selectPoint = &ui::screens::edit::OpenSelectPointDialog;
+  opener.routeDataList = &ui::screens::aviation::OpenRouteDataDialog;
   return opener;
 }
 
@@ -64,9 +69,9 @@ ui::pages::tPointInfoOpeners UnitPointInfoOpeners() {
   openers.editName = &OpenEditName;
   openers.editPosition = &OpenEditPosition;
   openers.editAltitude = &OpenEditAltitude;
-  openers.selectSymbol = &ui::screens::OpenSymbolDialog;
-  openers.runways = &ui::screens::OpenRunwaysDialog;
-  openers.services = &ui::screens::OpenServicesDialog;
+  openers.selectSymbol = &ui::screens::waypoints::OpenSymbolDialog;
+  openers.runways = &ui::screens::aviation::OpenRunwaysDialog;
+  openers.services = &ui::screens::aviation::OpenServicesDialog;
   return openers;
 }
 

@@ -12,7 +12,7 @@
 
 namespace app {
 
-ui::screens::tScreenOpener UnitScreenOpener();
+ui::screens::common::tScreenOpener UnitScreenOpener();
 // The same dialogs as the point information screen opens them.
 ui::pages::tPointInfoOpeners UnitPointInfoOpeners();
 // The route screens' renumbering, for the map page and the point

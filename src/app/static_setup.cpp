@@ -407,10 +407,10 @@ void StaticSetUp() {
   ui::pages::SetMapPageRequestPort(&gMapPageRequests.Build());
   navigation::BindLaterPorts(laterPorts);
   ui::pages::BindPageSearchPort(&gPageSearchPort.Build());
-  ui::screens::BindScreenOpener(UnitScreenOpener());
+  ui::screens::common::BindScreenOpener(UnitScreenOpener());
   ui::pages::BindPointInfoOpeners(UnitPointInfoOpeners());
   ui::pages::SetRouteRenumberingPort(&UnitRouteRenumbering());
-  ui::pages::BindItemScreenOpener(&ui::screens::OpenStationOrChartScreen);
+  ui::pages::BindItemScreenOpener(&ui::screens::tools::OpenStationOrChartScreen);
   // The debug data fields follow the kernel's per-task statistics switch,
   // which the Internal System Info. screen sets.
   ui::pages::SetInternalSensorsQuery(&TaskStatisticsEnabled);
@@ -479,7 +479,7 @@ void StaticTearDown() {
   navigation::BindLaterPorts({});
   charts::glue::BindChartPortQueries({});
   ui::pages::BindPageSearchPort(nullptr);
-  ui::screens::BindScreenOpener({});
+  ui::screens::common::BindScreenOpener({});
   ui::pages::BindPointInfoOpeners({});
   ui::pages::SetRouteRenumberingPort(nullptr);
   ui::pages::SetInternalSensorsQuery(nullptr);

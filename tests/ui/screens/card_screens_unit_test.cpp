@@ -153,7 +153,7 @@ void EditName(tUnitRun& unit, int16_t index, const std::string& text) {
 
 // Browse Files, then ENT twice on row `row` of its list: the file's details.
 void OpenDetailsOfRow(tUnitRun& unit, int row) {
-  ASSERT_TRUE(OpenById(unit, 1, ui::screens::kBrowseFilesWindow));
+  ASSERT_TRUE(OpenById(unit, 1, ui::screens::system::kBrowseFilesWindow));
   unit.Press(tUnitRun::kEnter);
   unit.Settle();
   for (int i = 0; i < row; ++i) {
@@ -166,11 +166,11 @@ void OpenDetailsOfRow(tUnitRun& unit, int row) {
 
 // Browse Files, then its "MMC Card Info" button.
 void OpenCardInfo(tUnitRun& unit) {
-  ASSERT_TRUE(OpenById(unit, 1, ui::screens::kBrowseFilesWindow));
+  ASSERT_TRUE(OpenById(unit, 1, ui::screens::system::kBrowseFilesWindow));
   unit.Press(tUnitRun::kDown);
   unit.Press(tUnitRun::kEnter);
   unit.Settle();
-  ASSERT_EQ(ProbeFront(unit).id, ui::screens::kCardInfoWindow);
+  ASSERT_EQ(ProbeFront(unit).id, ui::screens::system::kCardInfoWindow);
 }
 
 // A request the card turns down: the cards, what is typed, the error box's text.
@@ -209,18 +209,18 @@ TEST(BrowseFiles, ListsTheLowestPresentCardOnly) {
   tUnitRun unit;
   ASSERT_TRUE(StartWithCards(
       unit, {tCardSetup::kFat, {"ALPHA.TXT", "BETA.USR"}, {"FOLDER.TXT"}, false}));
-  ASSERT_TRUE(OpenById(unit, 1, ui::screens::kBrowseFilesWindow));
+  ASSERT_TRUE(OpenById(unit, 1, ui::screens::system::kBrowseFilesWindow));
   const tWindowProbe w = ProbeFront(unit);
-  EXPECT_EQ(w.id, ui::screens::kBrowseFilesWindow);
+  EXPECT_EQ(w.id, ui::screens::system::kBrowseFilesWindow);
   EXPECT_EQ(w.title, "Browse Files");
-  const tControlProbe* list = w.Control(ui::screens::tBrowseFilesDialog::kFiles);
+  const tControlProbe* list = w.Control(ui::screens::system::tBrowseFilesDialog::kFiles);
   ASSERT_NE(list, nullptr);
   std::vector<std::string> names;
   for (const std::string& name : Column(list, 0)) names.push_back(Upper(name));
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"ALPHA.TXT", "BETA.USR"}));
   EXPECT_EQ(Column(list, 1), (std::vector<std::string>{"4.88KB", "4.88KB"}));
-  const tControlProbe* info = w.Control(ui::screens::tBrowseFilesDialog::kCardInfo);
+  const tControlProbe* info = w.Control(ui::screens::system::tBrowseFilesDialog::kCardInfo);
   ASSERT_NE(info, nullptr);
   EXPECT_TRUE(info->enabled);
   unit.Close();
@@ -242,17 +242,18 @@ TEST(BrowseFiles, WithoutCardsOrFilesShowsTheSingleRow) {
     SCOPED_TRACE(c.row);
     tUnitRun unit;
     ASSERT_TRUE(StartWithCards(unit, c.setup));
-    ASSERT_TRUE(OpenById(unit, 1, ui::screens::kBrowseFilesWindow));
+    ASSERT_TRUE(OpenById(unit, 1, ui::screens::system::kBrowseFilesWindow));
     const tWindowProbe w = ProbeFront(unit);
-    const tControlProbe* list = w.Control(ui::screens::tBrowseFilesDialog::kFiles);
+    const tControlProbe* list = w.Control(ui::screens::system::tBrowseFilesDialog::kFiles);
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(Column(list, 0), std::vector<std::string>{c.row});
-    EXPECT_EQ(w.Control(ui::screens::tBrowseFilesDialog::kCardInfo)->enabled, c.buttonEnabled);
+    EXPECT_EQ(w.Control(ui::screens::system::tBrowseFilesDialog::kCardInfo)->enabled,
+              c.buttonEnabled);
     // ENT on the single row opens nothing.
     unit.Press(tUnitRun::kEnter);
     unit.Press(tUnitRun::kEnter);
     unit.Settle();
-    EXPECT_EQ(ProbeFront(unit).id, ui::screens::kBrowseFilesWindow);
+    EXPECT_EQ(ProbeFront(unit).id, ui::screens::system::kBrowseFilesWindow);
     unit.Close();
   }
 }
@@ -262,25 +263,25 @@ TEST(BrowseFiles, WithoutCardsOrFilesShowsTheSingleRow) {
 TEST(BrowseFiles, ACardFolderShowsEachFileByItsOwnName) {
   tUnitRun unit;
   ASSERT_TRUE(StartWithCards(unit, {tCardSetup::kNone, {}, {"KEEP.TXT", "NOTES.USR"}, false}));
-  ASSERT_TRUE(OpenById(unit, 1, ui::screens::kBrowseFilesWindow));
+  ASSERT_TRUE(OpenById(unit, 1, ui::screens::system::kBrowseFilesWindow));
   const tWindowProbe browse = ProbeFront(unit);
-  const tControlProbe* list = browse.Control(ui::screens::tBrowseFilesDialog::kFiles);
+  const tControlProbe* list = browse.Control(ui::screens::system::tBrowseFilesDialog::kFiles);
   ASSERT_NE(list, nullptr);
   EXPECT_EQ(Column(list, 0), (std::vector<std::string>{"KEEP.TXT", "NOTES.USR"}));
   unit.Press(tUnitRun::kExit);
   unit.Settle();
   OpenDetailsOfRow(unit, 1);
   const tWindowProbe w = ProbeFront(unit);
-  ASSERT_EQ(w.id, ui::screens::kFileDetailsWindow);
-  EXPECT_EQ(w.Control(ui::screens::tFileDetailsDialog::kName)->text, "NOTES");
-  EXPECT_EQ(w.Control(ui::screens::tFileDetailsDialog::kType)->label, "User data backup");
+  ASSERT_EQ(w.id, ui::screens::system::kFileDetailsWindow);
+  EXPECT_EQ(w.Control(ui::screens::system::tFileDetailsDialog::kName)->text, "NOTES");
+  EXPECT_EQ(w.Control(ui::screens::system::tFileDetailsDialog::kType)->label, "User data backup");
   unit.Close();
 }
 
 TEST(BrowseFiles, ASelectionOnTheLastRowSurvivesAShrink) {
   tUnitRun unit;
   ASSERT_TRUE(StartWithCards(unit, {tCardSetup::kFat, {"A.TXT", "B.TXT", "C.TXT"}, {}, false}));
-  ASSERT_TRUE(OpenById(unit, 1, ui::screens::kBrowseFilesWindow));
+  ASSERT_TRUE(OpenById(unit, 1, ui::screens::system::kBrowseFilesWindow));
   unit.Press(tUnitRun::kEnter);  // into the list
   for (int i = 0; i < 2; ++i) unit.Press(tUnitRun::kDown);
   unit.Settle();
@@ -312,14 +313,14 @@ TEST(CardInfo, ShowsLabelSizesAndRenamesTheVolume) {
   ASSERT_TRUE(StartWithCards(unit, {tCardSetup::kFat, {"A.TXT"}, {}, false}));
   ASSERT_EQ(Shell("mlabel -i " + ImagePath(unit) + " ::HARBOUR").code, 0);
   RunOnUnitTask(unit, [] { storage::tFlashClient().RescanCards(); });
-  ASSERT_TRUE(OpenById(unit, 1, ui::screens::kBrowseFilesWindow));
+  ASSERT_TRUE(OpenById(unit, 1, ui::screens::system::kBrowseFilesWindow));
   unit.Press(tUnitRun::kDown);
   unit.Press(tUnitRun::kEnter);
   unit.Settle();
   tWindowProbe w = ProbeFront(unit);
-  ASSERT_EQ(w.id, ui::screens::kCardInfoWindow);
+  ASSERT_EQ(w.id, ui::screens::system::kCardInfoWindow);
   EXPECT_EQ(w.title, "MMC Card Info");
-  using C = ui::screens::tCardInfoDialog;
+  using C = ui::screens::system::tCardInfoDialog;
   EXPECT_TRUE(w.Control(C::kTotalValue)->visible);
   EXPECT_FALSE(w.Control(C::kNotReady)->visible);
   EXPECT_FALSE(w.Control(C::kTotalValue)->label.empty() && w.Control(C::kTotalValue)->text.empty());
@@ -340,8 +341,9 @@ TEST(CardInfo, LabelFailuresAreShown) {
     tUnitRun unit;
     ASSERT_TRUE(StartWithCards(unit, c.setup));
     OpenCardInfo(unit);
-    const std::string before = ProbeFront(unit).Control(ui::screens::tCardInfoDialog::kLabel)->text;
-    EditName(unit, ui::screens::tCardInfoDialog::kLabel, c.typed);
+    const std::string before =
+        ProbeFront(unit).Control(ui::screens::system::tCardInfoDialog::kLabel)->text;
+    EditName(unit, ui::screens::system::tCardInfoDialog::kLabel, c.typed);
     const tWindowProbe box = ProbeFront(unit);
     ASSERT_TRUE(box.messageBox);
     EXPECT_EQ(box.title, "Error");
@@ -350,8 +352,8 @@ TEST(CardInfo, LabelFailuresAreShown) {
     unit.Settle();
     RefreshAll(unit);
     const tWindowProbe info = ProbeFront(unit);
-    ASSERT_EQ(info.id, ui::screens::kCardInfoWindow);
-    EXPECT_EQ(info.Control(ui::screens::tCardInfoDialog::kLabel)->text, before);
+    ASSERT_EQ(info.id, ui::screens::system::kCardInfoWindow);
+    EXPECT_EQ(info.Control(ui::screens::system::tCardInfoDialog::kLabel)->text, before);
     ASSERT_EQ(unit.Close(), 0);
     if (c.setup.image == tCardSetup::kFat) {
       EXPECT_EQ(Upper(Shell("mlabel -s -i " + ImagePath(unit) + " ::").output).find("A*B"),
@@ -374,13 +376,13 @@ TEST(UnformattedCard, FormatsWithTheNextNumberedLabel) {
     tUnitRun unit;
     if (c.stored >= 0) {
       const uint32_t v = static_cast<uint32_t>(c.stored);
-      ASSERT_TRUE(SeedSettingsRecord(unit, ui::screens::kCardLabelRecord, 0,
-                                     {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8),
-                                      static_cast<uint8_t>(v >> 16),
-                                      static_cast<uint8_t>(v >> 24)}));
+      ASSERT_TRUE(
+          SeedSettingsRecord(unit, ui::screens::system::kCardLabelRecord, 0,
+                             {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8),
+                              static_cast<uint8_t>(v >> 16), static_cast<uint8_t>(v >> 24)}));
     }
     ASSERT_TRUE(StartWithCards(unit, {tCardSetup::kBlank, {}, {}, false}));
-    ASSERT_TRUE(OpenById(unit, 1, ui::screens::kBrowseFilesWindow));
+    ASSERT_TRUE(OpenById(unit, 1, ui::screens::system::kBrowseFilesWindow));
     unit.Press(tUnitRun::kDown);
     unit.Press(tUnitRun::kEnter);
     unit.Settle();
@@ -390,7 +392,7 @@ TEST(UnformattedCard, FormatsWithTheNextNumberedLabel) {
     EXPECT_EQ(Flat(box.boxText), "Unformatted MMC card found. Format this MMC card?");
     EXPECT_EQ(box.focusedButton, 1);
     unit.Press(tUnitRun::kEnter);
-    ASSERT_TRUE(AwaitFront(unit, ui::screens::kBrowseFilesWindow));
+    ASSERT_TRUE(AwaitFront(unit, ui::screens::system::kBrowseFilesWindow));
     EXPECT_TRUE(unit.RunUntil(20, [&] { return ReadDevice(unit, 0).mounted; }));
     ASSERT_EQ(unit.Close(), 0);
     const std::string image = ImagePath(unit);
@@ -401,7 +403,7 @@ TEST(UnformattedCard, FormatsWithTheNextNumberedLabel) {
     const std::string label = Shell("mlabel -s -i " + image + kVolumeOffset + " ::").output;
     EXPECT_NE(Upper(label).find(Upper(c.label)), std::string::npos) << label;
     std::vector<uint8_t> next;
-    ASSERT_TRUE(ReadSettingsRecord(unit, ui::screens::kCardLabelRecord, 0, next));
+    ASSERT_TRUE(ReadSettingsRecord(unit, ui::screens::system::kCardLabelRecord, 0, next));
     ASSERT_EQ(next.size(), 4u);
     EXPECT_EQ(next[0] | next[1] << 8, (c.stored < 0 ? 1 : c.stored) + 1);
   }
@@ -422,7 +424,7 @@ TEST(CardInfo, FormatResultsAreShown) {
     ASSERT_TRUE(StartWithCards(unit, c.setup));
     OpenCardInfo(unit);
     if (!c.typed.empty()) {
-      ASSERT_TRUE(WriteField(unit, ui::screens::tCardInfoDialog::kLabel, c.typed));
+      ASSERT_TRUE(WriteField(unit, ui::screens::system::tCardInfoDialog::kLabel, c.typed));
     }
     unit.Press(tUnitRun::kDown);  // "Format"
     unit.Press(tUnitRun::kEnter);
@@ -476,7 +478,7 @@ TEST(CardFormatNotice, OpensForACardInTheReaderThatIsNotFormatted) {
   ASSERT_TRUE(StartWithCards(unit, {tCardSetup::kBlank, {}, {}, false}));
   ASSERT_TRUE(unit.RunUntil(20, [&] {
     unit.Settle();
-    return StackHolds(unit, ui::screens::kCardFormatErrorWindow) && unit.AlarmShown();
+    return StackHolds(unit, ui::screens::system::kCardFormatErrorWindow) && unit.AlarmShown();
   }));
   // EXIT acknowledges the warning on its release; the window taken down is
   // the warning alone, even with the release apart from the press.
@@ -489,18 +491,18 @@ TEST(CardFormatNotice, OpensForACardInTheReaderThatIsNotFormatted) {
     return !unit.AlarmShown();
   }));
   const tWindowProbe w = ProbeFront(unit);
-  EXPECT_EQ(w.id, ui::screens::kCardFormatErrorWindow);
+  EXPECT_EQ(w.id, ui::screens::system::kCardFormatErrorWindow);
   EXPECT_EQ(w.title, "Error");
   unit.Press(tUnitRun::kExit);
   unit.Settle();
-  EXPECT_FALSE(StackHolds(unit, ui::screens::kCardFormatErrorWindow));
+  EXPECT_FALSE(StackHolds(unit, ui::screens::system::kCardFormatErrorWindow));
   unit.Close();
 
   // A formatted card raises none.
   tUnitRun formatted;
   ASSERT_TRUE(StartWithCards(formatted, {tCardSetup::kFat, {"A.TXT"}, {}, false}));
   formatted.Settle();
-  EXPECT_FALSE(StackHolds(formatted, ui::screens::kCardFormatErrorWindow));
+  EXPECT_FALSE(StackHolds(formatted, ui::screens::system::kCardFormatErrorWindow));
   formatted.Close();
 }
 
@@ -508,7 +510,7 @@ TEST(CardFormatNotice, OpensForACardInTheReaderThatIsNotFormatted) {
 TEST(CardFormatNotice, IsSizedToItsText) {
   tUnitRun unit;
   ASSERT_TRUE(unit.Start());
-  ASSERT_TRUE(OpenById(unit, 1, ui::screens::kCardFormatErrorWindow));
+  ASSERT_TRUE(OpenById(unit, 1, ui::screens::system::kCardFormatErrorWindow));
   const tWindowProbe w = ProbeFront(unit);
   EXPECT_EQ(w.title, "Error");
   // Sized to the wrapped text: 14 pixels wider and 22 taller than it.
@@ -518,7 +520,7 @@ TEST(CardFormatNotice, IsSizedToItsText) {
   EXPECT_EQ(w.x + w.width / 2, 90);
   unit.Press(tUnitRun::kExit);
   unit.Settle();
-  EXPECT_NE(ProbeFront(unit).id, ui::screens::kCardFormatErrorWindow);
+  EXPECT_NE(ProbeFront(unit).id, ui::screens::system::kCardFormatErrorWindow);
   unit.Close();
 }
 
@@ -538,10 +540,10 @@ TEST(FileDetails, RenameKeepsTheExtension) {
     ASSERT_TRUE(StartWithCards(unit, {tCardSetup::kFat, {c.file}, {}, false}));
     OpenDetailsOfRow(unit, 0);
     tWindowProbe w = ProbeFront(unit);
-    ASSERT_EQ(w.id, ui::screens::kFileDetailsWindow);
-    using D = ui::screens::tFileDetailsDialog;
+    ASSERT_EQ(w.id, ui::screens::system::kFileDetailsWindow);
+    using D = ui::screens::system::tFileDetailsDialog;
     tString base, extension;
-    ui::screens::SplitFileName(tString::FromText(c.file.c_str()), base, extension);
+    ui::screens::system::SplitFileName(tString::FromText(c.file.c_str()), base, extension);
     EXPECT_EQ(Upper(w.Control(D::kName)->text), Upper(base.ToUtf8()));
     EXPECT_EQ(w.Control(D::kSize)->label, "4.88KB");
     EditName(unit, D::kName, c.typed);
@@ -578,17 +580,18 @@ TEST(FileDetails, RenameFailuresAreShown) {
     tUnitRun unit;
     ASSERT_TRUE(StartWithCards(unit, c.setup));
     OpenDetailsOfRow(unit, 0);
-    ASSERT_EQ(ProbeFront(unit).id, ui::screens::kFileDetailsWindow);
-    const std::string base = ProbeFront(unit).Control(ui::screens::tFileDetailsDialog::kName)->text;
+    ASSERT_EQ(ProbeFront(unit).id, ui::screens::system::kFileDetailsWindow);
+    const std::string base =
+        ProbeFront(unit).Control(ui::screens::system::tFileDetailsDialog::kName)->text;
     const std::string typed = !c.typed.empty() ? c.typed : Upper(base) == "A" ? "B" : "A";
-    EditName(unit, ui::screens::tFileDetailsDialog::kName, typed);
+    EditName(unit, ui::screens::system::tFileDetailsDialog::kName, typed);
     const tWindowProbe box = ProbeFront(unit);
     ASSERT_TRUE(box.messageBox);
     EXPECT_EQ(box.title, "Error");
     EXPECT_EQ(Flat(box.boxText), c.error);
     unit.Press(tUnitRun::kExit);
     unit.Settle();
-    ASSERT_EQ(ProbeFront(unit).id, ui::screens::kFileDetailsWindow);
+    ASSERT_EQ(ProbeFront(unit).id, ui::screens::system::kFileDetailsWindow);
     ASSERT_EQ(unit.Close(), 0);
     if (c.setup.image == tCardSetup::kFat) {
       const std::string listing = Shell("mdir -b -i " + ImagePath(unit) + " ::").output;
@@ -608,17 +611,17 @@ TEST(FileDetails, UnsafeNamesAreRefusedBeforeTheCardSeesThem) {
   for (const std::string typed : {"../x", "a/b", "."}) {
     SCOPED_TRACE(typed);
     tString t = tString::FromText(typed.c_str());
-    EXPECT_TRUE(ui::screens::IsUnsafeBaseName(t));
+    EXPECT_TRUE(ui::screens::system::IsUnsafeBaseName(t));
   }
-  EXPECT_TRUE(ui::screens::IsUnsafeBaseName(tString()));
-  EXPECT_FALSE(ui::screens::IsUnsafeBaseName(tString::FromText("NOTES")));
+  EXPECT_TRUE(ui::screens::system::IsUnsafeBaseName(tString()));
+  EXPECT_FALSE(ui::screens::system::IsUnsafeBaseName(tString::FromText("NOTES")));
 }
 
 TEST(FileDetails, DeleteAsksThenErasesAndAFileGoneClosesTheScreen) {
   tUnitRun unit;
   ASSERT_TRUE(StartWithCards(unit, {tCardSetup::kFat, {"OLD.TXT", "OTHER.TXT"}, {}, false}));
   OpenDetailsOfRow(unit, 0);
-  ASSERT_EQ(ProbeFront(unit).id, ui::screens::kFileDetailsWindow);
+  ASSERT_EQ(ProbeFront(unit).id, ui::screens::system::kFileDetailsWindow);
   const std::string name = ProbeFront(unit).Control(0)->text;
   unit.Press(tUnitRun::kDown);  // "Delete"
   unit.Press(tUnitRun::kEnter);
@@ -628,7 +631,7 @@ TEST(FileDetails, DeleteAsksThenErasesAndAFileGoneClosesTheScreen) {
   EXPECT_EQ(Flat(box.boxText), "Are you sure you want to delete this file?");
   EXPECT_EQ(Upper(box.title.substr(0, name.size())), Upper(name));
   unit.Press(tUnitRun::kEnter);
-  ASSERT_TRUE(AwaitFront(unit, ui::screens::kBrowseFilesWindow));
+  ASSERT_TRUE(AwaitFront(unit, ui::screens::system::kBrowseFilesWindow));
   ASSERT_EQ(unit.Close(), 0);
   const std::string listing = Shell("mdir -b -i " + ImagePath(unit) + " ::").output;
   EXPECT_EQ(listing.find(Upper(name)), std::string::npos) << listing;
@@ -638,7 +641,7 @@ TEST(FileDetails, DeleteAsksThenErasesAndAFileGoneClosesTheScreen) {
   tUnitRun again;
   ASSERT_TRUE(StartWithCards(again, {tCardSetup::kFat, {"GONE.TXT"}, {}, false}));
   OpenDetailsOfRow(again, 0);
-  ASSERT_EQ(ProbeFront(again).id, ui::screens::kFileDetailsWindow);
+  ASSERT_EQ(ProbeFront(again).id, ui::screens::system::kFileDetailsWindow);
   RunOnUnitTask(again, [] {
     storage::tFlashClient flash;
     storage::tFileInfo info;
@@ -647,16 +650,16 @@ TEST(FileDetails, DeleteAsksThenErasesAndAFileGoneClosesTheScreen) {
     }
   });
   RefreshAll(again);
-  EXPECT_TRUE(AwaitFront(again, ui::screens::kBrowseFilesWindow));
+  EXPECT_TRUE(AwaitFront(again, ui::screens::system::kBrowseFilesWindow));
   again.Close();
 }
 
 TEST(FileDetails, TypeNames) {
-  EXPECT_EQ(ui::screens::FileTypeName(3, 0).ToUtf8(), "User data backup");
-  EXPECT_EQ(ui::screens::FileTypeName(12, 0).ToUtf8(), "Vector chart");
-  EXPECT_EQ(ui::screens::FileTypeName(27, 0).ToUtf8(), "PCM file");
-  EXPECT_EQ(ui::screens::FileTypeName(30, 0).ToUtf8(), "Unknown file type");
-  EXPECT_EQ(ui::screens::FileTypeName(-1, 0).ToUtf8(), "Unknown file type");
+  EXPECT_EQ(ui::screens::system::FileTypeName(3, 0).ToUtf8(), "User data backup");
+  EXPECT_EQ(ui::screens::system::FileTypeName(12, 0).ToUtf8(), "Vector chart");
+  EXPECT_EQ(ui::screens::system::FileTypeName(27, 0).ToUtf8(), "PCM file");
+  EXPECT_EQ(ui::screens::system::FileTypeName(30, 0).ToUtf8(), "Unknown file type");
+  EXPECT_EQ(ui::screens::system::FileTypeName(-1, 0).ToUtf8(), "Unknown file type");
 }
 
 // ---- the storage gauge -------------------------------------------------------------------------------------
@@ -670,19 +673,19 @@ TEST(StorageUsed, PercentRoundsHalvesUpAndCaps) {
   const tCase cases[] = {{0.0f, 0}, {0.125f, 13}, {0.5f, 50}, {0.994f, 99}, {1.0f, 100}, {1.7f, 100},
                          {-0.2f, 0}};
   for (const tCase& c : cases) {
-    EXPECT_EQ(ui::screens::StorageUsedPercent(c.fraction), c.percent) << c.fraction;
+    EXPECT_EQ(ui::screens::system::StorageUsedPercent(c.fraction), c.percent) << c.fraction;
   }
 }
 
 TEST(StorageUsed, OpensFromTheMenuIdWithItsGauge) {
   tUnitRun unit;
   ASSERT_TRUE(unit.Start());
-  ASSERT_TRUE(OpenById(unit, 1, ui::screens::kStorageUsedWindow));
+  ASSERT_TRUE(OpenById(unit, 1, ui::screens::system::kStorageUsedWindow));
   const tWindowProbe w = ProbeFront(unit);
-  EXPECT_EQ(w.id, ui::screens::kStorageUsedWindow);
+  EXPECT_EQ(w.id, ui::screens::system::kStorageUsedWindow);
   EXPECT_EQ(w.width, 160);
   EXPECT_EQ(w.height, 67);
-  const tControlProbe* gauge = w.Control(ui::screens::tStorageUsedDialog::kGauge);
+  const tControlProbe* gauge = w.Control(ui::screens::system::tStorageUsedDialog::kGauge);
   ASSERT_NE(gauge, nullptr);
   EXPECT_EQ(gauge->label, "Storage Used");
   EXPECT_GE(gauge->value, 0);
@@ -690,7 +693,7 @@ TEST(StorageUsed, OpensFromTheMenuIdWithItsGauge) {
   EXPECT_EQ(w.focusIndex, -1);
   unit.Press(tUnitRun::kExit);
   unit.Settle();
-  EXPECT_NE(ProbeFront(unit).id, ui::screens::kStorageUsedWindow);
+  EXPECT_NE(ProbeFront(unit).id, ui::screens::system::kStorageUsedWindow);
   unit.Close();
 }
 

@@ -35,7 +35,7 @@ tRead Read(tBytes bytes, bool second) {
   stream.SetLenient(true);
   tString title;
   tRead r;
-  r.read = ui::screens::ReadChartTitle(stream, second, title);
+  r.read = ui::screens::setup::ReadChartTitle(stream, second, title);
   r.title = title.ToUtf8();
   return r;
 }
@@ -234,7 +234,8 @@ TEST(ChartTitles, UsableTitles) {
        }(),
        true},
   };
-  for (const auto& c : cases) EXPECT_EQ(ui::screens::IsUsableChartTitle(c.title), c.usable) << c.title.ToUtf8();
+  for (const auto& c : cases)
+    EXPECT_EQ(ui::screens::setup::IsUsableChartTitle(c.title), c.usable) << c.title.ToUtf8();
 }
 
 TEST(ChartTitles, SecondGenerationNames) {

@@ -26,8 +26,8 @@ namespace {
 
 using namespace setup_steps;
 using namespace ui::pages;
-using ui::screens::kDataViewerOverlaysWindow;
-using ui::screens::kDataViewerWindowItemWindow;
+using ui::screens::setup::kDataViewerOverlaysWindow;
+using ui::screens::setup::kDataViewerWindowItemWindow;
 
 constexpr int kTree = 0;
 constexpr int32_t kMainGroup = 1;
@@ -393,28 +393,30 @@ TEST(DataViewerRules, WhatMayBeAdded) {
       {"thirteenth entry", kDestArrowField, 0, 8, std::vector<int32_t>(12, kDestArrowField), false},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(ui::screens::MayAddOverlay(c.kind, c.entry, c.capacity, Selection(c.selected)), c.may) << c.what;
+    EXPECT_EQ(ui::screens::setup::MayAddOverlay(c.kind, c.entry, c.capacity, Selection(c.selected)),
+              c.may)
+        << c.what;
   }
 }
 
 TEST(DataViewerRules, SlotsAndRemoval) {
   int32_t used = 0, arrows = 0;
-  ui::screens::CountOverlaySlots(Selection({kPositionField, kDestArrowField, kSpeedField, kDestArrowField}),
-                                 used, arrows);
+  ui::screens::setup::CountOverlaySlots(
+      Selection({kPositionField, kDestArrowField, kSpeedField, kDestArrowField}), used, arrows);
   EXPECT_EQ(used, 5);
   EXPECT_EQ(arrows, 2);
   tDataLayout s = Selection({kSpeedField, kTrackField, kSpeedField});
-  ASSERT_TRUE(ui::screens::RemoveOverlay(s, kSpeedField));
+  ASSERT_TRUE(ui::screens::setup::RemoveOverlay(s, kSpeedField));
   EXPECT_EQ(s.count, 2);
   EXPECT_EQ(s.refs[0].kind, kTrackField);
   EXPECT_EQ(s.refs[1].kind, kSpeedField);
   EXPECT_EQ(s.refs[kDataLayoutPlaces - 1], (tDataFieldRef{0, 0, kEmptyField}));
-  EXPECT_FALSE(ui::screens::RemoveOverlay(s, kPositionField));
+  EXPECT_FALSE(ui::screens::setup::RemoveOverlay(s, kPositionField));
   EXPECT_EQ(s.count, 2);
-  EXPECT_EQ(ui::screens::DataWindowFor(kVoltageField), 2003);
-  EXPECT_EQ(ui::screens::DataWindowFor(kCdiField), 2002);
-  EXPECT_EQ(ui::screens::DataWindowFor(kSpeedField), 2000);
-  EXPECT_EQ(ui::screens::DataWindowFor(kEmptyField), 2000);
+  EXPECT_EQ(ui::screens::setup::DataWindowFor(kVoltageField), 2003);
+  EXPECT_EQ(ui::screens::setup::DataWindowFor(kCdiField), 2002);
+  EXPECT_EQ(ui::screens::setup::DataWindowFor(kSpeedField), 2000);
+  EXPECT_EQ(ui::screens::setup::DataWindowFor(kEmptyField), 2000);
 }
 
 }  // namespace

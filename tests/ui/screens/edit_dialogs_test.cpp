@@ -133,8 +133,8 @@ TEST_P(EditNameTest, HandsBackTheTextAsLeft) {
   tRecordingOpener* opener = Start(unit);
   ASSERT_NE(opener, nullptr);
   ASSERT_TRUE(OpenOver(unit, opener, [&c](tDialog& parent) {
-    return ui::screens::OpenEditName(parent, kernel::tString::FromText(c.start), c.maximum,
-                                     &tRecordingOpener::NameResult);
+    return ui::screens::common::OpenEditName(parent, kernel::tString::FromText(c.start), c.maximum,
+                                             &tRecordingOpener::NameResult);
   }));
   tWindowProbe w = ProbeFront(unit);
   ASSERT_EQ(w.id, kEditNameId);
@@ -185,8 +185,8 @@ TEST(EditName, ShowsOnlyTheTitleAndTheField) {
   tRecordingOpener* opener = Start(unit);
   ASSERT_NE(opener, nullptr);
   ASSERT_TRUE(OpenOver(unit, opener, [](tDialog& parent) {
-    return ui::screens::OpenEditName(parent, kernel::tString::FromText("CAMP"), 20,
-                                     &tRecordingOpener::NameResult);
+    return ui::screens::common::OpenEditName(parent, kernel::tString::FromText("CAMP"), 20,
+                                             &tRecordingOpener::NameResult);
   }));
   tWindowProbe w = ProbeFront(unit);
   ASSERT_EQ(w.id, kEditNameId);
@@ -227,8 +227,8 @@ TEST_P(EditAltitudeTest, ShowsAndHandsBackTheClampedValue) {
   tRecordingOpener* opener = Start(unit);
   ASSERT_NE(opener, nullptr);
   ASSERT_TRUE(OpenOver(unit, opener, [&c](tDialog& parent) {
-    return new (std::nothrow) ui::screens::tEditAltitudeDialog(tDialogRef(&parent), c.start,
-                                                               &AltitudeResult) != nullptr;
+    return new (std::nothrow) ui::screens::edit::tEditAltitudeDialog(tDialogRef(&parent), c.start,
+                                                                     &AltitudeResult) != nullptr;
   }));
   tWindowProbe w = ProbeFront(unit);
   ASSERT_EQ(w.id, kEditAltitudeId);
@@ -278,8 +278,8 @@ double Metres(const kernel::tMercatorPos& a, const kernel::tMercatorPos& b) {
 bool OpenPosition(tUnitRun& unit, tRecordingOpener* opener, uint8_t start,
                   const kernel::tMercatorPos& position) {
   return OpenOver(unit, opener, [start, position](tDialog& parent) {
-    return ui::screens::OpenEditPosition(parent, start, position,
-                                         &tRecordingOpener::PositionResult);
+    return ui::screens::common::OpenEditPosition(parent, start, position,
+                                                 &tRecordingOpener::PositionResult);
   });
 }
 
@@ -591,7 +591,7 @@ bool OpenTrailStyle(tUnitRun& unit, tRecordingOpener* opener, uint16_t pattern, 
   gPattern = pattern;
   gColour = colour;
   return OpenOver(unit, opener, [](tDialog& parent) {
-    return ui::screens::OpenTrailStyle(parent, &gPattern, &gColour);
+    return ui::screens::common::OpenTrailStyle(parent, &gPattern, &gColour);
   });
 }
 

@@ -111,10 +111,9 @@ bool OpenFinder(tUnitRun& unit, tRecordingOpener* opener, const tFinder& f) {
   bool opened = false;
   RunOnUnitTask(unit, [&] {
     kernel::tMutexGuard guard(*opener->Lock());
-    opened = ui::screens::OpenFindByNearest(*opener, f.userData, f.recent, f.mode,
-                                            T(f.category.c_str()), T(f.subcategory.c_str()),
-                                            f.subcategoryFlag, T(f.name.c_str()), f.exactName,
-                                            tDialogRequest(), f.closeOpener);
+    opened = ui::screens::find::OpenFindByNearest(
+        *opener, f.userData, f.recent, f.mode, T(f.category.c_str()), T(f.subcategory.c_str()),
+        f.subcategoryFlag, T(f.name.c_str()), f.exactName, tDialogRequest(), f.closeOpener);
   });
   return unit.Settle() && opened;
 }
@@ -574,7 +573,7 @@ TEST(FindByNearestUnit, LongestRunwayTexts) {
       ASSERT_TRUE(airport.runways.Allocate(n));
       for (int32_t i = 0; i < n; ++i) airport.runways[i].first = c.lengths[static_cast<size_t>(i)];
     }
-    EXPECT_EQ(ui::screens::LongestRunwayText(airport, c.altitude, 0).ToUtf8(), c.text);
+    EXPECT_EQ(ui::screens::find::LongestRunwayText(airport, c.altitude, 0).ToUtf8(), c.text);
   }
 }
 
@@ -639,7 +638,7 @@ TEST(FindByNearestUnit, MagneticBearingsMoveByTheDeclinationAtTheSearchCentre) {
   ASSERT_TRUE(OpenFinder(unit, opener, kNearestWaypoints));
   navigation::tMagneticModel model;
   RunOnUnitTask(unit, [&] {
-    model.SetTime(ui::screens::ClockSnapshot().display.ToSeconds());
+    model.SetTime(ui::screens::common::ClockSnapshot().display.ToSeconds());
     model.SetPosition(MercatorToGeo(GeoToMercator(centre)));
   });
   ASSERT_GT(std::fabs(model.Declination()), 5 * kDegree);
@@ -751,7 +750,7 @@ TEST(FindByNearestUnit, ARecentFindOpensItsWaypointOrBecomesAHiddenOne) {
 
 navigation::tNavTarget Target(tUnitRun& unit) {
   navigation::tNavTarget target;
-  RunOnUnitTask(unit, [&] { target = ui::screens::NavigationTargetSnapshot(); });
+  RunOnUnitTask(unit, [&] { target = ui::screens::common::NavigationTargetSnapshot(); });
   return target;
 }
 

@@ -40,8 +40,8 @@ namespace {
 using app::testing::tUnitRun;
 using namespace screens_kit;
 using positioning::tSimulatorSettings;
-using S = ui::screens::tSimulatorDialog;
-using P = ui::screens::tSimulatorSteerDialog;
+using S = ui::screens::tools::tSimulatorDialog;
+using P = ui::screens::tools::tSimulatorSteerDialog;
 
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kLatitude = 47.6;
@@ -133,9 +133,9 @@ TEST(SimulatorUnit, AFreshStatuteUnitShowsOneHundredMphAtZeroFeetAndTheSimulator
   tUnitRun unit;
   ASSERT_TRUE(StartAt(unit));
   ASSERT_TRUE(SetUnits(unit, 0, 0));
-  ASSERT_TRUE(OpenById(unit, 1, ui::screens::kSimulatorWindow));
+  ASSERT_TRUE(OpenById(unit, 1, ui::screens::tools::kSimulatorWindow));
   const tWindowProbe w = ProbeFront(unit);
-  ASSERT_EQ(w.id, ui::screens::kSimulatorWindow);
+  ASSERT_EQ(w.id, ui::screens::tools::kSimulatorWindow);
   EXPECT_EQ(w.title, "Simulator");
   EXPECT_FALSE(w.Control(S::kOn)->checked);
   EXPECT_EQ(Value(w, S::kSpeed), 100);
@@ -153,7 +153,7 @@ TEST(SimulatorUnit, SpeedsAboveTheFieldShowAs999AndATyped90TrueStoresExactlyHalf
   tSimulatorSettings s;
   s.speed = 2500;
   ASSERT_TRUE(SaveSimulator(unit, s));
-  ASSERT_TRUE(OpenById(unit, 1, ui::screens::kSimulatorWindow));
+  ASSERT_TRUE(OpenById(unit, 1, ui::screens::tools::kSimulatorWindow));
   EXPECT_EQ(Value(ProbeFront(unit), S::kSpeed), 999);
   EXPECT_EQ(Label(ProbeFront(unit), S::kSpeedUnit), "kt");
   Press(unit, tUnitRun::kDown, 2);
@@ -161,7 +161,7 @@ TEST(SimulatorUnit, SpeedsAboveTheFieldShowAs999AndATyped90TrueStoresExactlyHalf
   ASSERT_TRUE(WriteField(unit, S::kTrack, "090"));
   Press(unit, tUnitRun::kEnter);
   Press(unit, tUnitRun::kExit);
-  ASSERT_NE(ProbeFront(unit).id, ui::screens::kSimulatorWindow);
+  ASSERT_NE(ProbeFront(unit).id, ui::screens::tools::kSimulatorWindow);
   const tSimulatorSettings stored = Simulator(unit);
   EXPECT_EQ(stored.course, kPi / 2);
   EXPECT_EQ(stored.speed, 999.0);
@@ -175,13 +175,13 @@ TEST(SimulatorUnit, SteerWithArrowsSwitchesTheSimulatorOnClosesTheMenusAndShowsT
   ASSERT_TRUE(StartAt(unit));
   Press(unit, tUnitRun::kMenu);
   ASSERT_FALSE(app::testing::MenuRows().empty());
-  ASSERT_TRUE(OpenById(unit, 1, ui::screens::kSimulatorWindow));
+  ASSERT_TRUE(OpenById(unit, 1, ui::screens::tools::kSimulatorWindow));
   ASSERT_FALSE(ProbeFront(unit).Control(S::kOn)->checked);
   Press(unit, tUnitRun::kDown);
   Press(unit, tUnitRun::kEnter);
   const tWindowProbe w = ProbeFront(unit);
   EXPECT_EQ(w.kind, ui::framework::kSteeringWindowKind);
-  EXPECT_EQ(w.id, ui::screens::kSimulatorSteerWindow);
+  EXPECT_EQ(w.id, ui::screens::tools::kSimulatorSteerWindow);
   EXPECT_EQ(w.width, P::kWidth);
   EXPECT_EQ(w.height, P::kHeight);
   EXPECT_EQ(w.x, 0);
@@ -190,7 +190,7 @@ TEST(SimulatorUnit, SteerWithArrowsSwitchesTheSimulatorOnClosesTheMenusAndShowsT
   EXPECT_EQ(Simulator(unit).on, 1);
   // Unchecking the switch and closing switches it off and takes the pop-up
   // down.
-  ASSERT_TRUE(OpenById(unit, 1, ui::screens::kSimulatorWindow));
+  ASSERT_TRUE(OpenById(unit, 1, ui::screens::tools::kSimulatorWindow));
   ASSERT_TRUE(ProbeFront(unit).Control(S::kOn)->checked);
   Press(unit, tUnitRun::kEnter);
   Press(unit, tUnitRun::kExit);
@@ -261,8 +261,8 @@ TEST(SimulatorUnit, ClosingStoresTheFlagsSteersAndOpensOrClosesThePopUpAsTheTabl
       ASSERT_TRUE(OpenById(unit, ui::framework::kSteeringWindowKind, 0));
       ASSERT_TRUE(SteeringShown(unit));
     }
-    ASSERT_TRUE(OpenById(unit, 1, ui::screens::kSimulatorWindow));
-    ASSERT_EQ(ProbeFront(unit).id, ui::screens::kSimulatorWindow);
+    ASSERT_TRUE(OpenById(unit, 1, ui::screens::tools::kSimulatorWindow));
+    ASSERT_EQ(ProbeFront(unit).id, ui::screens::tools::kSimulatorWindow);
     if (c.checked != c.wasOn) Press(unit, tUnitRun::kEnter);
     if (c.trackTyped) {
       Press(unit, tUnitRun::kDown, 2);
@@ -313,7 +313,7 @@ TEST(SimulatorUnit, ClosingStoresTheFlagsSteersAndOpensOrClosesThePopUpAsTheTabl
 void NearestThroughSelectStart(tUnitRun& unit) {
   constexpr int32_t kSelectPointId = 2055;
   ASSERT_TRUE(StartAt(unit));
-  ASSERT_TRUE(OpenById(unit, 1, ui::screens::kSimulatorWindow));
+  ASSERT_TRUE(OpenById(unit, 1, ui::screens::tools::kSimulatorWindow));
   Press(unit, tUnitRun::kUp);
   Press(unit, tUnitRun::kEnter);
   ASSERT_EQ(ProbeFront(unit).id, kSelectPointId);
@@ -342,10 +342,10 @@ TEST(SimulatorUnit, SelectStartThroughSelectPointStartsTheSimulatorAtTheWaypoint
   ASSERT_FALSE(info.Control(0)->entries.empty());
   EXPECT_EQ(info.Control(0)->entries[0], "Set As Start");
   Press(unit, tUnitRun::kEnter);
-  for (int i = 0; i < 5 && ProbeFront(unit).id != ui::screens::kSimulatorWindow; ++i) {
+  for (int i = 0; i < 5 && ProbeFront(unit).id != ui::screens::tools::kSimulatorWindow; ++i) {
     Press(unit, tUnitRun::kExit);
   }
-  ASSERT_EQ(ProbeFront(unit).id, ui::screens::kSimulatorWindow);
+  ASSERT_EQ(ProbeFront(unit).id, ui::screens::tools::kSimulatorWindow);
   // "Simulator On", then leave.
   while (ProbeFront(unit).focusIndex != S::kOn) Press(unit, tUnitRun::kDown);
   Press(unit, tUnitRun::kEnter);
@@ -379,7 +379,7 @@ TEST(SimulatorUnit, SelectStartInEasyModeFindsOnlyTheHomeWaypoint) {
       })) << ProbeFront(unit).id;
     } else {
       const auto simulatorInFront = [&] {
-        return ProbeFront(unit).id == ui::screens::kSimulatorWindow;
+        return ProbeFront(unit).id == ui::screens::tools::kSimulatorWindow;
       };
       ASSERT_TRUE(unit.RunUntil(20, simulatorInFront)) << ProbeFront(unit).id;
     }
@@ -521,10 +521,10 @@ TEST(SimulatorUnit, ATyped90WithMagneticHeadingsStoresNinetyPlusTheDeclination) 
   ASSERT_TRUE(StartAt(unit));
   ASSERT_TRUE(SetGpsTime(unit, Utc(2007, 7, 1, 12)));
   ASSERT_TRUE(SetUnits(unit, 0, 1));
-  ASSERT_TRUE(OpenById(unit, 1, ui::screens::kSimulatorWindow));
+  ASSERT_TRUE(OpenById(unit, 1, ui::screens::tools::kSimulatorWindow));
   const tGeoPos at = CurrentPosition(unit);
   kernel::tDateTime gps;
-  ASSERT_TRUE(RunOnUnitTask(unit, [&gps] { gps = ui::screens::ClockSnapshot().gps; }));
+  ASSERT_TRUE(RunOnUnitTask(unit, [&gps] { gps = ui::screens::common::ClockSnapshot().gps; }));
   Press(unit, tUnitRun::kDown, 2);
   Press(unit, tUnitRun::kEnter);
   ASSERT_TRUE(WriteField(unit, S::kTrack, "090"));
@@ -551,11 +551,11 @@ TEST(UseIndoorsUnit, StopSearchingSwitchesTheEngineOffAndTheOtherAnswersOnlyClos
   ASSERT_TRUE(StartAt(unit));
   ASSERT_EQ(UseIndoors(unit), 0);
   for (int answer : {1, 2}) {
-    ASSERT_TRUE(OpenById(unit, 1, ui::screens::kUseIndoorsWindow));
+    ASSERT_TRUE(OpenById(unit, 1, ui::screens::tools::kUseIndoorsWindow));
     const tWindowProbe w = ProbeFront(unit);
-    ASSERT_EQ(w.id, ui::screens::kUseIndoorsWindow);
+    ASSERT_EQ(w.id, ui::screens::tools::kUseIndoorsWindow);
     EXPECT_EQ(w.title, "Use Indoors?");
-    EXPECT_EQ(w.Control(ui::screens::tUseIndoorsDialog::kQuestion)->label,
+    EXPECT_EQ(w.Control(ui::screens::tools::tUseIndoorsDialog::kQuestion)->label,
               "Poor satellite signal.\nWould you like to\nturn off the GPS\nengine and stop\n"
               "searching to save\npower?");
     if (answer == 1) {
@@ -564,12 +564,12 @@ TEST(UseIndoorsUnit, StopSearchingSwitchesTheEngineOffAndTheOtherAnswersOnlyClos
     } else {
       Press(unit, tUnitRun::kExit);
     }
-    EXPECT_NE(ProbeFront(unit).id, ui::screens::kUseIndoorsWindow);
+    EXPECT_NE(ProbeFront(unit).id, ui::screens::tools::kUseIndoorsWindow);
     EXPECT_EQ(UseIndoors(unit), 0);
   }
-  ASSERT_TRUE(OpenById(unit, 1, ui::screens::kUseIndoorsWindow));
+  ASSERT_TRUE(OpenById(unit, 1, ui::screens::tools::kUseIndoorsWindow));
   Press(unit, tUnitRun::kEnter);
-  EXPECT_NE(ProbeFront(unit).id, ui::screens::kUseIndoorsWindow);
+  EXPECT_NE(ProbeFront(unit).id, ui::screens::tools::kUseIndoorsWindow);
   EXPECT_EQ(UseIndoors(unit), 1);
   ASSERT_EQ(unit.Close(), 0);
 }
@@ -586,18 +586,18 @@ positioning::tGpsPowerSettings Power(tUnitRun& unit) {
 }
 
 std::string Description(tUnitRun& unit) {
-  return Label(ProbeFront(unit), ui::screens::tPowerSaveDialog::kDescription);
+  return Label(ProbeFront(unit), ui::screens::tools::tPowerSaveDialog::kDescription);
 }
 
 TEST(PowerSaveUnit, TheDefaultsShowStepZeroAndLeavingStoresAndCommitsItsValues) {
   tUnitRun unit;
   ASSERT_TRUE(StartAt(unit));
   ASSERT_EQ(Power(unit), positioning::kDefaultGpsPowerSettings);
-  ASSERT_TRUE(OpenById(unit, 1, ui::screens::kPowerSaveWindow));
-  EXPECT_EQ(Value(ProbeFront(unit), ui::screens::tPowerSaveDialog::kSlider), 0);
+  ASSERT_TRUE(OpenById(unit, 1, ui::screens::tools::kPowerSaveWindow));
+  EXPECT_EQ(Value(ProbeFront(unit), ui::screens::tools::tPowerSaveDialog::kSlider), 0);
   EXPECT_EQ(Description(unit), "Full power\nWAAS enabled\n1 second update");
   Press(unit, tUnitRun::kExit);
-  ASSERT_NE(ProbeFront(unit).id, ui::screens::kPowerSaveWindow);
+  ASSERT_NE(ProbeFront(unit).id, ui::screens::tools::kPowerSaveWindow);
   const positioning::tGpsPowerSettings expected{0, 1000, 400, 1000, 2000000000, 10};
   EXPECT_EQ(Power(unit), expected);
   ASSERT_EQ(unit.Close(), 0);
@@ -621,18 +621,18 @@ TEST(PowerSaveUnit, EveryStepShowsItsDescriptionAndTheStoredStepIsFoundWithoutIt
     positioning::tGpsClient gps;
     positioning::SaveGpsPowerSettings(gps, {2, 3000, 400, 30000, 120000, 10});
   }));
-  ASSERT_TRUE(OpenById(unit, 1, ui::screens::kPowerSaveWindow));
-  EXPECT_EQ(Value(ProbeFront(unit), ui::screens::tPowerSaveDialog::kSlider), 5);
+  ASSERT_TRUE(OpenById(unit, 1, ui::screens::tools::kPowerSaveWindow));
+  EXPECT_EQ(Value(ProbeFront(unit), ui::screens::tools::tPowerSaveDialog::kSlider), 5);
   Press(unit, tUnitRun::kLeft, 5);
-  for (int step = 0; step < ui::screens::kPowerStepCount; ++step) {
+  for (int step = 0; step < ui::screens::tools::kPowerStepCount; ++step) {
     SCOPED_TRACE(step);
-    EXPECT_EQ(Value(ProbeFront(unit), ui::screens::tPowerSaveDialog::kSlider), step);
-    EXPECT_EQ(Description(unit), ui::screens::kPowerSteps[step].description);
-    if (step + 1 < ui::screens::kPowerStepCount) Press(unit, tUnitRun::kRight);
+    EXPECT_EQ(Value(ProbeFront(unit), ui::screens::tools::tPowerSaveDialog::kSlider), step);
+    EXPECT_EQ(Description(unit), ui::screens::tools::kPowerSteps[step].description);
+    if (step + 1 < ui::screens::tools::kPowerStepCount) Press(unit, tUnitRun::kRight);
   }
   // ENT does nothing; EXIT stores step 7, which runs 700 ms.
   Press(unit, tUnitRun::kEnter);
-  ASSERT_EQ(ProbeFront(unit).id, ui::screens::kPowerSaveWindow);
+  ASSERT_EQ(ProbeFront(unit).id, ui::screens::tools::kPowerSaveWindow);
   Press(unit, tUnitRun::kExit);
   const positioning::tGpsPowerSettings expected{2, 10000, 700, 1000, 2000000000, 10};
   EXPECT_EQ(Power(unit), expected);
@@ -640,9 +640,9 @@ TEST(PowerSaveUnit, EveryStepShowsItsDescriptionAndTheStoredStepIsFoundWithoutIt
 }
 
 TEST(PowerSaveSteps, TheStepOfStoredValuesIgnoresTheLimitsAndAnUnknownRowIsStepZero) {
-  using ui::screens::PowerStepOf;
-  for (int i = 0; i < ui::screens::kPowerStepCount; ++i) {
-    positioning::tGpsPowerSettings s = ui::screens::kPowerSteps[i].settings;
+  using ui::screens::tools::PowerStepOf;
+  for (int i = 0; i < ui::screens::tools::kPowerStepCount; ++i) {
+    positioning::tGpsPowerSettings s = ui::screens::tools::kPowerSteps[i].settings;
     s.fourth = 30000;
     s.fifth = 120000;
     EXPECT_EQ(PowerStepOf(s), i);

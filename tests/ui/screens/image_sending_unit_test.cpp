@@ -145,7 +145,7 @@ bool StartWith(tUnitRun& unit, const tPeer& peer,
 
 // Browse Files with the row of name selected in the list (editing).
 void SelectFile(tUnitRun& unit, const std::string& name) {
-  ASSERT_TRUE(OpenById(unit, 1, ui::screens::kBrowseFilesWindow));
+  ASSERT_TRUE(OpenById(unit, 1, ui::screens::system::kBrowseFilesWindow));
   unit.Press(tUnitRun::kEnter);
   unit.Settle();
   for (int i = 0; i < 10; ++i) {
@@ -189,33 +189,34 @@ bool PortsReserved(tUnitRun& unit) {
 
 TEST(ImageSending, NamesGiveTheImageTypeAndProduct) {
   uint8_t type = 0, product = 0;
-  ASSERT_TRUE(ui::screens::ImageTypeOfName(tString::FromText("q64main.bin"), type, product));
+  ASSERT_TRUE(
+      ui::screens::system::ImageTypeOfName(tString::FromText("q64main.bin"), type, product));
   EXPECT_EQ(type, 1);
   EXPECT_EQ(product, 0);
   const host::tModelCode& code = host::kModelCodes[1];
-  ASSERT_TRUE(ui::screens::ImageTypeOfName(
+  ASSERT_TRUE(ui::screens::system::ImageTypeOfName(
       tString::FromText((std::string(code.Code) + "_v2.img").c_str()), type, product));
   EXPECT_EQ(type, 2);
   EXPECT_EQ(product, code.ProductId);
-  EXPECT_FALSE(ui::screens::ImageTypeOfName(tString::FromText("notes.txt"), type, product));
+  EXPECT_FALSE(ui::screens::system::ImageTypeOfName(tString::FromText("notes.txt"), type, product));
   // The code is matched over its own length only.
-  EXPECT_FALSE(ui::screens::ImageTypeOfName(tString::FromText("q6"), type, product));
+  EXPECT_FALSE(ui::screens::system::ImageTypeOfName(tString::FromText("q6"), type, product));
 }
 
 TEST(ImageSending, FramesAndPacketsHaveTheirLayout) {
   const std::vector<uint8_t> bytes = Pattern(300);
-  const std::vector<uint8_t> frame = ui::screens::ImageFrame(bytes.data(), 300, 2, 17);
+  const std::vector<uint8_t> frame = ui::screens::system::ImageFrame(bytes.data(), 300, 2, 17);
   ASSERT_EQ(frame.size(), 311u);
   EXPECT_EQ(std::vector<uint8_t>(frame.begin(), frame.begin() + 8),
             (std::vector<uint8_t>{0xAA, 0x55, 2, 0, 1, 44, 2, 17}));
-  EXPECT_TRUE(ui::screens::ImageFrame(bytes.data(), 0x1000000, 2, 17).empty());
-  const std::vector<uint8_t> packet = ui::screens::LoaderPacket(bytes.data(), 300);
+  EXPECT_TRUE(ui::screens::system::ImageFrame(bytes.data(), 0x1000000, 2, 17).empty());
+  const std::vector<uint8_t> packet = ui::screens::system::LoaderPacket(bytes.data(), 300);
   ASSERT_EQ(packet.size(), 307u);
   uint32_t sum = 0;
   for (uint8_t b : bytes) sum += b;
   EXPECT_EQ(packet[305], static_cast<uint8_t>(sum));
   EXPECT_EQ(packet[306], static_cast<uint8_t>(sum >> 8));
-  const std::vector<uint8_t> stage = ui::screens::LoaderStage(bytes.data(), 300);
+  const std::vector<uint8_t> stage = ui::screens::system::LoaderStage(bytes.data(), 300);
   EXPECT_EQ(std::vector<uint8_t>(stage.begin(), stage.begin() + 6),
             (std::vector<uint8_t>{'S', 0, 0, 0, 1, 44}));
   EXPECT_EQ(stage.size(), 310u);
@@ -239,7 +240,7 @@ TEST(ImageSending, AQ64ImageGoesFramedAfterYesAndThePortsComeBack) {
   ASSERT_EQ(ProbeFront(unit).id, 9);
   unit.Press(tUnitRun::kExit);
   unit.Settle();
-  ASSERT_EQ(ProbeFront(unit).id, ui::screens::kBrowseFilesWindow);
+  ASSERT_EQ(ProbeFront(unit).id, ui::screens::system::kBrowseFilesWindow);
   PressWaypoint(unit, 4);
   EXPECT_FALSE(ProbeFront(unit).messageBox);
   // The fifth asks; "No" sends nothing.
@@ -247,7 +248,7 @@ TEST(ImageSending, AQ64ImageGoesFramedAfterYesAndThePortsComeBack) {
   ASSERT_TRUE(ProbeFront(unit).messageBox);
   unit.Press(tUnitRun::kEnter);
   unit.Settle();
-  ASSERT_EQ(ProbeFront(unit).id, ui::screens::kBrowseFilesWindow);
+  ASSERT_EQ(ProbeFront(unit).id, ui::screens::system::kBrowseFilesWindow);
   SendSelected(unit, "Q64MAIN.BIN");
   const tWindowProbe after = ProbeFront(unit);
   EXPECT_FALSE(after.messageBox) << after.boxText;
@@ -300,7 +301,7 @@ TEST(ImageSending, ASilentChipsetTimesOutAndTheScreenCloses) {
   ASSERT_TRUE(StartWith(unit, peer, {{"VGC12W.BIN", 1000}, {"SIRFDL.BIN", 150}}));
   SelectFile(unit, "VGC12W.BIN");
   SendSelected(unit, "VGC12W.BIN");
-  EXPECT_EQ(ProbeFront(unit).id, ui::screens::kSoftwareUpdatePage);
+  EXPECT_EQ(ProbeFront(unit).id, ui::screens::system::kSoftwareUpdatePage);
   unit.AdvanceClock(19000);
   unit.Settle();
   EXPECT_FALSE(ProbeFront(unit).messageBox);
@@ -311,7 +312,7 @@ TEST(ImageSending, ASilentChipsetTimesOutAndTheScreenCloses) {
   }));
   unit.Press(tUnitRun::kExit);
   unit.Settle();
-  EXPECT_EQ(ProbeFront(unit).id, ui::screens::kBrowseFilesWindow);
+  EXPECT_EQ(ProbeFront(unit).id, ui::screens::system::kBrowseFilesWindow);
   EXPECT_FALSE(PortsReserved(unit));
   unit.Close();
 }
@@ -333,7 +334,7 @@ TEST(ImageSending, ALoaderOf99BytesCountsAsMissing) {
 // ---- the update page -----------------------------------------------------------------------------
 
 TEST(UpdatePage, LinesFollowTheFirstRuleThatHolds) {
-  using ui::screens::UpdateLinesFor;
+  using ui::screens::system::UpdateLinesFor;
   navigation::tLinkStatus s;
   EXPECT_EQ(UpdateLinesFor(s, false, false, false).main.ToUtf8(), "Waiting for serial data");
   EXPECT_EQ(UpdateLinesFor(s, true, true, false).main.ToUtf8(), "Writing data to memory");
@@ -391,7 +392,7 @@ TEST(UpdatePage, EnterSendsTheRequestOncePerLatch) {
   }));
   unit.Settle();
   tWindowProbe w = ProbeFront(unit);
-  ASSERT_EQ(w.id, ui::screens::kSoftwareUpdatePage);
+  ASSERT_EQ(w.id, ui::screens::system::kSoftwareUpdatePage);
   EXPECT_EQ(w.title, "Software Update");
   unit.Press(tUnitRun::kEnter);
   unit.Settle();
@@ -406,7 +407,7 @@ TEST(UpdatePage, EnterSendsTheRequestOncePerLatch) {
   EXPECT_FALSE(ProbeFront(unit).messageBox);
   unit.Press(tUnitRun::kExit);  // clears the latch, the page stays
   unit.Settle();
-  EXPECT_EQ(ProbeFront(unit).id, ui::screens::kSoftwareUpdatePage);
+  EXPECT_EQ(ProbeFront(unit).id, ui::screens::system::kSoftwareUpdatePage);
   unit.Press(tUnitRun::kEnter);
   unit.Settle();
   unit.AdvanceClock(3100);

@@ -74,13 +74,13 @@ void WriteChart(const tUnitRun& unit, const std::string& name, const tBytes& byt
 }
 
 bool OpenMapData(tUnitRun& unit) {
-  return screens_kit::OpenById(unit, 1, ui::screens::kMapDataWindow) &&
-         Front(unit).id == ui::screens::kMapDataWindow;
+  return screens_kit::OpenById(unit, 1, ui::screens::setup::kMapDataWindow) &&
+         Front(unit).id == ui::screens::setup::kMapDataWindow;
 }
 
 bool OpenOrientation(tUnitRun& unit) {
-  return screens_kit::OpenById(unit, 1, ui::screens::kMapOrientationWindow) &&
-         Front(unit).id == ui::screens::kMapOrientationWindow;
+  return screens_kit::OpenById(unit, 1, ui::screens::setup::kMapOrientationWindow) &&
+         Front(unit).id == ui::screens::setup::kMapOrientationWindow;
 }
 
 // The active map page as the map page publishes it.
@@ -163,7 +163,7 @@ TEST_P(MapDataFamilyUnit, WithoutChartsTheOneEntryNamesTheUnitsOwnMapsAndIsSelec
 
 // The brand replaces the word for "None" in the help of every language.
 TEST(MapDataTexts, EveryLanguagesHelpNamesItsNoneEntry) {
-  using namespace ui::screens::map_setup_texts;
+  using namespace ui::screens::setup::map_setup_texts;
   for (int32_t language = 0; language < kernel::kLanguageCount; ++language) {
     const kernel::tString help = ui::framework::UiTextIn(kMapChoiceHelp, language);
     EXPECT_GE(help.FindText(ui::framework::UiTextIn(kOwnMapsNone, language)), 0) << language;
@@ -206,7 +206,7 @@ TEST(MapDataUnit, ChartWhoseWalkEndsInZerosIsListedUnderItsName) {
 }
 
 // A file table of many charts without a card: the name table keeps 5119.
-class tManyCharts : public ui::screens::tChartFileSource {
+class tManyCharts : public ui::screens::setup::tChartFileSource {
  public:
   explicit tManyCharts(int16_t count) : count_(count) {}
   void SetCount(int16_t count) { count_ = count; }
@@ -229,12 +229,12 @@ class tManyCharts : public ui::screens::tChartFileSource {
 
 TEST(MapDataUnit, MoreChartsThanTheNameTableHoldsListTheFirst5119) {
   tManyCharts many(6100);  // 5229 of them charts
-  ui::screens::SetChartFileSource(&many);
+  ui::screens::setup::SetChartFileSource(&many);
   tUnitRun unit(screens_kit::ModelWith(4));
   ASSERT_TRUE(unit.Start());
   const bool opened = OpenMapData(unit);
   const tWindowProbe w = Front(unit);
-  ui::screens::SetChartFileSource(nullptr);
+  ui::screens::setup::SetChartFileSource(nullptr);
   ASSERT_TRUE(opened);
   const std::vector<std::string> entries = Entries(w, kMapChoice);
   ASSERT_EQ(entries.size(), 5120u);
@@ -342,7 +342,7 @@ TEST(MapDataUnit, ReloadsOnlyForANewChartOrAModeChangeWithoutTheMapFlag) {
 // notice is the storage manager's own, after a rescan.
 TEST(MapDataUnit, MediaChangeRebuildsBothLists) {
   tManyCharts charts(0);
-  ui::screens::SetChartFileSource(&charts);
+  ui::screens::setup::SetChartFileSource(&charts);
   tUnitRun unit(screens_kit::ModelWith(0));
   ASSERT_TRUE(unit.Start());
   ASSERT_TRUE(OpenMapData(unit));
@@ -357,7 +357,7 @@ TEST(MapDataUnit, MediaChangeRebuildsBothLists) {
     rebuilt = Entries(Front(unit), kMapChoice).size() == 3;
   }
   const tWindowProbe w = Front(unit);
-  ui::screens::SetChartFileSource(nullptr);
+  ui::screens::setup::SetChartFileSource(nullptr);
   EXPECT_EQ(Entries(w, kMapChoice), (std::vector<std::string>{"Brivane", "C0.NAV", "C1.NAV"}));
   EXPECT_EQ(Entries(w, kDetail), (std::vector<std::string>{"Off", "Low", "Medium", "High"}));
   EXPECT_EQ(w.Control(kDetail)->selected, 1);
@@ -395,7 +395,7 @@ TEST(MapOrientationUnit, DownFromNorthUpStoresTrackUpAtOnce) {
   ASSERT_TRUE(OpenOrientation(unit));
   Key(unit, tUnitRun::kDown);
   const tWindowProbe w = Front(unit);
-  EXPECT_EQ(w.id, ui::screens::kMapOrientationWindow);
+  EXPECT_EQ(w.id, ui::screens::setup::kMapOrientationWindow);
   EXPECT_TRUE(w.Control(kTrackUp)->checked);
   EXPECT_FALSE(w.Control(kNorthUp)->checked);
   EXPECT_EQ(ReadPage(unit, 0).pageOptions.orientation, map::kTrackUp);

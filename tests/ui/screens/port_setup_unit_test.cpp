@@ -71,7 +71,7 @@ void Prepare(tUnitRun& unit, const tCommSettings* comm = nullptr) {
 
 bool OpenCommPort(tUnitRun& unit) {
   return ChooseFromMainMenu(unit, {kSystemSetupItem, kComPortItem}) &&
-         Front(unit).id == ui::screens::kCommPortWindow;
+         Front(unit).id == ui::screens::setup::kCommPortWindow;
 }
 
 std::string FieldText(const tWindowProbe& w, int index) {
@@ -187,7 +187,7 @@ TEST(CommPortUnit, BoxTogglesKeepTheRolesExclusiveAndSaveTheFirstPortAtOnce) {
   // Saved in memory at once, committed when the screen closes.
   EXPECT_FALSE(Committed(unit, positioning::kCommSettingsRecord));
   Key(unit, tUnitRun::kExit);
-  EXPECT_NE(Front(unit).id, ui::screens::kCommPortWindow);
+  EXPECT_NE(Front(unit).id, ui::screens::setup::kCommPortWindow);
   EXPECT_TRUE(Committed(unit, positioning::kCommSettingsRecord));
   EXPECT_EQ(unit.Close(), 0);
   std::vector<uint8_t> stored;
@@ -255,7 +255,7 @@ TEST(ConfigureNmeaUnit, AFreshUnitShowsEveryBoxOnAndAnUnchangedCloseStores7F) {
   ASSERT_TRUE(OpenCommPort(unit));
   ASSERT_TRUE(Enter(unit, kConfigureNmea));
   tWindowProbe w = Front(unit);
-  EXPECT_EQ(w.id, ui::screens::kConfigureNmeaWindow);
+  EXPECT_EQ(w.id, ui::screens::setup::kConfigureNmeaWindow);
   EXPECT_EQ(w.title, "Configure NMEA");
   EXPECT_EQ(w.width, 148);
   EXPECT_EQ(w.height, 124);
@@ -268,7 +268,7 @@ TEST(ConfigureNmeaUnit, AFreshUnitShowsEveryBoxOnAndAnUnchangedCloseStores7F) {
   EXPECT_EQ(open[0], 0xFF);
   ASSERT_TRUE(Enter(unit, 0));
   Key(unit, tUnitRun::kExit);
-  EXPECT_EQ(Front(unit).id, ui::screens::kCommPortWindow);
+  EXPECT_EQ(Front(unit).id, ui::screens::setup::kCommPortWindow);
   const std::vector<uint8_t> bytes = RecordBytes(unit, positioning::kNmeaDgpsSettingsRecord);
   ASSERT_GE(bytes.size(), 4u);
   EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.begin() + 4),
@@ -376,7 +376,7 @@ TEST_P(NmeaOutputUnit, OnlyTheChosenSentencesGoOutAndGpsdecodeTakesThemAll) {
     ASSERT_TRUE(Enter(unit, box));
   }
   Key(unit, tUnitRun::kExit);
-  ASSERT_EQ(Front(unit).id, ui::screens::kCommPortWindow);
+  ASSERT_EQ(Front(unit).id, ui::screens::setup::kCommPortWindow);
   comm.ReadFor(300);  // what the old choice still sent
 
   std::string received;
@@ -440,7 +440,7 @@ float StoredFrequency(const std::vector<uint8_t>& record19) {
 
 bool OpenConfigureDgps(tUnitRun& unit) {
   return OpenCommPort(unit) && Enter(unit, kConfigureDgps) &&
-         Front(unit).id == ui::screens::kConfigureDgpsWindow;
+         Front(unit).id == ui::screens::setup::kConfigureDgpsWindow;
 }
 
 TEST(ConfigureDgpsUnit, AFreshUnitShows299At200BitsWithoutAutoTuning) {
@@ -497,7 +497,7 @@ TEST(ConfigureDgpsUnit, TheFrequencyIsRoundedToHalfKilohertzAndHeldInTheBand) {
   EXPECT_EQ(bytes[6], 0);
   EXPECT_FALSE(Committed(unit, positioning::kNmeaDgpsSettingsRecord));
   Key(unit, tUnitRun::kExit);
-  EXPECT_EQ(Front(unit).id, ui::screens::kCommPortWindow);
+  EXPECT_EQ(Front(unit).id, ui::screens::setup::kCommPortWindow);
   EXPECT_TRUE(Committed(unit, positioning::kNmeaDgpsSettingsRecord));
   EXPECT_EQ(unit.Close(), 0);
 }
@@ -542,17 +542,17 @@ TEST(DgpsStatusUnit, OpenedFromConfigureDgpsItClosesBackToIt) {
   ASSERT_TRUE(OpenConfigureDgps(unit));
   ASSERT_TRUE(Enter(unit, kStatusButton));
   tWindowProbe w = Front(unit);
-  EXPECT_EQ(w.id, ui::screens::kDgpsStatusWindow);
+  EXPECT_EQ(w.id, ui::screens::setup::kDgpsStatusWindow);
   EXPECT_EQ(w.focusIndex, -1);
   // The arrows and ENT move nothing.
   for (int32_t key : {tUnitRun::kUp, tUnitRun::kDown, tUnitRun::kLeft, tUnitRun::kRight,
                       tUnitRun::kEnter}) {
     Key(unit, key);
   }
-  EXPECT_EQ(Front(unit).id, ui::screens::kDgpsStatusWindow);
+  EXPECT_EQ(Front(unit).id, ui::screens::setup::kDgpsStatusWindow);
   EXPECT_EQ(Front(unit).focusIndex, -1);
   Key(unit, tUnitRun::kExit);
-  EXPECT_EQ(Front(unit).id, ui::screens::kConfigureDgpsWindow);
+  EXPECT_EQ(Front(unit).id, ui::screens::setup::kConfigureDgpsWindow);
   EXPECT_EQ(unit.Close(), 0);
 }
 
@@ -563,7 +563,7 @@ TEST(DgpsStatusUnit, WithoutBeaconDataEveryFieldShowsDashes) {
   ASSERT_TRUE(unit.Start());
   ASSERT_TRUE(ChooseFromMainMenu(unit, {kGpsSetupItem, kDgpsStatusItem}));
   const tWindowProbe w = Front(unit);
-  ASSERT_EQ(w.id, ui::screens::kDgpsStatusWindow);
+  ASSERT_EQ(w.id, ui::screens::setup::kDgpsStatusWindow);
   const std::set<std::string> titles = {"DGPS On", "Not Responding", "Station Bad",
                                         "Not Enough Data"};
   EXPECT_EQ(titles.count(w.title), 1u) << w.title;
@@ -590,7 +590,7 @@ TEST(DgpsStatusUnit, TheBeaconAndReceiverReportsShowAndAnAgeOfSixtyShowsDashes) 
   WriteSerialPorts(unit, receiver.Path(), beacon.Path());
   ASSERT_TRUE(unit.Start());
   ASSERT_TRUE(ChooseFromMainMenu(unit, {kGpsSetupItem, kDgpsStatusItem}));
-  ASSERT_EQ(Front(unit).id, ui::screens::kDgpsStatusWindow);
+  ASSERT_EQ(Front(unit).id, ui::screens::setup::kDgpsStatusWindow);
 
   // The field holds every digit; the screen shows it without leading zeros.
   for (const auto& [age, dashes] : {std::pair<int, bool>{59, false}, {60, true}}) {
@@ -601,7 +601,8 @@ TEST(DgpsStatusUnit, TheBeaconAndReceiverReportsShowAndAnAgeOfSixtyShowsDashes) 
     };
     auto showing = [&] {
       const tWindowProbe w = Front(unit);
-      return w.id == ui::screens::kDgpsStatusWindow && ageShown(w) && FieldText(w, kStatusId) != "----";
+      return w.id == ui::screens::setup::kDgpsStatusWindow && ageShown(w) &&
+             FieldText(w, kStatusId) != "----";
     };
     for (int second = 0; second < 12 && !showing(); ++second) {
       char time[16];
@@ -618,7 +619,7 @@ TEST(DgpsStatusUnit, TheBeaconAndReceiverReportsShowAndAnAgeOfSixtyShowsDashes) 
       beacon.ReadFor(1);
     }
     const tWindowProbe w = Front(unit);
-    ASSERT_EQ(w.id, ui::screens::kDgpsStatusWindow) << w.title;
+    ASSERT_EQ(w.id, ui::screens::setup::kDgpsStatusWindow) << w.title;
     EXPECT_TRUE(ageShown(w)) << FieldText(w, kStatusAge);
     EXPECT_EQ(w.Control(kStatusId)->value, 123);
     EXPECT_EQ(w.Control(kStatusSignal)->value, 194);
@@ -637,7 +638,8 @@ TEST(DgpsRules, BeaconFrequenciesRoundToHalfKilohertzWithinTheBand) {
   } cases[] = {{300.2, 300.0f}, {300.25, 300.5f}, {300.3, 300.5f}, {300.74, 300.5f},
                {300.75, 301.0f}, {250.0, 283.5f}, {283.2, 283.5f}, {283.3, 283.5f},
                {325.2, 325.0f},  {399.9, 325.0f}, {299.0, 299.0f}};
-  for (const auto& c : cases) EXPECT_EQ(ui::screens::RoundBeaconFrequency(c.typed), c.kept) << c.typed;
+  for (const auto& c : cases)
+    EXPECT_EQ(ui::screens::setup::RoundBeaconFrequency(c.typed), c.kept) << c.typed;
 }
 
 TEST(DgpsRules, TheTitleFollowsStatesZeroToThreeAndIgnoresOthers) {
@@ -648,13 +650,13 @@ TEST(DgpsRules, TheTitleFollowsStatesZeroToThreeAndIgnoresOthers) {
                {3, "Not Enough Data"}, {4, nullptr}, {7, nullptr}, {-1, nullptr}};
   for (const auto& c : cases) {
     tString title = tString::FromText("old");
-    const bool changed = ui::screens::DgpsStateTitle(c.state, 0, title);
+    const bool changed = ui::screens::setup::DgpsStateTitle(c.state, 0, title);
     EXPECT_EQ(changed, c.title != nullptr) << c.state;
     EXPECT_EQ(title.ToUtf8(), c.title ? c.title : "old") << c.state;
   }
   // The eighth language's titles are in its own bank.
   tString russian;
-  ASSERT_TRUE(ui::screens::DgpsStateTitle(1, 7, russian));
+  ASSERT_TRUE(ui::screens::setup::DgpsStateTitle(1, 7, russian));
   EXPECT_EQ(russian.ToUtf8(), "Нет ответа");
 }
 

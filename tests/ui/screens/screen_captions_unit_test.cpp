@@ -56,7 +56,7 @@ const tCaptionCase kCases[] = {
      0,
      0,
      false,
-     ui::screens::kScreenSettingsWindow,
+     ui::screens::setup::kScreenSettingsWindow,
      {60, 22, 62, 13},
      &kScreenContrastCaption},
     // Under the Main Menu's rows: the title band and "Key Press Sounds".
@@ -64,7 +64,7 @@ const tCaptionCase kCases[] = {
      0,
      0,
      true,
-     ui::screens::kSoundsWindow,
+     ui::screens::setup::kSoundsWindow,
      {3, 43, 62, 34},
      &kSoundsTitleAndFirstBox},
     // No title of its own: the first box's caption.
@@ -72,23 +72,29 @@ const tCaptionCase kCases[] = {
      0,
      0,
      true,
-     ui::screens::kGpsAlarmsWindow,
+     ui::screens::setup::kGpsAlarmsWindow,
      {9, 13, 62, 16},
      &kGpsAlarmsFirstBox},
     {"AviationAlarmsAfterScreen",
      kAviationFamily,
      kAviationMode,
      true,
-     ui::screens::kAviationAlarmsWindow,
+     ui::screens::aviation::kAviationAlarmsWindow,
      {3, 3, 62, 34},
      &kAviationAlarmsTitleAndFirstBox},
     // The first rows right under the title, without an empty band.
-    {"Language", 0, 0, false, ui::screens::kLanguageWindow, {8, 16, 62, 20}, &kLanguageFirstRow},
+    {"Language",
+     0,
+     0,
+     false,
+     ui::screens::setup::kLanguageWindow,
+     {8, 16, 62, 20},
+     &kLanguageFirstRow},
     {"DataViewer",
      0,
      0,
      false,
-     ui::screens::kDataViewerOverlaysWindow,
+     ui::screens::setup::kDataViewerOverlaysWindow,
      {4, 20, 62, 20},
      &kDataViewerFirstRow},
     // "Heading:" beside its box.
@@ -96,7 +102,7 @@ const tCaptionCase kCases[] = {
      kAviationFamily,
      kAviationMode,
      false,
-     ui::screens::kWindWindow,
+     ui::screens::aviation::kWindWindow,
      {4, 20, 80, 21},
      &kWindHeadingField},
 };
@@ -106,8 +112,9 @@ void PrintTo(const tCaptionCase& c, std::ostream* out) {
 }
 
 bool Open(tUnitRun& unit, int32_t window) {
-  if (window == ui::screens::kScreenSettingsWindow) return ChooseFromMainMenu(unit, {kScreenItem});
-  if (window == ui::screens::kSoundsWindow) return ChooseFromMainMenu(unit, {kSoundsItem});
+  if (window == ui::screens::setup::kScreenSettingsWindow)
+    return ChooseFromMainMenu(unit, {kScreenItem});
+  if (window == ui::screens::setup::kSoundsWindow) return ChooseFromMainMenu(unit, {kSoundsItem});
   return screens_kit::OpenById(unit, 1, window);
 }
 
@@ -124,7 +131,7 @@ TEST_P(ScreenCaptionsUnit, TitleAndFirstCaptionReadAsTheyShould) {
   screens_kit::StorePageSettings(unit, false, c.mode);
   ASSERT_TRUE(unit.Start());
   if (c.afterScreen) {
-    ASSERT_TRUE(Open(unit, ui::screens::kScreenSettingsWindow));
+    ASSERT_TRUE(Open(unit, ui::screens::setup::kScreenSettingsWindow));
     BackToPage(unit);
   }
   ASSERT_TRUE(Open(unit, c.window));
@@ -154,8 +161,8 @@ TEST(ScreenCaptionsUnit, TheVerticalNavigationFieldsCarryTheirLabelsBeside) {
   ASSERT_TRUE(app::testing::AwaitNavigationStart(unit));
   ASSERT_TRUE(screens_kit::GoToWaypointSlot(unit, slots[0]));
   ASSERT_TRUE(unit.Settle());
-  ASSERT_TRUE(screens_kit::OpenById(unit, 1, ui::screens::kVnavWindow));
-  ASSERT_EQ(Front(unit).id, ui::screens::kVnavWindow);
+  ASSERT_TRUE(screens_kit::OpenById(unit, 1, ui::screens::aviation::kVnavWindow));
+  ASSERT_EQ(Front(unit).id, ui::screens::aviation::kVnavWindow);
   app::testing::SteadyScreen(unit);
   EXPECT_TRUE(screens_kit::MatchesGolden(screens_kit::ScreenBand(unit, 12, 92, 70, 21),
                                          kVnavRateField, "kVnavRateField"));

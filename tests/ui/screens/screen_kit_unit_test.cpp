@@ -131,7 +131,7 @@ TEST_P(ScreenKitProbe, ReadsAQuestionBoxAndItsAnswer) {
   ASSERT_NE(opener, nullptr);
   ASSERT_TRUE(RunOnUnitTask(unit, [opener] {
     tMutexGuard guard(*opener->Lock());
-    ui::screens::ShowQuestionBox(*opener, tString::FromText("Delete it?"));
+    ui::screens::common::ShowQuestionBox(*opener, tString::FromText("Delete it?"));
   }));
   ASSERT_TRUE(unit.Settle());
   tWindowProbe box = ProbeFront(unit);
@@ -167,7 +167,7 @@ TEST_P(ScreenKitProbe, ReadsAQuestionBoxAndItsAnswer) {
   const std::vector<tRecordedAnswer> answers = opener->Answers();
   ASSERT_EQ(answers.size(), 1u);
   EXPECT_EQ(answers[0].what, "child");
-  EXPECT_EQ(answers[0].value, ui::screens::kAnswerYes);
+  EXPECT_EQ(answers[0].value, ui::screens::common::kAnswerYes);
   EXPECT_FALSE(answers[0].task.empty());
   EXPECT_EQ(unit.Close(), 0);
 }
@@ -185,10 +185,18 @@ struct tBoxShapeCase {
   int focused;
 };
 
-bool ShowError(ui::framework::tDialog& p, const tString& t) { return ui::screens::ShowErrorBox(p, t); }
-bool ShowNotice(ui::framework::tDialog& p, const tString& t) { return ui::screens::ShowNoticeBox(p, t, 3000); }
-bool ShowWarning(ui::framework::tDialog& p, const tString& t) { return ui::screens::ShowWarningBox(p, t); }
-bool ShowWorking(ui::framework::tDialog& p, const tString& t) { return ui::screens::ShowWorkingBox(p, t); }
+bool ShowError(ui::framework::tDialog& p, const tString& t) {
+  return ui::screens::common::ShowErrorBox(p, t);
+}
+bool ShowNotice(ui::framework::tDialog& p, const tString& t) {
+  return ui::screens::common::ShowNoticeBox(p, t, 3000);
+}
+bool ShowWarning(ui::framework::tDialog& p, const tString& t) {
+  return ui::screens::common::ShowWarningBox(p, t);
+}
+bool ShowWorking(ui::framework::tDialog& p, const tString& t) {
+  return ui::screens::common::ShowWorkingBox(p, t);
+}
 
 TEST(ScreenKit, TheLayersBoxShapes) {
   const tBoxShapeCase cases[] = {
@@ -215,7 +223,7 @@ TEST(ScreenKit, TheLayersBoxShapes) {
     EXPECT_EQ(box.buttons, c.buttons);
     EXPECT_EQ(box.focusedButton, c.focused);
     // The working box does not go on EXIT: its owner takes it down.
-    ASSERT_TRUE(RunOnUnitTask(unit, [] { ui::screens::CloseWorkingBox(); }));
+    ASSERT_TRUE(RunOnUnitTask(unit, [] { ui::screens::common::CloseWorkingBox(); }));
     ASSERT_TRUE(unit.Settle());
     EXPECT_FALSE(ProbeFront(unit).messageBox);
   }
@@ -231,10 +239,10 @@ TEST(ScreenKit, AnUnboundOpenerEntryOpensNothing) {
   // Every entry unbound for the call: the bound ones open their dialogs.
   ASSERT_TRUE(RunOnUnitTask(unit, [&opened, opener] {
     tMutexGuard guard(*opener->Lock());
-    const ui::screens::tScreenOpener bound = ui::screens::BoundScreenOpener();
-    ui::screens::BindScreenOpener({});
-    opened = ui::screens::OpenSelectPoint(*opener, ui::framework::tDialogRequest(), 0);
-    ui::screens::BindScreenOpener(bound);
+    const ui::screens::common::tScreenOpener bound = ui::screens::common::BoundScreenOpener();
+    ui::screens::common::BindScreenOpener({});
+    opened = ui::screens::common::OpenSelectPoint(*opener, ui::framework::tDialogRequest(), 0);
+    ui::screens::common::BindScreenOpener(bound);
   }));
   EXPECT_FALSE(opened);
   ASSERT_TRUE(unit.Settle());
@@ -249,7 +257,7 @@ TEST(ScreenKit, TheSteeredClockClosesATimedNotice) {
   ASSERT_NE(opener, nullptr);
   ASSERT_TRUE(RunOnUnitTask(unit, [opener] {
     tMutexGuard guard(*opener->Lock());
-    ui::screens::ShowNoticeBox(*opener, tString::FromText("Saved"), 5000);
+    ui::screens::common::ShowNoticeBox(*opener, tString::FromText("Saved"), 5000);
   }));
   ASSERT_TRUE(unit.Settle());
   ASSERT_TRUE(ProbeFront(unit).messageBox);
@@ -382,10 +390,10 @@ TEST(ScreenKit, TheMapPageGroupFollowsTheModel) {
   ASSERT_FALSE(ringInGroup2.empty());
   ASSERT_FALSE(ringInGroup1.empty());
   host::SetProgramFileName(ringInGroup2.c_str());
-  EXPECT_EQ(ui::screens::MapPageIdPair().group, 2);
-  EXPECT_EQ(ui::screens::MapPageIdPair().layout, 0);
+  EXPECT_EQ(ui::screens::common::MapPageIdPair().group, 2);
+  EXPECT_EQ(ui::screens::common::MapPageIdPair().layout, 0);
   host::SetProgramFileName(ringInGroup1.c_str());
-  EXPECT_EQ(ui::screens::MapPageIdPair().group, 1);
+  EXPECT_EQ(ui::screens::common::MapPageIdPair().group, 1);
   host::SetProgramFileName("");
 }
 
@@ -400,16 +408,17 @@ TEST(ScreenKit, APublishedFixArrivesAsEventNineAndInTheSnapshots) {
   ASSERT_NE(opener, nullptr);
   ASSERT_TRUE(PublishFix(unit, latitude, longitude, 1234.0));
   ASSERT_TRUE(unit.RunUntil(10, [&] { return Answered(opener, "event", kSystemEventPositionFix); }));
-  ui::screens::tFixSnapshot fix;
-  ASSERT_TRUE(RunOnUnitTask(unit, [&fix] { fix = ui::screens::FixSnapshot(); }));
+  ui::screens::common::tFixSnapshot fix;
+  ASSERT_TRUE(RunOnUnitTask(unit, [&fix] { fix = ui::screens::common::FixSnapshot(); }));
   EXPECT_TRUE(fix.valid);
   EXPECT_TRUE(fix.altitudeValid);
   EXPECT_NEAR(fix.latitude, latitude, 1e-6);
   EXPECT_NEAR(fix.longitude, longitude, 1e-6);
 
   ASSERT_TRUE(SetMapCursor(unit, true, {4400000, -8000000}, 1));
-  ui::screens::tMapCursorSnapshot cursor;
-  ASSERT_TRUE(RunOnUnitTask(unit, [&cursor] { cursor = ui::screens::MapCursorSnapshot(); }));
+  ui::screens::common::tMapCursorSnapshot cursor;
+  ASSERT_TRUE(
+      RunOnUnitTask(unit, [&cursor] { cursor = ui::screens::common::MapCursorSnapshot(); }));
   EXPECT_TRUE(cursor.active);
   EXPECT_EQ(cursor.position, (tMercatorPos{4400000, -8000000}));
   EXPECT_EQ(cursor.page, 1);
@@ -424,21 +433,21 @@ TEST(ScreenKit, TheMapPageHelpersSetRecord29) {
   const tMercatorPos place{4400000, -8000000};
   map::tMapPageSettings shown;
   ASSERT_TRUE(RunOnUnitTask(unit, [&] {
-    ui::screens::ShowPositionOnMapPage(1, place, true);
+    ui::screens::common::ShowPositionOnMapPage(1, place, true);
     map::LoadMapPageSettings(1, shown);
   }));
   EXPECT_TRUE(unit.RunUntil(10, [&] { return Answered(opener, "event", kSystemEventUserData); }));
   EXPECT_TRUE(shown.cursorUp);
   EXPECT_EQ(shown.cursorPos, place);
   EXPECT_EQ(shown.centrePos, place);
-  EXPECT_LE(shown.range, ui::screens::kShowPositionRange);
+  EXPECT_LE(shown.range, ui::screens::common::kShowPositionRange);
 
   map::tMapPageSettings before;
   map::tMapPageSettings mode;
   const tMercatorPos centre{4401000, -8001000};
   ASSERT_TRUE(RunOnUnitTask(unit, [&] {
     map::LoadMapPageSettings(0, before);
-    ui::screens::EnterMapMode(map::kMapModeRoute, 3, 2, &centre);
+    ui::screens::common::EnterMapMode(map::kMapModeRoute, 3, 2, &centre);
     map::LoadMapPageSettings(0, mode);
   }));
   EXPECT_EQ(mode.mode, map::kMapModeRoute);
@@ -450,7 +459,7 @@ TEST(ScreenKit, TheMapPageHelpersSetRecord29) {
   EXPECT_EQ(mode.centrePos, centre);
   EXPECT_EQ(mode.returnWindow[0], 1);
   ASSERT_TRUE(unit.Settle());
-  EXPECT_EQ(ui::screens::MapPageIdPair().group, 1);
+  EXPECT_EQ(ui::screens::common::MapPageIdPair().group, 1);
   EXPECT_EQ(unit.Close(), 0);
 }
 
@@ -466,11 +475,11 @@ TEST(ScreenKit, SnapshotsUnderTheWindowLockDuringBroadcastsNeverDeadlock) {
     ASSERT_TRUE(RunOnUnitTask(unit, [opener] {
       for (int i = 0; i < 10; ++i) {
         tMutexGuard guard(*opener->Lock());
-        ui::screens::MapCursorSnapshot();
-        ui::screens::FixSnapshot();
-        ui::screens::ClockSnapshot();
-        ui::screens::RouteTimingSnapshot();
-        ui::screens::NavigationTargetSnapshot();
+        ui::screens::common::MapCursorSnapshot();
+        ui::screens::common::FixSnapshot();
+        ui::screens::common::ClockSnapshot();
+        ui::screens::common::RouteTimingSnapshot();
+        ui::screens::common::NavigationTargetSnapshot();
         TaskDelay(100);
       }
     }));

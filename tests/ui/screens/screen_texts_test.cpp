@@ -10,7 +10,7 @@
 #include "ui/framework/page_keys.h"
 #include "ui/screens/common/store_texts.h"
 
-namespace ui::screens {
+namespace ui::screens::common {
 namespace {
 
 struct tRefusalCase {
@@ -83,4 +83,4 @@ TEST(ScreenTexts, TheSharedBoxTitlesAreTheMenuCommandsOwn) {
 }
 
 }  // namespace
-}  // namespace ui::screens
+}  // namespace ui::screens::common

@@ -35,15 +35,15 @@ inline bool RecordSelectPoint(const ui::framework::tDialogRef&,
 
 class tRecordedSelectPoint {
  public:
-  tRecordedSelectPoint() : kept_(ui::screens::BoundScreenOpener()) {
-    ui::screens::tScreenOpener opener = kept_;
+  tRecordedSelectPoint() : kept_(ui::screens::common::BoundScreenOpener()) {
+    ui::screens::common::tScreenOpener opener = kept_;
     opener.selectPoint = &RecordSelectPoint;
-    ui::screens::BindScreenOpener(opener);
+    ui::screens::common::BindScreenOpener(opener);
     Recorded() = {};
   }
   ~tRecordedSelectPoint() {
     Recorded() = {};
-    ui::screens::BindScreenOpener(kept_);
+    ui::screens::common::BindScreenOpener(kept_);
   }
   tRecordedSelectPoint(const tRecordedSelectPoint&) = delete;
   tRecordedSelectPoint& operator=(const tRecordedSelectPoint&) = delete;
@@ -65,7 +65,7 @@ class tRecordedSelectPoint {
   }
 
  private:
-  ui::screens::tScreenOpener kept_;
+  ui::screens::common::tScreenOpener kept_;
 };
 
 }  // namespace select_point_recorder

@@ -41,13 +41,13 @@ using navigation::tCurrentEvent;
 using navigation::tCurrentPrediction;
 using navigation::tTideEvent;
 using navigation::tTidePrediction;
-using ui::screens::tCurrentStationDialog;
-using ui::screens::tTideDialog;
+using ui::screens::tools::tCurrentStationDialog;
+using ui::screens::tools::tTideDialog;
 
-constexpr int32_t kTideWindow = ui::screens::kTideStationWindow;
-constexpr int32_t kCurrentWindow = ui::screens::kCurrentStationWindow;
-constexpr int32_t kObjectWindow = ui::screens::kObjectInfoWindow;
-constexpr int32_t kPortWindow = ui::screens::kPortInfoWindow;
+constexpr int32_t kTideWindow = ui::screens::tools::kTideStationWindow;
+constexpr int32_t kCurrentWindow = ui::screens::tools::kCurrentStationWindow;
+constexpr int32_t kObjectWindow = ui::screens::tools::kObjectInfoWindow;
+constexpr int32_t kPortWindow = ui::screens::tools::kPortInfoWindow;
 
 constexpr double kPi = 3.14159265358979323846;
 // Seattle, where the magnetic declination is east: a true direction a few
@@ -110,7 +110,7 @@ tRecordingOpener* StartUnit(tUnitRun& unit, const tUnitChoice& choice = {}) {
 
 tDateTime LocalTime(tUnitRun& unit) {
   tDateTime local;
-  RunOnUnitTask(unit, [&local] { local = ui::screens::ClockSnapshot().display; });
+  RunOnUnitTask(unit, [&local] { local = ui::screens::common::ClockSnapshot().display; });
   return local;
 }
 
@@ -146,7 +146,7 @@ bool Open(tUnitRun& unit, tRecordingOpener* opener, int32_t featureType, const t
   bool opened = false;
   RunOnUnitTask(unit, [&] {
     kernel::tMutexGuard guard(*opener->Lock());
-    opened = ui::screens::OpenStationOrChartScreen(*opener, featureType, item);
+    opened = ui::screens::tools::OpenStationOrChartScreen(*opener, featureType, item);
   });
   return unit.Settle() && opened;
 }
@@ -239,7 +239,7 @@ tCurrentEvent CurrentEvent(int32_t kind, float knots, float direction, int16_t h
 // ---- the screen image ----------------------------------------------------------------------
 
 // The graph's box as painted, one hex digit per pixel.
-std::vector<std::string> BoxImage(tUnitRun& unit, const ui::screens::tGraphBox& box) {
+std::vector<std::string> BoxImage(tUnitRun& unit, const ui::screens::tools::tGraphBox& box) {
   unit.AdvanceClock(300);
   const app::testing::tUnitScreen screen = unit.Screen();
   std::vector<std::string> rows;
@@ -251,7 +251,7 @@ std::vector<std::string> BoxImage(tUnitRun& unit, const ui::screens::tGraphBox& 
   return rows;
 }
 
-void ExpectBox(tUnitRun& unit, const ui::screens::tGraphBox& box,
+void ExpectBox(tUnitRun& unit, const ui::screens::tools::tGraphBox& box,
                const std::vector<std::string>& golden) {
   const std::vector<std::string> seen = BoxImage(unit, box);
   if (std::getenv("UNIT_PRINT_GOLDENS")) {
@@ -369,8 +369,8 @@ TEST(TideStationUnitTest, ThePresentTimeMarkAtNoonIsInColumn71) {
   ASSERT_EQ(local.minutes, 0);
   ScriptTide(Tide("Edmonds", {High(2.0f, 6, 0)}, 98, [](int) { return -1.0f; }));
   ASSERT_TRUE(Open(unit, opener, 10, MakeItem(unit, 10)));
-  const std::vector<std::string> image = BoxImage(unit, ui::screens::kTideGraph);
-  const int mark = 71 - ui::screens::kTideGraph.left;
+  const std::vector<std::string> image = BoxImage(unit, ui::screens::tools::kTideGraph);
+  const int mark = 71 - ui::screens::tools::kTideGraph.left;
   EXPECT_GT(DifferingRows(image, mark, mark - 1), 10);
   EXPECT_EQ(DifferingRows(image, mark - 1, mark - 2), 0);
   EXPECT_EQ(DifferingRows(image, mark + 1, mark - 1), 0);
@@ -650,7 +650,7 @@ TEST(TideStationUnitTest, GraphsAsPainted) {
     ASSERT_TRUE(ChangeChoice(unit, {kernel::kTime24Hour, c.depth}));
     ScriptTide(c.prediction, c.mode);
     ASSERT_TRUE(Open(unit, opener, 10, station));
-    ExpectBox(unit, ui::screens::kTideGraph, c.golden);
+    ExpectBox(unit, ui::screens::tools::kTideGraph, c.golden);
     Press(unit, tUnitRun::kExit);
   }
   EXPECT_EQ(unit.Close(), 0);
@@ -686,7 +686,7 @@ TEST(TideStationUnitTest, AReplyClaimingMoreThanItsSlotsIsReadToTheSlotsAndTheCo
   EXPECT_EQ(rows[1], rows[0]);
   EXPECT_TRUE(screens[1] == screens[0]);
   // Right of the box the screen stays as it is.
-  const ui::screens::tGraphBox& box = ui::screens::kTideGraph;
+  const ui::screens::tools::tGraphBox& box = ui::screens::tools::kTideGraph;
   int drawn = 0;
   for (int y = box.top; y <= box.bottom; ++y) {
     for (int x = box.right + 1; x <= box.right + 10; ++x) {
@@ -743,7 +743,7 @@ TEST(TideStationUnitTest, OnlyTheReplyToTheLatestRequestShows) {
   tWindowProbe w = ProbeFront(unit);
   EXPECT_EQ(w.title, "First");
   EXPECT_EQ(TideRows(w)[0], (std::vector<std::string>{"", "", ""}));
-  EXPECT_EQ(BoxImage(unit, ui::screens::kTideGraph), kWorkingGraph);
+  EXPECT_EQ(BoxImage(unit, ui::screens::tools::kTideGraph), kWorkingGraph);
 
   ScriptTide(Tide("Latest", {Low(0.3f, 4, 30)}, 98, Wave));
   Press(unit, tUnitRun::kEnter);
@@ -945,8 +945,8 @@ TEST(CurrentStationUnitTest, TheGraphAboutTheSlackLine) {
   p.samples[6] = {navigation::kEbbSample, -2.3f, 0, 0};
   ScriptCurrent(p);
   ASSERT_TRUE(Open(unit, opener, 11, MakeItem(unit, 11)));
-  const std::vector<std::string> image = BoxImage(unit, ui::screens::kCurrentGraph);
-  const ui::screens::tGraphBox& box = ui::screens::kCurrentGraph;
+  const std::vector<std::string> image = BoxImage(unit, ui::screens::tools::kCurrentGraph);
+  const ui::screens::tools::tGraphBox& box = ui::screens::tools::kCurrentGraph;
   const int centre = 18;  // the slack line, box-relative
   const int bottom = box.Height() - 1;
   // Column 4 is empty: the reference.
@@ -1039,7 +1039,7 @@ map::tChartDetailsList DetailsList(tUnitRun& unit, const char* title,
   return list;
 }
 
-using ID = ui::screens::tChartItemDialog;
+using ID = ui::screens::tools::tChartItemDialog;
 
 // A failed request leaves an empty title and the one entry that cannot be
 // chosen: "No Objects Available" over one empty, unselectable detail line;

@@ -27,7 +27,7 @@ namespace {
 using app::testing::tUnitRun;
 using namespace screens_kit;
 using select_point_recorder::tRecordedSelectPoint;
-using M = ui::screens::tSunMoonDialog;
+using M = ui::screens::tools::tSunMoonDialog;
 
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kHomeLatitude = 47.6;
@@ -73,8 +73,8 @@ void OpenAt(tUnitRun& unit, int16_t year, int16_t month, int16_t day) {
     if (positioning::gGps.Built()) positioning::gGps->DisciplineClock(noon, 1, 0);
   }));
   ASSERT_TRUE(SetGpsTime(unit, noon));
-  ASSERT_TRUE(OpenById(unit, 1, ui::screens::kSunMoonWindow));
-  ASSERT_EQ(ProbeFront(unit).id, ui::screens::kSunMoonWindow);
+  ASSERT_TRUE(OpenById(unit, 1, ui::screens::tools::kSunMoonWindow));
+  ASSERT_EQ(ProbeFront(unit).id, ui::screens::tools::kSunMoonWindow);
 }
 
 // The focus starts on "Month"; "Choose Position" is above it, "Find Rise
@@ -191,7 +191,7 @@ TEST(SunMoonUnit, TheTimesAgreeWithPyEphemOverATableOfPlacesAndDays) {
     EXPECT_TRUE(std::regex_search(text, std::regex("Phase: [0-9]+% (Waxing|Waning)"))) << text;
     Press(unit, tUnitRun::kExit);
     Press(unit, tUnitRun::kExit);
-    ASSERT_NE(ProbeFront(unit).id, ui::screens::kSunMoonWindow);
+    ASSERT_NE(ProbeFront(unit).id, ui::screens::tools::kSunMoonWindow);
   }
   ASSERT_EQ(unit.Close(), 0);
 }
@@ -268,7 +268,7 @@ TEST(SunMoonUnit, TheThirtyFirstOfJuneGivesTheTimesOfTheFirstOfJuly) {
 
 std::string Lines(tUnitRun& unit) {
   const tWindowProbe w = ProbeFront(unit);
-  if (w.id != ui::screens::kSunMoonWindow) return "(not shown)";
+  if (w.id != ui::screens::tools::kSunMoonWindow) return "(not shown)";
   return w.Control(M::kLine1)->label + "|" + w.Control(M::kLine2)->label + "|" +
          w.Control(M::kLine1)->text + "|" + w.Control(M::kLine2)->text;
 }
@@ -301,7 +301,7 @@ TEST(SunMoonUnit, ThePositionFollowsTheFixUntilAPointIsChosenAndTheCursorStaysPu
 
   // With the map cursor shown the screen stands at the cursor.
   ASSERT_TRUE(SetMapCursor(unit, true, GeoToMercator({Rad(30), Rad(40)}), 0));
-  ASSERT_TRUE(OpenById(unit, 1, ui::screens::kSunMoonWindow));
+  ASSERT_TRUE(OpenById(unit, 1, ui::screens::tools::kSunMoonWindow));
   const std::string cursor = Lines(unit);
   EXPECT_NE(cursor, followed);
   ASSERT_TRUE(PublishFix(unit, Rad(moved), Rad(kHomeLongitude), 0));
@@ -315,7 +315,7 @@ TEST(SunMoonUnit, EasyModeHidesChoosePosition) {
   for (bool easy : {true, false}) {
     tUnitRun unit;
     ASSERT_TRUE(StartUnit(unit, easy));
-    ASSERT_TRUE(OpenById(unit, 1, ui::screens::kSunMoonWindow));
+    ASSERT_TRUE(OpenById(unit, 1, ui::screens::tools::kSunMoonWindow));
     const tWindowProbe w = ProbeFront(unit);
     EXPECT_EQ(w.title, "Sun/Moon Calculation");
     EXPECT_EQ(w.Control(M::kChoosePosition)->visible, !easy);
@@ -333,7 +333,7 @@ TEST(SunMoonUnit, EachResultAndASecondFindLeaveOneBoxOpen) {
   ASSERT_FALSE(FindRiseAndSet(unit).empty());
   EXPECT_EQ(ProbeFront(unit).stackDepth, screenDepth + 1);
   Press(unit, tUnitRun::kExit);
-  ASSERT_EQ(ProbeFront(unit).id, ui::screens::kSunMoonWindow);
+  ASSERT_EQ(ProbeFront(unit).id, ui::screens::tools::kSunMoonWindow);
   ASSERT_FALSE(FindRiseAndSet(unit).empty());
   EXPECT_EQ(ProbeFront(unit).stackDepth, screenDepth + 1);
   EXPECT_EQ(ProbeFront(unit).title, "Sun/Moon Info");
@@ -378,7 +378,7 @@ TEST(SunMoonText, TheResultTextKeepsItsOrderFlagsAndRounding) {
     moon.moonset = set;
     moon.fraction = c.fraction;
     moon.waxing = c.waxing;
-    EXPECT_EQ(ui::screens::SunMoonInfoText(sun, moon, c.format, 0).ToUtf8(), c.expected);
+    EXPECT_EQ(ui::screens::tools::SunMoonInfoText(sun, moon, c.format, 0).ToUtf8(), c.expected);
   }
 }
 

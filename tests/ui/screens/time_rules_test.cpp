@@ -12,7 +12,7 @@
 namespace time_rules_test {
 namespace {
 
-using namespace ui::screens;
+using namespace ui::screens::tools;
 
 constexpr double kPi = 3.14159265358979323846;
 double Radians(double degrees) {

@@ -140,7 +140,7 @@ bool AdvanceGpsClock(tUnitRun& unit, int32_t seconds) {
 
 kernel::tDateTime UnitLocalTime(tUnitRun& unit) {
   kernel::tDateTime local;
-  RunOnUnitTask(unit, [&local] { local = ui::screens::ClockSnapshot().local; });
+  RunOnUnitTask(unit, [&local] { local = ui::screens::common::ClockSnapshot().local; });
   return local;
 }
 
@@ -207,8 +207,8 @@ bool Checked(const tWindowProbe& w, int index) {
 
 // ---- Time Settings -------------------------------------------------------------------------
 
-using TS = ui::screens::tTimeSettingsDialog;
-constexpr int32_t kTimeSettings = ui::screens::kTimeSettingsWindow;
+using TS = ui::screens::tools::tTimeSettingsDialog;
+constexpr int32_t kTimeSettings = ui::screens::tools::kTimeSettingsWindow;
 
 // 95.8 degrees west with the GPS at 18:00 UTC: six hours behind, the clock
 // set to noon and kept (record 22), the lists on the GPS date.
@@ -432,8 +432,8 @@ TEST(TimeSettingsUnitTest, FirstUseTakesTheRegionOfThePosition) {
 
 // ---- Daylight Saving -----------------------------------------------------------------------
 
-using DS = ui::screens::tDaylightSavingDialog;
-constexpr int32_t kDaylightSaving = ui::screens::kDaylightSavingWindow;
+using DS = ui::screens::tools::tDaylightSavingDialog;
+constexpr int32_t kDaylightSaving = ui::screens::tools::kDaylightSavingWindow;
 
 // Opens Daylight Saving from Time Settings ("Config DST" is above the time
 // field in the focus order).
@@ -541,8 +541,8 @@ TEST(DaylightSavingUnitTest, TimeSettingsNamesTheStoredRegion) {
 
 // ---- Alarm Clock -------------------------------------------------------------------------
 
-using AC = ui::screens::tAlarmClockDialog;
-constexpr int32_t kAlarmClock = ui::screens::kAlarmClockWindow;
+using AC = ui::screens::tools::tAlarmClockDialog;
+constexpr int32_t kAlarmClock = ui::screens::tools::kAlarmClockWindow;
 
 TEST(AlarmClockUnitTest, AnAlarmTimeIsStoredShownWithABlankAndAnHourOf24Refused) {
   tUnitRun unit;
@@ -622,7 +622,7 @@ TEST(AlarmClockUnitTest, TheRecordIsCommittedOnCloseAndShownAgainAfterARestart) 
 
 // ---- Down Timer and Up Timer ------------------------------------------------------------------
 
-using TM = ui::screens::tTimerDialog;
+using TM = ui::screens::tools::tTimerDialog;
 
 struct tTimerRecord {
   uint8_t running = 0, alarmOn = 0;
@@ -654,9 +654,9 @@ int32_t UpTimerElapsed(tUnitRun& unit) {
 TEST(DownTimerUnitTest, InitialValueStoredResetAndTheRemainingTimeNeverSaved) {
   tUnitRun unit;
   ASSERT_TRUE(StartUnit(unit));
-  ASSERT_TRUE(OpenById(unit, 1, ui::screens::kDownTimerWindow));
+  ASSERT_TRUE(OpenById(unit, 1, ui::screens::tools::kDownTimerWindow));
   tWindowProbe w = ProbeFront(unit);
-  ASSERT_EQ(w.id, ui::screens::kDownTimerWindow);
+  ASSERT_EQ(w.id, ui::screens::tools::kDownTimerWindow);
   EXPECT_EQ(w.title, "Down Timer");
   EXPECT_FALSE(Checked(w, TM::kTimerOn));
   EXPECT_TRUE(Checked(w, TM::kAlarmOn));
@@ -683,7 +683,7 @@ TEST(DownTimerUnitTest, InitialValueStoredResetAndTheRemainingTimeNeverSaved) {
   EXPECT_EQ(Text(ProbeFront(unit), TM::kRunning), " 0:00:45");
 
   Press(unit, tUnitRun::kExit);
-  EXPECT_NE(ProbeFront(unit).id, ui::screens::kDownTimerWindow);
+  EXPECT_NE(ProbeFront(unit).id, ui::screens::tools::kDownTimerWindow);
   EXPECT_EQ(unit.Close(), 0);
   const tTimerRecord stored = ReadTimerRecord(unit, 39);
   EXPECT_EQ(stored.running, 0);
@@ -750,7 +750,7 @@ void ExpectPainted(tUnitRun& unit, const std::vector<std::string>& golden) {
 TEST(DownTimerUnitTest, AFreshDownTimerAsPainted) {
   tUnitRun unit;
   ASSERT_TRUE(StartUnit(unit));
-  ASSERT_TRUE(OpenById(unit, 1, ui::screens::kDownTimerWindow));
+  ASSERT_TRUE(OpenById(unit, 1, ui::screens::tools::kDownTimerWindow));
   ExpectPainted(unit, kFreshDownTimer);
   EXPECT_EQ(unit.Close(), 0);
 }
@@ -758,9 +758,9 @@ TEST(DownTimerUnitTest, AFreshDownTimerAsPainted) {
 TEST(UpTimerUnitTest, AlarmTimeStoredAndTheRunningValueSetButNeitherSavedNorOverwrittenWhileEdited) {
   tUnitRun unit;
   ASSERT_TRUE(StartUnit(unit));
-  ASSERT_TRUE(OpenById(unit, 1, ui::screens::kUpTimerWindow));
+  ASSERT_TRUE(OpenById(unit, 1, ui::screens::tools::kUpTimerWindow));
   tWindowProbe w = ProbeFront(unit);
-  ASSERT_EQ(w.id, ui::screens::kUpTimerWindow);
+  ASSERT_EQ(w.id, ui::screens::tools::kUpTimerWindow);
   EXPECT_EQ(w.title, "Up Timer");
   EXPECT_EQ(Label(w, TM::kSetValue), "Up Timer Alarm");
   EXPECT_EQ(Text(w, TM::kRunning), " 0:00:00");
@@ -795,7 +795,7 @@ TEST(UpTimerUnitTest, AlarmTimeStoredAndTheRunningValueSetButNeitherSavedNorOver
 TEST(UpTimerUnitTest, TheSwitchesAreSavedAndCommittedOnClose) {
   tUnitRun unit;
   ASSERT_TRUE(StartUnit(unit));
-  ASSERT_TRUE(OpenById(unit, 1, ui::screens::kUpTimerWindow));
+  ASSERT_TRUE(OpenById(unit, 1, ui::screens::tools::kUpTimerWindow));
   Press(unit, tUnitRun::kEnter);  // "Up Timer" on
   Press(unit, tUnitRun::kDown);
   Press(unit, tUnitRun::kEnter);  // "Alarm On" flipped
@@ -811,8 +811,8 @@ TEST(UpTimerUnitTest, TheSwitchesAreSavedAndCommittedOnClose) {
 
 // ---- Trip Calculator -------------------------------------------------------------------------
 
-using TC = ui::screens::tTripCalculatorDialog;
-constexpr int32_t kTripCalculator = ui::screens::kTripCalculatorWindow;
+using TC = ui::screens::tools::tTripCalculatorDialog;
+constexpr int32_t kTripCalculator = ui::screens::tools::kTripCalculatorWindow;
 
 void SeedTrip(const tUnitRun& unit) {
   ASSERT_TRUE(SeedSettingsRecord(unit, 41, 0, tBytes().Byte(1).Double(10.0).b));

@@ -29,7 +29,7 @@ namespace {
 
 using app::testing::tUnitRun;
 using namespace screens_kit;
-using T = ui::screens::tTransferDataDialog;
+using T = ui::screens::system::tTransferDataDialog;
 
 std::string Shell(const std::string& command) {
   std::string out;
@@ -107,7 +107,7 @@ bool StartWithImage(tUnitRun& unit, int kib = 2048,
 
 // Opens the screen and answers its direction question.
 void OpenIn(tUnitRun& unit, bool load) {
-  ASSERT_TRUE(OpenById(unit, 1, ui::screens::kTransferDataWindow));
+  ASSERT_TRUE(OpenById(unit, 1, ui::screens::system::kTransferDataWindow));
   const tWindowProbe box = ProbeFront(unit);
   ASSERT_TRUE(box.messageBox);
   EXPECT_EQ(box.title, "Question");
@@ -117,7 +117,7 @@ void OpenIn(tUnitRun& unit, bool load) {
   if (load) unit.Press(tUnitRun::kRight);
   unit.Press(tUnitRun::kEnter);
   unit.Settle();
-  ASSERT_EQ(ProbeFront(unit).id, ui::screens::kTransferDataWindow);
+  ASSERT_EQ(ProbeFront(unit).id, ui::screens::system::kTransferDataWindow);
 }
 
 // "Save" with the name in the field: DOWN to the button, ENT.
@@ -211,7 +211,7 @@ TEST(TransferData, OverwriteAsksAndNoStartsNothing) {
   EXPECT_FALSE(w.Control(T::kSave)->enabled);
   unit.Press(tUnitRun::kExit);
   unit.Settle();
-  EXPECT_EQ(ProbeFront(unit).id, ui::screens::kTransferDataWindow);
+  EXPECT_EQ(ProbeFront(unit).id, ui::screens::system::kTransferDataWindow);
   unit.Close();
 }
 
@@ -234,7 +234,7 @@ TEST(TransferData, ASaveThatFailsOnAFullCardKeepsTheOldFile) {
   unit.Settle();
   // Not busy: the gauge has gone and another save may start.
   const tWindowProbe w = ProbeFront(unit);
-  ASSERT_EQ(w.id, ui::screens::kTransferDataWindow);
+  ASSERT_EQ(w.id, ui::screens::system::kTransferDataWindow);
   EXPECT_FALSE(w.Control(T::kGauge)->visible);
   EXPECT_TRUE(w.Control(T::kSave)->enabled);
   ASSERT_EQ(unit.Close(), 0);

@@ -32,11 +32,12 @@ enum { kArrivalAlarm = 0, kArrival = 1, kOffCourseAlarm = 2, kOffCourse = 3, kAn
 
 bool OpenUnits(tUnitRun& unit) {
   return ChooseFromMainMenu(unit, {kSystemSetupItem, kUnitsItem}) &&
-         Front(unit).id == ui::screens::kUnitsWindow;
+         Front(unit).id == ui::screens::setup::kUnitsWindow;
 }
 
 bool OpenAlarms(tUnitRun& unit) {
-  return ChooseFromMainMenu(unit, {kAlarmsItem}) && Front(unit).id == ui::screens::kGpsAlarmsWindow;
+  return ChooseFromMainMenu(unit, {kAlarmsItem}) &&
+         Front(unit).id == ui::screens::setup::kGpsAlarmsWindow;
 }
 
 int16_t Field(const std::vector<uint8_t>& bytes, size_t at) {
@@ -127,9 +128,9 @@ TEST(UnitsUnit, TheEighthLanguageHasItsOwnTextsButTheSameObstructionModes) {
   screens_kit::StorePageSettings(unit, false, 2);
   screens_kit::SeedSettingsRecord(unit, 64, 0, {7, 0, 0, 0});  // the UI language
   ASSERT_TRUE(unit.Start());
-  ASSERT_TRUE(screens_kit::OpenById(unit, 1, ui::screens::kUnitsWindow));
+  ASSERT_TRUE(screens_kit::OpenById(unit, 1, ui::screens::setup::kUnitsWindow));
   const tWindowProbe w = Front(unit);
-  ASSERT_EQ(w.id, ui::screens::kUnitsWindow);
+  ASSERT_EQ(w.id, ui::screens::setup::kUnitsWindow);
   EXPECT_EQ(w.title, "Единицы измерения");
   EXPECT_EQ(Entries(w, kSpeedDistance),
             (std::vector<std::string>{"Сухопутные", "Морские", "Метрические"}));
@@ -162,7 +163,7 @@ TEST(UnitsUnit, ChoicesAreStoredWhenTheScreenCloses) {
     // Nothing is taken before the close.
     EXPECT_NE(RecordBytes(unit, kernel::kUnitsSettingsRecord).size(), 0u);
     Key(unit, tUnitRun::kExit);
-    ASSERT_NE(Front(unit).id, ui::screens::kUnitsWindow);
+    ASSERT_NE(Front(unit).id, ui::screens::setup::kUnitsWindow);
     const tUnitsRecord record{RecordBytes(unit, kernel::kUnitsSettingsRecord)};
     ASSERT_EQ(record.bytes.size(), 15u);
     EXPECT_EQ(record.distance(), r.distance);
@@ -282,7 +283,7 @@ TEST(GpsAlarmsUnit, DistancesAreKeptWithinTheFieldsAndInNauticalMiles) {
   ASSERT_TRUE(TypeNumber(unit, kAnchor, "0.00"));
   ASSERT_TRUE(Enter(unit, kArrivalAlarm));
   Key(unit, tUnitRun::kExit);
-  ASSERT_NE(Front(unit).id, ui::screens::kGpsAlarmsWindow);
+  ASSERT_NE(Front(unit).id, ui::screens::setup::kGpsAlarmsWindow);
   const userdata::tNavAlarmSettings stored = StoredAlarms(unit);
   constexpr double kStatute = 1.15077944802;
   EXPECT_DOUBLE_EQ(stored.offCourseDistance, 9.0 / kStatute);
@@ -307,7 +308,8 @@ TEST(GpsAlarmsUnit, AnAnchorBoxTurnedOffAndOnDropsTheAnchorAndAnUntouchedOneDoes
   EXPECT_FALSE(Front(unit).Control(kAnchorAlarm)->checked);
   Key(unit, tUnitRun::kExit);
   navigation::tNavTarget target;
-  screens_kit::RunOnUnitTask(unit, [&] { target = ui::screens::NavigationTargetSnapshot(); });
+  screens_kit::RunOnUnitTask(unit,
+                             [&] { target = ui::screens::common::NavigationTargetSnapshot(); });
   EXPECT_FALSE(target.anchor);
   ASSERT_TRUE(screens_kit::RunOnUnitTask(unit, [] {
     userdata::tNavAlarmSettings alarms;
@@ -318,7 +320,8 @@ TEST(GpsAlarmsUnit, AnAnchorBoxTurnedOffAndOnDropsTheAnchorAndAnUntouchedOneDoes
   ASSERT_TRUE(OpenAlarms(unit));
   EXPECT_TRUE(Front(unit).Control(kAnchorAlarm)->checked);
   Key(unit, tUnitRun::kExit);
-  screens_kit::RunOnUnitTask(unit, [&] { target = ui::screens::NavigationTargetSnapshot(); });
+  screens_kit::RunOnUnitTask(unit,
+                             [&] { target = ui::screens::common::NavigationTargetSnapshot(); });
   EXPECT_FALSE(target.anchor);
 
   // Off and on again before the close.
@@ -327,7 +330,8 @@ TEST(GpsAlarmsUnit, AnAnchorBoxTurnedOffAndOnDropsTheAnchorAndAnUntouchedOneDoes
   ASSERT_TRUE(Enter(unit, kAnchorAlarm));
   EXPECT_TRUE(Front(unit).Control(kAnchorAlarm)->checked);
   Key(unit, tUnitRun::kExit);
-  screens_kit::RunOnUnitTask(unit, [&] { target = ui::screens::NavigationTargetSnapshot(); });
+  screens_kit::RunOnUnitTask(unit,
+                             [&] { target = ui::screens::common::NavigationTargetSnapshot(); });
   EXPECT_TRUE(target.anchor);
   EXPECT_TRUE(target.navigating);
   EXPECT_TRUE(StoredAlarms(unit).anchorOn);
@@ -335,12 +339,12 @@ TEST(GpsAlarmsUnit, AnAnchorBoxTurnedOffAndOnDropsTheAnchorAndAnUntouchedOneDoes
 }
 
 TEST(GpsAlarmRules, UnitFactorsByDistanceUnit) {
-  EXPECT_EQ(ui::screens::DistanceUnitFactor(0), 1.15077944802);
-  EXPECT_EQ(ui::screens::DistanceUnitFactor(1), 1.0);
-  EXPECT_EQ(ui::screens::DistanceUnitFactor(2), 1.8519999999942989);
+  EXPECT_EQ(ui::screens::setup::DistanceUnitFactor(0), 1.15077944802);
+  EXPECT_EQ(ui::screens::setup::DistanceUnitFactor(1), 1.0);
+  EXPECT_EQ(ui::screens::setup::DistanceUnitFactor(2), 1.8519999999942989);
   // A damaged record's unit reads as statute.
-  EXPECT_EQ(ui::screens::DistanceUnitFactor(7), 1.15077944802);
-  EXPECT_EQ(ui::screens::DistanceUnitFactor(-1), 1.15077944802);
+  EXPECT_EQ(ui::screens::setup::DistanceUnitFactor(7), 1.15077944802);
+  EXPECT_EQ(ui::screens::setup::DistanceUnitFactor(-1), 1.15077944802);
 }
 
 }  // namespace

@@ -17,7 +17,7 @@
 #include "ui/screens/aviation/aviation_texts.h"
 #include "ui/screens/common/message_boxes.h"
 
-namespace ui::screens {
+namespace ui::screens::aviation {
 
 namespace {
 
@@ -194,4 +194,4 @@ bool OpenServicesDialog(const tDialogRef& parent, const map::tAirportDetails& ai
   return new (std::nothrow) tServicesDialog(parent, airport) != nullptr;
 }
 
-}  // namespace ui::screens
+}  // namespace ui::screens::aviation

@@ -26,7 +26,7 @@
 #include "ui/framework/dialog.h"
 #include "ui/screens/aviation/layer.h"
 
-namespace ui::screens {
+namespace ui::screens::aviation {
 
 inline constexpr int32_t kRunwaysWindow = 3009;
 inline constexpr int32_t kServicesWindow = 3010;
@@ -84,4 +84,4 @@ class tServicesDialog : public tDialog {
 bool OpenRunwaysDialog(const tDialogRef& parent, const map::tAirportDetails& airport);
 bool OpenServicesDialog(const tDialogRef& parent, const map::tAirportDetails& airport);
 
-}  // namespace ui::screens
+}  // namespace ui::screens::aviation

@@ -15,7 +15,7 @@
 #include "ui/screens/aviation/aviation_common.h"
 #include "ui/screens/aviation/aviation_texts.h"
 
-namespace ui::screens {
+namespace ui::screens::aviation {
 
 namespace {
 
@@ -174,4 +174,4 @@ tDialog* MakeAirspaceStatusDialog(const tWindowArgs& args) {
   return new (std::nothrow) tAirspaceStatusDialog(args);
 }
 
-}  // namespace ui::screens
+}  // namespace ui::screens::aviation

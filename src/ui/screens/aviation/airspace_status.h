@@ -24,7 +24,7 @@
 #include "ui/framework/page_manager.h"
 #include "ui/screens/aviation/layer.h"
 
-namespace ui::screens {
+namespace ui::screens::aviation {
 
 inline constexpr int32_t kAirspaceStatusWindow = 3006;
 // Refreshes closer together than this are skipped.
@@ -78,4 +78,4 @@ class tAirspaceStatusDialog : public tDialog {
 
 tDialog* MakeAirspaceStatusDialog(const tWindowArgs& args);
 
-}  // namespace ui::screens
+}  // namespace ui::screens::aviation

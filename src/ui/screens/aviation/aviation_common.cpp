@@ -5,7 +5,7 @@
 #include "ui/controls/entry_fields.h"
 #include "ui/screens/aviation/aviation_texts.h"
 
-namespace ui::screens {
+namespace ui::screens::aviation {
 
 namespace {
 
@@ -61,4 +61,4 @@ tString AltitudeUnitText(int32_t unit, int32_t language) {
   return UiTextIn(kAltitudeUnitTexts[KnownAltitudeUnit(unit)], language);
 }
 
-}  // namespace ui::screens
+}  // namespace ui::screens::aviation

@@ -13,7 +13,7 @@
 #include "ui/screens/aviation/layer.h"
 #include "ui/screens/common/screen_base.h"
 
-namespace ui::screens {
+namespace ui::screens::aviation {
 
 void SetControlText(tDialog& dialog, int16_t index, const tString& text);
 // "value unit".
@@ -34,4 +34,4 @@ tString DistanceUnitText(int32_t unit, int32_t language);
 double AltitudeFactor(int32_t unit);
 tString AltitudeUnitText(int32_t unit, int32_t language);
 
-}  // namespace ui::screens
+}  // namespace ui::screens::aviation

@@ -14,7 +14,7 @@
 #include "ui/screens/routes/route_data_mode.h"
 #include "userdata/settings_groups.h"
 
-namespace ui::screens {
+namespace ui::screens::aviation {
 
 namespace {
 
@@ -160,4 +160,4 @@ bool OpenRouteDataDialog(const tDialogRef& parent) {
   return new (std::nothrow) tRouteDataDialog(parent) != nullptr;
 }
 
-}  // namespace ui::screens
+}  // namespace ui::screens::aviation

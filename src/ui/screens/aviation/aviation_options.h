@@ -22,7 +22,7 @@
 #include "ui/framework/page_manager.h"
 #include "ui/screens/aviation/layer.h"
 
-namespace ui::screens {
+namespace ui::screens::aviation {
 
 inline constexpr int32_t kAviationAlarmsWindow = 3008;
 inline constexpr int32_t kRouteDataWindow = 2043;
@@ -72,4 +72,4 @@ class tRouteDataDialog : public tDialog {
 // The screen opener's entry: opens Display Route Data over parent.
 bool OpenRouteDataDialog(const tDialogRef& parent);
 
-}  // namespace ui::screens
+}  // namespace ui::screens::aviation

@@ -5,7 +5,7 @@
 #include "ui/screens/aviation/e6b_screens.h"
 #include "ui/screens/aviation/vnav_screen.h"
 
-namespace ui::screens {
+namespace ui::screens::aviation {
 
 namespace {
 
@@ -25,4 +25,4 @@ std::span<const tWindowFactoryRow> AviationWindowRows() {
   return kAviationRows;
 }
 
-}  // namespace ui::screens
+}  // namespace ui::screens::aviation

@@ -8,8 +8,8 @@
 #include "ui/framework/page_manager.h"
 #include "ui/screens/aviation/layer.h"
 
-namespace ui::screens {
+namespace ui::screens::aviation {
 
 std::span<const tWindowFactoryRow> AviationWindowRows();
 
-}  // namespace ui::screens
+}  // namespace ui::screens::aviation

@@ -7,8 +7,8 @@
 #include "ui/framework/dialog_template.h"
 #include "ui/screens/aviation/layer.h"
 
-namespace ui::screens::aviation_texts {
+namespace ui::screens::aviation::aviation_texts {
 
 #include "ui/screens/aviation/generated/aviation_screen_texts_names.inc"
 
-}  // namespace ui::screens::aviation_texts
+}  // namespace ui::screens::aviation::aviation_texts

@@ -16,7 +16,7 @@
 #include "ui/screens/aviation/aviation_texts.h"
 #include "ui/screens/common/snapshots.h"
 
-namespace ui::screens {
+namespace ui::screens::aviation {
 
 namespace {
 
@@ -398,4 +398,4 @@ tDialog* MakeWindDialog(const tWindowArgs& args) {
   return new (std::nothrow) tWindDialog(args);
 }
 
-}  // namespace ui::screens
+}  // namespace ui::screens::aviation

@@ -30,7 +30,7 @@
 #include "ui/screens/aviation/layer.h"
 #include "userdata/settings_groups.h"
 
-namespace ui::screens {
+namespace ui::screens::aviation {
 
 inline constexpr int32_t kAltitudeAirspeedWindow = 3000;
 inline constexpr int32_t kWindWindow = 3001;
@@ -129,4 +129,4 @@ class tWindDialog : public tDialog {
 
 tDialog* MakeWindDialog(const tWindowArgs& args);
 
-}  // namespace ui::screens
+}  // namespace ui::screens::aviation

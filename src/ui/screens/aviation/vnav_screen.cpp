@@ -17,7 +17,7 @@
 #include "ui/screens/common/message_boxes.h"
 #include "ui/screens/common/settings_commit.h"
 
-namespace ui::screens {
+namespace ui::screens::aviation {
 
 namespace {
 
@@ -315,4 +315,4 @@ tDialog* MakeVnavDialog(const tWindowArgs& args) {
   return new (std::nothrow) tVnavDialog(args);
 }
 
-}  // namespace ui::screens
+}  // namespace ui::screens::aviation

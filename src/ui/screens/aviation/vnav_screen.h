@@ -24,7 +24,7 @@
 #include "ui/framework/page_manager.h"
 #include "ui/screens/aviation/layer.h"
 
-namespace ui::screens {
+namespace ui::screens::aviation {
 
 inline constexpr int32_t kVnavWindow = 3005;
 
@@ -83,4 +83,4 @@ class tVnavDialog : public tDialog {
 
 tDialog* MakeVnavDialog(const tWindowArgs& args);
 
-}  // namespace ui::screens
+}  // namespace ui::screens::aviation

@@ -1,10 +1,10 @@
 #include "ui/screens/common/common_rows.h"
 
-namespace ui::screens {
+namespace ui::screens::common {
 
 std::span<const tWindowFactoryRow> CommonWindowRows() {
   // No screen of this folder is opened by id yet.
   return {};
 }
 
-}  // namespace ui::screens
+}  // namespace ui::screens::common

@@ -8,8 +8,8 @@
 #include "ui/framework/page_manager.h"
 #include "ui/screens/common/layer.h"
 
-namespace ui::screens {
+namespace ui::screens::common {
 
 std::span<const tWindowFactoryRow> CommonWindowRows();
 
-}  // namespace ui::screens
+}  // namespace ui::screens::common

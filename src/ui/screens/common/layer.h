@@ -1,14 +1,15 @@
 #pragma once
-// The screens of subsystems 11 and 12 see the names of every layer below
-// them unqualified (see host/layer.h): the kernel, the host, graphics, the
-// controls and the window framework, the user data store, positioning,
-// navigation, the map, the main pages and the search service. A name two
-// lower layers both define is qualified where it is used.
+// The screens of subsystems 11 and 12 see the names of every layer below them
+// unqualified (see host/layer.h): the kernel, the host, graphics, the controls
+// and the window framework, the user data store, positioning, navigation, the
+// map, the main pages and the search service. A name two lower layers both
+// define is qualified where it is used. The other screens folders reach all of
+// these through their own using-directive of ui::screens::common.
 
 #include "search/layer.h"
 #include "ui/pages/layer.h"
 
-namespace ui::screens {
+namespace ui::screens::common {
 using namespace kernel;
 using namespace host;
 using namespace graphics;
@@ -21,4 +22,4 @@ using namespace map;
 using namespace ui::pages;
 using namespace search;
 using ui::controls::tRect;
-}  // namespace ui::screens
+}  // namespace ui::screens::common

@@ -10,7 +10,7 @@
 #include "map/map_settings.h"
 #include "userdata/data_storage_client.h"
 
-namespace ui::screens {
+namespace ui::screens::common {
 
 namespace {
 
@@ -79,4 +79,4 @@ void EnterMapMode(int32_t mode, int16_t routeSlot, int16_t index, const tMercato
   ShowMapPageAndClear(false);
 }
 
-}  // namespace ui::screens
+}  // namespace ui::screens::common

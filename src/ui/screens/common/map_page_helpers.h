@@ -11,7 +11,7 @@
 #include "kernel/position.h"
 #include "ui/screens/common/layer.h"
 
-namespace ui::screens {
+namespace ui::screens::common {
 
 // The layout group and layout that show the map page: group 1, or 2 on
 // models whose page ring sits in group 2 (model feature word 4).
@@ -37,4 +37,4 @@ void ShowPositionOnMapPage(int16_t entry, const tMercatorPos& position, bool ann
 void EnterMapMode(int32_t mode, int16_t routeSlot, int16_t index, const tMercatorPos* centre,
                   double rangeLimit = 0);
 
-}  // namespace ui::screens
+}  // namespace ui::screens::common

@@ -6,7 +6,7 @@
 #include "ui/framework/menu_commands.h"
 #include "ui/framework/page_keys.h"
 
-namespace ui::screens {
+namespace ui::screens::common {
 
 namespace {
 
@@ -131,4 +131,4 @@ void CloseWorkingBox() {
   tGroupManagerClient().CloseWindow(kMessageBoxWindow);
 }
 
-}  // namespace ui::screens
+}  // namespace ui::screens::common

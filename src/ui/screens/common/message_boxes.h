@@ -27,7 +27,7 @@
 #include "ui/framework/message_box.h"
 #include "ui/screens/common/layer.h"
 
-namespace ui::screens {
+namespace ui::screens::common {
 
 // The answers of the question and warning boxes.
 enum : int16_t { kAnswerYes = 1, kAnswerNo = 2 };
@@ -61,4 +61,4 @@ bool ShowChangeBox(tDialog& parent, const tString& text);
 // Closes the window (1, 2): the working box, or whichever box is up.
 void CloseWorkingBox();
 
-}  // namespace ui::screens
+}  // namespace ui::screens::common

@@ -20,7 +20,7 @@
 #include "ui/framework/page_manager.h"
 #include "ui/screens/common/layer.h"
 
-namespace ui::screens {
+namespace ui::screens::common {
 
 // A window that covers the whole screen.
 inline constexpr int16_t kScreenWidth = host::kScreenWidth;
@@ -115,4 +115,4 @@ class tTemplateDialog : public tDialog {
   const tDialogItem* items_;
 };
 
-}  // namespace ui::screens
+}  // namespace ui::screens::common

@@ -1,6 +1,6 @@
 #include "ui/screens/common/screen_opener.h"
 
-namespace ui::screens {
+namespace ui::screens::common {
 
 namespace {
 
@@ -44,4 +44,4 @@ bool OpenRouteDataList(tDialog& parent) {
   return Opened(parent, gOpener.routeDataList && gOpener.routeDataList(tDialogRef(&parent)));
 }
 
-}  // namespace ui::screens
+}  // namespace ui::screens::common

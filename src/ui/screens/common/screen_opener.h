@@ -17,7 +17,7 @@
 #include "ui/framework/dialog_request.h"
 #include "ui/screens/common/layer.h"
 
-namespace ui::screens {
+namespace ui::screens::common {
 
 // The Edit Name dialog's answer: the name as the user left it.
 using tNameResultFn = void (*)(const tDialogRef& opener, const tString& name);
@@ -57,4 +57,4 @@ bool OpenTrailStyle(tDialog& parent, uint16_t* pattern, uint8_t* colour);
 bool OpenSelectPoint(tDialog& parent, const tDialogRequest& request, uint8_t value);
 bool OpenRouteDataList(tDialog& parent);
 
-}  // namespace ui::screens
+}  // namespace ui::screens::common

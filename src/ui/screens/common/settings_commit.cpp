@@ -2,10 +2,10 @@
 
 #include "userdata/data_storage_client.h"
 
-namespace ui::screens {
+namespace ui::screens::common {
 
 void CommitSettings(int32_t record) {
   userdata::tDataStorageClient().CommitSettingsRecord(record, 0);
 }
 
-}  // namespace ui::screens
+}  // namespace ui::screens::common

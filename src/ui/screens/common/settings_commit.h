@@ -6,9 +6,9 @@
 
 #include "ui/screens/common/layer.h"
 
-namespace ui::screens {
+namespace ui::screens::common {
 
 // Writes entry 0 of the record, saved earlier, to the non-volatile store.
 void CommitSettings(int32_t record);
 
-}  // namespace ui::screens
+}  // namespace ui::screens::common

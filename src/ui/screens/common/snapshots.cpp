@@ -4,7 +4,7 @@
 #include "navigation/event_generator.h"
 #include "positioning/gps_service.h"
 
-namespace ui::screens {
+namespace ui::screens::common {
 
 namespace {
 
@@ -70,4 +70,4 @@ tDgpsStatus DgpsStatusSnapshot() {
       [](tEventGenerator& events, tDgpsStatus& out) { out = events.Results().DgpsStatus(); });
 }
 
-}  // namespace ui::screens
+}  // namespace ui::screens::common

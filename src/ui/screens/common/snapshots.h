@@ -20,7 +20,7 @@
 #include "navigation/navigation_results.h"
 #include "ui/screens/common/layer.h"
 
-namespace ui::screens {
+namespace ui::screens::common {
 
 // The map page's cursor: shown or not, where, and the map page it is on.
 struct tMapCursorSnapshot {
@@ -61,4 +61,4 @@ tNavTarget NavigationTargetSnapshot();
 // event 12 follows each report).
 tDgpsStatus DgpsStatusSnapshot();
 
-}  // namespace ui::screens
+}  // namespace ui::screens::common

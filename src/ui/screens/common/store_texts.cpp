@@ -5,7 +5,7 @@
 #include "ui/framework/menu_commands.h"
 #include "ui/framework/page_keys.h"
 
-namespace ui::screens {
+namespace ui::screens::common {
 
 namespace {
 
@@ -36,4 +36,4 @@ tString InsertRefusalText(int32_t result, int32_t language) {
   return UiTextIn(result == kStoreRouteFull ? kRouteFullError : kPointNotAddedError, language);
 }
 
-}  // namespace ui::screens
+}  // namespace ui::screens::common

@@ -14,7 +14,7 @@
 #include "kernel/string.h"
 #include "ui/screens/common/layer.h"
 
-namespace ui::screens {
+namespace ui::screens::common {
 
 // Store results the texts are chosen by.
 enum : int32_t {
@@ -32,4 +32,4 @@ tString CreateRefusalText(tStoredKind kind, int32_t result, int32_t language);
 // The text for a refused route point insertion; empty for kStoreDone.
 tString InsertRefusalText(int32_t result, int32_t language);
 
-}  // namespace ui::screens
+}  // namespace ui::screens::common

@@ -16,7 +16,7 @@
 #include "ui/screens/common/screen_base.h"
 #include "ui/screens/edit/edit_texts.h"
 
-namespace ui::screens {
+namespace ui::screens::edit {
 
 using namespace edit_texts;
 
@@ -367,4 +367,4 @@ void tTrailStyleDialog::Close() {
   if (colour_) *colour_ = colour;
 }
 
-}  // namespace ui::screens
+}  // namespace ui::screens::edit

@@ -22,7 +22,7 @@
 #include "ui/screens/common/screen_opener.h"
 #include "ui/screens/edit/layer.h"
 
-namespace ui::screens {
+namespace ui::screens::edit {
 
 inline constexpr tWindowId kEditPositionWindow{kDialogWindowKind, 2050};
 inline constexpr tWindowId kEditNameWindow{kDialogWindowKind, 2051};
@@ -148,4 +148,4 @@ class tTrailStyleDialog : public tDialog {
   uint8_t* colour_;
 };
 
-}  // namespace ui::screens
+}  // namespace ui::screens::edit

@@ -1,6 +1,6 @@
 #include "ui/screens/edit/edit_rows.h"
 
-namespace ui::screens {
+namespace ui::screens::edit {
 
 std::span<const tWindowFactoryRow> EditWindowRows() {
   // The edit dialogs take their opener's value and result function, so
@@ -8,4 +8,4 @@ std::span<const tWindowFactoryRow> EditWindowRows() {
   return {};
 }
 
-}  // namespace ui::screens
+}  // namespace ui::screens::edit

@@ -8,8 +8,8 @@
 #include "ui/framework/page_manager.h"
 #include "ui/screens/edit/layer.h"
 
-namespace ui::screens {
+namespace ui::screens::edit {
 
 std::span<const tWindowFactoryRow> EditWindowRows();
 
-}  // namespace ui::screens
+}  // namespace ui::screens::edit

@@ -2,7 +2,7 @@
 
 #include "ui/framework/dialog_template.h"
 
-namespace ui::screens::edit_texts {
+namespace ui::screens::edit::edit_texts {
 
 #include "ui/screens/edit/generated/edit_texts.inc"
 
@@ -13,4 +13,4 @@ tString TrailColourName(int32_t language, int position) {
   return UiTextIn(kByPosition[position], language);
 }
 
-}  // namespace ui::screens::edit_texts
+}  // namespace ui::screens::edit::edit_texts

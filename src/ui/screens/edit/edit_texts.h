@@ -8,7 +8,7 @@
 #include "kernel/string.h"
 #include "ui/screens/edit/layer.h"
 
-namespace ui::screens::edit_texts {
+namespace ui::screens::edit::edit_texts {
 
 extern const char* const kEditNameTitle[kLanguageCount];
 extern const char* const kNameLabel[kLanguageCount];
@@ -35,4 +35,4 @@ inline constexpr int kTrailColourCount = 4;
 // table of language x 4 + position; English outside the languages.
 tString TrailColourName(int32_t language, int position);
 
-}  // namespace ui::screens::edit_texts
+}  // namespace ui::screens::edit::edit_texts

@@ -11,7 +11,7 @@
 #include "ui/screens/find/generated/map_category_texts.h"
 #include "ui/screens/find/map_category_dialog.h"
 
-namespace ui::screens {
+namespace ui::screens::edit {
 
 namespace {
 
@@ -88,4 +88,4 @@ bool OpenSelectPointDialog(const tDialogRef& parent, const tDialogRequest& reque
   return new (std::nothrow) tSelectPointDialog(parent, &request, value) != nullptr;
 }
 
-}  // namespace ui::screens
+}  // namespace ui::screens::edit

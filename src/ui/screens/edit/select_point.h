@@ -22,7 +22,7 @@
 #include "ui/framework/dialog_request.h"
 #include "ui/screens/edit/layer.h"
 
-namespace ui::screens {
+namespace ui::screens::edit {
 
 inline constexpr tWindowId kSelectPointWindow{kDialogWindowKind, 2055};
 
@@ -56,4 +56,4 @@ class tSelectPointDialog : public tDialog {
 // The screen opener's entry: Select Point over parent.
 bool OpenSelectPointDialog(const tDialogRef& parent, const tDialogRequest& request, uint8_t value);
 
-}  // namespace ui::screens
+}  // namespace ui::screens::edit

@@ -18,7 +18,7 @@
 #include "ui/screens/find/generated/exit_texts.h"
 #include "userdata/data_storage_client.h"
 
-namespace ui::screens {
+namespace ui::screens::find {
 
 namespace {
 
@@ -394,4 +394,4 @@ void tExitServicesDialog::OnExit(bool press) {
   if (!press) Close();
 }
 
-}  // namespace ui::screens
+}  // namespace ui::screens::find

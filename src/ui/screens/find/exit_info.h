@@ -25,7 +25,7 @@
 #include "ui/framework/dialog_template.h"
 #include "ui/screens/find/layer.h"
 
-namespace ui::screens {
+namespace ui::screens::find {
 
 inline constexpr int32_t kExitInfoWindow = 2053;
 inline constexpr int32_t kExitServicesWindow = 2054;
@@ -124,4 +124,4 @@ class tExitServicesDialog : public tDialog {
   tString description_;
 };
 
-}  // namespace ui::screens
+}  // namespace ui::screens::find

@@ -13,7 +13,7 @@
 #include "ui/screens/find/generated/find_texts.h"
 #include "ui/screens/find/street_lists.h"
 
-namespace ui::screens {
+namespace ui::screens::find {
 
 namespace {
 
@@ -205,4 +205,4 @@ void tFindAddressDialog::OnHide() {
   CancelStreetSearch(tFindChannel::kAddress);
 }
 
-}  // namespace ui::screens
+}  // namespace ui::screens::find

@@ -22,7 +22,7 @@
 #include "ui/screens/find/layer.h"
 #include "ui/screens/find/street_search_dialog.h"
 
-namespace ui::screens {
+namespace ui::screens::find {
 
 inline constexpr int32_t kFindAddressWindow = 2048;
 inline constexpr int32_t kAddressChoiceRecord = 78;
@@ -86,4 +86,4 @@ class tFindAddressDialog : public tStreetSearchDialog {
 
 tDialog* MakeFindAddressDialog(const tWindowArgs& args);
 
-}  // namespace ui::screens
+}  // namespace ui::screens::find

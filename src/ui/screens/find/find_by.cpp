@@ -11,7 +11,7 @@
 #include "ui/screens/find/generated/find_texts.h"
 #include "userdata/data_storage_client.h"
 
-namespace ui::screens {
+namespace ui::screens::find {
 
 namespace {
 
@@ -151,4 +151,4 @@ bool OpenFindBy(tDialog& parent, uint8_t categoryKind, const tString& category,
                                           subcategory, subcategoryFlag, request) != nullptr;
 }
 
-}  // namespace ui::screens
+}  // namespace ui::screens::find

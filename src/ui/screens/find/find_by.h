@@ -24,7 +24,7 @@
 #include "ui/screens/find/find_request.h"
 #include "ui/screens/find/layer.h"
 
-namespace ui::screens {
+namespace ui::screens::find {
 
 inline constexpr int32_t kFindByWindow = 2037;
 
@@ -74,4 +74,4 @@ bool OpenFindBy(tDialog& parent, uint8_t categoryKind, const tString& category,
 // slots in order and stopping at the first.
 bool HasOrdinaryWaypoint();
 
-}  // namespace ui::screens
+}  // namespace ui::screens::find

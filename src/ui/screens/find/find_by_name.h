@@ -43,7 +43,7 @@
 #include "ui/screens/find/find_request.h"
 #include "ui/screens/find/layer.h"
 
-namespace ui::screens {
+namespace ui::screens::find {
 
 inline constexpr int32_t kFindByNameWindow = 2039;
 // The last text of the map point search (one tStream string).
@@ -94,6 +94,8 @@ class tFindByNameDialog : public tDialog {
 
   // The name of waypoint row index of the sorted rows (kernel::tNameFetch).
   static void FetchWaypointName(const void* list, int32_t index, tString& name);
+  // A row of the category search stands for one item.
+  static bool IsSingleItem(const tCategoryResult& row);
 
   tTextField* Field() const;
   tListControl* List() const;
@@ -169,4 +171,4 @@ bool OpenFindByName(tDialog& parent, const tFindRequest& request);
 // as it was, when the stream ends before it.
 bool ReadLastFindText(tStream& stream, tString& text);
 
-}  // namespace ui::screens
+}  // namespace ui::screens::find

@@ -23,7 +23,7 @@
 #include "ui/screens/common/snapshots.h"
 #include "userdata/data_storage_client.h"
 
-namespace ui::screens {
+namespace ui::screens::find {
 
 namespace {
 
@@ -681,4 +681,4 @@ void tFindByNearestDialog::Paint() {
   canvas->DrawText(kBusyX, kBusyY, Text(kBusyText), kBusyTextFlags, 0);
 }
 
-}  // namespace ui::screens
+}  // namespace ui::screens::find

@@ -33,7 +33,7 @@
 #include "ui/framework/dialog_template.h"
 #include "ui/screens/find/layer.h"
 
-namespace ui::screens {
+namespace ui::screens::find {
 
 inline constexpr int32_t kFindByNearestWindow = 2038;
 // The point information screen a result list opens ends the find: going to
@@ -153,4 +153,4 @@ bool OpenFindByNearest(tDialog& parent, bool userData, bool recentFinds, int32_t
                        const tString& itemName, bool exactName, const tDialogRequest& request,
                        bool closeOpener);
 
-}  // namespace ui::screens
+}  // namespace ui::screens::find

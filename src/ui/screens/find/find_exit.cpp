@@ -19,7 +19,7 @@
 #include "ui/screens/find/find_request.h"
 #include "ui/screens/find/generated/exit_texts.h"
 
-namespace ui::screens {
+namespace ui::screens::find {
 
 namespace {
 
@@ -302,4 +302,4 @@ void tFindExitDialog::OnHide() {
   if (tFindRunner* finds = Finds()) finds->ClearResult(tFindChannel::kExitInfo, kFindExitSlot);
 }
 
-}  // namespace ui::screens
+}  // namespace ui::screens::find

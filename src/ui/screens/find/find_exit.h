@@ -32,7 +32,7 @@
 #include "ui/framework/page_manager.h"
 #include "ui/screens/find/layer.h"
 
-namespace ui::screens {
+namespace ui::screens::find {
 
 inline constexpr int32_t kFindExitWindow = 2052;
 // The find runner's exit channel slot this screen asks in.
@@ -94,4 +94,4 @@ bool OpenFindExit(tDialog& parent, const tDialogRequest* request);
 // "Mile " + mile marker + " " + description.
 tString ExitRowText(const search::tExitListEntry& row, int32_t language);
 
-}  // namespace ui::screens
+}  // namespace ui::screens::find

@@ -13,7 +13,7 @@
 #include "ui/screens/find/generated/find_texts.h"
 #include "ui/screens/find/street_lists.h"
 
-namespace ui::screens {
+namespace ui::screens::find {
 
 namespace {
 
@@ -261,4 +261,4 @@ void tFindIntersectionDialog::OnHide() {
   CancelStreetSearch(tFindChannel::kListB);
 }
 
-}  // namespace ui::screens
+}  // namespace ui::screens::find

@@ -24,7 +24,7 @@
 #include "ui/screens/find/layer.h"
 #include "ui/screens/find/street_search_dialog.h"
 
-namespace ui::screens {
+namespace ui::screens::find {
 
 inline constexpr int32_t kFindIntersectionWindow = 2041;
 inline constexpr int32_t kIntersectionChoiceRecord = 69;
@@ -103,4 +103,4 @@ bool ReadStreetPairChoice(tStream& stream, tFindIntersectionDialog::tIntersectio
 
 tDialog* MakeFindIntersectionDialog(const tWindowArgs& args);
 
-}  // namespace ui::screens
+}  // namespace ui::screens::find

@@ -3,7 +3,7 @@
 #include "ui/framework/dialog_template.h"
 #include "ui/screens/find/generated/find_texts.h"
 
-namespace ui::screens {
+namespace ui::screens::find {
 
 namespace {
 
@@ -66,4 +66,4 @@ tString CityDisplayText(bool anyCity, const tNameQuad& city, int32_t language) {
   return anyCity ? UiTextIn(kAnyCityText, language) : CityText(city);
 }
 
-}  // namespace ui::screens
+}  // namespace ui::screens::find

@@ -17,7 +17,7 @@
 #include "ui/framework/dialog_request.h"
 #include "ui/screens/find/layer.h"
 
-namespace ui::screens {
+namespace ui::screens::find {
 
 // What the finder lists.
 enum class tFindKind : int32_t {
@@ -78,4 +78,4 @@ tString CityText(const tNameQuad& city);
 // "Any" with any city, else CityText.
 tString CityDisplayText(bool anyCity, const tNameQuad& city, int32_t language);
 
-}  // namespace ui::screens
+}  // namespace ui::screens::find

@@ -6,7 +6,7 @@
 #include "ui/screens/find/find_intersection.h"
 #include "ui/screens/find/map_category_dialog.h"
 
-namespace ui::screens {
+namespace ui::screens::find {
 
 namespace {
 
@@ -28,4 +28,4 @@ std::span<const tWindowFactoryRow> FindWindowRows() {
   return kFindRows;
 }
 
-}  // namespace ui::screens
+}  // namespace ui::screens::find

@@ -8,8 +8,8 @@
 #include "ui/framework/page_manager.h"
 #include "ui/screens/find/layer.h"
 
-namespace ui::screens {
+namespace ui::screens::find {
 
 std::span<const tWindowFactoryRow> FindWindowRows();
 
-}  // namespace ui::screens
+}  // namespace ui::screens::find

@@ -17,7 +17,7 @@
 #include "ui/screens/find/generated/map_category_texts.h"
 #include "userdata/data_storage_client.h"
 
-namespace ui::screens {
+namespace ui::screens::find {
 
 namespace {
 
@@ -366,4 +366,4 @@ bool OpenMapPlaces(tDialog& parent, const tDialogRequest& request, uint8_t value
   return new (std::nothrow) tMapCategoryDialog(tDialogRef(&parent), request, value) != nullptr;
 }
 
-}  // namespace ui::screens
+}  // namespace ui::screens::find

@@ -30,7 +30,7 @@
 #include "ui/framework/page_manager.h"
 #include "ui/screens/find/layer.h"
 
-namespace ui::screens {
+namespace ui::screens::find {
 
 inline constexpr int32_t kMapCategoriesWindow = 2035;
 inline constexpr int32_t kMapPlacesWindow = 2036;
@@ -94,4 +94,4 @@ tDialog* MakeMapCategoryDialog(const tWindowArgs& args);
 // could not be made.
 bool OpenMapPlaces(tDialog& parent, const tDialogRequest& request, uint8_t value);
 
-}  // namespace ui::screens
+}  // namespace ui::screens::find

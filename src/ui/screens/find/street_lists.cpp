@@ -19,7 +19,7 @@
 #include "ui/screens/find/find_request.h"
 #include "ui/screens/find/generated/find_texts.h"
 
-namespace ui::screens {
+namespace ui::screens::find {
 
 namespace {
 
@@ -349,4 +349,4 @@ bool OpenIntersections(tDialog& parent, const tStreetIntersectionList& rows) {
   return new (std::nothrow) tIntersectionsDialog(tDialogRef(&parent), rows) != nullptr;
 }
 
-}  // namespace ui::screens
+}  // namespace ui::screens::find

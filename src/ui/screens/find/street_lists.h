@@ -27,7 +27,7 @@
 #include "ui/framework/dialog_template.h"
 #include "ui/screens/find/layer.h"
 
-namespace ui::screens {
+namespace ui::screens::find {
 
 inline constexpr int32_t kAddressesWindow = 2049;
 inline constexpr int32_t kStreetsFoundWindow = 2046;
@@ -162,4 +162,4 @@ bool OpenAddresses(tDialog& parent, const tAddressResultList& rows, bool more);
 bool OpenStreetsFound(tDialog& parent, const tCrossingStreetList& rows);
 bool OpenIntersections(tDialog& parent, const tStreetIntersectionList& rows);
 
-}  // namespace ui::screens
+}  // namespace ui::screens::find

@@ -5,7 +5,7 @@
 #include "ui/screens/common/screen_base.h"
 #include "userdata/data_storage_client.h"
 
-namespace ui::screens {
+namespace ui::screens::find {
 
 namespace {
 
@@ -63,4 +63,4 @@ void tStreetSearchDialog::StartSearch(tFindChannel channel, tUiText waiting,
   }
 }
 
-}  // namespace ui::screens
+}  // namespace ui::screens::find

@@ -22,7 +22,7 @@
 #include "ui/framework/page_manager.h"
 #include "ui/screens/find/layer.h"
 
-namespace ui::screens {
+namespace ui::screens::find {
 
 // The answer of a street search's channel (slot 0) when it is ready: kept
 // by the runner and no newer search asked since. Under the runner's lock.
@@ -89,4 +89,4 @@ class tStreetSearchDialog : public tDialog {
   static void SaveRecord(int32_t record, const tStream& stream);
 };
 
-}  // namespace ui::screens
+}  // namespace ui::screens::find

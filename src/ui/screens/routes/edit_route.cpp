@@ -32,7 +32,7 @@
 #include "ui/screens/routes/routes_dialog.h"
 #include "userdata/data_storage_client.h"
 
-namespace ui::screens {
+namespace ui::screens::routes {
 
 namespace {
 
@@ -691,4 +691,4 @@ void tEditRouteDialog::Deactivate() {
   tDialog::Deactivate();
 }
 
-}  // namespace ui::screens
+}  // namespace ui::screens::routes

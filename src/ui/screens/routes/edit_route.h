@@ -41,7 +41,7 @@
 #include "ui/screens/routes/layer.h"
 #include "userdata/value_types.h"
 
-namespace ui::screens {
+namespace ui::screens::routes {
 
 inline constexpr int32_t kEditRouteWindow = 2006;
 inline constexpr int16_t kMaxRouteNameLength = 20;
@@ -192,4 +192,4 @@ tString RouteDistanceText(double displayDistance, int decimals);
 tString RouteEteValue(const tRouteTimes& times, int32_t row, double aheadNm);
 tString RouteEtaValue(const tRouteTimes& times, int32_t row, double aheadNm);
 
-}  // namespace ui::screens
+}  // namespace ui::screens::routes

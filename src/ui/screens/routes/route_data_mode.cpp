@@ -3,7 +3,7 @@
 #include "kernel/stream.h"
 #include "userdata/data_storage_client.h"
 
-namespace ui::screens {
+namespace ui::screens::routes {
 
 int32_t ReadRouteDataMode(tStream& stream) {
   constexpr int64_t kModeBytes = 4;
@@ -27,4 +27,4 @@ void SaveRouteDataMode(int32_t mode) {
   tDataStorageClient().SaveSettingsRecord(kRouteDataModeRecord, 0, payload);
 }
 
-}  // namespace ui::screens
+}  // namespace ui::screens::routes

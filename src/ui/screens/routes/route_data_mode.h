@@ -11,7 +11,7 @@
 #include "kernel/stream.h"
 #include "ui/screens/routes/layer.h"
 
-namespace ui::screens {
+namespace ui::screens::routes {
 
 inline constexpr int32_t kRouteDataModeRecord = 45;
 
@@ -33,4 +33,4 @@ int32_t ReadRouteDataMode(tStream& stream);
 // through.
 void SaveRouteDataMode(int32_t mode);
 
-}  // namespace ui::screens
+}  // namespace ui::screens::routes

@@ -2,7 +2,7 @@
 
 #include "ui/controls/focus_control.h"
 
-namespace ui::screens {
+namespace ui::screens::routes {
 
 void MoveActiveControl(tDialog& dialog, tFocusDirection direction) {
   // The base EXIT: without an editing control it would close the screen.
@@ -48,4 +48,4 @@ void ExitClosesScreen(tDialog& dialog, bool press) {
   }
 }
 
-}  // namespace ui::screens
+}  // namespace ui::screens::routes

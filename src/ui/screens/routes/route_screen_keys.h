@@ -14,7 +14,7 @@
 #include "ui/framework/dialog.h"
 #include "ui/screens/routes/layer.h"
 
-namespace ui::screens {
+namespace ui::screens::routes {
 
 // Leaves the focused control's editing, moves the focus one step along the
 // focus table and activates the control found there.
@@ -41,4 +41,4 @@ const tRow* HighlightedRowOf(const tDialog& dialog, int16_t list, const std::vec
   return &rows[static_cast<size_t>(row)];
 }
 
-}  // namespace ui::screens
+}  // namespace ui::screens::routes

@@ -23,7 +23,7 @@
 #include "ui/screens/find/find_request.h"
 #include "userdata/data_storage_client.h"
 
-namespace ui::screens {
+namespace ui::screens::routes {
 
 namespace {
 
@@ -291,4 +291,4 @@ void RenumberRoutePoints(int16_t route) {
   }
 }
 
-}  // namespace ui::screens
+}  // namespace ui::screens::routes

@@ -25,7 +25,7 @@
 #include "ui/framework/dialog_request.h"
 #include "ui/screens/routes/layer.h"
 
-namespace ui::screens {
+namespace ui::screens::routes {
 
 inline constexpr int32_t kRouteWaypointsWindow = 2009;
 
@@ -91,4 +91,4 @@ bool OpenRouteWaypoints(tDialog& parent, int16_t route, int16_t pointIndex,
 // Takes the user data store's and the navigation state's own locks.
 void RenumberRoutePoints(int16_t route);
 
-}  // namespace ui::screens
+}  // namespace ui::screens::routes

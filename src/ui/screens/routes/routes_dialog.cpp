@@ -21,7 +21,7 @@
 #include "ui/screens/routes/route_screen_keys.h"
 #include "userdata/data_storage_client.h"
 
-namespace ui::screens {
+namespace ui::screens::routes {
 
 namespace {
 
@@ -311,4 +311,4 @@ void tRoutesDialog::DeleteAllRoutes() {
   }
 }
 
-}  // namespace ui::screens
+}  // namespace ui::screens::routes

@@ -25,7 +25,7 @@
 #include "ui/framework/page_manager.h"
 #include "ui/screens/routes/layer.h"
 
-namespace ui::screens {
+namespace ui::screens::routes {
 
 inline constexpr int32_t kRoutesWindow = 2010;
 
@@ -91,4 +91,4 @@ tString RouteLegCountText(int16_t count, int32_t language);
 // decimals) with the unit's abbreviation: "12.34 mi".
 tString RouteLengthText(double lengthNm, const tUnitsSettings& units, int32_t language);
 
-}  // namespace ui::screens
+}  // namespace ui::screens::routes

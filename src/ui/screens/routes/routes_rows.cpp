@@ -3,7 +3,7 @@
 #include "ui/screens/routes/routes_dialog.h"
 #include "ui/screens/routes/trails_dialog.h"
 
-namespace ui::screens {
+namespace ui::screens::routes {
 
 namespace {
 
@@ -19,4 +19,4 @@ std::span<const tWindowFactoryRow> RoutesWindowRows() {
   return kRoutesRows;
 }
 
-}  // namespace ui::screens
+}  // namespace ui::screens::routes

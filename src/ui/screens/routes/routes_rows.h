@@ -8,8 +8,8 @@
 #include "ui/framework/page_manager.h"
 #include "ui/screens/routes/layer.h"
 
-namespace ui::screens {
+namespace ui::screens::routes {
 
 std::span<const tWindowFactoryRow> RoutesWindowRows();
 
-}  // namespace ui::screens
+}  // namespace ui::screens::routes

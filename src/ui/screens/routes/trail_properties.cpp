@@ -28,7 +28,7 @@
 #include "userdata/data_storage_client.h"
 #include "userdata/settings_groups.h"
 
-namespace ui::screens {
+namespace ui::screens::routes {
 
 namespace {
 
@@ -316,4 +316,4 @@ void tTrailPropertiesDialog::BuildRouteFromTrail() {
   if (!refusal.IsEmpty()) ShowErrorBox(opener, refusal);
 }
 
-}  // namespace ui::screens
+}  // namespace ui::screens::routes

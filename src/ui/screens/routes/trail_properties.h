@@ -23,7 +23,7 @@
 #include "ui/framework/dialog_template.h"
 #include "ui/screens/routes/layer.h"
 
-namespace ui::screens {
+namespace ui::screens::routes {
 
 inline constexpr int32_t kTrailPropertiesWindow = 2022;
 inline constexpr int16_t kMaxTrailNameLength = 20;
@@ -85,4 +85,4 @@ bool OpenTrailProperties(tDialog& parent, int16_t trailSlot);
 bool AskRouteFromTrail(int16_t trailSlot);
 bool TakeRouteFromTrail(std::vector<tMercatorPos>& points);
 
-}  // namespace ui::screens
+}  // namespace ui::screens::routes

@@ -26,7 +26,7 @@
 #include "userdata/data_storage_client.h"
 #include "userdata/settings_groups.h"
 
-namespace ui::screens {
+namespace ui::screens::routes {
 
 namespace {
 
@@ -357,4 +357,4 @@ void tTrailOptionsDialog::Close() {
   tGroupManagerClient().Refresh();
 }
 
-}  // namespace ui::screens
+}  // namespace ui::screens::routes

@@ -27,7 +27,7 @@
 #include "ui/framework/page_manager.h"
 #include "ui/screens/routes/layer.h"
 
-namespace ui::screens {
+namespace ui::screens::routes {
 
 inline constexpr int32_t kTrailsWindow = 2019;
 inline constexpr int32_t kTrailOptionsWindow = 2023;
@@ -117,4 +117,4 @@ int16_t RecordedTrail();
 bool Checked(const tDialog& dialog, int16_t index);
 void SetChecked(tDialog& dialog, int16_t index, bool on);
 
-}  // namespace ui::screens
+}  // namespace ui::screens::routes

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace ui::screens {
+namespace ui::screens::setup {
 
 namespace {
 
@@ -137,4 +137,4 @@ bool IsUsableChartTitle(const tString& title) {
   return second >= 32 && second != 127;
 }
 
-}  // namespace ui::screens
+}  // namespace ui::screens::setup

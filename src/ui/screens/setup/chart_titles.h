@@ -23,7 +23,7 @@
 #include "kernel/string.h"
 #include "ui/screens/setup/layer.h"
 
-namespace ui::screens {
+namespace ui::screens::setup {
 
 // The title as found, capitalised (first letter of each word upper case);
 // false when the data could no longer be read at the end (a file closed or
@@ -34,4 +34,4 @@ bool ReadChartTitle(tStream& chart, bool secondGeneration, tString& title);
 // the second a printable one (32 or above, not 127).
 bool IsUsableChartTitle(const tString& title);
 
-}  // namespace ui::screens
+}  // namespace ui::screens::setup

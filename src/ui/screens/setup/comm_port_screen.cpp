@@ -10,7 +10,7 @@
 #include "ui/screens/setup/setup_common.h"
 #include "ui/screens/setup/setup_texts.h"
 
-namespace ui::screens {
+namespace ui::screens::setup {
 
 namespace {
 
@@ -207,4 +207,4 @@ void tConfigureNmeaDialog::Close() {
   CommitSettings(kNmeaDgpsSettingsRecord);
 }
 
-}  // namespace ui::screens
+}  // namespace ui::screens::setup

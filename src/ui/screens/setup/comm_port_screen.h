@@ -23,7 +23,7 @@
 #include "ui/framework/page_manager.h"
 #include "ui/screens/setup/layer.h"
 
-namespace ui::screens {
+namespace ui::screens::setup {
 
 inline constexpr int32_t kCommPortWindow = 2001;
 inline constexpr int32_t kConfigureNmeaWindow = 2008;
@@ -73,4 +73,4 @@ class tConfigureNmeaDialog : public tDialog {
 
 tDialog* MakeCommPortScreen(const tWindowArgs& args);
 
-}  // namespace ui::screens
+}  // namespace ui::screens::setup

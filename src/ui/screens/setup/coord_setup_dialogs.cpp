@@ -17,7 +17,7 @@
 #include "ui/screens/setup/position_setup_texts.h"
 #include "ui/screens/setup/setup_common.h"
 
-namespace ui::screens {
+namespace ui::screens::setup {
 
 namespace {
 
@@ -248,4 +248,4 @@ void tMapFixDialog::OnHide() {
   RestorePrimary();
 }
 
-}  // namespace ui::screens
+}  // namespace ui::screens::setup

@@ -31,7 +31,7 @@
 #include "ui/framework/dialog.h"
 #include "ui/screens/setup/layer.h"
 
-namespace ui::screens {
+namespace ui::screens::setup {
 
 inline constexpr int32_t kLoranWindow = 2034;
 inline constexpr int32_t kMapFixWindow = 2030;
@@ -84,4 +84,4 @@ class tMapFixDialog : public tDialog {
   bool restored_ = false;
 };
 
-}  // namespace ui::screens
+}  // namespace ui::screens::setup

@@ -17,7 +17,7 @@
 #include "ui/screens/setup/position_setup_texts.h"
 #include "ui/screens/setup/setup_common.h"
 
-namespace ui::screens {
+namespace ui::screens::setup {
 
 namespace {
 
@@ -199,4 +199,4 @@ tDialog* MakeMapDatumDialog(const tWindowArgs& args) {
   return new (std::nothrow) tMapDatumDialog(args);
 }
 
-}  // namespace ui::screens
+}  // namespace ui::screens::setup

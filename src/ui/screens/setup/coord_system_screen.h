@@ -29,7 +29,7 @@
 #include "ui/framework/page_manager.h"
 #include "ui/screens/setup/layer.h"
 
-namespace ui::screens {
+namespace ui::screens::setup {
 
 inline constexpr int32_t kCoordSystemWindow = 2002;
 inline constexpr int32_t kCoordSystem2Window = 2064;
@@ -84,4 +84,4 @@ class tMapDatumDialog : public tDialog {
 tDialog* MakeCoordSystemDialog(const tWindowArgs& args);
 tDialog* MakeMapDatumDialog(const tWindowArgs& args);
 
-}  // namespace ui::screens
+}  // namespace ui::screens::setup

@@ -14,7 +14,7 @@
 #include "ui/screens/setup/setup_common.h"
 #include "userdata/data_storage_client.h"
 
-namespace ui::screens {
+namespace ui::screens::setup {
 
 namespace {
 
@@ -297,4 +297,4 @@ tDialog* MakeDataViewerScreen(const tWindowArgs& args) {
   return new (std::nothrow) tDataViewerScreen(args);
 }
 
-}  // namespace ui::screens
+}  // namespace ui::screens::setup

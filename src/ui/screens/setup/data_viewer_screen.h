@@ -28,7 +28,7 @@
 #include "ui/pages/data_layout.h"
 #include "ui/screens/setup/layer.h"
 
-namespace ui::screens {
+namespace ui::screens::setup {
 
 inline constexpr int32_t kDataViewerOverlaysWindow = 7;
 inline constexpr int32_t kDataViewerWindowItemWindow = 28;
@@ -96,4 +96,4 @@ class tDataViewerScreen : public tDialog {
 
 tDialog* MakeDataViewerScreen(const tWindowArgs& args);
 
-}  // namespace ui::screens
+}  // namespace ui::screens::setup

@@ -12,7 +12,7 @@
 #include "ui/screens/setup/setup_common.h"
 #include "ui/screens/setup/setup_texts.h"
 
-namespace ui::screens {
+namespace ui::screens::setup {
 
 namespace {
 
@@ -268,4 +268,4 @@ tDialog* MakeDgpsStatusScreen(const tWindowArgs& args) {
   return new (std::nothrow) tDgpsStatusScreen(args);
 }
 
-}  // namespace ui::screens
+}  // namespace ui::screens::setup

@@ -24,7 +24,7 @@
 #include "ui/framework/page_manager.h"
 #include "ui/screens/setup/layer.h"
 
-namespace ui::screens {
+namespace ui::screens::setup {
 
 inline constexpr int32_t kConfigureDgpsWindow = 2004;
 inline constexpr int32_t kDgpsStatusWindow = 2028;
@@ -86,4 +86,4 @@ class tDgpsStatusScreen : public tDialog {
 
 tDialog* MakeDgpsStatusScreen(const tWindowArgs& args);
 
-}  // namespace ui::screens
+}  // namespace ui::screens::setup

@@ -14,7 +14,7 @@
 #include "ui/screens/setup/setup_common.h"
 #include "ui/screens/setup/system_screen_texts.h"
 
-namespace ui::screens {
+namespace ui::screens::setup {
 
 namespace {
 
@@ -294,4 +294,4 @@ tDialog* MakeDisplayTestPage(const tWindowArgs& args) {
   return new (std::nothrow) tDisplayTestPage(args);
 }
 
-}  // namespace ui::screens
+}  // namespace ui::screens::setup

@@ -18,7 +18,7 @@
 #include "ui/framework/page_manager.h"
 #include "ui/screens/setup/layer.h"
 
-namespace ui::screens {
+namespace ui::screens::setup {
 
 inline constexpr int32_t kDisplayTestWindow = 14;
 inline constexpr int32_t kDisplayTestPage = 1;
@@ -97,4 +97,4 @@ class tDisplayTestPage : public tDialog {
 tDialog* MakeDisplayTestDialog(const tWindowArgs& args);
 tDialog* MakeDisplayTestPage(const tWindowArgs& args);
 
-}  // namespace ui::screens
+}  // namespace ui::screens::setup

@@ -13,7 +13,7 @@
 #include "ui/screens/setup/setup_texts.h"
 #include "userdata/settings_groups.h"
 
-namespace ui::screens {
+namespace ui::screens::setup {
 
 namespace {
 
@@ -138,4 +138,4 @@ tDialog* MakeGpsAlarmsScreen(const tWindowArgs& args) {
   return new (std::nothrow) tGpsAlarmsScreen(args);
 }
 
-}  // namespace ui::screens
+}  // namespace ui::screens::setup

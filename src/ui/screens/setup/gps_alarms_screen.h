@@ -18,7 +18,7 @@
 #include "ui/framework/page_manager.h"
 #include "ui/screens/setup/layer.h"
 
-namespace ui::screens {
+namespace ui::screens::setup {
 
 inline constexpr int32_t kGpsAlarmsWindow = 2000;
 
@@ -47,4 +47,4 @@ class tGpsAlarmsScreen : public tDialog {
 
 tDialog* MakeGpsAlarmsScreen(const tWindowArgs& args);
 
-}  // namespace ui::screens
+}  // namespace ui::screens::setup

@@ -15,7 +15,7 @@
 #include "ui/screens/setup/setup_common.h"
 #include "ui/screens/setup/system_screen_texts.h"
 
-namespace ui::screens {
+namespace ui::screens::setup {
 
 namespace {
 
@@ -186,4 +186,4 @@ tDialog* MakeGpsStatusDialog(const tWindowArgs& args) {
   return new (std::nothrow) tGpsStatusDialog(args);
 }
 
-}  // namespace ui::screens
+}  // namespace ui::screens::setup

@@ -22,7 +22,7 @@
 #include "ui/framework/page_manager.h"
 #include "ui/screens/setup/layer.h"
 
-namespace ui::screens {
+namespace ui::screens::setup {
 
 inline constexpr int32_t kGpsStatusWindow = 2031;
 
@@ -64,4 +64,4 @@ class tGpsStatusDialog : public tDialog {
 
 tDialog* MakeGpsStatusDialog(const tWindowArgs& args);
 
-}  // namespace ui::screens
+}  // namespace ui::screens::setup

@@ -20,7 +20,7 @@
 #include "ui/screens/setup/setup_common.h"
 #include "ui/screens/tools/generated/time_screen_texts.h"
 
-namespace ui::screens {
+namespace ui::screens::setup {
 
 namespace {
 
@@ -186,4 +186,4 @@ tDialog* MakeInitGpsDialog(const tWindowArgs& args) {
   return new (std::nothrow) tInitGpsDialog(args);
 }
 
-}  // namespace ui::screens
+}  // namespace ui::screens::setup

@@ -24,7 +24,7 @@
 #include "ui/framework/page_manager.h"
 #include "ui/screens/setup/layer.h"
 
-namespace ui::screens {
+namespace ui::screens::setup {
 
 inline constexpr int32_t kInitGpsWindow = 2032;
 
@@ -54,4 +54,4 @@ class tInitGpsDialog : public tDialog {
 
 tDialog* MakeInitGpsDialog(const tWindowArgs& args);
 
-}  // namespace ui::screens
+}  // namespace ui::screens::setup

@@ -18,7 +18,7 @@
 #include "ui/screens/setup/map_setup_texts.h"
 #include "ui/screens/setup/setup_common.h"
 
-namespace ui::screens {
+namespace ui::screens::setup {
 
 namespace {
 
@@ -267,4 +267,4 @@ tDialog* MakeMapDataScreen(const tWindowArgs& args) {
   return new (std::nothrow) tMapDataScreen(args);
 }
 
-}  // namespace ui::screens
+}  // namespace ui::screens::setup

@@ -28,7 +28,7 @@
 #include "ui/framework/page_manager.h"
 #include "ui/screens/setup/layer.h"
 
-namespace ui::screens {
+namespace ui::screens::setup {
 
 inline constexpr int32_t kMapDataWindow = 2044;
 // Entries of the chart name table: entry 0 is the unit's own maps.
@@ -73,4 +73,4 @@ class tMapDataScreen : public tDialog {
 
 tDialog* MakeMapDataScreen(const tWindowArgs& args);
 
-}  // namespace ui::screens
+}  // namespace ui::screens::setup

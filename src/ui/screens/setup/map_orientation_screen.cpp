@@ -11,7 +11,7 @@
 #include "ui/screens/setup/map_setup_texts.h"
 #include "ui/screens/setup/setup_common.h"
 
-namespace ui::screens {
+namespace ui::screens::setup {
 
 namespace {
 
@@ -117,4 +117,4 @@ tDialog* MakeMapOrientationScreen(const tWindowArgs& args) {
   return new (std::nothrow) tMapOrientationScreen(args);
 }
 
-}  // namespace ui::screens
+}  // namespace ui::screens::setup

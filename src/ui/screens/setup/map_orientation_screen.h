@@ -20,7 +20,7 @@
 #include "map/map_settings.h"
 #include "ui/screens/setup/layer.h"
 
-namespace ui::screens {
+namespace ui::screens::setup {
 
 inline constexpr int32_t kMapOrientationWindow = 2017;
 
@@ -45,4 +45,4 @@ class tMapOrientationScreen : public tDialog {
 
 tDialog* MakeMapOrientationScreen(const tWindowArgs& args);
 
-}  // namespace ui::screens
+}  // namespace ui::screens::setup

@@ -7,8 +7,8 @@
 #include "ui/framework/dialog_template.h"
 #include "ui/screens/setup/layer.h"
 
-namespace ui::screens::map_setup_texts {
+namespace ui::screens::setup::map_setup_texts {
 
 #include "ui/screens/setup/generated/map_setup_texts_names.inc"
 
-}  // namespace ui::screens::map_setup_texts
+}  // namespace ui::screens::setup::map_setup_texts

@@ -17,7 +17,7 @@
 #include "ui/screens/setup/coord_system_screen.h"
 #include "ui/screens/setup/system_screen_texts.h"
 
-namespace ui::screens {
+namespace ui::screens::setup {
 
 namespace {
 
@@ -195,4 +195,4 @@ tDialog* MakePowerPage(const tWindowArgs& args) {
   return new (std::nothrow) tPowerPage(args);
 }
 
-}  // namespace ui::screens
+}  // namespace ui::screens::setup

@@ -20,7 +20,7 @@
 #include "ui/framework/page_manager.h"
 #include "ui/screens/setup/layer.h"
 
-namespace ui::screens {
+namespace ui::screens::setup {
 
 inline constexpr int32_t kPositionPageWindow = 3000;
 inline constexpr int32_t kSecondPositionPageWindow = 3001;
@@ -63,4 +63,4 @@ class tPowerPage : public tDialog {
 tDialog* MakePositionPage(const tWindowArgs& args);
 tDialog* MakePowerPage(const tWindowArgs& args);
 
-}  // namespace ui::screens
+}  // namespace ui::screens::setup

@@ -11,10 +11,9 @@
 #include "ui/screens/common/settings_commit.h"
 #include "ui/screens/setup/layer.h"
 
-namespace ui::screens {
+namespace ui::screens::setup {
 
 bool IsBoxChecked(const tDialog& dialog, int16_t index);
 void CheckBox(tDialog& dialog, int16_t index, bool on);
 
-
-}  // namespace ui::screens
+}  // namespace ui::screens::setup

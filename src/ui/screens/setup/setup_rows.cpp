@@ -15,7 +15,7 @@
 #include "ui/screens/setup/system_settings_screens.h"
 #include "ui/screens/setup/units_screen.h"
 
-namespace ui::screens {
+namespace ui::screens::setup {
 
 namespace {
 
@@ -53,4 +53,4 @@ std::span<const tWindowFactoryRow> SetupWindowRows() {
   return kSetupRows;
 }
 
-}  // namespace ui::screens
+}  // namespace ui::screens::setup

@@ -8,8 +8,8 @@
 #include "ui/framework/page_manager.h"
 #include "ui/screens/setup/layer.h"
 
-namespace ui::screens {
+namespace ui::screens::setup {
 
 std::span<const tWindowFactoryRow> SetupWindowRows();
 
-}  // namespace ui::screens
+}  // namespace ui::screens::setup

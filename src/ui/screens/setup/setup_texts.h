@@ -7,8 +7,8 @@
 #include "ui/framework/dialog_template.h"
 #include "ui/screens/setup/layer.h"
 
-namespace ui::screens::setup_texts {
+namespace ui::screens::setup::setup_texts {
 
 #include "ui/screens/setup/generated/setup_texts_names.inc"
 
-}  // namespace ui::screens::setup_texts
+}  // namespace ui::screens::setup::setup_texts

@@ -12,7 +12,7 @@
 #include "ui/screens/setup/setup_common.h"
 #include "ui/screens/setup/system_screen_texts.h"
 
-namespace ui::screens {
+namespace ui::screens::setup {
 
 namespace {
 
@@ -152,4 +152,4 @@ tDialog* MakeSystemInfoDialog(const tWindowArgs& args) {
   return new (std::nothrow) tSystemInfoDialog(args);
 }
 
-}  // namespace ui::screens
+}  // namespace ui::screens::setup

@@ -15,7 +15,7 @@
 #include "ui/framework/page_manager.h"
 #include "ui/screens/setup/layer.h"
 
-namespace ui::screens {
+namespace ui::screens::setup {
 
 inline constexpr int32_t kSystemInfoWindow = 6;
 
@@ -62,4 +62,4 @@ class tSystemInfoDialog : public tDialog {
 
 tDialog* MakeSystemInfoDialog(const tWindowArgs& args);
 
-}  // namespace ui::screens
+}  // namespace ui::screens::setup

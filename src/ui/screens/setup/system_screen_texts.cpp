@@ -1,7 +1,7 @@
 #include "ui/screens/setup/system_screen_texts.h"
 
-namespace ui::screens::system_screen_texts {
+namespace ui::screens::setup::system_screen_texts {
 
 #include "ui/screens/setup/generated/system_screen_texts.inc"
 
-}  // namespace ui::screens::system_screen_texts
+}  // namespace ui::screens::setup::system_screen_texts

@@ -8,8 +8,8 @@
 #include "ui/framework/dialog_template.h"
 #include "ui/screens/setup/layer.h"
 
-namespace ui::screens::system_screen_texts {
+namespace ui::screens::setup::system_screen_texts {
 
 #include "ui/screens/setup/generated/system_screen_texts_names.inc"
 
-}  // namespace ui::screens::system_screen_texts
+}  // namespace ui::screens::setup::system_screen_texts

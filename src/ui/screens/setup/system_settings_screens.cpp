@@ -11,7 +11,7 @@
 #include "ui/screens/setup/setup_common.h"
 #include "ui/screens/setup/system_screen_texts.h"
 
-namespace ui::screens {
+namespace ui::screens::setup {
 
 namespace {
 
@@ -427,4 +427,4 @@ tDialog* MakeScreenSettingsDialog(const tWindowArgs& args) {
   return new (std::nothrow) tScreenSettingsDialog(args);
 }
 
-}  // namespace ui::screens
+}  // namespace ui::screens::setup

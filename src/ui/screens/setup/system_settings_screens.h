@@ -23,7 +23,7 @@
 #include "ui/framework/page_manager.h"
 #include "ui/screens/setup/layer.h"
 
-namespace ui::screens {
+namespace ui::screens::setup {
 
 inline constexpr int32_t kLanguageWindow = 11;
 inline constexpr int32_t kSoundsWindow = 5;
@@ -101,4 +101,4 @@ tDialog* MakeLanguageDialog(const tWindowArgs& args);
 tDialog* MakeSoundsDialog(const tWindowArgs& args);
 tDialog* MakeScreenSettingsDialog(const tWindowArgs& args);
 
-}  // namespace ui::screens
+}  // namespace ui::screens::setup

@@ -9,7 +9,7 @@
 #include "ui/screens/setup/setup_common.h"
 #include "ui/screens/setup/setup_texts.h"
 
-namespace ui::screens {
+namespace ui::screens::setup {
 
 namespace {
 
@@ -144,4 +144,4 @@ tDialog* MakeUnitsScreen(const tWindowArgs& args) {
   return new (std::nothrow) tUnitsScreen(args);
 }
 
-}  // namespace ui::screens
+}  // namespace ui::screens::setup

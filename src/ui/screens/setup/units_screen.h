@@ -19,7 +19,7 @@
 #include "ui/framework/page_manager.h"
 #include "ui/screens/setup/layer.h"
 
-namespace ui::screens {
+namespace ui::screens::setup {
 
 inline constexpr int32_t kUnitsWindow = 2015;
 
@@ -43,4 +43,4 @@ class tUnitsScreen : public tDialog {
 
 tDialog* MakeUnitsScreen(const tWindowArgs& args);
 
-}  // namespace ui::screens
+}  // namespace ui::screens::setup

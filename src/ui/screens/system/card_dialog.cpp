@@ -6,7 +6,7 @@
 #include "ui/screens/common/message_boxes.h"
 #include "ui/screens/system/generated/card_screen_texts.h"
 
-namespace ui::screens {
+namespace ui::screens::system {
 
 bool IsCardKind(int32_t kind) {
   return kind == storage::kFatImageKind || kind == storage::kCardKind ||
@@ -64,4 +64,4 @@ bool ShowCardErrorText(tDialog& parent, const char* sameInEveryLanguage) {
   return ShowErrorBox(parent, tString::FromText(sameInEveryLanguage));
 }
 
-}  // namespace ui::screens
+}  // namespace ui::screens::system

@@ -13,7 +13,7 @@
 #include "ui/screens/common/screen_base.h"
 #include "ui/screens/system/layer.h"
 
-namespace ui::screens {
+namespace ui::screens::system {
 
 // The card devices: a FAT image file (2), an MMC/SD card (3) and a folder
 // or drive of the PC (4).
@@ -34,4 +34,4 @@ void ShowFormatResult(tDialog& parent, int32_t result);
 bool ShowCardError(tDialog& parent, tUiText text);
 bool ShowCardErrorText(tDialog& parent, const char* sameInEveryLanguage);
 
-}  // namespace ui::screens
+}  // namespace ui::screens::system

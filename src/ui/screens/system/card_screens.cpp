@@ -15,7 +15,7 @@
 #include "ui/screens/system/generated/card_screen_texts.h"
 #include "ui/screens/system/image_sending.h"
 
-namespace ui::screens {
+namespace ui::screens::system {
 
 namespace {
 
@@ -320,4 +320,4 @@ tDialog* MakeCardFormatError(const tWindowArgs& args) {
   return new (std::nothrow) tCardFormatErrorDialog(args);
 }
 
-}  // namespace ui::screens
+}  // namespace ui::screens::system

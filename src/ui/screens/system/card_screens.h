@@ -33,7 +33,7 @@
 #include "ui/screens/system/card_dialog.h"
 #include "ui/screens/system/layer.h"
 
-namespace ui::screens {
+namespace ui::screens::system {
 
 inline constexpr int32_t kBrowseFilesWindow = 8;
 inline constexpr int32_t kCardInfoWindow = 9;
@@ -130,4 +130,4 @@ tDialog* MakeBrowseFiles(const tWindowArgs& args);
 tDialog* MakeUnformattedCard(const tWindowArgs& args);
 tDialog* MakeCardFormatError(const tWindowArgs& args);
 
-}  // namespace ui::screens
+}  // namespace ui::screens::system

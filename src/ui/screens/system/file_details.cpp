@@ -9,7 +9,7 @@
 #include "ui/screens/common/message_boxes.h"
 #include "ui/screens/system/generated/card_screen_texts.h"
 
-namespace ui::screens {
+namespace ui::screens::system {
 
 namespace {
 
@@ -162,4 +162,4 @@ void tFileDetailsDialog::OnChildResult(int16_t result) {
   }
 }
 
-}  // namespace ui::screens
+}  // namespace ui::screens::system

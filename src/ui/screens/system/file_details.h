@@ -22,7 +22,7 @@
 #include "ui/screens/system/card_dialog.h"
 #include "ui/screens/system/layer.h"
 
-namespace ui::screens {
+namespace ui::screens::system {
 
 inline constexpr int32_t kFileDetailsWindow = 9;
 
@@ -56,4 +56,4 @@ class tFileDetailsDialog : public tTemplateDialog<7> {
   bool known_ = false;
 };
 
-}  // namespace ui::screens
+}  // namespace ui::screens::system

@@ -16,7 +16,7 @@
 #include "ui/screens/system/card_dialog.h"
 #include "ui/screens/system/software_update.h"
 
-namespace ui::screens {
+namespace ui::screens::system {
 
 namespace {
 
@@ -188,4 +188,4 @@ void SendCardFile(tDialog& parent, int16_t fileIndex) {
   SendProgramImage(parent, info, type, productId);
 }
 
-}  // namespace ui::screens
+}  // namespace ui::screens::system

@@ -24,7 +24,7 @@
 #include "ui/framework/dialog.h"
 #include "ui/screens/system/layer.h"
 
-namespace ui::screens {
+namespace ui::screens::system {
 
 inline constexpr int16_t kImagePort = 1;
 inline constexpr int32_t kImageRate = 115200;
@@ -60,4 +60,4 @@ bool AskToSendFile(tDialog& parent, int16_t fileIndex);
 // Sends that file (the user said "Yes").
 void SendCardFile(tDialog& parent, int16_t fileIndex);
 
-}  // namespace ui::screens
+}  // namespace ui::screens::system

@@ -19,7 +19,7 @@
 #include "ui/screens/common/message_boxes.h"
 #include "ui/screens/system/generated/card_screen_texts.h"
 
-namespace ui::screens {
+namespace ui::screens::system {
 
 namespace {
 
@@ -379,4 +379,4 @@ void OpenLoaderScreen(tDialog& parent, tWholeFile loader, tWholeFile image) {
   (void)screen;
 }
 
-}  // namespace ui::screens
+}  // namespace ui::screens::system

@@ -33,7 +33,7 @@
 #include "ui/screens/system/image_sending.h"
 #include "ui/screens/system/layer.h"
 
-namespace ui::screens {
+namespace ui::screens::system {
 
 inline constexpr int32_t kSoftwareUpdatePage = 2;
 inline constexpr int16_t kUpdateRequestPort = 1;
@@ -121,4 +121,4 @@ tDialog* MakeSoftwareUpdate(const tWindowArgs& args);
 // The loader-mode screen over parent; it starts the download at once.
 void OpenLoaderScreen(tDialog& parent, tWholeFile loader, tWholeFile image);
 
-}  // namespace ui::screens
+}  // namespace ui::screens::system

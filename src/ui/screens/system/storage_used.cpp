@@ -8,7 +8,7 @@
 #include "ui/screens/system/generated/card_screen_texts.h"
 #include "userdata/data_storage_client.h"
 
-namespace ui::screens {
+namespace ui::screens::system {
 
 namespace {
 
@@ -55,4 +55,4 @@ tDialog* MakeStorageUsed(const tWindowArgs& args) {
   return new (std::nothrow) tStorageUsedDialog(args);
 }
 
-}  // namespace ui::screens
+}  // namespace ui::screens::system

@@ -13,7 +13,7 @@
 #include "ui/screens/system/card_dialog.h"
 #include "ui/screens/system/layer.h"
 
-namespace ui::screens {
+namespace ui::screens::system {
 
 inline constexpr int32_t kStorageUsedWindow = 18;
 
@@ -32,4 +32,4 @@ class tStorageUsedDialog : public tTemplateDialog<4> {
 
 tDialog* MakeStorageUsed(const tWindowArgs& args);
 
-}  // namespace ui::screens
+}  // namespace ui::screens::system

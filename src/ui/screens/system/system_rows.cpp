@@ -5,7 +5,7 @@
 #include "ui/screens/system/storage_used.h"
 #include "ui/screens/system/transfer_data.h"
 
-namespace ui::screens {
+namespace ui::screens::system {
 
 namespace {
 
@@ -26,4 +26,4 @@ std::span<const tWindowFactoryRow> SystemWindowRows() {
   return kSystemRows;
 }
 
-}  // namespace ui::screens
+}  // namespace ui::screens::system

@@ -8,8 +8,8 @@
 #include "ui/framework/page_manager.h"
 #include "ui/screens/system/layer.h"
 
-namespace ui::screens {
+namespace ui::screens::system {
 
 std::span<const tWindowFactoryRow> SystemWindowRows();
 
-}  // namespace ui::screens
+}  // namespace ui::screens::system

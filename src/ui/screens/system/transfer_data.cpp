@@ -13,7 +13,7 @@
 #include "ui/screens/common/snapshots.h"
 #include "ui/screens/system/generated/card_screen_texts.h"
 
-namespace ui::screens {
+namespace ui::screens::system {
 
 namespace {
 
@@ -394,4 +394,4 @@ tDialog* MakeTransferData(const tWindowArgs& args) {
   return new (std::nothrow) tTransferDataDialog(args);
 }
 
-}  // namespace ui::screens
+}  // namespace ui::screens::system

@@ -26,7 +26,7 @@
 #include "ui/screens/system/card_dialog.h"
 #include "ui/screens/system/layer.h"
 
-namespace ui::screens {
+namespace ui::screens::system {
 
 inline constexpr int32_t kTransferDataWindow = 2045;
 // Waypoints 1, routes 2, icons 4, trails 8.
@@ -76,4 +76,4 @@ class tTransferDataDialog : public tTemplateDialog<6> {
 
 tDialog* MakeTransferData(const tWindowArgs& args);
 
-}  // namespace ui::screens
+}  // namespace ui::screens::system

@@ -9,7 +9,7 @@
 #include "ui/screens/common/screen_base.h"
 #include "ui/screens/tools/generated/station_screen_texts.h"
 
-namespace ui::screens {
+namespace ui::screens::tools {
 
 namespace {
 
@@ -108,4 +108,4 @@ void tChartItemDialog::ShowDetails() {
   UpdateWindow();
 }
 
-}  // namespace ui::screens
+}  // namespace ui::screens::tools

@@ -25,7 +25,7 @@
 #include "ui/framework/dialog.h"
 #include "ui/screens/tools/layer.h"
 
-namespace ui::screens {
+namespace ui::screens::tools {
 
 inline constexpr int32_t kObjectInfoWindow = 2063;
 inline constexpr int32_t kPortInfoWindow = 2047;
@@ -67,4 +67,4 @@ class tPortInfoDialog : public tChartItemDialog {
       : tChartItemDialog(parent, tKind::kPorts, item) {}
 };
 
-}  // namespace ui::screens
+}  // namespace ui::screens::tools

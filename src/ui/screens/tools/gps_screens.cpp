@@ -23,7 +23,7 @@
 #include "ui/screens/common/snapshots.h"
 #include "ui/screens/tools/generated/gps_screen_texts.h"
 
-namespace ui::screens {
+namespace ui::screens::tools {
 
 namespace {
 
@@ -522,4 +522,4 @@ tDialog* MakePowerSave(const tWindowArgs& args) {
   return new (std::nothrow) tPowerSaveDialog(args);
 }
 
-}  // namespace ui::screens
+}  // namespace ui::screens::tools

@@ -32,7 +32,7 @@
 #include "ui/screens/common/screen_base.h"
 #include "ui/screens/tools/layer.h"
 
-namespace ui::screens {
+namespace ui::screens::tools {
 
 inline constexpr int32_t kSimulatorWindow = 2014;
 inline constexpr int32_t kSimulatorSteerWindow = 0;  // of kind kSteeringWindowKind
@@ -180,4 +180,4 @@ tDialog* MakeSimulatorSteer(const tWindowArgs& args);
 tDialog* MakeUseIndoors(const tWindowArgs& args);
 tDialog* MakePowerSave(const tWindowArgs& args);
 
-}  // namespace ui::screens
+}  // namespace ui::screens::tools

@@ -23,7 +23,7 @@
 #include "ui/screens/tools/generated/station_screen_texts.h"
 #include "ui/screens/tools/generated/time_screen_texts.h"
 
-namespace ui::screens {
+namespace ui::screens::tools {
 
 namespace {
 
@@ -853,4 +853,4 @@ bool OpenStationOrChartScreen(tDialog& parent, int32_t featureType, const tHandl
   }
 }
 
-}  // namespace ui::screens
+}  // namespace ui::screens::tools

@@ -38,7 +38,7 @@
 #include "ui/framework/dialog.h"
 #include "ui/screens/tools/layer.h"
 
-namespace ui::screens {
+namespace ui::screens::tools {
 
 inline constexpr int32_t kTideStationWindow = 2059;
 inline constexpr int32_t kCurrentStationWindow = 2060;
@@ -203,4 +203,4 @@ class tCurrentStationDialog : public tStationDialog {
 // type, an empty item, or a screen that could not be made.
 bool OpenStationOrChartScreen(tDialog& parent, int32_t featureType, const tHandle& item);
 
-}  // namespace ui::screens
+}  // namespace ui::screens::tools

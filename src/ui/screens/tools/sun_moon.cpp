@@ -18,7 +18,7 @@
 #include "ui/screens/tools/generated/time_screen_texts.h"
 #include "ui/screens/tools/time_settings.h"
 
-namespace ui::screens {
+namespace ui::screens::tools {
 
 namespace {
 
@@ -229,4 +229,4 @@ tDialog* MakeSunMoon(const tWindowArgs& args) {
   return new (std::nothrow) tSunMoonDialog(args);
 }
 
-}  // namespace ui::screens
+}  // namespace ui::screens::tools

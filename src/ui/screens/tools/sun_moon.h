@@ -28,7 +28,7 @@
 #include "ui/screens/common/screen_base.h"
 #include "ui/screens/tools/layer.h"
 
-namespace ui::screens {
+namespace ui::screens::tools {
 
 inline constexpr int32_t kSunMoonWindow = 2029;
 inline constexpr int kSunMoonControls = 8;
@@ -86,4 +86,4 @@ class tSunMoonDialog : public tTemplateDialog<kSunMoonControls> {
 
 tDialog* MakeSunMoon(const tWindowArgs& args);
 
-}  // namespace ui::screens
+}  // namespace ui::screens::tools

@@ -4,7 +4,7 @@
 
 #include "kernel/numeric.h"
 
-namespace ui::screens {
+namespace ui::screens::tools {
 
 namespace {
 
@@ -156,4 +156,4 @@ int32_t ElapsedSeconds(const tString& text) {
   return static_cast<int32_t>((hours * 60 + minutes) * 60 + seconds);
 }
 
-}  // namespace ui::screens
+}  // namespace ui::screens::tools

@@ -17,7 +17,7 @@
 #include "kernel/string.h"
 #include "ui/screens/tools/layer.h"
 
-namespace ui::screens {
+namespace ui::screens::tools {
 
 inline constexpr int32_t kDstOffRegion = 26;
 inline constexpr int32_t kDstOwnRuleRegion = 27;
@@ -65,4 +65,4 @@ tString ElapsedText(int32_t seconds);
 // each read as a decimal number; minutes and seconds may exceed 59).
 int32_t ElapsedSeconds(const tString& text);
 
-}  // namespace ui::screens
+}  // namespace ui::screens::tools

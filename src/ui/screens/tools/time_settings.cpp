@@ -18,7 +18,7 @@
 #include "ui/screens/tools/generated/time_screen_texts.h"
 #include "ui/screens/tools/time_rules.h"
 
-namespace ui::screens {
+namespace ui::screens::tools {
 
 namespace {
 
@@ -323,4 +323,4 @@ void tDaylightSavingDialog::Close() {
   tDialog::Close();
 }
 
-}  // namespace ui::screens
+}  // namespace ui::screens::tools

@@ -33,7 +33,7 @@
 #include "ui/screens/common/screen_base.h"
 #include "ui/screens/tools/layer.h"
 
-namespace ui::screens {
+namespace ui::screens::tools {
 
 inline constexpr int32_t kTimeSettingsWindow = 2013;
 inline constexpr int32_t kDaylightSavingWindow = 2061;
@@ -126,4 +126,4 @@ class tDaylightSavingDialog : public tDialog {
 // The page manager's maker of window (1, 2013).
 tDialog* MakeTimeSettings(const tWindowArgs& args);
 
-}  // namespace ui::screens
+}  // namespace ui::screens::tools

@@ -13,7 +13,7 @@
 #include "ui/screens/tools/generated/time_screen_texts.h"
 #include "ui/screens/tools/time_rules.h"
 
-namespace ui::screens {
+namespace ui::screens::tools {
 
 namespace {
 
@@ -261,4 +261,4 @@ tDialog* MakeUpTimer(const tWindowArgs& args) {
   return new (std::nothrow) tTimerDialog(args, kUpTimer);
 }
 
-}  // namespace ui::screens
+}  // namespace ui::screens::tools

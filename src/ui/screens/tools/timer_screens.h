@@ -31,7 +31,7 @@
 #include "ui/screens/tools/layer.h"
 #include "userdata/settings_groups.h"
 
-namespace ui::screens {
+namespace ui::screens::tools {
 
 inline constexpr int32_t kUpTimerWindow = 2024;
 inline constexpr int32_t kDownTimerWindow = 2025;
@@ -95,4 +95,4 @@ tDialog* MakeAlarmClock(const tWindowArgs& args);
 tDialog* MakeDownTimer(const tWindowArgs& args);
 tDialog* MakeUpTimer(const tWindowArgs& args);
 
-}  // namespace ui::screens
+}  // namespace ui::screens::tools

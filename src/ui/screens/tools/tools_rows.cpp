@@ -6,7 +6,7 @@
 #include "ui/screens/tools/timer_screens.h"
 #include "ui/screens/tools/trip_calculator.h"
 
-namespace ui::screens {
+namespace ui::screens::tools {
 
 namespace {
 
@@ -29,4 +29,4 @@ std::span<const tWindowFactoryRow> ToolsWindowRows() {
   return kToolsRows;
 }
 
-}  // namespace ui::screens
+}  // namespace ui::screens::tools

@@ -8,8 +8,8 @@
 #include "ui/framework/page_manager.h"
 #include "ui/screens/tools/layer.h"
 
-namespace ui::screens {
+namespace ui::screens::tools {
 
 std::span<const tWindowFactoryRow> ToolsWindowRows();
 
-}  // namespace ui::screens
+}  // namespace ui::screens::tools

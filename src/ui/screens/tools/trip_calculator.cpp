@@ -16,7 +16,7 @@
 #include "ui/screens/common/settings_commit.h"
 #include "ui/screens/tools/generated/time_screen_texts.h"
 
-namespace ui::screens {
+namespace ui::screens::tools {
 
 namespace {
 
@@ -146,4 +146,4 @@ tDialog* MakeTripCalculator(const tWindowArgs& args) {
   return new (std::nothrow) tTripCalculatorDialog(args);
 }
 
-}  // namespace ui::screens
+}  // namespace ui::screens::tools

@@ -23,7 +23,7 @@
 #include "ui/screens/tools/layer.h"
 #include "userdata/settings_groups.h"
 
-namespace ui::screens {
+namespace ui::screens::tools {
 
 inline constexpr int32_t kTripCalculatorWindow = 2027;
 // The distance shown is held below this many units.
@@ -58,4 +58,4 @@ class tTripCalculatorDialog : public tTemplateDialog<kTripCalculatorControls> {
 
 tDialog* MakeTripCalculator(const tWindowArgs& args);
 
-}  // namespace ui::screens
+}  // namespace ui::screens::tools

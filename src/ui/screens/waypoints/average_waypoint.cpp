@@ -15,7 +15,7 @@
 #include "ui/screens/common/snapshots.h"
 #include "ui/screens/waypoints/create_waypoint.h"
 
-namespace ui::screens {
+namespace ui::screens::waypoints {
 
 namespace {
 
@@ -261,4 +261,4 @@ void tAverageWaypointDialog::OnHide() {
   RestorePinning();
 }
 
-}  // namespace ui::screens
+}  // namespace ui::screens::waypoints

@@ -31,7 +31,7 @@
 #include "ui/framework/dialog_request.h"
 #include "ui/screens/waypoints/layer.h"
 
-namespace ui::screens {
+namespace ui::screens::waypoints {
 
 inline constexpr tWindowId kAverageWaypointWindow{kDialogWindowKind, 2007};
 
@@ -104,4 +104,4 @@ class tAverageWaypointDialog : public tDialog {
 // Average Waypoint over opener; false when it could not be made.
 bool OpenAverageWaypoint(tDialog& opener, const tDialogRequest* request);
 
-}  // namespace ui::screens
+}  // namespace ui::screens::waypoints

@@ -18,7 +18,7 @@
 #include "ui/screens/waypoints/average_waypoint.h"
 #include "ui/screens/waypoints/project_waypoint.h"
 
-namespace ui::screens {
+namespace ui::screens::waypoints {
 
 namespace {
 
@@ -186,4 +186,4 @@ void tCreateWaypointDialog::CreateAt(const tMercatorPos& position, int32_t altit
   AddWaypointAndShowIt(*this, position, altitude, request_, true);
 }
 
-}  // namespace ui::screens
+}  // namespace ui::screens::waypoints

@@ -22,7 +22,7 @@
 #include "ui/framework/page_manager.h"
 #include "ui/screens/waypoints/layer.h"
 
-namespace ui::screens {
+namespace ui::screens::waypoints {
 
 inline constexpr tWindowId kCreateWaypointWindow{kDialogWindowKind, 2003};
 
@@ -75,4 +75,4 @@ tDialog* MakeCreateWaypointDialog(const tWindowArgs& args);
 void AddWaypointAndShowIt(tDialog& window, const tMercatorPos& position, int32_t altitude,
                           const tDialogRequest& request, bool announce);
 
-}  // namespace ui::screens
+}  // namespace ui::screens::waypoints

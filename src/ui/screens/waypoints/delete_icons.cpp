@@ -15,7 +15,7 @@
 #include "ui/screens/waypoints/symbol_dialog.h"
 #include "userdata/data_storage_client.h"
 
-namespace ui::screens {
+namespace ui::screens::waypoints {
 
 namespace {
 
@@ -126,4 +126,4 @@ void tDeleteIconsDialog::DeleteFromMap() {
   tGroupManagerClient().Refresh();
 }
 
-}  // namespace ui::screens
+}  // namespace ui::screens::waypoints

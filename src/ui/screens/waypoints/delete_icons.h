@@ -19,7 +19,7 @@
 #include "ui/framework/page_manager.h"
 #include "ui/screens/waypoints/layer.h"
 
-namespace ui::screens {
+namespace ui::screens::waypoints {
 
 inline constexpr tWindowId kDeleteIconsWindow{kDialogWindowKind, 2018};
 
@@ -54,4 +54,4 @@ class tDeleteIconsDialog : public tDialog {
 // The window factory's maker of (1, 2018).
 tDialog* MakeDeleteIconsDialog(const tWindowArgs& args);
 
-}  // namespace ui::screens
+}  // namespace ui::screens::waypoints

@@ -1,5 +1,9 @@
 #pragma once
-// The waypoint screens see the shared screen layer's names and every layer below it
-// (see ui/screens/common/layer.h).
+// The waypoint screens see the shared screen layer's names and, through it,
+// every layer below it (see ui/screens/common/layer.h).
 
 #include "ui/screens/common/layer.h"
+
+namespace ui::screens::waypoints {
+using namespace ui::screens::common;
+}  // namespace ui::screens::waypoints

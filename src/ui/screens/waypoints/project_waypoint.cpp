@@ -15,7 +15,7 @@
 #include "ui/screens/common/snapshots.h"
 #include "ui/screens/waypoints/create_waypoint.h"
 
-namespace ui::screens {
+namespace ui::screens::waypoints {
 
 namespace {
 
@@ -195,4 +195,4 @@ void tProjectWaypointDialog::OnButtonPressed(int16_t index) {
   AddWaypointAndShowIt(*this, projected_, 0, request_, false);
 }
 
-}  // namespace ui::screens
+}  // namespace ui::screens::waypoints

@@ -26,7 +26,7 @@
 #include "ui/framework/dialog_request.h"
 #include "ui/screens/waypoints/layer.h"
 
-namespace ui::screens {
+namespace ui::screens::waypoints {
 
 inline constexpr tWindowId kProjectWaypointWindow{kDialogWindowKind, 2021};
 
@@ -78,4 +78,4 @@ class tProjectWaypointDialog : public tDialog {
 // Project Waypoint over opener; false when it could not be made.
 bool OpenProjectWaypoint(tDialog& opener, const tDialogRequest* request);
 
-}  // namespace ui::screens
+}  // namespace ui::screens::waypoints

@@ -7,7 +7,7 @@
 #include "ui/framework/dialog_template.h"
 #include "ui/screens/common/screen_base.h"
 
-namespace ui::screens {
+namespace ui::screens::waypoints {
 
 namespace {
 
@@ -143,4 +143,4 @@ bool OpenSymbolDialog(const tDialogRef& parent, int32_t symbol, tSymbolResultFn 
   return new (std::nothrow) tSymbolDialog(parent, symbol, result) != nullptr;
 }
 
-}  // namespace ui::screens
+}  // namespace ui::screens::waypoints

@@ -19,7 +19,7 @@
 #include "ui/framework/dialog.h"
 #include "ui/screens/waypoints/layer.h"
 
-namespace ui::screens {
+namespace ui::screens::waypoints {
 
 inline constexpr tWindowId kSelectSymbolWindow{kDialogWindowKind, 2016};
 
@@ -61,4 +61,4 @@ class tSymbolDialog : public tDialog {
 // Select Symbol over parent; false when it could not be made.
 bool OpenSymbolDialog(const tDialogRef& parent, int32_t symbol, tSymbolResultFn result);
 
-}  // namespace ui::screens
+}  // namespace ui::screens::waypoints

@@ -3,7 +3,7 @@
 #include "ui/screens/waypoints/create_waypoint.h"
 #include "ui/screens/waypoints/delete_icons.h"
 
-namespace ui::screens {
+namespace ui::screens::waypoints {
 
 namespace {
 
@@ -21,4 +21,4 @@ std::span<const tWindowFactoryRow> WaypointsWindowRows() {
   return kWaypointsRows;
 }
 
-}  // namespace ui::screens
+}  // namespace ui::screens::waypoints

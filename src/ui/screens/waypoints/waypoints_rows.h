@@ -8,8 +8,8 @@
 #include "ui/framework/page_manager.h"
 #include "ui/screens/waypoints/layer.h"
 
-namespace ui::screens {
+namespace ui::screens::waypoints {
 
 std::span<const tWindowFactoryRow> WaypointsWindowRows();
 
-}  // namespace ui::screens
+}  // namespace ui::screens::waypoints

@@ -22,7 +22,7 @@ namespace {
 
 using namespace setup_steps;
 using screens_kit::tRecordingOpener;
-using ui::screens::tRunwaysDialog;
+using ui::screens::aviation::tRunwaysDialog;
 
 constexpr int32_t kGuidanceRequest = 15;
 
@@ -91,8 +91,9 @@ bool StartWithScreen(tUnitRun& unit, int32_t mode, int32_t altitudeUnit, tScreen
     kernel::tMutexGuard guard(*opener->Lock());
     const map::tAirportDetails airport = Airport(secondPlaced);
     const ui::framework::tDialogRef parent(opener);
-    opened = screen == tScreen::kRunways ? ui::screens::OpenRunwaysDialog(parent, airport)
-                                         : ui::screens::OpenServicesDialog(parent, airport);
+    opened = screen == tScreen::kRunways
+                 ? ui::screens::aviation::OpenRunwaysDialog(parent, airport)
+                 : ui::screens::aviation::OpenServicesDialog(parent, airport);
   });
   return opened && unit.Settle();
 }
@@ -124,13 +125,13 @@ TEST(RunwaysUnit, TheExtendMarkFollowsAviationModeAndPlacedEnds) {
     tUnitRun unit(screens_kit::ModelWith(4));
     ASSERT_TRUE(StartWithScreen(unit, c.mode, 0, tScreen::kRunways, false));
     const tWindowProbe w = Front(unit);
-    ASSERT_EQ(w.id, ui::screens::kRunwaysWindow);
+    ASSERT_EQ(w.id, ui::screens::aviation::kRunwaysWindow);
     EXPECT_EQ(w.title, "Runways");
     EXPECT_EQ(Entries(w, tRunwaysDialog::kRunwayEnds), c.entries);
     Key(unit, tUnitRun::kEnter);
     const tWindowProbe after = Front(unit);
     EXPECT_EQ(after.messageBox, c.mode == 2);
-    EXPECT_EQ(after.id == ui::screens::kRunwaysWindow, c.mode != 2);
+    EXPECT_EQ(after.id == ui::screens::aviation::kRunwaysWindow, c.mode != 2);
     EXPECT_EQ(unit.Close(), 0);
   }
 }
@@ -155,7 +156,7 @@ TEST(RunwaysUnit, EachEntryShowsItsRunwayAndEndInTheAltitudeUnit) {
     ASSERT_TRUE(StartWithScreen(unit, 2, c.altitudeUnit, tScreen::kRunways));
     for (int i = 0; i < c.steps; ++i) Key(unit, tUnitRun::kRight);
     const tWindowProbe w = Front(unit);
-    ASSERT_EQ(w.id, ui::screens::kRunwaysWindow);
+    ASSERT_EQ(w.id, ui::screens::aviation::kRunwaysWindow);
     EXPECT_EQ(w.Control(tRunwaysDialog::kRunwayEnds)->selected, c.steps);
     EXPECT_EQ(Label(w, tRunwaysDialog::kSurface), c.surface);
     EXPECT_EQ(Label(w, tRunwaysDialog::kLength), c.length);
@@ -178,7 +179,7 @@ TEST(RunwaysUnit, TheGuidanceAnswersStoreTheEndAndCloseAsFarAsAsked) {
   const tCase cases[] = {
       {0, true, 1, -1},
       {1, true, 0, tRecordingOpener::kRecordingOpenerId},
-      {2, false, 0, ui::screens::kRunwaysWindow},
+      {2, false, 0, ui::screens::aviation::kRunwaysWindow},
   };
   for (const tCase& c : cases) {
     SCOPED_TRACE(c.rights);
@@ -198,7 +199,7 @@ TEST(RunwaysUnit, TheGuidanceAnswersStoreTheEndAndCloseAsFarAsAsked) {
     Key(unit, tUnitRun::kEnter);
     const tWindowProbe w = Front(unit);
     if (c.front < 0) {
-      EXPECT_NE(w.id, ui::screens::kRunwaysWindow);
+      EXPECT_NE(w.id, ui::screens::aviation::kRunwaysWindow);
       EXPECT_NE(w.id, tRecordingOpener::kRecordingOpenerId);
     } else {
       EXPECT_EQ(w.id, c.front);
@@ -228,7 +229,7 @@ TEST(RunwaysUnit, RussianTextsComeFromBankOne) {
   tUnitRun unit(screens_kit::ModelWith(4));
   ASSERT_TRUE(StartWithScreen(unit, 2, 1, tScreen::kRunways, false, kRussian));
   const tWindowProbe w = Front(unit);
-  ASSERT_EQ(w.id, ui::screens::kRunwaysWindow);
+  ASSERT_EQ(w.id, ui::screens::aviation::kRunwaysWindow);
   EXPECT_EQ(w.title, "ВПП");
   EXPECT_EQ(Entries(w, tRunwaysDialog::kRunwayEnds),
             (std::vector<std::string>{"09 - Продлить", "27 - Продлить", "16", "34"}));
@@ -241,9 +242,9 @@ TEST(ServicesUnit, OneEntryPerServiceInOrder) {
   tUnitRun unit(screens_kit::ModelWith(4));
   ASSERT_TRUE(StartWithScreen(unit, 2, 0, tScreen::kServices));
   const tWindowProbe w = Front(unit);
-  ASSERT_EQ(w.id, ui::screens::kServicesWindow);
+  ASSERT_EQ(w.id, ui::screens::aviation::kServicesWindow);
   EXPECT_EQ(w.title, "Services");
-  EXPECT_EQ(Entries(w, ui::screens::tServicesDialog::kList),
+  EXPECT_EQ(Entries(w, ui::screens::aviation::tServicesDialog::kList),
             (std::vector<std::string>{"Fuel", "Repairs"}));
   EXPECT_EQ(unit.Close(), 0);
 }

@@ -23,7 +23,7 @@ namespace airspace_status_unit_test {
 namespace {
 
 using namespace setup_steps;
-using ui::screens::tAirspaceStatusDialog;
+using ui::screens::aviation::tAirspaceStatusDialog;
 
 struct tAlertRow {
   std::string name;
@@ -69,18 +69,21 @@ class AirspaceStatusUnit : public ::testing::Test {
     SetRows({});
     gCalls = 0;
     gSpeed = -1.0f;
-    ui::screens::UseAirspaceAlertSource(&AlertRows);
+    ui::screens::aviation::UseAirspaceAlertSource(&AlertRows);
   }
-  void TearDown() override { ui::screens::UseAirspaceAlertSource(nullptr); }
+  void TearDown() override { ui::screens::aviation::UseAirspaceAlertSource(nullptr); }
 
   // The unit with nautical units, the screen opened over the rows.
   bool Open(tUnitRun& unit, std::vector<tAlertRow> rows, int32_t distanceUnit = 1) {
     SetRows(std::move(rows));
     screens_kit::StorePageSettings(unit, false, 2);
-    return screens_kit::routes_kit::StoreUnits(
-               unit, [distanceUnit](kernel::tUnitsSettings& u) { u.distance = u.distance2 = distanceUnit; }) &&
-           unit.Start() && screens_kit::OpenById(unit, 1, ui::screens::kAirspaceStatusWindow) &&
-           Front(unit).id == ui::screens::kAirspaceStatusWindow;
+    return screens_kit::routes_kit::StoreUnits(unit,
+                                               [distanceUnit](kernel::tUnitsSettings& u) {
+                                                 u.distance = u.distance2 = distanceUnit;
+                                               }) &&
+           unit.Start() &&
+           screens_kit::OpenById(unit, 1, ui::screens::aviation::kAirspaceStatusWindow) &&
+           Front(unit).id == ui::screens::aviation::kAirspaceStatusWindow;
   }
 
   // Past the 900 ms: the blink clock's next change refreshes.
@@ -136,7 +139,7 @@ TEST_F(AirspaceStatusUnit, TheShownPageIsKeptWhileItExistsAndClampedWhenItDoesNo
   SetRows({});
   Refresh(unit);
   w = Front(unit);
-  EXPECT_NE(w.id, ui::screens::kAirspaceStatusWindow);
+  EXPECT_NE(w.id, ui::screens::aviation::kAirspaceStatusWindow);
   EXPECT_FALSE(w.messageBox);
   EXPECT_EQ(unit.Close(), 0);
 }
@@ -171,7 +174,7 @@ TEST(AirspaceTimeText, ShowsElapsedTimeBelowSixHoursDashesToOneHundredAndNinesBe
       {360000, "99:99:99"},    {400000, "99:99:99"},
   };
   for (const auto& r : rows) {
-    EXPECT_EQ(ui::screens::AirspaceTimeText(r.seconds).ToUtf8(), r.text) << r.seconds;
+    EXPECT_EQ(ui::screens::aviation::AirspaceTimeText(r.seconds).ToUtf8(), r.text) << r.seconds;
   }
 }
 
@@ -225,7 +228,8 @@ TEST_F(AirspaceStatusUnit, EventsWithin900MsGiveOneRefreshAlsoAcrossTheTickWrap)
   for (int n = 0; n < 10; ++n) ASSERT_TRUE(screens_kit::PublishFix(unit, 0.6, -2.1, 1000 + n));
   ASSERT_TRUE(unit.Settle());
   const int32_t span = platform::TickDiff(platform::TickCount(), start);
-  EXPECT_LE(gCalls.load() - before, span / ui::screens::kAirspaceRefreshMs + 1) << span << " ms";
+  EXPECT_LE(gCalls.load() - before, span / ui::screens::aviation::kAirspaceRefreshMs + 1)
+      << span << " ms";
   // Each second up to and across the wrap of the tick count refreshes.
   ASSERT_GE(platform::TickCount(), 0x80000000u) << "wrapped too early";
   bool wrapped = false;

@@ -18,7 +18,7 @@ namespace aviation_options_unit_test {
 namespace {
 
 using namespace setup_steps;
-using ui::screens::tAviationAlarmsDialog;
+using ui::screens::aviation::tAviationAlarmsDialog;
 
 userdata::tAviationAlarmSettings StoredAlarms(tUnitRun& unit) {
   userdata::tAviationAlarmSettings alarms;
@@ -34,8 +34,8 @@ userdata::tAviationAlarmSettings StoredAlarms(tUnitRun& unit) {
 }
 
 bool OpenAviationAlarms(tUnitRun& unit) {
-  return screens_kit::OpenById(unit, 1, ui::screens::kAviationAlarmsWindow) &&
-         Front(unit).id == ui::screens::kAviationAlarmsWindow;
+  return screens_kit::OpenById(unit, 1, ui::screens::aviation::kAviationAlarmsWindow) &&
+         Front(unit).id == ui::screens::aviation::kAviationAlarmsWindow;
 }
 
 TEST(AviationAlarmsUnit, FactorySettingsShowThreeChecksTenMinutesAndOneNauticalMile) {
@@ -82,7 +82,7 @@ TEST(AviationAlarmsUnit, ExitStoresMinutesAsHoursAndTheDistanceInNauticalMiles) 
   ASSERT_TRUE(Enter(unit, tAviationAlarmsDialog::kInsideAlarm));
   EXPECT_FALSE(Committed(unit, userdata::kAviationAlarmSettingsId));
   Key(unit, tUnitRun::kExit);
-  ASSERT_NE(Front(unit).id, ui::screens::kAviationAlarmsWindow);
+  ASSERT_NE(Front(unit).id, ui::screens::aviation::kAviationAlarmsWindow);
   const userdata::tAviationAlarmSettings stored = StoredAlarms(unit);
   EXPECT_DOUBLE_EQ(stored.timeHours, 1.15);
   EXPECT_DOUBLE_EQ(stored.nearDistance, 29 / 1.852);
@@ -108,16 +108,16 @@ bool OpenRouteDataFromEditRoute(tUnitRun& unit) {
   screens_kit::PressKeys(unit, {tUnitRun::kEnter});
   if (Front(unit).id != screens_kit::routes_kit::kEditRouteId) return false;
   // The action field is active: its "Show Data" entry.
-  for (int i = 0; i < ui::screens::tEditRouteDialog::kShowDataEntry; ++i) {
+  for (int i = 0; i < ui::screens::routes::tEditRouteDialog::kShowDataEntry; ++i) {
     screens_kit::PressKeys(unit, {tUnitRun::kRight});
   }
   screens_kit::PressKeys(unit, {tUnitRun::kEnter});
-  return Front(unit).id == ui::screens::kRouteDataWindow;
+  return Front(unit).id == ui::screens::aviation::kRouteDataWindow;
 }
 
 int32_t StoredRouteDataMode(tUnitRun& unit) {
   int32_t mode = -1;
-  screens_kit::RunOnUnitTask(unit, [&] { mode = ui::screens::LoadRouteDataMode(); });
+  screens_kit::RunOnUnitTask(unit, [&] { mode = ui::screens::routes::LoadRouteDataMode(); });
   return mode;
 }
 
@@ -134,24 +134,24 @@ TEST(RouteDataUnit, ShowDataOffersTheFiveColumnsAndStoresTheHighlightedOneUncomm
   EXPECT_EQ(Entries(w, kRouteDataList),
             (std::vector<std::string>{"None", "Total Dist/Brg", "Leg Dist/Brg", "Travel Time (ETE)",
                                       "Arrival Time (ETA)"}));
-  EXPECT_EQ(w.Control(kRouteDataList)->selected, ui::screens::kRouteDataTotal);
+  EXPECT_EQ(w.Control(kRouteDataList)->selected, ui::screens::routes::kRouteDataTotal);
   Key(unit, tUnitRun::kExit);
   EXPECT_EQ(Front(unit).id, screens_kit::routes_kit::kEditRouteId);
-  EXPECT_EQ(StoredRouteDataMode(unit), ui::screens::kRouteDataTotal);
-  EXPECT_FALSE(Committed(unit, ui::screens::kRouteDataModeRecord));
+  EXPECT_EQ(StoredRouteDataMode(unit), ui::screens::routes::kRouteDataTotal);
+  EXPECT_FALSE(Committed(unit, ui::screens::routes::kRouteDataModeRecord));
 
   // Three rows down: the arrival time.
   screens_kit::PressKeys(unit, {tUnitRun::kEnter});
-  ASSERT_EQ(Front(unit).id, ui::screens::kRouteDataWindow);
+  ASSERT_EQ(Front(unit).id, ui::screens::aviation::kRouteDataWindow);
   Key(unit, tUnitRun::kDown);
   Key(unit, tUnitRun::kDown);
   Key(unit, tUnitRun::kDown);
-  EXPECT_EQ(Front(unit).Control(kRouteDataList)->selected, ui::screens::kRouteDataEta);
+  EXPECT_EQ(Front(unit).Control(kRouteDataList)->selected, ui::screens::routes::kRouteDataEta);
   Key(unit, tUnitRun::kExit);
-  EXPECT_EQ(StoredRouteDataMode(unit), ui::screens::kRouteDataEta);
+  EXPECT_EQ(StoredRouteDataMode(unit), ui::screens::routes::kRouteDataEta);
   // Edit Route commits it when it closes.
   Key(unit, tUnitRun::kExit);
-  EXPECT_TRUE(Committed(unit, ui::screens::kRouteDataModeRecord));
+  EXPECT_TRUE(Committed(unit, ui::screens::routes::kRouteDataModeRecord));
   EXPECT_EQ(unit.Close(), 0);
 }
 

@@ -26,8 +26,8 @@ namespace e6b_unit_test {
 namespace {
 
 using namespace setup_steps;
-using ui::screens::tAltitudeAirspeedDialog;
-using ui::screens::tWindDialog;
+using ui::screens::aviation::tAltitudeAirspeedDialog;
+using ui::screens::aviation::tWindDialog;
 
 constexpr double kPi = 3.14159265358979323846;
 
@@ -139,7 +139,7 @@ TEST_P(AltitudeAirspeedAtmosphere, ResultsAgreeWithTheStandardAtmosphere) {
   ASSERT_EQ(oracle.size(), 1u);
   tUnitRun unit(screens_kit::ModelWith(4));
   ASSERT_TRUE(StartWith(unit, c.units, &inputs));
-  ASSERT_TRUE(OpenScreen(unit, ui::screens::kAltitudeAirspeedWindow));
+  ASSERT_TRUE(OpenScreen(unit, ui::screens::aviation::kAltitudeAirspeedWindow));
   const tWindowProbe w = Front(unit);
   EXPECT_EQ(w.title, "Altitude/Airspeed Calculator");
   EXPECT_EQ(Shown(w, tAltitudeAirspeedDialog::kAltitudeUnit), c.altitudeUnit);
@@ -192,7 +192,7 @@ TEST(AltitudeAirspeedUnit, ReadingsWithoutAResultShowDashes) {
     SCOPED_TRACE(r.what);
     tUnitRun unit(screens_kit::ModelWith(4));
     ASSERT_TRUE(StartWith(unit, r.units, r.seeded ? &r.inputs : nullptr));
-    ASSERT_TRUE(OpenScreen(unit, ui::screens::kAltitudeAirspeedWindow));
+    ASSERT_TRUE(OpenScreen(unit, ui::screens::aviation::kAltitudeAirspeedWindow));
     const tWindowProbe w = Front(unit);
     EXPECT_EQ(Shown(w, tAltitudeAirspeedDialog::kPressureAltitude), "---");
     EXPECT_EQ(Shown(w, tAltitudeAirspeedDialog::kDensityAltitude), "---");
@@ -212,12 +212,12 @@ TEST(AltitudeAirspeedUnit, MillibarsAreEnteredWithOneDecimalAndStoredAsInches) {
   inputs.field4 = 100.0f;
   inputs.field5 = 1.25f;
   ASSERT_TRUE(StartWith(unit, {1, 0, 1, 1}, &inputs));
-  ASSERT_TRUE(OpenScreen(unit, ui::screens::kAltitudeAirspeedWindow));
+  ASSERT_TRUE(OpenScreen(unit, ui::screens::aviation::kAltitudeAirspeedWindow));
   ASSERT_TRUE(TypeNumber(unit, tAltitudeAirspeedDialog::kBaro, "1013.2"));
   EXPECT_EQ(Front(unit).Control(tAltitudeAirspeedDialog::kBaro)->text, "1013.2");
   const std::string tas = Shown(Front(unit), tAltitudeAirspeedDialog::kTrueAirspeed);
   Key(unit, tUnitRun::kExit);
-  ASSERT_NE(Front(unit).id, ui::screens::kAltitudeAirspeedWindow);
+  ASSERT_NE(Front(unit).id, ui::screens::aviation::kAltitudeAirspeedWindow);
   const userdata::tE6BInputs stored = StoredE6B(unit);
   EXPECT_FLOAT_EQ(stored.field2, static_cast<float>(1013.2 / 33.8638815789));
   EXPECT_FLOAT_EQ(stored.field1, 3000.0f);
@@ -285,7 +285,7 @@ TEST_P(WindVectors, WindAgreesWithVectorArithmetic) {
   ASSERT_TRUE(app::testing::AwaitNavigationStart(unit));
   ASSERT_TRUE(PublishMovingFix(unit, 0.6, -2.1, c.groundSpeed, c.trackDeg * kPi / 180.0));
   screens_kit::routes_kit::AcknowledgeAlarms(unit);
-  ASSERT_TRUE(OpenScreen(unit, ui::screens::kWindWindow));
+  ASSERT_TRUE(OpenScreen(unit, ui::screens::aviation::kWindWindow));
   tWindowProbe w;
   ASSERT_TRUE(ShowsMovingFix(unit, 0.6, -2.1, c.groundSpeed, c.trackDeg * kPi / 180.0, w));
   EXPECT_EQ(w.title, "Wind Speed/Direction");
@@ -325,7 +325,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(WindUnit, WithoutATrueAirspeedOrAFixTheValuesShowDashes) {
   tUnitRun unit(screens_kit::ModelWith(4));
   ASSERT_TRUE(StartWith(unit, tUnits{}, nullptr));
-  ASSERT_TRUE(OpenScreen(unit, ui::screens::kWindWindow));
+  ASSERT_TRUE(OpenScreen(unit, ui::screens::aviation::kWindWindow));
   const tWindowProbe w = Front(unit);
   for (int index : {tWindDialog::kTrueAirspeed, tWindDialog::kGroundSpeed, tWindDialog::kTrack,
                     tWindDialog::kWindSpeed, tWindDialog::kHeadWind}) {
@@ -345,10 +345,10 @@ TEST(WindUnit, ExitStoresTheHeadingInTrueRadians) {
   inputs.field5 = static_cast<float>(123.4 * kPi / 180.0);
   inputs.field6 = 130.0f;
   ASSERT_TRUE(StartWith(unit, tUnits{}, &inputs));
-  ASSERT_TRUE(OpenScreen(unit, ui::screens::kWindWindow));
+  ASSERT_TRUE(OpenScreen(unit, ui::screens::aviation::kWindWindow));
   EXPECT_EQ(Front(unit).Control(tWindDialog::kHeading)->text, "123");
   Key(unit, tUnitRun::kExit);
-  ASSERT_NE(Front(unit).id, ui::screens::kWindWindow);
+  ASSERT_NE(Front(unit).id, ui::screens::aviation::kWindWindow);
   const userdata::tE6BInputs stored = StoredE6B(unit);
   EXPECT_FLOAT_EQ(stored.field5, static_cast<float>(123 * kPi / 180.0));
   EXPECT_FLOAT_EQ(stored.field1, 4500.0f);
@@ -383,11 +383,12 @@ TEST(WindUnit, MagneticHeadingsFollowTheDeclination) {
       PublishMovingFix(unit, kLatitude * kPi / 180, kLongitude * kPi / 180, 110, kTrack * kPi / 180));
   screens_kit::routes_kit::AcknowledgeAlarms(unit);
   kernel::tDateTime gps;
-  ASSERT_TRUE(screens_kit::RunOnUnitTask(unit, [&gps] { gps = ui::screens::ClockSnapshot().gps; }));
+  ASSERT_TRUE(
+      screens_kit::RunOnUnitTask(unit, [&gps] { gps = ui::screens::common::ClockSnapshot().gps; }));
   const double declination =
       magnetic_oracle::OracleDeclination(kLatitude, kLongitude, gps.ToSeconds());
   ASSERT_FALSE(std::isnan(declination));
-  ASSERT_TRUE(OpenScreen(unit, ui::screens::kWindWindow));
+  ASSERT_TRUE(OpenScreen(unit, ui::screens::aviation::kWindWindow));
   tWindowProbe w;
   ASSERT_TRUE(ShowsMovingFix(unit, kLatitude * kPi / 180, kLongitude * kPi / 180, 110,
                              kTrack * kPi / 180, w));
@@ -414,7 +415,7 @@ TEST(WindUnit, ANewFixUpdatesTheGroundSpeedAndTrack) {
   ASSERT_TRUE(app::testing::AwaitNavigationStart(unit));
   ASSERT_TRUE(PublishMovingFix(unit, 0.8, -2.1, 110, 80 * kPi / 180));
   screens_kit::routes_kit::AcknowledgeAlarms(unit);
-  ASSERT_TRUE(OpenScreen(unit, ui::screens::kWindWindow));
+  ASSERT_TRUE(OpenScreen(unit, ui::screens::aviation::kWindWindow));
   tWindowProbe w;
   ASSERT_TRUE(ShowsMovingFix(unit, 0.8, -2.1, 110, 80 * kPi / 180, w));
   ASSERT_TRUE(ShowsMovingFix(unit, 0.8, -2.1, 95, 100 * kPi / 180, w));

@@ -23,7 +23,7 @@ namespace vnav_unit_test {
 namespace {
 
 using namespace setup_steps;
-using ui::screens::tVnavDialog;
+using ui::screens::aviation::tVnavDialog;
 
 constexpr double kDegree = 3.14159265358979323846 / 180.0;
 // The destination lies 6 nm north of the unit.
@@ -82,8 +82,8 @@ bool NavigateAgainUntil(tUnitRun& unit, const std::function<bool(const tWindowPr
 }
 
 bool OpenVnav(tUnitRun& unit) {
-  const bool opened = screens_kit::OpenById(unit, 1, ui::screens::kVnavWindow) &&
-                      Front(unit).id == ui::screens::kVnavWindow;
+  const bool opened = screens_kit::OpenById(unit, 1, ui::screens::aviation::kVnavWindow) &&
+                      Front(unit).id == ui::screens::aviation::kVnavWindow;
   if (!opened) ADD_FAILURE() << "in front: " << Front(unit).id << " " << Front(unit).title;
   return opened;
 }
@@ -109,7 +109,7 @@ TEST(VnavUnit, WithoutADestinationTheScreenGivesTheErrorAndCloses) {
   ASSERT_TRUE(screens_kit::SeedSettingsRecord(unit, navigation::kVnavSettingsRecord, 0,
                                               VnavBytes(seeded)));
   ASSERT_TRUE(StartVnavUnit(unit, false));
-  ASSERT_TRUE(screens_kit::OpenById(unit, 1, ui::screens::kVnavWindow));
+  ASSERT_TRUE(screens_kit::OpenById(unit, 1, ui::screens::aviation::kVnavWindow));
   const tWindowProbe box = Front(unit);
   ASSERT_TRUE(box.messageBox);
   EXPECT_EQ(box.title, "Error");
@@ -120,7 +120,7 @@ TEST(VnavUnit, WithoutADestinationTheScreenGivesTheErrorAndCloses) {
   EXPECT_TRUE(box.buttons.empty());
   EXPECT_EQ(box.timeoutMs, 0);
   Key(unit, tUnitRun::kExit);
-  EXPECT_NE(Front(unit).id, ui::screens::kVnavWindow);
+  EXPECT_NE(Front(unit).id, ui::screens::aviation::kVnavWindow);
   EXPECT_FALSE(Front(unit).messageBox);
   const navigation::tVnavSettings stored = StoredVnav(unit);
   EXPECT_EQ(stored.rate, 600.0);
@@ -172,7 +172,7 @@ TEST(VnavUnit, AfterTwoIsStoredAsMinusTwoNauticalMilesAndReopensAsEntered) {
   EXPECT_EQ(w.focusIndex, tVnavDialog::kOn);
   EXPECT_EQ(w.Control(tVnavDialog::kBeforeAfter)->text, "After");
   Key(unit, tUnitRun::kExit);
-  ASSERT_NE(Front(unit).id, ui::screens::kVnavWindow);
+  ASSERT_NE(Front(unit).id, ui::screens::aviation::kVnavWindow);
   const navigation::tVnavSettings stored = StoredVnav(unit);
   EXPECT_EQ(stored.offset, -2.0);
   EXPECT_EQ(stored.rate, 1000.0);
@@ -227,10 +227,10 @@ TEST(VnavUnit, AnEndedProfileSwitchesTheScreenOffAndTheNextStartsAfresh) {
   // Stored and applied without EXIT.
   EXPECT_EQ(StoredVnav(unit).enabled, 1);
   EXPECT_TRUE(NavigateAgainUntil(unit, [](const tWindowProbe& f) {
-    return f.id == ui::screens::kVnavWindow && f.Control(tVnavDialog::kOff)->checked;
+    return f.id == ui::screens::aviation::kVnavWindow && f.Control(tVnavDialog::kOff)->checked;
   }));
   w = Front(unit);
-  ASSERT_EQ(w.id, ui::screens::kVnavWindow);
+  ASSERT_EQ(w.id, ui::screens::aviation::kVnavWindow);
   EXPECT_FALSE(w.Control(tVnavDialog::kOn)->checked);
   EXPECT_TRUE(w.Control(tVnavDialog::kOff)->checked);
   ExpectFieldsEditable(w, true);
@@ -257,10 +257,11 @@ TEST(VnavUnit, AnUnknownTimeToBeginShowsNines) {
   ASSERT_TRUE(OpenVnav(unit));
   ASSERT_TRUE(Enter(unit, tVnavDialog::kOn));
   EXPECT_TRUE(NavigateAgainUntil(unit, [](const tWindowProbe& f) {
-    return f.id == ui::screens::kVnavWindow && !Label(f, tVnavDialog::kStatusLine2).empty();
+    return f.id == ui::screens::aviation::kVnavWindow &&
+           !Label(f, tVnavDialog::kStatusLine2).empty();
   }));
   const tWindowProbe w = Front(unit);
-  ASSERT_EQ(w.id, ui::screens::kVnavWindow);
+  ASSERT_EQ(w.id, ui::screens::aviation::kVnavWindow);
   EXPECT_TRUE(w.Control(tVnavDialog::kOn)->checked);
   EXPECT_EQ(Label(w, tVnavDialog::kStatusLine1), "Elevation: 10000");
   EXPECT_EQ(Label(w, tVnavDialog::kStatusLine2), "Begin In: 99:99:99");

@@ -54,7 +54,7 @@ bool OpenSelectPoint(tUnitRun& unit, tRecordingOpener* opener) {
     const tDialogRequest request(tString::FromText("Set Reference"),
                                  tString::FromText("Sets the reference point."), opener, nullptr,
                                  &RecordPoint);
-    opened = ui::screens::OpenSelectPoint(*opener, request, 0);
+    opened = ui::screens::common::OpenSelectPoint(*opener, request, 0);
   });
   return unit.Settle() && opened;
 }

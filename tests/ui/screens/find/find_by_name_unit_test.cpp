@@ -32,9 +32,9 @@ namespace {
 
 using app::testing::tUnitRun;
 using search_test::CollateNames;
-using ui::screens::tFindKind;
 using ui::framework::tDialogRef;
-using ui::screens::tFindRequest;
+using ui::screens::find::tFindKind;
+using ui::screens::find::tFindRequest;
 
 constexpr int32_t kFindByNameId = 2039;
 constexpr int32_t kFindByNearestId = 2038;
@@ -302,7 +302,7 @@ bool OpenFinder(tUnitRun& unit, tRecordingOpener* opener, const tAsk& ask) {
     find.city.text3 = tString::FromText(ask.state.c_str());
     find.city.text4 = tString::FromText(ask.country.c_str());
     kernel::tMutexGuard guard(*opener->Lock());
-    opened = ui::screens::OpenFindByName(*opener, find);
+    opened = ui::screens::find::OpenFindByName(*opener, find);
   });
   return unit.Settle() && opened;
 }
@@ -690,7 +690,7 @@ TEST(FindByNameUnit, WaypointsAreTheOrdinaryOnesInCollationOrderAndWptGoesToOne)
   Keys(unit, {tUnitRun::kWaypoint});
   EXPECT_NE(ProbeFront(unit).id, kFindByNameId);
   navigation::tNavTarget target;
-  RunOnUnitTask(unit, [&target] { target = ui::screens::NavigationTargetSnapshot(); });
+  RunOnUnitTask(unit, [&target] { target = ui::screens::common::NavigationTargetSnapshot(); });
   EXPECT_TRUE(target.navigating);
   EXPECT_EQ(target.name.ToUtf8(), "CAMP");
   ASSERT_EQ(unit.Close(), 0);
@@ -811,7 +811,7 @@ TEST(FindByNameUnit, MapPointPagesSitAtRow100OrAtTheEnd) {
   AnswerNameSearch(Names(pageSize), 2);
   ASSERT_TRUE(OpenFinder(unit, opener, MapPoints()));
   tSeen seen = Look(unit);
-  EXPECT_EQ(seen.rowCount, ui::screens::kMapPointRows);
+  EXPECT_EQ(seen.rowCount, ui::screens::find::kMapPointRows);
   EXPECT_EQ(seen.top, 100);
   EXPECT_EQ(seen.selected, 102);
   EXPECT_EQ(Highlighted(seen), "PLACE C");
@@ -833,12 +833,12 @@ TEST(FindByNameUnit, MapPointPagesSitAtRow100OrAtTheEnd) {
   seen = Look(unit);
   EXPECT_EQ(Highlighted(seen), "PLACE F");
   EXPECT_EQ(seen.rows.back(), std::string("PLACE ") + static_cast<char>('A' + pageSize - 1));
-  EXPECT_EQ(seen.top + static_cast<int32_t>(seen.rows.size()), ui::screens::kMapPointRows);
+  EXPECT_EQ(seen.top + static_cast<int32_t>(seen.rows.size()), ui::screens::find::kMapPointRows);
   // At the end Down stays on the last row.
   Keys(unit, {tUnitRun::kEnter});
   for (int i = 0; i < pageSize; ++i) Keys(unit, {tUnitRun::kDown});
   seen = Look(unit);
-  EXPECT_EQ(seen.selected, ui::screens::kMapPointRows - 1);
+  EXPECT_EQ(seen.selected, ui::screens::find::kMapPointRows - 1);
   EXPECT_EQ(Highlighted(seen), seen.rows.back());
   EXPECT_EQ(seen.field, seen.rows.back()) << "the field shows the highlighted name";
   ASSERT_EQ(unit.Close(), 0);
@@ -961,8 +961,8 @@ TEST(FindByNameUnit, MapPointsComeFromTheScenarioMaps) {
 // words only.
 TEST(FindByNameUnit, AviationIdentifiersAreEnteredInCapitals) {
   tUnitRun unit;
-  ASSERT_TRUE(SeedSettingsRecord(unit, ui::screens::kLastFindTextRecord, 0,
-                                 {1, 0, 0, 0, 'K'}));
+  ASSERT_TRUE(
+      SeedSettingsRecord(unit, ui::screens::find::kLastFindTextRecord, 0, {1, 0, 0, 0, 'K'}));
   tRecordingOpener* opener = StartWith(unit, {});
   ASSERT_NE(opener, nullptr);
   AnswerNameSearch(Names(3), 0);
@@ -986,7 +986,8 @@ TEST(FindByNameUnit, AviationIdentifiersAreEnteredInCapitals) {
     RunOnUnitTask(unit, [] {
       tMemoryStream k;
       k.WriteString(tString::FromText("K"));
-      userdata::tDataStorageClient().SaveSettingsRecord(ui::screens::kLastFindTextRecord, 0, k);
+      userdata::tDataStorageClient().SaveSettingsRecord(ui::screens::find::kLastFindTextRecord, 0,
+                                                        k);
     });
   }
   ASSERT_EQ(unit.Close(), 0);

@@ -182,9 +182,9 @@ bool TravelAt(tUnitRun& unit, const tMercatorPos& where, double course, bool wit
   });
   const bool travelling = unit.RunUntil(10, [&] {
     double track = -1;
-    ui::screens::tFixSnapshot fix;
+    ui::screens::common::tFixSnapshot fix;
     RunOnUnitTask(unit, [&] {
-      fix = ui::screens::FixSnapshot();
+      fix = ui::screens::common::FixSnapshot();
       if (navigation::gEventGenerator.Built()) {
         tMutexGuard guard(navigation::gEventGenerator->Lock());
         track = navigation::gEventGenerator->Results().CurrentData().track;
@@ -228,7 +228,7 @@ bool OpenWithRequest(tUnitRun& unit, tRecordingOpener* opener, const tDialogRequ
   bool opened = false;
   RunOnUnitTask(unit, [&] {
     tMutexGuard guard(*opener->Lock());
-    opened = ui::screens::OpenFindExit(*opener, &request);
+    opened = ui::screens::find::OpenFindExit(*opener, &request);
   });
   return unit.Settle() && opened && ProbeFront(unit).id == kFindExitId;
 }
@@ -242,8 +242,8 @@ struct tExitList {
 tExitList ListOf(tUnitRun& unit) {
   const tWindowProbe w = ProbeFront(unit);
   tExitList out;
-  const tControlProbe* field = w.Control(ui::screens::tFindExitDialog::kHighway);
-  const tControlProbe* list = w.Control(ui::screens::tFindExitDialog::kList);
+  const tControlProbe* field = w.Control(ui::screens::find::tFindExitDialog::kHighway);
+  const tControlProbe* list = w.Control(ui::screens::find::tFindExitDialog::kList);
   if (!field || !list) return out;
   out.highway = field->text;
   for (const auto& row : list->cells) out.rows.push_back(row.empty() ? "" : row[0]);
@@ -283,7 +283,7 @@ struct tInfo {
 };
 
 tInfo InfoOf(tUnitRun& unit) {
-  using I = ui::screens::tExitInfoDialog;
+  using I = ui::screens::find::tExitInfoDialog;
   const tWindowProbe w = ProbeFront(unit);
   tInfo out;
   out.title = w.title;
@@ -356,8 +356,8 @@ TEST(ExitTexts, HighwayNamesShortenToTheirDesignators) {
   for (const auto& c : cases) {
     search::tFindEntry highway;
     highway.name = T(c.name);
-    EXPECT_EQ(ui::screens::ExitHighwayText(highway, 0).ToUtf8(), c.highway) << c.name;
-    EXPECT_EQ(ui::screens::ExitText(T(c.number), T(c.mile), 0).ToUtf8(), c.exit) << c.name;
+    EXPECT_EQ(ui::screens::find::ExitHighwayText(highway, 0).ToUtf8(), c.highway) << c.name;
+    EXPECT_EQ(ui::screens::find::ExitText(T(c.number), T(c.mile), 0).ToUtf8(), c.exit) << c.name;
   }
 }
 
@@ -381,8 +381,8 @@ TEST(ExitTexts, ServiceLinesFollowTheDirectionCodesHighBit) {
     search::tExitEntry service;
     service.name = T("SHELL");
     service.kind = static_cast<char>(c.code);
-    const ui::screens::tServiceLines got =
-        ui::screens::ExitServiceLines(service, T("Exit 235B"), T("I-44"), T("Main St"), 0);
+    const ui::screens::find::tServiceLines got =
+        ui::screens::find::ExitServiceLines(service, T("Exit 235B"), T("I-44"), T("Main St"), 0);
     const std::vector<std::string> lines = {got.lines[0].ToUtf8(), got.lines[1].ToUtf8(),
                                             got.lines[2].ToUtf8()};
     EXPECT_EQ(lines, c.lines) << static_cast<int>(c.code);
@@ -506,7 +506,7 @@ TEST(FindExitUnit, AServiceShowsWhereItIsAndItsAmenities) {
   ASSERT_NE(opener, nullptr);
   ASSERT_TRUE(OpenFromMenu(unit));
   ASSERT_TRUE(ChooseRow(unit, 0));
-  using S = ui::screens::tExitServicesDialog;
+  using S = ui::screens::find::tExitServicesDialog;
 
   // DOWN from the actions enters the services; ENT opens the highlighted one.
   Keys(unit, {tUnitRun::kDown, tUnitRun::kEnter});
@@ -536,7 +536,7 @@ TEST(FindExitUnit, AServiceShowsWhereItIsAndItsAmenities) {
   EXPECT_EQ(ProbeFront(unit).id, kExitInfoId);
   // UP from the first service goes back to the actions.
   Keys(unit, {tUnitRun::kUp, tUnitRun::kUp});
-  EXPECT_EQ(ProbeFront(unit).focusIndex, ui::screens::tExitInfoDialog::kActions);
+  EXPECT_EQ(ProbeFront(unit).focusIndex, ui::screens::find::tExitInfoDialog::kActions);
   ASSERT_EQ(unit.Close(), 0);
 }
 
@@ -552,7 +552,7 @@ TEST(FindExitUnit, GoToNavigatesToTheExitAndClosesTheScreens) {
   EXPECT_NE(front, kFindExitId);
   navigation::tNavTarget target;
   EXPECT_TRUE(unit.RunUntil(10, [&] {
-    RunOnUnitTask(unit, [&] { target = ui::screens::NavigationTargetSnapshot(); });
+    RunOnUnitTask(unit, [&] { target = ui::screens::common::NavigationTargetSnapshot(); });
     return target.navigating != 0;
   }));
   EXPECT_EQ(GeoToMercator(target.to), At(3000, 0));

@@ -45,7 +45,7 @@ int16_t Stacked() {
 
 navigation::tNavTarget Target(tUnitRun& unit) {
   navigation::tNavTarget target;
-  RunOnUnitTask(unit, [&] { target = ui::screens::NavigationTargetSnapshot(); });
+  RunOnUnitTask(unit, [&] { target = ui::screens::common::NavigationTargetSnapshot(); });
   return target;
 }
 

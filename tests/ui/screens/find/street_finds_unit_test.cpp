@@ -165,7 +165,7 @@ std::vector<std::string> Cells(const tWindowProbe& w) {
 
 navigation::tNavTarget Target(tUnitRun& unit) {
   navigation::tNavTarget target;
-  RunOnUnitTask(unit, [&] { target = ui::screens::NavigationTargetSnapshot(); });
+  RunOnUnitTask(unit, [&] { target = ui::screens::common::NavigationTargetSnapshot(); });
   return target;
 }
 
@@ -376,7 +376,7 @@ std::string ModelOfFeature4(int32_t value) {
 // The map page the cursor is on.
 int16_t CursorPage(tUnitRun& unit) {
   int16_t page = -1;
-  RunOnUnitTask(unit, [&] { page = ui::screens::MapCursorSnapshot().page; });
+  RunOnUnitTask(unit, [&] { page = ui::screens::common::MapCursorSnapshot().page; });
   return page;
 }
 
@@ -642,7 +642,7 @@ TEST(IntersectionsUnit, ALongRowWrapsTo209Pixels) {
   rows.At(0)->postalCode = T("65801");
   ASSERT_TRUE(RunOnUnitTask(unit, [&] {
     kernel::tMutexGuard guard(*opener->Lock());
-    ui::screens::OpenIntersections(*opener, rows);
+    ui::screens::find::OpenIntersections(*opener, rows);
   }));
   unit.Settle();
   const tWindowProbe w = ProbeFront(unit);

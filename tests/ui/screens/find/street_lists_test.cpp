@@ -17,7 +17,7 @@
 #include "ui/screens/find/find_intersection.h"
 #include "ui/screens/find/street_lists.h"
 
-namespace ui::screens {
+namespace ui::screens::find {
 namespace street_lists_test {
 namespace {
 
@@ -259,4 +259,4 @@ TEST(StreetChoices, IntersectionChoiceStreamOrderAndDefaults) {
 
 }  // namespace
 }  // namespace street_lists_test
-}  // namespace ui::screens
+}  // namespace ui::screens::find

@@ -10,7 +10,7 @@
 #include "kernel/date_time.h"
 #include "ui/screens/find/find_request.h"
 
-namespace ui::screens {
+namespace ui::screens::find {
 namespace {
 
 constexpr int32_t kEnglish = 0;
@@ -99,4 +99,4 @@ TEST(StreetTexts, AviationIsTheEnglishWordUnitByUnit) {
 }
 
 }  // namespace
-}  // namespace ui::screens
+}  // namespace ui::screens::find

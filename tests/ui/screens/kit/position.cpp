@@ -16,7 +16,7 @@ bool SetGpsTime(app::testing::tUnitRun& unit, const tDateTime& utc) {
   }
   return unit.RunUntil(10, [&] {
     tDateTime gps;
-    RunOnUnitTask(unit, [&gps] { gps = ui::screens::ClockSnapshot().gps; });
+    RunOnUnitTask(unit, [&gps] { gps = ui::screens::common::ClockSnapshot().gps; });
     return gps.year == utc.year && gps.month == utc.month && gps.day == utc.day &&
            gps.hours == utc.hours;
   });
@@ -87,7 +87,7 @@ bool FollowRouteSlot(app::testing::tUnitRun& unit, int16_t route) {
 bool AwaitPresentTime(app::testing::tUnitRun& unit) {
   return unit.RunUntil(20, [&unit] {
     bool valid = false;
-    RunOnUnitTask(unit, [&valid] { valid = ui::screens::ClockSnapshot().localValid; });
+    RunOnUnitTask(unit, [&valid] { valid = ui::screens::common::ClockSnapshot().localValid; });
     return valid;
   });
 }

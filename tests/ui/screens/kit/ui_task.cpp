@@ -80,10 +80,10 @@ void tRecordingOpener::OnChildResult(int16_t result) {
 
 void tRecordingOpener::OnSystemEvent(int32_t type) {
   // Under this window's lock, as every screen takes them.
-  ui::screens::MapCursorSnapshot();
-  ui::screens::FixSnapshot();
-  ui::screens::ClockSnapshot();
-  ui::screens::RouteTimingSnapshot();
+  ui::screens::common::MapCursorSnapshot();
+  ui::screens::common::FixSnapshot();
+  ui::screens::common::ClockSnapshot();
+  ui::screens::common::RouteTimingSnapshot();
   tRecordedAnswer answer;
   answer.what = "event";
   answer.value = type;

@@ -33,8 +33,8 @@ namespace edit_route_test {
 namespace {
 
 using namespace routes_kit;
-using ui::screens::tEditRouteDialog;
-using ui::screens::tRouteTimes;
+using ui::screens::routes::tEditRouteDialog;
+using ui::screens::routes::tRouteTimes;
 
 constexpr int kActionField = 0, kList = 1, kDistance = 3, kBearing = 4, kTime = 5;
 // "Display Route Data", which "Show Data" opens.
@@ -139,8 +139,9 @@ TEST(EditRouteUnit, LegTextsAgreeWithGeodSolve) {
     int32_t mode;
     bool magnetic;
   };
-  for (const tCase c : {tCase{ui::screens::kRouteDataLeg, false}, tCase{ui::screens::kRouteDataTotal, false},
-                        tCase{ui::screens::kRouteDataLeg, true}}) {
+  for (const tCase c : {tCase{ui::screens::routes::kRouteDataLeg, false},
+                        tCase{ui::screens::routes::kRouteDataTotal, false},
+                        tCase{ui::screens::routes::kRouteDataLeg, true}}) {
     SCOPED_TRACE(::testing::Message() << "mode " << c.mode << " magnetic " << c.magnetic);
     tUnitRun unit;
     ASSERT_TRUE(StoreUnits(unit, [&c](kernel::tUnitsSettings& u) {
@@ -156,7 +157,8 @@ TEST(EditRouteUnit, LegTextsAgreeWithGeodSolve) {
     ASSERT_TRUE(screens_kit::AwaitPresentTime(unit));
     ASSERT_TRUE(OpenFirstRoute(unit));
     int32_t seconds = 0;
-    RunOnUnitTask(unit, [&seconds] { seconds = ui::screens::ClockSnapshot().gps.ToSeconds(); });
+    RunOnUnitTask(unit,
+                  [&seconds] { seconds = ui::screens::common::ClockSnapshot().gps.ToSeconds(); });
     const std::vector<tRowTexts> rows = WalkRows(unit, static_cast<int>(points.size()));
     ASSERT_EQ(rows.size(), points.size());
     EXPECT_EQ(rows[0].distance, "Dist: --.--");
@@ -168,8 +170,8 @@ TEST(EditRouteUnit, LegTextsAgreeWithGeodSolve) {
     for (size_t i = 1; i < points.size(); ++i) {
       const tGeodesic& leg = legs[i - 1];
       total += leg.nm;
-      const int decimals = ui::screens::RouteLegDecimals(leg.nm);
-      const double shown = c.mode == ui::screens::kRouteDataTotal ? total : leg.nm;
+      const int decimals = ui::screens::routes::RouteLegDecimals(leg.nm);
+      const double shown = c.mode == ui::screens::routes::kRouteDataTotal ? total : leg.nm;
       double bearing = leg.azimuth;
       if (c.magnetic) {
         navigation::tMagneticModel model;
@@ -177,7 +179,9 @@ TEST(EditRouteUnit, LegTextsAgreeWithGeodSolve) {
         model.SetPosition(Stored(points[i - 1]));
         bearing = model.ToMagnetic(bearing);
       }
-      EXPECT_EQ(rows[i].distance, "Dist: " + Utf8(ui::screens::RouteDistanceText(shown, decimals))) << "row " << i;
+      EXPECT_EQ(rows[i].distance,
+                "Dist: " + Utf8(ui::screens::routes::RouteDistanceText(shown, decimals)))
+          << "row " << i;
       EXPECT_EQ(rows[i].bearing, "Brg: " + Utf8(ui::framework::FormatBearingText(bearing, 0, tString())))
           << "row " << i;
     }
@@ -197,8 +201,10 @@ TEST(EditRouteUnit, DecimalsFollowTheLegInKilometres) {
     std::vector<std::string> distances;
   };
   const tCase cases[] = {
-      {ui::screens::kRouteDataLeg, {"Dist: --.--", "Dist: 12.5", "Dist: 7.25", "Dist: 150"}},
-      {ui::screens::kRouteDataTotal, {"Dist: --.--", "Dist: 12.5", "Dist: 19.75", "Dist: 170"}},
+      {ui::screens::routes::kRouteDataLeg,
+       {"Dist: --.--", "Dist: 12.5", "Dist: 7.25", "Dist: 150"}},
+      {ui::screens::routes::kRouteDataTotal,
+       {"Dist: --.--", "Dist: 12.5", "Dist: 19.75", "Dist: 170"}},
   };
   for (const tCase& c : cases) {
     SCOPED_TRACE(::testing::Message() << "mode " << c.mode);
@@ -225,8 +231,9 @@ TEST(EditRouteTexts, DecimalsBySize) {
   };
   for (const tCase c : {tCase{7.25, 2, "7.25"}, tCase{10.0, 2, "10.00"}, tCase{12.5, 1, "12.5"},
                         tCase{100.0, 1, "100.0"}, tCase{150.0, 0, "150"}, tCase{0.04, 2, "0.04"}}) {
-    EXPECT_EQ(ui::screens::RouteLegDecimals(c.distance), c.decimals) << c.distance;
-    EXPECT_EQ(ui::screens::RouteDistanceText(c.distance, c.decimals).ToUtf8(), c.text) << c.distance;
+    EXPECT_EQ(ui::screens::routes::RouteLegDecimals(c.distance), c.decimals) << c.distance;
+    EXPECT_EQ(ui::screens::routes::RouteDistanceText(c.distance, c.decimals).ToUtf8(), c.text)
+        << c.distance;
   }
 }
 
@@ -253,8 +260,10 @@ TEST(EditRouteTexts, TimeLines) {
       {"12-hour clock", {2, 600, 10, noon, kTime12Hour}, 4, 5.0, "0:40:00", "12:40:00 PM"},
   };
   for (const tCase& c : cases) {
-    EXPECT_EQ(ui::screens::RouteEteValue(c.times, c.row, c.aheadNm).ToUtf8(), c.ete) << c.name;
-    EXPECT_EQ(ui::screens::RouteEtaValue(c.times, c.row, c.aheadNm).ToUtf8(), c.eta) << c.name;
+    EXPECT_EQ(ui::screens::routes::RouteEteValue(c.times, c.row, c.aheadNm).ToUtf8(), c.ete)
+        << c.name;
+    EXPECT_EQ(ui::screens::routes::RouteEtaValue(c.times, c.row, c.aheadNm).ToUtf8(), c.eta)
+        << c.name;
   }
 }
 
@@ -262,7 +271,8 @@ TEST(EditRouteTexts, TimeLines) {
 // navigated without speed, the active point shows the navigation state's
 // own time en route and the points after it 99:99:99 and no arrival.
 TEST(EditRouteUnit, TimeLinesFollowTheNavigation) {
-  for (const int32_t mode : {ui::screens::kRouteDataEte, ui::screens::kRouteDataEta}) {
+  for (const int32_t mode :
+       {ui::screens::routes::kRouteDataEte, ui::screens::routes::kRouteDataEta}) {
     SCOPED_TRACE(::testing::Message() << "mode " << mode);
     tUnitRun unit;
     const tGeoPos here = Geo(45, -122);
@@ -273,7 +283,7 @@ TEST(EditRouteUnit, TimeLinesFollowTheNavigation) {
     const int16_t route = SeedRoute(unit, "TIMES", w);
     ASSERT_GE(route, 0);
     ASSERT_TRUE(StartUnit(unit));
-    const std::string prefix = mode == ui::screens::kRouteDataEte ? "ETE: " : "ETA: ";
+    const std::string prefix = mode == ui::screens::routes::kRouteDataEte ? "ETE: " : "ETA: ";
     ASSERT_TRUE(OpenFirstRoute(unit));
     for (const tRowTexts& row : WalkRows(unit, 4)) EXPECT_EQ(row.time, prefix + "--:--:--");
     PressKeys(unit, {tUnitRun::kExit, tUnitRun::kExit});
@@ -286,12 +296,14 @@ TEST(EditRouteUnit, TimeLinesFollowTheNavigation) {
     ASSERT_EQ(target.leg, 0);
     ASSERT_TRUE(OpenFirstRoute(unit));
     tRouteTimes times;
-    RunOnUnitTask(unit, [&times] { times.timeEnRoute = ui::screens::RouteTimingSnapshot().timeEnRoute; });
+    RunOnUnitTask(unit, [&times] {
+      times.timeEnRoute = ui::screens::common::RouteTimingSnapshot().timeEnRoute;
+    });
     times.active = 0;
     const std::vector<tRowTexts> rows = WalkRows(unit, 3);
     ASSERT_EQ(rows.size(), 3u);
-    if (mode == ui::screens::kRouteDataEte) {
-      EXPECT_EQ(rows[0].time, prefix + Utf8(ui::screens::RouteEteValue(times, 0, 0)));
+    if (mode == ui::screens::routes::kRouteDataEte) {
+      EXPECT_EQ(rows[0].time, prefix + Utf8(ui::screens::routes::RouteEteValue(times, 0, 0)));
       EXPECT_EQ(rows[2].time, "ETE: 99:99:99");
     } else {
       EXPECT_EQ(rows[2].time, "ETA: --:--:--");
@@ -541,7 +553,7 @@ TEST(EditRouteUnit, AModeWithoutAPointCentresTheViewOnTheCursor) {
   RunOnUnitTask(unit, [&] {
     kernel::tMutexGuard ui(ui::framework::gPageManager->UiLock());
     map::LoadMapPageSettings(0, before);
-    ui::screens::EnterMapMode(map::kMapModeViewRoute, 0, 0, nullptr, 2000.0);
+    ui::screens::common::EnterMapMode(map::kMapModeViewRoute, 0, 0, nullptr, 2000.0);
     map::LoadMapPageSettings(0, after);
   });
   ASSERT_EQ(before.cursorPos, cursor);
@@ -634,7 +646,7 @@ std::vector<tSeedWaypoint> EquatorPoints() {
 TEST(EditRouteUnit, RebuildsDuringTheComputationLeaveNoRowOfTheOldList) {
   tUnitRun unit;
   ASSERT_TRUE(StoreUnits(unit, [](kernel::tUnitsSettings& u) { u.distance = u.distance2 = 1; }));
-  ASSERT_TRUE(StoreRouteDataMode(unit, ui::screens::kRouteDataLeg));
+  ASSERT_TRUE(StoreRouteDataMode(unit, ui::screens::routes::kRouteDataLeg));
   const std::vector<tSeedWaypoint> seeds = EquatorPoints();
   const int16_t route = SeedRoute(unit, "LONG", SeedWaypoints(unit, seeds));
   ASSERT_GE(route, 0);
@@ -663,7 +675,8 @@ TEST(EditRouteUnit, RebuildsDuringTheComputationLeaveNoRowOfTheOldList) {
   for (int r = 1; r < 100; ++r) {
     const double nm = 1.01 + 0.3 * (99 - r);
     EXPECT_EQ(distances[static_cast<size_t>(r)],
-              "Dist: " + Utf8(ui::screens::RouteDistanceText(nm, ui::screens::RouteLegDecimals(nm))))
+              "Dist: " + Utf8(ui::screens::routes::RouteDistanceText(
+                             nm, ui::screens::routes::RouteLegDecimals(nm))))
         << "row " << r;
   }
   ASSERT_EQ(unit.Close(), 0);

@@ -26,7 +26,7 @@ namespace {
 
 using app::testing::tUnitRun;
 using ui::framework::tDialogRef;
-using ui::screens::tRouteWaypointsDialog;
+using ui::screens::routes::tRouteWaypointsDialog;
 
 constexpr int32_t kPopupId = 2009;
 constexpr int32_t kFindById = 2037;
@@ -61,7 +61,8 @@ bool OpenPopup(tUnitRun& unit, tRecordingOpener* opener, int16_t route, int16_t 
   bool opened = false;
   RunOnUnitTask(unit, [&] {
     kernel::tMutexGuard guard(*opener->Lock());
-    opened = ui::screens::OpenRouteWaypoints(*opener, route, point, waypoint, false, tHandle());
+    opened =
+        ui::screens::routes::OpenRouteWaypoints(*opener, route, point, waypoint, false, tHandle());
   });
   return unit.Settle() && opened && ProbeFront(unit).id == kPopupId;
 }
@@ -381,7 +382,7 @@ TEST(RouteWaypointsUnit, DirectToFollowsTheRouteFromThePointAndClosesTheScreens)
   EXPECT_NE(w.id, tRecordingOpener::kRecordingOpenerId) << "the parent closed too";
   navigation::tNavTarget target;
   ASSERT_TRUE(unit.RunUntil(10, [&] {
-    RunOnUnitTask(unit, [&] { target = ui::screens::NavigationTargetSnapshot(); });
+    RunOnUnitTask(unit, [&] { target = ui::screens::common::NavigationTargetSnapshot(); });
     return target.following != 0;
   }));
   EXPECT_EQ(target.route, route);
@@ -399,7 +400,7 @@ TEST(RenumberRoutePoints, OnlyUnnamedPointsAreNamedByTheirPlace) {
   ASSERT_EQ(slots.size(), 5u);
   const int16_t route = SeedRoute(unit, "R", slots);
   ASSERT_NE(StartUnit(unit), nullptr);
-  RunOnUnitTask(unit, [&] { ui::screens::RenumberRoutePoints(route); });
+  RunOnUnitTask(unit, [&] { ui::screens::routes::RenumberRoutePoints(route); });
   EXPECT_EQ(RouteNames(unit, route),
             (std::vector<std::string>{"(1)", "CAMP", "Old Mill", "(4)", "(5)"}));
 
@@ -409,7 +410,7 @@ TEST(RenumberRoutePoints, OnlyUnnamedPointsAreNamedByTheirPlace) {
     userdata::tDataStorage& store = userdata::gUserData->store;
     kernel::tMutexGuard guard(store.Mutex());
     before = userdata::gUserData->records.WriteOffset();
-    ui::screens::RenumberRoutePoints(route);
+    ui::screens::routes::RenumberRoutePoints(route);
     after = userdata::gUserData->records.WriteOffset();
   });
   EXPECT_EQ(after, before);
@@ -423,7 +424,7 @@ TEST(RenumberRoutePoints, AReversedRouteCountsFromItsEnd) {
   ASSERT_NE(StartUnit(unit), nullptr);
   RunOnUnitTask(unit, [&] {
     userdata::tDataStorageClient().SetRouteReversed(route, 1);
-    ui::screens::RenumberRoutePoints(route);
+    ui::screens::routes::RenumberRoutePoints(route);
   });
   EXPECT_EQ(RouteNames(unit, route), (std::vector<std::string>{"(5)", "(4)", "(3)", "(2)", "(1)"}));
   ASSERT_EQ(unit.Close(), 0);
@@ -439,13 +440,13 @@ TEST(RenumberRoutePoints, TheNavigatedDestinationTakesTheNewName) {
   ASSERT_TRUE(FollowRouteSlot(unit, route));
   navigation::tNavTarget target;
   ASSERT_TRUE(unit.RunUntil(10, [&] {
-    RunOnUnitTask(unit, [&] { target = ui::screens::NavigationTargetSnapshot(); });
+    RunOnUnitTask(unit, [&] { target = ui::screens::common::NavigationTargetSnapshot(); });
     return target.following != 0;
   }));
   const std::string old = target.name.ToUtf8();
   ASSERT_TRUE(old == "a" || old == "b" || old == "c") << old;
-  RunOnUnitTask(unit, [&] { ui::screens::RenumberRoutePoints(route); });
-  RunOnUnitTask(unit, [&] { target = ui::screens::NavigationTargetSnapshot(); });
+  RunOnUnitTask(unit, [&] { ui::screens::routes::RenumberRoutePoints(route); });
+  RunOnUnitTask(unit, [&] { target = ui::screens::common::NavigationTargetSnapshot(); });
   const std::string expected = "(" + std::to_string(1 + (old[0] - 'a')) + ")";
   EXPECT_EQ(target.name.ToUtf8(), expected);
   ASSERT_EQ(unit.Close(), 0);

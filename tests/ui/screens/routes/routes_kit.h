@@ -90,8 +90,8 @@ inline navigation::tNavTarget LiveTarget(tUnitRun& unit) {
 
 inline bool StoreRouteDataMode(const tUnitRun& unit, int32_t mode) {
   return StoreSettings(unit, [mode] {
-    ui::screens::SaveRouteDataMode(mode);
-    ui::screens::CommitSettings(ui::screens::kRouteDataModeRecord);
+    ui::screens::routes::SaveRouteDataMode(mode);
+    ui::screens::common::CommitSettings(ui::screens::routes::kRouteDataModeRecord);
   });
 }
 

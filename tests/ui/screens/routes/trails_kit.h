@@ -31,8 +31,8 @@ inline bool StoreTrailState(const tUnitRun& unit, int16_t active, bool recording
     options.recording = recording;
     userdata::SaveTrailOptions(options);
     userdata::SaveActiveTrail(active);
-    ui::screens::CommitSettings(kTrailOptionsRecord);
-    ui::screens::CommitSettings(kActiveTrailRecord);
+    ui::screens::common::CommitSettings(kTrailOptionsRecord);
+    ui::screens::common::CommitSettings(kActiveTrailRecord);
   });
 }
 

@@ -211,7 +211,7 @@ TEST(CoordSystemUnit, AFixLeavesTheSampleLinesUntilTheNextChangeOrRefresh) {
     }));
     ASSERT_TRUE(unit.RunUntil(10, [&] {
       double latitude = 0;
-      RunOnUnitTask(unit, [&latitude] { latitude = ui::screens::FixSnapshot().latitude; });
+      RunOnUnitTask(unit, [&latitude] { latitude = ui::screens::common::FixSnapshot().latitude; });
       return std::abs(latitude - place.latitude) < 1e-9;
     }));
     ASSERT_TRUE(unit.Settle());
@@ -417,9 +417,9 @@ bool RecordSelectPoint(const ui::framework::tDialogRef&, const ui::framework::tD
 
 void BindRecordingSelectPoint() {
   gSelectPoint.calls = 0;
-  ui::screens::tScreenOpener opener = ui::screens::BoundScreenOpener();
+  ui::screens::common::tScreenOpener opener = ui::screens::common::BoundScreenOpener();
   opener.selectPoint = &RecordSelectPoint;
-  ui::screens::BindScreenOpener(opener);
+  ui::screens::common::BindScreenOpener(opener);
 }
 
 // The request's reference on the screen goes on a task of the unit, before

@@ -48,7 +48,7 @@ using app::testing::tUnitScreen;
 int32_t Pattern(tUnitRun& unit) {
   int32_t pattern = 0;
   screens_kit::WithTopWindow(unit, [&](ui::framework::tDialog& top) {
-    if (const auto* test = dynamic_cast<const ui::screens::tDisplayTestDialog*>(&top)) {
+    if (const auto* test = dynamic_cast<const ui::screens::setup::tDisplayTestDialog*>(&top)) {
       pattern = test->Pattern();
     }
   });
@@ -93,8 +93,8 @@ TEST(DisplayTestUnit, TheArrowsStepThePatternsAndPatternFourMoves) {
   // A DOWN pressed before the screen opened: its release changes nothing.
   unit.KeyDown(tUnitRun::kDown);
   ASSERT_TRUE(unit.Settle());
-  ASSERT_TRUE(screens_kit::OpenById(unit, 1, ui::screens::kDisplayTestWindow));
-  ASSERT_EQ(Front(unit).id, ui::screens::kDisplayTestWindow);
+  ASSERT_TRUE(screens_kit::OpenById(unit, 1, ui::screens::setup::kDisplayTestWindow));
+  ASSERT_EQ(Front(unit).id, ui::screens::setup::kDisplayTestWindow);
   unit.KeyUp(tUnitRun::kDown);
   ASSERT_TRUE(unit.Settle());
   EXPECT_EQ(Pattern(unit), 2);
@@ -128,9 +128,9 @@ TEST(DisplayTestUnit, TheArrowsStepThePatternsAndPatternFourMoves) {
             static_cast<long>(filled.level.size()));
   Key(unit, tUnitRun::kMenu);
   EXPECT_EQ(Pattern(unit), 1);
-  EXPECT_EQ(Front(unit).id, ui::screens::kDisplayTestWindow);
+  EXPECT_EQ(Front(unit).id, ui::screens::setup::kDisplayTestWindow);
   Key(unit, tUnitRun::kExit);
-  EXPECT_NE(Front(unit).id, ui::screens::kDisplayTestWindow);
+  EXPECT_NE(Front(unit).id, ui::screens::setup::kDisplayTestWindow);
   EXPECT_EQ(unit.Close(), 0);
 }
 
@@ -141,7 +141,7 @@ TEST(DisplayTestUnit, TuningStopsShortOfTheLimitAndHoldsTheContrastAtTen) {
   screens_kit::SeedSettingsRecord(unit, graphics::kDisplaySettingsRecord, 0,
                                   {5, 0, 6, 0, 10, 0, 1, 0, 0, 0, 0, 0x3F, 30, 0});
   ASSERT_TRUE(unit.Start());
-  ASSERT_TRUE(screens_kit::OpenById(unit, 1, ui::screens::kDisplayTestWindow));
+  ASSERT_TRUE(screens_kit::OpenById(unit, 1, ui::screens::setup::kDisplayTestWindow));
   ASSERT_TRUE(screens_kit::RunOnUnitTask(unit, [] { host::SetDisplayAdjust(-295); }));
   unit.KeyDown(tUnitRun::kLeft);
   ASSERT_TRUE(unit.Settle());
@@ -170,12 +170,12 @@ TEST(DisplayTestUnit, TheTestPageReopensTheScreenWhenItIsLeft) {
   unit.KeepWarning();
   ASSERT_TRUE(unit.Start({"TEST"}));
   ASSERT_TRUE(unit.Settle());
-  ASSERT_EQ(Front(unit).id, ui::screens::kDisplayTestWindow);
+  ASSERT_EQ(Front(unit).id, ui::screens::setup::kDisplayTestWindow);
   EXPECT_EQ(Pattern(unit), 2);
   Key(unit, tUnitRun::kDown);
   EXPECT_EQ(Pattern(unit), 3);
   Key(unit, tUnitRun::kExit);
-  EXPECT_EQ(Front(unit).id, ui::screens::kDisplayTestWindow);
+  EXPECT_EQ(Front(unit).id, ui::screens::setup::kDisplayTestWindow);
   EXPECT_EQ(Pattern(unit), 2);
   // The page stored the sound settings of the test.
   EXPECT_EQ(RecordBytes(unit, kernel::kSoundSettingsRecord),
@@ -212,9 +212,9 @@ TEST(GpsStatusUnit, WithoutSatellitesOneEmptyRowAndWaypointSwitchesTheNmeaGpsInp
   seeded.starlinkDgps = 1;
   ASSERT_TRUE(screens_kit::StoreSettings(unit, [&] { positioning::SaveCommSettings(seeded); }));
   ASSERT_TRUE(unit.Start());
-  ASSERT_TRUE(screens_kit::OpenById(unit, 1, ui::screens::kGpsStatusWindow));
+  ASSERT_TRUE(screens_kit::OpenById(unit, 1, ui::screens::setup::kGpsStatusWindow));
   tWindowProbe w = Front(unit);
-  ASSERT_EQ(w.id, ui::screens::kGpsStatusWindow);
+  ASSERT_EQ(w.id, ui::screens::setup::kGpsStatusWindow);
   EXPECT_EQ(w.Control(kChannels)->columnTitles,
             (std::vector<std::string>{"PRN", "Elv", "Azm", "Trk", "SNR"}));
   EXPECT_EQ(Rows(w), (std::vector<std::vector<std::string>>{{"", "", "", "", ""}}));
@@ -241,7 +241,7 @@ TEST(GpsStatusUnit, WithoutSatellitesOneEmptyRowAndWaypointSwitchesTheNmeaGpsInp
   EXPECT_FALSE(Committed(unit, positioning::kCommSettingsRecord));
 
   Key(unit, tUnitRun::kDown);
-  EXPECT_NE(Front(unit).id, ui::screens::kGpsStatusWindow);
+  EXPECT_NE(Front(unit).id, ui::screens::setup::kGpsStatusWindow);
   EXPECT_EQ(unit.Close(), 0);
 }
 
@@ -265,7 +265,7 @@ tWindowProbe FeedUntil(tUnitRun& unit, tPtyPeer& receiver, const std::vector<std
     // The prompt for the time the receiver now gives is not this test's.
     if (Front(unit).id == navigation::kTimePromptWindow) Key(unit, tUnitRun::kExit);
     w = Front(unit);
-    if (w.id == ui::screens::kGpsStatusWindow && w.Control(kFixState)->label == state &&
+    if (w.id == ui::screens::setup::kGpsStatusWindow && w.Control(kFixState)->label == state &&
         Rows(w).size() > 1)
       return w;
   }
@@ -277,7 +277,7 @@ bool OpenWithReceiver(tUnitRun& unit, tPtyPeer& receiver) {
   if (!receiver.Ok()) return false;
   screens_kit::StorePageSettings(unit, false, 0);
   std::ofstream(unit.SettingsFile()) << "[SERIAL PORTS]\nPort0=" << receiver.Path() << "\n";
-  return unit.Start() && screens_kit::OpenById(unit, 1, ui::screens::kGpsStatusWindow);
+  return unit.Start() && screens_kit::OpenById(unit, 1, ui::screens::setup::kGpsStatusWindow);
 }
 
 const std::vector<std::string> k3dFix = {
@@ -293,7 +293,7 @@ TEST(GpsStatusUnit, RowsFollowTheReceiverAsGpsdecodeReadsIt) {
   tUnitRun unit;
   ASSERT_TRUE(OpenWithReceiver(unit, receiver));
   const tWindowProbe w = FeedUntil(unit, receiver, k3dFix, "3D Fix");
-  ASSERT_EQ(w.id, ui::screens::kGpsStatusWindow);
+  ASSERT_EQ(w.id, ui::screens::setup::kGpsStatusWindow);
   EXPECT_EQ(w.Control(kFixState)->label, "3D Fix");
 
   std::string log;
@@ -403,7 +403,7 @@ TEST(PowerPageUnit, TheTitleNamesTheUpdatePeriodOfAReducedPowerMode) {
       unit, 81, 0, {1, 0, 0xC4, 0x09, 0x90, 1, 0, 0, 0x30, 0x75, 0, 0, 0, 0, 0, 0, 10, 0, 0, 0});
   ASSERT_TRUE(unit.Start());
   ASSERT_TRUE(ShowLayout(unit, kStatusLayout));
-  EXPECT_EQ(LayoutTitle(unit, ui::screens::kPowerPageWindow), "Power - 2 second updates");
+  EXPECT_EQ(LayoutTitle(unit, ui::screens::setup::kPowerPageWindow), "Power - 2 second updates");
   // The bar's length follows the battery filter, which settles on the unit's
   // own clock and so on how busy the machine is: the strip is compared with
   // the bar's inside masked, and a bar must show. Its lengths are checked on
@@ -427,7 +427,7 @@ TEST(PositionPageUnit, WithoutAFixTheLinesShowOnlyInTheBlinksOnPhase) {
   screens_kit::StorePageSettings(unit, false, 0);
   ASSERT_TRUE(unit.Start());
   ASSERT_TRUE(ShowLayout(unit, kPositionLayout));
-  EXPECT_EQ(LayoutTitle(unit, ui::screens::kPositionPageWindow), "Position");
+  EXPECT_EQ(LayoutTitle(unit, ui::screens::setup::kPositionPageWindow), "Position");
   bool seen[2] = {false, false};
   for (int step = 0; step < 12; ++step) {
     ASSERT_TRUE(unit.AdvanceClock(100));
@@ -436,7 +436,7 @@ TEST(PositionPageUnit, WithoutAFixTheLinesShowOnlyInTheBlinksOnPhase) {
     bool fix = true;
     ASSERT_TRUE(screens_kit::RunOnUnitTask(unit, [&] {
       on = navigation::gEventGenerator->BlinkPhase();
-      fix = ui::screens::FixSnapshot().valid;
+      fix = ui::screens::common::FixSnapshot().valid;
     }));
     ASSERT_FALSE(fix);
     const tUnitScreen s = unit.Screen();
@@ -460,7 +460,7 @@ TEST(PositionPageUnit, AFullPageNamesTheSecondSystemOnlyWhenOneIsSet) {
   tUnitRun unit;
   screens_kit::StorePageSettings(unit, false, 0);
   ASSERT_TRUE(unit.Start());
-  ASSERT_TRUE(screens_kit::OpenById(unit, 0, ui::screens::kPositionPageWindow));
+  ASSERT_TRUE(screens_kit::OpenById(unit, 0, ui::screens::setup::kPositionPageWindow));
   ASSERT_EQ(Front(unit).height, 240);
   EXPECT_TRUE(AnyBlack(unit.Screen(), 7, 66, 170, 76));  // UTM, the fresh unit's second
   ASSERT_TRUE(screens_kit::RunOnUnitTask(unit, [] {

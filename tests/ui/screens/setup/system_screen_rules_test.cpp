@@ -19,7 +19,7 @@
 namespace system_screen_rules_test {
 namespace {
 
-using namespace ui::screens;
+using namespace ui::screens::setup;
 
 // ---- display test -----------------------------------------------------------------
 

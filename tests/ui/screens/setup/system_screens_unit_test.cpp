@@ -74,7 +74,7 @@ int16_t Int16At(const std::vector<uint8_t>& b, size_t at) {
 
 bool OpenLanguage(tUnitRun& unit) {
   return ChooseFromMainMenu(unit, {kSystemSetupItem, kSetLanguageItem}) &&
-         Front(unit).id == ui::screens::kLanguageWindow;
+         Front(unit).id == ui::screens::setup::kLanguageWindow;
 }
 
 // ---- Language ---------------------------------------------------------------------
@@ -91,9 +91,9 @@ TEST(LanguageUnit, OffersTenLanguagesByTheirOwnNamesAndLeavingUnmovedWritesNothi
   EXPECT_EQ(Entries(w, 0), kOwnNames);
   EXPECT_EQ(w.Control(0)->selected, 0);
   Key(unit, tUnitRun::kEnter);  // ENT takes nothing
-  EXPECT_EQ(Front(unit).id, ui::screens::kLanguageWindow);
+  EXPECT_EQ(Front(unit).id, ui::screens::setup::kLanguageWindow);
   Key(unit, tUnitRun::kExit);
-  EXPECT_NE(Front(unit).id, ui::screens::kLanguageWindow);
+  EXPECT_NE(Front(unit).id, ui::screens::setup::kLanguageWindow);
   EXPECT_EQ(RecordBytes(unit, kLanguageRecord), before);
   EXPECT_EQ(unit.Close(), 0);
 }
@@ -104,10 +104,10 @@ TEST(LanguageUnit, AUnitSetToTheUnlistedLanguageKeepsIt) {
   screens_kit::StorePageSettings(unit, false, 0);
   screens_kit::SeedSettingsRecord(unit, kLanguageRecord, 0, Int32Bytes(8));
   ASSERT_TRUE(unit.Start());
-  ASSERT_TRUE(screens_kit::OpenById(unit, 1, ui::screens::kLanguageWindow));
+  ASSERT_TRUE(screens_kit::OpenById(unit, 1, ui::screens::setup::kLanguageWindow));
   EXPECT_EQ(Entries(Front(unit), 0).size(), 10u);
   Key(unit, tUnitRun::kExit);
-  EXPECT_NE(Front(unit).id, ui::screens::kLanguageWindow);
+  EXPECT_NE(Front(unit).id, ui::screens::setup::kLanguageWindow);
   EXPECT_EQ(Int32At(RecordBytes(unit, kLanguageRecord), 0), 8);
   EXPECT_EQ(unit.Close(), 0);
 }
@@ -121,7 +121,7 @@ TEST(LanguageUnit, AFrenchChoiceSwitchesTheUiAndIsKept) {
   Key(unit, tUnitRun::kExit);
   EXPECT_EQ(Int32At(RecordBytes(unit, kLanguageRecord), 0), 1);
   EXPECT_TRUE(Committed(unit, kLanguageRecord));
-  ASSERT_TRUE(screens_kit::OpenById(unit, 1, ui::screens::kLanguageWindow));
+  ASSERT_TRUE(screens_kit::OpenById(unit, 1, ui::screens::setup::kLanguageWindow));
   const tWindowProbe w = Front(unit);
   EXPECT_EQ(w.title, "Langue");
   EXPECT_EQ(Entries(w, 0), kOwnNames);
@@ -160,7 +160,7 @@ TEST(SoundsUnit, CapsTheVolumeMendsTheStyleAndTheSwitchIsHeardAtTheNextKey) {
   ASSERT_TRUE(unit.Start());
   ASSERT_TRUE(ChooseFromMainMenu(unit, {kSoundsItem}));
   tWindowProbe w = Front(unit);
-  ASSERT_EQ(w.id, ui::screens::kSoundsWindow);
+  ASSERT_EQ(w.id, ui::screens::setup::kSoundsWindow);
   EXPECT_EQ(w.title, "Sounds");
   EXPECT_EQ(w.y, 40);
   EXPECT_EQ(w.height, 200);
@@ -229,7 +229,7 @@ TEST(ScreenSettingsUnit, OffersNoUserSchemeWithoutColoursAndKeepsAnUnlistedDelay
   ASSERT_TRUE(unit.Start());
   ASSERT_TRUE(ChooseFromMainMenu(unit, {kScreenItem}));
   tWindowProbe w = Front(unit);
-  ASSERT_EQ(w.id, ui::screens::kScreenSettingsWindow);
+  ASSERT_EQ(w.id, ui::screens::setup::kScreenSettingsWindow);
   EXPECT_EQ(w.title, "Screen");
   EXPECT_EQ(Entries(w, kDisplayMode),
             (std::vector<std::string>{"Normal", "High Contrast", "Night Viewing"}));
@@ -259,7 +259,7 @@ TEST(ScreenSettingsUnit, OffersNoUserSchemeWithoutColoursAndKeepsAnUnlistedDelay
   const auto normal = unit.Screen();
   ASSERT_TRUE(Choose(unit, kDisplayMode, 2));
   EXPECT_EQ(StoredDisplay(unit).colorScheme, 2);
-  EXPECT_EQ(Front(unit).id, ui::screens::kScreenSettingsWindow);
+  EXPECT_EQ(Front(unit).id, ui::screens::setup::kScreenSettingsWindow);
   EXPECT_NE(unit.Screen().At(2, 100), normal.At(2, 100));
 
   Key(unit, tUnitRun::kExit);
@@ -273,7 +273,7 @@ TEST(ScreenSettingsUnit, OffersTheUserSchemeWithAUserColour) {
   screens_kit::StorePageSettings(unit, false, 0);
   screens_kit::SeedSettingsRecord(unit, graphics::kColorTableRecord, 0, {1, 0, 9});
   ASSERT_TRUE(unit.Start());
-  ASSERT_TRUE(screens_kit::OpenById(unit, 1, ui::screens::kScreenSettingsWindow));
+  ASSERT_TRUE(screens_kit::OpenById(unit, 1, ui::screens::setup::kScreenSettingsWindow));
   const tWindowProbe w = Front(unit);
   EXPECT_EQ(Entries(w, kDisplayMode),
             (std::vector<std::string>{"Normal", "High Contrast", "Night Viewing", "User"}));
@@ -295,9 +295,9 @@ TEST(ScreenSettingsUnit, LeavingItLeavesTheHighlightAsItWas) {
   ASSERT_EQ(app::testing::SelectedMenuItem(), kScreenItem);
   const auto before = unit.Screen();
   Key(unit, tUnitRun::kEnter);
-  ASSERT_EQ(Front(unit).id, ui::screens::kScreenSettingsWindow);
+  ASSERT_EQ(Front(unit).id, ui::screens::setup::kScreenSettingsWindow);
   Key(unit, tUnitRun::kExit);
-  ASSERT_NE(Front(unit).id, ui::screens::kScreenSettingsWindow);
+  ASSERT_NE(Front(unit).id, ui::screens::setup::kScreenSettingsWindow);
   ASSERT_EQ(app::testing::SelectedMenuItem(), kScreenItem);
   // The status strip below the menu fills in its readings on its own time.
   constexpr size_t kAboveStatusStrip = 227 * app::testing::tUnitScreen::kWidth;
@@ -317,7 +317,7 @@ TEST(SystemInfoUnit, ShowsTheCountsAndThreadSwitchesTheStatisticsAndDebugFields)
   tUnitRun unit;
   screens_kit::StorePageSettings(unit, false, 0);
   ASSERT_TRUE(unit.Start());
-  ASSERT_TRUE(screens_kit::OpenById(unit, 1, ui::screens::kSystemInfoWindow));
+  ASSERT_TRUE(screens_kit::OpenById(unit, 1, ui::screens::setup::kSystemInfoWindow));
   const tWindowProbe w = Front(unit);
   EXPECT_EQ(w.title, "Internal System Info.");
   // The texts are the controls' captions.
@@ -375,7 +375,7 @@ TEST(SystemInfoUnit, TheGraphDrawsTheNewestSamplesAtTheRight) {
   ASSERT_TRUE(screens_kit::RunOnUnitTask(
       unit, [] { kernel::gTests->sampleSource = kernel::kSampleMailboxes; }));
   for (int second = 0; second < 6; ++second) ASSERT_TRUE(unit.AdvanceClock(1000));
-  ASSERT_TRUE(screens_kit::OpenById(unit, 1, ui::screens::kSystemInfoWindow));
+  ASSERT_TRUE(screens_kit::OpenById(unit, 1, ui::screens::setup::kSystemInfoWindow));
   EXPECT_TRUE(screens_kit::MatchesGolden(screens_kit::ScreenBand(unit, 150, 170, 29, 64),
                                          screens_kit::kSystemInfoGraph, "kSystemInfoGraph"));
   ASSERT_TRUE(screens_kit::RunOnUnitTask(

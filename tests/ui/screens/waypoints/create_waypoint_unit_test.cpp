@@ -172,7 +172,7 @@ TEST(CreateWaypointUnit, WithTheSimulatorOnTheSimulatedPositionIsStored) {
     SCOPED_TRACE(choice);
     tUnitRun unit;
     ASSERT_TRUE(StartUnit(unit, false));
-    ASSERT_TRUE(OpenById(unit, 1, ui::screens::kSimulatorWindow));
+    ASSERT_TRUE(OpenById(unit, 1, ui::screens::tools::kSimulatorWindow));
     PressKeys(unit, {tUnitRun::kEnter, tUnitRun::kExit});
     tMercatorPos simulated;
     bool simulating = false;

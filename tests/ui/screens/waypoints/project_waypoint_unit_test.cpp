@@ -149,7 +149,7 @@ TEST(ProjectWaypointUnit, AMagneticBearingIsTurnedByTheDeclination) {
     projected.push_back(stored.position);
     RunOnUnitTask(unit, [&] {
       navigation::tMagneticModel model;
-      model.SetTime(ui::screens::ClockSnapshot().gps.ToSeconds());
+      model.SetTime(ui::screens::common::ClockSnapshot().gps.ToSeconds());
       model.SetPosition(kernel::MercatorToGeo(Cursor()));
       declination = model.Declination();
     });
@@ -215,7 +215,7 @@ void ProjectInScreen(tUnitRun& unit, std::vector<tOracleCase>& cases, int32_t un
   }));
   ASSERT_TRUE(OpenProject(unit));
   ASSERT_TRUE(WithTopWindow(unit, [&](ui::framework::tDialog& d) {
-    auto* screen = dynamic_cast<ui::screens::tProjectWaypointDialog*>(&d);
+    auto* screen = dynamic_cast<ui::screens::waypoints::tProjectWaypointDialog*>(&d);
     auto* distance = dynamic_cast<ui::controls::tNumberField*>(d.ControlAt(kDistance));
     auto* bearing = dynamic_cast<ui::controls::tNumberField*>(d.ControlAt(kBearing));
     if (!screen || !distance || !bearing) return;
@@ -258,7 +258,7 @@ TEST(ProjectWaypointUnit, ProjectionsAgreeWithGeodSolve) {
     char query[160];
     std::snprintf(query, sizeof query, "%.12f %.12f %d %.9f", from.latitude / kernel::kDegree,
                   from.longitude / kernel::kDegree, c.bearing,
-                  c.distance / ui::screens::ProjectionUnitsPerNm(c.unit) * 1852.0);
+                  c.distance / ui::screens::waypoints::ProjectionUnitsPerNm(c.unit) * 1852.0);
     queries.push_back(query);
   }
   const std::vector<std::string> out = geo_oracle::Run("GeodSolve -e 6366707.0195 0", queries);

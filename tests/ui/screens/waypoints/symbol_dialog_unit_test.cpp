@@ -42,8 +42,8 @@ tRecordingOpener* OpenChooser(tUnitRun& unit, int32_t symbol) {
     opener = tRecordingOpener::Open();
     if (!opener) return;
     kernel::tMutexGuard guard(*opener->Lock());
-    if (!ui::screens::OpenSymbolDialog(ui::framework::tDialogRef(opener), symbol,
-                                       &RecordSymbol)) {
+    if (!ui::screens::waypoints::OpenSymbolDialog(ui::framework::tDialogRef(opener), symbol,
+                                                  &RecordSymbol)) {
       opener = nullptr;
     }
   });

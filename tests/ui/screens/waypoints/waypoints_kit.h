@@ -64,7 +64,7 @@ inline bool StartUnitAt(tUnitRun& unit, const tGeoPos& at, bool cursor,
   if (!unit.Start() || !app::testing::AwaitNavigationStart(unit)) return false;
   bool valid = receiver == nullptr;
   for (int i = 0; i < 100 && !valid; ++i) {
-    RunOnUnitTask(unit, [&valid] { valid = ui::screens::FixSnapshot().valid; });
+    RunOnUnitTask(unit, [&valid] { valid = ui::screens::common::FixSnapshot().valid; });
     if (!valid) unit.AdvanceClock(100);
   }
   if (!valid) return false;

@@ -2,8 +2,8 @@
 // see tools/exit_texts.py).
 #include "ui/screens/find/generated/exit_texts.h"
 
-namespace ui::screens {
+namespace ui::screens::find {
 
 #include "ui/screens/find/generated/exit_texts.inc"
 
-}  // namespace ui::screens
+}  // namespace ui::screens::find

@@ -6,7 +6,7 @@
 #include "kernel/date_time.h"
 #include "ui/screens/find/layer.h"
 
-namespace ui::screens {
+namespace ui::screens::find {
 
 extern const char* const kFindExitTitle[kLanguageCount];
 extern const char* const kExitHighwayLabel[kLanguageCount];
@@ -30,4 +30,4 @@ extern const char* const kExitTravellingSouth[kLanguageCount];
 extern const char* const kExitTravellingEast[kLanguageCount];
 extern const char* const kExitTravellingWest[kLanguageCount];
 
-}  // namespace ui::screens
+}  // namespace ui::screens::find

@@ -2,8 +2,8 @@
 // see tools/find_texts.py).
 #include "ui/screens/find/generated/find_texts.h"
 
-namespace ui::screens {
+namespace ui::screens::find {
 
 #include "ui/screens/find/generated/find_texts.inc"
 
-}  // namespace ui::screens
+}  // namespace ui::screens::find

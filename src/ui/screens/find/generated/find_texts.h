@@ -6,7 +6,7 @@
 #include "kernel/date_time.h"
 #include "ui/screens/find/layer.h"
 
-namespace ui::screens {
+namespace ui::screens::find {
 
 extern const char* const kFindByTitle[kLanguageCount];
 extern const char* const kNearestButton[kLanguageCount];
@@ -75,4 +75,4 @@ extern const char* const kChooseOptionQuestion[kLanguageCount];
 extern const char* const kFindButton[kLanguageCount];
 extern const char* const kGoToButton[kLanguageCount];
 
-}  // namespace ui::screens
+}  // namespace ui::screens::find

@@ -2,8 +2,8 @@
 // tables; see tools/point_choice_texts.py).
 #include "ui/screens/find/generated/map_category_texts.h"
 
-namespace ui::screens {
+namespace ui::screens::find {
 
 #include "ui/screens/find/generated/map_category_texts.inc"
 
-}  // namespace ui::screens
+}  // namespace ui::screens::find

@@ -6,7 +6,7 @@
 #include "kernel/date_time.h"
 #include "ui/screens/find/layer.h"
 
-namespace ui::screens {
+namespace ui::screens::find {
 
 extern const char* const kCategoryLabel[kLanguageCount];
 extern const char* const kSubcategoryLabel[kLanguageCount];
@@ -19,4 +19,4 @@ extern const char* const kEntireCategoryText[kLanguageCount];
 extern const char* const kCategoryOnOffText[kLanguageCount];
 extern const char* const kNoMapCategoriesError[kLanguageCount];
 
-}  // namespace ui::screens
+}  // namespace ui::screens::find

@@ -2,8 +2,8 @@
 // see tools/route_texts.py).
 #include "ui/screens/routes/generated/route_texts.h"
 
-namespace ui::screens {
+namespace ui::screens::routes {
 
 #include "ui/screens/routes/generated/route_texts.inc"
 
-}  // namespace ui::screens
+}  // namespace ui::screens::routes

@@ -6,7 +6,7 @@
 #include "kernel/date_time.h"
 #include "ui/screens/routes/layer.h"
 
-namespace ui::screens {
+namespace ui::screens::routes {
 
 extern const char* const kRoutesTitle[kLanguageCount];
 extern const char* const kNewRouteAction[kLanguageCount];
@@ -56,4 +56,4 @@ extern const char* const kTrailStyleButton[kLanguageCount];
 extern const char* const kDeleteTrailQuestion[kLanguageCount];
 extern const char* const kRouteFromTrailWorking[kLanguageCount];
 
-}  // namespace ui::screens
+}  // namespace ui::screens::routes

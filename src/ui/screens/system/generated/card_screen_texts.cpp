@@ -2,7 +2,7 @@
 // tables; see tools/card_screen_texts.py).
 #include "ui/screens/system/generated/card_screen_texts.h"
 
-namespace ui::screens {
+namespace ui::screens::system {
 
 #include "ui/screens/system/generated/card_screen_texts.inc"
 
@@ -37,4 +37,4 @@ const tUiText kFileTypeNames[kFileTypeNameCount] = {
     kFileType27Text,
 };
 
-}  // namespace ui::screens
+}  // namespace ui::screens::system

@@ -7,7 +7,7 @@
 #include "ui/framework/dialog_template.h"
 #include "ui/screens/system/layer.h"
 
-namespace ui::screens {
+namespace ui::screens::system {
 
 extern const char* const kBrowseFilesTitle[kLanguageCount];
 extern const char* const kFilesLabel[kLanguageCount];
@@ -95,4 +95,4 @@ extern const char* const kFileType27Text[kLanguageCount];
 inline constexpr int kFileTypeNameCount = 28;
 extern const tUiText kFileTypeNames[kFileTypeNameCount];
 
-}  // namespace ui::screens
+}  // namespace ui::screens::system

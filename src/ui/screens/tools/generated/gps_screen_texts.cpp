@@ -2,8 +2,8 @@
 // tables; see tools/gps_screen_texts.py).
 #include "ui/screens/tools/generated/gps_screen_texts.h"
 
-namespace ui::screens {
+namespace ui::screens::tools {
 
 #include "ui/screens/tools/generated/gps_screen_texts.inc"
 
-}  // namespace ui::screens
+}  // namespace ui::screens::tools

@@ -6,7 +6,7 @@
 #include "kernel/date_time.h"
 #include "ui/screens/tools/layer.h"
 
-namespace ui::screens {
+namespace ui::screens::tools {
 
 extern const char* const kSimulatorTitle[kLanguageCount];
 extern const char* const kSimulatorOnLabel[kLanguageCount];
@@ -36,4 +36,4 @@ extern const char* const kSunsetText[kLanguageCount];
 extern const char* const kSunBelowText[kLanguageCount];
 extern const char* const kSunAboveText[kLanguageCount];
 
-}  // namespace ui::screens
+}  // namespace ui::screens::tools

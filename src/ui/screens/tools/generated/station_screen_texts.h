@@ -7,7 +7,7 @@
 #include "kernel/date_time.h"
 #include "ui/screens/tools/layer.h"
 
-namespace ui::screens {
+namespace ui::screens::tools {
 
 extern const char* const kStationDayLabel[kLanguageCount];
 extern const char* const kStationMonthLabel[kLanguageCount];
@@ -46,4 +46,4 @@ extern const char* const kServiceCategoriesLabel[kLanguageCount];
 extern const char* const kDetailedServicesLabel[kLanguageCount];
 extern const char* const kNoServicesText[kLanguageCount];
 
-}  // namespace ui::screens
+}  // namespace ui::screens::tools

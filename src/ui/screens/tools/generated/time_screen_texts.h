@@ -6,7 +6,7 @@
 #include "kernel/date_time.h"
 #include "ui/screens/tools/layer.h"
 
-namespace ui::screens {
+namespace ui::screens::tools {
 
 extern const char* const kTimeSettingsTitle[kLanguageCount];
 extern const char* const kLocalTimeLabel[kLanguageCount];
@@ -48,4 +48,4 @@ extern const char* const kStatuteDistanceText[kLanguageCount];
 extern const char* const kNauticalDistanceText[kLanguageCount];
 extern const char* const kMetricDistanceText[kLanguageCount];
 
-}  // namespace ui::screens
+}  // namespace ui::screens::tools
