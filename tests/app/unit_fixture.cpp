@@ -192,8 +192,9 @@ bool tUnitRun::Start(const std::vector<std::string>& arguments) {
   if (!window_->Open(config)) return false;
   // The first frame may have been composed before the window had a screen
   // image to take it: once the compositor runs, a redraw is asked for as the
-  // window asks for one before a screen copy.
-  const auto end = tClock::now() + std::chrono::seconds(20);
+  // window asks for one before a screen copy. A first start with the
+  // sanitizers on, a quarter of a busy core each, can take tens of seconds.
+  const auto end = tClock::now() + std::chrono::seconds(60);
   while (tClock::now() < end && !CompositorIdle()) {
     stepping_ = stepping_ && window_->Step(10);
   }
@@ -208,7 +209,7 @@ bool tUnitRun::Start(const std::vector<std::string>& arguments) {
   if (ComposeCount() == before || !Settle()) return false;
   // Test modes keep alarms back: no warning comes then.
   if (!acknowledgeWarning_ || !Seen([] { return gGroupManager->AlarmsAllowed(); })) return true;
-  const auto warned = tClock::now() + std::chrono::seconds(20);
+  const auto warned = tClock::now() + std::chrono::seconds(60);
   while (tClock::now() < warned && !AlarmShown()) stepping_ = stepping_ && window_->Step(10);
   if (!AlarmShown()) return false;
   Press(kExit);

@@ -67,7 +67,7 @@ class tUnitRun {
   tUnitRun(const tUnitRun&) = delete;
   tUnitRun& operator=(const tUnitRun&) = delete;
 
-  // False when the unit did not show its first screen within 20 s.
+  // False when the unit did not show its first screen within 60 s.
   // Also acknowledges the power-on warning (the disclaimer alarm the unit
   // raises once the map database is ready) with EXIT, unless KeepWarning()
   // was called; false when the warning does not come.
