@@ -174,6 +174,15 @@ int main(int argc, char** argv) {
   const std::filesystem::path link = root / "Emu";
   std::filesystem::create_symlink(std::filesystem::absolute(o.program), link);
   const std::string output = (root / "output.txt").string();
+  // Its serial ports are devices that do not exist: the machine's own line
+  // is no test's to write on.
+  {
+    std::ofstream ini(root / "Emu.ini");
+    ini << "[SERIAL PORTS]\n";
+    for (int port = 0; port < 4; ++port) {
+      ini << "Port" << port << "=" << (root / "no-serial-device-").string() << port << "\n";
+    }
+  }
 
   std::atomic<bool> stopHogs{false};
   std::vector<std::thread> hogs;

@@ -2,6 +2,7 @@
 
 #include <strings.h>
 
+#include <atomic>
 #include <fstream>
 
 #include "host/serial_ports.h"
@@ -55,8 +56,21 @@ std::string LookUp(const char* iniPath, const char* section, const char* key) {
 
 }  // namespace
 
+namespace {
+constexpr const char* kUsualStem = "/dev/ttyS";
+std::atomic<const char*> gStem{kUsualStem};
+}  // namespace
+
 std::string DefaultSerialDevicePath(int16_t port) {
-  return "/dev/ttyS" + std::to_string(port);
+  return gStem.load(std::memory_order_relaxed) + std::to_string(port);
+}
+
+void SetDefaultSerialDeviceStem(const char* stem) {
+  gStem.store(stem ? stem : kUsualStem, std::memory_order_relaxed);
+}
+
+const char* DefaultSerialDeviceStem() {
+  return gStem.load(std::memory_order_relaxed);
 }
 
 std::string SerialDevicePathFromSettings(const char* iniPath, int16_t port) {

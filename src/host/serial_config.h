@@ -28,6 +28,14 @@ inline constexpr const char* kSerialSettingsSection = "SERIAL PORTS";
 // "/dev/ttyS<port>": unit port 0 is the first serial device.
 std::string DefaultSerialDevicePath(int16_t port);
 
+// The start of every default path ("/dev/ttyS"; nullptr puts that back). A
+// test program names devices that do not exist: test programs run side by
+// side and would otherwise share the machine's own lines, each waiting for
+// the output another queued. Set before any port opens; the text is kept by
+// the caller.
+void SetDefaultSerialDeviceStem(const char* stem);
+const char* DefaultSerialDeviceStem();
+
 // The device path of unit port `port` (0..3) given by the settings file at
 // iniPath, or the default when the file, the section or the key is missing.
 std::string SerialDevicePathFromSettings(const char* iniPath, int16_t port);

@@ -22,6 +22,7 @@
 #include "charts/glue/chart_glue.h"
 #include "charts/kernel/chart_projection.h"
 #include "charts/pass_charts.h"
+#include "kernel/interrupt.h"
 #include "kernel/position.h"
 #include "map/database_service.h"
 #include "map/map_database.h"
@@ -286,10 +287,14 @@ void FindSlowChart() {
   }
 }
 
-// Whether a chart drawing pass holds the chart engine now.
-std::atomic<bool> gChartBusy{false};
-void LookAtTheChartEngine() {
-  gChartBusy = charts::glue::gChartGlue.Built() && charts::glue::gChartGlue->engineMutex.Owner() != nullptr;
+// Whether a chart drawing pass holds the chart engine now. Looked at from
+// the test's thread inside the interrupt bracket, which stops whichever task
+// runs: a look from a task of the unit gets the processor only when the
+// drawing lets it, which on a busy machine may be only once the drawing is
+// over.
+bool ChartEngineHeld() {
+  tInterruptGuard bracket;
+  return charts::glue::gChartGlue.Built() && charts::glue::gChartGlue->engineMutex.Owner() != nullptr;
 }
 
 // The window's close while a drawing pass holds the chart engine: the tasks
@@ -306,7 +311,7 @@ TEST(ChartPageUnit, ClosesWhileASlowChartDraws) {
   gChartName = &gSlowName;
   ASSERT_TRUE(unit.RunOnTask(&ChooseAndReload));
   ASSERT_EQ(gReloaded.load(), 0);
-  ASSERT_TRUE(unit.RunUntil(20, [&] { return unit.RunOnTask(&LookAtTheChartEngine) && gChartBusy.load(); }));
+  ASSERT_TRUE(unit.RunUntil(20, [] { return ChartEngineHeld(); }));
   EXPECT_EQ(unit.Close(), 0);
 }
 

@@ -75,8 +75,12 @@ TEST(Program, StartsRunsItsTasksAndEndsCleanlyOnATerminationSignal) {
   // The settings file beside the program, named after it (nothing is cut at
   // the folder's dot), switches the debug trace on, on a port whose device is
   // missing; a file named after the folder is not read.
+  // The other ports are missing devices too: the machine's own serial line
+  // is no test's to use.
   const std::string device = (folder / "missing-device").string();
-  std::ofstream(folder / "Emu.ini") << "[SERIAL PORTS]\nDebugTrace=1\nPort1=" << device << "\n";
+  std::ofstream(folder / "Emu.ini") << "[SERIAL PORTS]\nDebugTrace=1\nPort1=" << device
+                                    << "\nPort0=" << device << "-0\nPort2=" << device << "-2\nPort3="
+                                    << device << "-3\n";
   std::ofstream(root / "units.ini") << "[SERIAL PORTS]\nDebugTrace=1\nPort1=/wrong\n";
 
   struct tCase {

@@ -250,6 +250,17 @@ class WindowSmokeTest : public ::testing::Test {
   pid_t Launch(const std::string& name) {
     const std::string link = dir_ + "/" + name;
     unlink(link.c_str());
+    // A port the test did not name would be the machine's own serial line,
+    // shared with every other test running beside this one.
+    tIniFile ini;
+    ini.Load(link + ".ini");
+    for (const char* port : {"Port0", "Port1", "Port2", "Port3"}) {
+      std::string path;
+      if (!ini.Get("SERIAL PORTS", port, path) || path.empty()) {
+        ini.Set("SERIAL PORTS", port, dir_ + "/no-serial-device-" + port);
+      }
+    }
+    EXPECT_TRUE(ini.Save(link + ".ini"));
     EXPECT_EQ(symlink(program_.c_str(), link.c_str()), 0);
     // SDL opens the session bus and, by design, never shuts libdbus down;
     // the leak check of our own code is the unit tests' business.

@@ -26,8 +26,14 @@ class SerialConfigTest : public ::testing::Test {
     ASSERT_GE(fd, 0);
     close(fd);
     path_ = name;
+    // The usual devices here: every test program's own are missing ones.
+    testStem_ = DefaultSerialDeviceStem();
+    SetDefaultSerialDeviceStem(nullptr);
   }
-  void TearDown() override { unlink(path_.c_str()); }
+  void TearDown() override {
+    SetDefaultSerialDeviceStem(testStem_);
+    unlink(path_.c_str());
+  }
 
   void WriteIni(const std::string& text) {
     FILE* f = std::fopen(path_.c_str(), "w");
@@ -37,6 +43,7 @@ class SerialConfigTest : public ::testing::Test {
   }
 
   std::string path_;
+  const char* testStem_ = nullptr;
 };
 
 TEST_F(SerialConfigTest, DefaultsAreTheNumberedSerialDevices) {
@@ -44,6 +51,10 @@ TEST_F(SerialConfigTest, DefaultsAreTheNumberedSerialDevices) {
   EXPECT_EQ(DefaultSerialDevicePath(3), "/dev/ttyS3");
   EXPECT_EQ(SerialDevicePathFromSettings("/nonexistent/unit.ini", 1), "/dev/ttyS1");
   EXPECT_EQ(SerialDevicePathFromSettings(nullptr, 2), "/dev/ttyS2");
+  SetDefaultSerialDeviceStem("/missing/line");
+  EXPECT_EQ(SerialDevicePathFromSettings(nullptr, 3), "/missing/line3");
+  SetDefaultSerialDeviceStem(nullptr);
+  EXPECT_EQ(DefaultSerialDevicePath(1), "/dev/ttyS1");
 }
 
 TEST_F(SerialConfigTest, ReadsThePortsSectionBesideTheWindowPosition) {
