@@ -26,38 +26,36 @@ namespace {
 constexpr int32_t kUtmSystem = 3;
 constexpr int32_t kMercatorMeterSystem = 17;
 
-constexpr tDialogItem Title(int8_t index, tUiText label) {
-  return TemplateItem(kKindDialogTitle, index, -1, -1, -1, -1, 0, 0, 0, 0, 0, label, nullptr, 0);
-}
-
 // The check box and button below the field are never shown: the dialog
 // shrinks to the field before it is first drawn.
 const tDialogItem kEditNameItems[] = {
-    TemplateItem(kKindTextField, 0, 0, 1, 0, 0, 0, 3, 17, 134, 39, kNameLabel),
-    TemplateItem(kKindCheckBox, 1, 0, 2, 1, 1, 0, 3, 60, 134, 16, kSaveWaypointLabel),
-    TemplateItem(kKindButton, 2, 1, 2, 2, 2, 0, 3, 80, 134, 29, kSaveWaypointLabel),
-    Title(3, kEditNameTitle),
+    ScreenItem(kKindTextField, 0, 0, 1, 0, 0, 3, 17, 134, 39, kNameLabel),
+    ScreenItem(kKindCheckBox, 1, 0, 2, 1, 1, 3, 60, 134, 16, kSaveWaypointLabel),
+    ScreenItem(kKindButton, 2, 1, 2, 2, 2, 3, 80, 134, 29, kSaveWaypointLabel),
+    TitleItem(3, kEditNameTitle),
 };
 
 const tDialogItem kEditAltitudeItems[] = {
-    TemplateItem(kKindNumberField, 0, -1, -1, -1, -1, 0, 2, 16, 134, 39, kAltitudeLabel),
-    Title(1, kEditAltitudeTitle),
+    FixedItem(kKindNumberField, 0, 2, 16, 134, 39, kAltitudeLabel),
+    TitleItem(1, kEditAltitudeTitle),
 };
 
 // The labels are UTM's; each field takes its part's label from the system.
 const tDialogItem kEditPositionItems[] = {
-    TemplateItem(kKindCoordinateField, 0, 3, 1, 0, 0, 0, 5, 17, 171, 39, kZoneLabel),
-    TemplateItem(kKindCoordinateField, 1, 0, 2, 1, 1, 1, 5, 65, 171, 39, kEastingLabel),
-    TemplateItem(kKindCoordinateField, 2, 1, 3, 2, 2, 2, 5, 113, 171, 39, kNorthingLabel),
-    TemplateItem(kKindComboBox, 3, 2, 0, 3, 3, 0, 5, 161, 171, 39, kHemisphereLabel),
-    Title(4, kEditPositionTitle),
+    ScreenItem(kKindCoordinateField, 0, 3, 1, 0, 0, 5, 17, 171, 39, kZoneLabel),
+    WithParameter(ScreenItem(kKindCoordinateField, 1, 0, 2, 1, 1, 5, 65, 171, 39, kEastingLabel),
+                  1),
+    WithParameter(ScreenItem(kKindCoordinateField, 2, 1, 3, 2, 2, 5, 113, 171, 39, kNorthingLabel),
+                  2),
+    ScreenItem(kKindComboBox, 3, 2, 0, 3, 3, 5, 161, 171, 39, kHemisphereLabel),
+    TitleItem(4, kEditPositionTitle),
 };
 
 const tDialogItem kTrailStyleItems[] = {
-    TemplateItem(kKindComboBox, 0, 0, 1, 0, 0, 0, 12, 20, 133, 45, kColorLabel),
-    TemplateItem(kKindTextField, 1, 0, 1, 1, 1, 0, 12, 72, 133, 41, kPatternLabel),
-    TemplateItem(kKindPicture, 2, -1, -1, -1, -1, 0, 12, 128, 129, 37, kPreviewLabel),
-    Title(3, kTrailStyleTitle),
+    ScreenItem(kKindComboBox, 0, 0, 1, 0, 0, 12, 20, 133, 45, kColorLabel),
+    ScreenItem(kKindTextField, 1, 0, 1, 1, 1, 12, 72, 133, 41, kPatternLabel),
+    FixedItem(kKindPicture, 2, 12, 128, 129, 37, kPreviewLabel),
+    TitleItem(3, kTrailStyleTitle),
 };
 
 // A Mercator metre value in the entry field's layout.

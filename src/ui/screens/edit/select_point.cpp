@@ -5,6 +5,7 @@
 #include "ui/controls/buttons.h"
 #include "ui/framework/dialog_template.h"
 #include "ui/framework/page_manager.h"
+#include "ui/screens/common/screen_base.h"
 #include "ui/screens/find/find_by.h"
 #include "ui/screens/find/find_exit.h"
 #include "ui/screens/find/find_request.h"
@@ -24,15 +25,11 @@ constexpr int16_t kHeight = 163;
 
 // clang-format off
 constexpr tDialogItem kSelectPointItems[] = {
-    TemplateItem(kKindButton, D::kMyWaypoints, D::kAviationWpts, D::kMapPlaces, D::kMyWaypoints,
-                 D::kMyWaypoints, 0, 8, 17, 144, 29, kMyWaypointsText),
-    TemplateItem(kKindButton, D::kMapPlaces, D::kMyWaypoints, D::kHighwayExits, D::kMapPlaces,
-                 D::kMapPlaces, 0, 8, 53, 144, 29, kMapPlacesButton),
-    TemplateItem(kKindButton, D::kHighwayExits, D::kMapPlaces, D::kAviationWpts, D::kHighwayExits,
-                 D::kHighwayExits, 0, 8, 89, 144, 29, kHighwayExitsButton),
-    TemplateItem(kKindButton, D::kAviationWpts, D::kHighwayExits, D::kMyWaypoints,
-                 D::kAviationWpts, D::kAviationWpts, 0, 9, 125, 144, 29, kAviationWptsButton),
-    TemplateItem(kKindDialogTitle, D::kTitleItem, -1, -1, -1, -1, 0, 0, 0, 0, 0, kSelectPointTitle),
+    ScreenItem(kKindButton, D::kMyWaypoints, D::kAviationWpts, D::kMapPlaces, D::kMyWaypoints, D::kMyWaypoints, 8, 17, 144, 29, kMyWaypointsText),
+    ScreenItem(kKindButton, D::kMapPlaces, D::kMyWaypoints, D::kHighwayExits, D::kMapPlaces, D::kMapPlaces, 8, 53, 144, 29, kMapPlacesButton),
+    ScreenItem(kKindButton, D::kHighwayExits, D::kMapPlaces, D::kAviationWpts, D::kHighwayExits, D::kHighwayExits, 8, 89, 144, 29, kHighwayExitsButton),
+    ScreenItem(kKindButton, D::kAviationWpts, D::kHighwayExits, D::kMyWaypoints, D::kAviationWpts, D::kAviationWpts, 9, 125, 144, 29, kAviationWptsButton),
+    FixedItem(kKindDialogTitle, D::kTitleItem, 0, 0, 0, 0, kSelectPointTitle),
 };
 // clang-format on
 

@@ -25,26 +25,18 @@ namespace {
 using I = tExitInfoDialog;
 using S = tExitServicesDialog;
 
-// No caption above the control.
-constexpr int8_t kNoCaption = 1;
-
 // clang-format off
 const tDialogItem kExitInfoItems[I::kControlCount] = {
-    TemplateItem(kKindChoiceField, I::kActions, I::kDetails, I::kServices, I::kActions, I::kActions,
-                 kNoCaption, 3, 105, 174, 23),
-    TemplateItem(kKindListControl, I::kServices, I::kActions, I::kServices, I::kServices,
-                 I::kServices, 0, 3, 129, 174, 108, kExitServicesLabel),
-    TemplateItem(kKindDetailList, I::kDetails, I::kDetails, I::kActions, I::kDetails, I::kDetails,
-                 kNoCaption, 3, 15, 174, 89),
-    TemplateItem(kKindDialogTitle, I::kTitle, kNoLink, kNoLink, kNoLink, kNoLink, 0, 0, 0, 0, 0),
+    WithoutCaption(ScreenItem(kKindChoiceField, I::kActions, I::kDetails, I::kServices, I::kActions, I::kActions, 3, 105, 174, 23)),
+    ScreenItem(kKindListControl, I::kServices, I::kActions, I::kServices, I::kServices, I::kServices, 3, 129, 174, 108, kExitServicesLabel),
+    WithoutCaption(ScreenItem(kKindDetailList, I::kDetails, I::kDetails, I::kActions, I::kDetails, I::kDetails, 3, 15, 174, 89)),
+    FixedItem(kKindDialogTitle, I::kTitle, 0, 0, 0, 0),
 };
 
 const tDialogItem kExitServicesItems[S::kControlCount] = {
-    TemplateItem(kKindDetailList, S::kLines, kNoLink, kNoLink, kNoLink, kNoLink, kNoCaption,
-                 5, 15, 169, 99),
-    TemplateItem(kKindDetailList, S::kAmenities, kNoLink, kNoLink, kNoLink, kNoLink, 0,
-                 5, 121, 169, 114, kExitAmenitiesLabel),
-    TemplateItem(kKindDialogTitle, S::kTitle, kNoLink, kNoLink, kNoLink, kNoLink, 0, 0, 0, 0, 0),
+    WithoutCaption(FixedItem(kKindDetailList, S::kLines, 5, 15, 169, 99)),
+    FixedItem(kKindDetailList, S::kAmenities, 5, 121, 169, 114, kExitAmenitiesLabel),
+    FixedItem(kKindDialogTitle, S::kTitle, 0, 0, 0, 0),
 };
 // clang-format on
 

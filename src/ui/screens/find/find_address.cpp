@@ -21,16 +21,11 @@ using D = tFindAddressDialog;
 
 // clang-format off
 constexpr tDialogItem kFindAddressItems[D::kControlCount] = {
-    TemplateItem(kKindNumberField, D::kAddress, D::kFindButton, D::kStreet, D::kAddress, D::kAddress, 0,
-                 5, 21, 169, 39, kAddressLabel),
-    TemplateItem(kKindTextField, D::kStreet, D::kAddress, D::kCity, D::kStreet, D::kStreet, 0,
-                 5, 69, 169, 39, kStreetLabel),
-    TemplateItem(kKindTextField, D::kCity, D::kStreet, D::kFindButton, D::kCity, D::kCity, 0,
-                 5, 117, 169, 39, kCityButton),
-    TemplateItem(kKindButton, D::kFindButton, D::kCity, D::kAddress, D::kFindButton, D::kFindButton, 0,
-                 5, 173, 169, 25, kFindAddressTitle),
-    TemplateItem(kKindDialogTitle, D::kTitle, kNoLink, kNoLink, kNoLink, kNoLink, 0, 0, 0, 0, 0,
-                 kFindAddressTitle),
+    ScreenItem(kKindNumberField, D::kAddress, D::kFindButton, D::kStreet, D::kAddress, D::kAddress, 5, 21, 169, 39, kAddressLabel),
+    ScreenItem(kKindTextField, D::kStreet, D::kAddress, D::kCity, D::kStreet, D::kStreet, 5, 69, 169, 39, kStreetLabel),
+    ScreenItem(kKindTextField, D::kCity, D::kStreet, D::kFindButton, D::kCity, D::kCity, 5, 117, 169, 39, kCityButton),
+    ScreenItem(kKindButton, D::kFindButton, D::kCity, D::kAddress, D::kFindButton, D::kFindButton, 5, 173, 169, 25, kFindAddressTitle),
+    FixedItem(kKindDialogTitle, D::kTitle, 0, 0, 0, 0, kFindAddressTitle),
 };
 // clang-format on
 

@@ -5,6 +5,7 @@
 #include "ui/controls/buttons.h"
 #include "ui/framework/dialog_template.h"
 #include "ui/screens/common/message_boxes.h"
+#include "ui/screens/common/screen_base.h"
 #include "ui/screens/find/find_by_name.h"
 #include "ui/screens/find/find_by_nearest.h"
 #include "ui/screens/find/find_request.h"
@@ -27,11 +28,11 @@ enum : int16_t {
 
 // clang-format off
 constexpr tDialogItem kFindByTemplate[] = {
-    TemplateItem(kKindButton, kNearest, 3, 1, 0, 0, 0, 8, 17, 112, 25, kNearestButton),
-    TemplateItem(kKindButton, kName, 0, 2, 1, 1, 0, 8, 49, 112, 25, kNameButton),
-    TemplateItem(kKindButton, kIdentifier, 1, 3, 2, 2, 0, 8, 81, 112, 25, kIdentifierButton),
-    TemplateItem(kKindButton, kCity, 2, 0, 3, 3, 0, 8, 113, 112, 25, kCityButton),
-    TemplateItem(kKindDialogTitle, 4, -1, -1, -1, -1, 0, 0, 0, 0, 0, kFindByTitle),
+    ScreenItem(kKindButton, kNearest, 3, 1, 0, 0, 8, 17, 112, 25, kNearestButton),
+    ScreenItem(kKindButton, kName, 0, 2, 1, 1, 8, 49, 112, 25, kNameButton),
+    ScreenItem(kKindButton, kIdentifier, 1, 3, 2, 2, 8, 81, 112, 25, kIdentifierButton),
+    ScreenItem(kKindButton, kCity, 2, 0, 3, 3, 8, 113, 112, 25, kCityButton),
+    FixedItem(kKindDialogTitle, 4, 0, 0, 0, 0, kFindByTitle),
 };
 // clang-format on
 

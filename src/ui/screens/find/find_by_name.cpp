@@ -30,9 +30,9 @@ const int32_t kEventTypes[] = {kSystemEventUserData, kSystemEventCategories};
 
 // clang-format off
 constexpr tDialogItem kFindByNameTemplate[] = {
-    TemplateItem(kKindTextField, kField, 0, 1, 0, 0, 0, 5, 5, 170, 39, kFindByNameLabel),
-    TemplateItem(kKindListControl, kList, 0, 1, 1, 1, 0, 5, 49, 170, 186, kFindInListLabel),
-    TemplateItem(kKindDialogTitle, 2, -1, -1, -1, -1, 0, 0, 0, 0, 0),
+    ScreenItem(kKindTextField, kField, 0, 1, 0, 0, 5, 5, 170, 39, kFindByNameLabel),
+    ScreenItem(kKindListControl, kList, 0, 1, 1, 1, 5, 49, 170, 186, kFindInListLabel),
+    FixedItem(kKindDialogTitle, 2, 0, 0, 0, 0),
 };
 // clang-format on
 

@@ -31,24 +31,23 @@ using D = tFindByNearestDialog;
 
 #include "ui/screens/find/generated/find_by_nearest_texts.inc"
 
-// The list reports ENT as a chosen row and has no caption.
-constexpr int8_t kListChoosesOnEnter = 1;
-
 const tDialogItem kNearestItems[D::kControlCount] = {
-    TemplateItem(kKindTextField, D::kNameFilter, D::kNameFilter, D::kSubCategory, D::kNameFilter,
-                 D::kNameFilter, 0, 9, 17, 156, 41, kNameFilterLabel, kNameFilterHelp, 9),
-    TemplateItem(kKindComboBox, D::kSubCategory, D::kNameFilter, D::kList, D::kSubCategory,
-                 D::kSubCategory, 0, 9, 63, 161, 41, kSubCategoryLabel, kSubCategoryHelp, 10),
-    TemplateItem(kKindListControl, D::kList, D::kSubCategory, D::kList, D::kList, D::kList,
-                 kListChoosesOnEnter, 3, 109, 174, 111, nullptr, nullptr, 11),
-    TemplateItem(kKindDialogTitle, D::kTitle, kNoLink, kNoLink, kNoLink, kNoLink, 0, 0, 0, 0, 0,
-                 kFindByNearestTitle, nullptr, 0),
-    TemplateItem(kKindText, D::kDistanceLine, kNoLink, kNoLink, kNoLink, kNoLink, 0, 5, 223, 88,
-                 15, nullptr, nullptr, 11),
-    TemplateItem(kKindText, D::kBearingLine, kNoLink, kNoLink, kNoLink, kNoLink, 0, 95, 223, 79,
-                 15, nullptr, nullptr, 11),
-    TemplateItem(kKindText, D::kRunwayLine, kNoLink, kNoLink, kNoLink, kNoLink, 0, 5, 221, 173,
-                 17, nullptr, nullptr, 11),
+    WithHelp(WithFont(ScreenItem(kKindTextField, D::kNameFilter, D::kNameFilter, D::kSubCategory,
+                                 D::kNameFilter, D::kNameFilter, 9, 17, 156, 41, kNameFilterLabel),
+                      9),
+             kNameFilterHelp),
+    WithHelp(
+        WithFont(ScreenItem(kKindComboBox, D::kSubCategory, D::kNameFilter, D::kList,
+                            D::kSubCategory, D::kSubCategory, 9, 63, 161, 41, kSubCategoryLabel),
+                 10),
+        kSubCategoryHelp),
+    // The list reports ENT as a chosen row.
+    WithoutCaption(ScreenItem(kKindListControl, D::kList, D::kSubCategory, D::kList, D::kList,
+                              D::kList, 3, 109, 174, 111)),
+    TitleItem(D::kTitle, kFindByNearestTitle),
+    FixedItem(kKindText, D::kDistanceLine, 5, 223, 88, 15),
+    FixedItem(kKindText, D::kBearingLine, 95, 223, 79, 15),
+    FixedItem(kKindText, D::kRunwayLine, 5, 221, 173, 17),
 };
 
 const int32_t kNearestEvents[] = {kSystemEventNearest, kSystemEventFind1, kSystemEventUserData};

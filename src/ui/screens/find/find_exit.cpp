@@ -27,12 +27,9 @@ using D = tFindExitDialog;
 
 // clang-format off
 const tDialogItem kFindExitItems[D::kControlCount] = {
-    TemplateItem(kKindTextField, D::kHighway, D::kHighway, D::kList, D::kHighway, D::kHighway, 0,
-                 5, 16, 170, 39, kExitHighwayLabel),
-    TemplateItem(kKindListControl, D::kList, D::kHighway, D::kList, D::kList, D::kList, 0,
-                 5, 61, 170, 174, kExitListLabel),
-    TemplateItem(kKindDialogTitle, D::kTitle, kNoLink, kNoLink, kNoLink, kNoLink, 0, 0, 0, 0, 0,
-                 kFindExitTitle),
+    ScreenItem(kKindTextField, D::kHighway, D::kHighway, D::kList, D::kHighway, D::kHighway, 5, 16, 170, 39, kExitHighwayLabel),
+    ScreenItem(kKindListControl, D::kList, D::kHighway, D::kList, D::kList, D::kList, 5, 61, 170, 174, kExitListLabel),
+    FixedItem(kKindDialogTitle, D::kTitle, 0, 0, 0, 0, kFindExitTitle),
 };
 // clang-format on
 

@@ -24,18 +24,12 @@ constexpr const char* kAnyPostalCode = "00000";
 
 // clang-format off
 constexpr tDialogItem kFindIntersectionItems[D::kControlCount] = {
-    TemplateItem(kKindTextField, D::kFirstStreet, D::kFindIntersectionButton, D::kSecondStreet,
-                 D::kFirstStreet, D::kFirstStreet, 0, 3, 8, 174, 39, kFirstStreetLabel),
-    TemplateItem(kKindTextField, D::kSecondStreet, D::kFirstStreet, D::kCity, D::kSecondStreet,
-                 D::kSecondStreet, 0, 3, 53, 174, 39, kSecondStreetLabel),
-    TemplateItem(kKindTextField, D::kCity, D::kSecondStreet, D::kFindFirstButton, D::kCity, D::kCity,
-                 0, 3, 97, 174, 39, kCityButton),
-    TemplateItem(kKindButton, D::kFindFirstButton, D::kCity, D::kFindIntersectionButton,
-                 D::kFindFirstButton, D::kFindFirstButton, 0, 9, 149, 161, 25, kFindFirstStreetButton),
-    TemplateItem(kKindButton, D::kFindIntersectionButton, D::kFindFirstButton, D::kFirstStreet,
-                 D::kFindIntersectionButton, D::kFindIntersectionButton, 0, 9, 185, 161, 25,
-                 kFindIntersectionButton),
-    TemplateItem(kKindDialogTitle, D::kTitle, kNoLink, kNoLink, kNoLink, kNoLink, 0, 0, 0, 0, 0, nullptr),
+    ScreenItem(kKindTextField, D::kFirstStreet, D::kFindIntersectionButton, D::kSecondStreet, D::kFirstStreet, D::kFirstStreet, 3, 8, 174, 39, kFirstStreetLabel),
+    ScreenItem(kKindTextField, D::kSecondStreet, D::kFirstStreet, D::kCity, D::kSecondStreet, D::kSecondStreet, 3, 53, 174, 39, kSecondStreetLabel),
+    ScreenItem(kKindTextField, D::kCity, D::kSecondStreet, D::kFindFirstButton, D::kCity, D::kCity, 3, 97, 174, 39, kCityButton),
+    ScreenItem(kKindButton, D::kFindFirstButton, D::kCity, D::kFindIntersectionButton, D::kFindFirstButton, D::kFindFirstButton, 9, 149, 161, 25, kFindFirstStreetButton),
+    ScreenItem(kKindButton, D::kFindIntersectionButton, D::kFindFirstButton, D::kFirstStreet, D::kFindIntersectionButton, D::kFindIntersectionButton, 9, 185, 161, 25, kFindIntersectionButton),
+    FixedItem(kKindDialogTitle, D::kTitle, 0, 0, 0, 0),
 };
 // clang-format on
 

@@ -25,10 +25,9 @@ using D = tMapCategoryDialog;
 
 // clang-format off
 constexpr tDialogItem kMapCategoryItems[] = {
-    TemplateItem(kKindListControl, D::kList, 0, 0, 0, 0, 0, 3, 4, 174, 190, kCategoryLabel),
-    TemplateItem(kKindChoiceField, D::kSubcategory, 0, 0, 0, 0, 0, 5, 197, 170, 39,
-                 kSubcategoryLabel),
-    TemplateItem(kKindDialogTitle, D::kTitle, -1, -1, -1, -1, 0, 0, 0, 0, 0),
+    ScreenItem(kKindListControl, D::kList, 0, 0, 0, 0, 3, 4, 174, 190, kCategoryLabel),
+    ScreenItem(kKindChoiceField, D::kSubcategory, 0, 0, 0, 0, 5, 197, 170, 39, kSubcategoryLabel),
+    FixedItem(kKindDialogTitle, D::kTitle, 0, 0, 0, 0),
 };
 // clang-format on
 

@@ -23,21 +23,18 @@ namespace ui::screens::find {
 
 namespace {
 
-// The list has no caption.
-constexpr int8_t kNoCaption = 1;
-
 // clang-format off
 constexpr tDialogItem kAddressesItems[] = {
-    TemplateItem(kKindListControl, 0, 0, 0, 0, 0, kNoCaption, 3, 15, 174, 222),
-    TemplateItem(kKindDialogTitle, 1, kNoLink, kNoLink, kNoLink, kNoLink, 0, 0, 0, 0, 0, kAddressesTitle),
+    WithoutCaption(ScreenItem(kKindListControl, 0, 0, 0, 0, 0, 3, 15, 174, 222)),
+    FixedItem(kKindDialogTitle, 1, 0, 0, 0, 0, kAddressesTitle),
 };
 constexpr tDialogItem kStreetsFoundItems[] = {
-    TemplateItem(kKindListControl, 0, 0, 0, 0, 0, kNoCaption, 2, 15, 174, 222),
-    TemplateItem(kKindDialogTitle, 1, kNoLink, kNoLink, kNoLink, kNoLink, 0, 0, 0, 0, 0, kStreetsFoundTitle),
+    WithoutCaption(ScreenItem(kKindListControl, 0, 0, 0, 0, 0, 2, 15, 174, 222)),
+    FixedItem(kKindDialogTitle, 1, 0, 0, 0, 0, kStreetsFoundTitle),
 };
 constexpr tDialogItem kIntersectionsItems[] = {
-    TemplateItem(kKindListControl, 0, 0, 0, 0, 0, kNoCaption, 3, 15, 174, 222),
-    TemplateItem(kKindDialogTitle, 1, kNoLink, kNoLink, kNoLink, kNoLink, 0, 0, 0, 0, 0, kIntersectionsTitle),
+    WithoutCaption(ScreenItem(kKindListControl, 0, 0, 0, 0, 0, 3, 15, 174, 222)),
+    FixedItem(kKindDialogTitle, 1, 0, 0, 0, 0, kIntersectionsTitle),
 };
 // clang-format on
 

@@ -38,18 +38,16 @@ namespace {
 
 using D = tEditRouteDialog;
 
-constexpr int8_t kNoCaption = 1;
-
 const tDialogItem kEditRouteItems[D::kControlCount] = {
-    TemplateItem(kKindChoiceField, D::kActionField, D::kActionField, D::kList, D::kActionField,
-                 D::kActionField, kNoCaption, 2, 14, 174, 23),
-    TemplateItem(kKindListControl, D::kList, D::kActionField, D::kList, D::kList, D::kList,
-                 kNoCaption, 2, 38, 174, 176, nullptr, kRouteLegListHelp),
-    TemplateItem(kKindDialogTitle, D::kTitle, kNoLink, kNoLink, kNoLink, kNoLink, 0, 0, 0, 0, 0,
-                 kEditRouteTitle),
-    TemplateItem(kKindText, D::kDistanceText, kNoLink, kNoLink, kNoLink, kNoLink, 0, 4, 220, 95, 16),
-    TemplateItem(kKindText, D::kBearingText, kNoLink, kNoLink, kNoLink, kNoLink, 0, 100, 220, 77, 16),
-    TemplateItem(kKindText, D::kTimeText, kNoLink, kNoLink, kNoLink, kNoLink, 0, 4, 220, 105, 16),
+    WithoutCaption(ScreenItem(kKindChoiceField, D::kActionField, D::kActionField, D::kList,
+                              D::kActionField, D::kActionField, 2, 14, 174, 23)),
+    WithHelp(WithoutCaption(ScreenItem(kKindListControl, D::kList, D::kActionField, D::kList,
+                                       D::kList, D::kList, 2, 38, 174, 176)),
+             kRouteLegListHelp),
+    FixedItem(kKindDialogTitle, D::kTitle, 0, 0, 0, 0, kEditRouteTitle),
+    FixedItem(kKindText, D::kDistanceText, 4, 220, 95, 16),
+    FixedItem(kKindText, D::kBearingText, 100, 220, 77, 16),
+    FixedItem(kKindText, D::kTimeText, 4, 220, 105, 16),
 };
 
 const int32_t kEditRouteEvents[] = {kSystemEventPositionFix, kSystemEventGpsTime};

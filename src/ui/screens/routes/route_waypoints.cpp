@@ -33,20 +33,13 @@ using D = tRouteWaypointsDialog;
 
 // clang-format off
 constexpr tDialogItem kRouteWaypointsItems[] = {
-    TemplateItem(kKindButton, D::kDirectTo, D::kAddIntersection, D::kAddFromMap, D::kDirectTo,
-                 D::kDirectTo, 0, 4, 20, 172, 29, kDirectToButton),
-    TemplateItem(kKindButton, D::kAddFromMap, D::kDirectTo, D::kAddWaypoint, D::kAddFromMap,
-                 D::kAddFromMap, 0, 4, 56, 172, 29, kAddFromMapButton),
-    TemplateItem(kKindButton, D::kAddWaypoint, D::kAddFromMap, D::kRemoveWaypoint, D::kAddWaypoint,
-                 D::kAddWaypoint, 0, 5, 92, 172, 29, kAddWaypointButton),
-    TemplateItem(kKindButton, D::kRemoveWaypoint, D::kAddWaypoint, D::kViewWaypoint,
-                 D::kRemoveWaypoint, D::kRemoveWaypoint, 0, 5, 128, 172, 29, kRemoveWaypointButton),
-    TemplateItem(kKindButton, D::kViewWaypoint, D::kRemoveWaypoint, D::kAddIntersection,
-                 D::kViewWaypoint, D::kViewWaypoint, 0, 5, 164, 172, 29, kViewWaypointButton),
-    TemplateItem(kKindButton, D::kAddIntersection, D::kViewWaypoint, D::kDirectTo,
-                 D::kAddIntersection, D::kAddIntersection, 0, 5, 200, 172, 29,
-                 kAddIntersectionButton),
-    TemplateItem(kKindDialogTitle, D::kTitle, -1, -1, -1, -1, 0, 0, 0, 0, 0, kRouteWaypointsTitle),
+    ScreenItem(kKindButton, D::kDirectTo, D::kAddIntersection, D::kAddFromMap, D::kDirectTo, D::kDirectTo, 4, 20, 172, 29, kDirectToButton),
+    ScreenItem(kKindButton, D::kAddFromMap, D::kDirectTo, D::kAddWaypoint, D::kAddFromMap, D::kAddFromMap, 4, 56, 172, 29, kAddFromMapButton),
+    ScreenItem(kKindButton, D::kAddWaypoint, D::kAddFromMap, D::kRemoveWaypoint, D::kAddWaypoint, D::kAddWaypoint, 5, 92, 172, 29, kAddWaypointButton),
+    ScreenItem(kKindButton, D::kRemoveWaypoint, D::kAddWaypoint, D::kViewWaypoint, D::kRemoveWaypoint, D::kRemoveWaypoint, 5, 128, 172, 29, kRemoveWaypointButton),
+    ScreenItem(kKindButton, D::kViewWaypoint, D::kRemoveWaypoint, D::kAddIntersection, D::kViewWaypoint, D::kViewWaypoint, 5, 164, 172, 29, kViewWaypointButton),
+    ScreenItem(kKindButton, D::kAddIntersection, D::kViewWaypoint, D::kDirectTo, D::kAddIntersection, D::kAddIntersection, 5, 200, 172, 29, kAddIntersectionButton),
+    FixedItem(kKindDialogTitle, D::kTitle, 0, 0, 0, 0, kRouteWaypointsTitle),
 };
 // clang-format on
 

@@ -27,18 +27,14 @@ namespace {
 
 using D = tRoutesDialog;
 
-// The action field and the list show no caption.
-constexpr int8_t kNoCaption = 1;
-
 const tDialogItem kRoutesItems[D::kControlCount] = {
-    TemplateItem(kKindChoiceField, D::kActionField, D::kActionField, D::kList, D::kActionField,
-                 D::kActionField, kNoCaption, 2, 16, 174, 23),
-    TemplateItem(kKindListControl, D::kList, D::kActionField, D::kList, D::kList, D::kList,
-                 kNoCaption, 4, 44, 174, 171),
-    TemplateItem(kKindDialogTitle, D::kTitle, kNoLink, kNoLink, kNoLink, kNoLink, 0, 0, 0, 0, 0,
-                 kRoutesTitle),
-    TemplateItem(kKindText, D::kLengthText, kNoLink, kNoLink, kNoLink, kNoLink, 0, 4, 220, 83, 18),
-    TemplateItem(kKindText, D::kLegText, kNoLink, kNoLink, kNoLink, kNoLink, 0, 92, 220, 83, 18),
+    WithoutCaption(ScreenItem(kKindChoiceField, D::kActionField, D::kActionField, D::kList,
+                              D::kActionField, D::kActionField, 2, 16, 174, 23)),
+    WithoutCaption(ScreenItem(kKindListControl, D::kList, D::kActionField, D::kList, D::kList,
+                              D::kList, 4, 44, 174, 171)),
+    FixedItem(kKindDialogTitle, D::kTitle, 0, 0, 0, 0, kRoutesTitle),
+    FixedItem(kKindText, D::kLengthText, 4, 220, 83, 18),
+    FixedItem(kKindText, D::kLegText, 92, 220, 83, 18),
 };
 
 const int32_t kRoutesEvents[] = {kSystemEventUserSearch, kSystemEventPositionFix};

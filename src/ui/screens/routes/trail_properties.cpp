@@ -35,21 +35,21 @@ namespace {
 using D = tTrailPropertiesDialog;
 
 const tDialogItem kTrailPropertiesItems[D::kControlCount] = {
-    TemplateItem(kKindTextField, D::kName, D::kNavigateButton, D::kMaxPoints, D::kName, D::kName, 0,
-                 3, 5, 174, 39, kTrailNameLabel),
-    TemplateItem(kKindNumberField, D::kMaxPoints, D::kName, D::kActive, D::kMaxPoints,
-                 D::kMaxPoints, 0, 3, 49, 174, 39, kMaximumPointsLabel),
-    TemplateItem(kKindCheckBox, D::kActive, D::kMaxPoints, D::kVisible, D::kActive, D::kActive, 0, 5,
-                 97, 150, 16, kTrailActiveLabel),
-    TemplateItem(kKindCheckBox, D::kVisible, D::kActive, D::kDeleteButton, D::kVisible, D::kVisible,
-                 0, 5, 117, 150, 16, kTrailVisibleLabel),
-    TemplateItem(kKindButton, D::kDeleteButton, D::kVisible, D::kNavigateButton, D::kDeleteButton,
-                 D::kDeleteButton, 0, 4, 137, 174, 25, kDeleteTrailButton),
-    TemplateItem(kKindButton, D::kNavigateButton, D::kDeleteButton, D::kStyleButton,
-                 D::kNavigateButton, D::kNavigateButton, 0, 4, 173, 174, 25, kNavigateTrailButton),
-    TemplateItem(kKindDialogTitle, D::kTitle, kNoLink, kNoLink, kNoLink, kNoLink, 0, 0, 0, 0, 0),
-    TemplateItem(kKindButton, D::kStyleButton, D::kNavigateButton, D::kName, D::kStyleButton,
-                 D::kStyleButton, 0, 5, 209, 174, 25, kTrailStyleButton),
+    ScreenItem(kKindTextField, D::kName, D::kNavigateButton, D::kMaxPoints, D::kName, D::kName, 3,
+               5, 174, 39, kTrailNameLabel),
+    ScreenItem(kKindNumberField, D::kMaxPoints, D::kName, D::kActive, D::kMaxPoints, D::kMaxPoints,
+               3, 49, 174, 39, kMaximumPointsLabel),
+    ScreenItem(kKindCheckBox, D::kActive, D::kMaxPoints, D::kVisible, D::kActive, D::kActive, 5, 97,
+               150, 16, kTrailActiveLabel),
+    ScreenItem(kKindCheckBox, D::kVisible, D::kActive, D::kDeleteButton, D::kVisible, D::kVisible,
+               5, 117, 150, 16, kTrailVisibleLabel),
+    ScreenItem(kKindButton, D::kDeleteButton, D::kVisible, D::kNavigateButton, D::kDeleteButton,
+               D::kDeleteButton, 4, 137, 174, 25, kDeleteTrailButton),
+    ScreenItem(kKindButton, D::kNavigateButton, D::kDeleteButton, D::kStyleButton,
+               D::kNavigateButton, D::kNavigateButton, 4, 173, 174, 25, kNavigateTrailButton),
+    FixedItem(kKindDialogTitle, D::kTitle, 0, 0, 0, 0),
+    ScreenItem(kKindButton, D::kStyleButton, D::kNavigateButton, D::kName, D::kStyleButton,
+               D::kStyleButton, 5, 209, 174, 25, kTrailStyleButton),
 };
 
 const int32_t kTrailPropertiesEvents[] = {kSystemEventFind2};

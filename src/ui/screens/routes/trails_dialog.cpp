@@ -33,35 +33,29 @@ namespace {
 using D = tTrailsDialog;
 using O = tTrailOptionsDialog;
 
-// The action field and the list show no caption.
-constexpr int8_t kNoCaption = 1;
-
 const tDialogItem kTrailsItems[D::kControlCount] = {
-    TemplateItem(kKindChoiceField, D::kActionField, D::kActionField, D::kList, D::kActionField,
-                 D::kActionField, kNoCaption, 3, 15, 175, 23),
-    TemplateItem(kKindListControl, D::kList, D::kActionField, D::kList, D::kList, D::kList,
-                 kNoCaption, 3, 41, 174, 196),
-    TemplateItem(kKindDialogTitle, D::kTitle, kNoLink, kNoLink, kNoLink, kNoLink, 0, 0, 0, 0, 0,
-                 kTrailsTitle),
+    WithoutCaption(ScreenItem(kKindChoiceField, D::kActionField, D::kActionField, D::kList,
+                              D::kActionField, D::kActionField, 3, 15, 175, 23)),
+    WithoutCaption(ScreenItem(kKindListControl, D::kList, D::kActionField, D::kList, D::kList,
+                              D::kList, 3, 41, 174, 196)),
+    FixedItem(kKindDialogTitle, D::kTitle, 0, 0, 0, 0, kTrailsTitle),
 };
 
 // "Update Rate" and "Update Dist" share one place; only one is ever shown.
 const tDialogItem kTrailOptionsItems[O::kControlCount] = {
-    TemplateItem(kKindCheckBox, O::kUpdateTrail, O::kDistance, O::kFlashTrails, O::kUpdateTrail,
-                 O::kUpdateTrail, 0, 5, 21, 114, 16, kUpdateTrailLabel),
-    TemplateItem(kKindCheckBox, O::kFlashTrails, O::kUpdateTrail, O::kCriteria, O::kFlashTrails,
-                 O::kFlashTrails, 0, 5, 45, 114, 16, kFlashTrailsLabel),
-    TemplateItem(kKindComboBox, O::kCriteria, O::kFlashTrails, O::kRate, O::kCriteria, O::kCriteria,
-                 0, 5, 69, 170, 39, kUpdateCriteriaLabel),
-    TemplateItem(kKindNumberField, O::kRate, O::kCriteria, O::kDistance, O::kRate, O::kRate, 0, 5,
-                 117, 138, 39, kUpdateRateLabel),
-    TemplateItem(kKindNumberField, O::kDistance, O::kRate, O::kUpdateTrail, O::kDistance,
-                 O::kDistance, 0, 5, 117, 139, 39, kUpdateDistLabel),
-    TemplateItem(kKindDialogTitle, O::kTitle, kNoLink, kNoLink, kNoLink, kNoLink, 0, 0, 0, 0, 0,
-                 kTrailOptionsAction),
-    TemplateItem(kKindText, O::kSecondsText, kNoLink, kNoLink, kNoLink, kNoLink, 0, 149, 133, 26, 20,
-                 kSecondsUnit),
-    TemplateItem(kKindText, O::kUnitText, kNoLink, kNoLink, kNoLink, kNoLink, 0, 149, 133, 26, 16),
+    ScreenItem(kKindCheckBox, O::kUpdateTrail, O::kDistance, O::kFlashTrails, O::kUpdateTrail,
+               O::kUpdateTrail, 5, 21, 114, 16, kUpdateTrailLabel),
+    ScreenItem(kKindCheckBox, O::kFlashTrails, O::kUpdateTrail, O::kCriteria, O::kFlashTrails,
+               O::kFlashTrails, 5, 45, 114, 16, kFlashTrailsLabel),
+    ScreenItem(kKindComboBox, O::kCriteria, O::kFlashTrails, O::kRate, O::kCriteria, O::kCriteria,
+               5, 69, 170, 39, kUpdateCriteriaLabel),
+    ScreenItem(kKindNumberField, O::kRate, O::kCriteria, O::kDistance, O::kRate, O::kRate, 5, 117,
+               138, 39, kUpdateRateLabel),
+    ScreenItem(kKindNumberField, O::kDistance, O::kRate, O::kUpdateTrail, O::kDistance,
+               O::kDistance, 5, 117, 139, 39, kUpdateDistLabel),
+    FixedItem(kKindDialogTitle, O::kTitle, 0, 0, 0, 0, kTrailOptionsAction),
+    FixedItem(kKindText, O::kSecondsText, 149, 133, 26, 20, kSecondsUnit),
+    FixedItem(kKindText, O::kUnitText, 149, 133, 26, 16),
 };
 
 constexpr int16_t kShownLeft = 0, kShownRight = 11;

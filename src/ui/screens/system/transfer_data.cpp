@@ -22,12 +22,12 @@ using T = tTransferDataDialog;
 const tDialogItem kTransferItems[6] = {
     ScreenItem(kKindComboBox, T::kFileList, T::kFileList, T::kFileName, T::kFileList, T::kFileList,
                4, 24, 170, 39, kUserDataFileLabel),
-    TemplateItem(kKindTextField, T::kFileName, T::kFileList, T::kLoad, T::kFileName, T::kFileName,
-                 0, 4, 24, 170, 39, kFileNameLabel, nullptr, kControlFont),
-    TemplateItem(kKindButton, T::kLoad, T::kFileName, T::kSave, T::kLoad, T::kLoad, 0, 8, 72, 163,
-                 25, kLoadButton, nullptr, kControlFont),
-    TemplateItem(kKindButton, T::kSave, T::kLoad, T::kSave, T::kSave, T::kSave, 0, 8, 72, 163, 25,
-                 kSaveButton, nullptr, kControlFont),
+    ScreenItem(kKindTextField, T::kFileName, T::kFileList, T::kLoad, T::kFileName, T::kFileName, 4,
+               24, 170, 39, kFileNameLabel),
+    ScreenItem(kKindButton, T::kLoad, T::kFileName, T::kSave, T::kLoad, T::kLoad, 8, 72, 163, 25,
+               kLoadButton),
+    ScreenItem(kKindButton, T::kSave, T::kLoad, T::kSave, T::kSave, T::kSave, 8, 72, 163, 25,
+               kSaveButton),
     TitleItem(T::kTitle, kTransferTitle),
     FixedItem(kKindBarGauge, T::kGauge, 4, 108, 170, 39, kLoadingLabel),
 };

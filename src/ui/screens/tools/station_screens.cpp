@@ -71,8 +71,8 @@ constexpr int32_t kNoon = 12 * 3600;
 
 constexpr tDialogItem Fixed(int8_t kind, int8_t index, int16_t x, int16_t y, int16_t width,
                             int16_t height, tUiText label, uint8_t font, int8_t parameter = 0) {
-  return TemplateItem(kind, index, kNoLink, kNoLink, kNoLink, kNoLink, parameter, x, y, width,
-                      height, label, nullptr, font);
+  return WithParameter(WithFont(FixedItem(kind, index, x, y, width, height, label), font),
+                       parameter);
 }
 constexpr tDialogItem Text(int8_t index, int16_t x, int16_t y, int16_t width, int16_t height,
                            tUiText label = nullptr, uint8_t font = kBoxFont) {
@@ -89,8 +89,9 @@ constexpr tDialogItem Frame(int8_t index, int16_t x, int16_t y, int16_t width, i
 // The date boxes: the month on the left, then the day, then the year.
 constexpr tDialogItem DateBox(int8_t index, int8_t left, int8_t right, int16_t x, int16_t width,
                               tUiText label) {
-  return TemplateItem(kKindComboBox, index, index, index, left, right, 0, x, 196, width, 39, label,
-                      nullptr, kBoxFont);
+  return WithFont(
+      ScreenItem(kKindComboBox, index, index, index, left, right, x, 196, width, 39, label),
+      kBoxFont);
 }
 
 using S = tStationDialog;

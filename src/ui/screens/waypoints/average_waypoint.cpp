@@ -25,14 +25,12 @@ using A = tAverageWaypointDialog;
 
 // clang-format off
 constexpr tDialogItem kAverageWaypointItems[] = {
-    TemplateItem(kKindButton, A::kSave, A::kSave, A::kSave, A::kSave, A::kSave, 0,
-                 4, 209, 172, 25, kSaveButton),
-    TemplateItem(kKindDialogTitle, A::kTitleItem, -1, -1, -1, -1, 0, 0, 0, 0, 0,
-                 kAverageWaypointTitle),
-    TemplateItem(kKindText, A::kLine1, -1, -1, -1, -1, 0, 4, 157, 112, 16),
-    TemplateItem(kKindText, A::kLine2, -1, -1, -1, -1, 0, 4, 173, 112, 16),
-    TemplateItem(kKindText, A::kPointsCaption, -1, -1, -1, -1, 0, 4, 190, 56, 16, kPointsLabel),
-    TemplateItem(kKindText, A::kPointCount, -1, -1, -1, -1, 0, 61, 189, 56, 16),
+    ScreenItem(kKindButton, A::kSave, A::kSave, A::kSave, A::kSave, A::kSave, 4, 209, 172, 25, kSaveButton),
+    FixedItem(kKindDialogTitle, A::kTitleItem, 0, 0, 0, 0, kAverageWaypointTitle),
+    FixedItem(kKindText, A::kLine1, 4, 157, 112, 16),
+    FixedItem(kKindText, A::kLine2, 4, 173, 112, 16),
+    FixedItem(kKindText, A::kPointsCaption, 4, 190, 56, 16, kPointsLabel),
+    FixedItem(kKindText, A::kPointCount, 61, 189, 56, 16),
 };
 // clang-format on
 

@@ -26,31 +26,21 @@ namespace {
 
 using D = tCreateWaypointDialog;
 
-// The six choices are one radio group.
-constexpr int8_t kChoiceGroup = 0;
 // A waypoint made at a position without a height of its own.
 constexpr int32_t kNoAltitude = 0;
 
 // clang-format off
 constexpr tDialogItem kCreateWaypointItems[] = {
-    TemplateItem(kKindButton, D::kCreate, D::kProjectedPos, D::kQuickSave, D::kCreate, D::kCreate,
-                 0, 9, 25, 163, 25, kCreateButton),
-    TemplateItem(kKindRadioButton, D::kQuickSave, D::kCreate, D::kCurrentPos, D::kQuickSave,
-                 D::kQuickSave, kChoiceGroup, 17, 85, 154, 16, kQuickSaveChoice),
-    TemplateItem(kKindRadioButton, D::kCurrentPos, D::kQuickSave, D::kCursorPos, D::kCurrentPos,
-                 D::kCurrentPos, kChoiceGroup, 17, 109, 154, 16, kCurrentPosChoice),
-    TemplateItem(kKindRadioButton, D::kCursorPos, D::kCurrentPos, D::kEnteredPos, D::kCursorPos,
-                 D::kCursorPos, kChoiceGroup, 17, 133, 154, 16, kCursorPosChoice),
-    TemplateItem(kKindRadioButton, D::kEnteredPos, D::kCursorPos, D::kAveragePos, D::kEnteredPos,
-                 D::kEnteredPos, kChoiceGroup, 17, 157, 154, 16, kEnteredPosChoice),
-    TemplateItem(kKindRadioButton, D::kAveragePos, D::kEnteredPos, D::kProjectedPos,
-                 D::kAveragePos, D::kAveragePos, kChoiceGroup, 17, 181, 154, 16, kAveragePosChoice),
-    TemplateItem(kKindRadioButton, D::kProjectedPos, D::kAveragePos, D::kCreate, D::kProjectedPos,
-                 D::kProjectedPos, kChoiceGroup, 17, 205, 154, 16, kProjectedPosChoice),
-    TemplateItem(kKindDialogTitle, D::kTitleItem, -1, -1, -1, -1, 0, 0, 0, 0, 0,
-                 kCreateWaypointTitle),
-    TemplateItem(kKindPicture, D::kCreateFromFrame, -1, -1, -1, -1, 0, 7, 61, 167, 169,
-                 kCreateFromLabel),
+    ScreenItem(kKindButton, D::kCreate, D::kProjectedPos, D::kQuickSave, D::kCreate, D::kCreate, 9, 25, 163, 25, kCreateButton),
+    // The six choices are one radio group, the default group 0.
+    ScreenItem(kKindRadioButton, D::kQuickSave, D::kCreate, D::kCurrentPos, D::kQuickSave, D::kQuickSave, 17, 85, 154, 16, kQuickSaveChoice),
+    ScreenItem(kKindRadioButton, D::kCurrentPos, D::kQuickSave, D::kCursorPos, D::kCurrentPos, D::kCurrentPos, 17, 109, 154, 16, kCurrentPosChoice),
+    ScreenItem(kKindRadioButton, D::kCursorPos, D::kCurrentPos, D::kEnteredPos, D::kCursorPos, D::kCursorPos, 17, 133, 154, 16, kCursorPosChoice),
+    ScreenItem(kKindRadioButton, D::kEnteredPos, D::kCursorPos, D::kAveragePos, D::kEnteredPos, D::kEnteredPos, 17, 157, 154, 16, kEnteredPosChoice),
+    ScreenItem(kKindRadioButton, D::kAveragePos, D::kEnteredPos, D::kProjectedPos, D::kAveragePos, D::kAveragePos, 17, 181, 154, 16, kAveragePosChoice),
+    ScreenItem(kKindRadioButton, D::kProjectedPos, D::kAveragePos, D::kCreate, D::kProjectedPos, D::kProjectedPos, 17, 205, 154, 16, kProjectedPosChoice),
+    FixedItem(kKindDialogTitle, D::kTitleItem, 0, 0, 0, 0, kCreateWaypointTitle),
+    FixedItem(kKindPicture, D::kCreateFromFrame, 7, 61, 167, 169, kCreateFromLabel),
 };
 // clang-format on
 

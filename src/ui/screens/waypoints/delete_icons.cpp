@@ -11,6 +11,7 @@
 #include "ui/framework/menu_server.h"
 #include "map/map_settings.h"
 #include "ui/screens/common/message_boxes.h"
+#include "ui/screens/common/screen_base.h"
 #include "ui/screens/common/snapshots.h"
 #include "ui/screens/waypoints/symbol_dialog.h"
 #include "userdata/data_storage_client.h"
@@ -29,13 +30,10 @@ constexpr int32_t kBoxTimeoutMs = 5000;
 
 // clang-format off
 constexpr tDialogItem kDeleteIconsItems[] = {
-    TemplateItem(kKindButton, D::kDeleteAll, D::kDeleteFromMap, D::kDeleteBySymbol, D::kDeleteAll,
-                 D::kDeleteAll, 0, 8, 17, 148, 25, kDeleteAllIconsButton),
-    TemplateItem(kKindButton, D::kDeleteBySymbol, D::kDeleteAll, D::kDeleteFromMap,
-                 D::kDeleteBySymbol, D::kDeleteBySymbol, 0, 8, 49, 148, 25, kDeleteBySymbolButton),
-    TemplateItem(kKindButton, D::kDeleteFromMap, D::kDeleteBySymbol, D::kDeleteAll,
-                 D::kDeleteFromMap, D::kDeleteFromMap, 0, 8, 81, 148, 25, kDeleteFromMapButton),
-    TemplateItem(kKindDialogTitle, D::kTitleItem, -1, -1, -1, -1, 0, 0, 0, 0, 0, kDeleteIconsTitle),
+    ScreenItem(kKindButton, D::kDeleteAll, D::kDeleteFromMap, D::kDeleteBySymbol, D::kDeleteAll, D::kDeleteAll, 8, 17, 148, 25, kDeleteAllIconsButton),
+    ScreenItem(kKindButton, D::kDeleteBySymbol, D::kDeleteAll, D::kDeleteFromMap, D::kDeleteBySymbol, D::kDeleteBySymbol, 8, 49, 148, 25, kDeleteBySymbolButton),
+    ScreenItem(kKindButton, D::kDeleteFromMap, D::kDeleteBySymbol, D::kDeleteAll, D::kDeleteFromMap, D::kDeleteFromMap, 8, 81, 148, 25, kDeleteFromMapButton),
+    FixedItem(kKindDialogTitle, D::kTitleItem, 0, 0, 0, 0, kDeleteIconsTitle),
 };
 // clang-format on
 

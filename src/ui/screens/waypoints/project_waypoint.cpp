@@ -25,20 +25,15 @@ using P = tProjectWaypointDialog;
 
 // clang-format off
 constexpr tDialogItem kProjectWaypointItems[] = {
-    TemplateItem(kKindNumberField, P::kDistance, P::kProject, P::kBearing, P::kDistance,
-                 P::kDistance, 0, 3, 17, 127, 39, kDistanceLabel),
-    TemplateItem(kKindNumberField, P::kBearing, P::kDistance, P::kSetReference, P::kBearing,
-                 P::kDistance, 0, 3, 61, 127, 39, kBearingLabel),
-    TemplateItem(kKindButton, P::kSetReference, P::kBearing, P::kProject, P::kSetReference,
-                 P::kSetReference, 0, 5, 149, 168, 25, kSetReferenceButton),
-    TemplateItem(kKindButton, P::kProject, P::kSetReference, P::kDistance, P::kProject,
-                 P::kProject, 0, 5, 181, 168, 25, kProjectButton),
-    TemplateItem(kKindDialogTitle, P::kTitleItem, -1, -1, -1, -1, 0, 0, 0, 0, 0,
-                 kProjectWaypointTitle),
-    TemplateItem(kKindText, P::kDistanceUnit, -1, -1, -1, -1, 0, 133, 41, 34, 16),
-    TemplateItem(kKindText, P::kBearingReference, -1, -1, -1, -1, 0, 133, 85, 34, 16),
-    TemplateItem(kKindText, P::kLine1, -1, -1, -1, -1, 0, 5, 109, 112, 16),
-    TemplateItem(kKindText, P::kLine2, -1, -1, -1, -1, 0, 5, 129, 112, 16),
+    ScreenItem(kKindNumberField, P::kDistance, P::kProject, P::kBearing, P::kDistance, P::kDistance, 3, 17, 127, 39, kDistanceLabel),
+    ScreenItem(kKindNumberField, P::kBearing, P::kDistance, P::kSetReference, P::kBearing, P::kDistance, 3, 61, 127, 39, kBearingLabel),
+    ScreenItem(kKindButton, P::kSetReference, P::kBearing, P::kProject, P::kSetReference, P::kSetReference, 5, 149, 168, 25, kSetReferenceButton),
+    ScreenItem(kKindButton, P::kProject, P::kSetReference, P::kDistance, P::kProject, P::kProject, 5, 181, 168, 25, kProjectButton),
+    FixedItem(kKindDialogTitle, P::kTitleItem, 0, 0, 0, 0, kProjectWaypointTitle),
+    FixedItem(kKindText, P::kDistanceUnit, 133, 41, 34, 16),
+    FixedItem(kKindText, P::kBearingReference, 133, 85, 34, 16),
+    FixedItem(kKindText, P::kLine1, 5, 109, 112, 16),
+    FixedItem(kKindText, P::kLine2, 5, 129, 112, 16),
 };
 // clang-format on
 
