@@ -116,7 +116,7 @@ tPageSeen SeePage(int32_t window) {
     seen.settings.centrePos = p.settings.centrePos;
     seen.settings.mode = p.settings.mode;
     seen.options = p.options;
-    seen.cursorUp = p.cursorUpCopy;
+    seen.cursorUp = p.cursor.Up() ? 1 : 0;
     seen.modeNote = p.modeTextShown;
     seen.titled = p.titleShown != 0;
   });

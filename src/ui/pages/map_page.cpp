@@ -24,9 +24,6 @@ namespace {
 
 constexpr int16_t kScreenWidth = 180;
 constexpr int16_t kScreenHeight = 240;
-// The question about the cursor still being up comes five minutes after
-// the cursor last moved.
-constexpr uint32_t kCursorQuestionMs = 300000;
 // The north arrow's first image; one per 22.5 degrees.
 constexpr int32_t kFirstNorthImage = 155;
 // Surface margins around the map area, and the narrower ones of a narrow
@@ -76,7 +73,7 @@ tMapPage::tMapPage(const tWindowArgs& a) : tDialog(a) {
   SetFocusable(true);
   drawDelay = 1000;
   drawAsked = 1;
-  cursorQuestionTime = MapPageNeighbours().Now() + kCursorQuestionMs;
+  cursor.RestartQuestion(MapPageNeighbours().Now());
   areaRect = tAreaRect{X(), Y(), Right(), Bottom()};
   MapPageNeighbours().AddPlotUser();
   for (int32_t i = 0; i < 16; ++i) northImages[i] = kFirstNorthImage + i;
@@ -135,9 +132,9 @@ void tMapPage::Init() {
   CopyPageSettings();
   pageIndex = Id().id == kMapPageWindow ? 0 : 1;
   LoadMapPageSettings(static_cast<int16_t>(pageIndex), settings);
-  cursorUpCopy = settings.cursorUp ? 1 : 0;
+  cursor.SetUp(settings.cursorUp);
   drawFrame = IsFullScreen(*this) ? 0 : 1;
-  stripShown = cursorUpCopy;
+  stripShown = cursor.Up() ? 1 : 0;
   northImagePos = tPoint();
   layoutSpare = 0;
   arrows.cursorStep = 8;
@@ -194,7 +191,7 @@ void tMapPage::OnUpdate() {
     return;
   }
 
-  cursorLinesDrawn = 0;
+  cursor.ForgetLines();
   northShown = 0;
   northInUpperHalf = 0;
   LoadUnitsSettings(units);
@@ -217,7 +214,7 @@ void tMapPage::OnUpdate() {
   LoadCoordContext(positionFormat);
   positionFormat.language = Language();
 
-  if (!cursorUpCopy) FollowPresentPosition();
+  if (!cursor.Up()) FollowPresentPosition();
   tooFarNorth = BeyondLatitudeLimit(settings.centrePos) ? 1 : 0;
   RecomputeView();
 
@@ -233,14 +230,14 @@ void tMapPage::OnUpdate() {
   redrawNeeded = 1;
   RestartDrawing();
 
-  if (!cursorUpCopy && settings.mode != kMapModeNone) {
+  if (!cursor.Up() && settings.mode != kMapModeNone) {
     if (tooFarNorth) {
       EndModeByExit();
     } else {
       RaiseCursor();
     }
   }
-  if (cursorUpCopy && !tooFarNorth) PlaceRaisedCursor();
+  if (cursor.Up() && !tooFarNorth) PlaceRaisedCursor();
 
   SaveSettings();
 }
@@ -249,11 +246,11 @@ void tMapPage::PlaceRaisedCursor() {
   tPoint p;
   const map::tMapView* view = requestView.mapView.Get();
   const bool inView = view && view->WorldToScreenClipped(settings.cursorPos, p);
-  cursorX = static_cast<int16_t>(p.x - requestView.offsetX);
-  cursorY = static_cast<int16_t>(p.y - requestView.offsetY);
-  const bool nearEdge = cursorX < kCursorEdge || cursorY < kCursorEdge ||
-                        cursorX > areaWidth - (kCursorEdge + 1) ||
-                        cursorY > areaHeight - (kCursorEdge + 1);
+  cursor.MoveTo(static_cast<int16_t>(p.x - requestView.offsetX),
+                static_cast<int16_t>(p.y - requestView.offsetY));
+  const bool nearEdge = cursor.X() < kCursorEdge || cursor.Y() < kCursorEdge ||
+                        cursor.X() > areaWidth - (kCursorEdge + 1) ||
+                        cursor.Y() > areaHeight - (kCursorEdge + 1);
   if (!inView || nearEdge) {
     RecentreOnCursor();
     RecomputeView();
@@ -283,10 +280,10 @@ bool tMapPage::ReloadSettings() {
   bool changed = false;
   // While the cursor is up in the same mode the page's own view stands:
   // the stored one may be older than the page's last moves.
-  if (!(cursorUpCopy && stored.mode == settings.mode)) {
+  if (!(cursor.Up() && stored.mode == settings.mode)) {
     settings = stored;
-    cursorUpCopy = settings.cursorUp ? 1 : 0;
-    cursorQuestionTime = unit.Now() + kCursorQuestionMs;
+    cursor.SetUp(settings.cursorUp);
+    cursor.RestartQuestion(unit.Now());
     changed = true;
   }
   LoadMapPageOptions(entry, options);
@@ -294,7 +291,7 @@ bool tMapPage::ReloadSettings() {
   if (aviationLayout) {
     viewOrientation = kTrackUp;
     options.autoZoom = true;
-    cursorUpCopy = 0;
+    cursor.TakeDown();
   }
   if (aviationSplit) {
     viewOrientation = kTrackUp;
@@ -302,7 +299,7 @@ bool tMapPage::ReloadSettings() {
     const double before = settings.range;
     const double larger = found.extentNorth > found.extentEast ? found.extentNorth : found.extentEast;
     settings.range = larger / std::cos(MercatorToGeo(settings.centrePos).latitude);
-    if (!cursorUpCopy) FollowPresentPosition();
+    if (!cursor.Up()) FollowPresentPosition();
     RecomputeView();
     if (settings.range != before) RestartDrawing();
   }
@@ -339,7 +336,7 @@ void tMapPage::OnSystemEvent(int32_t type) {
       break;
     case kSystemEventPositionFix:
       UpdateFromFix();
-      if (!cursorUpCopy) {
+      if (!cursor.Up()) {
         if (IsHidden()) {
           redrawDeferred = 1;
         } else {

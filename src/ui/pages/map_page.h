@@ -11,8 +11,8 @@
 // restarting the unit.
 //
 // The page's state is in parts that own it where a part stands on its own
-// (the arrow keys, the speedometer screen), and otherwise a record its
-// operations share; they live in map_page*.cpp:
+// (the cursor, the arrow keys, the speedometer screen), and otherwise a
+// record its operations share; they live in map_page*.cpp:
 // - map_page.cpp: construction, Init, the refresh (OnUpdate), the settings
 //   reload, the system events and the keys the page keeps to itself;
 // - map_page_view.cpp: the range table and the view computation (the
@@ -22,8 +22,9 @@
 // - map_page_fix.cpp: the update from the position fix;
 // - map_page_drawing.cpp: the drawing requests to the Plotter, the surfaces
 //   and the pace of the drawings;
-// - map_page_cursor.cpp: the searches under the cursor and the cursor's
-//   position, distance and bearing texts (on the WindowCalculation task);
+// - map_page_cursor.cpp: the cursor's state (tMapCursor), the searches
+//   under the cursor and the cursor's position, distance and bearing texts
+//   (on the WindowCalculation task);
 // - map_page_keys.cpp: the cursor keys, ENT and EXIT by mode, the double
 //   EXIT to the speedometer screen and the zoom keys;
 // - map_page_actions.cpp: what ENT does at the cursor in the modes, and
@@ -157,6 +158,74 @@ struct tMapArrowKeys {
 
  private:
   uint8_t& Held(tArrow arrow);
+};
+
+// The cursor: whether it is up (the page's working copy of
+// settings.cursorUp, which is what the page stores), its pixel in the map
+// area, where its lines were last drawn, whether it was just raised, and when
+// the question about it still being up is due and whether that was asked.
+// map_page_keys.cpp raises, moves and takes it down, map_page_paint.cpp
+// draws it, map_page_actions.cpp asks the question; its world position
+// stays in settings.cursorPos. Used under the page's lock like the rest of
+// the page, CalculateCursorInfo (WindowCalculation task) included.
+class tMapCursor {
+ public:
+  bool Up() const { return up_ != 0; }
+  // Takes the stored flag as it is, the question's time untouched.
+  void SetUp(bool up) { up_ = up ? 1 : 0; }
+  // Goes up at now: its lines are drawn afresh, the question is five
+  // minutes away, and a heading-up view keeps the unit low until the
+  // cursor first moves (Settle).
+  void Raise(uint32_t now);
+  void TakeDown() { up_ = 0; }
+  // The cursor moved or the view moved under it: a view no longer keeps
+  // the unit low for it.
+  void Settle() { justRaised_ = 0; }
+  bool JustRaised() const { return justRaised_ != 0; }
+
+  // The pixel in the map area.
+  int16_t X() const { return x_; }
+  int16_t Y() const { return y_; }
+  void MoveTo(int16_t x, int16_t y) {
+    x_ = x;
+    y_ = y;
+  }
+  void MoveBy(int16_t dx, int16_t dy) {
+    MoveTo(static_cast<int16_t>(x_ + dx), static_cast<int16_t>(y_ + dy));
+  }
+
+  // The lines last drawn: a paint erases them where the cursor left them.
+  // A new view or a raise forgets them, as the picture under them is new.
+  void ForgetLines() { linesDrawn_ = 0; }
+  bool LinesDrawn() const { return linesDrawn_ != 0; }
+  bool LinesMoved() const { return linesDrawn_ && (lastX_ != x_ || lastY_ != y_); }
+  int16_t LinesX() const { return lastX_; }
+  int16_t LinesY() const { return lastY_; }
+  void LinesDrawnHere() {
+    lastX_ = x_;
+    lastY_ = y_;
+    linesDrawn_ = 1;
+  }
+
+  // The question about the cursor still being up: due five minutes after
+  // the cursor was last raised or the page took its stored state; asked
+  // once for the page's life.
+  void RestartQuestion(uint32_t now);
+  bool QuestionDue(uint32_t now) const;
+  uint32_t QuestionTime() const { return questionTime_; }
+  bool QuestionAsked() const { return questionAsked_ != 0; }
+  void MarkQuestionAsked() { questionAsked_ = 1; }
+
+ private:
+  uint8_t up_ = 0;
+  int16_t x_ = 0;
+  int16_t y_ = 0;
+  int16_t lastX_ = 0;
+  int16_t lastY_ = 0;
+  uint8_t linesDrawn_ = 0;
+  uint8_t justRaised_ = 0;
+  uint32_t questionTime_ = 0;
+  uint8_t questionAsked_ = 0;
 };
 
 class tMapPage;
@@ -339,14 +408,12 @@ class tMapPage : public ui::framework::tDialog {
   void OnItemKey(bool press);
 
   // ---- the page's parts -----------------------------------------------------------
+  tMapCursor cursor;
   tMapArrowKeys arrows;
   tMapSpeedometer speedometer;
 
   // ---- the page's state, in the order of the page's record ------------------------
-  // 1. cursor drawing and key state
-  int16_t lastCursorX = 0;
-  int16_t lastCursorY = 0;
-  uint8_t cursorLinesDrawn = 0;
+  // 1. the question box's answer
   tMapQuestionCallback questionCallback = nullptr;
   // 2. the orientation in force
   int32_t viewOrientation = kNorthUp;
@@ -417,9 +484,6 @@ class tMapPage : public ui::framework::tDialog {
   // Two more layout values the drawing keeps, cleared at Init.
   tPoint northImagePos;
   int16_t layoutSpare = 0;
-  // 18. the cursor in pixels of the map area
-  int16_t cursorX = 0;
-  int16_t cursorY = 0;
   // 19. the entry of records 29 and 30
   uint16_t pageIndex = 0;
   // 20.
@@ -482,14 +546,9 @@ class tMapPage : public ui::framework::tDialog {
   int16_t surfaceMarginX = 10;
   int16_t surfaceMarginY = 50;
   uint8_t lastSimulating = 0;
-  // 31. the question about the cursor still being up
-  uint32_t cursorQuestionTime = 0;
-  uint8_t questionOpen = 0;
-  uint8_t cursorJustRaised = 0;
   // 33. layout flags
   uint8_t aviationLayout = 0;
   uint8_t aviationSplit = 0;
-  uint8_t cursorUpCopy = 0;  // the working copy of settings.cursorUp
   uint8_t itemIsAirport = 0;
   uint8_t stripShown = 0;
   uint8_t drawFrame = 0;

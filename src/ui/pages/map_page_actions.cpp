@@ -247,11 +247,11 @@ void tMapPage::OnRoutePointAdded() {
 // ---- the question about the cursor still being up -------------------------------------------
 
 void tMapPage::AskCursorStillUp() {
-  if (!fixValid || !cursorUpCopy || IsShowingHelp() || questionOpen) return;
+  if (!fixValid || !cursor.Up() || IsShowingHelp() || cursor.QuestionAsked()) return;
   if (settings.mode != kMapModeNone) return;
-  if (platform::TickDiff(MapPageNeighbours().Now(), cursorQuestionTime) < 0) return;
+  if (!cursor.QuestionDue(MapPageNeighbours().Now())) return;
   // Asked once for the page's life: the answer is not asked for again.
-  questionOpen = 1;
+  cursor.MarkQuestionAsked();
   questionCallback = &tMapPage::OnCursorQuestionAnswer;
   SetChildResults(true);
   const int32_t language = Language();

@@ -73,7 +73,7 @@ void tMapPage::ComputeRequestView(int32_t n, int32_t s) {
   int32_t east = settings.centrePos.easting;
   // Look ahead by the time a drawing takes: a moving unit is near the
   // reference pixel when the drawing is shown.
-  if (!cursorUpCopy && !aviationSplit && !options.viewDestination && fixValid) {
+  if (!cursor.Up() && !aviationSplit && !options.viewDestination && fixValid) {
     const double d = drawDelay * static_cast<double>(speedMercator) * 0.001;
     north += Round(std::cos(headingFloat) * d);
     east = WrapEasting(east + Round(std::sin(headingFloat) * d));
@@ -107,7 +107,7 @@ void tMapPage::RequestDraw() {
   requestView.referenceX = static_cast<int16_t>(areaWidth / 2);
   // Heading up, the unit sits low in the map to show more ahead of it.
   const bool headingUp = viewOrientation == kTrackUp || viewOrientation == kPerspective;
-  const bool low = headingUp && (!cursorUpCopy || cursorJustRaised) && !aviationSplit &&
+  const bool low = headingUp && (!cursor.Up() || cursor.JustRaised()) && !aviationSplit &&
                    !options.viewDestination;
   const int32_t n = low ? 6 : 1;
   const int32_t s = low ? 3 : 1;
@@ -182,7 +182,7 @@ bool tMapPage::ShownDrawingNeedsRequest() {
   }
   if (AreaWellInside(shownView.offsetX, shownView.offsetY)) return redrawNeeded != 0;
 
-  if (cursorUpCopy) requestPending = 0;
+  if (cursor.Up()) requestPending = 0;
   if (requestPending && !redrawNeeded) {
     // The drawing in progress will cover the wanted view.
     const map::tMapView* asked = requestView.mapView.Get();
@@ -286,7 +286,7 @@ void tMapPage::OnDrawFinished() {
     trackReady = 0;
   }
   requestPending = 0;
-  if (cursorUpCopy) StartCursorSearches();
+  if (cursor.Up()) StartCursorSearches();
   if (drawAsked) RequestDraw();
 }
 

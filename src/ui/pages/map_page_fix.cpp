@@ -53,7 +53,7 @@ void tMapPage::UpdateFromFix() {
     shownView.viewHeadingRadians = headingRadians;
   }
   shownView.viewPos = presentPos;
-  if (cursorUpCopy) {
+  if (cursor.Up()) {
     PostCalculation();
     return;
   }

@@ -160,7 +160,7 @@ void tMapPage::Paint() {
   }
   tMapPageNeighbours& unit = MapPageNeighbours();
   blinkPhase = unit.BlinkPhase() ? 1 : 0;
-  if (onTop) unit.PublishCursor(cursorUpCopy != 0, settings.cursorPos, static_cast<int16_t>(pageIndex));
+  if (onTop) unit.PublishCursor(cursor.Up(), settings.cursorPos, static_cast<int16_t>(pageIndex));
 
   tCanvas* canvas = Canvas();
   if (!canvas) return;
@@ -186,7 +186,7 @@ void tMapPage::Paint() {
 
   c.SetClipRect(X(), Y(), Right(), Bottom());
   if (!tooFarNorth) {
-    if (cursorUpCopy) DrawCursor(c);
+    if (cursor.Up()) DrawCursor(c);
     if (titleShown) {
       c.SetColor(kSlotColor, kAreaFrameColour);
       c.DrawRect(areaRect.left, areaRect.top, areaRect.right, areaRect.bottom, kFrameRect);
@@ -205,7 +205,7 @@ void tMapPage::Paint() {
   DrawScaleLabel(*this, c);
   DrawBacklightIcon(c);
   DrawDgpsIcon(c);
-  if (cursorUpCopy && !tooFarNorth) DrawCursorInfoBox(c);
+  if (cursor.Up() && !tooFarNorth) DrawCursorInfoBox(c);
 
   DrawActiveMapLabel(c);
 
@@ -353,8 +353,8 @@ void tMapPage::DrawViewLine(tCanvas& c, const tMercatorPos& from, const tMercato
 
 void tMapPage::DrawCursorLines(tCanvas& c, int x, int y) {
   const int ends[4][2] = {{x, areaRect.top}, {x, areaRect.bottom}, {areaRect.left, y}, {areaRect.right, y}};
-  const int oldX = areaRect.left + lastCursorX, oldY = areaRect.top + lastCursorY;
-  const bool moved = cursorLinesDrawn && (lastCursorX != cursorX || lastCursorY != cursorY);
+  const int oldX = areaRect.left + cursor.LinesX(), oldY = areaRect.top + cursor.LinesY();
+  const bool moved = cursor.LinesMoved();
   const int oldEnds[4][2] = {{oldX, areaRect.top}, {oldX, areaRect.bottom}, {areaRect.left, oldY},
                              {areaRect.right, oldY}};
   c.SetColor(kSlotColor, kCursorLineColour);
@@ -370,11 +370,10 @@ void tMapPage::DrawCursorLines(tCanvas& c, int x, int y) {
 
 void tMapPage::DrawCursor(tCanvas& c) {
   if (settings.mode == kMapModeRoute) DrawRouteRubberBand(c);
-  if (cursorX >= 0 && cursorX <= areaWidth && cursorY >= 0 && cursorY <= areaHeight) {
-    DrawCursorLines(c, areaRect.left + cursorX, areaRect.top + cursorY);
-    lastCursorX = cursorX;
-    lastCursorY = cursorY;
-    cursorLinesDrawn = 1;
+  const int16_t x = cursor.X(), y = cursor.Y();
+  if (x >= 0 && x <= areaWidth && y >= 0 && y <= areaHeight) {
+    DrawCursorLines(c, areaRect.left + x, areaRect.top + y);
+    cursor.LinesDrawnHere();
   }
   c.SetColor(kSlotFill, kDefaultFill);
   if (settings.mode == kMapModeFindDistance) {
@@ -522,7 +521,7 @@ void tMapPage::DrawPresentPosition(tCanvas& c) {
                     units, Language(), *view);
   }
   tPoint p;
-  if (options.viewDestination || aviationSplit || cursorUpCopy) {
+  if (options.viewDestination || aviationSplit || cursor.Up()) {
     tPoint s;
     if (!view->WorldToScreenClipped(shownView.viewPos, s)) return;
     p = At(s.x - shownView.offsetX, s.y - shownView.offsetY);
@@ -557,7 +556,7 @@ void tMapPage::DrawRangeRings(tCanvas& c) {
   const map::tMapView* view = shownView.mapView.Get();
   if (!view || view->extentEast > kRangeRingsWidest) return;
   tPoint centre;
-  if (cursorUpCopy) {
+  if (cursor.Up()) {
     if (!ProjectNearView(shownView.viewPos, centre)) return;
   } else {
     centre = At(shownView.referenceX, shownView.referenceY);
@@ -583,7 +582,7 @@ void tMapPage::DrawRangeRings(tCanvas& c) {
 void tMapPage::DrawBottomStrip(tCanvas& c) {
   c.SetClipRect(X(), Y(), Right(), Bottom());
   stripHeight = 0;
-  if (cursorUpCopy && Width() >= kFullScreenSide && Height() >= kFullScreenSide) {
+  if (cursor.Up() && Width() >= kFullScreenSide && Height() >= kFullScreenSide) {
     stripShown = 1;
     stripHeight = kStripRows;
     const int left = X(), bottom = Bottom();
@@ -708,8 +707,8 @@ void tMapPage::DrawExitBox(tCanvas& c) {
   const int w = std::max<int>(titleSize.width, rowWidth);
   const int h = titleSize.height + (services ? rowHeight + 2 : 0);
   tAreaRect box;
-  if (!PlaceExitBox(At(areaRect.left + cursorX, areaRect.top + cursorY), static_cast<int16_t>(w),
-                    static_cast<int16_t>(h), box)) {
+  const tPoint at = At(areaRect.left + cursor.X(), areaRect.top + cursor.Y());
+  if (!PlaceExitBox(at, static_cast<int16_t>(w), static_cast<int16_t>(h), box)) {
     return;
   }
   tCanvasStateSaver saved(c);

@@ -185,7 +185,7 @@ bool tMapPage::RecomputeView() {
 
 bool tMapPage::AutoZoomStep() {
   tMapPageNeighbours& unit = MapPageNeighbours();
-  if (!options.autoZoom || cursorUpCopy || aviationSplit) return true;
+  if (!options.autoZoom || cursor.Up() || aviationSplit) return true;
   if (autoZoomDeadline != 0 && platform::TickDiff(unit.Now(), autoZoomDeadline) < 0) return true;
   tMercatorPos destination;
   if (!unit.NavigationTarget(destination)) return true;
@@ -291,8 +291,7 @@ void tMapPage::ReadPresentPosition(tMercatorPos& position, double& heading, uint
 void tMapPage::RecentreOnCursor() {
   settings.centrePos = settings.cursorPos;
   requestView.viewCentre = settings.centrePos;
-  cursorX = static_cast<int16_t>(viewWidth / 2);
-  cursorY = static_cast<int16_t>(viewHeight / 2);
+  cursor.MoveTo(static_cast<int16_t>(viewWidth / 2), static_cast<int16_t>(viewHeight / 2));
   if (settings.centrePos.northing > kMapNorthingLimit) {
     settings.centrePos.northing = kMapNorthingLimit;
     settings.cursorPos.northing = kMapNorthingLimit;

@@ -71,7 +71,7 @@ class MapPageCursorTest : public MapPageTest {
     auto page = MakePage();
     page->Init();
     page->OnUpdate();
-    page->cursorUpCopy = 1;
+    page->cursor.SetUp(true);
     page->presentPos = GeoToMercator(from);
     page->settings.cursorPos = GeoToMercator(to);
     page->waypointFound = 1;

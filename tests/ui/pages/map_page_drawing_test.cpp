@@ -144,7 +144,7 @@ TEST_F(MapPageDrawingTest, AMovingUnitsViewLooksAheadByTheDrawDelay) {
     auto page = MakePage();
     page->Init();
     page->OnUpdate();
-    page->cursorUpCopy = c.cursorUp ? 1 : 0;
+    page->cursor.SetUp(c.cursorUp);
     page->options.viewDestination = c.viewDestination;
     page->settings.centrePos = GeoToMercator(unit_.fix.position);
     page->RestartDrawing();

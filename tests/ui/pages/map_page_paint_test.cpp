@@ -127,10 +127,9 @@ class MapPaintTest : public MapPageTest {
   uint8_t Background() const { return Screen(page_->areaRect.left + 1, page_->areaRect.top + 1); }
 
   void RaiseCursor(int16_t x, int16_t y) {
-    page_->cursorUpCopy = 1;
+    page_->cursor.SetUp(true);
     page_->settings.cursorUp = true;
-    page_->cursorX = x;
-    page_->cursorY = y;
+    page_->cursor.MoveTo(x, y);
   }
 
   tHandle screen_;
@@ -199,18 +198,17 @@ TEST_F(MapPaintTest, AfterAMoveTheCursorLinesAreDrawnOnceMoreAtTheOldPlace) {
   const uint8_t plain = Background();
   const int newX = page.areaRect.left + 100, oldX = page.areaRect.left + 40;
   const int rows[2] = {page.areaRect.top + 20, page.areaRect.top + 100};
-  EXPECT_EQ(page.cursorLinesDrawn, 1);
+  EXPECT_TRUE(page.cursor.LinesDrawn());
   EXPECT_GT(InkOtherThan(plain, newX, rows[0], newX, rows[1]).count, 0);
   EXPECT_EQ(InkOtherThan(plain, oldX, rows[0], oldX, rows[1]).count, 0);
 
   // Moved: the first paint draws at both places, the next at the new one.
-  page.cursorX = 40;
-  page.cursorY = 60;
+  page.cursor.MoveTo(40, 60);
   PaintOnTop();
   EXPECT_GT(InkOtherThan(plain, oldX, rows[0], oldX, rows[1]).count, 0);
   EXPECT_GT(InkOtherThan(plain, newX, rows[0], newX, rows[1]).count, 0);
-  EXPECT_EQ(page.lastCursorX, 40);
-  EXPECT_EQ(page.lastCursorY, 60);
+  EXPECT_EQ(page.cursor.LinesX(), 40);
+  EXPECT_EQ(page.cursor.LinesY(), 60);
   PaintOnTop();
   EXPECT_GT(InkOtherThan(plain, oldX, rows[0], oldX, rows[1]).count, 0);
   EXPECT_EQ(InkOtherThan(plain, newX, rows[0], newX, rows[1]).count, 0);
@@ -223,7 +221,7 @@ TEST_F(MapPaintTest, ACursorOutsideTheAreaDrawsNoLinesButMarksTheFoundItem) {
   page.itemKind = 1;
   page.foundItem.Reset(new tHandleTarget());
   PaintOnTop();
-  EXPECT_EQ(page.cursorLinesDrawn, 0);
+  EXPECT_FALSE(page.cursor.LinesDrawn());
   const uint8_t plain = Background();
   EXPECT_EQ(InkOtherThan(plain, page.areaRect.left, page.areaRect.top + 60, page.areaRect.right,
                          page.areaRect.top + 60)

@@ -225,27 +225,27 @@ TEST_F(MapPageTest, ARefreshWithTheCursorUpInTheSameModeKeepsThePagesView) {
   auto page = MakePage();
   page->Init();
   page->OnUpdate();
-  ASSERT_EQ(page->cursorUpCopy, 1);
+  ASSERT_TRUE(page->cursor.Up());
   page->settings.range = 3218.688;
   page->settings.cursorPos = tMercatorPos{510000, 610000};
   page->settings.centrePos = page->settings.cursorPos;
   unit_.now += 1000;
-  const uint32_t question = page->cursorQuestionTime;
+  const uint32_t question = page->cursor.QuestionTime();
 
   EXPECT_FALSE(page->ReloadSettings());
   EXPECT_DOUBLE_EQ(page->settings.range, 3218.688);
   EXPECT_EQ(page->settings.cursorPos, (tMercatorPos{510000, 610000}));
-  EXPECT_EQ(page->cursorQuestionTime, question);
+  EXPECT_EQ(page->cursor.QuestionTime(), question);
 
   s.mode = kMapModeFindDistance;
   Put(kMapPageSettingsRecord, 0, Record(s));
   EXPECT_TRUE(page->ReloadSettings());
   EXPECT_DOUBLE_EQ(page->settings.range, 1609.344);
   EXPECT_EQ(page->settings.cursorPos, (tMercatorPos{500000, 600000}));
-  EXPECT_EQ(page->cursorQuestionTime, unit_.now + 300000);
+  EXPECT_EQ(page->cursor.QuestionTime(), unit_.now + 300000);
 
   // The cursor down: the stored record stands.
-  page->cursorUpCopy = 0;
+  page->cursor.TakeDown();
   page->settings.range = 99;
   EXPECT_TRUE(page->ReloadSettings());
   EXPECT_DOUBLE_EQ(page->settings.range, 1609.344);
@@ -344,7 +344,7 @@ TEST_F(MapPageTest, TheFixMovesTheCentreWhileTheCursorIsDown) {
   EXPECT_EQ(page->settings.centrePos, GeoToMercator(unit_.fix.destination));
 
   // The cursor up: the centre stays.
-  page->cursorUpCopy = 1;
+  page->cursor.SetUp(true);
   const tMercatorPos centre = page->settings.centrePos;
   unit_.fix.position = tGeoPos{0.2, 0.2};
   unit_.fix.navigating = false;
@@ -407,7 +407,7 @@ TEST_F(MapPageTest, APageCountsItselfAtThePlotTrackerUntilItIsHidden) {
     EXPECT_EQ(unit_.plotUsers, 1);
     EXPECT_EQ(page->drawDelay, 1000);
     EXPECT_EQ(page->drawAsked, 1);
-    EXPECT_EQ(page->cursorQuestionTime, unit_.now + 300000);
+    EXPECT_EQ(page->cursor.QuestionTime(), unit_.now + 300000);
     EXPECT_EQ(page->northImages[0], 155);
     EXPECT_EQ(page->northImages[15], 170);
     EXPECT_EQ(page->EventTypeCount(), kMapPageEventCount);

@@ -398,7 +398,7 @@ TEST_F(MapPointTest, AutomaticZoomWaitsForItsConditions) {
   for (const tCase& c : cases) {
     page_->settings.range = range;
     page_->options.autoZoom = c.autoZoom;
-    page_->cursorUpCopy = c.cursorUp;
+    page_->cursor.SetUp(c.cursorUp);
     page_->aviationSplit = c.split;
     unit_.hasTarget = c.target;
     page_->autoZoomDeadline = c.deadlineFromNow == 0 ? 0 : unit_.now + c.deadlineFromNow;
@@ -471,8 +471,8 @@ TEST_F(MapPointTest, RecentringOnTheCursorClampsTheNorthingButNotTheRequestedCen
   EXPECT_EQ(page_->settings.centrePos, (tMercatorPos{70803444, 123}));
   EXPECT_EQ(page_->settings.cursorPos, (tMercatorPos{70803444, 123}));
   EXPECT_EQ(page_->requestView.viewCentre, (tMercatorPos{70803500, 123}));
-  EXPECT_EQ(page_->cursorX, kWidth / 2);
-  EXPECT_EQ(page_->cursorY, kHeight / 2);
+  EXPECT_EQ(page_->cursor.X(), kWidth / 2);
+  EXPECT_EQ(page_->cursor.Y(), kHeight / 2);
   page_->settings.cursorPos = tMercatorPos{-70803500, 5};
   page_->RecentreOnCursor();
   EXPECT_EQ(page_->settings.centrePos.northing, -70803444);
