@@ -187,9 +187,10 @@ TEST(MapPagePaintUnit, WithTheCursorDownTheMarkerScaleAndNorthArrowShow) {
   ASSERT_TRUE(unit.RunUntil(40, [&] {
     bool shown = false;
     WithMapPage(ui::pages::kMapPageWindow, [&](tMapPage& p) {
-      shown = p.mapShown && p.northShown && p.fixValid && p.titleShown;
-      seen = "drawn " + std::to_string(p.mapShown) + " north " + std::to_string(p.northShown) +
-             " fix " + std::to_string(p.fixValid) + " title " + std::to_string(p.titleShown);
+      shown = p.mapShown && p.northIndicator.Shown() && p.fixValid && p.titleShown;
+      seen = "drawn " + std::to_string(p.mapShown) + " north " +
+             std::to_string(p.northIndicator.Shown()) + " fix " + std::to_string(p.fixValid) +
+             " title " + std::to_string(p.titleShown);
     });
     return shown;
   })) << seen;

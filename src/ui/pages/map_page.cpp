@@ -24,8 +24,6 @@ namespace {
 
 constexpr int16_t kScreenWidth = 180;
 constexpr int16_t kScreenHeight = 240;
-// The north arrow's first image; one per 22.5 degrees.
-constexpr int32_t kFirstNorthImage = 155;
 // Surface margins around the map area, and the narrower ones of a narrow
 // area.
 constexpr int16_t kMarginX = 10;
@@ -76,7 +74,6 @@ tMapPage::tMapPage(const tWindowArgs& a) : tDialog(a) {
   cursor.RestartQuestion(MapPageNeighbours().Now());
   areaRect = tAreaRect{X(), Y(), Right(), Bottom()};
   MapPageNeighbours().AddPlotUser();
-  for (int32_t i = 0; i < 16; ++i) northImages[i] = kFirstNorthImage + i;
 }
 
 // The plot request tracker counted this page out at OnHide.
@@ -135,7 +132,7 @@ void tMapPage::Init() {
   cursor.SetUp(settings.cursorUp);
   drawFrame = IsFullScreen(*this) ? 0 : 1;
   stripShown = cursor.Up() ? 1 : 0;
-  northImagePos = tPoint();
+  northIndicator.ForgetImagePos();
   layoutSpare = 0;
   arrows.cursorStep = 8;
   areaTopOffset = 0;
@@ -192,8 +189,7 @@ void tMapPage::OnUpdate() {
   }
 
   cursor.ForgetLines();
-  northShown = 0;
-  northInUpperHalf = 0;
+  northIndicator.Forget();
   LoadUnitsSettings(units);
   const bool changed = ReloadSettings();
 

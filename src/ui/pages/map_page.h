@@ -11,8 +11,9 @@
 // restarting the unit.
 //
 // The page's state is in parts that own it where a part stands on its own
-// (the cursor, the arrow keys, the speedometer screen), and otherwise a
-// record its operations share; they live in map_page*.cpp:
+// (the cursor, the north indicator, the arrow keys, the speedometer
+// screen), and otherwise a record its operations share; they live in
+// map_page*.cpp:
 // - map_page.cpp: construction, Init, the refresh (OnUpdate), the settings
 //   reload, the system events and the keys the page keeps to itself;
 // - map_page_view.cpp: the range table and the view computation (the
@@ -158,6 +159,43 @@ struct tMapArrowKeys {
 
  private:
   uint8_t& Held(tArrow arrow);
+};
+
+// The north indicator the overlays draw on a map that is not north up
+// (map_page_overlays.cpp): its sixteen images, the direction it points in
+// (22.5 degree steps; it follows the map's rotation a step per paint),
+// whether it shows, and where its "N" and its arrow stand, which the DGPS
+// icon keeps clear of. Used under the page's lock, as the paint holds it.
+class tMapNorthIndicator {
+ public:
+  tMapNorthIndicator();
+
+  int32_t Image(int16_t index) const { return images_[index]; }
+  int16_t Index() const { return index_; }
+  bool Shown() const { return shown_ != 0; }
+  bool InUpperHalf() const { return upperHalf_ != 0; }
+  tPoint TextPos() const { return textPos_; }
+  tPoint ImagePos() const { return imagePos_; }
+
+  // Drawn pointing at index, its "N" at text and its arrow at image.
+  void ShowAt(int16_t index, tPoint text, tPoint image, bool upperHalf);
+  // Not drawn (a north-up map or no view); the places are kept.
+  void Hide() { shown_ = 0; }
+  // A page starting afresh: not shown, nowhere in the upper half.
+  void Forget() {
+    shown_ = 0;
+    upperHalf_ = 0;
+  }
+  // The arrow's place, which the layout clears at Init.
+  void ForgetImagePos() { imagePos_ = tPoint(); }
+
+ private:
+  int32_t images_[16] = {};
+  int16_t index_ = 0;
+  tPoint textPos_;
+  tPoint imagePos_;
+  uint8_t shown_ = 0;
+  uint8_t upperHalf_ = 0;
 };
 
 // The cursor: whether it is up (the page's working copy of
@@ -409,6 +447,7 @@ class tMapPage : public ui::framework::tDialog {
 
   // ---- the page's parts -----------------------------------------------------------
   tMapCursor cursor;
+  tMapNorthIndicator northIndicator;
   tMapArrowKeys arrows;
   tMapSpeedometer speedometer;
 
@@ -419,8 +458,6 @@ class tMapPage : public ui::framework::tDialog {
   int32_t viewOrientation = kNorthUp;
   // 3. the speed as received, knots
   float speedKnots = 0;
-  // 4. the north arrow's sixteen images
-  int32_t northImages[16] = {};
   // 6.
   tUnitsSettings units;
   // 7. record 29 and 8. record 30 of entry pageIndex
@@ -471,18 +508,13 @@ class tMapPage : public ui::framework::tDialog {
   int16_t surfaceWidth = 0;
   int16_t surfaceHeight = 0;
   int16_t mapRotation = 0;  // degrees: the rotation of the next view
-  int16_t northIndex = 0;   // the north indicator's direction, 22.5 degree steps
-  tPoint northTextPos;
-  uint8_t northShown = 0;
-  uint8_t northInUpperHalf = 0;
   // The width and height the view computation uses (the area's while the
   // cursor is down).
   int16_t viewWidth = 0;
   int16_t viewHeight = 0;
   int32_t viewExtent[2] = {0, 0};  // Mercator metres north and east across the area
   tString scaleText;
-  // Two more layout values the drawing keeps, cleared at Init.
-  tPoint northImagePos;
+  // A layout value the drawing keeps, cleared at Init.
   int16_t layoutSpare = 0;
   // 19. the entry of records 29 and 30
   uint16_t pageIndex = 0;

@@ -408,8 +408,8 @@ TEST_F(MapPageTest, APageCountsItselfAtThePlotTrackerUntilItIsHidden) {
     EXPECT_EQ(page->drawDelay, 1000);
     EXPECT_EQ(page->drawAsked, 1);
     EXPECT_EQ(page->cursor.QuestionTime(), unit_.now + 300000);
-    EXPECT_EQ(page->northImages[0], 155);
-    EXPECT_EQ(page->northImages[15], 170);
+    EXPECT_EQ(page->northIndicator.Image(0), 155);
+    EXPECT_EQ(page->northIndicator.Image(15), 170);
     EXPECT_EQ(page->EventTypeCount(), kMapPageEventCount);
     EXPECT_EQ(page->EventTypeAt(0), kSystemEventPeriodicData);
     EXPECT_EQ(page->EventTypeAt(11), kSystemEventTarget);
