@@ -152,8 +152,8 @@ tSeen SeePage() {
     seen.settings = p.settings;
     seen.cursorUp = p.cursor.Up() ? 1 : 0;
     seen.speedometer = p.speedometer.shown;
-    seen.drawnAndSearched =
-        p.trackReady && !p.requestPending && !p.cursorSearchRunning && !p.cursorSearchDue;
+    seen.drawnAndSearched = p.drawing.trackReady && !p.drawing.requestPending &&
+                            !p.cursorSearchRunning && !p.cursorSearchDue;
     seen.waypointFound = p.waypointFound;
     seen.fixValid = p.fixValid;
     seen.questionTime = p.cursor.QuestionTime();

@@ -187,8 +187,8 @@ TEST(MapPagePaintUnit, WithTheCursorDownTheMarkerScaleAndNorthArrowShow) {
   ASSERT_TRUE(unit.RunUntil(40, [&] {
     bool shown = false;
     WithMapPage(ui::pages::kMapPageWindow, [&](tMapPage& p) {
-      shown = p.mapShown && p.northIndicator.Shown() && p.fixValid && p.titleShown;
-      seen = "drawn " + std::to_string(p.mapShown) + " north " +
+      shown = p.drawing.mapShown && p.northIndicator.Shown() && p.fixValid && p.titleShown;
+      seen = "drawn " + std::to_string(p.drawing.mapShown) + " north " +
              std::to_string(p.northIndicator.Shown()) + " fix " + std::to_string(p.fixValid) +
              " title " + std::to_string(p.titleShown);
     });
@@ -218,7 +218,7 @@ struct tUnderWay {
 tUnderWay SeenUnderWay() {
   tUnderWay s;
   WithMapPage(ui::pages::kMapPageWindow, [&](tMapPage& p) {
-    if (!p.mapShown || !p.fixValid) return;
+    if (!p.drawing.mapShown || !p.fixValid) return;
     s.northing = p.shownView.viewCentre.northing;
     s.x = p.areaRect.left + p.shownView.referenceX;
     s.y = p.areaRect.top + p.shownView.referenceY;
@@ -346,7 +346,7 @@ TEST(MapPagePaintUnit, TheRaisedCursorShowsItsLinesTextsAndTheInformationBox) {
   ASSERT_TRUE(unit.RunUntil(20, [] {
     bool found = false;
     WithMapPage(ui::pages::kMapPageWindow, [&](tMapPage& p) {
-      found = p.settings.mode == map::kMapModeFindDistance && p.waypointFound && p.mapShown;
+      found = p.settings.mode == map::kMapModeFindDistance && p.waypointFound && p.drawing.mapShown;
     });
     return found;
   }));
@@ -386,8 +386,10 @@ void ShowTwoMaps(tUnitRun& unit) {
     bool both = true;
     for (int32_t window : {ui::pages::kMapPageWindow, ui::pages::kSecondMapPageWindow}) {
       bool shown = false;
-      both = WithMapPage(window, [&](tMapPage& p) { shown = p.mapShown && p.mapWindowCount == 2; }) &&
-             shown && both;
+      both =
+          WithMapPage(window,
+                      [&](tMapPage& p) { shown = p.drawing.mapShown && p.mapWindowCount == 2; }) &&
+          shown && both;
     }
     return both;
   }));

@@ -109,8 +109,8 @@ tPageSeen SeePage(int32_t window) {
     seen.drawFrame = p.drawFrame;
     seen.areaWidth = p.areaWidth;
     seen.areaHeight = p.areaHeight;
-    seen.marginX = p.surfaceMarginX;
-    seen.marginY = p.surfaceMarginY;
+    seen.marginX = p.drawing.surfaceMarginX;
+    seen.marginY = p.drawing.surfaceMarginY;
     seen.settings.range = p.settings.range;
     seen.settings.cursorPos = p.settings.cursorPos;
     seen.settings.centrePos = p.settings.centrePos;
@@ -326,8 +326,9 @@ TEST(MapPageUnit, TheBlinkAfterTheAutoZoomDeadlineRedrawsOnceAndThePeriodicEvent
   const auto drawnAndQuiet = [&] {
     bool quiet = false;
     WithMapPage(ui::pages::kMapPageWindow, [&](tMapPage& p) {
-      quiet = p.drawingStarted && !p.requestPending && !p.redrawNeeded && p.surfacesReady;
-      submitted = p.requestId;
+      quiet = p.drawing.drawingStarted && !p.drawing.requestPending && !p.drawing.redrawNeeded &&
+              p.drawing.surfacesReady;
+      submitted = p.drawing.requestId;
     });
     return quiet;
   };

@@ -47,8 +47,8 @@ void BM_MapPagePaint(benchmark::State& state) {
       c.SetColorValue(0, 80);
       for (int x = 0; x < page->surfaceWidth; x += 6) c.DrawLine(x, 0, x, page->surfaceHeight - 1, 0, true, 0);
     }
-    page->mapSurface = map;
-    page->mapShown = 1;
+    page->drawing.mapSurface = map;
+    page->drawing.mapShown = 1;
     page->options.rangeRings = true;
     page->options.headingLineLength = 1.0f;
     page->cursor.SetUp(true);

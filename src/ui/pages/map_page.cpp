@@ -69,8 +69,6 @@ tMapPage::tMapPage(const tWindowArgs& a) : tDialog(a) {
   SetEventTypes(kMapPageEvents, kMapPageEventCount);
   // The keys of the map windows go to the one the user chose.
   SetFocusable(true);
-  drawDelay = 1000;
-  drawAsked = 1;
   cursor.RestartQuestion(MapPageNeighbours().Now());
   areaRect = tAreaRect{X(), Y(), Right(), Bottom()};
   MapPageNeighbours().AddPlotUser();
@@ -146,10 +144,10 @@ void tMapPage::Init() {
   viewWidth = areaWidth;
   viewHeight = areaHeight;
   const bool narrow = areaWidth < kNarrowArea;
-  surfaceMarginX = narrow ? kNarrowMarginX : kMarginX;
-  surfaceMarginY = narrow ? kNarrowMarginY : kMarginY;
-  surfaceWidth = static_cast<int16_t>((areaWidth + surfaceMarginX) | 1);
-  surfaceHeight = static_cast<int16_t>((areaHeight + surfaceMarginY) | 1);
+  drawing.surfaceMarginX = narrow ? kNarrowMarginX : kMarginX;
+  drawing.surfaceMarginY = narrow ? kNarrowMarginY : kMarginY;
+  surfaceWidth = static_cast<int16_t>((areaWidth + drawing.surfaceMarginX) | 1);
+  surfaceHeight = static_cast<int16_t>((areaHeight + drawing.surfaceMarginY) | 1);
 
   if (settings.mode == kMapModeRoute || settings.mode == kMapModeViewRoute) {
     unit.RefreshFindResult();
@@ -220,10 +218,10 @@ void tMapPage::OnUpdate() {
   UpdateFromFix();
   if (changed) ChooseMapRotation();
   if (unit.PlotTrackerIdle()) CreateSurfaces();
-  trackReady = 0;
-  drawingStarted = 0;
-  requestPending = 0;
-  redrawNeeded = 1;
+  drawing.trackReady = 0;
+  drawing.drawingStarted = 0;
+  drawing.requestPending = 0;
+  drawing.redrawNeeded = 1;
   RestartDrawing();
 
   if (!cursor.Up() && settings.mode != kMapModeNone) {
@@ -311,13 +309,13 @@ bool tMapPage::ReloadSettings() {
 // ---- system events ------------------------------------------------------------------
 
 void tMapPage::OnUserDataChanged(bool navigationChanged) {
-  redrawNeeded = 1;
-  requestPending = 0;
+  drawing.redrawNeeded = 1;
+  drawing.requestPending = 0;
   if (navigationChanged) {
-    drawingStarted = 0;
-    trackReady = 0;
+    drawing.drawingStarted = 0;
+    drawing.trackReady = 0;
   }
-  if (!surfacesReady) RestartJob();
+  if (!drawing.surfacesReady) RestartJob();
   RequestDraw();
 }
 
@@ -334,7 +332,7 @@ void tMapPage::OnSystemEvent(int32_t type) {
       UpdateFromFix();
       if (!cursor.Up()) {
         if (IsHidden()) {
-          redrawDeferred = 1;
+          drawing.redrawDeferred = 1;
         } else {
           RecomputeView();
           RequestDraw();

@@ -11,9 +11,9 @@
 // restarting the unit.
 //
 // The page's state is in parts that own it where a part stands on its own
-// (the cursor, the north indicator, the arrow keys, the speedometer
-// screen), and otherwise a record its operations share; they live in
-// map_page*.cpp:
+// (the cursor, the north indicator, the drawing requests, the arrow keys,
+// the speedometer screen), and otherwise a record its operations share;
+// they live in map_page*.cpp:
 // - map_page.cpp: construction, Init, the refresh (OnUpdate), the settings
 //   reload, the system events and the keys the page keeps to itself;
 // - map_page_view.cpp: the range table and the view computation (the
@@ -159,6 +159,38 @@ struct tMapArrowKeys {
 
  private:
   uint8_t& Held(tArrow arrow);
+};
+
+// The drawing requests to the Plotter (map_page_drawing.cpp; the paint
+// shows what they brought): the two surfaces the page's job draws into and
+// their margins around the map area, the job in flight and what the page
+// knows of it (asked for, pending, started, shown, its trail ready, a
+// redraw needed, or deferred while the page is hidden), and the pace of
+// the drawings: drawDelay follows the time a drawing takes and sets how
+// far ahead of a moving unit the next view is centred. Used under the
+// page's lock in the compositor's and the EventGenerator's tasks.
+struct tMapDrawingRequests {
+  int32_t drawDelay = 1000;   // ms, 100 .. 9000
+  uint32_t lastDrawTime = 0;  // when the job in flight was submitted
+  uint8_t surfacesReady = 0;
+  uint8_t drawingStarted = 0;
+  uint8_t mapShown = 0;
+  uint8_t drawAsked = 1;
+  uint8_t requestPending = 0;
+  uint8_t trackReady = 0;
+  uint8_t redrawNeeded = 0;
+  uint8_t redrawDeferred = 0;
+  int16_t requestId = 0;
+  tHandle mapSurface;
+  tHandle backSurface;
+  int16_t surfaceMarginX = 10;
+  int16_t surfaceMarginY = 50;
+
+  // Nothing of the shown drawing serves any longer: none is pending,
+  // started or shown, and its trail is gone with it.
+  void DropShown();
+  // A drawing took `took` ms: the pace moves a step towards it.
+  void FollowDrawTime(uint32_t took);
 };
 
 // The north indicator the overlays draw on a map that is not north up
@@ -447,6 +479,7 @@ class tMapPage : public ui::framework::tDialog {
 
   // ---- the page's parts -----------------------------------------------------------
   tMapCursor cursor;
+  tMapDrawingRequests drawing;
   tMapNorthIndicator northIndicator;
   tMapArrowKeys arrows;
   tMapSpeedometer speedometer;
@@ -478,9 +511,6 @@ class tMapPage : public ui::framework::tDialog {
   int16_t courseDegrees = 0;
   float headingFloat = 0;
   float speedMercator = 0;  // Mercator metres per second
-  // 14. drawing pace
-  int32_t drawDelay = 1000;
-  uint32_t lastDrawTime = 0;
   // 15. the cursor information
   tString positionLine1;
   tString positionLine2;
@@ -488,17 +518,7 @@ class tMapPage : public ui::framework::tDialog {
   tString distanceText;
   tString distanceUnitText;
   tString bearingText;
-  // 16. drawing state
-  uint8_t surfacesReady = 0;
-  uint8_t drawingStarted = 0;
-  uint8_t mapShown = 0;
-  uint8_t drawAsked = 1;
-  uint8_t requestPending = 0;
-  uint8_t trackReady = 0;
-  uint8_t redrawNeeded = 0;
-  int16_t requestId = 0;
-  tHandle mapSurface;
-  tHandle backSurface;
+  // 16. the views asked for and shown
   tMapViewRecord requestView;
   tMapViewRecord shownView;
   // 17. the map area
@@ -574,9 +594,6 @@ class tMapPage : public ui::framework::tDialog {
   double cursorDistance = 0;  // nautical miles
   double cursorBearing = 0;
   // 30.
-  uint8_t redrawDeferred = 0;
-  int16_t surfaceMarginX = 10;
-  int16_t surfaceMarginY = 50;
   uint8_t lastSimulating = 0;
   // 33. layout flags
   uint8_t aviationLayout = 0;

@@ -229,16 +229,16 @@ void tMapPage::OnRoutePointAdded() {
   RenumberRoutePoints(route);
   navigation::tEventGeneratorClient().OnRoutePointInserted(
       route, static_cast<int16_t>(settings.routeInsertIndex));
-  requestPending = 0;
+  drawing.requestPending = 0;
   // The new leg shows at once, before the next drawing brings it.
-  if (mapSurface) DrawNewRouteLeg(mapSurface);
-  if (backSurface) DrawNewRouteLeg(backSurface);
+  if (drawing.mapSurface) DrawNewRouteLeg(drawing.mapSurface);
+  if (drawing.backSurface) DrawNewRouteLeg(drawing.backSurface);
   settings.routeInsertIndex = static_cast<int16_t>(settings.routeInsertIndex + 1);
   SaveSettings();
   UpdateRouteEndItems();
-  redrawNeeded = 1;
-  if (!surfacesReady) {
-    requestPending = 0;
+  drawing.redrawNeeded = 1;
+  if (!drawing.surfacesReady) {
+    drawing.requestPending = 0;
     RestartJob();
   }
   RequestDraw();

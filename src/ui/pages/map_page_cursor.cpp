@@ -117,7 +117,7 @@ void tMapPage::StartCursorSearches() {
     MapPageServices().ClearCursorAnswers(static_cast<int16_t>(pageIndex));
     cursorSearchRunning = 0;
   }
-  if (!trackReady || requestPending) {
+  if (!drawing.trackReady || drawing.requestPending) {
     cursorSearchDue = 1;
     return;
   }

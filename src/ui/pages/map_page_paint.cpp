@@ -153,8 +153,8 @@ void tMapPage::Paint() {
     return;
   }
   AskCursorStillUp();
-  if (redrawDeferred) {
-    redrawDeferred = 0;
+  if (drawing.redrawDeferred) {
+    drawing.redrawDeferred = 0;
     RecomputeView();
     RequestDraw();
   }
@@ -257,17 +257,17 @@ void tMapPage::DrawActiveMapLabel(tCanvas& c) {
 
 void tMapPage::DrawMapSurface(tCanvas& c) {
   const int left = areaRect.left, top = areaRect.top;
-  if (!mapShown) {
+  if (!drawing.mapShown) {
     c.DrawRect(left, top, areaRect.right, areaRect.bottom, kPlainRect);
     return;
   }
   const map::tMapView* view = shownView.mapView.Get();
   if (viewOrientation == kPerspective && view) {
     view->WarpPerspective(c, At(left, top), At(areaWidth, areaHeight),
-                          At(shownView.offsetX, shownView.offsetY), mapSurface, true);
+                          At(shownView.offsetX, shownView.offsetY), drawing.mapSurface, true);
   } else {
     const bool back = mapOptions.On(kOptionBlinkBack) && blinkPhase;
-    const tHandle& source = back ? backSurface : mapSurface;
+    const tHandle& source = back ? drawing.backSurface : drawing.mapSurface;
     if (source) {
       c.BlitFrom(areaWidth, areaHeight, source, shownView.offsetX, shownView.offsetY, left, top, 0);
     } else {
@@ -293,18 +293,19 @@ void tMapPage::DrawMapSurface(tCanvas& c) {
 }
 
 void tMapPage::DrawTrailPiece() {
-  if (!trackReady || !shownView.viewTrailVisible || !shownView.lastTrailPointValid) return;
+  if (!drawing.trackReady || !shownView.viewTrailVisible || !shownView.lastTrailPointValid) return;
   // While a drawing runs the Plotter draws into these surfaces, whose
   // drawing state (colours, patterns, clip) is the surface's own: a piece
   // drawn meanwhile would change it under the Plotter. The finished drawing
   // holds the trail up to its end and sets the last point anew.
-  if (requestPending) return;
+  if (drawing.requestPending) return;
   const map::tMapView* view = shownView.mapView.Get();
   if (!view) return;
   tMapPageNeighbours& unit = MapPageNeighbours();
   const tMapPageFix fix = unit.ReadFix();
   const tMercatorPos present = GeoToMercator(fix.position);
-  const tHandle& surface = mapOptions.On(kOptionBlinkBack) ? backSurface : mapSurface;
+  const tHandle& surface =
+      mapOptions.On(kOptionBlinkBack) ? drawing.backSurface : drawing.mapSurface;
   tCanvas c(surface);
   shownView.lastTrailFixValid = fix.valid ? 1 : 0;
   uint16_t pattern = kSolidTrail;
@@ -445,7 +446,7 @@ void tMapPage::MarkRoutePoint(tCanvas& c, const tWaypoint& waypoint, const tHand
 }
 
 void tMapPage::DrawRouteRubberBand(tCanvas& c) {
-  if (!trackReady) return;
+  if (!drawing.trackReady) return;
   const tMercatorPos target = CursorTarget();
   const int16_t insert = static_cast<int16_t>(settings.routeInsertIndex);
   tWaypoint before, after;

@@ -87,8 +87,8 @@ TEST_F(MapPageTest, FrameAreaAndSurfaceMarginsFollowThePageSize) {
     auto page = MakePage(kMapPageWindow, c.width, c.height);
     page->Init();
     EXPECT_EQ(page->drawFrame, c.frame) << c.width << "x" << c.height;
-    EXPECT_EQ(page->surfaceMarginX, c.marginX) << c.width;
-    EXPECT_EQ(page->surfaceMarginY, c.marginY) << c.width;
+    EXPECT_EQ(page->drawing.surfaceMarginX, c.marginX) << c.width;
+    EXPECT_EQ(page->drawing.surfaceMarginY, c.marginY) << c.width;
     EXPECT_EQ(page->surfaceWidth, (page->areaWidth + c.marginX) | 1);
     EXPECT_EQ(page->surfaceHeight, (page->areaHeight + c.marginY) | 1);
     page->OnUpdate();
@@ -370,43 +370,43 @@ TEST_F(MapPageTest, TheBlinkAfterTheAutoZoomDeadlineRedrawsOnce) {
   page->Init();
   page->OnUpdate();
   auto quiet = [&] {
-    page->redrawNeeded = 0;
-    page->requestPending = 1;
-    page->drawingStarted = 1;
+    page->drawing.redrawNeeded = 0;
+    page->drawing.requestPending = 1;
+    page->drawing.drawingStarted = 1;
   };
   quiet();
   page->autoZoomDeadline = unit_.now + 5000;
   page->OnSystemEvent(kSystemEventBlink);
-  EXPECT_EQ(page->redrawNeeded, 0);
+  EXPECT_EQ(page->drawing.redrawNeeded, 0);
   page->OnSystemEvent(kSystemEventPeriodicData);
-  EXPECT_EQ(page->redrawNeeded, 0);
-  EXPECT_EQ(page->requestPending, 1);
+  EXPECT_EQ(page->drawing.redrawNeeded, 0);
+  EXPECT_EQ(page->drawing.requestPending, 1);
 
   unit_.now += 5000;
   page->OnSystemEvent(kSystemEventBlink);
-  EXPECT_EQ(page->redrawNeeded, 1);
-  EXPECT_EQ(page->requestPending, 0);
-  EXPECT_EQ(page->drawingStarted, 1);  // as 35, not 36
+  EXPECT_EQ(page->drawing.redrawNeeded, 1);
+  EXPECT_EQ(page->drawing.requestPending, 0);
+  EXPECT_EQ(page->drawing.drawingStarted, 1);  // as 35, not 36
   EXPECT_EQ(page->autoZoomDeadline, 0u);
 
   quiet();
   unit_.now += 1000;
   page->OnSystemEvent(kSystemEventBlink);
-  EXPECT_EQ(page->redrawNeeded, 0);
-  EXPECT_EQ(page->requestPending, 1);
+  EXPECT_EQ(page->drawing.redrawNeeded, 0);
+  EXPECT_EQ(page->drawing.requestPending, 1);
 
   page->OnSystemEvent(kSystemEventTarget);
-  EXPECT_EQ(page->redrawNeeded, 1);
-  EXPECT_EQ(page->drawingStarted, 0);
-  EXPECT_EQ(page->trackReady, 0);
+  EXPECT_EQ(page->drawing.redrawNeeded, 1);
+  EXPECT_EQ(page->drawing.drawingStarted, 0);
+  EXPECT_EQ(page->drawing.trackReady, 0);
 }
 
 TEST_F(MapPageTest, APageCountsItselfAtThePlotTrackerUntilItIsHidden) {
   {
     auto page = MakePage();
     EXPECT_EQ(unit_.plotUsers, 1);
-    EXPECT_EQ(page->drawDelay, 1000);
-    EXPECT_EQ(page->drawAsked, 1);
+    EXPECT_EQ(page->drawing.drawDelay, 1000);
+    EXPECT_EQ(page->drawing.drawAsked, 1);
     EXPECT_EQ(page->cursor.QuestionTime(), unit_.now + 300000);
     EXPECT_EQ(page->northIndicator.Image(0), 155);
     EXPECT_EQ(page->northIndicator.Image(15), 170);
