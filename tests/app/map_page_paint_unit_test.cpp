@@ -361,7 +361,8 @@ TEST(MapPagePaintUnit, BeyondTheLatitudeLimitTheBannerStandsInsteadOfTheMap) {
   ASSERT_TRUE(unit.Start());
   ASSERT_TRUE(unit.RunUntil(20, [] {
     bool banner = false;
-    WithMapPage(ui::pages::kMapPageWindow, [&](tMapPage& p) { banner = p.tooFarNorth != 0; });
+    WithMapPage(ui::pages::kMapPageWindow,
+                [&](tMapPage& p) { banner = p.viewState.tooFarNorth != 0; });
     return banner;
   }));
   ExpectPicture("kLatitudeBanner", SteadyScreen(unit).Coarse(3), kLatitudeBanner);

@@ -335,11 +335,13 @@ TEST(MapPageUnit, TheBlinkAfterTheAutoZoomDeadlineRedrawsOnceAndThePeriodicEvent
   ASSERT_TRUE(unit.RunUntil(20, drawnAndQuiet));
   const int16_t before = submitted;
 
-  ASSERT_TRUE(WithMapPage(ui::pages::kMapPageWindow,
-                       [&](tMapPage& p) { p.autoZoomDeadline = platform::TickCount() + 300; }));
+  ASSERT_TRUE(WithMapPage(ui::pages::kMapPageWindow, [&](tMapPage& p) {
+    p.viewState.autoZoomDeadline = platform::TickCount() + 300;
+  }));
   ASSERT_TRUE(unit.RunUntil(20, [] {
     uint32_t deadline = 1;
-    WithMapPage(ui::pages::kMapPageWindow, [&](tMapPage& p) { deadline = p.autoZoomDeadline; });
+    WithMapPage(ui::pages::kMapPageWindow,
+                [&](tMapPage& p) { deadline = p.viewState.autoZoomDeadline; });
     return deadline == 0;
   }));
   ASSERT_TRUE(unit.RunUntil(20, [&] { return drawnAndQuiet() && submitted != before; }));

@@ -141,8 +141,8 @@ void tMapPage::Init() {
   ComputeLayout();
   areaWidth = static_cast<int16_t>(areaRect.right - areaRect.left + 1);
   areaHeight = static_cast<int16_t>(areaRect.bottom - areaRect.top + 1);
-  viewWidth = areaWidth;
-  viewHeight = areaHeight;
+  viewState.width = areaWidth;
+  viewState.height = areaHeight;
   const bool narrow = areaWidth < kNarrowArea;
   drawing.surfaceMarginX = narrow ? kNarrowMarginX : kMarginX;
   drawing.surfaceMarginY = narrow ? kNarrowMarginY : kMarginY;
@@ -209,7 +209,7 @@ void tMapPage::OnUpdate() {
   positionFormat.language = Language();
 
   if (!cursor.Up()) FollowPresentPosition();
-  tooFarNorth = BeyondLatitudeLimit(settings.centrePos) ? 1 : 0;
+  viewState.tooFarNorth = BeyondLatitudeLimit(settings.centrePos) ? 1 : 0;
   RecomputeView();
 
   ClearCursorTexts();
@@ -225,13 +225,13 @@ void tMapPage::OnUpdate() {
   RestartDrawing();
 
   if (!cursor.Up() && settings.mode != kMapModeNone) {
-    if (tooFarNorth) {
+    if (viewState.tooFarNorth) {
       EndModeByExit();
     } else {
       RaiseCursor();
     }
   }
-  if (cursor.Up() && !tooFarNorth) PlaceRaisedCursor();
+  if (cursor.Up() && !viewState.tooFarNorth) PlaceRaisedCursor();
 
   SaveSettings();
 }
@@ -281,14 +281,14 @@ bool tMapPage::ReloadSettings() {
     changed = true;
   }
   LoadMapPageOptions(entry, options);
-  viewOrientation = options.orientation;
+  viewState.orientation = options.orientation;
   if (aviationLayout) {
-    viewOrientation = kTrackUp;
+    viewState.orientation = kTrackUp;
     options.autoZoom = true;
     cursor.TakeDown();
   }
   if (aviationSplit) {
-    viewOrientation = kTrackUp;
+    viewState.orientation = kTrackUp;
     const tMapFindResult found = unit.FindResult();
     const double before = settings.range;
     const double larger = found.extentNorth > found.extentEast ? found.extentNorth : found.extentEast;
@@ -298,7 +298,7 @@ bool tMapPage::ReloadSettings() {
     if (settings.range != before) RestartDrawing();
   }
   if (settings.mode != kMapModeNone && settings.mode != kMapModeFindDistance) {
-    viewOrientation = kNorthUp;
+    viewState.orientation = kNorthUp;
   }
   map::LoadMapSettings(entry, mapSettings);
   map::LoadMapOptions(entry, mapOptions);
@@ -322,9 +322,9 @@ void tMapPage::OnUserDataChanged(bool navigationChanged) {
 void tMapPage::OnSystemEvent(int32_t type) {
   switch (type) {
     case kSystemEventBlink:
-      if (autoZoomDeadline != 0 &&
-          Reached(MapPageNeighbours().Now(), autoZoomDeadline)) {
-        autoZoomDeadline = 0;
+      if (viewState.autoZoomDeadline != 0 &&
+          Reached(MapPageNeighbours().Now(), viewState.autoZoomDeadline)) {
+        viewState.autoZoomDeadline = 0;
         OnUserDataChanged(false);
       }
       break;

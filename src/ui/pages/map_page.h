@@ -11,9 +11,9 @@
 // restarting the unit.
 //
 // The page's state is in parts that own it where a part stands on its own
-// (the cursor, the north indicator, the drawing requests, the arrow keys,
-// the speedometer screen), and otherwise a record its operations share;
-// they live in map_page*.cpp:
+// (the view, the cursor, the north indicator, the drawing requests, the
+// arrow keys, the speedometer screen), and otherwise a record its
+// operations share; they live in map_page*.cpp:
 // - map_page.cpp: construction, Init, the refresh (OnUpdate), the settings
 //   reload, the system events and the keys the page keeps to itself;
 // - map_page_view.cpp: the range table and the view computation (the
@@ -159,6 +159,27 @@ struct tMapArrowKeys {
 
  private:
   uint8_t& Held(tArrow arrow);
+};
+
+// The view the page computes (map_page_view.cpp): the orientation in
+// force and the rotation of the next view, the width and height the
+// computation uses (the map area's while the cursor is down) and the
+// view's extents, the scale text and whether it is a chart's scale, whether
+// the centre lies beyond the latitude limit (no map is drawn there), and
+// the automatic zoom's last step and its pause after a zoom key. Used
+// under the page's lock in the compositor's and the EventGenerator's tasks.
+struct tMapViewState {
+  int32_t orientation = kNorthUp;
+  int16_t rotation = 0;  // degrees
+  int16_t width = 0;
+  int16_t height = 0;
+  int32_t extent[2] = {0, 0};  // Mercator metres north and east across the area
+  tString scaleText;
+  uint8_t chartScaleActive = 0;
+  uint8_t tooFarNorth = 0;
+  int16_t lastAutoZoom = 0;  // +1 after an automatic zoom out, -1 after one in
+  // The tick count after which the automatic zoom may act again; 0 none.
+  uint32_t autoZoomDeadline = 0;
 };
 
 // The drawing requests to the Plotter (map_page_drawing.cpp; the paint
@@ -375,7 +396,7 @@ class tMapPage : public ui::framework::tDialog {
   bool AlignShownView();
   // The map area has at least 2 pixels each way: a view can be computed
   // and drawn for it.
-  bool MapAreaUsable() const { return viewWidth >= 2 && viewHeight >= 2; }
+  bool MapAreaUsable() const { return viewState.width >= 2 && viewState.height >= 2; }
 
   // The drawing requests (map_page_drawing.cpp).
   // Computes requestView and submits the page's job, or restarts it; a
@@ -478,6 +499,7 @@ class tMapPage : public ui::framework::tDialog {
   void OnItemKey(bool press);
 
   // ---- the page's parts -----------------------------------------------------------
+  tMapViewState viewState;
   tMapCursor cursor;
   tMapDrawingRequests drawing;
   tMapNorthIndicator northIndicator;
@@ -487,8 +509,6 @@ class tMapPage : public ui::framework::tDialog {
   // ---- the page's state, in the order of the page's record ------------------------
   // 1. the question box's answer
   tMapQuestionCallback questionCallback = nullptr;
-  // 2. the orientation in force
-  int32_t viewOrientation = kNorthUp;
   // 3. the speed as received, knots
   float speedKnots = 0;
   // 6.
@@ -527,13 +547,6 @@ class tMapPage : public ui::framework::tDialog {
   tAreaRect areaRect;
   int16_t surfaceWidth = 0;
   int16_t surfaceHeight = 0;
-  int16_t mapRotation = 0;  // degrees: the rotation of the next view
-  // The width and height the view computation uses (the area's while the
-  // cursor is down).
-  int16_t viewWidth = 0;
-  int16_t viewHeight = 0;
-  int32_t viewExtent[2] = {0, 0};  // Mercator metres north and east across the area
-  tString scaleText;
   // A layout value the drawing keeps, cleared at Init.
   int16_t layoutSpare = 0;
   // 19. the entry of records 29 and 30
@@ -571,13 +584,10 @@ class tMapPage : public ui::framework::tDialog {
   // 23. the map items beside the route's insertion point
   tHandle routeEndItems[2];
   // 24.
-  int16_t lastAutoZoom = 0;  // +1 after an automatic zoom out, -1 after one in
   uint8_t positionTextStale = 0;
   uint8_t bearingTextStale = 0;
   // 25.
-  uint8_t tooFarNorth = 0;
   uint8_t modeTextShown = 0;
-  uint8_t chartScaleActive = 0;
   // 26. the data strip
   tDialogRef dataWindow;
   uint8_t destinationBoxShown = 0;
@@ -617,8 +627,6 @@ class tMapPage : public ui::framework::tDialog {
   int16_t leftInset = 0;
   int16_t rightInset = 0;
   int16_t stripHeight = 0;
-  // 37. tick count after which the automatic zoom may act again; 0 none
-  uint32_t autoZoomDeadline = 0;
 
  private:
   // The drawing requests' parts.

@@ -96,16 +96,19 @@ void tMapPage::ComputeRequestView(int32_t n, int32_t s) {
   requestView.viewCentre = tMercatorPos{north, east};
   const int32_t xr = requestView.offsetX + requestView.referenceX;
   const int32_t yr = requestView.offsetY + requestView.referenceY;
-  const int32_t a = areaWidth > 1 ? Round(xr * static_cast<double>(viewExtent[1]) / (areaWidth - 1)) : 0;
+  const int32_t a =
+      areaWidth > 1 ? Round(xr * static_cast<double>(viewState.extent[1]) / (areaWidth - 1)) : 0;
   const int32_t b =
-      requestView.referenceY > 0 ? Round(yr * static_cast<double>(viewExtent[0]) / requestView.referenceY) : 0;
+      requestView.referenceY > 0
+          ? Round(yr * static_cast<double>(viewState.extent[0]) / requestView.referenceY)
+          : 0;
   const int64_t top = north + ((static_cast<int64_t>(n) * b) >> s);
   const int64_t bottom = north - ((static_cast<int64_t>((1 << s) - n) * b) >> s);
   const tMercatorPos first{static_cast<int32_t>(bottom), WrapEasting(east - a)};
   const tMercatorPos second{static_cast<int32_t>(top), WrapEasting(east + a)};
   map::tMapView view;
-  view.Setup(first, second, tPoint{surfaceWidth, surfaceHeight}, mapRotation,
-             tMercatorPos{north, east}, 1.0f, viewOrientation == kPerspective,
+  view.Setup(first, second, tPoint{surfaceWidth, surfaceHeight}, viewState.rotation,
+             tMercatorPos{north, east}, 1.0f, viewState.orientation == kPerspective,
              tPoint{areaWidth, areaHeight});
   // The move releases the old view under the system lock: a drawing in
   // progress holds its own reference and keeps the view it started with.
@@ -117,11 +120,11 @@ void tMapPage::RequestDraw() {
     drawing.redrawDeferred = 1;
     return;
   }
-  if (tooFarNorth) return;
+  if (viewState.tooFarNorth) return;
   drawing.drawAsked = 1;
   requestView.referenceX = static_cast<int16_t>(areaWidth / 2);
   // Heading up, the unit sits low in the map to show more ahead of it.
-  const bool headingUp = viewOrientation == kTrackUp || viewOrientation == kPerspective;
+  const bool headingUp = viewState.orientation == kTrackUp || viewState.orientation == kPerspective;
   const bool low = headingUp && (!cursor.Up() || cursor.JustRaised()) && !aviationSplit &&
                    !options.viewDestination;
   const int32_t n = low ? 6 : 1;
@@ -133,14 +136,14 @@ void tMapPage::RequestDraw() {
   if (!drawing.requestPending && (drawing.surfacesReady || !drawing.drawingStarted)) {
     requestView.viewHeadingDegrees = headingDegrees;
     requestView.viewHeadingRadians = headingRadians;
-    lastAutoZoom = 0;
-    const int32_t eastBefore = viewExtent[1];
+    viewState.lastAutoZoom = 0;
+    const int32_t eastBefore = viewState.extent[1];
     for (int32_t step = 0; step < kMostAutoZoomSteps; ++step) {
       ComputeRequestView(n, s);
       if (unitsMode == kModeWithoutAutoZoom || AutoZoomStep()) break;
     }
     requestView.viewRange = static_cast<float>(settings.range);
-    if (viewExtent[1] != eastBefore) drawing.redrawNeeded = 1;
+    if (viewState.extent[1] != eastBefore) drawing.redrawNeeded = 1;
     if (!drawing.drawingStarted) {
       shownView = requestView;
       AlignShownView();
@@ -165,7 +168,7 @@ void tMapPage::RequestDraw() {
     job.view = requestView.mapView;
     job.background = kBackgroundColour;
     job.progressive = drawing.drawingStarted ? 0 : 1;
-    job.perspective = viewOrientation == kPerspective;
+    job.perspective = viewState.orientation == kPerspective;
     job.width = areaWidth;
     job.height = areaHeight;
     drawing.requestId = MapPageServices().SubmitPlot(job);
@@ -186,10 +189,10 @@ bool tMapPage::ShownDrawingNeedsRequest() {
     drawing.DropShown();
     return true;
   }
-  const bool turns = viewOrientation == kTrackUp || viewOrientation == kCourseUp ||
-                     viewOrientation == kPerspective;
+  const bool turns = viewState.orientation == kTrackUp || viewState.orientation == kCourseUp ||
+                     viewState.orientation == kPerspective;
   const map::tMapView* shown = shownView.mapView.Get();
-  if (turns && shown && TurnBetween(mapRotation, shown->rotation) >= kRedrawTurnDegrees) {
+  if (turns && shown && TurnBetween(viewState.rotation, shown->rotation) >= kRedrawTurnDegrees) {
     drawing.redrawNeeded = 1;
   }
   if (AreaWellInside(shownView.offsetX, shownView.offsetY)) return drawing.redrawNeeded != 0;

@@ -58,7 +58,7 @@ void tMapPage::UpdateFromFix() {
     return;
   }
   FollowPresentPosition();
-  tooFarNorth = BeyondLatitudeLimit(settings.centrePos) ? 1 : 0;
+  viewState.tooFarNorth = BeyondLatitudeLimit(settings.centrePos) ? 1 : 0;
   ChooseMapRotation();
   if (itemIsAirport) PostCalculation();
 }

@@ -225,7 +225,7 @@ void tMapPage::OnArrow(tArrow arrow, bool press) {
     return;
   }
   arrows.Press(arrow);
-  if (tooFarNorth) {
+  if (viewState.tooFarNorth) {
     PlayKeyClickOnce();
     return;
   }
@@ -421,14 +421,14 @@ void tMapPage::OnZoomKey(bool press, bool zoomIn) {
     ClearKeyClicked();
     return;
   }
-  if (tooFarNorth) {
+  if (viewState.tooFarNorth) {
     PlayKeyClick();
     return;
   }
   if (options.autoZoom) {
-    autoZoomDeadline = MapPageNeighbours().Now() + kAutoZoomPauseMs;
+    viewState.autoZoomDeadline = MapPageNeighbours().Now() + kAutoZoomPauseMs;
     // 0 means no deadline.
-    if (autoZoomDeadline == 0) autoZoomDeadline = 1;
+    if (viewState.autoZoomDeadline == 0) viewState.autoZoomDeadline = 1;
   }
   if (zoomIn) {
     ZoomIn();
@@ -448,7 +448,7 @@ void tMapPage::ZoomOut() {
 void tMapPage::Zoom(int32_t step) {
   cursor.ForgetLines();
   const tMercatorPos about = ClampedNorthing(cursor.Up() ? settings.cursorPos : settings.centrePos);
-  if (ComputeMapView(step, about, settings.range, settings, viewExtent)) {
+  if (ComputeMapView(step, about, settings.range, settings, viewState.extent)) {
     if (cursor.Up()) {
       settings.cursorPos = about;
       RecentreOnCursor();

@@ -124,8 +124,8 @@ void tMapPage::ComputeLayout() {
   areaWidth = static_cast<int16_t>(areaRect.right - areaRect.left + 1);
   areaHeight = static_cast<int16_t>(areaRect.bottom - areaRect.top + 1);
   if (!cursor.Up()) {
-    viewWidth = areaWidth;
-    viewHeight = areaHeight;
+    viewState.width = areaWidth;
+    viewState.height = areaHeight;
   }
 }
 

@@ -63,9 +63,9 @@ void DrawLatitudeBanner(tCanvas& canvas, int32_t northing, tPoint point, tPoint 
 }
 
 void DrawScaleLabel(const tMapPage& page, tCanvas& canvas) {
-  tString text = page.scaleText;
+  tString text = page.viewState.scaleText;
   tUnitsSettings units = page.units;
-  if (page.chartScaleActive) units.distance = 1;
+  if (page.viewState.chartScaleActive) units.distance = 1;
   text.Append(DistanceUnitText(units, page.Language()));
   int y = page.areaRect.bottom - 2;
   if (page.stripShown) y -= page.stripHeight + 1;
@@ -78,7 +78,7 @@ void DrawScaleLabel(const tMapPage& page, tCanvas& canvas) {
 void DrawNorthIndicator(tMapPage& page, tCanvas& canvas, int16_t raise) {
   const map::tMapView* view = page.shownView.mapView.Get();
   tMapNorthIndicator& north = page.northIndicator;
-  if (view == nullptr || page.viewOrientation == kNorthUp) {
+  if (view == nullptr || page.viewState.orientation == kNorthUp) {
     north.Hide();
     return;
   }

@@ -167,7 +167,7 @@ void tMapPage::Paint() {
   tCanvas& c = *canvas;
 
   c.SetClipRect(areaRect.left, areaRect.top, areaRect.right, areaRect.bottom);
-  if (tooFarNorth) {
+  if (viewState.tooFarNorth) {
     DrawLatitudeBanner(c, settings.centrePos.northing, At(areaRect.left, areaRect.top),
                        At(areaWidth, areaHeight), Language());
   } else {
@@ -185,7 +185,7 @@ void tMapPage::Paint() {
   }
 
   c.SetClipRect(X(), Y(), Right(), Bottom());
-  if (!tooFarNorth) {
+  if (!viewState.tooFarNorth) {
     if (cursor.Up()) DrawCursor(c);
     if (titleShown) {
       c.SetColor(kSlotColor, kAreaFrameColour);
@@ -205,7 +205,7 @@ void tMapPage::Paint() {
   DrawScaleLabel(*this, c);
   DrawBacklightIcon(c);
   DrawDgpsIcon(c);
-  if (cursor.Up() && !tooFarNorth) DrawCursorInfoBox(c);
+  if (cursor.Up() && !viewState.tooFarNorth) DrawCursorInfoBox(c);
 
   DrawActiveMapLabel(c);
 
@@ -262,7 +262,7 @@ void tMapPage::DrawMapSurface(tCanvas& c) {
     return;
   }
   const map::tMapView* view = shownView.mapView.Get();
-  if (viewOrientation == kPerspective && view) {
+  if (viewState.orientation == kPerspective && view) {
     view->WarpPerspective(c, At(left, top), At(areaWidth, areaHeight),
                           At(shownView.offsetX, shownView.offsetY), drawing.mapSurface, true);
   } else {

@@ -199,10 +199,10 @@ TEST_F(MapPageDrawingTest, ATurnOfThreeDegreesInTrackUpAsksForANewDrawing) {
   const tCase cases[] = {{2, false}, {3, true}, {-2, false}, {-3, true}};
   for (const tCase& c : cases) {
     auto page = Submitted(kSecondMapPageWindow);
-    ASSERT_EQ(page->viewOrientation, kTrackUp);
+    ASSERT_EQ(page->viewState.orientation, kTrackUp);
     Finish(*page);
     const size_t asked = Asked();
-    page->mapRotation = static_cast<int16_t>(page->shownView.mapView->rotation + c.rotation);
+    page->viewState.rotation = static_cast<int16_t>(page->shownView.mapView->rotation + c.rotation);
     page->RequestDraw();
     EXPECT_EQ(Asked() > asked, c.asks) << c.rotation;
     EXPECT_EQ(page->drawing.drawingStarted, 1);

@@ -58,7 +58,7 @@ int16_t StepOfEvent(int n) {
 
 TEST_F(MapPageKeysTest, AHeldArrowSpeedsUpFromOneToSevenPixelsAndRecentresNearTheEdge) {
   auto page = ShownPage();
-  const int16_t middleX = static_cast<int16_t>(page->viewWidth / 2);
+  const int16_t middleX = static_cast<int16_t>(page->viewState.width / 2);
   ASSERT_FALSE(page->cursor.Up());
   page->OnLeft(true);
   ASSERT_TRUE(page->cursor.Up());
@@ -163,7 +163,7 @@ TEST_F(MapPageKeysTest, TheCursorRecentresOnlyOncePastItsEdgeDistance) {
       (page.get()->*c.key)(true);
       const int16_t moved = c.vertical ? page->cursor.Y() : page->cursor.X();
       if (recentres) {
-        EXPECT_EQ(moved, c.vertical ? page->viewHeight / 2 : page->viewWidth / 2);
+        EXPECT_EQ(moved, c.vertical ? page->viewState.height / 2 : page->viewState.width / 2);
         EXPECT_EQ(page->settings.centrePos, page->settings.cursorPos);
         EXPECT_NE(page->settings.centrePos, centre);
       } else {
@@ -183,7 +183,7 @@ TEST_F(MapPageKeysTest, UnderATitleTheTopEdgeIsBelowTheTitlesRows) {
   EXPECT_EQ(page->cursor.Y(), 33);
   page->OnUp(false);
   page->OnUp(true);
-  EXPECT_EQ(page->cursor.Y(), page->viewHeight / 2);
+  EXPECT_EQ(page->cursor.Y(), page->viewState.height / 2);
 }
 
 TEST_F(MapPageKeysTest, EveryArrowMoveIsStored) {
@@ -213,7 +213,7 @@ TEST_F(MapPageKeysTest, ExitTakesTheCursorDownAndRaisesItAgainWhereItStood) {
   EXPECT_TRUE(page->cursor.Up());
   EXPECT_EQ(page->settings.cursorPos, cursor);
   EXPECT_EQ(page->settings.centrePos, cursor);
-  EXPECT_EQ(page->cursor.X(), page->viewWidth / 2);
+  EXPECT_EQ(page->cursor.X(), page->viewState.width / 2);
   EXPECT_EQ(page->cursor.QuestionTime(), unit_.now + 300000);
   tMapPageSettings stored;
   LoadMapPageSettings(0, stored);
@@ -443,8 +443,8 @@ TEST_F(MapPageKeysTest, TheZoomKeysStepTheRangeAboutTheCursor) {
   Tap(*page, &tMapPage::OnZoomInKey);
   EXPECT_LT(page->settings.range, kOneMile);
   EXPECT_EQ(page->settings.centrePos, cursor);
-  EXPECT_EQ(page->cursor.Y(), page->viewHeight / 2);
-  EXPECT_EQ(page->autoZoomDeadline, 0u);
+  EXPECT_EQ(page->cursor.Y(), page->viewState.height / 2);
+  EXPECT_EQ(page->viewState.autoZoomDeadline, 0u);
   tMapPageSettings stored;
   LoadMapPageSettings(0, stored);
   EXPECT_DOUBLE_EQ(stored.range, page->settings.range);
@@ -452,7 +452,7 @@ TEST_F(MapPageKeysTest, TheZoomKeysStepTheRangeAboutTheCursor) {
   page->options.autoZoom = true;
   Tap(*page, &tMapPage::OnZoomOutKey);
   EXPECT_DOUBLE_EQ(page->settings.range, kOneMile);
-  EXPECT_EQ(page->autoZoomDeadline, unit_.now + 5000);
+  EXPECT_EQ(page->viewState.autoZoomDeadline, unit_.now + 5000);
 }
 
 TEST_F(MapPageKeysTest, AtTheEndOfTheRangeTableTheRangeStays) {
@@ -466,7 +466,7 @@ TEST_F(MapPageKeysTest, AtTheEndOfTheRangeTableTheRangeStays) {
 TEST_F(MapPageKeysTest, BeyondTheLatitudeLimitTheArrowsAndZoomKeysMoveNothing) {
   unit_.fix.position = MercatorToGeo(tMercatorPos{kMapNorthingLimit + 1, 0});
   auto page = ShownPage();
-  ASSERT_EQ(page->tooFarNorth, 1);
+  ASSERT_EQ(page->viewState.tooFarNorth, 1);
   const double range = page->settings.range;
   for (auto key : {&tMapPage::OnUp, &tMapPage::OnDown, &tMapPage::OnLeft, &tMapPage::OnRight,
                    &tMapPage::OnZoomInKey, &tMapPage::OnZoomOutKey}) {

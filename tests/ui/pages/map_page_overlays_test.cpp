@@ -111,7 +111,7 @@ TEST_F(MapOverlaysTest, TheNorthIndicatorShowsOnlyOnARotatedMap) {
   auto page = MakePage();
   Attach();
   page->areaRect = tAreaRect{0, 0, 179, 239};
-  page->viewOrientation = kNorthUp;
+  page->viewState.orientation = kNorthUp;
   page->northIndicator.ShowAt(0, tPoint{}, tPoint{}, false);
   DrawNorthIndicator(*page, canvas_, 0);
   EXPECT_FALSE(page->northIndicator.Shown());
@@ -120,7 +120,7 @@ TEST_F(MapOverlaysTest, TheNorthIndicatorShowsOnlyOnARotatedMap) {
   view.Setup(tMercatorPos{0, 0}, tMercatorPos{239, 179}, tPoint{180, 240}, 13,
              tMercatorPos{120, 90});
   page->shownView.mapView = map::NewSharedMapView(view);
-  page->viewOrientation = kNorthUp + 1;
+  page->viewState.orientation = kNorthUp + 1;
   ASSERT_EQ(page->northIndicator.Index(), 0);
   DrawNorthIndicator(*page, canvas_, 0);
   const tMapNorthIndicator& north = page->northIndicator;
@@ -172,7 +172,7 @@ TEST_F(MapOverlaysTest, TheDestinationBoxRunsToTheDialogsRightEdge) {
 TEST_F(MapOverlaysTest, TheScaleLabelSitsAtTheBottomLeftAboveTheStrip) {
   auto page = MakePage();
   page->areaRect = tAreaRect{5, 18, 174, 230};
-  page->scaleText = tString::FromText("2.5");
+  page->viewState.scaleText = tString::FromText("2.5");
   page->stripHeight = 36;
   const struct {
     uint8_t strip;
@@ -203,7 +203,7 @@ TEST_F(MapOverlaysTest, TheScaleLabelSitsAtTheBottomLeftAboveTheStrip) {
   canvas_.Attach(tHandle());
   surface_ = tHandle();
   Attach();
-  page->chartScaleActive = 1;
+  page->viewState.chartScaleActive = 1;
   DrawScaleLabel(*page, canvas_);
   EXPECT_NE(Ink().x2, kmWidth) << "nm instead of km";
 }

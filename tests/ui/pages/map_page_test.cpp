@@ -95,8 +95,8 @@ TEST_F(MapPageTest, FrameAreaAndSurfaceMarginsFollowThePageSize) {
     EXPECT_EQ(page->drawFrame, c.frame) << c.width << "x" << c.height;
     EXPECT_EQ(page->areaWidth, c.areaWidth) << c.width << "x" << c.height;
     EXPECT_EQ(page->areaHeight, c.areaHeight) << c.width << "x" << c.height;
-    EXPECT_EQ(page->viewWidth, c.areaWidth);
-    EXPECT_EQ(page->viewHeight, c.areaHeight);
+    EXPECT_EQ(page->viewState.width, c.areaWidth);
+    EXPECT_EQ(page->viewState.height, c.areaHeight);
   }
 }
 
@@ -279,7 +279,7 @@ TEST_F(MapPageTest, TheOrientationInForceFollowsTheModeAndTheAviationWindows) {
     auto page = MakePage(c.window, 180, 200);
     page->Init();
     page->ReloadSettings();
-    EXPECT_EQ(page->viewOrientation, c.inForce) << c.mode << " " << c.operating;
+    EXPECT_EQ(page->viewState.orientation, c.inForce) << c.mode << " " << c.operating;
   }
 }
 
@@ -307,7 +307,7 @@ TEST_F(MapPageTest, AnAviationWindowWithoutAnAirportShowsTheFirstPage) {
   page->Init();
   page->OnUpdate();
   EXPECT_TRUE(unit_.shownPages.empty());
-  EXPECT_EQ(page->viewOrientation, kTrackUp);
+  EXPECT_EQ(page->viewState.orientation, kTrackUp);
   EXPECT_DOUBLE_EQ(page->settings.range, RangeMetres(RangeIndexIn(page->units, 6000.0), page->units));
 }
 
@@ -375,7 +375,7 @@ TEST_F(MapPageTest, TheBlinkAfterTheAutoZoomDeadlineRedrawsOnce) {
     page->drawing.drawingStarted = 1;
   };
   quiet();
-  page->autoZoomDeadline = unit_.now + 5000;
+  page->viewState.autoZoomDeadline = unit_.now + 5000;
   page->OnSystemEvent(kSystemEventBlink);
   EXPECT_EQ(page->drawing.redrawNeeded, 0);
   page->OnSystemEvent(kSystemEventPeriodicData);
@@ -387,7 +387,7 @@ TEST_F(MapPageTest, TheBlinkAfterTheAutoZoomDeadlineRedrawsOnce) {
   EXPECT_EQ(page->drawing.redrawNeeded, 1);
   EXPECT_EQ(page->drawing.requestPending, 0);
   EXPECT_EQ(page->drawing.drawingStarted, 1);  // as 35, not 36
-  EXPECT_EQ(page->autoZoomDeadline, 0u);
+  EXPECT_EQ(page->viewState.autoZoomDeadline, 0u);
 
   quiet();
   unit_.now += 1000;
