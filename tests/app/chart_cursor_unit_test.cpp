@@ -117,8 +117,8 @@ tSeen SeePage() {
   seen.found = WithMapPage(ui::pages::kMapPageWindow, [&](tMapPage& p) {
     seen.itemFound = p.itemFound;
     seen.name = p.itemText3.ToUtf8();
-    seen.searched =
-        p.trackReady && !p.requestPending && !p.cursorSearchRunning && !p.cursorSearchDue;
+    seen.searched = p.drawing.trackReady && !p.drawing.requestPending && !p.cursorSearchRunning &&
+                    !p.cursorSearchDue;
   });
   return seen;
 }

@@ -174,13 +174,14 @@ void Choose(tUnitRun& unit, int32_t choice, const tString& chart, bool grey = fa
   gChartName = &chart;
   gGrey = grey ? 1 : 0;
   uint32_t before = 0;
-  WithMapPage(ui::pages::kMapPageWindow, [&](ui::pages::tMapPage& p) { before = p.lastDrawTime; });
+  WithMapPage(ui::pages::kMapPageWindow,
+              [&](ui::pages::tMapPage& p) { before = p.drawing.lastDrawTime; });
   ASSERT_TRUE(unit.RunOnTask(&ChooseAndReload));
   ASSERT_EQ(gReloaded.load(), 0);
   ASSERT_TRUE(unit.RunUntil(20, [&] {
     bool drawn = false;
     WithMapPage(ui::pages::kMapPageWindow, [&](ui::pages::tMapPage& p) {
-      drawn = p.mapShown && !p.requestPending && p.lastDrawTime != before;
+      drawn = p.drawing.mapShown && !p.drawing.requestPending && p.drawing.lastDrawTime != before;
     });
     return drawn;
   }));

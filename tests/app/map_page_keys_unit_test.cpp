@@ -150,14 +150,14 @@ tSeen SeePage() {
   tSeen seen;
   seen.found = WithMapPage(ui::pages::kMapPageWindow, [&](tMapPage& p) {
     seen.settings = p.settings;
-    seen.cursorUp = p.cursorUpCopy;
+    seen.cursorUp = p.cursor.Up() ? 1 : 0;
     seen.speedometer = p.speedometer.shown;
-    seen.drawnAndSearched =
-        p.trackReady && !p.requestPending && !p.cursorSearchRunning && !p.cursorSearchDue;
+    seen.drawnAndSearched = p.drawing.trackReady && !p.drawing.requestPending &&
+                            !p.cursorSearchRunning && !p.cursorSearchDue;
     seen.waypointFound = p.waypointFound;
     seen.fixValid = p.fixValid;
-    seen.questionTime = p.cursorQuestionTime;
-    seen.questionOpen = p.questionOpen;
+    seen.questionTime = p.cursor.QuestionTime();
+    seen.questionOpen = p.cursor.QuestionAsked() ? 1 : 0;
   });
   return seen;
 }

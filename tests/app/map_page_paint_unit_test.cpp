@@ -187,9 +187,10 @@ TEST(MapPagePaintUnit, WithTheCursorDownTheMarkerScaleAndNorthArrowShow) {
   ASSERT_TRUE(unit.RunUntil(40, [&] {
     bool shown = false;
     WithMapPage(ui::pages::kMapPageWindow, [&](tMapPage& p) {
-      shown = p.mapShown && p.northShown && p.fixValid && p.titleShown;
-      seen = "drawn " + std::to_string(p.mapShown) + " north " + std::to_string(p.northShown) +
-             " fix " + std::to_string(p.fixValid) + " title " + std::to_string(p.titleShown);
+      shown = p.drawing.mapShown && p.northIndicator.Shown() && p.fixValid && p.titleShown;
+      seen = "drawn " + std::to_string(p.drawing.mapShown) + " north " +
+             std::to_string(p.northIndicator.Shown()) + " fix " + std::to_string(p.fixValid) +
+             " title " + std::to_string(p.titleShown);
     });
     return shown;
   })) << seen;
@@ -217,7 +218,7 @@ struct tUnderWay {
 tUnderWay SeenUnderWay() {
   tUnderWay s;
   WithMapPage(ui::pages::kMapPageWindow, [&](tMapPage& p) {
-    if (!p.mapShown || !p.fixValid) return;
+    if (!p.drawing.mapShown || !p.fixValid) return;
     s.northing = p.shownView.viewCentre.northing;
     s.x = p.areaRect.left + p.shownView.referenceX;
     s.y = p.areaRect.top + p.shownView.referenceY;
@@ -345,7 +346,7 @@ TEST(MapPagePaintUnit, TheRaisedCursorShowsItsLinesTextsAndTheInformationBox) {
   ASSERT_TRUE(unit.RunUntil(20, [] {
     bool found = false;
     WithMapPage(ui::pages::kMapPageWindow, [&](tMapPage& p) {
-      found = p.settings.mode == map::kMapModeFindDistance && p.waypointFound && p.mapShown;
+      found = p.settings.mode == map::kMapModeFindDistance && p.waypointFound && p.drawing.mapShown;
     });
     return found;
   }));
@@ -360,7 +361,8 @@ TEST(MapPagePaintUnit, BeyondTheLatitudeLimitTheBannerStandsInsteadOfTheMap) {
   ASSERT_TRUE(unit.Start());
   ASSERT_TRUE(unit.RunUntil(20, [] {
     bool banner = false;
-    WithMapPage(ui::pages::kMapPageWindow, [&](tMapPage& p) { banner = p.tooFarNorth != 0; });
+    WithMapPage(ui::pages::kMapPageWindow,
+                [&](tMapPage& p) { banner = p.viewState.tooFarNorth != 0; });
     return banner;
   }));
   ExpectPicture("kLatitudeBanner", SteadyScreen(unit).Coarse(3), kLatitudeBanner);
@@ -385,8 +387,10 @@ void ShowTwoMaps(tUnitRun& unit) {
     bool both = true;
     for (int32_t window : {ui::pages::kMapPageWindow, ui::pages::kSecondMapPageWindow}) {
       bool shown = false;
-      both = WithMapPage(window, [&](tMapPage& p) { shown = p.mapShown && p.mapWindowCount == 2; }) &&
-             shown && both;
+      both =
+          WithMapPage(window,
+                      [&](tMapPage& p) { shown = p.drawing.mapShown && p.mapWindowCount == 2; }) &&
+          shown && both;
     }
     return both;
   }));

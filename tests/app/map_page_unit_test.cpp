@@ -109,14 +109,14 @@ tPageSeen SeePage(int32_t window) {
     seen.drawFrame = p.drawFrame;
     seen.areaWidth = p.areaWidth;
     seen.areaHeight = p.areaHeight;
-    seen.marginX = p.surfaceMarginX;
-    seen.marginY = p.surfaceMarginY;
+    seen.marginX = p.drawing.surfaceMarginX;
+    seen.marginY = p.drawing.surfaceMarginY;
     seen.settings.range = p.settings.range;
     seen.settings.cursorPos = p.settings.cursorPos;
     seen.settings.centrePos = p.settings.centrePos;
     seen.settings.mode = p.settings.mode;
     seen.options = p.options;
-    seen.cursorUp = p.cursorUpCopy;
+    seen.cursorUp = p.cursor.Up() ? 1 : 0;
     seen.modeNote = p.modeTextShown;
     seen.titled = p.titleShown != 0;
   });
@@ -326,19 +326,22 @@ TEST(MapPageUnit, TheBlinkAfterTheAutoZoomDeadlineRedrawsOnceAndThePeriodicEvent
   const auto drawnAndQuiet = [&] {
     bool quiet = false;
     WithMapPage(ui::pages::kMapPageWindow, [&](tMapPage& p) {
-      quiet = p.drawingStarted && !p.requestPending && !p.redrawNeeded && p.surfacesReady;
-      submitted = p.requestId;
+      quiet = p.drawing.drawingStarted && !p.drawing.requestPending && !p.drawing.redrawNeeded &&
+              p.drawing.surfacesReady;
+      submitted = p.drawing.requestId;
     });
     return quiet;
   };
   ASSERT_TRUE(unit.RunUntil(20, drawnAndQuiet));
   const int16_t before = submitted;
 
-  ASSERT_TRUE(WithMapPage(ui::pages::kMapPageWindow,
-                       [&](tMapPage& p) { p.autoZoomDeadline = platform::TickCount() + 300; }));
+  ASSERT_TRUE(WithMapPage(ui::pages::kMapPageWindow, [&](tMapPage& p) {
+    p.viewState.autoZoomDeadline = platform::TickCount() + 300;
+  }));
   ASSERT_TRUE(unit.RunUntil(20, [] {
     uint32_t deadline = 1;
-    WithMapPage(ui::pages::kMapPageWindow, [&](tMapPage& p) { deadline = p.autoZoomDeadline; });
+    WithMapPage(ui::pages::kMapPageWindow,
+                [&](tMapPage& p) { deadline = p.viewState.autoZoomDeadline; });
     return deadline == 0;
   }));
   ASSERT_TRUE(unit.RunUntil(20, [&] { return drawnAndQuiet() && submitted != before; }));

@@ -26,7 +26,7 @@ constexpr int32_t kMapLayout = 0;
 // card maps, or the plain background without them); -1 before.
 int DarkPixelsOfTheMapPage(tUnitRun& unit) {
   bool shown = false;
-  WithMapPage(ui::pages::kMapPageWindow, [&](tMapPage& p) { shown = p.mapShown != 0; });
+  WithMapPage(ui::pages::kMapPageWindow, [&](tMapPage& p) { shown = p.drawing.mapShown != 0; });
   if (!shown) return -1;
   const tUnitScreen screen = unit.Screen();
   int dark = 0;

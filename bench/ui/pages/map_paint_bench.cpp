@@ -47,14 +47,13 @@ void BM_MapPagePaint(benchmark::State& state) {
       c.SetColorValue(0, 80);
       for (int x = 0; x < page->surfaceWidth; x += 6) c.DrawLine(x, 0, x, page->surfaceHeight - 1, 0, true, 0);
     }
-    page->mapSurface = map;
-    page->mapShown = 1;
+    page->drawing.mapSurface = map;
+    page->drawing.mapShown = 1;
     page->options.rangeRings = true;
     page->options.headingLineLength = 1.0f;
-    page->cursorUpCopy = 1;
+    page->cursor.SetUp(true);
     page->settings.cursorUp = true;
-    page->cursorX = 70;
-    page->cursorY = 90;
+    page->cursor.MoveTo(70, 90);
     page->positionLine1 = tString::FromText("N 40 00.000");
     page->positionLine2 = tString::FromText("W070 00.000");
     page->distanceText = tString::FromText("1.25");

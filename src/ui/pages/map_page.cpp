@@ -24,11 +24,6 @@ namespace {
 
 constexpr int16_t kScreenWidth = 180;
 constexpr int16_t kScreenHeight = 240;
-// The question about the cursor still being up comes five minutes after
-// the cursor last moved.
-constexpr uint32_t kCursorQuestionMs = 300000;
-// The north arrow's first image; one per 22.5 degrees.
-constexpr int32_t kFirstNorthImage = 155;
 // Surface margins around the map area, and the narrower ones of a narrow
 // area.
 constexpr int16_t kMarginX = 10;
@@ -74,12 +69,9 @@ tMapPage::tMapPage(const tWindowArgs& a) : tDialog(a) {
   SetEventTypes(kMapPageEvents, kMapPageEventCount);
   // The keys of the map windows go to the one the user chose.
   SetFocusable(true);
-  drawDelay = 1000;
-  drawAsked = 1;
-  cursorQuestionTime = MapPageNeighbours().Now() + kCursorQuestionMs;
+  cursor.RestartQuestion(MapPageNeighbours().Now());
   areaRect = tAreaRect{X(), Y(), Right(), Bottom()};
   MapPageNeighbours().AddPlotUser();
-  for (int32_t i = 0; i < 16; ++i) northImages[i] = kFirstNorthImage + i;
 }
 
 // The plot request tracker counted this page out at OnHide.
@@ -135,10 +127,10 @@ void tMapPage::Init() {
   CopyPageSettings();
   pageIndex = Id().id == kMapPageWindow ? 0 : 1;
   LoadMapPageSettings(static_cast<int16_t>(pageIndex), settings);
-  cursorUpCopy = settings.cursorUp ? 1 : 0;
+  cursor.SetUp(settings.cursorUp);
   drawFrame = IsFullScreen(*this) ? 0 : 1;
-  stripShown = cursorUpCopy;
-  northImagePos = tPoint();
+  stripShown = cursor.Up() ? 1 : 0;
+  northIndicator.ForgetImagePos();
   layoutSpare = 0;
   arrows.cursorStep = 8;
   areaTopOffset = 0;
@@ -149,13 +141,13 @@ void tMapPage::Init() {
   ComputeLayout();
   areaWidth = static_cast<int16_t>(areaRect.right - areaRect.left + 1);
   areaHeight = static_cast<int16_t>(areaRect.bottom - areaRect.top + 1);
-  viewWidth = areaWidth;
-  viewHeight = areaHeight;
+  viewState.width = areaWidth;
+  viewState.height = areaHeight;
   const bool narrow = areaWidth < kNarrowArea;
-  surfaceMarginX = narrow ? kNarrowMarginX : kMarginX;
-  surfaceMarginY = narrow ? kNarrowMarginY : kMarginY;
-  surfaceWidth = static_cast<int16_t>((areaWidth + surfaceMarginX) | 1);
-  surfaceHeight = static_cast<int16_t>((areaHeight + surfaceMarginY) | 1);
+  drawing.surfaceMarginX = narrow ? kNarrowMarginX : kMarginX;
+  drawing.surfaceMarginY = narrow ? kNarrowMarginY : kMarginY;
+  surfaceWidth = static_cast<int16_t>((areaWidth + drawing.surfaceMarginX) | 1);
+  surfaceHeight = static_cast<int16_t>((areaHeight + drawing.surfaceMarginY) | 1);
 
   if (settings.mode == kMapModeRoute || settings.mode == kMapModeViewRoute) {
     unit.RefreshFindResult();
@@ -194,9 +186,8 @@ void tMapPage::OnUpdate() {
     return;
   }
 
-  cursorLinesDrawn = 0;
-  northShown = 0;
-  northInUpperHalf = 0;
+  cursor.ForgetLines();
+  northIndicator.Forget();
   LoadUnitsSettings(units);
   const bool changed = ReloadSettings();
 
@@ -217,8 +208,8 @@ void tMapPage::OnUpdate() {
   LoadCoordContext(positionFormat);
   positionFormat.language = Language();
 
-  if (!cursorUpCopy) FollowPresentPosition();
-  tooFarNorth = BeyondLatitudeLimit(settings.centrePos) ? 1 : 0;
+  if (!cursor.Up()) FollowPresentPosition();
+  viewState.tooFarNorth = BeyondLatitudeLimit(settings.centrePos) ? 1 : 0;
   RecomputeView();
 
   ClearCursorTexts();
@@ -227,20 +218,20 @@ void tMapPage::OnUpdate() {
   UpdateFromFix();
   if (changed) ChooseMapRotation();
   if (unit.PlotTrackerIdle()) CreateSurfaces();
-  trackReady = 0;
-  drawingStarted = 0;
-  requestPending = 0;
-  redrawNeeded = 1;
+  drawing.trackReady = 0;
+  drawing.drawingStarted = 0;
+  drawing.requestPending = 0;
+  drawing.redrawNeeded = 1;
   RestartDrawing();
 
-  if (!cursorUpCopy && settings.mode != kMapModeNone) {
-    if (tooFarNorth) {
+  if (!cursor.Up() && settings.mode != kMapModeNone) {
+    if (viewState.tooFarNorth) {
       EndModeByExit();
     } else {
       RaiseCursor();
     }
   }
-  if (cursorUpCopy && !tooFarNorth) PlaceRaisedCursor();
+  if (cursor.Up() && !viewState.tooFarNorth) PlaceRaisedCursor();
 
   SaveSettings();
 }
@@ -249,11 +240,11 @@ void tMapPage::PlaceRaisedCursor() {
   tPoint p;
   const map::tMapView* view = requestView.mapView.Get();
   const bool inView = view && view->WorldToScreenClipped(settings.cursorPos, p);
-  cursorX = static_cast<int16_t>(p.x - requestView.offsetX);
-  cursorY = static_cast<int16_t>(p.y - requestView.offsetY);
-  const bool nearEdge = cursorX < kCursorEdge || cursorY < kCursorEdge ||
-                        cursorX > areaWidth - (kCursorEdge + 1) ||
-                        cursorY > areaHeight - (kCursorEdge + 1);
+  cursor.MoveTo(static_cast<int16_t>(p.x - requestView.offsetX),
+                static_cast<int16_t>(p.y - requestView.offsetY));
+  const bool nearEdge = cursor.X() < kCursorEdge || cursor.Y() < kCursorEdge ||
+                        cursor.X() > areaWidth - (kCursorEdge + 1) ||
+                        cursor.Y() > areaHeight - (kCursorEdge + 1);
   if (!inView || nearEdge) {
     RecentreOnCursor();
     RecomputeView();
@@ -283,31 +274,31 @@ bool tMapPage::ReloadSettings() {
   bool changed = false;
   // While the cursor is up in the same mode the page's own view stands:
   // the stored one may be older than the page's last moves.
-  if (!(cursorUpCopy && stored.mode == settings.mode)) {
+  if (!(cursor.Up() && stored.mode == settings.mode)) {
     settings = stored;
-    cursorUpCopy = settings.cursorUp ? 1 : 0;
-    cursorQuestionTime = unit.Now() + kCursorQuestionMs;
+    cursor.SetUp(settings.cursorUp);
+    cursor.RestartQuestion(unit.Now());
     changed = true;
   }
   LoadMapPageOptions(entry, options);
-  viewOrientation = options.orientation;
+  viewState.orientation = options.orientation;
   if (aviationLayout) {
-    viewOrientation = kTrackUp;
+    viewState.orientation = kTrackUp;
     options.autoZoom = true;
-    cursorUpCopy = 0;
+    cursor.TakeDown();
   }
   if (aviationSplit) {
-    viewOrientation = kTrackUp;
+    viewState.orientation = kTrackUp;
     const tMapFindResult found = unit.FindResult();
     const double before = settings.range;
     const double larger = found.extentNorth > found.extentEast ? found.extentNorth : found.extentEast;
     settings.range = larger / std::cos(MercatorToGeo(settings.centrePos).latitude);
-    if (!cursorUpCopy) FollowPresentPosition();
+    if (!cursor.Up()) FollowPresentPosition();
     RecomputeView();
     if (settings.range != before) RestartDrawing();
   }
   if (settings.mode != kMapModeNone && settings.mode != kMapModeFindDistance) {
-    viewOrientation = kNorthUp;
+    viewState.orientation = kNorthUp;
   }
   map::LoadMapSettings(entry, mapSettings);
   map::LoadMapOptions(entry, mapOptions);
@@ -318,30 +309,30 @@ bool tMapPage::ReloadSettings() {
 // ---- system events ------------------------------------------------------------------
 
 void tMapPage::OnUserDataChanged(bool navigationChanged) {
-  redrawNeeded = 1;
-  requestPending = 0;
+  drawing.redrawNeeded = 1;
+  drawing.requestPending = 0;
   if (navigationChanged) {
-    drawingStarted = 0;
-    trackReady = 0;
+    drawing.drawingStarted = 0;
+    drawing.trackReady = 0;
   }
-  if (!surfacesReady) RestartJob();
+  if (!drawing.surfacesReady) RestartJob();
   RequestDraw();
 }
 
 void tMapPage::OnSystemEvent(int32_t type) {
   switch (type) {
     case kSystemEventBlink:
-      if (autoZoomDeadline != 0 &&
-          Reached(MapPageNeighbours().Now(), autoZoomDeadline)) {
-        autoZoomDeadline = 0;
+      if (viewState.autoZoomDeadline != 0 &&
+          Reached(MapPageNeighbours().Now(), viewState.autoZoomDeadline)) {
+        viewState.autoZoomDeadline = 0;
         OnUserDataChanged(false);
       }
       break;
     case kSystemEventPositionFix:
       UpdateFromFix();
-      if (!cursorUpCopy) {
+      if (!cursor.Up()) {
         if (IsHidden()) {
-          redrawDeferred = 1;
+          drawing.redrawDeferred = 1;
         } else {
           RecomputeView();
           RequestDraw();

@@ -11,7 +11,8 @@
 // restarting the unit.
 //
 // The page's state is in parts that own it where a part stands on its own
-// (the arrow keys, the speedometer screen), and otherwise a record its
+// (the view, the cursor, the north indicator, the drawing requests, the
+// arrow keys, the speedometer screen), and otherwise a record its
 // operations share; they live in map_page*.cpp:
 // - map_page.cpp: construction, Init, the refresh (OnUpdate), the settings
 //   reload, the system events and the keys the page keeps to itself;
@@ -22,8 +23,9 @@
 // - map_page_fix.cpp: the update from the position fix;
 // - map_page_drawing.cpp: the drawing requests to the Plotter, the surfaces
 //   and the pace of the drawings;
-// - map_page_cursor.cpp: the searches under the cursor and the cursor's
-//   position, distance and bearing texts (on the WindowCalculation task);
+// - map_page_cursor.cpp: the cursor's state (tMapCursor), the searches
+//   under the cursor and the cursor's position, distance and bearing texts
+//   (on the WindowCalculation task);
 // - map_page_keys.cpp: the cursor keys, ENT and EXIT by mode, the double
 //   EXIT to the speedometer screen and the zoom keys;
 // - map_page_actions.cpp: what ENT does at the cursor in the modes, and
@@ -159,6 +161,164 @@ struct tMapArrowKeys {
   uint8_t& Held(tArrow arrow);
 };
 
+// The view the page computes (map_page_view.cpp): the orientation in
+// force and the rotation of the next view, the width and height the
+// computation uses (the map area's while the cursor is down) and the
+// view's extents, the scale text and whether it is a chart's scale, whether
+// the centre lies beyond the latitude limit (no map is drawn there), and
+// the automatic zoom's last step and its pause after a zoom key. Used
+// under the page's lock in the compositor's and the EventGenerator's tasks.
+struct tMapViewState {
+  int32_t orientation = kNorthUp;
+  int16_t rotation = 0;  // degrees
+  int16_t width = 0;
+  int16_t height = 0;
+  int32_t extent[2] = {0, 0};  // Mercator metres north and east across the area
+  tString scaleText;
+  uint8_t chartScaleActive = 0;
+  uint8_t tooFarNorth = 0;
+  int16_t lastAutoZoom = 0;  // +1 after an automatic zoom out, -1 after one in
+  // The tick count after which the automatic zoom may act again; 0 none.
+  uint32_t autoZoomDeadline = 0;
+};
+
+// The drawing requests to the Plotter (map_page_drawing.cpp; the paint
+// shows what they brought): the two surfaces the page's job draws into and
+// their margins around the map area, the job in flight and what the page
+// knows of it (asked for, pending, started, shown, its trail ready, a
+// redraw needed, or deferred while the page is hidden), and the pace of
+// the drawings: drawDelay follows the time a drawing takes and sets how
+// far ahead of a moving unit the next view is centred. Used under the
+// page's lock in the compositor's and the EventGenerator's tasks.
+struct tMapDrawingRequests {
+  int32_t drawDelay = 1000;   // ms, 100 .. 9000
+  uint32_t lastDrawTime = 0;  // when the job in flight was submitted
+  uint8_t surfacesReady = 0;
+  uint8_t drawingStarted = 0;
+  uint8_t mapShown = 0;
+  uint8_t drawAsked = 1;
+  uint8_t requestPending = 0;
+  uint8_t trackReady = 0;
+  uint8_t redrawNeeded = 0;
+  uint8_t redrawDeferred = 0;
+  int16_t requestId = 0;
+  tHandle mapSurface;
+  tHandle backSurface;
+  int16_t surfaceMarginX = 10;
+  int16_t surfaceMarginY = 50;
+
+  // Nothing of the shown drawing serves any longer: none is pending,
+  // started or shown, and its trail is gone with it.
+  void DropShown();
+  // A drawing took `took` ms: the pace moves a step towards it.
+  void FollowDrawTime(uint32_t took);
+};
+
+// The north indicator the overlays draw on a map that is not north up
+// (map_page_overlays.cpp): its sixteen images, the direction it points in
+// (22.5 degree steps; it follows the map's rotation a step per paint),
+// whether it shows, and where its "N" and its arrow stand, which the DGPS
+// icon keeps clear of. Used under the page's lock, as the paint holds it.
+class tMapNorthIndicator {
+ public:
+  tMapNorthIndicator();
+
+  int32_t Image(int16_t index) const { return images_[index]; }
+  int16_t Index() const { return index_; }
+  bool Shown() const { return shown_ != 0; }
+  bool InUpperHalf() const { return upperHalf_ != 0; }
+  tPoint TextPos() const { return textPos_; }
+  tPoint ImagePos() const { return imagePos_; }
+
+  // Drawn pointing at index, its "N" at text and its arrow at image.
+  void ShowAt(int16_t index, tPoint text, tPoint image, bool upperHalf);
+  // Not drawn (a north-up map or no view); the places are kept.
+  void Hide() { shown_ = 0; }
+  // A page starting afresh: not shown, nowhere in the upper half.
+  void Forget() {
+    shown_ = 0;
+    upperHalf_ = 0;
+  }
+  // The arrow's place, which the layout clears at Init.
+  void ForgetImagePos() { imagePos_ = tPoint(); }
+
+ private:
+  int32_t images_[16] = {};
+  int16_t index_ = 0;
+  tPoint textPos_;
+  tPoint imagePos_;
+  uint8_t shown_ = 0;
+  uint8_t upperHalf_ = 0;
+};
+
+// The cursor: whether it is up (the page's working copy of
+// settings.cursorUp, which is what the page stores), its pixel in the map
+// area, where its lines were last drawn, whether it was just raised, and when
+// the question about it still being up is due and whether that was asked.
+// map_page_keys.cpp raises, moves and takes it down, map_page_paint.cpp
+// draws it, map_page_actions.cpp asks the question; its world position
+// stays in settings.cursorPos. Used under the page's lock like the rest of
+// the page, CalculateCursorInfo (WindowCalculation task) included.
+class tMapCursor {
+ public:
+  bool Up() const { return up_ != 0; }
+  // Takes the stored flag as it is, the question's time untouched.
+  void SetUp(bool up) { up_ = up ? 1 : 0; }
+  // Goes up at now: its lines are drawn afresh, the question is five
+  // minutes away, and a heading-up view keeps the unit low until the
+  // cursor first moves (Settle).
+  void Raise(uint32_t now);
+  void TakeDown() { up_ = 0; }
+  // The cursor moved or the view moved under it: a view no longer keeps
+  // the unit low for it.
+  void Settle() { justRaised_ = 0; }
+  bool JustRaised() const { return justRaised_ != 0; }
+
+  // The pixel in the map area.
+  int16_t X() const { return x_; }
+  int16_t Y() const { return y_; }
+  void MoveTo(int16_t x, int16_t y) {
+    x_ = x;
+    y_ = y;
+  }
+  void MoveBy(int16_t dx, int16_t dy) {
+    MoveTo(static_cast<int16_t>(x_ + dx), static_cast<int16_t>(y_ + dy));
+  }
+
+  // The lines last drawn: a paint erases them where the cursor left them.
+  // A new view or a raise forgets them, as the picture under them is new.
+  void ForgetLines() { linesDrawn_ = 0; }
+  bool LinesDrawn() const { return linesDrawn_ != 0; }
+  bool LinesMoved() const { return linesDrawn_ && (lastX_ != x_ || lastY_ != y_); }
+  int16_t LinesX() const { return lastX_; }
+  int16_t LinesY() const { return lastY_; }
+  void LinesDrawnHere() {
+    lastX_ = x_;
+    lastY_ = y_;
+    linesDrawn_ = 1;
+  }
+
+  // The question about the cursor still being up: due five minutes after
+  // the cursor was last raised or the page took its stored state; asked
+  // once for the page's life.
+  void RestartQuestion(uint32_t now);
+  bool QuestionDue(uint32_t now) const;
+  uint32_t QuestionTime() const { return questionTime_; }
+  bool QuestionAsked() const { return questionAsked_ != 0; }
+  void MarkQuestionAsked() { questionAsked_ = 1; }
+
+ private:
+  uint8_t up_ = 0;
+  int16_t x_ = 0;
+  int16_t y_ = 0;
+  int16_t lastX_ = 0;
+  int16_t lastY_ = 0;
+  uint8_t linesDrawn_ = 0;
+  uint8_t justRaised_ = 0;
+  uint32_t questionTime_ = 0;
+  uint8_t questionAsked_ = 0;
+};
+
 class tMapPage;
 // Receives the answer of the question box the page opened.
 using tMapQuestionCallback = void (*)(tMapPage& page, int16_t answer);
@@ -236,7 +396,7 @@ class tMapPage : public ui::framework::tDialog {
   bool AlignShownView();
   // The map area has at least 2 pixels each way: a view can be computed
   // and drawn for it.
-  bool MapAreaUsable() const { return viewWidth >= 2 && viewHeight >= 2; }
+  bool MapAreaUsable() const { return viewState.width >= 2 && viewState.height >= 2; }
 
   // The drawing requests (map_page_drawing.cpp).
   // Computes requestView and submits the page's job, or restarts it; a
@@ -339,21 +499,18 @@ class tMapPage : public ui::framework::tDialog {
   void OnItemKey(bool press);
 
   // ---- the page's parts -----------------------------------------------------------
+  tMapViewState viewState;
+  tMapCursor cursor;
+  tMapDrawingRequests drawing;
+  tMapNorthIndicator northIndicator;
   tMapArrowKeys arrows;
   tMapSpeedometer speedometer;
 
   // ---- the page's state, in the order of the page's record ------------------------
-  // 1. cursor drawing and key state
-  int16_t lastCursorX = 0;
-  int16_t lastCursorY = 0;
-  uint8_t cursorLinesDrawn = 0;
+  // 1. the question box's answer
   tMapQuestionCallback questionCallback = nullptr;
-  // 2. the orientation in force
-  int32_t viewOrientation = kNorthUp;
   // 3. the speed as received, knots
   float speedKnots = 0;
-  // 4. the north arrow's sixteen images
-  int32_t northImages[16] = {};
   // 6.
   tUnitsSettings units;
   // 7. record 29 and 8. record 30 of entry pageIndex
@@ -374,9 +531,6 @@ class tMapPage : public ui::framework::tDialog {
   int16_t courseDegrees = 0;
   float headingFloat = 0;
   float speedMercator = 0;  // Mercator metres per second
-  // 14. drawing pace
-  int32_t drawDelay = 1000;
-  uint32_t lastDrawTime = 0;
   // 15. the cursor information
   tString positionLine1;
   tString positionLine2;
@@ -384,17 +538,7 @@ class tMapPage : public ui::framework::tDialog {
   tString distanceText;
   tString distanceUnitText;
   tString bearingText;
-  // 16. drawing state
-  uint8_t surfacesReady = 0;
-  uint8_t drawingStarted = 0;
-  uint8_t mapShown = 0;
-  uint8_t drawAsked = 1;
-  uint8_t requestPending = 0;
-  uint8_t trackReady = 0;
-  uint8_t redrawNeeded = 0;
-  int16_t requestId = 0;
-  tHandle mapSurface;
-  tHandle backSurface;
+  // 16. the views asked for and shown
   tMapViewRecord requestView;
   tMapViewRecord shownView;
   // 17. the map area
@@ -403,23 +547,8 @@ class tMapPage : public ui::framework::tDialog {
   tAreaRect areaRect;
   int16_t surfaceWidth = 0;
   int16_t surfaceHeight = 0;
-  int16_t mapRotation = 0;  // degrees: the rotation of the next view
-  int16_t northIndex = 0;   // the north indicator's direction, 22.5 degree steps
-  tPoint northTextPos;
-  uint8_t northShown = 0;
-  uint8_t northInUpperHalf = 0;
-  // The width and height the view computation uses (the area's while the
-  // cursor is down).
-  int16_t viewWidth = 0;
-  int16_t viewHeight = 0;
-  int32_t viewExtent[2] = {0, 0};  // Mercator metres north and east across the area
-  tString scaleText;
-  // Two more layout values the drawing keeps, cleared at Init.
-  tPoint northImagePos;
+  // A layout value the drawing keeps, cleared at Init.
   int16_t layoutSpare = 0;
-  // 18. the cursor in pixels of the map area
-  int16_t cursorX = 0;
-  int16_t cursorY = 0;
   // 19. the entry of records 29 and 30
   uint16_t pageIndex = 0;
   // 20.
@@ -455,13 +584,10 @@ class tMapPage : public ui::framework::tDialog {
   // 23. the map items beside the route's insertion point
   tHandle routeEndItems[2];
   // 24.
-  int16_t lastAutoZoom = 0;  // +1 after an automatic zoom out, -1 after one in
   uint8_t positionTextStale = 0;
   uint8_t bearingTextStale = 0;
   // 25.
-  uint8_t tooFarNorth = 0;
   uint8_t modeTextShown = 0;
-  uint8_t chartScaleActive = 0;
   // 26. the data strip
   tDialogRef dataWindow;
   uint8_t destinationBoxShown = 0;
@@ -478,18 +604,10 @@ class tMapPage : public ui::framework::tDialog {
   double cursorDistance = 0;  // nautical miles
   double cursorBearing = 0;
   // 30.
-  uint8_t redrawDeferred = 0;
-  int16_t surfaceMarginX = 10;
-  int16_t surfaceMarginY = 50;
   uint8_t lastSimulating = 0;
-  // 31. the question about the cursor still being up
-  uint32_t cursorQuestionTime = 0;
-  uint8_t questionOpen = 0;
-  uint8_t cursorJustRaised = 0;
   // 33. layout flags
   uint8_t aviationLayout = 0;
   uint8_t aviationSplit = 0;
-  uint8_t cursorUpCopy = 0;  // the working copy of settings.cursorUp
   uint8_t itemIsAirport = 0;
   uint8_t stripShown = 0;
   uint8_t drawFrame = 0;
@@ -509,8 +627,6 @@ class tMapPage : public ui::framework::tDialog {
   int16_t leftInset = 0;
   int16_t rightInset = 0;
   int16_t stripHeight = 0;
-  // 37. tick count after which the automatic zoom may act again; 0 none
-  uint32_t autoZoomDeadline = 0;
 
  private:
   // The drawing requests' parts.

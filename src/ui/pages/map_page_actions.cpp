@@ -229,16 +229,16 @@ void tMapPage::OnRoutePointAdded() {
   RenumberRoutePoints(route);
   navigation::tEventGeneratorClient().OnRoutePointInserted(
       route, static_cast<int16_t>(settings.routeInsertIndex));
-  requestPending = 0;
+  drawing.requestPending = 0;
   // The new leg shows at once, before the next drawing brings it.
-  if (mapSurface) DrawNewRouteLeg(mapSurface);
-  if (backSurface) DrawNewRouteLeg(backSurface);
+  if (drawing.mapSurface) DrawNewRouteLeg(drawing.mapSurface);
+  if (drawing.backSurface) DrawNewRouteLeg(drawing.backSurface);
   settings.routeInsertIndex = static_cast<int16_t>(settings.routeInsertIndex + 1);
   SaveSettings();
   UpdateRouteEndItems();
-  redrawNeeded = 1;
-  if (!surfacesReady) {
-    requestPending = 0;
+  drawing.redrawNeeded = 1;
+  if (!drawing.surfacesReady) {
+    drawing.requestPending = 0;
     RestartJob();
   }
   RequestDraw();
@@ -247,11 +247,11 @@ void tMapPage::OnRoutePointAdded() {
 // ---- the question about the cursor still being up -------------------------------------------
 
 void tMapPage::AskCursorStillUp() {
-  if (!fixValid || !cursorUpCopy || IsShowingHelp() || questionOpen) return;
+  if (!fixValid || !cursor.Up() || IsShowingHelp() || cursor.QuestionAsked()) return;
   if (settings.mode != kMapModeNone) return;
-  if (platform::TickDiff(MapPageNeighbours().Now(), cursorQuestionTime) < 0) return;
+  if (!cursor.QuestionDue(MapPageNeighbours().Now())) return;
   // Asked once for the page's life: the answer is not asked for again.
-  questionOpen = 1;
+  cursor.MarkQuestionAsked();
   questionCallback = &tMapPage::OnCursorQuestionAnswer;
   SetChildResults(true);
   const int32_t language = Language();

@@ -1,12 +1,15 @@
-// The map page's cursor information: the searches for what lies under the
-// cursor (waypoint, then trail, then map item; icons only while deleting
-// icons), run one after the other on the DataSearch task through the find
-// runner, and the position, distance and bearing texts of the cursor
-// target, computed on the WindowCalculation task.
+// The map page's cursor: its state (up or down, its pixel, its lines and
+// the question about it still being up), and its information: the searches
+// for what lies under the cursor (waypoint, then trail, then map item;
+// icons only while deleting icons), run one after the other on the
+// DataSearch task through the find runner, and the position, distance and
+// bearing texts of the cursor target, computed on the WindowCalculation
+// task.
 #include <cmath>
 
 #include "navigation/magnetic_model.h"
 #include "navigation/nav_leg.h"
+#include "platform/clock.h"
 #include "ui/framework/page_manager.h"
 #include "ui/pages/data_field_units.h"
 #include "ui/pages/map_page.h"
@@ -17,6 +20,9 @@ namespace ui::pages {
 
 namespace {
 
+// The question about the cursor still being up comes five minutes after
+// the cursor was raised.
+constexpr uint32_t kCursorQuestionMs = 300000;
 // Pick radii in pixels.
 constexpr int16_t kWaypointRadius = 8;
 constexpr int16_t kTrailRadius = 4;
@@ -56,6 +62,25 @@ void DropSharedBlank(tString& line1, tString& line2) {
 
 }  // namespace
 
+// ---- the cursor's state ------------------------------------------------------------------
+
+void tMapCursor::Raise(uint32_t now) {
+  linesDrawn_ = 0;
+  up_ = 1;
+  justRaised_ = 1;
+  RestartQuestion(now);
+}
+
+void tMapCursor::RestartQuestion(uint32_t now) {
+  questionTime_ = now + kCursorQuestionMs;
+}
+
+bool tMapCursor::QuestionDue(uint32_t now) const {
+  return platform::TickDiff(now, questionTime_) >= 0;
+}
+
+// ---- the searches under the cursor -------------------------------------------------------
+
 tCursorQuery tMapPage::CursorQuery(int16_t radius) const {
   tCursorQuery query;
   query.window = Owner();
@@ -92,11 +117,11 @@ void tMapPage::StartCursorSearches() {
     MapPageServices().ClearCursorAnswers(static_cast<int16_t>(pageIndex));
     cursorSearchRunning = 0;
   }
-  if (!trackReady || requestPending) {
+  if (!drawing.trackReady || drawing.requestPending) {
     cursorSearchDue = 1;
     return;
   }
-  if (!cursorUpCopy) return;
+  if (!cursor.Up()) return;
   cursorSearchDue = 0;
   const tCursorSearch first =
       settings.mode == kMapModeDeleteIcon ? tCursorSearch::kIcon : tCursorSearch::kWaypoint;
@@ -276,7 +301,7 @@ void tMapPage::CalculateCursorInfo() {
   positionTextStale = 0;
   bearingTextStale = 0;
   services.WithdrawCalculation(static_cast<int16_t>(pageIndex));
-  const bool up = cursorUpCopy != 0;
+  const bool up = cursor.Up();
   const tGeoPos shown = MercatorToGeo(up ? settings.cursorPos : presentPos);
   tMercatorPos target = settings.cursorPos;
   if (waypointFound) {

@@ -56,11 +56,26 @@ int16_t TurnBetween(int16_t a, int16_t b) {
 
 }  // namespace
 
+void tMapDrawingRequests::DropShown() {
+  requestPending = 0;
+  drawingStarted = 0;
+  mapShown = 0;
+  trackReady = 0;
+}
+
+void tMapDrawingRequests::FollowDrawTime(uint32_t took) {
+  if (took > static_cast<uint32_t>(drawDelay) && drawDelay < kLongestDelay) {
+    drawDelay += kDelayStep;
+  } else if (took < static_cast<uint32_t>(drawDelay) && drawDelay > kShortestDelay) {
+    drawDelay -= kDelayStep;
+  }
+}
+
 // The map area at (x, y) of a surface stays at least a quarter of a margin
 // inside it on every side.
 bool tMapPage::AreaWellInside(int32_t x, int32_t y) const {
-  const int32_t qx = surfaceMarginX / 4;
-  const int32_t qy = surfaceMarginY / 4;
+  const int32_t qx = drawing.surfaceMarginX / 4;
+  const int32_t qy = drawing.surfaceMarginY / 4;
   return x >= qx && y >= qy && x + areaWidth + qx <= surfaceWidth &&
          y + areaHeight + qy <= surfaceHeight;
 }
@@ -73,24 +88,27 @@ void tMapPage::ComputeRequestView(int32_t n, int32_t s) {
   int32_t east = settings.centrePos.easting;
   // Look ahead by the time a drawing takes: a moving unit is near the
   // reference pixel when the drawing is shown.
-  if (!cursorUpCopy && !aviationSplit && !options.viewDestination && fixValid) {
-    const double d = drawDelay * static_cast<double>(speedMercator) * 0.001;
+  if (!cursor.Up() && !aviationSplit && !options.viewDestination && fixValid) {
+    const double d = drawing.drawDelay * static_cast<double>(speedMercator) * 0.001;
     north += Round(std::cos(headingFloat) * d);
     east = WrapEasting(east + Round(std::sin(headingFloat) * d));
   }
   requestView.viewCentre = tMercatorPos{north, east};
   const int32_t xr = requestView.offsetX + requestView.referenceX;
   const int32_t yr = requestView.offsetY + requestView.referenceY;
-  const int32_t a = areaWidth > 1 ? Round(xr * static_cast<double>(viewExtent[1]) / (areaWidth - 1)) : 0;
+  const int32_t a =
+      areaWidth > 1 ? Round(xr * static_cast<double>(viewState.extent[1]) / (areaWidth - 1)) : 0;
   const int32_t b =
-      requestView.referenceY > 0 ? Round(yr * static_cast<double>(viewExtent[0]) / requestView.referenceY) : 0;
+      requestView.referenceY > 0
+          ? Round(yr * static_cast<double>(viewState.extent[0]) / requestView.referenceY)
+          : 0;
   const int64_t top = north + ((static_cast<int64_t>(n) * b) >> s);
   const int64_t bottom = north - ((static_cast<int64_t>((1 << s) - n) * b) >> s);
   const tMercatorPos first{static_cast<int32_t>(bottom), WrapEasting(east - a)};
   const tMercatorPos second{static_cast<int32_t>(top), WrapEasting(east + a)};
   map::tMapView view;
-  view.Setup(first, second, tPoint{surfaceWidth, surfaceHeight}, mapRotation,
-             tMercatorPos{north, east}, 1.0f, viewOrientation == kPerspective,
+  view.Setup(first, second, tPoint{surfaceWidth, surfaceHeight}, viewState.rotation,
+             tMercatorPos{north, east}, 1.0f, viewState.orientation == kPerspective,
              tPoint{areaWidth, areaHeight});
   // The move releases the old view under the system lock: a drawing in
   // progress holds its own reference and keeps the view it started with.
@@ -99,15 +117,15 @@ void tMapPage::ComputeRequestView(int32_t n, int32_t s) {
 
 void tMapPage::RequestDraw() {
   if (IsHidden()) {
-    redrawDeferred = 1;
+    drawing.redrawDeferred = 1;
     return;
   }
-  if (tooFarNorth) return;
-  drawAsked = 1;
+  if (viewState.tooFarNorth) return;
+  drawing.drawAsked = 1;
   requestView.referenceX = static_cast<int16_t>(areaWidth / 2);
   // Heading up, the unit sits low in the map to show more ahead of it.
-  const bool headingUp = viewOrientation == kTrackUp || viewOrientation == kPerspective;
-  const bool low = headingUp && (!cursorUpCopy || cursorJustRaised) && !aviationSplit &&
+  const bool headingUp = viewState.orientation == kTrackUp || viewState.orientation == kPerspective;
+  const bool low = headingUp && (!cursor.Up() || cursor.JustRaised()) && !aviationSplit &&
                    !options.viewDestination;
   const int32_t n = low ? 6 : 1;
   const int32_t s = low ? 3 : 1;
@@ -115,48 +133,48 @@ void tMapPage::RequestDraw() {
   requestView.viewRange = static_cast<float>(settings.range);
   requestView.viewCentre = settings.centrePos;
 
-  if (!requestPending && (surfacesReady || !drawingStarted)) {
+  if (!drawing.requestPending && (drawing.surfacesReady || !drawing.drawingStarted)) {
     requestView.viewHeadingDegrees = headingDegrees;
     requestView.viewHeadingRadians = headingRadians;
-    lastAutoZoom = 0;
-    const int32_t eastBefore = viewExtent[1];
+    viewState.lastAutoZoom = 0;
+    const int32_t eastBefore = viewState.extent[1];
     for (int32_t step = 0; step < kMostAutoZoomSteps; ++step) {
       ComputeRequestView(n, s);
       if (unitsMode == kModeWithoutAutoZoom || AutoZoomStep()) break;
     }
     requestView.viewRange = static_cast<float>(settings.range);
-    if (viewExtent[1] != eastBefore) redrawNeeded = 1;
-    if (!drawingStarted) {
+    if (viewState.extent[1] != eastBefore) drawing.redrawNeeded = 1;
+    if (!drawing.drawingStarted) {
       shownView = requestView;
       AlignShownView();
     }
   }
 
-  if (drawingStarted && !ShownDrawingNeedsRequest()) return;
+  if (drawing.drawingStarted && !ShownDrawingNeedsRequest()) return;
 
-  if (requestPending) return;
+  if (drawing.requestPending) return;
   // Without a surface there is nothing to draw into: the map area stays in
   // the background colour.
-  if (surfacesReady && mapSurface) {
-    surfacesReady = 0;
-    drawAsked = 0;
-    redrawNeeded = 0;
-    lastDrawTime = MapPageNeighbours().Now();
+  if (drawing.surfacesReady && drawing.mapSurface) {
+    drawing.surfacesReady = 0;
+    drawing.drawAsked = 0;
+    drawing.redrawNeeded = 0;
+    drawing.lastDrawTime = MapPageNeighbours().Now();
     tPlotJob job;
     job.client = Owner();
     job.pane = static_cast<int16_t>(pageIndex);
-    job.surface = mapSurface;
-    job.backSurface = backSurface;
+    job.surface = drawing.mapSurface;
+    job.backSurface = drawing.backSurface;
     job.view = requestView.mapView;
     job.background = kBackgroundColour;
-    job.progressive = drawingStarted ? 0 : 1;
-    job.perspective = viewOrientation == kPerspective;
+    job.progressive = drawing.drawingStarted ? 0 : 1;
+    job.perspective = viewState.orientation == kPerspective;
     job.width = areaWidth;
     job.height = areaHeight;
-    requestId = MapPageServices().SubmitPlot(job);
+    drawing.requestId = MapPageServices().SubmitPlot(job);
     MapPageServices().ClearCursorAnswers(static_cast<int16_t>(pageIndex));
-    requestPending = 1;
-    drawingStarted = 1;
+    drawing.requestPending = 1;
+    drawing.drawingStarted = 1;
   } else {
     RestartJob();
   }
@@ -168,22 +186,19 @@ bool tMapPage::ShownDrawingNeedsRequest() {
     // Nothing of the wanted view is on the shown surface.
     shownView = requestView;
     AlignShownView();
-    requestPending = 0;
-    drawingStarted = 0;
-    mapShown = 0;
-    trackReady = 0;
+    drawing.DropShown();
     return true;
   }
-  const bool turns = viewOrientation == kTrackUp || viewOrientation == kCourseUp ||
-                     viewOrientation == kPerspective;
+  const bool turns = viewState.orientation == kTrackUp || viewState.orientation == kCourseUp ||
+                     viewState.orientation == kPerspective;
   const map::tMapView* shown = shownView.mapView.Get();
-  if (turns && shown && TurnBetween(mapRotation, shown->rotation) >= kRedrawTurnDegrees) {
-    redrawNeeded = 1;
+  if (turns && shown && TurnBetween(viewState.rotation, shown->rotation) >= kRedrawTurnDegrees) {
+    drawing.redrawNeeded = 1;
   }
-  if (AreaWellInside(shownView.offsetX, shownView.offsetY)) return redrawNeeded != 0;
+  if (AreaWellInside(shownView.offsetX, shownView.offsetY)) return drawing.redrawNeeded != 0;
 
-  if (cursorUpCopy) requestPending = 0;
-  if (requestPending && !redrawNeeded) {
+  if (cursor.Up()) drawing.requestPending = 0;
+  if (drawing.requestPending && !drawing.redrawNeeded) {
     // The drawing in progress will cover the wanted view.
     const map::tMapView* asked = requestView.mapView.Get();
     tPoint p;
@@ -195,23 +210,20 @@ bool tMapPage::ShownDrawingNeedsRequest() {
   if (OffViewCost(shownView.offsetX, shownView.offsetY) > kDropShownCost) {
     shownView = requestView;
     AlignShownView();
-    requestPending = 0;
-    drawingStarted = 0;
-    mapShown = 0;
-    trackReady = 0;
+    drawing.DropShown();
   }
-  redrawNeeded = 1;
+  drawing.redrawNeeded = 1;
   return true;
 }
 
 void tMapPage::RestartJob() {
-  MapPageServices().RestartPlot(requestId, mapSurface);
+  MapPageServices().RestartPlot(drawing.requestId, drawing.mapSurface);
 }
 
 void tMapPage::RestartBeforeRedraw() {
-  if (!surfacesReady) {
-    redrawNeeded = 1;
-    requestPending = 0;
+  if (!drawing.surfacesReady) {
+    drawing.redrawNeeded = 1;
+    drawing.requestPending = 0;
     RestartJob();
   }
   RequestDraw();
@@ -228,26 +240,24 @@ void tMapPage::ClearSearchResults() {
 }
 
 void tMapPage::RestartDrawing() {
-  redrawNeeded = 1;
-  requestPending = 0;
-  drawingStarted = 0;
-  mapShown = 0;
-  trackReady = 0;
+  drawing.redrawNeeded = 1;
+  drawing.DropShown();
   ClearSearchResults();
   RequestDraw();
 }
 
 void tMapPage::CreateSurfaces() {
   tMapPageServices& services = MapPageServices();
-  if (!mapSurface) {
-    if (services.CreateSurface(surfaceWidth, surfaceHeight, mapSurface) != 0) {
+  if (!drawing.mapSurface) {
+    if (services.CreateSurface(surfaceWidth, surfaceHeight, drawing.mapSurface) != 0) {
       // No room for the margins: the surface is the map area itself, and
       // every move asks for a new drawing.
-      surfaceMarginX = 0;
-      surfaceMarginY = 0;
+      drawing.surfaceMarginX = 0;
+      drawing.surfaceMarginY = 0;
       surfaceWidth = static_cast<int16_t>(areaWidth | 1);
       surfaceHeight = static_cast<int16_t>(areaHeight | 1);
-      const bool made = services.CreateSurface(surfaceWidth, surfaceHeight, mapSurface) == 0;
+      const bool made =
+          services.CreateSurface(surfaceWidth, surfaceHeight, drawing.mapSurface) == 0;
       if (tCanvas* canvas = Canvas()) {
         canvas->SetColor(kSlotColor, kBackgroundColour);
         canvas->SetColor(kBackgroundSlot, kBackgroundColour);
@@ -255,44 +265,38 @@ void tMapPage::CreateSurfaces() {
       }
       if (made) services.RequestFullRefresh();
     }
-    services.CreateSurface(surfaceWidth, surfaceHeight, backSurface);
+    services.CreateSurface(surfaceWidth, surfaceHeight, drawing.backSurface);
   }
-  surfacesReady = 1;
-  if (mapSurface && drawAsked) RequestDraw();
+  drawing.surfacesReady = 1;
+  if (drawing.mapSurface && drawing.drawAsked) RequestDraw();
 }
 
 void tMapPage::OnDrawFinished() {
   tMapPageServices& services = MapPageServices();
-  if (!requestPending || !services.PlotCompleted(requestId)) return;
-  // drawDelay follows the time a drawing takes.
-  const uint32_t took = MapPageNeighbours().Now() - lastDrawTime;
-  if (took > static_cast<uint32_t>(drawDelay) && drawDelay < kLongestDelay) {
-    drawDelay += kDelayStep;
-  } else if (took < static_cast<uint32_t>(drawDelay) && drawDelay > kShortestDelay) {
-    drawDelay -= kDelayStep;
-  }
+  if (!drawing.requestPending || !services.PlotCompleted(drawing.requestId)) return;
+  drawing.FollowDrawTime(MapPageNeighbours().Now() - drawing.lastDrawTime);
   shownView = requestView;
   if (AlignShownView()) {
-    mapShown = 1;
-    trackReady = 1;
+    drawing.mapShown = 1;
+    drawing.trackReady = 1;
     bool continuing = false;
     bool have = false;
     services.LastTrailPoint(shownView.lastTrailPoint, continuing, have);
     shownView.lastTrailFixValid = continuing ? 1 : 0;
     shownView.lastTrailPointValid = have ? 1 : 0;
   } else {
-    drawingStarted = 0;
-    mapShown = 0;
-    trackReady = 0;
+    drawing.drawingStarted = 0;
+    drawing.mapShown = 0;
+    drawing.trackReady = 0;
   }
-  requestPending = 0;
-  if (cursorUpCopy) StartCursorSearches();
-  if (drawAsked) RequestDraw();
+  drawing.requestPending = 0;
+  if (cursor.Up()) StartCursorSearches();
+  if (drawing.drawAsked) RequestDraw();
 }
 
 void tMapPage::OnOwnRequestFinished() {
-  if (requestPending && MapPageServices().TakePlotProgress(requestId)) {
-    mapShown = 1;
+  if (drawing.requestPending && MapPageServices().TakePlotProgress(drawing.requestId)) {
+    drawing.mapShown = 1;
     AlignShownView();
   }
 }
@@ -302,8 +306,8 @@ void tMapPage::LeaveDrawing() {
   services.WithdrawCalculation(static_cast<int16_t>(pageIndex));
   services.ClearCursorFlag();
   RestartJob();
-  mapSurface = tHandle();
-  backSurface = tHandle();
+  drawing.mapSurface = tHandle();
+  drawing.backSurface = tHandle();
   ClearSearchResults();
 }
 

@@ -53,12 +53,12 @@ void tMapPage::UpdateFromFix() {
     shownView.viewHeadingRadians = headingRadians;
   }
   shownView.viewPos = presentPos;
-  if (cursorUpCopy) {
+  if (cursor.Up()) {
     PostCalculation();
     return;
   }
   FollowPresentPosition();
-  tooFarNorth = BeyondLatitudeLimit(settings.centrePos) ? 1 : 0;
+  viewState.tooFarNorth = BeyondLatitudeLimit(settings.centrePos) ? 1 : 0;
   ChooseMapRotation();
   if (itemIsAirport) PostCalculation();
 }

@@ -30,7 +30,6 @@ constexpr int16_t kLargePageBottomEdge = 52;
 constexpr int16_t kFirstCursorStep = 8;
 constexpr int16_t kLastCursorStep = 56;
 constexpr int16_t kCursorStepUnit = 8;
-constexpr uint32_t kCursorQuestionMs = 300000;
 constexpr uint32_t kAutoZoomPauseMs = 5000;
 // Two EXITs within this time show the speedometer screen.
 constexpr int32_t kDoubleExitMs = 1000;
@@ -93,10 +92,8 @@ void tMapPage::ResetCursorTexts() {
 }
 
 void tMapPage::RaiseCursor() {
-  cursorLinesDrawn = 0;
   settings.cursorUp = true;
-  cursorUpCopy = 1;
-  cursorQuestionTime = MapPageNeighbours().Now() + kCursorQuestionMs;
+  cursor.Raise(MapPageNeighbours().Now());
   const tMercatorPos at =
       aviationSplit || options.viewDestination ? requestView.viewCentre : presentPos;
   const map::tMapView* view = shownView.mapView.Get();
@@ -105,31 +102,28 @@ void tMapPage::RaiseCursor() {
   const int32_t x = p.x - shownView.offsetX;
   const int32_t y = p.y - shownView.offsetY;
   if (onView && x >= 0 && y >= 0 && x < areaWidth && y < areaHeight) {
-    cursorX = static_cast<int16_t>(x);
-    cursorY = static_cast<int16_t>(y);
+    cursor.MoveTo(static_cast<int16_t>(x), static_cast<int16_t>(y));
   } else {
-    cursorX = requestView.referenceX;
-    cursorY = requestView.referenceY;
+    cursor.MoveTo(requestView.referenceX, requestView.referenceY);
   }
-  cursorJustRaised = 1;
   UpdateCursor();
   ComputeLayout();
   ResetCursorTexts();
 }
 
 void tMapPage::ReraiseCursor() {
-  cursorLinesDrawn = 0;
   settings.cursorUp = true;
-  cursorUpCopy = 1;
-  cursorQuestionTime = MapPageNeighbours().Now() + kCursorQuestionMs;
+  cursor.Raise(MapPageNeighbours().Now());
   RecentreOnCursor();
-  cursorJustRaised = 0;
+  // Raised where it stood, the cursor is no new one to keep the unit low
+  // for.
+  cursor.Settle();
   RedrawForCursor();
 }
 
 void tMapPage::TakeCursorDown() {
   settings.cursorUp = false;
-  cursorUpCopy = 0;
+  cursor.TakeDown();
   stripShown = 0;
   // With the cursor down the centre follows the present position again and
   // the searches only drop their results.
@@ -147,11 +141,11 @@ void tMapPage::RedrawForCursor() {
 }
 
 void tMapPage::UpdateCursor() {
-  if (!cursorUpCopy) return;
+  if (!cursor.Up()) return;
   if (const map::tMapView* view = shownView.mapView.Get()) {
     // The pixel of a perspective picture is taken back to the flat map; the
     // cursor itself stays where the user put it.
-    tPoint p{cursorX, cursorY};
+    tPoint p{cursor.X(), cursor.Y()};
     view->PerspectiveToFlat(p);
     p.x = static_cast<int16_t>(p.x + shownView.offsetX);
     p.y = static_cast<int16_t>(p.y + shownView.offsetY);
@@ -183,15 +177,15 @@ void tMapPage::OnRight(bool press) {
 bool tMapPage::CursorNearEdge(tArrow arrow) const {
   switch (arrow) {
     case tArrow::kUp:
-      return cursorY < areaTopOffset + kCursorEdge;
+      return cursor.Y() < areaTopOffset + kCursorEdge;
     case tArrow::kDown: {
       const bool large = Width() >= kLargePage && Height() >= kLargePage;
-      return cursorY > areaHeight - ((large ? kLargePageBottomEdge : kCursorEdge) + 1);
+      return cursor.Y() > areaHeight - ((large ? kLargePageBottomEdge : kCursorEdge) + 1);
     }
     case tArrow::kLeft:
-      return cursorX < kCursorEdge;
+      return cursor.X() < kCursorEdge;
     case tArrow::kRight:
-      return cursorX > areaWidth - (kCursorEdge + 1);
+      return cursor.X() > areaWidth - (kCursorEdge + 1);
   }
   return false;
 }
@@ -231,31 +225,31 @@ void tMapPage::OnArrow(tArrow arrow, bool press) {
     return;
   }
   arrows.Press(arrow);
-  if (tooFarNorth) {
+  if (viewState.tooFarNorth) {
     PlayKeyClickOnce();
     return;
   }
-  if (!cursorUpCopy) RaiseCursor();
+  if (!cursor.Up()) RaiseCursor();
   const int16_t pixels = arrows.NextMove();
   switch (arrow) {
     case tArrow::kUp:
-      cursorY = static_cast<int16_t>(cursorY - pixels);
+      cursor.MoveBy(0, static_cast<int16_t>(-pixels));
       break;
     case tArrow::kDown:
-      cursorY = static_cast<int16_t>(cursorY + pixels);
+      cursor.MoveBy(0, pixels);
       break;
     case tArrow::kLeft:
-      cursorX = static_cast<int16_t>(cursorX - pixels);
+      cursor.MoveBy(static_cast<int16_t>(-pixels), 0);
       break;
     case tArrow::kRight:
-      cursorX = static_cast<int16_t>(cursorX + pixels);
+      cursor.MoveBy(pixels, 0);
       break;
   }
   UpdateCursor();
   if (CursorNearEdge(arrow)) {
     RecentreOnCursor();
     RecomputeView();
-    cursorJustRaised = 0;
+    cursor.Settle();
     RestartBeforeRedraw();
   }
   SaveSettings();
@@ -324,10 +318,10 @@ void tMapPage::ShowReturnWindow(bool windowsFlag) {
 void tMapPage::RestoreSavedView() {
   settings.range = settings.savedRange;
   settings.cursorUp = settings.savedCursorUp;
-  cursorUpCopy = settings.savedCursorUp ? 1 : 0;
+  cursor.SetUp(settings.savedCursorUp);
   settings.cursorPos = settings.savedCursorPos;
   settings.centrePos = settings.savedCentrePos;
-  cursorQuestionTime = MapPageNeighbours().Now() + kCursorQuestionMs;
+  cursor.RestartQuestion(MapPageNeighbours().Now());
   RecomputeView();
 }
 
@@ -342,7 +336,7 @@ void tMapPage::OnExit(bool press) {
   switch (mode) {
     case kMapModeNone:
     case kMapModeDeleteIcon:
-      if (cursorUpCopy) {
+      if (cursor.Up()) {
         TakeCursorDown();
         // The speedometer screen, shown while the cursor was up, is left
         // by this EXIT as by any other.
@@ -427,14 +421,14 @@ void tMapPage::OnZoomKey(bool press, bool zoomIn) {
     ClearKeyClicked();
     return;
   }
-  if (tooFarNorth) {
+  if (viewState.tooFarNorth) {
     PlayKeyClick();
     return;
   }
   if (options.autoZoom) {
-    autoZoomDeadline = MapPageNeighbours().Now() + kAutoZoomPauseMs;
+    viewState.autoZoomDeadline = MapPageNeighbours().Now() + kAutoZoomPauseMs;
     // 0 means no deadline.
-    if (autoZoomDeadline == 0) autoZoomDeadline = 1;
+    if (viewState.autoZoomDeadline == 0) viewState.autoZoomDeadline = 1;
   }
   if (zoomIn) {
     ZoomIn();
@@ -452,14 +446,14 @@ void tMapPage::ZoomOut() {
 }
 
 void tMapPage::Zoom(int32_t step) {
-  cursorLinesDrawn = 0;
-  const tMercatorPos about = ClampedNorthing(cursorUpCopy ? settings.cursorPos : settings.centrePos);
-  if (ComputeMapView(step, about, settings.range, settings, viewExtent)) {
-    if (cursorUpCopy) {
+  cursor.ForgetLines();
+  const tMercatorPos about = ClampedNorthing(cursor.Up() ? settings.cursorPos : settings.centrePos);
+  if (ComputeMapView(step, about, settings.range, settings, viewState.extent)) {
+    if (cursor.Up()) {
       settings.cursorPos = about;
       RecentreOnCursor();
     }
-    cursorJustRaised = 0;
+    cursor.Settle();
     ChooseMapRotation();
     RestartDrawing();
     UpdateCursor();

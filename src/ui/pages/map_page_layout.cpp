@@ -94,7 +94,7 @@ void tMapPage::ComputeLayout() {
   leftInset = drawFrame ? kFrameSide : 0;
   rightInset = leftInset;
   tDialog* strip = dataWindow.Get();
-  const bool cursorOnLargePage = cursorUpCopy && Width() >= kLargePage && Height() >= kLargePage;
+  const bool cursorOnLargePage = cursor.Up() && Width() >= kLargePage && Height() >= kLargePage;
   const bool secondOfTwo = layoutIndex == kTwoMapsLayout && pageIndex == 1;
   if (strip && strip->Y() != strip->Bottom() && !cursorOnLargePage && !secondOfTwo) {
     if (DataStripIsBar()) {
@@ -123,9 +123,9 @@ void tMapPage::ComputeLayout() {
   areaRect.bottom = static_cast<int16_t>(areaRect.bottom - bottomInset);
   areaWidth = static_cast<int16_t>(areaRect.right - areaRect.left + 1);
   areaHeight = static_cast<int16_t>(areaRect.bottom - areaRect.top + 1);
-  if (!cursorUpCopy) {
-    viewWidth = areaWidth;
-    viewHeight = areaHeight;
+  if (!cursor.Up()) {
+    viewState.width = areaWidth;
+    viewState.height = areaHeight;
   }
 }
 

@@ -27,8 +27,22 @@ constexpr int kTextAnchoredBelow = 0x601;
 constexpr int kLabelText = 7;
 constexpr int kLabelBack = 8;
 constexpr int kPointerFilled = 2;
+// The north arrow's first image; one per 22.5 degrees.
+constexpr int32_t kFirstNorthImage = 155;
 
 }  // namespace
+
+tMapNorthIndicator::tMapNorthIndicator() {
+  for (int32_t i = 0; i < 16; ++i) images_[i] = kFirstNorthImage + i;
+}
+
+void tMapNorthIndicator::ShowAt(int16_t index, tPoint text, tPoint image, bool upperHalf) {
+  index_ = index;
+  textPos_ = text;
+  imagePos_ = image;
+  upperHalf_ = upperHalf ? 1 : 0;
+  shown_ = 1;
+}
 
 void DrawFrameBand(const tMapPage& page, tCanvas& canvas) {
   if (!page.drawFrame) return;
@@ -49,9 +63,9 @@ void DrawLatitudeBanner(tCanvas& canvas, int32_t northing, tPoint point, tPoint 
 }
 
 void DrawScaleLabel(const tMapPage& page, tCanvas& canvas) {
-  tString text = page.scaleText;
+  tString text = page.viewState.scaleText;
   tUnitsSettings units = page.units;
-  if (page.chartScaleActive) units.distance = 1;
+  if (page.viewState.chartScaleActive) units.distance = 1;
   text.Append(DistanceUnitText(units, page.Language()));
   int y = page.areaRect.bottom - 2;
   if (page.stripShown) y -= page.stripHeight + 1;
@@ -63,19 +77,17 @@ void DrawScaleLabel(const tMapPage& page, tCanvas& canvas) {
 
 void DrawNorthIndicator(tMapPage& page, tCanvas& canvas, int16_t raise) {
   const map::tMapView* view = page.shownView.mapView.Get();
-  if (view == nullptr || page.viewOrientation == kNorthUp) {
-    page.northShown = 0;
+  tMapNorthIndicator& north = page.northIndicator;
+  if (view == nullptr || page.viewState.orientation == kNorthUp) {
+    north.Hide();
     return;
   }
-  page.northIndex = NextNorthIndex(page.northIndex, view->rotation);
-  const tNorthIndicatorPlace place = PlaceNorthIndicator(page.areaRect, page.northIndex, raise);
-  page.northTextPos = place.text;
-  page.northImagePos = place.image;
-  page.northInUpperHalf = place.text.y < page.Height() / 2;
-  page.northShown = 1;
+  const int16_t index = NextNorthIndex(north.Index(), view->rotation);
+  const tNorthIndicatorPlace place = PlaceNorthIndicator(page.areaRect, index, raise);
+  north.ShowAt(index, place.text, place.image, place.text.y < page.Height() / 2);
   canvas.SelectFont(kNorthFont);
   canvas.DrawText(place.text.x, place.text.y, tString::FromText("N"), kTextAnchoredBelow, 0);
-  canvas.DrawImage(place.image.x, place.image.y, page.northImages[page.northIndex], tImagePlace::kAnchor,
+  canvas.DrawImage(place.image.x, place.image.y, north.Image(index), tImagePlace::kAnchor,
                    tImageHalo::kNone);
 }
 
@@ -201,8 +213,9 @@ tPoint DgpsIconPoint(const tMapPage& page) {
     return {static_cast<int16_t>(page.X() + page.Width() - 10), static_cast<int16_t>(page.Y() + 9)};
   }
   const int16_t top = static_cast<int16_t>(page.areaRect.top + kCornerGap);
-  if (page.northShown && page.northInUpperHalf) {
-    const int16_t x = std::min(page.northTextPos.x, page.northImagePos.x);
+  const tMapNorthIndicator& north = page.northIndicator;
+  if (north.Shown() && north.InUpperHalf()) {
+    const int16_t x = std::min(north.TextPos().x, north.ImagePos().x);
     return {static_cast<int16_t>(x - 14), top};
   }
   return {static_cast<int16_t>(page.areaRect.right - kCornerGap), top};

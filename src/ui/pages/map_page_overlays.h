@@ -26,7 +26,7 @@ void DrawLatitudeBanner(tCanvas& canvas, int32_t northing, tPoint point, tPoint 
 void DrawScaleLabel(const tMapPage& page, tCanvas& canvas);
 // The "N" and the arrow towards north on a map that is not north up;
 // raise lifts the pair above the cursor strip and the destination box.
-// Sets northIndex, northShown, northInUpperHalf and the two points.
+// Keeps its direction, place and whether it shows in page.northIndicator.
 void DrawNorthIndicator(tMapPage& page, tCanvas& canvas, int16_t raise);
 
 // The destination box at p, as far as the dialog's right edge: "Go:" (or

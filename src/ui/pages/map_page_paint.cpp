@@ -153,21 +153,21 @@ void tMapPage::Paint() {
     return;
   }
   AskCursorStillUp();
-  if (redrawDeferred) {
-    redrawDeferred = 0;
+  if (drawing.redrawDeferred) {
+    drawing.redrawDeferred = 0;
     RecomputeView();
     RequestDraw();
   }
   tMapPageNeighbours& unit = MapPageNeighbours();
   blinkPhase = unit.BlinkPhase() ? 1 : 0;
-  if (onTop) unit.PublishCursor(cursorUpCopy != 0, settings.cursorPos, static_cast<int16_t>(pageIndex));
+  if (onTop) unit.PublishCursor(cursor.Up(), settings.cursorPos, static_cast<int16_t>(pageIndex));
 
   tCanvas* canvas = Canvas();
   if (!canvas) return;
   tCanvas& c = *canvas;
 
   c.SetClipRect(areaRect.left, areaRect.top, areaRect.right, areaRect.bottom);
-  if (tooFarNorth) {
+  if (viewState.tooFarNorth) {
     DrawLatitudeBanner(c, settings.centrePos.northing, At(areaRect.left, areaRect.top),
                        At(areaWidth, areaHeight), Language());
   } else {
@@ -185,8 +185,8 @@ void tMapPage::Paint() {
   }
 
   c.SetClipRect(X(), Y(), Right(), Bottom());
-  if (!tooFarNorth) {
-    if (cursorUpCopy) DrawCursor(c);
+  if (!viewState.tooFarNorth) {
+    if (cursor.Up()) DrawCursor(c);
     if (titleShown) {
       c.SetColor(kSlotColor, kAreaFrameColour);
       c.DrawRect(areaRect.left, areaRect.top, areaRect.right, areaRect.bottom, kFrameRect);
@@ -205,7 +205,7 @@ void tMapPage::Paint() {
   DrawScaleLabel(*this, c);
   DrawBacklightIcon(c);
   DrawDgpsIcon(c);
-  if (cursorUpCopy && !tooFarNorth) DrawCursorInfoBox(c);
+  if (cursor.Up() && !viewState.tooFarNorth) DrawCursorInfoBox(c);
 
   DrawActiveMapLabel(c);
 
@@ -257,17 +257,17 @@ void tMapPage::DrawActiveMapLabel(tCanvas& c) {
 
 void tMapPage::DrawMapSurface(tCanvas& c) {
   const int left = areaRect.left, top = areaRect.top;
-  if (!mapShown) {
+  if (!drawing.mapShown) {
     c.DrawRect(left, top, areaRect.right, areaRect.bottom, kPlainRect);
     return;
   }
   const map::tMapView* view = shownView.mapView.Get();
-  if (viewOrientation == kPerspective && view) {
+  if (viewState.orientation == kPerspective && view) {
     view->WarpPerspective(c, At(left, top), At(areaWidth, areaHeight),
-                          At(shownView.offsetX, shownView.offsetY), mapSurface, true);
+                          At(shownView.offsetX, shownView.offsetY), drawing.mapSurface, true);
   } else {
     const bool back = mapOptions.On(kOptionBlinkBack) && blinkPhase;
-    const tHandle& source = back ? backSurface : mapSurface;
+    const tHandle& source = back ? drawing.backSurface : drawing.mapSurface;
     if (source) {
       c.BlitFrom(areaWidth, areaHeight, source, shownView.offsetX, shownView.offsetY, left, top, 0);
     } else {
@@ -293,18 +293,19 @@ void tMapPage::DrawMapSurface(tCanvas& c) {
 }
 
 void tMapPage::DrawTrailPiece() {
-  if (!trackReady || !shownView.viewTrailVisible || !shownView.lastTrailPointValid) return;
+  if (!drawing.trackReady || !shownView.viewTrailVisible || !shownView.lastTrailPointValid) return;
   // While a drawing runs the Plotter draws into these surfaces, whose
   // drawing state (colours, patterns, clip) is the surface's own: a piece
   // drawn meanwhile would change it under the Plotter. The finished drawing
   // holds the trail up to its end and sets the last point anew.
-  if (requestPending) return;
+  if (drawing.requestPending) return;
   const map::tMapView* view = shownView.mapView.Get();
   if (!view) return;
   tMapPageNeighbours& unit = MapPageNeighbours();
   const tMapPageFix fix = unit.ReadFix();
   const tMercatorPos present = GeoToMercator(fix.position);
-  const tHandle& surface = mapOptions.On(kOptionBlinkBack) ? backSurface : mapSurface;
+  const tHandle& surface =
+      mapOptions.On(kOptionBlinkBack) ? drawing.backSurface : drawing.mapSurface;
   tCanvas c(surface);
   shownView.lastTrailFixValid = fix.valid ? 1 : 0;
   uint16_t pattern = kSolidTrail;
@@ -353,8 +354,8 @@ void tMapPage::DrawViewLine(tCanvas& c, const tMercatorPos& from, const tMercato
 
 void tMapPage::DrawCursorLines(tCanvas& c, int x, int y) {
   const int ends[4][2] = {{x, areaRect.top}, {x, areaRect.bottom}, {areaRect.left, y}, {areaRect.right, y}};
-  const int oldX = areaRect.left + lastCursorX, oldY = areaRect.top + lastCursorY;
-  const bool moved = cursorLinesDrawn && (lastCursorX != cursorX || lastCursorY != cursorY);
+  const int oldX = areaRect.left + cursor.LinesX(), oldY = areaRect.top + cursor.LinesY();
+  const bool moved = cursor.LinesMoved();
   const int oldEnds[4][2] = {{oldX, areaRect.top}, {oldX, areaRect.bottom}, {areaRect.left, oldY},
                              {areaRect.right, oldY}};
   c.SetColor(kSlotColor, kCursorLineColour);
@@ -370,11 +371,10 @@ void tMapPage::DrawCursorLines(tCanvas& c, int x, int y) {
 
 void tMapPage::DrawCursor(tCanvas& c) {
   if (settings.mode == kMapModeRoute) DrawRouteRubberBand(c);
-  if (cursorX >= 0 && cursorX <= areaWidth && cursorY >= 0 && cursorY <= areaHeight) {
-    DrawCursorLines(c, areaRect.left + cursorX, areaRect.top + cursorY);
-    lastCursorX = cursorX;
-    lastCursorY = cursorY;
-    cursorLinesDrawn = 1;
+  const int16_t x = cursor.X(), y = cursor.Y();
+  if (x >= 0 && x <= areaWidth && y >= 0 && y <= areaHeight) {
+    DrawCursorLines(c, areaRect.left + x, areaRect.top + y);
+    cursor.LinesDrawnHere();
   }
   c.SetColor(kSlotFill, kDefaultFill);
   if (settings.mode == kMapModeFindDistance) {
@@ -446,7 +446,7 @@ void tMapPage::MarkRoutePoint(tCanvas& c, const tWaypoint& waypoint, const tHand
 }
 
 void tMapPage::DrawRouteRubberBand(tCanvas& c) {
-  if (!trackReady) return;
+  if (!drawing.trackReady) return;
   const tMercatorPos target = CursorTarget();
   const int16_t insert = static_cast<int16_t>(settings.routeInsertIndex);
   tWaypoint before, after;
@@ -522,7 +522,7 @@ void tMapPage::DrawPresentPosition(tCanvas& c) {
                     units, Language(), *view);
   }
   tPoint p;
-  if (options.viewDestination || aviationSplit || cursorUpCopy) {
+  if (options.viewDestination || aviationSplit || cursor.Up()) {
     tPoint s;
     if (!view->WorldToScreenClipped(shownView.viewPos, s)) return;
     p = At(s.x - shownView.offsetX, s.y - shownView.offsetY);
@@ -557,7 +557,7 @@ void tMapPage::DrawRangeRings(tCanvas& c) {
   const map::tMapView* view = shownView.mapView.Get();
   if (!view || view->extentEast > kRangeRingsWidest) return;
   tPoint centre;
-  if (cursorUpCopy) {
+  if (cursor.Up()) {
     if (!ProjectNearView(shownView.viewPos, centre)) return;
   } else {
     centre = At(shownView.referenceX, shownView.referenceY);
@@ -583,7 +583,7 @@ void tMapPage::DrawRangeRings(tCanvas& c) {
 void tMapPage::DrawBottomStrip(tCanvas& c) {
   c.SetClipRect(X(), Y(), Right(), Bottom());
   stripHeight = 0;
-  if (cursorUpCopy && Width() >= kFullScreenSide && Height() >= kFullScreenSide) {
+  if (cursor.Up() && Width() >= kFullScreenSide && Height() >= kFullScreenSide) {
     stripShown = 1;
     stripHeight = kStripRows;
     const int left = X(), bottom = Bottom();
@@ -708,8 +708,8 @@ void tMapPage::DrawExitBox(tCanvas& c) {
   const int w = std::max<int>(titleSize.width, rowWidth);
   const int h = titleSize.height + (services ? rowHeight + 2 : 0);
   tAreaRect box;
-  if (!PlaceExitBox(At(areaRect.left + cursorX, areaRect.top + cursorY), static_cast<int16_t>(w),
-                    static_cast<int16_t>(h), box)) {
+  const tPoint at = At(areaRect.left + cursor.X(), areaRect.top + cursor.Y());
+  if (!PlaceExitBox(at, static_cast<int16_t>(w), static_cast<int16_t>(h), box)) {
     return;
   }
   tCanvasStateSaver saved(c);

@@ -117,11 +117,11 @@ bool tMapPage::ComputeMapView(int32_t step, const tMercatorPos& centre, double r
   // A squeezed area has no pixel span to divide the extents by.
   if (!MapAreaUsable()) return false;
   const double c = std::cos(MercatorToGeo(centre).latitude);
-  tooFarNorth = BeyondLatitudeLimit(centre) ? 1 : 0;
+  viewState.tooFarNorth = BeyondLatitudeLimit(centre) ? 1 : 0;
   const int16_t highest = HighestRangeIndex(units);
-  const double across = viewWidth - 1;
+  const double across = viewState.width - 1;
 
-  if (tooFarNorth) {
+  if (viewState.tooFarNorth) {
     // The extents stay: the page shows the latitude banner instead.
     out.range = RangeMetres(0, units);
   } else {
@@ -130,7 +130,7 @@ bool tMapPage::ComputeMapView(int32_t step, const tMercatorPos& centre, double r
     if (mapSettings.chartChoice == navigation::kVectorChartChoice) {
       const double metresPerPixel = requested / (across * c);
       double lower = 0;
-      if (!chartScaleActive && step == 1) {
+      if (!viewState.chartScaleActive && step == 1) {
         int16_t j = RangeIndex(requested);
         if (j > 0) --j;
         int16_t i0 = j;
@@ -144,13 +144,13 @@ bool tMapPage::ComputeMapView(int32_t step, const tMercatorPos& centre, double r
         east = across * scale;
         extent[1] = static_cast<int32_t>(east);
         out.range = across * scale * c;
-        chartScaleActive = 1;
+        viewState.chartScaleActive = 1;
         fromChart = true;
       }
     }
     if (!fromChart) {
       int16_t b;
-      if (chartScaleActive && step == 2) {
+      if (viewState.chartScaleActive && step == 2) {
         b = RangeIndex(requested * kSqrt2);
         if (b < highest) ++b;
       } else {
@@ -169,24 +169,25 @@ bool tMapPage::ComputeMapView(int32_t step, const tMercatorPos& centre, double r
         east = out.range / c;
       }
       extent[1] = static_cast<int32_t>(east);
-      chartScaleActive = 0;
+      viewState.chartScaleActive = 0;
     }
-    extent[0] = Round((viewHeight - 1) * static_cast<double>(extent[1]) / across);
+    extent[0] = Round((viewState.height - 1) * static_cast<double>(extent[1]) / across);
     extent[0] &= ~1;
     extent[1] &= ~1;
   }
-  scaleText = ScaleText(out.range, chartScaleActive != 0, units);
+  viewState.scaleText = ScaleText(out.range, viewState.chartScaleActive != 0, units);
   return out.range != requested;
 }
 
 bool tMapPage::RecomputeView() {
-  return ComputeMapView(0, settings.centrePos, settings.range, settings, viewExtent);
+  return ComputeMapView(0, settings.centrePos, settings.range, settings, viewState.extent);
 }
 
 bool tMapPage::AutoZoomStep() {
   tMapPageNeighbours& unit = MapPageNeighbours();
-  if (!options.autoZoom || cursorUpCopy || aviationSplit) return true;
-  if (autoZoomDeadline != 0 && platform::TickDiff(unit.Now(), autoZoomDeadline) < 0) return true;
+  if (!options.autoZoom || cursor.Up() || aviationSplit) return true;
+  const uint32_t pauseEnd = viewState.autoZoomDeadline;
+  if (pauseEnd != 0 && platform::TickDiff(unit.Now(), pauseEnd) < 0) return true;
   tMercatorPos destination;
   if (!unit.NavigationTarget(destination)) return true;
   tMercatorPos point = destination;
@@ -198,31 +199,31 @@ bool tMapPage::AutoZoomStep() {
   }
   const int16_t where = ClassifyPointInView(point);
   if (where == 1) {
-    if (ComputeMapView(2, settings.centrePos, settings.range, settings, viewExtent)) {
-      lastAutoZoom = 1;
+    if (ComputeMapView(2, settings.centrePos, settings.range, settings, viewState.extent)) {
+      viewState.lastAutoZoom = 1;
       return false;
     }
     return true;
   }
-  if (where == -1 && lastAutoZoom <= 0) {
+  if (where == -1 && viewState.lastAutoZoom <= 0) {
     // Tried on a copy: a step below the floor is not taken, and the scale
     // text must go on showing the range that stays.
     tMapPageSettings trial = settings;
-    int32_t extent[2] = {viewExtent[0], viewExtent[1]};
-    const tString keptText = scaleText;
-    const uint8_t keptChart = chartScaleActive;
-    const uint8_t keptNorth = tooFarNorth;
+    int32_t extent[2] = {viewState.extent[0], viewState.extent[1]};
+    const tString keptText = viewState.scaleText;
+    const uint8_t keptChart = viewState.chartScaleActive;
+    const uint8_t keptNorth = viewState.tooFarNorth;
     if (ComputeMapView(1, settings.centrePos, settings.range, trial, extent) &&
         trial.range >= RangeMetres(kAutoZoomFloorIndex, units)) {
       settings.range = trial.range;
-      viewExtent[0] = extent[0];
-      viewExtent[1] = extent[1];
-      lastAutoZoom = -1;
+      viewState.extent[0] = extent[0];
+      viewState.extent[1] = extent[1];
+      viewState.lastAutoZoom = -1;
       return false;
     }
-    scaleText = keptText;
-    chartScaleActive = keptChart;
-    tooFarNorth = keptNorth;
+    viewState.scaleText = keptText;
+    viewState.chartScaleActive = keptChart;
+    viewState.tooFarNorth = keptNorth;
   }
   return true;
 }
@@ -244,19 +245,19 @@ int16_t tMapPage::ClassifyPointInView(const tMercatorPos& point) const {
 
 void tMapPage::ChooseMapRotation() {
   if (settings.range > kNorthUpAbove && !options.compassOverlay && !titleShown) {
-    mapRotation = 0;
+    viewState.rotation = 0;
     return;
   }
-  switch (viewOrientation) {
+  switch (viewState.orientation) {
     case kNorthUp:
-      mapRotation = 0;
+      viewState.rotation = 0;
       break;
     case kTrackUp:
     case kPerspective:
-      mapRotation = headingDegrees;
+      viewState.rotation = headingDegrees;
       break;
     case kCourseUp:
-      mapRotation = courseDegrees;
+      viewState.rotation = courseDegrees;
       break;
     default:
       // Kept as it is.
@@ -291,8 +292,8 @@ void tMapPage::ReadPresentPosition(tMercatorPos& position, double& heading, uint
 void tMapPage::RecentreOnCursor() {
   settings.centrePos = settings.cursorPos;
   requestView.viewCentre = settings.centrePos;
-  cursorX = static_cast<int16_t>(viewWidth / 2);
-  cursorY = static_cast<int16_t>(viewHeight / 2);
+  cursor.MoveTo(static_cast<int16_t>(viewState.width / 2),
+                static_cast<int16_t>(viewState.height / 2));
   if (settings.centrePos.northing > kMapNorthingLimit) {
     settings.centrePos.northing = kMapNorthingLimit;
     settings.cursorPos.northing = kMapNorthingLimit;

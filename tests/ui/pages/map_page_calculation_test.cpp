@@ -107,7 +107,7 @@ TEST_F(MapPageCalculationTest, ACalculationOverTakenByNewTextsDiscardsItsResult)
     auto& page = static_cast<tMapPage&>(*held);
     gPage = &page;
     page.Init();
-    page.cursorUpCopy = 1;
+    page.cursor.SetUp(true);
     const tGeoPos from{0.7, -1.8};
     page.presentPos = GeoToMercator(from);
     page.settings.cursorPos = GeoToMercator(tGeoPos{0.7001, -1.8});

@@ -55,7 +55,7 @@ class MapPageCursorTest : public MapPageTest {
     page->Init();
     page->OnUpdate();
     page->OnSystemEvent(kSystemEventPlotIdle);
-    services_.completed.insert(page->requestId);
+    services_.completed.insert(page->drawing.requestId);
     page->OnSystemEvent(kSystemEventPlotDone);
     return page;
   }
@@ -71,7 +71,7 @@ class MapPageCursorTest : public MapPageTest {
     auto page = MakePage();
     page->Init();
     page->OnUpdate();
-    page->cursorUpCopy = 1;
+    page->cursor.SetUp(true);
     page->presentPos = GeoToMercator(from);
     page->settings.cursorPos = GeoToMercator(to);
     page->waypointFound = 1;
@@ -173,13 +173,13 @@ TEST_F(MapPageCursorTest, ACursorMoveAbandonsTheRunningSearchForOneAtTheNewCurso
 TEST_F(MapPageCursorTest, ASearchAskedBeforeTheDrawingFinishedStartsWhenItHas) {
   auto page = CursorUp();
   page->OnSystemEvent(kSystemEventPlotIdle);
-  page->redrawNeeded = 1;
+  page->drawing.redrawNeeded = 1;
   page->RequestDraw();  // a new drawing is submitted
-  ASSERT_EQ(page->requestPending, 1);
+  ASSERT_EQ(page->drawing.requestPending, 1);
   const size_t asked = services_.searches.size();
   page->StartCursorSearches();
   EXPECT_EQ(page->cursorSearchDue, 1);
-  services_.completed.insert(page->requestId);
+  services_.completed.insert(page->drawing.requestId);
   page->OnSystemEvent(kSystemEventPlotDone);
   EXPECT_EQ(page->cursorSearchDue, 0);
   EXPECT_GT(services_.searches.size(), asked);

@@ -28,7 +28,7 @@ class MapPageDrawingTest : public MapPageTest {
   // The drawing submitted last finished: event 14 (with the tracker
   // listing it), then event 15.
   void Finish(tMapPage& page) {
-    services_.completed.insert(page.requestId);
+    services_.completed.insert(page.drawing.requestId);
     page.OnSystemEvent(kSystemEventPlotDone);
   }
   // The drawings asked for: jobs restarted or submitted.
@@ -56,31 +56,31 @@ TEST_F(MapPageDrawingTest, TheDrawDelayFollowsTheDrawingTimeInStepsWithinItsBoun
   };
   for (const tCase& c : cases) {
     auto page = Submitted();
-    ASSERT_EQ(page->requestPending, 1);
-    page->drawDelay = c.delay;
+    ASSERT_EQ(page->drawing.requestPending, 1);
+    page->drawing.drawDelay = c.delay;
     unit_.now += c.took;
     Finish(*page);
-    EXPECT_EQ(page->drawDelay, c.after) << c.delay << " " << c.took;
-    EXPECT_EQ(page->requestPending, 0);
-    EXPECT_EQ(page->mapShown, 1);
-    EXPECT_EQ(page->trackReady, 1);
+    EXPECT_EQ(page->drawing.drawDelay, c.after) << c.delay << " " << c.took;
+    EXPECT_EQ(page->drawing.requestPending, 0);
+    EXPECT_EQ(page->drawing.mapShown, 1);
+    EXPECT_EQ(page->drawing.trackReady, 1);
   }
 }
 
 TEST_F(MapPageDrawingTest, OnlyAFinishedJobTheTrackerListsCounts) {
   auto page = Submitted();
   unit_.now += 2500;
-  services_.completed.insert(static_cast<int16_t>(page->requestId + 1));
+  services_.completed.insert(static_cast<int16_t>(page->drawing.requestId + 1));
   page->OnSystemEvent(kSystemEventPlotDone);
-  EXPECT_EQ(page->drawDelay, 1000);
-  EXPECT_EQ(page->requestPending, 1);
-  EXPECT_EQ(page->mapShown, 0);
+  EXPECT_EQ(page->drawing.drawDelay, 1000);
+  EXPECT_EQ(page->drawing.requestPending, 1);
+  EXPECT_EQ(page->drawing.mapShown, 0);
   // A drawn stage of the page's own job shows the map while it runs.
   page->OnSystemEvent(kSystemEventPlotProgress);
-  EXPECT_EQ(page->mapShown, 0);
-  services_.staged.insert(page->requestId);
+  EXPECT_EQ(page->drawing.mapShown, 0);
+  services_.staged.insert(page->drawing.requestId);
   page->OnSystemEvent(kSystemEventPlotProgress);
-  EXPECT_EQ(page->mapShown, 1);
+  EXPECT_EQ(page->drawing.mapShown, 1);
   EXPECT_TRUE(services_.staged.empty());
 }
 
@@ -109,13 +109,13 @@ TEST_F(MapPageDrawingTest, TheSubmittedJobCarriesThePagesSurfacesAndView) {
   EXPECT_EQ(job.width, 180);
   EXPECT_EQ(job.height, 240);
   EXPECT_EQ(job.view.Get(), page->requestView.mapView.Get());
-  EXPECT_EQ(job.surface.Get(), page->mapSurface.Get());
-  EXPECT_EQ(job.backSurface.Get(), page->backSurface.Get());
+  EXPECT_EQ(job.surface.Get(), page->drawing.mapSurface.Get());
+  EXPECT_EQ(job.backSurface.Get(), page->drawing.backSurface.Get());
   ASSERT_EQ(services_.surfaceAsks.size(), 2u);
   EXPECT_EQ(services_.surfaceAsks[0].width, 191);
   EXPECT_EQ(services_.surfaceAsks[0].height, 291);
-  EXPECT_EQ(page->drawingStarted, 1);
-  EXPECT_EQ(page->surfacesReady, 0);
+  EXPECT_EQ(page->drawing.drawingStarted, 1);
+  EXPECT_EQ(page->drawing.surfacesReady, 0);
   // The view spans the whole surface about the centre.
   const map::tMapView& view = *page->requestView.mapView;
   tPoint p;
@@ -144,7 +144,7 @@ TEST_F(MapPageDrawingTest, AMovingUnitsViewLooksAheadByTheDrawDelay) {
     auto page = MakePage();
     page->Init();
     page->OnUpdate();
-    page->cursorUpCopy = c.cursorUp ? 1 : 0;
+    page->cursor.SetUp(c.cursorUp);
     page->options.viewDestination = c.viewDestination;
     page->settings.centrePos = GeoToMercator(unit_.fix.position);
     page->RestartDrawing();
@@ -186,8 +186,8 @@ TEST_F(MapPageDrawingTest, AMoveKeepsTheShownDrawingUntilItLeavesTheSurface) {
     MoveCentre(*page, c.dx, c.dy);
     page->RequestDraw();
     EXPECT_EQ(Asked() > asked, c.asks) << c.dx << " " << c.dy;
-    EXPECT_EQ(page->drawingStarted == 1, c.keepsShown) << c.dx << " " << c.dy;
-    EXPECT_EQ(page->mapShown == 1, c.keepsShown) << c.dx << " " << c.dy;
+    EXPECT_EQ(page->drawing.drawingStarted == 1, c.keepsShown) << c.dx << " " << c.dy;
+    EXPECT_EQ(page->drawing.mapShown == 1, c.keepsShown) << c.dx << " " << c.dy;
   }
 }
 
@@ -199,13 +199,13 @@ TEST_F(MapPageDrawingTest, ATurnOfThreeDegreesInTrackUpAsksForANewDrawing) {
   const tCase cases[] = {{2, false}, {3, true}, {-2, false}, {-3, true}};
   for (const tCase& c : cases) {
     auto page = Submitted(kSecondMapPageWindow);
-    ASSERT_EQ(page->viewOrientation, kTrackUp);
+    ASSERT_EQ(page->viewState.orientation, kTrackUp);
     Finish(*page);
     const size_t asked = Asked();
-    page->mapRotation = static_cast<int16_t>(page->shownView.mapView->rotation + c.rotation);
+    page->viewState.rotation = static_cast<int16_t>(page->shownView.mapView->rotation + c.rotation);
     page->RequestDraw();
     EXPECT_EQ(Asked() > asked, c.asks) << c.rotation;
-    EXPECT_EQ(page->drawingStarted, 1);
+    EXPECT_EQ(page->drawing.drawingStarted, 1);
   }
 }
 
@@ -215,14 +215,14 @@ TEST_F(MapPageDrawingTest, AfterARestartTheIdleTrackerLetsTheNextRequestSubmitAn
   MoveCentre(*page, 20, 0);
   const size_t submits = services_.submits.size();
   page->RequestDraw();
-  ASSERT_EQ(services_.restarts.back(), page->requestId);
+  ASSERT_EQ(services_.restarts.back(), page->drawing.requestId);
   ASSERT_EQ(services_.submits.size(), submits);
   page->OnSystemEvent(kSystemEventPlotIdle);
   ASSERT_EQ(services_.submits.size(), submits + 1);
   EXPECT_EQ(services_.submits.back().progressive, 0);
-  EXPECT_EQ(page->requestPending, 1);
-  EXPECT_EQ(page->drawAsked, 0);
-  EXPECT_EQ(page->redrawNeeded, 0);
+  EXPECT_EQ(page->drawing.requestPending, 1);
+  EXPECT_EQ(page->drawing.drawAsked, 0);
+  EXPECT_EQ(page->drawing.redrawNeeded, 0);
   // The surfaces are made once.
   EXPECT_EQ(services_.surfaceAsks.size(), 2u);
 }
@@ -230,15 +230,15 @@ TEST_F(MapPageDrawingTest, AfterARestartTheIdleTrackerLetsTheNextRequestSubmitAn
 TEST_F(MapPageDrawingTest, WithoutRoomForMarginsEveryMoveAsksForADrawing) {
   services_.failingSurfaces.insert({191, 291});
   auto page = Submitted();
-  EXPECT_EQ(page->surfaceMarginX, 0);
-  EXPECT_EQ(page->surfaceMarginY, 0);
+  EXPECT_EQ(page->drawing.surfaceMarginX, 0);
+  EXPECT_EQ(page->drawing.surfaceMarginY, 0);
   EXPECT_EQ(page->surfaceWidth, 181);
   EXPECT_EQ(page->surfaceHeight, 241);
   EXPECT_EQ(services_.fullRefreshes, 1);
   ASSERT_EQ(services_.surfaceAsks.size(), 3u);
   EXPECT_EQ(services_.surfaceAsks[2].width, 181);
-  ASSERT_TRUE(page->mapSurface);
-  ASSERT_TRUE(page->backSurface);
+  ASSERT_TRUE(page->drawing.mapSurface);
+  ASSERT_TRUE(page->drawing.backSurface);
   const int moves[][2] = {{0, -1}, {-1, 0}, {2, 0}, {0, 2}};
   for (const auto& m : moves) {
     auto moved = Submitted();
@@ -255,9 +255,9 @@ TEST_F(MapPageDrawingTest, NeitherSurfaceLeavesTheMapAreaUndrawnButTheDrawingSto
   services_.failingSurfaces.insert({181, 241});
   auto page = Submitted();
   EXPECT_EQ(services_.fullRefreshes, 0);
-  EXPECT_FALSE(page->mapSurface);
+  EXPECT_FALSE(page->drawing.mapSurface);
   EXPECT_TRUE(services_.submits.empty());
-  EXPECT_EQ(page->surfacesReady, 1);
+  EXPECT_EQ(page->drawing.surfacesReady, 1);
 }
 
 TEST_F(MapPageDrawingTest, AHiddenPageDrawsAtItsNextPaint) {
@@ -267,10 +267,10 @@ TEST_F(MapPageDrawingTest, AHiddenPageDrawsAtItsNextPaint) {
   page->HandleEvent(ui::framework::kEventHidden);
   ASSERT_TRUE(page->IsHidden());
   page->OnUpdate();
-  EXPECT_EQ(page->redrawDeferred, 1);
+  EXPECT_EQ(page->drawing.redrawDeferred, 1);
   EXPECT_TRUE(services_.submits.empty());
   page->HandleEvent(ui::framework::kEventRedraw);
-  EXPECT_EQ(page->redrawDeferred, 0);
+  EXPECT_EQ(page->drawing.redrawDeferred, 0);
   EXPECT_EQ(services_.submits.size(), 1u);
 }
 
@@ -279,7 +279,7 @@ TEST_F(MapPageDrawingTest, LeavingTheDrawingClearsTrackerBoardFlagAndSearches) {
   page->waypointFound = 1;
   page->itemFound = 1;
   page->cursorSearchRunning = 1;
-  const int16_t running = page->requestId;
+  const int16_t running = page->drawing.requestId;
   const size_t clears = services_.clears.size();
   page->OnHide();
   EXPECT_EQ(unit_.plotUsers, 0);
@@ -287,8 +287,8 @@ TEST_F(MapPageDrawingTest, LeavingTheDrawingClearsTrackerBoardFlagAndSearches) {
   EXPECT_EQ(services_.flagClears, 1);
   ASSERT_FALSE(services_.restarts.empty());
   EXPECT_EQ(services_.restarts.back(), running);
-  EXPECT_FALSE(page->mapSurface);
-  EXPECT_FALSE(page->backSurface);
+  EXPECT_FALSE(page->drawing.mapSurface);
+  EXPECT_FALSE(page->drawing.backSurface);
   EXPECT_GT(services_.clears.size(), clears);
   EXPECT_EQ(page->waypointFound, 0);
   EXPECT_EQ(page->itemFound, 0);

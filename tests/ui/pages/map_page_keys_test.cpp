@@ -58,25 +58,25 @@ int16_t StepOfEvent(int n) {
 
 TEST_F(MapPageKeysTest, AHeldArrowSpeedsUpFromOneToSevenPixelsAndRecentresNearTheEdge) {
   auto page = ShownPage();
-  const int16_t middleX = static_cast<int16_t>(page->viewWidth / 2);
-  ASSERT_EQ(page->cursorUpCopy, 0);
+  const int16_t middleX = static_cast<int16_t>(page->viewState.width / 2);
+  ASSERT_FALSE(page->cursor.Up());
   page->OnLeft(true);
-  ASSERT_EQ(page->cursorUpCopy, 1);
+  ASSERT_TRUE(page->cursor.Up());
   int16_t expected = static_cast<int16_t>(page->requestView.referenceX - 1);
-  EXPECT_EQ(page->cursorX, expected);
+  EXPECT_EQ(page->cursor.X(), expected);
   std::vector<int16_t> steps{1};
   int recentred = 0;
   for (int n = 1; n < 70; ++n) {
-    const int16_t before = page->cursorX;
+    const int16_t before = page->cursor.X();
     page->OnLeft(true);
     expected = static_cast<int16_t>(before - StepOfEvent(n));
     if (expected < 20) {
       expected = middleX;
       ++recentred;
     } else {
-      steps.push_back(static_cast<int16_t>(before - page->cursorX));
+      steps.push_back(static_cast<int16_t>(before - page->cursor.X()));
     }
-    ASSERT_EQ(page->cursorX, expected) << "event " << n;
+    ASSERT_EQ(page->cursor.X(), expected) << "event " << n;
   }
   EXPECT_GE(recentred, 2);
   EXPECT_EQ(page->arrows.cursorStep, 56);
@@ -86,31 +86,31 @@ TEST_F(MapPageKeysTest, AHeldArrowSpeedsUpFromOneToSevenPixelsAndRecentresNearTh
   // Released with no key of the other axis held: back to one pixel.
   page->OnLeft(false);
   EXPECT_EQ(page->arrows.cursorStep, 8);
-  const int16_t x = page->cursorX;
+  const int16_t x = page->cursor.X();
   page->OnRight(true);
-  EXPECT_EQ(page->cursorX, x + 1);
+  EXPECT_EQ(page->cursor.X(), x + 1);
 }
 
 TEST_F(MapPageKeysTest, UpAndLeftTogetherMoveDiagonallyAndKeepTheirSpeedWhileOneIsHeld) {
   auto page = ShownPage();
   page->OnUp(true);
   page->OnLeft(true);
-  const int16_t x0 = page->cursorX;
-  const int16_t y0 = page->cursorY;
+  const int16_t x0 = page->cursor.X();
+  const int16_t y0 = page->cursor.Y();
   for (int i = 0; i < 5; ++i) {
     page->OnUp(true);
     page->OnLeft(true);
   }
-  EXPECT_LT(page->cursorX, x0);
-  EXPECT_LT(page->cursorY, y0);
-  EXPECT_EQ(x0 - page->cursorX, y0 - page->cursorY);
+  EXPECT_LT(page->cursor.X(), x0);
+  EXPECT_LT(page->cursor.Y(), y0);
+  EXPECT_EQ(x0 - page->cursor.X(), y0 - page->cursor.Y());
   EXPECT_EQ(page->arrows.cursorStep, 20);
   // Up released while left is held: the speed stays.
   page->OnUp(false);
   EXPECT_EQ(page->arrows.cursorStep, 20);
-  const int16_t x = page->cursorX;
+  const int16_t x = page->cursor.X();
   page->OnLeft(true);
-  EXPECT_EQ(page->cursorX, x - 20 / 8);
+  EXPECT_EQ(page->cursor.X(), x - 20 / 8);
   page->OnLeft(false);
   EXPECT_EQ(page->arrows.cursorStep, 8);
 }
@@ -154,12 +154,16 @@ TEST_F(MapPageKeysTest, TheCursorRecentresOnlyOncePastItsEdgeDistance) {
       auto page = ShownPage(c.width, c.height);
       page->RaiseCursor();
       const int16_t start = c.start(*page, recentres);
-      (c.vertical ? page->cursorY : page->cursorX) = start;
+      if (c.vertical) {
+        page->cursor.MoveTo(page->cursor.X(), start);
+      } else {
+        page->cursor.MoveTo(start, page->cursor.Y());
+      }
       const tMercatorPos centre = page->settings.centrePos;
       (page.get()->*c.key)(true);
-      const int16_t moved = c.vertical ? page->cursorY : page->cursorX;
+      const int16_t moved = c.vertical ? page->cursor.Y() : page->cursor.X();
       if (recentres) {
-        EXPECT_EQ(moved, c.vertical ? page->viewHeight / 2 : page->viewWidth / 2);
+        EXPECT_EQ(moved, c.vertical ? page->viewState.height / 2 : page->viewState.width / 2);
         EXPECT_EQ(page->settings.centrePos, page->settings.cursorPos);
         EXPECT_NE(page->settings.centrePos, centre);
       } else {
@@ -174,12 +178,12 @@ TEST_F(MapPageKeysTest, UnderATitleTheTopEdgeIsBelowTheTitlesRows) {
   auto page = ShownPage();
   page->RaiseCursor();
   page->areaTopOffset = 13;
-  page->cursorY = 34;
+  page->cursor.MoveTo(page->cursor.X(), 34);
   page->OnUp(true);
-  EXPECT_EQ(page->cursorY, 33);
+  EXPECT_EQ(page->cursor.Y(), 33);
   page->OnUp(false);
   page->OnUp(true);
-  EXPECT_EQ(page->cursorY, page->viewHeight / 2);
+  EXPECT_EQ(page->cursor.Y(), page->viewState.height / 2);
 }
 
 TEST_F(MapPageKeysTest, EveryArrowMoveIsStored) {
@@ -200,17 +204,17 @@ TEST_F(MapPageKeysTest, ExitTakesTheCursorDownAndRaisesItAgainWhereItStood) {
   page->OnRight(false);
   const tMercatorPos cursor = page->settings.cursorPos;
   Tap(*page, &tMapPage::OnExit);
-  EXPECT_EQ(page->cursorUpCopy, 0);
+  EXPECT_FALSE(page->cursor.Up());
   EXPECT_FALSE(page->settings.cursorUp);
   EXPECT_EQ(page->settings.centrePos, page->presentPos);
   EXPECT_EQ(page->speedometer.shown, 0);
 
   Tap(*page, &tMapPage::OnExit);
-  EXPECT_EQ(page->cursorUpCopy, 1);
+  EXPECT_TRUE(page->cursor.Up());
   EXPECT_EQ(page->settings.cursorPos, cursor);
   EXPECT_EQ(page->settings.centrePos, cursor);
-  EXPECT_EQ(page->cursorX, page->viewWidth / 2);
-  EXPECT_EQ(page->cursorQuestionTime, unit_.now + 300000);
+  EXPECT_EQ(page->cursor.X(), page->viewState.width / 2);
+  EXPECT_EQ(page->cursor.QuestionTime(), unit_.now + 300000);
   tMapPageSettings stored;
   LoadMapPageSettings(0, stored);
   EXPECT_TRUE(stored.cursorUp);
@@ -220,7 +224,7 @@ TEST_F(MapPageKeysTest, ExitBeforeAnyCursorWasRaisedOnlyCounts) {
   auto page = ShownPage();
   ASSERT_EQ(page->settings.cursorPos, tMercatorPos());
   Tap(*page, &tMapPage::OnExit);
-  EXPECT_EQ(page->cursorUpCopy, 0);
+  EXPECT_FALSE(page->cursor.Up());
   EXPECT_EQ(page->speedometer.exitPressCount, 1);
   EXPECT_EQ(page->speedometer.shown, 0);
 }
@@ -292,11 +296,11 @@ TEST_F(MapPageKeysTest, WithAStoredCursorTheThirdExitWithinASecondShowsTheSpeedo
     auto page = ShownPage();
     page->settings.cursorPos = tMercatorPos{5000, 6000};
     Tap(*page, &tMapPage::OnExit);
-    EXPECT_EQ(page->cursorUpCopy, 1);
+    EXPECT_TRUE(page->cursor.Up());
     EXPECT_EQ(page->speedometer.exitPressCount, 1);
     unit_.now += 300;
     Tap(*page, &tMapPage::OnExit);
-    EXPECT_EQ(page->cursorUpCopy, 0);
+    EXPECT_FALSE(page->cursor.Up());
     EXPECT_EQ(page->speedometer.exitPressCount, 1);
     unit_.now += last - 300;
     Tap(*page, &tMapPage::OnExit);
@@ -310,7 +314,7 @@ TEST_F(MapPageKeysTest, ARefreshWithAModeRaisesTheCursor) {
   StoreMode(kMapModeRoute);
   auto page = ShownPage();
   EXPECT_EQ(page->settings.mode, kMapModeRoute);
-  EXPECT_EQ(page->cursorUpCopy, 1);
+  EXPECT_TRUE(page->cursor.Up());
   EXPECT_TRUE(unit_.shownPages.empty());
 }
 
@@ -320,7 +324,7 @@ TEST_F(MapPageKeysTest, ARefreshWithAModeAtTheLatitudeLimitEndsTheMode) {
   unit_.fix.position = MercatorToGeo(tMercatorPos{kMapNorthingLimit + 2000, 0});
   auto page = ShownPage();
   EXPECT_EQ(page->settings.mode, kMapModeNone);
-  EXPECT_EQ(page->cursorUpCopy, 0);
+  EXPECT_FALSE(page->cursor.Up());
   ASSERT_EQ(unit_.shownPages.size(), 1u);
   EXPECT_EQ(unit_.shownPages[0], std::make_pair(1, 3));
   tMapPageSettings stored;
@@ -358,7 +362,7 @@ TEST_F(MapPageKeysTest, ExitEndsEveryModeAsItsRowSays) {
     EXPECT_EQ(unit_.shownPages.size(), c.showsReturnWindow ? 1u : 0u);
     if (c.restoresView) {
       EXPECT_DOUBLE_EQ(page->settings.range, 4 * kOneMile);
-      EXPECT_EQ(page->cursorUpCopy, 0);
+      EXPECT_FALSE(page->cursor.Up());
     } else {
       EXPECT_DOUBLE_EQ(page->settings.range, kOneMile);
     }
@@ -372,9 +376,9 @@ TEST_F(MapPageKeysTest, ExitEndsEveryModeAsItsRowSays) {
 TEST_F(MapPageKeysTest, ExitInTheDeleteIconModeTogglesTheCursorAndEndsTheMode) {
   StoreMode(kMapModeDeleteIcon);
   auto page = ShownPage();
-  ASSERT_EQ(page->cursorUpCopy, 1);
+  ASSERT_TRUE(page->cursor.Up());
   Tap(*page, &tMapPage::OnExit);
-  EXPECT_EQ(page->cursorUpCopy, 0);
+  EXPECT_FALSE(page->cursor.Up());
   EXPECT_EQ(page->settings.mode, kMapModeNone);
   EXPECT_TRUE(unit_.shownPages.empty());
 }
@@ -439,8 +443,8 @@ TEST_F(MapPageKeysTest, TheZoomKeysStepTheRangeAboutTheCursor) {
   Tap(*page, &tMapPage::OnZoomInKey);
   EXPECT_LT(page->settings.range, kOneMile);
   EXPECT_EQ(page->settings.centrePos, cursor);
-  EXPECT_EQ(page->cursorY, page->viewHeight / 2);
-  EXPECT_EQ(page->autoZoomDeadline, 0u);
+  EXPECT_EQ(page->cursor.Y(), page->viewState.height / 2);
+  EXPECT_EQ(page->viewState.autoZoomDeadline, 0u);
   tMapPageSettings stored;
   LoadMapPageSettings(0, stored);
   EXPECT_DOUBLE_EQ(stored.range, page->settings.range);
@@ -448,7 +452,7 @@ TEST_F(MapPageKeysTest, TheZoomKeysStepTheRangeAboutTheCursor) {
   page->options.autoZoom = true;
   Tap(*page, &tMapPage::OnZoomOutKey);
   EXPECT_DOUBLE_EQ(page->settings.range, kOneMile);
-  EXPECT_EQ(page->autoZoomDeadline, unit_.now + 5000);
+  EXPECT_EQ(page->viewState.autoZoomDeadline, unit_.now + 5000);
 }
 
 TEST_F(MapPageKeysTest, AtTheEndOfTheRangeTableTheRangeStays) {
@@ -462,13 +466,13 @@ TEST_F(MapPageKeysTest, AtTheEndOfTheRangeTableTheRangeStays) {
 TEST_F(MapPageKeysTest, BeyondTheLatitudeLimitTheArrowsAndZoomKeysMoveNothing) {
   unit_.fix.position = MercatorToGeo(tMercatorPos{kMapNorthingLimit + 1, 0});
   auto page = ShownPage();
-  ASSERT_EQ(page->tooFarNorth, 1);
+  ASSERT_EQ(page->viewState.tooFarNorth, 1);
   const double range = page->settings.range;
   for (auto key : {&tMapPage::OnUp, &tMapPage::OnDown, &tMapPage::OnLeft, &tMapPage::OnRight,
                    &tMapPage::OnZoomInKey, &tMapPage::OnZoomOutKey}) {
     Tap(*page, key);
   }
-  EXPECT_EQ(page->cursorUpCopy, 0);
+  EXPECT_FALSE(page->cursor.Up());
   EXPECT_DOUBLE_EQ(page->settings.range, range);
 }
 

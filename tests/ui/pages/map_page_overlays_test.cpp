@@ -111,26 +111,27 @@ TEST_F(MapOverlaysTest, TheNorthIndicatorShowsOnlyOnARotatedMap) {
   auto page = MakePage();
   Attach();
   page->areaRect = tAreaRect{0, 0, 179, 239};
-  page->viewOrientation = kNorthUp;
-  page->northShown = 1;
+  page->viewState.orientation = kNorthUp;
+  page->northIndicator.ShowAt(0, tPoint{}, tPoint{}, false);
   DrawNorthIndicator(*page, canvas_, 0);
-  EXPECT_EQ(page->northShown, 0);
+  EXPECT_FALSE(page->northIndicator.Shown());
 
   map::tMapView view;
   view.Setup(tMercatorPos{0, 0}, tMercatorPos{239, 179}, tPoint{180, 240}, 13,
              tMercatorPos{120, 90});
   page->shownView.mapView = map::NewSharedMapView(view);
-  page->viewOrientation = kNorthUp + 1;
-  page->northIndex = 0;
+  page->viewState.orientation = kNorthUp + 1;
+  ASSERT_EQ(page->northIndicator.Index(), 0);
   DrawNorthIndicator(*page, canvas_, 0);
-  EXPECT_EQ(page->northShown, 1);
-  EXPECT_EQ(page->northIndex, 15);
-  EXPECT_EQ(page->northInUpperHalf, 1);
+  const tMapNorthIndicator& north = page->northIndicator;
+  EXPECT_TRUE(north.Shown());
+  EXPECT_EQ(north.Index(), 15);
+  EXPECT_TRUE(north.InUpperHalf());
   const tNorthIndicatorPlace place = PlaceNorthIndicator(page->areaRect, 15, 0);
-  EXPECT_EQ(page->northTextPos.x, place.text.x);
-  EXPECT_EQ(page->northTextPos.y, place.text.y);
-  EXPECT_EQ(page->northImagePos.x, place.image.x);
-  EXPECT_EQ(page->northImagePos.y, place.image.y);
+  EXPECT_EQ(north.TextPos().x, place.text.x);
+  EXPECT_EQ(north.TextPos().y, place.text.y);
+  EXPECT_EQ(north.ImagePos().x, place.image.x);
+  EXPECT_EQ(north.ImagePos().y, place.image.y);
   // The "N" is drawn near the top right corner.
   const tBox b = Ink();
   EXPECT_GE(b.x1, 140);
@@ -171,7 +172,7 @@ TEST_F(MapOverlaysTest, TheDestinationBoxRunsToTheDialogsRightEdge) {
 TEST_F(MapOverlaysTest, TheScaleLabelSitsAtTheBottomLeftAboveTheStrip) {
   auto page = MakePage();
   page->areaRect = tAreaRect{5, 18, 174, 230};
-  page->scaleText = tString::FromText("2.5");
+  page->viewState.scaleText = tString::FromText("2.5");
   page->stripHeight = 36;
   const struct {
     uint8_t strip;
@@ -202,7 +203,7 @@ TEST_F(MapOverlaysTest, TheScaleLabelSitsAtTheBottomLeftAboveTheStrip) {
   canvas_.Attach(tHandle());
   surface_ = tHandle();
   Attach();
-  page->chartScaleActive = 1;
+  page->viewState.chartScaleActive = 1;
   DrawScaleLabel(*page, canvas_);
   EXPECT_NE(Ink().x2, kmWidth) << "nm instead of km";
 }
@@ -281,8 +282,8 @@ TEST_F(MapOverlaysTest, TheHeadingLineEndsWhereGeodSolvePutsItsFarEnd) {
 TEST_F(MapOverlaysTest, TheDgpsIconKeepsClearOfTitleAndNorthArrow) {
   auto page = MakePage();
   page->areaRect = tAreaRect{5, 18, 174, 230};
-  page->northTextPos = tPoint{167, 43};
-  page->northImagePos = tPoint{160, 25};
+  const tPoint northText{167, 43};
+  const tPoint northImage{160, 25};
   const struct {
     uint8_t title;
     uint8_t north;
@@ -297,8 +298,11 @@ TEST_F(MapOverlaysTest, TheDgpsIconKeepsClearOfTitleAndNorthArrow) {
   };
   for (const auto& c : cases) {
     page->titleShown = c.title;
-    page->northShown = c.north;
-    page->northInUpperHalf = c.upper;
+    if (c.north) {
+      page->northIndicator.ShowAt(0, northText, northImage, c.upper != 0);
+    } else {
+      page->northIndicator.Hide();
+    }
     const tPoint p = DgpsIconPoint(*page);
     EXPECT_EQ(p.x, c.x) << int(c.title) << int(c.north) << int(c.upper);
     EXPECT_EQ(p.y, c.y) << int(c.title) << int(c.north) << int(c.upper);

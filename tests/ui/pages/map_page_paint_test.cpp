@@ -127,10 +127,9 @@ class MapPaintTest : public MapPageTest {
   uint8_t Background() const { return Screen(page_->areaRect.left + 1, page_->areaRect.top + 1); }
 
   void RaiseCursor(int16_t x, int16_t y) {
-    page_->cursorUpCopy = 1;
+    page_->cursor.SetUp(true);
     page_->settings.cursorUp = true;
-    page_->cursorX = x;
-    page_->cursorY = y;
+    page_->cursor.MoveTo(x, y);
   }
 
   tHandle screen_;
@@ -169,9 +168,9 @@ TEST_F(MapPaintTest, WithTheBlinkOptionTheBackSurfaceShowsInOneBlinkPhase) {
   tMapPage& page = Page();
   const tHandle front = Surface(0);
   const tHandle back = Surface(255);
-  page.mapSurface = front;
-  page.backSurface = back;
-  page.mapShown = 1;
+  page.drawing.mapSurface = front;
+  page.drawing.backSurface = back;
+  page.drawing.mapShown = 1;
   const int x = page.areaRect.left + 10, y = page.areaRect.top + 10;
   const uint8_t frontLevel = Pixel(front, 0, 0), backLevel = Pixel(back, 0, 0);
   ASSERT_NE(frontLevel, backLevel);
@@ -187,7 +186,7 @@ TEST_F(MapPaintTest, WithTheBlinkOptionTheBackSurfaceShowsInOneBlinkPhase) {
     EXPECT_EQ(Screen(x, y), c.showsBack ? backLevel : frontLevel) << c.option << c.blink;
   }
   // Without a drawing the area is plain.
-  page.mapShown = 0;
+  page.drawing.mapShown = 0;
   PaintOnTop();
   EXPECT_NE(Screen(x, y), frontLevel);
 }
@@ -199,18 +198,17 @@ TEST_F(MapPaintTest, AfterAMoveTheCursorLinesAreDrawnOnceMoreAtTheOldPlace) {
   const uint8_t plain = Background();
   const int newX = page.areaRect.left + 100, oldX = page.areaRect.left + 40;
   const int rows[2] = {page.areaRect.top + 20, page.areaRect.top + 100};
-  EXPECT_EQ(page.cursorLinesDrawn, 1);
+  EXPECT_TRUE(page.cursor.LinesDrawn());
   EXPECT_GT(InkOtherThan(plain, newX, rows[0], newX, rows[1]).count, 0);
   EXPECT_EQ(InkOtherThan(plain, oldX, rows[0], oldX, rows[1]).count, 0);
 
   // Moved: the first paint draws at both places, the next at the new one.
-  page.cursorX = 40;
-  page.cursorY = 60;
+  page.cursor.MoveTo(40, 60);
   PaintOnTop();
   EXPECT_GT(InkOtherThan(plain, oldX, rows[0], oldX, rows[1]).count, 0);
   EXPECT_GT(InkOtherThan(plain, newX, rows[0], newX, rows[1]).count, 0);
-  EXPECT_EQ(page.lastCursorX, 40);
-  EXPECT_EQ(page.lastCursorY, 60);
+  EXPECT_EQ(page.cursor.LinesX(), 40);
+  EXPECT_EQ(page.cursor.LinesY(), 60);
   PaintOnTop();
   EXPECT_GT(InkOtherThan(plain, oldX, rows[0], oldX, rows[1]).count, 0);
   EXPECT_EQ(InkOtherThan(plain, newX, rows[0], newX, rows[1]).count, 0);
@@ -223,7 +221,7 @@ TEST_F(MapPaintTest, ACursorOutsideTheAreaDrawsNoLinesButMarksTheFoundItem) {
   page.itemKind = 1;
   page.foundItem.Reset(new tHandleTarget());
   PaintOnTop();
-  EXPECT_EQ(page.cursorLinesDrawn, 0);
+  EXPECT_FALSE(page.cursor.LinesDrawn());
   const uint8_t plain = Background();
   EXPECT_EQ(InkOtherThan(plain, page.areaRect.left, page.areaRect.top + 60, page.areaRect.right,
                          page.areaRect.top + 60)
@@ -292,9 +290,9 @@ TEST_F(MapPaintTest, InTheDistanceModeTheInformationBoxStandsAtTheTop) {
 TEST_F(MapPaintTest, WithoutAFixTheTrailPieceIsASmallCircleAndWithOneALine) {
   tMapPage& page = Page();
   const tHandle surface = Surface(255);
-  page.mapSurface = surface;
-  page.mapShown = 1;
-  page.trackReady = 1;
+  page.drawing.mapSurface = surface;
+  page.drawing.mapShown = 1;
+  page.drawing.trackReady = 1;
   page.mapOptions.bytes[4] = 1;
   // Without the blink option the piece goes into the map surface.
   page.mapOptions.bytes[5] = 0;
@@ -311,10 +309,10 @@ TEST_F(MapPaintTest, WithoutAFixTheTrailPieceIsASmallCircleAndWithOneALine) {
   unit_.fix.valid = false;
   const uint8_t paper = Pixel(surface, 0, 0);
   // Not while a drawing into the surface runs.
-  page.requestPending = 1;
+  page.drawing.requestPending = 1;
   PaintOnTop();
   EXPECT_EQ(Pixel(surface, 60, 90), paper);
-  page.requestPending = 0;
+  page.drawing.requestPending = 0;
   PaintOnTop();
   EXPECT_NE(Pixel(surface, 63, 90), paper) << "the circle's right edge";
   EXPECT_NE(Pixel(surface, 57, 90), paper);
@@ -341,8 +339,8 @@ TEST_F(MapPaintTest, OverZoomedStandsBelowActiveMapOnlyOnTheActiveSplitWindow) {
   unit_.shownWindows = 2;
   tMapPage& page = Page(kMapPageWindow, 180, 120);
   const tHandle map = Surface(255);
-  page.mapSurface = map;
-  page.mapShown = 1;
+  page.drawing.mapSurface = map;
+  page.drawing.mapShown = 1;
   ASSERT_EQ(page.mapWindowCount, 2);
   ASSERT_EQ(page.titleShown, 0);
   const int x1 = page.X(), x2 = page.Right(), y1 = page.Y(), y2 = page.areaRect.top + 40;
@@ -478,7 +476,7 @@ TEST_F(MapPaintTest, InTheRouteModeTheLegsRunFromTheInsertionPointsNeighboursToT
   view.ScreenToWorld(tPoint{static_cast<int16_t>(85 + page.shownView.offsetX),
                             static_cast<int16_t>(160 + page.shownView.offsetY)},
                      page.settings.cursorPos);
-  page.trackReady = 1;
+  page.drawing.trackReady = 1;
   PaintOnTop();
   const uint8_t plain = Background();
   const int left = page.areaRect.left, top = page.areaRect.top;

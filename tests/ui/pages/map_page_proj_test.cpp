@@ -61,8 +61,8 @@ std::vector<double> ParallelScales(const std::vector<double>& latitudes) {
 
 TEST_F(MapPageTest, TheHorizontalExtentIsTheRangeTimesProjsParallelScale) {
   auto page = MakePage();
-  page->viewWidth = page->areaWidth = 170;
-  page->viewHeight = page->areaHeight = 230;
+  page->viewState.width = page->areaWidth = 170;
+  page->viewState.height = page->areaHeight = 230;
   const double wanted[] = {0.0, 10.0, 33.3, 45.5, 60.0, 71.25, -52.0, 80.0};
   // The centres as the unit keeps them (whole Mercator metres), and their
   // latitudes as the unit reads them back.

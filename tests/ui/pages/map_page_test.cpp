@@ -87,16 +87,16 @@ TEST_F(MapPageTest, FrameAreaAndSurfaceMarginsFollowThePageSize) {
     auto page = MakePage(kMapPageWindow, c.width, c.height);
     page->Init();
     EXPECT_EQ(page->drawFrame, c.frame) << c.width << "x" << c.height;
-    EXPECT_EQ(page->surfaceMarginX, c.marginX) << c.width;
-    EXPECT_EQ(page->surfaceMarginY, c.marginY) << c.width;
+    EXPECT_EQ(page->drawing.surfaceMarginX, c.marginX) << c.width;
+    EXPECT_EQ(page->drawing.surfaceMarginY, c.marginY) << c.width;
     EXPECT_EQ(page->surfaceWidth, (page->areaWidth + c.marginX) | 1);
     EXPECT_EQ(page->surfaceHeight, (page->areaHeight + c.marginY) | 1);
     page->OnUpdate();
     EXPECT_EQ(page->drawFrame, c.frame) << c.width << "x" << c.height;
     EXPECT_EQ(page->areaWidth, c.areaWidth) << c.width << "x" << c.height;
     EXPECT_EQ(page->areaHeight, c.areaHeight) << c.width << "x" << c.height;
-    EXPECT_EQ(page->viewWidth, c.areaWidth);
-    EXPECT_EQ(page->viewHeight, c.areaHeight);
+    EXPECT_EQ(page->viewState.width, c.areaWidth);
+    EXPECT_EQ(page->viewState.height, c.areaHeight);
   }
 }
 
@@ -225,27 +225,27 @@ TEST_F(MapPageTest, ARefreshWithTheCursorUpInTheSameModeKeepsThePagesView) {
   auto page = MakePage();
   page->Init();
   page->OnUpdate();
-  ASSERT_EQ(page->cursorUpCopy, 1);
+  ASSERT_TRUE(page->cursor.Up());
   page->settings.range = 3218.688;
   page->settings.cursorPos = tMercatorPos{510000, 610000};
   page->settings.centrePos = page->settings.cursorPos;
   unit_.now += 1000;
-  const uint32_t question = page->cursorQuestionTime;
+  const uint32_t question = page->cursor.QuestionTime();
 
   EXPECT_FALSE(page->ReloadSettings());
   EXPECT_DOUBLE_EQ(page->settings.range, 3218.688);
   EXPECT_EQ(page->settings.cursorPos, (tMercatorPos{510000, 610000}));
-  EXPECT_EQ(page->cursorQuestionTime, question);
+  EXPECT_EQ(page->cursor.QuestionTime(), question);
 
   s.mode = kMapModeFindDistance;
   Put(kMapPageSettingsRecord, 0, Record(s));
   EXPECT_TRUE(page->ReloadSettings());
   EXPECT_DOUBLE_EQ(page->settings.range, 1609.344);
   EXPECT_EQ(page->settings.cursorPos, (tMercatorPos{500000, 600000}));
-  EXPECT_EQ(page->cursorQuestionTime, unit_.now + 300000);
+  EXPECT_EQ(page->cursor.QuestionTime(), unit_.now + 300000);
 
   // The cursor down: the stored record stands.
-  page->cursorUpCopy = 0;
+  page->cursor.TakeDown();
   page->settings.range = 99;
   EXPECT_TRUE(page->ReloadSettings());
   EXPECT_DOUBLE_EQ(page->settings.range, 1609.344);
@@ -279,7 +279,7 @@ TEST_F(MapPageTest, TheOrientationInForceFollowsTheModeAndTheAviationWindows) {
     auto page = MakePage(c.window, 180, 200);
     page->Init();
     page->ReloadSettings();
-    EXPECT_EQ(page->viewOrientation, c.inForce) << c.mode << " " << c.operating;
+    EXPECT_EQ(page->viewState.orientation, c.inForce) << c.mode << " " << c.operating;
   }
 }
 
@@ -307,7 +307,7 @@ TEST_F(MapPageTest, AnAviationWindowWithoutAnAirportShowsTheFirstPage) {
   page->Init();
   page->OnUpdate();
   EXPECT_TRUE(unit_.shownPages.empty());
-  EXPECT_EQ(page->viewOrientation, kTrackUp);
+  EXPECT_EQ(page->viewState.orientation, kTrackUp);
   EXPECT_DOUBLE_EQ(page->settings.range, RangeMetres(RangeIndexIn(page->units, 6000.0), page->units));
 }
 
@@ -344,7 +344,7 @@ TEST_F(MapPageTest, TheFixMovesTheCentreWhileTheCursorIsDown) {
   EXPECT_EQ(page->settings.centrePos, GeoToMercator(unit_.fix.destination));
 
   // The cursor up: the centre stays.
-  page->cursorUpCopy = 1;
+  page->cursor.SetUp(true);
   const tMercatorPos centre = page->settings.centrePos;
   unit_.fix.position = tGeoPos{0.2, 0.2};
   unit_.fix.navigating = false;
@@ -370,46 +370,46 @@ TEST_F(MapPageTest, TheBlinkAfterTheAutoZoomDeadlineRedrawsOnce) {
   page->Init();
   page->OnUpdate();
   auto quiet = [&] {
-    page->redrawNeeded = 0;
-    page->requestPending = 1;
-    page->drawingStarted = 1;
+    page->drawing.redrawNeeded = 0;
+    page->drawing.requestPending = 1;
+    page->drawing.drawingStarted = 1;
   };
   quiet();
-  page->autoZoomDeadline = unit_.now + 5000;
+  page->viewState.autoZoomDeadline = unit_.now + 5000;
   page->OnSystemEvent(kSystemEventBlink);
-  EXPECT_EQ(page->redrawNeeded, 0);
+  EXPECT_EQ(page->drawing.redrawNeeded, 0);
   page->OnSystemEvent(kSystemEventPeriodicData);
-  EXPECT_EQ(page->redrawNeeded, 0);
-  EXPECT_EQ(page->requestPending, 1);
+  EXPECT_EQ(page->drawing.redrawNeeded, 0);
+  EXPECT_EQ(page->drawing.requestPending, 1);
 
   unit_.now += 5000;
   page->OnSystemEvent(kSystemEventBlink);
-  EXPECT_EQ(page->redrawNeeded, 1);
-  EXPECT_EQ(page->requestPending, 0);
-  EXPECT_EQ(page->drawingStarted, 1);  // as 35, not 36
-  EXPECT_EQ(page->autoZoomDeadline, 0u);
+  EXPECT_EQ(page->drawing.redrawNeeded, 1);
+  EXPECT_EQ(page->drawing.requestPending, 0);
+  EXPECT_EQ(page->drawing.drawingStarted, 1);  // as 35, not 36
+  EXPECT_EQ(page->viewState.autoZoomDeadline, 0u);
 
   quiet();
   unit_.now += 1000;
   page->OnSystemEvent(kSystemEventBlink);
-  EXPECT_EQ(page->redrawNeeded, 0);
-  EXPECT_EQ(page->requestPending, 1);
+  EXPECT_EQ(page->drawing.redrawNeeded, 0);
+  EXPECT_EQ(page->drawing.requestPending, 1);
 
   page->OnSystemEvent(kSystemEventTarget);
-  EXPECT_EQ(page->redrawNeeded, 1);
-  EXPECT_EQ(page->drawingStarted, 0);
-  EXPECT_EQ(page->trackReady, 0);
+  EXPECT_EQ(page->drawing.redrawNeeded, 1);
+  EXPECT_EQ(page->drawing.drawingStarted, 0);
+  EXPECT_EQ(page->drawing.trackReady, 0);
 }
 
 TEST_F(MapPageTest, APageCountsItselfAtThePlotTrackerUntilItIsHidden) {
   {
     auto page = MakePage();
     EXPECT_EQ(unit_.plotUsers, 1);
-    EXPECT_EQ(page->drawDelay, 1000);
-    EXPECT_EQ(page->drawAsked, 1);
-    EXPECT_EQ(page->cursorQuestionTime, unit_.now + 300000);
-    EXPECT_EQ(page->northImages[0], 155);
-    EXPECT_EQ(page->northImages[15], 170);
+    EXPECT_EQ(page->drawing.drawDelay, 1000);
+    EXPECT_EQ(page->drawing.drawAsked, 1);
+    EXPECT_EQ(page->cursor.QuestionTime(), unit_.now + 300000);
+    EXPECT_EQ(page->northIndicator.Image(0), 155);
+    EXPECT_EQ(page->northIndicator.Image(15), 170);
     EXPECT_EQ(page->EventTypeCount(), kMapPageEventCount);
     EXPECT_EQ(page->EventTypeAt(0), kSystemEventPeriodicData);
     EXPECT_EQ(page->EventTypeAt(11), kSystemEventTarget);

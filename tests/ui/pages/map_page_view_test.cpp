@@ -111,8 +111,8 @@ class MapViewTest : public MapPageTest {
  protected:
   MapViewTest() {
     page_ = MakePage();
-    page_->viewWidth = 170;
-    page_->viewHeight = 230;
+    page_->viewState.width = 170;
+    page_->viewState.height = 230;
     page_->areaWidth = 170;
     page_->areaHeight = 230;
   }
@@ -206,12 +206,12 @@ TEST_F(MapViewTest, TheLatitudeLimitGivesTheSmallestRangeAndKeepsTheExtents) {
   EXPECT_DOUBLE_EQ(out.range, Metres(0.02, kStatute));
   EXPECT_EQ(extent[0], 1234);
   EXPECT_EQ(extent[1], 5678);
-  EXPECT_EQ(page_->tooFarNorth, 1);
-  EXPECT_EQ(page_->scaleText.ToUtf8(), "0.02");
+  EXPECT_EQ(page_->viewState.tooFarNorth, 1);
+  EXPECT_EQ(page_->viewState.scaleText.ToUtf8(), "0.02");
   Compute(kStatute, 0, Metres(1, kStatute), tMercatorPos{70803444, 0});
-  EXPECT_EQ(page_->tooFarNorth, 0);
+  EXPECT_EQ(page_->viewState.tooFarNorth, 0);
   Compute(kStatute, 0, Metres(1, kStatute), tMercatorPos{-70803445, 0});
-  EXPECT_EQ(page_->tooFarNorth, 1);
+  EXPECT_EQ(page_->viewState.tooFarNorth, 1);
 }
 
 TEST_F(MapViewTest, ScaleTextShowsTheRangeInTheUnitWithoutTrailingZeros) {
@@ -226,7 +226,7 @@ TEST_F(MapViewTest, ScaleTextShowsTheRangeInTheUnitWithoutTrailingZeros) {
                          {kNautical, 10, "10"},     {kMetric, 0.15, "0.15"}};
   for (const tCase& c : cases) {
     Compute(c.distance, 0, Metres(c.range, c.distance));
-    EXPECT_EQ(page_->scaleText.ToUtf8(), c.text) << c.range;
+    EXPECT_EQ(page_->viewState.scaleText.ToUtf8(), c.text) << c.range;
   }
 }
 
@@ -238,22 +238,22 @@ TEST_F(MapViewTest, AChartScaleMakesTheViewAndItsScaleText) {
   tResult r = Compute(kNautical, 0, Metres(1, kNautical));
   EXPECT_DOUBLE_EQ(r.range, 169.0);
   EXPECT_EQ(r.east, 168);  // 169, made even
-  EXPECT_EQ(page_->chartScaleActive, 1);
-  EXPECT_EQ(page_->scaleText.ToUtf8(), "1/7");
+  EXPECT_EQ(page_->viewState.chartScaleActive, 1);
+  EXPECT_EQ(page_->viewState.scaleText.ToUtf8(), "1/7");
   ASSERT_EQ(unit_.chartAsks.size(), 1u);
   EXPECT_DOUBLE_EQ(unit_.chartAsks[0].metresPerPixel, Metres(1, kNautical) / 169.0);
   EXPECT_EQ(unit_.chartAsks[0].step, 0);
 
   unit_.chartScale = 10.0;  // f = 1690 m x 0.000794 = 1.34
   Compute(kNautical, 2, 1690.0);
-  EXPECT_EQ(page_->scaleText.ToUtf8(), "1");
+  EXPECT_EQ(page_->viewState.scaleText.ToUtf8(), "1");
 
   // No answer: the table, and the chart scale is off again.
   unit_.chartScale = 0;
   r = Compute(kNautical, 0, Metres(1, kNautical));
   EXPECT_DOUBLE_EQ(r.range, Metres(1, kNautical));
-  EXPECT_EQ(page_->chartScaleActive, 0);
-  EXPECT_EQ(page_->scaleText.ToUtf8(), "1");
+  EXPECT_EQ(page_->viewState.chartScaleActive, 0);
+  EXPECT_EQ(page_->viewState.scaleText.ToUtf8(), "1");
 }
 
 // Zooming in from the table asks the chart engine for nothing coarser than
@@ -274,9 +274,9 @@ TEST_F(MapViewTest, ASqueezedAreaComputesNoView) {
   for (int16_t w : {int16_t{1}, int16_t{0}, int16_t{-3}, int16_t{170}}) {
     for (int16_t h : {int16_t{1}, int16_t{0}, int16_t{230}}) {
       if (w == 170 && h == 230) continue;
-      page_->viewWidth = w;
-      page_->viewHeight = h;
-      page_->scaleText = tString::FromText("x");
+      page_->viewState.width = w;
+      page_->viewState.height = h;
+      page_->viewState.scaleText = tString::FromText("x");
       tMapPageSettings out;
       out.range = 77;
       int32_t extent[2] = {11, 13};
@@ -284,7 +284,7 @@ TEST_F(MapViewTest, ASqueezedAreaComputesNoView) {
       EXPECT_DOUBLE_EQ(out.range, 77);
       EXPECT_EQ(extent[0], 11);
       EXPECT_EQ(extent[1], 13);
-      EXPECT_EQ(page_->scaleText.ToUtf8(), "x");
+      EXPECT_EQ(page_->viewState.scaleText.ToUtf8(), "x");
     }
   }
 }
@@ -295,8 +295,8 @@ class MapPointTest : public MapPageTest {
     page_ = MakePage();
     page_->areaWidth = kWidth;
     page_->areaHeight = kHeight;
-    page_->viewWidth = kWidth;
-    page_->viewHeight = kHeight;
+    page_->viewState.width = kWidth;
+    page_->viewState.height = kHeight;
     page_->requestView.mapView = PixelView(kWidth, kHeight);
   }
   // The world point shown at (x, y) of the map area.
@@ -334,9 +334,9 @@ TEST_F(MapPointTest, ClassifiesAPointByTheBandsOfTheView) {
 }
 
 TEST_F(MapPointTest, WithoutAViewOrAUsableAreaNothingIsClassified) {
-  page_->viewWidth = 1;
+  page_->viewState.width = 1;
   EXPECT_EQ(page_->ClassifyPointInView(At(9, 120)), 0);
-  page_->viewWidth = kWidth;
+  page_->viewState.width = kWidth;
   page_->requestView.mapView.Reset();
   EXPECT_EQ(page_->ClassifyPointInView(At(9, 120)), 0);
 }
@@ -353,17 +353,17 @@ TEST_F(MapPointTest, AutomaticZoomKeepsTheDestinationInView) {
   unit_.target = At(5, 120);
   EXPECT_FALSE(page_->AutoZoomStep());
   EXPECT_DOUBLE_EQ(page_->settings.range, Metres(1.5, kStatute));
-  EXPECT_EQ(page_->lastAutoZoom, 1);
+  EXPECT_EQ(page_->viewState.lastAutoZoom, 1);
 
   unit_.target = At(80, 120);
   EXPECT_TRUE(page_->AutoZoomStep());
   EXPECT_DOUBLE_EQ(page_->settings.range, Metres(1.5, kStatute));
 
-  page_->lastAutoZoom = 0;  // the next draw request
+  page_->viewState.lastAutoZoom = 0;  // the next draw request
   EXPECT_FALSE(page_->AutoZoomStep());
   EXPECT_DOUBLE_EQ(page_->settings.range, Metres(1, kStatute));
-  EXPECT_EQ(page_->lastAutoZoom, -1);
-  EXPECT_EQ(page_->scaleText.ToUtf8(), "1");
+  EXPECT_EQ(page_->viewState.lastAutoZoom, -1);
+  EXPECT_EQ(page_->viewState.scaleText.ToUtf8(), "1");
 
   // In from 0.15 to 0.1, then no further.
   page_->settings.range = Metres(0.15, kStatute);
@@ -371,7 +371,7 @@ TEST_F(MapPointTest, AutomaticZoomKeepsTheDestinationInView) {
   EXPECT_DOUBLE_EQ(page_->settings.range, Metres(0.1, kStatute));
   EXPECT_TRUE(page_->AutoZoomStep());
   EXPECT_DOUBLE_EQ(page_->settings.range, Metres(0.1, kStatute));
-  EXPECT_EQ(page_->scaleText.ToUtf8(), "0.1");
+  EXPECT_EQ(page_->viewState.scaleText.ToUtf8(), "0.1");
 }
 
 TEST_F(MapPointTest, AutomaticZoomWaitsForItsConditions) {
@@ -398,10 +398,10 @@ TEST_F(MapPointTest, AutomaticZoomWaitsForItsConditions) {
   for (const tCase& c : cases) {
     page_->settings.range = range;
     page_->options.autoZoom = c.autoZoom;
-    page_->cursorUpCopy = c.cursorUp;
+    page_->cursor.SetUp(c.cursorUp);
     page_->aviationSplit = c.split;
     unit_.hasTarget = c.target;
-    page_->autoZoomDeadline = c.deadlineFromNow == 0 ? 0 : unit_.now + c.deadlineFromNow;
+    page_->viewState.autoZoomDeadline = c.deadlineFromNow == 0 ? 0 : unit_.now + c.deadlineFromNow;
     EXPECT_EQ(page_->AutoZoomStep(), !c.acts) << c.what;
     EXPECT_EQ(page_->settings.range != range, c.acts) << c.what;
   }
@@ -438,12 +438,13 @@ TEST_F(MapPointTest, TheMapTurnsNorthUpAboveFourHundredMilesUnlessTheCompassIsSh
       {643737.6, false, kKeepRotation, 17}, {643737.6, false, 9, 17},
   };
   for (const tCase& c : cases) {
-    page_->mapRotation = 17;
+    page_->viewState.rotation = 17;
     page_->settings.range = c.range;
     page_->options.compassOverlay = c.compass;
-    page_->viewOrientation = c.orientation;
+    page_->viewState.orientation = c.orientation;
     page_->ChooseMapRotation();
-    EXPECT_EQ(page_->mapRotation, c.rotation) << c.range << " " << c.compass << " " << c.orientation;
+    EXPECT_EQ(page_->viewState.rotation, c.rotation)
+        << c.range << " " << c.compass << " " << c.orientation;
   }
 }
 
@@ -471,8 +472,8 @@ TEST_F(MapPointTest, RecentringOnTheCursorClampsTheNorthingButNotTheRequestedCen
   EXPECT_EQ(page_->settings.centrePos, (tMercatorPos{70803444, 123}));
   EXPECT_EQ(page_->settings.cursorPos, (tMercatorPos{70803444, 123}));
   EXPECT_EQ(page_->requestView.viewCentre, (tMercatorPos{70803500, 123}));
-  EXPECT_EQ(page_->cursorX, kWidth / 2);
-  EXPECT_EQ(page_->cursorY, kHeight / 2);
+  EXPECT_EQ(page_->cursor.X(), kWidth / 2);
+  EXPECT_EQ(page_->cursor.Y(), kHeight / 2);
   page_->settings.cursorPos = tMercatorPos{-70803500, 5};
   page_->RecentreOnCursor();
   EXPECT_EQ(page_->settings.centrePos.northing, -70803444);
