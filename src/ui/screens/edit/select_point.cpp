@@ -29,7 +29,7 @@ constexpr tDialogItem kSelectPointItems[] = {
     ScreenItem(kKindButton, D::kMapPlaces, D::kMyWaypoints, D::kHighwayExits, D::kMapPlaces, D::kMapPlaces, 8, 53, 144, 29, kMapPlacesButton),
     ScreenItem(kKindButton, D::kHighwayExits, D::kMapPlaces, D::kAviationWpts, D::kHighwayExits, D::kHighwayExits, 8, 89, 144, 29, kHighwayExitsButton),
     ScreenItem(kKindButton, D::kAviationWpts, D::kHighwayExits, D::kMyWaypoints, D::kAviationWpts, D::kAviationWpts, 9, 125, 144, 29, kAviationWptsButton),
-    FixedItem(kKindDialogTitle, D::kTitleItem, 0, 0, 0, 0, kSelectPointTitle),
+    TitleItem(D::kTitleItem, kSelectPointTitle),
 };
 // clang-format on
 

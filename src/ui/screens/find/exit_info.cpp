@@ -30,13 +30,13 @@ const tDialogItem kExitInfoItems[I::kControlCount] = {
     WithoutCaption(ScreenItem(kKindChoiceField, I::kActions, I::kDetails, I::kServices, I::kActions, I::kActions, 3, 105, 174, 23)),
     ScreenItem(kKindListControl, I::kServices, I::kActions, I::kServices, I::kServices, I::kServices, 3, 129, 174, 108, kExitServicesLabel),
     WithoutCaption(ScreenItem(kKindDetailList, I::kDetails, I::kDetails, I::kActions, I::kDetails, I::kDetails, 3, 15, 174, 89)),
-    FixedItem(kKindDialogTitle, I::kTitle, 0, 0, 0, 0),
+    TitleItem(I::kTitle, nullptr),
 };
 
 const tDialogItem kExitServicesItems[S::kControlCount] = {
     WithoutCaption(FixedItem(kKindDetailList, S::kLines, 5, 15, 169, 99)),
     FixedItem(kKindDetailList, S::kAmenities, 5, 121, 169, 114, kExitAmenitiesLabel),
-    FixedItem(kKindDialogTitle, S::kTitle, 0, 0, 0, 0),
+    TitleItem(S::kTitle, nullptr),
 };
 // clang-format on
 

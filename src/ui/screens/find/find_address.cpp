@@ -25,7 +25,7 @@ constexpr tDialogItem kFindAddressItems[D::kControlCount] = {
     ScreenItem(kKindTextField, D::kStreet, D::kAddress, D::kCity, D::kStreet, D::kStreet, 5, 69, 169, 39, kStreetLabel),
     ScreenItem(kKindTextField, D::kCity, D::kStreet, D::kFindButton, D::kCity, D::kCity, 5, 117, 169, 39, kCityButton),
     ScreenItem(kKindButton, D::kFindButton, D::kCity, D::kAddress, D::kFindButton, D::kFindButton, 5, 173, 169, 25, kFindAddressTitle),
-    FixedItem(kKindDialogTitle, D::kTitle, 0, 0, 0, 0, kFindAddressTitle),
+    TitleItem(D::kTitle, kFindAddressTitle),
 };
 // clang-format on
 

@@ -32,7 +32,7 @@ constexpr tDialogItem kFindByTemplate[] = {
     ScreenItem(kKindButton, kName, 0, 2, 1, 1, 8, 49, 112, 25, kNameButton),
     ScreenItem(kKindButton, kIdentifier, 1, 3, 2, 2, 8, 81, 112, 25, kIdentifierButton),
     ScreenItem(kKindButton, kCity, 2, 0, 3, 3, 8, 113, 112, 25, kCityButton),
-    FixedItem(kKindDialogTitle, 4, 0, 0, 0, 0, kFindByTitle),
+    TitleItem(4, kFindByTitle),
 };
 // clang-format on
 

@@ -32,7 +32,7 @@ const int32_t kEventTypes[] = {kSystemEventUserData, kSystemEventCategories};
 constexpr tDialogItem kFindByNameTemplate[] = {
     ScreenItem(kKindTextField, kField, 0, 1, 0, 0, 5, 5, 170, 39, kFindByNameLabel),
     ScreenItem(kKindListControl, kList, 0, 1, 1, 1, 5, 49, 170, 186, kFindInListLabel),
-    FixedItem(kKindDialogTitle, 2, 0, 0, 0, 0),
+    TitleItem(2, nullptr),
 };
 // clang-format on
 

@@ -29,7 +29,7 @@ using D = tFindExitDialog;
 const tDialogItem kFindExitItems[D::kControlCount] = {
     ScreenItem(kKindTextField, D::kHighway, D::kHighway, D::kList, D::kHighway, D::kHighway, 5, 16, 170, 39, kExitHighwayLabel),
     ScreenItem(kKindListControl, D::kList, D::kHighway, D::kList, D::kList, D::kList, 5, 61, 170, 174, kExitListLabel),
-    FixedItem(kKindDialogTitle, D::kTitle, 0, 0, 0, 0, kFindExitTitle),
+    TitleItem(D::kTitle, kFindExitTitle),
 };
 // clang-format on
 

@@ -29,7 +29,7 @@ constexpr tDialogItem kFindIntersectionItems[D::kControlCount] = {
     ScreenItem(kKindTextField, D::kCity, D::kSecondStreet, D::kFindFirstButton, D::kCity, D::kCity, 3, 97, 174, 39, kCityButton),
     ScreenItem(kKindButton, D::kFindFirstButton, D::kCity, D::kFindIntersectionButton, D::kFindFirstButton, D::kFindFirstButton, 9, 149, 161, 25, kFindFirstStreetButton),
     ScreenItem(kKindButton, D::kFindIntersectionButton, D::kFindFirstButton, D::kFirstStreet, D::kFindIntersectionButton, D::kFindIntersectionButton, 9, 185, 161, 25, kFindIntersectionButton),
-    FixedItem(kKindDialogTitle, D::kTitle, 0, 0, 0, 0),
+    TitleItem(D::kTitle, nullptr),
 };
 // clang-format on
 

@@ -27,7 +27,7 @@ using D = tMapCategoryDialog;
 constexpr tDialogItem kMapCategoryItems[] = {
     ScreenItem(kKindListControl, D::kList, 0, 0, 0, 0, 3, 4, 174, 190, kCategoryLabel),
     ScreenItem(kKindChoiceField, D::kSubcategory, 0, 0, 0, 0, 5, 197, 170, 39, kSubcategoryLabel),
-    FixedItem(kKindDialogTitle, D::kTitle, 0, 0, 0, 0),
+    TitleItem(D::kTitle, nullptr),
 };
 // clang-format on
 

@@ -26,15 +26,15 @@ namespace {
 // clang-format off
 constexpr tDialogItem kAddressesItems[] = {
     WithoutCaption(ScreenItem(kKindListControl, 0, 0, 0, 0, 0, 3, 15, 174, 222)),
-    FixedItem(kKindDialogTitle, 1, 0, 0, 0, 0, kAddressesTitle),
+    TitleItem(1, kAddressesTitle),
 };
 constexpr tDialogItem kStreetsFoundItems[] = {
     WithoutCaption(ScreenItem(kKindListControl, 0, 0, 0, 0, 0, 2, 15, 174, 222)),
-    FixedItem(kKindDialogTitle, 1, 0, 0, 0, 0, kStreetsFoundTitle),
+    TitleItem(1, kStreetsFoundTitle),
 };
 constexpr tDialogItem kIntersectionsItems[] = {
     WithoutCaption(ScreenItem(kKindListControl, 0, 0, 0, 0, 0, 3, 15, 174, 222)),
-    FixedItem(kKindDialogTitle, 1, 0, 0, 0, 0, kIntersectionsTitle),
+    TitleItem(1, kIntersectionsTitle),
 };
 // clang-format on
 

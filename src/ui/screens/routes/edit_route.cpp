@@ -44,7 +44,7 @@ const tDialogItem kEditRouteItems[D::kControlCount] = {
     WithHelp(WithoutCaption(ScreenItem(kKindListControl, D::kList, D::kActionField, D::kList,
                                        D::kList, D::kList, 2, 38, 174, 176)),
              kRouteLegListHelp),
-    FixedItem(kKindDialogTitle, D::kTitle, 0, 0, 0, 0, kEditRouteTitle),
+    TitleItem(D::kTitle, kEditRouteTitle),
     FixedItem(kKindText, D::kDistanceText, 4, 220, 95, 16),
     FixedItem(kKindText, D::kBearingText, 100, 220, 77, 16),
     FixedItem(kKindText, D::kTimeText, 4, 220, 105, 16),

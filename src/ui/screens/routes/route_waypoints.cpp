@@ -39,7 +39,7 @@ constexpr tDialogItem kRouteWaypointsItems[] = {
     ScreenItem(kKindButton, D::kRemoveWaypoint, D::kAddWaypoint, D::kViewWaypoint, D::kRemoveWaypoint, D::kRemoveWaypoint, 5, 128, 172, 29, kRemoveWaypointButton),
     ScreenItem(kKindButton, D::kViewWaypoint, D::kRemoveWaypoint, D::kAddIntersection, D::kViewWaypoint, D::kViewWaypoint, 5, 164, 172, 29, kViewWaypointButton),
     ScreenItem(kKindButton, D::kAddIntersection, D::kViewWaypoint, D::kDirectTo, D::kAddIntersection, D::kAddIntersection, 5, 200, 172, 29, kAddIntersectionButton),
-    FixedItem(kKindDialogTitle, D::kTitle, 0, 0, 0, 0, kRouteWaypointsTitle),
+    TitleItem(D::kTitle, kRouteWaypointsTitle),
 };
 // clang-format on
 

@@ -32,7 +32,7 @@ const tDialogItem kRoutesItems[D::kControlCount] = {
                               D::kActionField, D::kActionField, 2, 16, 174, 23)),
     WithoutCaption(ScreenItem(kKindListControl, D::kList, D::kActionField, D::kList, D::kList,
                               D::kList, 4, 44, 174, 171)),
-    FixedItem(kKindDialogTitle, D::kTitle, 0, 0, 0, 0, kRoutesTitle),
+    TitleItem(D::kTitle, kRoutesTitle),
     FixedItem(kKindText, D::kLengthText, 4, 220, 83, 18),
     FixedItem(kKindText, D::kLegText, 92, 220, 83, 18),
 };

@@ -47,7 +47,7 @@ const tDialogItem kTrailPropertiesItems[D::kControlCount] = {
                D::kDeleteButton, 4, 137, 174, 25, kDeleteTrailButton),
     ScreenItem(kKindButton, D::kNavigateButton, D::kDeleteButton, D::kStyleButton,
                D::kNavigateButton, D::kNavigateButton, 4, 173, 174, 25, kNavigateTrailButton),
-    FixedItem(kKindDialogTitle, D::kTitle, 0, 0, 0, 0),
+    TitleItem(D::kTitle, nullptr),
     ScreenItem(kKindButton, D::kStyleButton, D::kNavigateButton, D::kName, D::kStyleButton,
                D::kStyleButton, 5, 209, 174, 25, kTrailStyleButton),
 };

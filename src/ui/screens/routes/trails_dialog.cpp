@@ -38,7 +38,7 @@ const tDialogItem kTrailsItems[D::kControlCount] = {
                               D::kActionField, D::kActionField, 3, 15, 175, 23)),
     WithoutCaption(ScreenItem(kKindListControl, D::kList, D::kActionField, D::kList, D::kList,
                               D::kList, 3, 41, 174, 196)),
-    FixedItem(kKindDialogTitle, D::kTitle, 0, 0, 0, 0, kTrailsTitle),
+    TitleItem(D::kTitle, kTrailsTitle),
 };
 
 // "Update Rate" and "Update Dist" share one place; only one is ever shown.
@@ -53,7 +53,7 @@ const tDialogItem kTrailOptionsItems[O::kControlCount] = {
                138, 39, kUpdateRateLabel),
     ScreenItem(kKindNumberField, O::kDistance, O::kRate, O::kUpdateTrail, O::kDistance,
                O::kDistance, 5, 117, 139, 39, kUpdateDistLabel),
-    FixedItem(kKindDialogTitle, O::kTitle, 0, 0, 0, 0, kTrailOptionsAction),
+    TitleItem(O::kTitle, kTrailOptionsAction),
     FixedItem(kKindText, O::kSecondsText, 149, 133, 26, 20, kSecondsUnit),
     FixedItem(kKindText, O::kUnitText, 149, 133, 26, 16),
 };

@@ -29,32 +29,46 @@ enum : int16_t {
   kConfigureDgps = 8,
 };
 
-constexpr uint8_t kFont = kControlFont;
-
-// clang-format off
 constexpr tDialogItem kCommPortTemplate[] = {
-    {kKindComboBox, kBaudRate, 0, 1, -1, -1, 0, kFont, 0, 12, 18, 153, 43, kBaudRateLabel, kBaudRateHelp},
-    {kKindCheckBox, kNmeaInput, 0, 2, -1, -1, 0, kFont, 0, 12, 64, 153, 16, kNmeaInputLabel, kNmeaInputHelp},
-    {kKindCheckBox, kNmeaGpsInput, 1, 3, -1, -1, 0, kFont, 0, 12, 84, 153, 16, kNmeaGpsInputLabel, kNmeaInputHelp},
-    {kKindCheckBox, kNmeaOutput, 2, 4, -1, -1, 0, kFont, 0, 12, 104, 153, 16, kNmeaOutputLabel, kNmeaOutputHelp},
-    {kKindButton, kConfigureNmea, 3, 5, -1, -1, 0, kFont, 0, 6, 122, 161, 25, kConfigureNmeaLabel, kConfigureNmeaHelp},
-    {kKindCheckBox, kVsiProtocol, 4, 6, -1, -1, 0, kFont, 0, 12, 152, 153, 17, kVsiProtocolLabel, kNmeaInputHelp},
-    {kKindCheckBox, kMagnavoxDgps, 5, 7, -1, -1, 0, kFont, 0, 12, 172, 153, 16, kMagnavoxDgpsLabel, kMagnavoxDgpsHelp},
-    {kKindCheckBox, kStarlinkDgps, 6, 8, -1, -1, 0, kFont, 0, 12, 191, 153, 16, kStarlinkDgpsLabel, kStarlinkDgpsHelp},
-    {kKindButton, kConfigureDgps, 7, 8, -1, -1, 0, kFont, 0, 6, 210, 161, 25, kConfigureDgpsLabel, kConfigureDgpsHelp},
-    {kKindDialogTitle, 9, -1, -1, -1, -1, 0, kFont, 0, 0, 0, 0, 0, kCommPortTitle, nullptr},
+    WithHelp(ScreenItem(kKindComboBox, kBaudRate, 0, 1, kNoLink, kNoLink, 12, 18, 153, 43,
+                        kBaudRateLabel),
+             kBaudRateHelp),
+    WithHelp(ScreenItem(kKindCheckBox, kNmeaInput, 0, 2, kNoLink, kNoLink, 12, 64, 153, 16,
+                        kNmeaInputLabel),
+             kNmeaInputHelp),
+    WithHelp(ScreenItem(kKindCheckBox, kNmeaGpsInput, 1, 3, kNoLink, kNoLink, 12, 84, 153, 16,
+                        kNmeaGpsInputLabel),
+             kNmeaInputHelp),
+    WithHelp(ScreenItem(kKindCheckBox, kNmeaOutput, 2, 4, kNoLink, kNoLink, 12, 104, 153, 16,
+                        kNmeaOutputLabel),
+             kNmeaOutputHelp),
+    WithHelp(ScreenItem(kKindButton, kConfigureNmea, 3, 5, kNoLink, kNoLink, 6, 122, 161, 25,
+                        kConfigureNmeaLabel),
+             kConfigureNmeaHelp),
+    WithHelp(ScreenItem(kKindCheckBox, kVsiProtocol, 4, 6, kNoLink, kNoLink, 12, 152, 153, 17,
+                        kVsiProtocolLabel),
+             kNmeaInputHelp),
+    WithHelp(ScreenItem(kKindCheckBox, kMagnavoxDgps, 5, 7, kNoLink, kNoLink, 12, 172, 153, 16,
+                        kMagnavoxDgpsLabel),
+             kMagnavoxDgpsHelp),
+    WithHelp(ScreenItem(kKindCheckBox, kStarlinkDgps, 6, 8, kNoLink, kNoLink, 12, 191, 153, 16,
+                        kStarlinkDgpsLabel),
+             kStarlinkDgpsHelp),
+    WithHelp(ScreenItem(kKindButton, kConfigureDgps, 7, 8, kNoLink, kNoLink, 6, 210, 161, 25,
+                        kConfigureDgpsLabel),
+             kConfigureDgpsHelp),
+    TitleItem(9, kCommPortTitle),
 };
 
 // Configure NMEA: the boxes in slot order, each with the mask bits it stands for.
 constexpr tDialogItem kConfigureNmeaTemplate[] = {
-    {kKindCheckBox, 0, 0, 1, -1, -1, 0, kFont, 0, 7, 21, 114, 16, kGllLabel, nullptr},
-    {kKindCheckBox, 1, 0, 2, -1, -1, 0, kFont, 0, 7, 41, 138, 16, kRmcRmbLabel, nullptr},
-    {kKindCheckBox, 2, 1, 3, -1, -1, 0, kFont, 0, 7, 61, 114, 16, kApbLabel, nullptr},
-    {kKindCheckBox, 3, 2, 4, -1, -1, 0, kFont, 0, 7, 81, 114, 16, kGgaLabel, nullptr},
-    {kKindCheckBox, 4, 3, 4, -1, -1, 0, kFont, 0, 7, 101, 134, 16, kGsaGsvLabel, nullptr},
-    {kKindDialogTitle, 5, -1, -1, -1, -1, 0, kFont, 0, 0, 0, 0, 0, kConfigureNmeaLabel, nullptr},
+    ScreenItem(kKindCheckBox, 0, 0, 1, kNoLink, kNoLink, 7, 21, 114, 16, kGllLabel),
+    ScreenItem(kKindCheckBox, 1, 0, 2, kNoLink, kNoLink, 7, 41, 138, 16, kRmcRmbLabel),
+    ScreenItem(kKindCheckBox, 2, 1, 3, kNoLink, kNoLink, 7, 61, 114, 16, kApbLabel),
+    ScreenItem(kKindCheckBox, 3, 2, 4, kNoLink, kNoLink, 7, 81, 114, 16, kGgaLabel),
+    ScreenItem(kKindCheckBox, 4, 3, 4, kNoLink, kNoLink, 7, 101, 134, 16, kGsaGsvLabel),
+    TitleItem(5, kConfigureNmeaLabel),
 };
-// clang-format on
 constexpr int32_t kNmeaBoxBits[] = {kNmeaGllBits, kNmeaRmcRmbBits, kNmeaApbBits, kNmeaGgaBits,
                                     kNmeaGsaGsvBits};
 

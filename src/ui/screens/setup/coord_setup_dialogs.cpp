@@ -23,20 +23,18 @@ namespace {
 
 using namespace position_setup_texts;
 
-constexpr uint8_t kFont = kControlFont;
-
 // ---- Configure Loran TD ----
 
 enum : int16_t { kChain = 0, kSecondary1 = 1, kSecondary2 = 2 };
 
-// clang-format off
 constexpr tDialogItem kLoranTemplate[] = {
-    {kKindComboBox, kChain, 2, 1, -1, -1, 0, kFont, 0, 5, 21, 170, 39, kLoranChainLabel, nullptr},
-    {kKindComboBox, kSecondary1, 0, 2, -1, -1, 0, kFont, 0, 5, 69, 170, 39, kSecondary1Label, nullptr},
-    {kKindComboBox, kSecondary2, 1, 0, -1, -1, 0, kFont, 0, 5, 117, 170, 39, kSecondary2Label, nullptr},
-    {kKindDialogTitle, 3, -1, -1, -1, -1, 0, kFont, 0, 0, 0, 0, 0, kConfigureLoranTitle, nullptr},
+    ScreenItem(kKindComboBox, kChain, 2, 1, kNoLink, kNoLink, 5, 21, 170, 39, kLoranChainLabel),
+    ScreenItem(kKindComboBox, kSecondary1, 0, 2, kNoLink, kNoLink, 5, 69, 170, 39,
+               kSecondary1Label),
+    ScreenItem(kKindComboBox, kSecondary2, 1, 0, kNoLink, kNoLink, 5, 117, 170, 39,
+               kSecondary2Label),
+    TitleItem(3, kConfigureLoranTitle),
 };
-// clang-format on
 
 // The secondaries by letter, 'V' first.
 constexpr uint8_t kFirstSecondary = 'V';
@@ -48,17 +46,16 @@ constexpr int32_t kSecondaryCount = static_cast<int32_t>(std::size(kSecondaryNam
 
 enum : int16_t { kScale = 0, kSelectOrigin = 1, kOriginLine1 = 5, kOriginLine2 = 6 };
 
-// clang-format off
 constexpr tDialogItem kMapFixTemplate[] = {
-    {kKindNumberField, kScale, 1, 1, -1, -1, 0, kFont, 0, 24, 21, 147, 39, kMapScaleLabel, nullptr},
-    {kKindButton, kSelectOrigin, 0, 0, -1, -1, 0, kFont, 0, 8, 69, 164, 25, kSelectOriginLabel, nullptr},
-    {kKindDialogTitle, 2, -1, -1, -1, -1, 0, kFont, 0, 0, 0, 0, 0, kConfigureMapFixTitle, nullptr},
-    {kKindText, 3, -1, -1, -1, -1, kAlignRight, kFont, 0, 8, 41, 12, 16, kScaleRatioText, nullptr},
-    {kKindPicture, 4, -1, -1, -1, -1, 0, kFont, 0, 6, 102, 166, 63, kOriginLabel, nullptr},
-    {kKindText, kOriginLine1, -1, -1, -1, -1, 0, kFont, 0, 12, 125, 154, 16, nullptr, nullptr},
-    {kKindText, kOriginLine2, -1, -1, -1, -1, 0, kFont, 0, 12, 145, 150, 16, nullptr, nullptr},
+    ScreenItem(kKindNumberField, kScale, 1, 1, kNoLink, kNoLink, 24, 21, 147, 39, kMapScaleLabel),
+    ScreenItem(kKindButton, kSelectOrigin, 0, 0, kNoLink, kNoLink, 8, 69, 164, 25,
+               kSelectOriginLabel),
+    TitleItem(2, kConfigureMapFixTitle),
+    WithParameter(FixedItem(kKindText, 3, 8, 41, 12, 16, kScaleRatioText), kAlignRight),
+    FixedItem(kKindPicture, 4, 6, 102, 166, 63, kOriginLabel),
+    FixedItem(kKindText, kOriginLine1, 12, 125, 154, 16),
+    FixedItem(kKindText, kOriginLine2, 12, 145, 150, 16),
 };
-// clang-format on
 
 // The value Select Point is opened with.
 constexpr uint8_t kSelectPointValue = 1;

@@ -23,7 +23,6 @@ namespace {
 
 using namespace position_setup_texts;
 
-constexpr uint8_t kFont = kControlFont;
 // The sample lines' font.
 constexpr uint8_t kSampleFont = 20;
 
@@ -37,16 +36,16 @@ enum : int16_t {
   kSampleLine2 = 5,
 };
 
-// clang-format off
 constexpr tDialogItem kCoordSystemTemplate[] = {
-    {kKindListBox, kSystemList, 2, 1, -1, -1, 0, kFont, 0, 3, 4, 174, 121, kCoordSystemLabel, nullptr},
-    {kKindButton, kSetupMapFix, 0, 2, -1, -1, 0, kFont, 0, 5, 181, 172, 25, kSetupMapFixLabel, nullptr},
-    {kKindButton, kSetupLoran, 1, 0, -1, -1, 0, kFont, 0, 5, 209, 172, 25, kSetupLoranLabel, nullptr},
-    {kKindDialogTitle, 3, -1, -1, -1, -1, 0, kFont, 0, 0, 0, 0, 0, nullptr, nullptr},
-    {kKindText, kSampleLine1, -1, -1, -1, -1, 0, kSampleFont, 0, 5, 137, 172, 20, nullptr, nullptr},
-    {kKindText, kSampleLine2, -1, -1, -1, -1, 0, kSampleFont, 0, 5, 157, 172, 20, nullptr, nullptr},
+    ScreenItem(kKindListBox, kSystemList, 2, 1, kNoLink, kNoLink, 3, 4, 174, 121,
+               kCoordSystemLabel),
+    ScreenItem(kKindButton, kSetupMapFix, 0, 2, kNoLink, kNoLink, 5, 181, 172, 25,
+               kSetupMapFixLabel),
+    ScreenItem(kKindButton, kSetupLoran, 1, 0, kNoLink, kNoLink, 5, 209, 172, 25, kSetupLoranLabel),
+    TitleItem(3, nullptr),
+    WithFont(FixedItem(kKindText, kSampleLine1, 5, 137, 172, 20), kSampleFont),
+    WithFont(FixedItem(kKindText, kSampleLine2, 5, 157, 172, 20), kSampleFont),
 };
-// clang-format on
 
 // Only the fix's redraw: the sample lines are not brought up to date by it.
 constexpr int32_t kCoordSystemEvents[] = {kSystemEventPositionFix};
@@ -59,12 +58,10 @@ constexpr int32_t kDatumNoticeMs = 5000;
 enum : int16_t { kDatumList = 0 };
 
 // The list has no caption (its parameter set): the title names it.
-// clang-format off
 constexpr tDialogItem kMapDatumTemplate[] = {
-    {kKindListBox, kDatumList, -1, -1, -1, -1, 1, kFont, 0, 3, 15, 174, 222, nullptr, nullptr},
-    {kKindDialogTitle, 1, -1, -1, -1, -1, 0, kFont, 0, 0, 0, 0, 0, kMapDatumTitle, nullptr},
+    WithoutCaption(FixedItem(kKindListBox, kDatumList, 3, 15, 174, 222)),
+    TitleItem(1, kMapDatumTitle),
 };
-// clang-format on
 
 }  // namespace
 
@@ -92,7 +89,7 @@ void tCoordSystemDialog::Init() {
   for (int16_t line : {kSampleLine1, kSampleLine2}) {
     if (tControl* text = ControlAt(line)) text->SetFont(kSampleFont);
   }
-  if (tListBox* list = ControlAs<tListBox>(kSystemList)) list->SetListFont(kFont);
+  if (tListBox* list = ControlAs<tListBox>(kSystemList)) list->SetListFont(kControlFont);
 }
 
 void tCoordSystemDialog::OnUpdate() {
@@ -174,7 +171,7 @@ void tMapDatumDialog::Create() {
 void tMapDatumDialog::Init() {
   tListBox* list = ControlAs<tListBox>(kDatumList);
   if (!list) return;
-  list->SetListFont(kFont);
+  list->SetListFont(kControlFont);
   LoadCoordSettings(settings_);
   list->Clear();
   for (int32_t d = 0; d < kDatumCount; ++d) list->AddItem(tString::FromText(DatumAt(d).name));

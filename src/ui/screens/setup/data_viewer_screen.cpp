@@ -20,18 +20,12 @@ namespace {
 
 using namespace map_setup_texts;
 
-constexpr uint8_t kFont = kControlFont;
 constexpr int16_t kTree = 0;
-// The tree has no caption: with one, the focused tree would show an empty
-// band above its items.
-constexpr int8_t kNoCaption = 1;
 
-// clang-format off
 constexpr tDialogItem kDataViewerTemplate[] = {
-    {kKindTreeList, kTree, -1, -1, -1, -1, kNoCaption, kFont, 0, 4, 20, 171, 213, nullptr, kDataViewerHelp},
-    {kKindDialogTitle, 1, -1, -1, -1, -1, 0, kFont, 0, 0, 0, 0, 0, kDataViewerTitle, nullptr},
+    WithHelp(WithoutCaption(FixedItem(kKindTreeList, kTree, 4, 20, 171, 213)), kDataViewerHelp),
+    TitleItem(1, kDataViewerTitle),
 };
-// clang-format on
 
 constexpr int32_t kFirstGroup = kGpsFieldGroup;
 constexpr int32_t kLastGroup = kInternalFieldGroup;
@@ -150,7 +144,7 @@ void tDataViewerScreen::Init() {
   }
   if (tree) {
     tree->SetMaxChecked(static_cast<int16_t>(capacity_));
-    tree->SetListFont(kFont);
+    tree->SetListFont(kControlFont);
     tree->SetChooseOnEnter(true);
   }
   Build();

@@ -18,8 +18,6 @@ namespace {
 
 using namespace setup_texts;
 
-constexpr uint8_t kFont = kControlFont;
-
 // ---- Configure DGPS ----
 
 enum : int16_t {
@@ -29,17 +27,17 @@ enum : int16_t {
   kDgpsStatus = 3,
 };
 
-// clang-format off
 constexpr tDialogItem kConfigureDgpsTemplate[] = {
-    {kKindNumberField, kFrequency, 0, 1, -1, -1, 0, kFont, 0, 8, 24, 131, 39, kFrequencyLabel, nullptr},
-    {kKindComboBox, kBitRate, 0, 2, -1, -1, 0, kFont, 0, 8, 72, 133, 39, kBitRateLabel, nullptr},
-    {kKindCheckBox, kAutoTuning, 1, 3, -1, -1, 0, kFont, 0, 8, 128, 166, 16, kAutoTuningLabel, nullptr},
-    {kKindButton, kDgpsStatus, 2, 3, -1, -1, 0, kFont, 0, 8, 156, 163, 25, kDgpsStatusTitle, nullptr},
-    {kKindDialogTitle, 4, -1, -1, -1, -1, 0, kFont, 0, 0, 0, 0, 0, kConfigureDgpsLabel, nullptr},
-    {kKindText, 5, -1, -1, -1, -1, 0, kFont, 0, 144, 48, 30, 16, kKhzUnit, nullptr},
-    {kKindText, 6, -1, -1, -1, -1, 0, kFont, 0, 144, 96, 34, 16, kBpsUnit, nullptr},
+    ScreenItem(kKindNumberField, kFrequency, 0, 1, kNoLink, kNoLink, 8, 24, 131, 39,
+               kFrequencyLabel),
+    ScreenItem(kKindComboBox, kBitRate, 0, 2, kNoLink, kNoLink, 8, 72, 133, 39, kBitRateLabel),
+    ScreenItem(kKindCheckBox, kAutoTuning, 1, 3, kNoLink, kNoLink, 8, 128, 166, 16,
+               kAutoTuningLabel),
+    ScreenItem(kKindButton, kDgpsStatus, 2, 3, kNoLink, kNoLink, 8, 156, 163, 25, kDgpsStatusTitle),
+    TitleItem(4, kConfigureDgpsLabel),
+    FixedItem(kKindText, 5, 144, 48, 30, 16, kKhzUnit),
+    FixedItem(kKindText, 6, 144, 96, 34, 16, kBpsUnit),
 };
-// clang-format on
 
 // The frequency field's format (kHz, one decimal).
 constexpr int32_t kFrequencyFieldMinimum = 200;
@@ -56,21 +54,19 @@ enum : int16_t {
   kStatusId = 10,
 };
 
-// clang-format off
 constexpr tDialogItem kDgpsStatusTemplate[] = {
-    {kKindDialogTitle, 0, -1, -1, -1, -1, 0, kFont, 0, 0, 0, 0, 0, kDgpsStatusTitle, nullptr},
-    {kKindNumberField, kStatusFrequency, -1, -1, -1, -1, 0, kFont, 0, 6, 19, 134, 39, kFrequencyLabel, nullptr},
-    {kKindNumberField, kStatusSnr, -1, -1, -1, -1, 0, kFont, 0, 6, 112, 46, 39, kSnrLabel, nullptr},
-    {kKindNumberField, kStatusSignal, -1, -1, -1, -1, 0, kFont, 0, 6, 160, 138, 39, kSignalStrengthLabel, nullptr},
-    {kKindText, 4, -1, -1, -1, -1, 0, kFont, 0, 141, 44, 30, 16, kKhzUnit, nullptr},
-    {kKindNumberField, kStatusBitRate, -1, -1, -1, -1, 0, kFont, 0, 73, 64, 70, 39, kBitRateLabel, nullptr},
-    {kKindText, 6, -1, -1, -1, -1, 0, kFont, 0, 145, 88, 30, 16, kBpsUnit, nullptr},
-    {kKindText, 7, -1, -1, -1, -1, 0, kFont, 0, 53, 136, 26, 16, kDbUnit, nullptr},
-    {kKindNumberField, kStatusAge, -1, -1, -1, -1, 0, kFont, 0, 81, 112, 61, 39, kAgeLabel, nullptr},
-    {kKindText, 9, -1, -1, -1, -1, 0, kFont, 0, 145, 136, 30, 16, kSecondsUnit, nullptr},
-    {kKindNumberField, kStatusId, -1, -1, -1, -1, 0, kFont, 0, 6, 64, 61, 39, kIdLabel, nullptr},
+    TitleItem(0, kDgpsStatusTitle),
+    FixedItem(kKindNumberField, kStatusFrequency, 6, 19, 134, 39, kFrequencyLabel),
+    FixedItem(kKindNumberField, kStatusSnr, 6, 112, 46, 39, kSnrLabel),
+    FixedItem(kKindNumberField, kStatusSignal, 6, 160, 138, 39, kSignalStrengthLabel),
+    FixedItem(kKindText, 4, 141, 44, 30, 16, kKhzUnit),
+    FixedItem(kKindNumberField, kStatusBitRate, 73, 64, 70, 39, kBitRateLabel),
+    FixedItem(kKindText, 6, 145, 88, 30, 16, kBpsUnit),
+    FixedItem(kKindText, 7, 53, 136, 26, 16, kDbUnit),
+    FixedItem(kKindNumberField, kStatusAge, 81, 112, 61, 39, kAgeLabel),
+    FixedItem(kKindText, 9, 145, 136, 30, 16, kSecondsUnit),
+    FixedItem(kKindNumberField, kStatusId, 6, 64, 61, 39, kIdLabel),
 };
-// clang-format on
 
 struct tStatusFormat {
   int16_t index;

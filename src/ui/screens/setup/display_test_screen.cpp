@@ -32,11 +32,9 @@ enum : int16_t { kContrastSlider = 0 };
 constexpr int32_t kDisplayTestEvents[] = {kSystemEventHoldTimer};
 
 // Only the hidden slider, which shows the display adjustment.
-// clang-format off
 constexpr tDialogItem kDisplayTestTemplate[] = {
-    {kKindSlider, kContrastSlider, -1, -1, -1, -1, 0, kControlFont, 0, 10, 135, 100, 75, kContrastLabel, nullptr},
+    FixedItem(kKindSlider, kContrastSlider, 10, 135, 100, 75, kContrastLabel),
 };
-// clang-format on
 
 // Pattern 1's frame, the pattern 1 and 3 fill (logical colours) and
 // pattern 2's bands (grey levels).

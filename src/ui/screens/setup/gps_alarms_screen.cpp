@@ -19,8 +19,6 @@ namespace {
 
 using namespace setup_texts;
 
-constexpr uint8_t kFont = kControlFont;
-
 enum : int16_t {
   kArrivalAlarm = 0,
   kArrival = 1,
@@ -31,20 +29,22 @@ enum : int16_t {
 };
 constexpr int16_t kUnitTexts[] = {7, 8, 9};
 
-// clang-format off
 constexpr tDialogItem kGpsAlarmsTemplate[] = {
-    {kKindCheckBox, kArrivalAlarm, 5, 1, -1, -1, 0, kFont, 0, 9, 13, 166, 16, kArrivalAlarmLabel, nullptr},
-    {kKindNumberField, kArrival, 0, 2, -1, -1, 0, kFont, 0, 9, 33, 134, 39, kArrivalLabel, nullptr},
-    {kKindCheckBox, kOffCourseAlarm, 1, 3, -1, -1, 0, kFont, 0, 9, 93, 166, 16, kOffCourseAlarmLabel, nullptr},
-    {kKindNumberField, kOffCourse, 2, 4, -1, -1, 0, kFont, 0, 9, 113, 134, 39, kOffCourseLabel, nullptr},
-    {kKindCheckBox, kAnchorAlarm, 3, 5, -1, -1, 0, kFont, 0, 9, 173, 166, 16, kAnchorAlarmLabel, nullptr},
-    {kKindNumberField, kAnchor, 4, 0, -1, -1, 0, kFont, 0, 9, 193, 134, 39, kAnchorLabel, nullptr},
-    {kKindDialogTitle, 6, -1, -1, -1, -1, 0, kFont, 0, 0, 0, 0, 0, nullptr, nullptr},
-    {kKindText, kUnitTexts[0], -1, -1, -1, -1, 0, kFont, 0, 145, 57, 26, 16, kMilesUnit, nullptr},
-    {kKindText, kUnitTexts[1], -1, -1, -1, -1, 0, kFont, 0, 145, 137, 26, 16, kMilesUnit, nullptr},
-    {kKindText, kUnitTexts[2], -1, -1, -1, -1, 0, kFont, 0, 145, 217, 26, 16, kMilesUnit, nullptr},
+    ScreenItem(kKindCheckBox, kArrivalAlarm, 5, 1, kNoLink, kNoLink, 9, 13, 166, 16,
+               kArrivalAlarmLabel),
+    ScreenItem(kKindNumberField, kArrival, 0, 2, kNoLink, kNoLink, 9, 33, 134, 39, kArrivalLabel),
+    ScreenItem(kKindCheckBox, kOffCourseAlarm, 1, 3, kNoLink, kNoLink, 9, 93, 166, 16,
+               kOffCourseAlarmLabel),
+    ScreenItem(kKindNumberField, kOffCourse, 2, 4, kNoLink, kNoLink, 9, 113, 134, 39,
+               kOffCourseLabel),
+    ScreenItem(kKindCheckBox, kAnchorAlarm, 3, 5, kNoLink, kNoLink, 9, 173, 166, 16,
+               kAnchorAlarmLabel),
+    ScreenItem(kKindNumberField, kAnchor, 4, 0, kNoLink, kNoLink, 9, 193, 134, 39, kAnchorLabel),
+    TitleItem(6, nullptr),
+    FixedItem(kKindText, kUnitTexts[0], 145, 57, 26, 16, kMilesUnit),
+    FixedItem(kKindText, kUnitTexts[1], 145, 137, 26, 16, kMilesUnit),
+    FixedItem(kKindText, kUnitTexts[2], 145, 217, 26, 16, kMilesUnit),
 };
-// clang-format on
 
 constexpr double kUnitFactors[] = {1.15077944802, 1.0, 1.8519999999942989};
 constexpr tUiText kUnitAbbreviations[] = {kMilesUnit, kNauticalMilesUnit, kKilometresUnit};

@@ -32,23 +32,20 @@ enum : int16_t {
   kSpareLine = 7,
 };
 
-constexpr uint8_t kFont = kControlFont;
 constexpr int kTableFont = 3;
 // Port 1, the communication port, is the one bridged to the receiver.
 constexpr int16_t kBridgedPort = 1;
 
-// clang-format off
 constexpr tDialogItem kGpsStatusTemplate[] = {
-    {kKindText, kErrorCaptionItem, -1, -1, -1, -1, 0, kFont, 0, 3, 4, 27, 16, kErrorCaption, nullptr},
-    {kKindText, kError, -1, -1, -1, -1, 0, kFont, 0, 28, 4, 45, 16, nullptr, nullptr},
-    {kKindText, kFixCaptionItem, -1, -1, -1, -1, 0, kFont, 0, 84, 4, 29, 16, kFixCaption, nullptr},
-    {kKindText, kFixState, -1, -1, -1, -1, 0, kFont, 0, 112, 4, 43, 16, nullptr, nullptr},
-    {kKindText, kVersion, -1, -1, -1, -1, 0, kFont, 0, 3, 20, 171, 16, nullptr, nullptr},
-    {kKindText, kSpareLine, -1, -1, -1, -1, 0, kFont, 0, 4, 36, 169, 16, nullptr, nullptr},
-    {kKindListControl, kChannels, -1, -1, -1, -1, 0, kFont, 0, 4, 54, 171, 181, nullptr, nullptr},
-    {kKindDialogTitle, kTitleItem, -1, -1, -1, -1, 0, kFont, 0, 0, 0, 0, 0, nullptr, nullptr},
+    FixedItem(kKindText, kErrorCaptionItem, 3, 4, 27, 16, kErrorCaption),
+    FixedItem(kKindText, kError, 28, 4, 45, 16),
+    FixedItem(kKindText, kFixCaptionItem, 84, 4, 29, 16, kFixCaption),
+    FixedItem(kKindText, kFixState, 112, 4, 43, 16),
+    FixedItem(kKindText, kVersion, 3, 20, 171, 16),
+    FixedItem(kKindText, kSpareLine, 4, 36, 169, 16),
+    FixedItem(kKindListControl, kChannels, 4, 54, 171, 181),
+    TitleItem(kTitleItem, nullptr),
 };
-// clang-format on
 
 struct tColumn {
   int16_t from, to;

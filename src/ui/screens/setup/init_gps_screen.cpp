@@ -33,7 +33,7 @@ using edit_texts::kNorthingLabel;
 using edit_texts::kZoneLabel;
 using position_setup_texts::kInitializeGpsTitle;
 
-constexpr uint8_t kFont = 10;
+constexpr uint8_t kFieldFont = 10;
 
 enum : int16_t {
   kMonth = 0,
@@ -47,19 +47,26 @@ enum : int16_t {
 };
 
 // The coordinate fields carry their part in the parameter byte.
-// clang-format off
 constexpr tDialogItem kInitGpsTemplate[] = {
-    {kKindComboBox, kMonth, 0, 3, 0, 1, 0, kFont, 0, 6, 20, 71, 37, kMonthLabel, nullptr},
-    {kKindComboBox, kDay, 1, 4, 0, 2, 0, kFont, 0, 78, 20, 35, 37, kDayLabel, nullptr},
-    {kKindComboBox, kYear, 2, 4, 1, 2, 0, kFont, 0, 114, 20, 59, 37, kYearLabel, nullptr},
-    {kKindTimeField, kLocalTime, 0, 5, 3, 4, 0, kFont, 0, 6, 64, 75, 37, kLocalTimeLabel, nullptr},
-    {kKindComboBox, kHemisphere, 2, 5, 3, 4, 0, kFont, 0, 82, 64, 91, 37, kHemisphereLabel, nullptr},
-    {kKindCoordinateField, kZone, 3, 6, 5, 5, 0, kFont, 0, 6, 108, 167, 37, kZoneLabel, nullptr},
-    {kKindCoordinateField, kEasting, 5, 7, 6, 6, 1, kFont, 0, 6, 152, 167, 37, kEastingLabel, nullptr},
-    {kKindCoordinateField, kNorthing, 6, 7, 7, 7, 2, kFont, 0, 6, 196, 167, 37, kNorthingLabel, nullptr},
-    {kKindDialogTitle, 8, -1, -1, -1, -1, 0, kFont, 0, 0, 0, 0, 0, kInitializeGpsTitle, nullptr},
+    WithFont(ScreenItem(kKindComboBox, kMonth, 0, 3, 0, 1, 6, 20, 71, 37, kMonthLabel), kFieldFont),
+    WithFont(ScreenItem(kKindComboBox, kDay, 1, 4, 0, 2, 78, 20, 35, 37, kDayLabel), kFieldFont),
+    WithFont(ScreenItem(kKindComboBox, kYear, 2, 4, 1, 2, 114, 20, 59, 37, kYearLabel), kFieldFont),
+    WithFont(ScreenItem(kKindTimeField, kLocalTime, 0, 5, 3, 4, 6, 64, 75, 37, kLocalTimeLabel),
+             kFieldFont),
+    WithFont(ScreenItem(kKindComboBox, kHemisphere, 2, 5, 3, 4, 82, 64, 91, 37, kHemisphereLabel),
+             kFieldFont),
+    WithFont(ScreenItem(kKindCoordinateField, kZone, 3, 6, 5, 5, 6, 108, 167, 37, kZoneLabel),
+             kFieldFont),
+    WithParameter(WithFont(ScreenItem(kKindCoordinateField, kEasting, 5, 7, 6, 6, 6, 152, 167, 37,
+                                      kEastingLabel),
+                           kFieldFont),
+                  1),
+    WithParameter(WithFont(ScreenItem(kKindCoordinateField, kNorthing, 6, 7, 7, 7, 6, 196, 167, 37,
+                                      kNorthingLabel),
+                           kFieldFont),
+                  2),
+    TitleItem(8, kInitializeGpsTitle),
 };
-// clang-format on
 
 constexpr int32_t kFirstYear = 2000;
 constexpr int32_t kLastYear = 2064;

@@ -24,7 +24,6 @@ namespace {
 
 using namespace map_setup_texts;
 
-constexpr uint8_t kFont = kControlFont;
 constexpr int16_t kMapDataHeight = 231;
 
 enum : int16_t {
@@ -37,18 +36,29 @@ enum : int16_t {
   kMapChoice = 6,
 };
 
-// clang-format off
 constexpr tDialogItem kMapDataTemplate[] = {
-    {kKindComboBox, kDetail, 6, 1, -1, -1, 0, kFont, 0, 4, 20, 173, 39, kEarthMapDetailLabel, nullptr},
-    {kKindCheckBox, kPopupInfo, 0, 2, -1, -1, 0, kFont, 0, 4, 64, 169, 17, kPopupInformationLabel, kPopupInformationHelp},
-    {kKindCheckBox, kBoundaries, 1, 3, -1, -1, 0, kFont, 0, 4, 88, 173, 17, kDrawBoundariesLabel, kDrawBoundariesHelp},
-    {kKindCheckBox, kFillLand, 2, 4, -1, -1, 0, kFont, 0, 4, 112, 173, 17, kFillLandLabel, kFillLandHelp},
-    {kKindCheckBox, kRangeRings, 3, 5, -1, -1, 0, kFont, 0, 4, 136, 169, 19, kRangeRingsLabel, kRangeRingsHelp},
-    {kKindCheckBox, kGridLines, 4, 6, -1, -1, 0, kFont, 0, 4, 160, 169, 17, kGridLinesLabel, kGridLinesHelp},
-    {kKindComboBox, kMapChoice, 5, 0, -1, -1, 0, kFont, 0, 4, 184, 173, 39, kMapChoiceLabel, kMapChoiceHelp},
-    {kKindDialogTitle, 7, -1, -1, -1, -1, 0, kFont, 0, 0, 0, 0, 0, kMapDataTitle, nullptr},
+    ScreenItem(kKindComboBox, kDetail, 6, 1, kNoLink, kNoLink, 4, 20, 173, 39,
+               kEarthMapDetailLabel),
+    WithHelp(ScreenItem(kKindCheckBox, kPopupInfo, 0, 2, kNoLink, kNoLink, 4, 64, 169, 17,
+                        kPopupInformationLabel),
+             kPopupInformationHelp),
+    WithHelp(ScreenItem(kKindCheckBox, kBoundaries, 1, 3, kNoLink, kNoLink, 4, 88, 173, 17,
+                        kDrawBoundariesLabel),
+             kDrawBoundariesHelp),
+    WithHelp(ScreenItem(kKindCheckBox, kFillLand, 2, 4, kNoLink, kNoLink, 4, 112, 173, 17,
+                        kFillLandLabel),
+             kFillLandHelp),
+    WithHelp(ScreenItem(kKindCheckBox, kRangeRings, 3, 5, kNoLink, kNoLink, 4, 136, 169, 19,
+                        kRangeRingsLabel),
+             kRangeRingsHelp),
+    WithHelp(ScreenItem(kKindCheckBox, kGridLines, 4, 6, kNoLink, kNoLink, 4, 160, 169, 17,
+                        kGridLinesLabel),
+             kGridLinesHelp),
+    WithHelp(ScreenItem(kKindComboBox, kMapChoice, 5, 0, kNoLink, kNoLink, 4, 184, 173, 39,
+                        kMapChoiceLabel),
+             kMapChoiceHelp),
+    TitleItem(7, kMapDataTitle),
 };
-// clang-format on
 
 constexpr tUiText kDetailChoices[] = {kDetailOff, kDetailLow, kDetailMedium, kDetailHigh};
 constexpr int32_t kChartMode = 4;

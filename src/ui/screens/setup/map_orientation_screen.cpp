@@ -17,7 +17,6 @@ namespace {
 
 using namespace map_setup_texts;
 
-constexpr uint8_t kFont = kControlFont;
 constexpr int16_t kWidth = 122;
 constexpr int16_t kHeight = 115;
 // Without "Heading Up" the window ends this far below "Course Up".
@@ -33,15 +32,17 @@ enum : int16_t {
 };
 constexpr int16_t kCourseUpBottom = 68 + 16;
 
-// clang-format off
 constexpr tDialogItem kOrientationTemplate[] = {
-    {kKindRadioButton, kNorthUpChoice, 0, 1, -1, -1, 0, kFont, 0, 3, 20, 114, 16, kNorthUpLabel, nullptr},
-    {kKindRadioButton, kTrackUpChoice, 0, 2, -1, -1, 0, kFont, 0, 3, 44, 114, 16, kTrackUpLabel, nullptr},
-    {kKindRadioButton, kCourseUpChoice, 1, 3, -1, -1, 0, kFont, 0, 3, 68, 114, 16, kCourseUpLabel, nullptr},
-    {kKindRadioButton, kHeadingUpChoice, 2, 3, -1, -1, 0, kFont, 0, 3, 92, 114, 16, kHeadingUpLabel, nullptr},
-    {kKindDialogTitle, 4, -1, -1, -1, -1, 0, kFont, 0, 0, 0, 0, 0, kMapOrientationTitle, nullptr},
+    ScreenItem(kKindRadioButton, kNorthUpChoice, 0, 1, kNoLink, kNoLink, 3, 20, 114, 16,
+               kNorthUpLabel),
+    ScreenItem(kKindRadioButton, kTrackUpChoice, 0, 2, kNoLink, kNoLink, 3, 44, 114, 16,
+               kTrackUpLabel),
+    ScreenItem(kKindRadioButton, kCourseUpChoice, 1, 3, kNoLink, kNoLink, 3, 68, 114, 16,
+               kCourseUpLabel),
+    ScreenItem(kKindRadioButton, kHeadingUpChoice, 2, 3, kNoLink, kNoLink, 3, 92, 114, 16,
+               kHeadingUpLabel),
+    TitleItem(4, kMapOrientationTitle),
 };
-// clang-format on
 
 bool IsChecked(const tDialog& dialog, int16_t index) {
   const tRadioButton* button = dialog.ControlAs<tRadioButton>(index);

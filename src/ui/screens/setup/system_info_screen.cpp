@@ -39,25 +39,27 @@ enum : int16_t {
 constexpr int32_t kHighestClock = 1000;
 constexpr int kGraphInk = 7;
 
-// clang-format off
 constexpr tDialogItem kSystemInfoTemplate[] = {
-    {kKindNumberField, kCpuClock, -1, -1, kThread, kThread, 0, 9, 0, 4, 16, 93, 39, kCpuClockLabel, nullptr},
-    {kKindCheckBox, kThread, -1, -1, kCpuClock, kCpuClock, 0, 10, 0, 112, 22, 63, 17, kThreadLabel, nullptr},
-    {kKindText, kDebugCaptionItem, -1, -1, -1, -1, 0, 10, 0, 126, 38, 45, 17, kDebugCaption, nullptr},
-    {kKindPicture, kMailFrame, -1, -1, -1, -1, 0, 9, 0, 4, 60, 89, 43, kMailCaption, nullptr},
-    {kKindText, kMailUsed, -1, -1, -1, -1, 0, 9, 0, 8, 74, 69, 11, nullptr, nullptr},
-    {kKindText, kMailPeak, -1, -1, -1, -1, 0, 9, 0, 8, 88, 69, 11, nullptr, nullptr},
-    {kKindPicture, kResourceFrame, -1, -1, -1, -1, 0, 9, 0, 96, 60, 81, 43, kResourceCaption, nullptr},
-    {kKindText, kResourceUsed, -1, -1, -1, -1, 0, 9, 0, 100, 74, 61, 11, nullptr, nullptr},
-    {kKindText, kResourcePeak, -1, -1, -1, -1, 0, 9, 0, 100, 88, 61, 11, nullptr, nullptr},
-    {kKindPicture, kHeapFrame, -1, -1, -1, -1, 0, 9, 0, 4, 104, 173, 57, kHeapCaption, nullptr},
-    {kKindText, kHeapUsed, -1, -1, -1, -1, 0, 9, 0, 8, 118, 165, 11, nullptr, nullptr},
-    {kKindText, kHeapPeak, -1, -1, -1, -1, 0, 9, 0, 8, 132, 165, 11, nullptr, nullptr},
-    {kKindText, kHeapSpare, -1, -1, -1, -1, 0, 9, 0, 8, 148, 165, 11, nullptr, nullptr},
-    {kKindPicture, kGraph, -1, -1, -1, -1, 0, 11, 0, 4, 166, 173, 67, nullptr, nullptr},
-    {kKindDialogTitle, kTitleItem, -1, -1, -1, -1, 0, 11, 0, 0, 0, 0, 0, kSystemInfoTitle, nullptr},
+    WithFont(ScreenItem(kKindNumberField, kCpuClock, kNoLink, kNoLink, kThread, kThread, 4, 16, 93,
+                        39, kCpuClockLabel),
+             9),
+    WithFont(ScreenItem(kKindCheckBox, kThread, kNoLink, kNoLink, kCpuClock, kCpuClock, 112, 22, 63,
+                        17, kThreadLabel),
+             10),
+    WithFont(FixedItem(kKindText, kDebugCaptionItem, 126, 38, 45, 17, kDebugCaption), 10),
+    WithFont(FixedItem(kKindPicture, kMailFrame, 4, 60, 89, 43, kMailCaption), 9),
+    WithFont(FixedItem(kKindText, kMailUsed, 8, 74, 69, 11), 9),
+    WithFont(FixedItem(kKindText, kMailPeak, 8, 88, 69, 11), 9),
+    WithFont(FixedItem(kKindPicture, kResourceFrame, 96, 60, 81, 43, kResourceCaption), 9),
+    WithFont(FixedItem(kKindText, kResourceUsed, 100, 74, 61, 11), 9),
+    WithFont(FixedItem(kKindText, kResourcePeak, 100, 88, 61, 11), 9),
+    WithFont(FixedItem(kKindPicture, kHeapFrame, 4, 104, 173, 57, kHeapCaption), 9),
+    WithFont(FixedItem(kKindText, kHeapUsed, 8, 118, 165, 11), 9),
+    WithFont(FixedItem(kKindText, kHeapPeak, 8, 132, 165, 11), 9),
+    WithFont(FixedItem(kKindText, kHeapSpare, 8, 148, 165, 11), 9),
+    FixedItem(kKindPicture, kGraph, 4, 166, 173, 67),
+    TitleItem(kTitleItem, kSystemInfoTitle),
 };
-// clang-format on
 
 // The tests service keeps no resource counter on this host.
 int32_t GetUsageNow() {

@@ -17,23 +17,16 @@ namespace {
 
 using namespace system_screen_texts;
 
-constexpr uint8_t kFont = kControlFont;
-
 // ---- Language ----
 
 enum : int16_t { kLanguageList = 0 };
-// The list has no caption: with one, its focused list would show an empty
-// band above the languages.
-constexpr int8_t kNoCaption = 1;
 constexpr int16_t kLanguageWidth = 180;
 constexpr int16_t kLanguageHeight = 201;
 
-// clang-format off
 constexpr tDialogItem kLanguageTemplate[] = {
-    {kKindListBox, kLanguageList, -1, -1, -1, -1, kNoCaption, kFont, 0, 8, 16, 165, 177, nullptr, nullptr},
-    {kKindDialogTitle, 1, -1, -1, -1, -1, 0, kFont, 0, 0, 0, 0, 0, kLanguageTitle, nullptr},
+    WithoutCaption(FixedItem(kKindListBox, kLanguageList, 8, 16, 165, 177)),
+    TitleItem(1, kLanguageTitle),
 };
-// clang-format on
 
 // ---- Sounds ----
 
@@ -56,18 +49,20 @@ constexpr tUiText kAlarmStyleTexts[kAlarmStyleCount] = {kBeepsText, kSoundEffect
 constexpr int16_t kLineOutTop = 22;
 constexpr int16_t kKeySoundsTop = 62;
 
-// clang-format off
 constexpr tDialogItem kSoundsTemplate[] = {
-    {kKindSlider, kLineOutVolume, -1, -1, -1, -1, 0, kFont, 0, 8, kLineOutTop, 165, 33, kLineOutVolumeLabel, nullptr},
-    {kKindCheckBox, kKeySounds, kAlarmStyle, kAlarmSounds, -1, -1, 0, kFont, 0, 8, kKeySoundsTop, 166, 16, kKeyPressSoundsLabel, nullptr},
-    {kKindCheckBox, kAlarmSounds, kKeySounds, kPiezoVolume, -1, -1, 0, kFont, 0, 8, 82, 166, 16, kAlarmSoundsLabel, nullptr},
-    {kKindSlider, kPiezoVolume, kAlarmSounds, kAlarmStyle, -1, -1, 0, kFont, 0, 10, 106, 159, 32, kPiezoVolumeLabel, nullptr},
-    {kKindComboBox, kAlarmStyle, kPiezoVolume, kKeySounds, -1, -1, 0, kFont, 0, 8, 146, 166, 39, kAlarmStyleLabel, nullptr},
-    {kKindCheckBox, kRepeat, -1, -1, -1, -1, 0, kFont, 0, 8, 192, 163, 19, kRepeatLabel, nullptr},
-    {kKindCheckBox, kShuffle, -1, -1, -1, -1, 0, kFont, 0, 8, 214, 163, 19, kShuffleLabel, nullptr},
-    {kKindDialogTitle, kSoundsTitleItem, -1, -1, -1, -1, 0, kFont, 0, 0, 0, 0, 0, kSoundsTitle, nullptr},
+    FixedItem(kKindSlider, kLineOutVolume, 8, kLineOutTop, 165, 33, kLineOutVolumeLabel),
+    ScreenItem(kKindCheckBox, kKeySounds, kAlarmStyle, kAlarmSounds, kNoLink, kNoLink, 8,
+               kKeySoundsTop, 166, 16, kKeyPressSoundsLabel),
+    ScreenItem(kKindCheckBox, kAlarmSounds, kKeySounds, kPiezoVolume, kNoLink, kNoLink, 8, 82, 166,
+               16, kAlarmSoundsLabel),
+    ScreenItem(kKindSlider, kPiezoVolume, kAlarmSounds, kAlarmStyle, kNoLink, kNoLink, 10, 106, 159,
+               32, kPiezoVolumeLabel),
+    ScreenItem(kKindComboBox, kAlarmStyle, kPiezoVolume, kKeySounds, kNoLink, kNoLink, 8, 146, 166,
+               39, kAlarmStyleLabel),
+    FixedItem(kKindCheckBox, kRepeat, 8, 192, 163, 19, kRepeatLabel),
+    FixedItem(kKindCheckBox, kShuffle, 8, 214, 163, 19, kShuffleLabel),
+    TitleItem(kSoundsTitleItem, kSoundsTitle),
 };
-// clang-format on
 
 // ---- Screen ----
 
@@ -95,19 +90,21 @@ constexpr const char* kMinusSigns[kLanguageCount] = {"-", "-", "-", "-", "-", "-
 constexpr const char* kPlusSigns[kLanguageCount] = {"+", "+", "+", "+", "+", "+",
                                                     "+", "+", "+", "+", "+"};
 
-// clang-format off
 constexpr tDialogItem kScreenTemplate[] = {
-    {kKindSlider, kContrast, kLightDelay, kBrightness, -1, -1, 0, kFont, 0, 14, 23, 151, 32, kContrastLabel, nullptr},
-    {kKindText, kContrastMinus, -1, -1, -1, -1, 0, kFont, 0, 8, 35, 9, 10, kMinusSigns, nullptr},
-    {kKindText, kContrastPlus, -1, -1, -1, -1, 0, kFont, 0, 168, 36, 9, 10, kPlusSigns, nullptr},
-    {kKindSlider, kBrightness, kContrast, kDisplayMode, -1, -1, 0, kFont, 0, 17, 68, 148, 31, kBrightnessLabel, nullptr},
-    {kKindText, kBrightnessMinus, -1, -1, -1, -1, 0, kFont, 0, 8, 80, 5, 10, kMinusSigns, nullptr},
-    {kKindText, kBrightnessPlus, -1, -1, -1, -1, 0, kFont, 0, 168, 82, 9, 10, kPlusSigns, nullptr},
-    {kKindComboBox, kDisplayMode, kBrightness, kLightDelay, -1, -1, 0, kFont, 0, 4, 112, 171, 39, kDisplayModeLabel, nullptr},
-    {kKindComboBox, kLightDelay, kDisplayMode, kContrast, -1, -1, 0, kFont, 0, 4, 160, 171, 39, kLightDelayLabel, nullptr},
-    {kKindDialogTitle, kScreenTitleItem, -1, -1, -1, -1, 0, kFont, 0, 0, 0, 0, 0, kScreenTitle, nullptr},
+    ScreenItem(kKindSlider, kContrast, kLightDelay, kBrightness, kNoLink, kNoLink, 14, 23, 151, 32,
+               kContrastLabel),
+    FixedItem(kKindText, kContrastMinus, 8, 35, 9, 10, kMinusSigns),
+    FixedItem(kKindText, kContrastPlus, 168, 36, 9, 10, kPlusSigns),
+    ScreenItem(kKindSlider, kBrightness, kContrast, kDisplayMode, kNoLink, kNoLink, 17, 68, 148, 31,
+               kBrightnessLabel),
+    FixedItem(kKindText, kBrightnessMinus, 8, 80, 5, 10, kMinusSigns),
+    FixedItem(kKindText, kBrightnessPlus, 168, 82, 9, 10, kPlusSigns),
+    ScreenItem(kKindComboBox, kDisplayMode, kBrightness, kLightDelay, kNoLink, kNoLink, 4, 112, 171,
+               39, kDisplayModeLabel),
+    ScreenItem(kKindComboBox, kLightDelay, kDisplayMode, kContrast, kNoLink, kNoLink, 4, 160, 171,
+               39, kLightDelayLabel),
+    TitleItem(kScreenTitleItem, kScreenTitle),
 };
-// clang-format on
 
 // The swatches of the title band: three greys of the display, 32 x 9 each.
 struct tSwatch {
@@ -174,7 +171,7 @@ void tLanguageDialog::Create() {
 void tLanguageDialog::Init() {
   tListBox* list = ControlAs<tListBox>(kLanguageList);
   if (!list) return;
-  list->SetListFont(kFont);
+  list->SetListFont(kControlFont);
   list->Clear();
   const int32_t shownIn = Language() >= 0 && Language() < kLanguageCount ? Language() : 0;
   for (int32_t language : kOfferedLanguages) {
@@ -272,7 +269,7 @@ void tSoundsDialog::Init() {
   SetSlider(*this, kPiezoVolume, 0, static_cast<int16_t>(kLoudest), kVolumeStep,
             static_cast<int16_t>(settings_.volume));
   if (tComboBox* styles = ControlAs<tComboBox>(kAlarmStyle)) {
-    styles->SetListFont(kFont);
+    styles->SetListFont(kControlFont);
     styles->Clear();
     for (tUiText text : kAlarmStyleTexts) styles->AddItem(UiTextIn(text, Language()));
     styles->Select(settings_.alarmStyle);
@@ -331,7 +328,7 @@ void tScreenSettingsDialog::Init() {
     graphics::tColorTable colours;
     graphics::LoadColorTable(colours);
     const int32_t offered = colours.count > 0 ? kUserScheme + 1 : kUserScheme;
-    modes->SetListFont(kFont);
+    modes->SetListFont(kControlFont);
     modes->Clear();
     for (int32_t scheme = 0; scheme < offered; ++scheme) {
       modes->AddItem(UiTextIn(kSchemeTexts[scheme], Language()));
@@ -343,7 +340,7 @@ void tScreenSettingsDialog::Init() {
     }
   }
   if (tComboBox* delays = ControlAs<tComboBox>(kLightDelay)) {
-    delays->SetListFont(kFont);
+    delays->SetListFont(kControlFont);
     delays->Clear();
     for (const char* text : kLightDelayTexts) delays->AddItem(tString::FromText(text));
     // A time-out the table lacks leaves the list without a choice.

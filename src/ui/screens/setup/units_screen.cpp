@@ -15,8 +15,6 @@ namespace {
 
 using namespace setup_texts;
 
-constexpr uint8_t kFont = kControlFont;
-
 enum : int16_t {
   kSpeedDistance = 0,
   kTime = 1,
@@ -28,19 +26,17 @@ enum : int16_t {
   kPressure = 7,
 };
 
-// clang-format off
 constexpr tDialogItem kUnitsTemplate[] = {
-    {kKindComboBox, kSpeedDistance, 8, 1, 0, 0, 0, kFont, 0, 7, 20, 169, 39, kSpeedDistanceLabel, nullptr},
-    {kKindComboBox, kTime, 0, 3, 1, 2, 0, kFont, 0, 7, 64, 77, 39, kTimeLabel, nullptr},
-    {kKindComboBox, kDate, 0, 4, 1, 2, 0, kFont, 0, 87, 64, 89, 39, kDateLabel, nullptr},
-    {kKindComboBox, kHeading, 1, 5, 3, 4, 0, kFont, 0, 7, 108, 85, 39, kHeadingLabel, nullptr},
-    {kKindComboBox, kTemperature, 2, 5, 3, 4, 0, kFont, 0, 95, 108, 81, 39, kTempLabel, nullptr},
-    {kKindComboBox, kAltitude, 3, 6, 5, 5, 0, kFont, 0, 7, 152, 169, 39, kAltitudeDepthLabel, nullptr},
-    {kKindComboBox, kObstruction, 5, 8, 7, 7, 0, kFont, 0, 7, 196, 169, 39, kObstructionModeLabel, nullptr},
-    {kKindComboBox, kPressure, 7, 0, 8, 8, 0, kFont, 0, 7, 196, 169, 39, kPressureLabel, nullptr},
-    {kKindDialogTitle, 8, -1, -1, -1, -1, 0, kFont, 0, 0, 0, 0, 0, kUnitsTitle, nullptr},
+    ScreenItem(kKindComboBox, kSpeedDistance, 8, 1, 0, 0, 7, 20, 169, 39, kSpeedDistanceLabel),
+    ScreenItem(kKindComboBox, kTime, 0, 3, 1, 2, 7, 64, 77, 39, kTimeLabel),
+    ScreenItem(kKindComboBox, kDate, 0, 4, 1, 2, 87, 64, 89, 39, kDateLabel),
+    ScreenItem(kKindComboBox, kHeading, 1, 5, 3, 4, 7, 108, 85, 39, kHeadingLabel),
+    ScreenItem(kKindComboBox, kTemperature, 2, 5, 3, 4, 95, 108, 81, 39, kTempLabel),
+    ScreenItem(kKindComboBox, kAltitude, 3, 6, 5, 5, 7, 152, 169, 39, kAltitudeDepthLabel),
+    ScreenItem(kKindComboBox, kObstruction, 5, 8, 7, 7, 7, 196, 169, 39, kObstructionModeLabel),
+    ScreenItem(kKindComboBox, kPressure, 7, 0, 8, 8, 7, 196, 169, 39, kPressureLabel),
+    TitleItem(8, kUnitsTitle),
 };
-// clang-format on
 
 // The choices of each list, in the order of their stored values.
 constexpr tUiText kDistanceChoices[] = {kStatuteText, kNauticalText, kMetricText};

@@ -63,12 +63,8 @@ const tDialogItem kSimulatorItems[S::kControlCount] = {
 // captions beside them.
 const tDialogItem kSteerItems[P::kControlCount] = {
     TitleItem(P::kTitle, nullptr),
-    WithParameter(ScreenItem(kKindNumberField, P::kSpeed, kNoLink, kNoLink, kNoLink, kNoLink, 56, 3,
-                             37, 24, nullptr),
-                  1),
-    WithParameter(ScreenItem(kKindNumberField, P::kTrack, kNoLink, kNoLink, kNoLink, kNoLink, 4, 4,
-                             37, 23, nullptr),
-                  1),
+    WithParameter(FixedItem(kKindNumberField, P::kSpeed, 56, 3, 37, 24), 1),
+    WithParameter(FixedItem(kKindNumberField, P::kTrack, 4, 4, 37, 23), 1),
 };
 
 // The arrows beside the fields: image of the display's list, x, y from the

@@ -26,7 +26,7 @@ using A = tAverageWaypointDialog;
 // clang-format off
 constexpr tDialogItem kAverageWaypointItems[] = {
     ScreenItem(kKindButton, A::kSave, A::kSave, A::kSave, A::kSave, A::kSave, 4, 209, 172, 25, kSaveButton),
-    FixedItem(kKindDialogTitle, A::kTitleItem, 0, 0, 0, 0, kAverageWaypointTitle),
+    TitleItem(A::kTitleItem, kAverageWaypointTitle),
     FixedItem(kKindText, A::kLine1, 4, 157, 112, 16),
     FixedItem(kKindText, A::kLine2, 4, 173, 112, 16),
     FixedItem(kKindText, A::kPointsCaption, 4, 190, 56, 16, kPointsLabel),

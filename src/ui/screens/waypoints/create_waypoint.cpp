@@ -39,7 +39,7 @@ constexpr tDialogItem kCreateWaypointItems[] = {
     ScreenItem(kKindRadioButton, D::kEnteredPos, D::kCursorPos, D::kAveragePos, D::kEnteredPos, D::kEnteredPos, 17, 157, 154, 16, kEnteredPosChoice),
     ScreenItem(kKindRadioButton, D::kAveragePos, D::kEnteredPos, D::kProjectedPos, D::kAveragePos, D::kAveragePos, 17, 181, 154, 16, kAveragePosChoice),
     ScreenItem(kKindRadioButton, D::kProjectedPos, D::kAveragePos, D::kCreate, D::kProjectedPos, D::kProjectedPos, 17, 205, 154, 16, kProjectedPosChoice),
-    FixedItem(kKindDialogTitle, D::kTitleItem, 0, 0, 0, 0, kCreateWaypointTitle),
+    TitleItem(D::kTitleItem, kCreateWaypointTitle),
     FixedItem(kKindPicture, D::kCreateFromFrame, 7, 61, 167, 169, kCreateFromLabel),
 };
 // clang-format on

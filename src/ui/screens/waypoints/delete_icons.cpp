@@ -33,7 +33,7 @@ constexpr tDialogItem kDeleteIconsItems[] = {
     ScreenItem(kKindButton, D::kDeleteAll, D::kDeleteFromMap, D::kDeleteBySymbol, D::kDeleteAll, D::kDeleteAll, 8, 17, 148, 25, kDeleteAllIconsButton),
     ScreenItem(kKindButton, D::kDeleteBySymbol, D::kDeleteAll, D::kDeleteFromMap, D::kDeleteBySymbol, D::kDeleteBySymbol, 8, 49, 148, 25, kDeleteBySymbolButton),
     ScreenItem(kKindButton, D::kDeleteFromMap, D::kDeleteBySymbol, D::kDeleteAll, D::kDeleteFromMap, D::kDeleteFromMap, 8, 81, 148, 25, kDeleteFromMapButton),
-    FixedItem(kKindDialogTitle, D::kTitleItem, 0, 0, 0, 0, kDeleteIconsTitle),
+    TitleItem(D::kTitleItem, kDeleteIconsTitle),
 };
 // clang-format on
 

@@ -29,7 +29,7 @@ constexpr tDialogItem kProjectWaypointItems[] = {
     ScreenItem(kKindNumberField, P::kBearing, P::kDistance, P::kSetReference, P::kBearing, P::kDistance, 3, 61, 127, 39, kBearingLabel),
     ScreenItem(kKindButton, P::kSetReference, P::kBearing, P::kProject, P::kSetReference, P::kSetReference, 5, 149, 168, 25, kSetReferenceButton),
     ScreenItem(kKindButton, P::kProject, P::kSetReference, P::kDistance, P::kProject, P::kProject, 5, 181, 168, 25, kProjectButton),
-    FixedItem(kKindDialogTitle, P::kTitleItem, 0, 0, 0, 0, kProjectWaypointTitle),
+    TitleItem(P::kTitleItem, kProjectWaypointTitle),
     FixedItem(kKindText, P::kDistanceUnit, 133, 41, 34, 16),
     FixedItem(kKindText, P::kBearingReference, 133, 85, 34, 16),
     FixedItem(kKindText, P::kLine1, 5, 109, 112, 16),
