@@ -494,17 +494,19 @@ TEST(MapPageKeysUnit, TheCursorLeftUpFiveMinutesWithAFixIsQuestionedOnce) {
   ASSERT_TRUE(unit.RunUntil(40, [] { return SeePage().fixValid != 0; }));
   ASSERT_TRUE(unit.Settle());
 
-  // A minute before the question is due: nothing. (The clock also runs
-  // while the unit settles, which on a loaded machine can take many seconds.)
+  // Half the time left before the question is due: nothing. (The clock
+  // also runs while the unit takes the advance's ticks and settles, which on
+  // a loaded machine has taken more than a minute.)
   const uint32_t due = SeePage().questionTime;
   const int32_t left = platform::TickDiff(due, platform::TickCount());
   ASSERT_GT(left, 120000);
-  ASSERT_TRUE(unit.AdvanceClock(static_cast<uint32_t>(left - 60000)));
+  const uint32_t margin = static_cast<uint32_t>(left / 2);
+  ASSERT_TRUE(unit.AdvanceClock(static_cast<uint32_t>(left) - margin));
   ASSERT_TRUE(unit.Settle());
   EXPECT_EQ(TopBoxText(unit), "");
   EXPECT_EQ(SeePage().questionOpen, 0);
 
-  ASSERT_TRUE(unit.AdvanceClock(61000));
+  ASSERT_TRUE(unit.AdvanceClock(margin + 1000));
   ASSERT_TRUE(unit.RunUntil(20, [&] { return !TopBoxText(unit).empty(); }));
   EXPECT_EQ(TopBoxText(unit),
             "Question: The cursor is still up so you are not seeing your present position. Would "
