@@ -20,8 +20,13 @@ if(UNIT_FUZZ)
   add_link_options(-fsanitize=address,undefined)
   # A smaller program heap: a record that claims megabytes fails to get its
   # block at once instead of being read byte by byte, so the fuzzer keeps
-  # its pace, and running out of memory is explored more often.
-  add_compile_definitions(UNIT_HEAP_POISON=1 UNIT_HEAP_REGION_BYTES=0x100000u)
+  # its pace, and running out of memory is explored more often. A target
+  # whose own work needs more defines kHeapRegionBytes (kernel/heap.h) for
+  # its program alone; a larger region for all would cost the fast targets
+  # a fifth of their pace, mostly in mapping the region anew whenever the
+  # heap empties, between most inputs.
+  add_compile_definitions(UNIT_HEAP_POISON=1 UNIT_HEAP_REGION_BYTES=0x100000u
+                          UNIT_HEAP_REGION_PER_PROGRAM=1)
   # The allocator reads and writes chunk headers and free links inside the
   # memory the heap has poisoned; it is left uninstrumented, as a sanitizer's
   # own allocator is.

@@ -54,7 +54,7 @@ for t in "${targets[@]}"; do
   echo "== fuzz_$t for $seconds s"
   # A whole chart file that stalls a drawing pass takes tens of kilobytes.
   max_len=4096
-  case "$t" in chart_whole) max_len=32768 ;; esac
+  case "$t" in chart_whole | chart_passes) max_len=32768 ;; esac
   # The working corpus first, so that new finds go there, not into the tree.
   if ! "$build/fuzz_$t" "$corpus" "$root/fuzz/corpus/$t" -max_total_time="$seconds" \
       -timeout=30 -rss_limit_mb=2048 -max_len="$max_len" -print_final_stats=1 \

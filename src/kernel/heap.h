@@ -14,7 +14,15 @@ namespace kernel {
 #define UNIT_HEAP_REGION_BYTES (6u * 1024u * 1024u)
 #endif
 
+#if defined(UNIT_HEAP_REGION_PER_PROGRAM)
+// The fuzz build's programs share one build of the kernel but not one need:
+// the size is UNIT_HEAP_REGION_BYTES unless the program defines
+// kHeapRegionBytes itself, which outranks the weak definition in
+// heap_region_size.cpp.
+extern const uint32_t kHeapRegionBytes;
+#else
 inline constexpr uint32_t kHeapRegionBytes = UNIT_HEAP_REGION_BYTES;
+#endif
 // Addresses that MemAlloc returns are aligned for any C++ object.
 inline constexpr size_t kHeapAlignment = 16;
 
