@@ -71,7 +71,7 @@ TEST_P(DamagedMemoryUnit, IsKeptAndSaidAndTheNextChangeSurvivesARestart) {
 
   bool started = false;
   const std::string said = StartSaying(unit, started);
-  ASSERT_TRUE(started);
+  ASSERT_TRUE(started) << said;
   EXPECT_EQ(MemoryLines(said), 1) << said;
   const std::string kept = unit.MemoryFile() + ".damaged";
   EXPECT_NE(said.find("unitemu: unit memory " + unit.MemoryFile() + " was damaged: kept as " + kept),
@@ -84,8 +84,9 @@ TEST_P(DamagedMemoryUnit, IsKeptAndSaidAndTheNextChangeSurvivesARestart) {
   const int32_t shown = NextPageAndPowerOff(unit);
 
   // A sound file now: nothing more to say, nothing more kept aside.
-  ASSERT_TRUE(StartSaying(unit, started).find("unit memory") == std::string::npos);
-  ASSERT_TRUE(started);
+  const std::string saidAfter = StartSaying(unit, started);
+  ASSERT_TRUE(started) << saidAfter;
+  ASSERT_TRUE(saidAfter.find("unit memory") == std::string::npos) << saidAfter;
   EXPECT_EQ(gGroupManager->CurrentLayout(), shown);
   EXPECT_EQ(unit.Close(), 0);
   EXPECT_FALSE(std::filesystem::exists(unit.MemoryFile() + ".damaged-2"));
@@ -126,7 +127,7 @@ TEST(MemoryFileUnit, OneThatCannotBeOpenedIsSaidOnceAndTheUnitRunsOn) {
   std::filesystem::create_directory(unit.MemoryFile());
   bool started = false;
   const std::string said = StartSaying(unit, started);
-  ASSERT_TRUE(started);
+  ASSERT_TRUE(started) << said;
   EXPECT_EQ(MemoryLines(said), 1) << said;
   EXPECT_NE(said.find("unitemu: unit memory " + unit.MemoryFile() + ": cannot open it (Is a directory)"),
             std::string::npos)

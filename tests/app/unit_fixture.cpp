@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -78,6 +79,42 @@ bool UnitAtRest() {
 
 uint32_t ComposeCount() {
   return Seen([] { return gGroupManager->ComposeCount(); });
+}
+
+// What the unit was doing, for a start that did not reach its first screen:
+// read inside the bracket into plain fields, written out after it.
+std::string UnitStateText() {
+  struct tState {
+    bool built = false, started = false, updatePending = false;
+    int32_t queued = 0, deferred = 0, ready = 0, stacked = 0;
+    uint32_t composed = 0;
+    const char* running = nullptr;
+    int priority = -1;
+  };
+  const tState s = Seen([] {
+    tState seen;
+    const tTask* running = CurrentTask();
+    seen.running = running ? running->Name() : nullptr;
+    seen.priority = running ? running->Priority() : -1;
+    seen.ready = ReadyTaskCount();
+    seen.built = gGroupManager.Built();
+    if (!seen.built) return seen;
+    seen.started = gGroupManager->Started();
+    seen.queued = seen.started ? gMailboxRegistry.GetQueueLength(gGroupManager->Address()) : 0;
+    seen.deferred = gGroupManager->DeferredCount();
+    seen.updatePending = gGroupManager->UpdatePending();
+    seen.composed = gGroupManager->ComposeCount();
+    seen.stacked = gGroupManager->StackCount();
+    return seen;
+  });
+  char text[256];
+  std::snprintf(text, sizeof text,
+                "running task %s (priority %d), %d ready; compositor %s%s, %d queued, %d deferred, "
+                "update %s, %u frames, %d windows stacked",
+                s.running ? s.running : "none", s.priority, s.ready, s.built ? "built" : "not built",
+                s.started ? " and started" : "", s.queued, s.deferred, s.updatePending ? "pending" : "none",
+                s.composed, s.stacked);
+  return text;
 }
 
 // The unit started in this process (only one at a time), for the readers
@@ -206,12 +243,19 @@ bool tUnitRun::Start(const std::vector<std::string>& arguments) {
   while (tClock::now() < end && ComposeCount() == before) {
     stepping_ = stepping_ && window_->Step(10);
   }
-  if (ComposeCount() == before || !Settle()) return false;
+  if (ComposeCount() == before || !Settle()) {
+    // Said, so that a start that stalls on a busy machine tells where.
+    std::fprintf(stderr, "unit start: no settled first screen within a minute: %s\n", UnitStateText().c_str());
+    return false;
+  }
   // Test modes keep alarms back: no warning comes then.
   if (!acknowledgeWarning_ || !Seen([] { return gGroupManager->AlarmsAllowed(); })) return true;
   const auto warned = tClock::now() + std::chrono::seconds(60);
   while (tClock::now() < warned && !AlarmShown()) stepping_ = stepping_ && window_->Step(10);
-  if (!AlarmShown()) return false;
+  if (!AlarmShown()) {
+    std::fprintf(stderr, "unit start: no power-on warning within a minute: %s\n", UnitStateText().c_str());
+    return false;
+  }
   Press(kExit);
   while (tClock::now() < warned && AlarmShown()) stepping_ = stepping_ && window_->Step(10);
   return !AlarmShown() && Settle();
