@@ -28,14 +28,21 @@ TEST(Clock, TickDiffIsRightAcrossTheWrap) {
 }
 
 TEST(Clock, TickCountFollowsTheHostClock) {
+  // Each tick read is framed by two host clock reads: on a busy machine the
+  // thread may lose the processor between any two of them.
+  const uint64_t before0 = platform::MonotonicMicroseconds();
   const uint32_t t0 = platform::TickCount();
-  const uint64_t u0 = platform::MonotonicMicroseconds();
+  const uint64_t after0 = platform::MonotonicMicroseconds();
   platform::SleepMs(30);
+  const uint64_t before1 = platform::MonotonicMicroseconds();
   const int32_t ticks = TickDiff(platform::TickCount(), t0);
-  const uint64_t us = platform::MonotonicMicroseconds() - u0;
+  const uint64_t after1 = platform::MonotonicMicroseconds();
   EXPECT_GE(ticks, 29);
-  EXPECT_GE(us, 30000u);
-  EXPECT_NEAR(ticks, static_cast<double>(us) / 1000.0, 2.0);
+  EXPECT_GE(before1 - after0, 30000u);
+  // Whole milliseconds of the same clock: a millisecond either way for the
+  // rounding of each read.
+  EXPECT_GE(ticks, static_cast<int64_t>((before1 - after0) / 1000) - 1);
+  EXPECT_LE(ticks, static_cast<int64_t>((after1 - before0) / 1000) + 1);
 }
 
 TEST(Clock, SleepUntilTickCrossesTheWrap) {
