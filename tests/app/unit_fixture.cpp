@@ -1,14 +1,12 @@
 #include "unit_fixture.h"
 
-#include <atomic>
-#include <chrono>
-
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
+#include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <new>
